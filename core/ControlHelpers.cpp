@@ -1,0 +1,192 @@
+#include "ControlHelpers.h"
+
+#include "Globals.h"
+#include "VexlException.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QPainter>
+#include <QWidget>
+
+int ResizeHitTestAt(const QRect &rect, const QPoint &p)
+{
+    const int w = rect.width();
+    const int h = rect.height();
+    int zh = h / 3;
+    if (zh >= 10)
+        zh = 10;
+    int zw = w / 3;
+    if (zw >= 10)
+        zw = 10;
+    const int x = rect.left();
+    const int y = rect.top();
+    const struct {
+        QRect zone;
+        int code;
+    } zones[] = {
+        {QRect(x, y, zw, zh), HTTOPLEFT},
+        {QRect(x + w - zw, y, zw, zh), HTTOPRIGHT},
+        {QRect(x, y + h - zh, zw, zh), HTBOTTOMLEFT},
+        {QRect(x + w - zw, y + h - zh, zw, zh), HTBOTTOMRIGHT},
+        {QRect(x + zw, y + h - zh, w - 2 * zw, zh), HTBOTTOM},
+        {QRect(x + w - zw, y + zh, zw, h - zh), HTRIGHT},
+        {QRect(x + zw, y, w - 2 * zw, zh), HTTOP},
+        {QRect(x, y + zh, zw, h - 2 * zh), HTLEFT},
+    };
+    for (const auto &z : zones)
+        if (z.zone.contains(p))
+            return z.code;
+    return HTCLIENT;
+}
+
+int ResizeHitTest(const QWidget *control, const QPoint &screenPoint)
+{
+    if (!control)
+        return HTCLIENT;
+    const QRect rect(control->mapToGlobal(QPoint(0, 0)), control->size());
+    return ResizeHitTestAt(rect, screenPoint);
+}
+
+void NumberMenuCaptions(QMenu *menu)
+{
+    if (!menu)
+        return;
+    for (QAction *action : menu->actions()) {
+        if (QMenu *sub = action->menu()) {
+            NumberMenuCaptions(sub);
+            continue;
+        }
+        const int tag = action->property("Tag").toInt();
+        if (tag != 0)
+            action->setText(QStringLiteral("%1 - ").arg(tag, 2) + action->text());
+    }
+}
+
+namespace {
+TouchMenuHook g_touchMenu = nullptr;
+QVector<QPointer<QObject>> &globalComponents()
+{
+    static QVector<QPointer<QObject>> list;
+    return list;
+}
+} // namespace
+
+void SetTouchMenuHook(TouchMenuHook hook)
+{
+    g_touchMenu = hook;
+}
+
+QPoint MenuPointBelow(const QWidget *control)
+{
+    const QPoint local(control->x(), control->y() + control->height());
+    if (const QWidget *parent = control->parentWidget())
+        return parent->mapToGlobal(local);
+    return control->mapToGlobal(local);
+}
+
+void PopupMenuBelow(QWidget *control, QMenu *menu)
+{
+    if (!control || !menu)
+        return;
+    const QPoint p = MenuPointBelow(control);
+    if ((TouchInputActive || TestMode) && g_touchMenu) {
+        g_touchMenu(menu, p);
+        return;
+    }
+    menu->popup(p);
+}
+
+int DrawTextRect(QPainter *painter, const QString &text, QRect &rect, int flags)
+{
+    if (!painter)
+        return 0;
+    QRect bounding;
+    painter->drawText(rect, flags, text, &bounding);
+    return bounding.height();
+}
+
+bool LargeFontMode = false;
+int LargeFontSize = 9;
+
+void SetGridFontSize(QFont &font)
+{
+    font.setPointSize(8);
+    if (LargeFontMode && font.pointSize() == 8)
+        font.setPointSize(LargeFontSize);
+}
+
+int ScaledPixel[51] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
+                       26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50};
+
+void SetScaledPixels(double factor)
+{
+    for (int i = 1; i <= 50; ++i)
+        ScaledPixel[i] = qMax(1, qRound(i * factor));
+}
+
+void RegisterGlobalComponent(QObject *component)
+{
+    if (component && !globalComponents().contains(component))
+        globalComponents().append(component);
+}
+
+void UnregisterGlobalComponent(QObject *component)
+{
+    globalComponents().removeAll(component);
+}
+
+QString UniqueGlobalComponentName(const QString &base)
+{
+    auto taken = [](const QString &name) {
+        for (const QPointer<QObject> &c : globalComponents())
+            if (c && c->objectName().compare(name, Qt::CaseInsensitive) == 0)
+                return true;
+        if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+            for (const QWidget *w : QApplication::topLevelWidgets())
+                if (w->objectName().compare(name, Qt::CaseInsensitive) == 0)
+                    return true;
+        return false;
+    };
+    if (!taken(base))
+        return base;
+    for (int i = 1;; ++i) {
+        const QString name = base + QLatin1Char('_') + QString::number(i);
+        if (!taken(name))
+            return name;
+    }
+}
+
+void TVexlButtonList::Add(QAbstractButton *button, bool enabled)
+{
+    if (m_items.size() >= MaxEntries)
+        throw ERangeError(QStringLiteral("TVexlButtonList: too many buttons"));
+    if (m_items.size() == m_capacity) {
+        m_capacity += 16;
+        m_items.reserve(m_capacity);
+    }
+    m_items.append(Info{button, enabled});
+}
+
+void TVexlButtonList::Delete(int index)
+{
+    if (index >= 0 && index < m_items.size())
+        m_items[index].button = nullptr;
+}
+
+QAbstractButton *TVexlButtonList::GetButton(int index) const
+{
+    return index >= 0 && index < m_items.size() ? m_items[index].button.data() : nullptr;
+}
+
+bool TVexlButtonList::GetEnabled(int index) const
+{
+    return index >= 0 && index < m_items.size() ? m_items[index].enabled : false;
+}
+
+void TVexlButtonList::SetEnabled(int index, bool value)
+{
+    if (index >= 0 && index < m_items.size())
+        m_items[index].enabled = value;
+}

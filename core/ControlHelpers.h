@@ -1,0 +1,74 @@
+#pragma once
+// Small helpers that controls and forms share: the run-time resize hit test, menu numbering,
+// menus popped up under a control, scaled pixel sizes, the button list of a form, unique names.
+#include <QFont>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QVector>
+
+class QAbstractButton;
+class QMenu;
+class QPainter;
+class QWidget;
+class QObject;
+
+// Hit codes of the resize test (the platform's non-client codes).
+enum HitCode { HTCLIENT = 2, HTLEFT = 10, HTRIGHT = 11, HTTOP = 12, HTTOPLEFT = 13, HTTOPRIGHT = 14,
+               HTBOTTOM = 15, HTBOTTOMLEFT = 16, HTBOTTOMRIGHT = 17 };
+
+// The resize zone of a point, for a control whose client area lies at Rect (screen coordinates).
+int ResizeHitTestAt(const QRect &rect, const QPoint &screenPoint);
+// The same for a widget and a screen point.
+int ResizeHitTest(const QWidget *control, const QPoint &screenPoint);
+
+// Puts "Tag - " in front of every leaf action whose "Tag" property is not 0, recursively.
+void NumberMenuCaptions(QMenu *menu);
+
+// Shows the menu under the control; as the touch menu while touch input or test mode is on.
+void PopupMenuBelow(QWidget *control, QMenu *menu);
+// The point PopupMenuBelow uses, in screen coordinates.
+QPoint MenuPointBelow(const QWidget *control);
+// The touch menu form; until it is set, touch mode pops the ordinary menu up.
+using TouchMenuHook = void (*)(QMenu *menu, const QPoint &screenPoint);
+void SetTouchMenuHook(TouchMenuHook hook);
+
+// Draws Text in Rect with the flags; returns the height of the text drawn.
+int DrawTextRect(QPainter *painter, const QString &text, QRect &rect, int flags);
+
+extern bool LargeFontMode;
+extern int LargeFontSize;
+// Font size 8, or the large size when large fonts are on.
+void SetGridFontSize(QFont &font);
+
+// Pixel sizes for the screen density: ScaledPixel[i] for i in 1..50 (index 0 unused).
+extern int ScaledPixel[51];
+// Scales the table by a factor (the main window's screen set-up); 1.0 restores it.
+void SetScaledPixels(double factor);
+
+// Global components: forms and modules registered with the application.
+void RegisterGlobalComponent(QObject *component);
+void UnregisterGlobalComponent(QObject *component);
+// Base when no global component has that name; else Base_1, Base_2, ... the first that is free.
+QString UniqueGlobalComponentName(const QString &base);
+
+// The buttons of a form with their Enabled flags, saved and restored together.
+class TVexlButtonList {
+public:
+    static constexpr int MaxEntries = 8193;
+    void Add(QAbstractButton *button, bool enabled);
+    void Delete(int index);
+    QAbstractButton *GetButton(int index) const;
+    bool GetEnabled(int index) const;
+    void SetEnabled(int index, bool value);
+    int Count() const { return m_items.size(); }
+    int Capacity() const { return m_capacity; }
+
+private:
+    struct Info {
+        QPointer<QAbstractButton> button;
+        bool enabled = false;
+    };
+    QVector<Info> m_items;
+    int m_capacity = 0;
+};

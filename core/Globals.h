@@ -1,0 +1,41 @@
+#pragma once
+// Process-wide values of the framework: plain globals on the GUI thread, set at start-up.
+#include <QString>
+
+struct TFormatSettings {
+    QChar DateSeparator = QLatin1Char('.');
+    QString ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+    QChar ThousandSeparator = QLatin1Char('.');
+    QChar DecimalSeparator = QLatin1Char(',');
+};
+// The program's number and date formats (the installer sets them once at start).
+extern TFormatSettings FormatSettings;
+
+extern bool GuiApplication;   // the program is interactive: dialogs, cursors, progress and trace act
+extern bool PostgresMode;     // server kind of the whole process, from DBParams.ini
+extern bool TestMode;         // "Testare.dat" beside the program (set by the main window)
+extern bool GenerateMode;     // "Generare.dat" beside the program
+extern bool TranslationActive;
+extern bool TranslationEditMode;
+extern QString CurrentLanguage; // "RO" unless the options say otherwise
+extern QString ConfigFolder;    // folder prefix of every per-user file
+extern int CurrentModule;
+extern bool ScriptRecording;
+extern bool TouchInputActive;
+extern int CurrentUserCode;     // 0 = no user, every right granted
+extern QString CurrentUserName;
+extern bool NormalRightClick;   // True at start: right clicks run their ordinary features
+extern int WorkYear;
+extern int WorkMonth;
+
+// Installer settings read from DBParams.ini at start.
+extern QString DatabaseName;
+extern QString PgServerKey;
+extern QString PgHost;
+extern QString PgPort;
+
+// Shows a plain message box (no framework dialog): the translator's few messages go through it.
+// Tests and headless runs replace the sink.
+using PlainMessageSink = void (*)(const QString &text);
+void ShowPlainMessage(const QString &text);
+void SetPlainMessageSink(PlainMessageSink sink);

@@ -1,0 +1,24 @@
+#pragma once
+// The one entry through which the framework asks the Oracle-to-PostgreSQL translator for the
+// PostgreSQL form of a statement. The translator itself belongs to the installer and registers
+// its factory at start-up; without one the statement comes back unchanged.
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class IOraToPgTranslator {
+public:
+    virtual ~IOraToPgTranslator() = default;
+    QString SkemaOraMartor;  // Oracle reference-schema name
+    QStringList FPGOutput;   // PostgreSQL text after XmlToPostgres
+    // Hands the statement to the outside parser and loads the parse tree it writes back.
+    virtual bool OracleToXmlByClipBoard(const QStringList &oraSql, bool isPGSyntax) = 0;
+    // Walks the loaded parse tree and fills FPGOutput.
+    virtual bool XmlToPostgres() = 0;
+};
+
+using OraToPgTranslatorFactory = std::function<std::unique_ptr<IOraToPgTranslator>()>;
+void SetOraToPgTranslatorFactory(OraToPgTranslatorFactory factory);
+
+QString OraSqlToPg(const QString &oraSql);

@@ -1,0 +1,44 @@
+#include "SettingsFiles.h"
+
+#include "ProgramFolder.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+QString ReadIniString(const QString &section, const QString &key, const QString &defaultValue, const QString &fileName)
+{
+    const IniFile ini(SettingsFilePath(fileName));
+    return ini.readString(section, key, defaultValue);
+}
+
+bool WriteIniString(const QString &section, const QString &key, const QString &value, const QString &fileName,
+                    QString *error)
+{
+    IniFile ini(SettingsFilePath(fileName));
+    ini.writeString(section, key, value);
+    const bool ok = ini.save();
+    if (!ok && error)
+        *error = ini.lastError();
+    return ok;
+}
+
+QString ReadExeDirIniString(const QString &section, const QString &key, const QString &fileName)
+{
+    const IniFile ini(ExeDirFile(fileName));
+    return ini.readString(section, key, QString());
+}
+
+std::unique_ptr<IniFile> OpenExeIni(const QString &name)
+{
+    return std::make_unique<IniFile>(ExeDirFile(name + QStringLiteral(".ini")));
+}
+
+bool FileExistsInExeDir(const QString &fileName, bool deleteIt)
+{
+    const QString path = ExeDirFile(fileName);
+    if (!QFileInfo::exists(path))
+        return false;
+    if (deleteIt)
+        QFile::remove(path);
+    return true;
+}

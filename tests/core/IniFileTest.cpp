@@ -1,0 +1,114 @@
+#include "IniFile.h"
+#include "ProgramFolder.h"
+#include "SettingsFiles.h"
+#include "TestFolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+class SettingsFilesTest : public ProgramFolderTest {};
+
+TEST_F(SettingsFilesTest, SectionsAndKeysAreCaseBlindAndValuesRaw)
+{
+    writeExeFile("DBParams.ini", "[DB]\r\nPOSTGRES= 1\r\n[PostgreSql]\r\nDBName=vx,db;x\r\nSERVER_ADDR=host:5433\r\n; a comment\r\nPath=C:\\a\\\"b\"\r\n");
+    IniFile ini(exePath("DBParams.ini"));
+    ASSERT_TRUE(ini.loaded());
+    EXPECT_EQ(ini.readString("db", "postgres"), " 1");         // no trimming of the value
+    EXPECT_EQ(ini.readString("POSTGRESQL", "dbname"), "vx,db;x"); // no list splitting
+    EXPECT_EQ(ini.readString("postgresql", "path"), "C:\\a\\\"b\""); // no escapes, no quote stripping
+    EXPECT_EQ(ini.readString("POSTGRESQL", "missing", "dflt"), "dflt");
+    EXPECT_EQ(ini.readString("NOSECTION", "DBName", "d"), "d");
+    EXPECT_EQ(ini.keys("postgresql"), QStringList({"DBName", "SERVER_ADDR", "Path"}));
+}
+
+TEST_F(SettingsFilesTest, MissingFileHasNoKeys)
+{
+    IniFile ini(exePath("none.ini"));
+    EXPECT_FALSE(ini.loaded());
+    EXPECT_TRUE(ini.sections().isEmpty());
+    EXPECT_EQ(ReadIniString("A", "B", "default", "none.ini"), "default");
+    EXPECT_EQ(ReadExeDirIniString("A", "B", "none.ini"), "");
+}
+
+TEST_F(SettingsFilesTest, WriteKeepsTheRestOfTheFileAndReplacesCaseBlind)
+{
+    writeExeFile("Design.ini", "; top comment\n[VXL_DESIGN]\nMSG_COLOR=1\n\n[Other]\nX=2\n");
+    ASSERT_TRUE(WriteIniString("vxl_design", "msg_color", "5", "Design.ini"));
+    ASSERT_TRUE(WriteIniString("VXL_DESIGN", "NEW_KEY", "a=b", "Design.ini"));
+    ASSERT_TRUE(WriteIniString("Fresh", "K", "v", "Design.ini"));
+    const QString text = QString::fromUtf8(readExeFile("Design.ini"));
+    EXPECT_TRUE(text.startsWith("; top comment")) << qPrintable(text);
+    EXPECT_TRUE(text.contains("MSG_COLOR=5"));
+    EXPECT_FALSE(text.contains("msg_color"));
+    EXPECT_LT(text.indexOf("NEW_KEY=a=b"), text.indexOf("[Other]"));
+    EXPECT_EQ(ReadIniString("OTHER", "x", "", "Design.ini"), "2");
+    EXPECT_EQ(ReadIniString("fresh", "k", "", "Design.ini"), "v");
+    EXPECT_EQ(ReadIniString("VXL_DESIGN", "NEW_KEY", "", "Design.ini"), "a=b");
+}
+
+TEST_F(SettingsFilesTest, BareNameLivesInTheProgramFolderWhateverTheCurrentFolder)
+{
+    writeExeFile("Defaults.Ini", "[A]\nK=exe\n");
+    QTemporaryDir elsewhere;
+    QFile other(QDir(elsewhere.path()).filePath("Defaults.Ini"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("[A]\nK=elsewhere\n");
+    other.close();
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(elsewhere.path());
+    EXPECT_EQ(ReadIniString("A", "K", "", "Defaults.Ini"), "exe");
+    EXPECT_EQ(ReadIniString("A", "K", "", "DEFAULTS.INI"), "exe"); // file names match without case
+    // A name with a folder is used as given.
+    EXPECT_EQ(ReadIniString("A", "K", "", other.fileName()), "elsewhere");
+    QDir::setCurrent(old);
+}
+
+TEST_F(SettingsFilesTest, FailedWriteIsReportedAndLeavesNoFile)
+{
+    QString error;
+    const QString path = exePath("no/such/folder/x.ini");
+    EXPECT_FALSE(WriteIniString("A", "B", "C", path, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+TEST_F(SettingsFilesTest, SaveIsAtomicAndLeavesNoTemporaryFiles)
+{
+    IniFile ini(exePath("VXOption.ini"));
+    for (int i = 0; i < 50; ++i)
+        ini.writeInteger("S", QStringLiteral("K%1").arg(i), i);
+    ASSERT_TRUE(ini.save());
+    EXPECT_EQ(QDir(m_exeDir.path()).entryList(QDir::Files), QStringList({"VXOption.ini"}));
+    IniFile back(exePath("VXOption.ini"));
+    EXPECT_EQ(back.readInteger("s", "k49", -1), 49);
+}
+
+TEST_F(SettingsFilesTest, NotUtf8FileIsReadAsEightBit)
+{
+    writeExeFile("Lorand.ini", "[A]\nK=Bra\xba" "ov\n");
+    EXPECT_EQ(ReadIniString("A", "K", "", "Lorand.ini"), QString::fromLatin1("Bra\xba" "ov"));
+}
+
+TEST_F(SettingsFilesTest, MarkerFilesAreFoundWithoutCaseAndDeletedOnRequest)
+{
+    const char *markers[] = {MarkerFiles::Testare, MarkerFiles::Generare, MarkerFiles::Traducere,
+                             MarkerFiles::AutoShutDown, MarkerFiles::AlphaBlend, MarkerFiles::PassOK,
+                             MarkerFiles::FaraRangeCheck, MarkerFiles::OldCommitUpdate,
+                             MarkerFiles::SkipFastApplyUpdates, MarkerFiles::TestNetPost};
+    for (const char *m : markers) {
+        const QString name = QString::fromLatin1(m);
+        EXPECT_FALSE(FileExistsInExeDir(name)) << m;
+        writeExeFile(name.toUpper(), "");
+        EXPECT_TRUE(FileExistsInExeDir(name)) << m;
+        EXPECT_TRUE(FileExistsInExeDir(name, true)) << m;
+        EXPECT_FALSE(FileExistsInExeDir(name)) << m;
+    }
+}
+
+TEST_F(SettingsFilesTest, OpenExeIniAddsTheExtension)
+{
+    writeExeFile("Lorand.ini", "[X]\nY=z\n");
+    auto ini = OpenExeIni("Lorand");
+    EXPECT_EQ(ini->readString("x", "y"), "z");
+}
