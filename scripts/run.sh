@@ -5,4 +5,8 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${VX_BUILD_DIR:-$ROOT/build}"
 bash "$ROOT/scripts/install-deps.sh"
 bash "$ROOT/scripts/build.sh"
-exec "$BUILD/app/vxinstaller"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  # No screen here: run on a virtual one.
+  exec xvfb-run -a "$BUILD/app/vxinstaller" "$@"
+fi
+exec "$BUILD/app/vxinstaller" "$@"
