@@ -1,0 +1,32 @@
+#pragma once
+// The trace of every statement, timing line and message. The trace window fills the sink; until one
+// is set (or while tracing is off) the calls cost nothing and keep nothing.
+#include <QString>
+
+class ITraceSink {
+public:
+    virtual ~ITraceSink() = default;
+    virtual bool Active() const = 0;                 // tracing is on
+    virtual void Line(const QString &text, bool forced) = 0;
+    virtual void Sql(const QString &sql) = 0;
+    virtual void SqlTime(const QString &text, qint64 elapsedMs) = 0;
+    virtual void DialogMessage(const QString &caption, const QString &text) = 0;
+};
+
+void SetTraceSink(ITraceSink *sink);
+ITraceSink *TraceSink();
+
+bool TracingActive();
+void TraceLine(const QString &text);
+// Traced even while tracing is off when the sink keeps forced lines.
+void TraceLineForced(const QString &text);
+void TraceSql(const QString &sql);
+void TraceSqlTime(const QString &text, qint64 elapsedMs);
+void TraceDialogMessage(const QString &caption, const QString &text);
+
+// Timing of an operation: CronoStart remembers the time, CronoStep traces "crono=" with the time since.
+void CronoStart();
+void CronoStep(const QString &text);
+
+// Replaces each secret by "***" (longest first) so that no password reaches a trace line or a message.
+QString MaskSecrets(const QString &text, const QStringList &secrets);
