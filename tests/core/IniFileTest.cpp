@@ -112,3 +112,50 @@ TEST_F(SettingsFilesTest, OpenExeIniAddsTheExtension)
     auto ini = OpenExeIni("Lorand");
     EXPECT_EQ(ini->readString("x", "y"), "z");
 }
+
+#include "TableFile.h"
+#include <QDate>
+#include <QDateTime>
+
+TEST_F(SettingsFilesTest, TableFileRoundTripsEveryTypeAndNulls)
+{
+    TableFileData data;
+    data.fields = {{"S", TableFieldType::String, 100}, {"I", TableFieldType::Integer, 0},
+                   {"L", TableFieldType::LargeInt, 0},  {"F", TableFieldType::Float, 0},
+                   {"N", TableFieldType::Decimal, 0},   {"B", TableFieldType::Boolean, 0},
+                   {"D", TableFieldType::Date, 0},      {"T", TableFieldType::DateTime, 0},
+                   {"X", TableFieldType::Blob, 0},      {"M", TableFieldType::Memo, 0}};
+    data.rows.append({"Ionuț", 42, qlonglong(9007199254740993LL), 1.25, "12345678901234567890.0001", true,
+                      QDate(2024, 2, 29), QDateTime(QDate(2024, 1, 15), QTime(10, 0, 0, 5)), QByteArray("\x00\xff", 2),
+                      "line1\r\nline2"});
+    data.rows.append({QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+                      QVariant(), QVariant()});
+    ASSERT_TRUE(WriteTableFile(exePath("layout.dat"), data));
+    TableFileData back;
+    QString error;
+    ASSERT_TRUE(ReadTableFile(exePath("layout.dat"), back, &error)) << qPrintable(error);
+    ASSERT_EQ(back.fields.size(), 10);
+    EXPECT_EQ(back.fieldIndex("m"), 9);
+    EXPECT_EQ(back.rows[0], data.rows[0]);
+    for (const QVariant &v : back.rows[1])
+        EXPECT_TRUE(v.isNull());
+}
+
+TEST_F(SettingsFilesTest, TableFileOfAnotherFormatIsRefusedAndChangesNothing)
+{
+    TableFileData out;
+    out.fields = {{"keep", TableFieldType::String, 1}};
+    QString error;
+    const QByteArray others[] = {"not json", "{\"format\":\"other\",\"version\":1}",
+                                 "{\"format\":\"vexl-table\",\"version\":2,\"fields\":[],\"rows\":[]}",
+                                 "{\"format\":\"vexl-table\",\"version\":1,\"fields\":[{\"name\":\"A\",\"type\":\"integer\"}],\"rows\":[[\"x\"]]}",
+                                 "{\"format\":\"vexl-table\",\"version\":1,\"fields\":[{\"name\":\"A\",\"type\":\"integer\"}],\"rows\":[[1,2]]}"};
+    for (const QByteArray &bytes : others) {
+        error.clear();
+        EXPECT_FALSE(DecodeTableFile(bytes, out, &error)) << bytes.constData();
+        EXPECT_FALSE(error.isEmpty());
+        ASSERT_EQ(out.fields.size(), 1);
+        EXPECT_EQ(out.fields[0].name, "keep");
+    }
+    EXPECT_FALSE(ReadTableFile(exePath("missing.dat"), out, &error));
+}
