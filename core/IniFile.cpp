@@ -2,29 +2,15 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
+#include "TextFiles.h"
 
-namespace {
-// Settings files come from editors of every kind: UTF-8 when valid, else the old 8-bit code page.
-QString decodeText(const QByteArray &bytes)
-{
-    QByteArray data = bytes;
-    if (data.startsWith("\xEF\xBB\xBF"))
-        data.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(data);
-    if (!utf8.hasError())
-        return text;
-    return QString::fromLatin1(data);
-}
-} // namespace
 
 IniFile::IniFile(const QString &path) : m_path(path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    parse(decodeText(file.readAll()));
+    parse(DecodeTextBytes(file.readAll()));
     m_loaded = true;
 }
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 class SettingsFilesTest : public ProgramFolderTest {};
 
@@ -87,7 +88,10 @@ TEST_F(SettingsFilesTest, SaveIsAtomicAndLeavesNoTemporaryFiles)
 TEST_F(SettingsFilesTest, NotUtf8FileIsReadAsEightBit)
 {
     writeExeFile("Lorand.ini", "[A]\nK=Bra\xba" "ov\n");
-    EXPECT_EQ(ReadIniString("A", "K", "", "Lorand.ini"), QString::fromLatin1("Bra\xba" "ov"));
+    // Romanian text from the old tools is in the Central European code page: 0xBA is s-cedilla.
+    const bool cp1250 = QStringDecoder("windows-1250").isValid();
+    EXPECT_EQ(ReadIniString("A", "K", "", "Lorand.ini"),
+              cp1250 ? QString::fromUtf8("Bra\xc5\x9fov") : QString::fromLatin1("Bra\xba" "ov"));
 }
 
 TEST_F(SettingsFilesTest, MarkerFilesAreFoundWithoutCaseAndDeletedOnRequest)
