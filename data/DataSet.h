@@ -1,0 +1,400 @@
+#pragma once
+// The one data set of the framework: typed columns with a null bitmap, a cursor over a view of the
+// rows (sort index, filter), bookmarks that are row ids, edit buffers with a change log and the
+// observers (data sources, data links) that grids and controls hang on. Queries fill it; memory
+// tables start it empty; clones share its rows.
+#include "TableFile.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <QVariant>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TVexlDataSet;
+class TVexlDataSource;
+
+// One type list for data sets and table files.
+using TFieldType = TableFieldType;
+
+enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+
+using TBookmark = qint64; // a row id; -1 is no bookmark
+
+// Definition of one field before the data set opens.
+struct TFieldDef {
+    QString name;
+    TFieldType type = TFieldType::String;
+    int size = 0;      // characters of a string field
+    int precision = 0; // digits of a decimal field
+    int scale = 0;     // decimals of a decimal field
+    bool required = false;
+};
+
+// Columnar storage of the rows, shared by a data set and its clones. Row ids are positions here
+// and never change; deleted rows stay (marked) so that the change log can bring them back.
+class TRowStore {
+public:
+    explicit TRowStore(const QVector<TFieldDef> &defs);
+
+    const QVector<TFieldDef> &defs() const { return m_defs; }
+    int columnCount() const { return m_defs.size(); }
+    int rowCount() const { return m_rows; } // deleted rows included
+    bool isDeleted(int row) const { return bit(m_deleted, row); }
+    void setDeleted(int row, bool deleted);
+    quint64 version() const { return m_version; }
+    void touch() { ++m_version; }
+
+    int appendRow(); // a row of nulls; returns its id
+    void reserve(int rows);
+
+    bool isNull(int row, int col) const { return bit(m_cols[col].nulls, row); }
+    QVariant value(int row, int col) const;
+    // Refuses a value that does not fit the column (EConvertError).
+    void setValue(int row, int col, const QVariant &v);
+    void setNull(int row, int col);
+
+    // Fast paths for the drivers that fill many rows: no QVariant per value.
+    void setInt(int row, int col, qint64 v);
+    void setDouble(int row, int col, double v);
+    void setText(int row, int col, const char *utf8, int len); // string, memo, decimal, blob bytes
+
+    qint64 intAt(int row, int col) const { return m_cols[col].ints[row]; }
+    double doubleAt(int row, int col) const { return m_cols[col].dbls[row]; }
+    QByteArray bytesAt(int row, int col) const;
+    QString textAt(int row, int col) const;
+
+    // Bytes held, for the benchmark and for memory reports.
+    qint64 memoryUsed() const;
+
+private:
+    enum class Kind { Int, Double, Bytes };
+    struct Column {
+        Kind kind = Kind::Bytes;
+        std::vector<qint64> ints;
+        std::vector<double> dbls;
+        std::vector<quint32> offs; // start of each value in the arena
+        std::vector<quint32> lens;
+        std::vector<char> arena;
+        std::vector<quint64> nulls;
+    };
+    static bool bit(const std::vector<quint64> &bits, int i) { return (bits[size_t(i) >> 6] >> (i & 63)) & 1u; }
+    static void setBit(std::vector<quint64> &bits, int i, bool on);
+    static Kind kindOf(TFieldType t);
+
+    QVector<TFieldDef> m_defs;
+    std::vector<Column> m_cols;
+    std::vector<quint64> m_deleted;
+    int m_rows = 0;
+    quint64 m_version = 0;
+};
+
+// A field of an open data set. It reads the current record, or the edit buffer while editing.
+class TVexlField {
+public:
+    TVexlField(TVexlDataSet *dataSet, int index, const TFieldDef &def);
+
+    TVexlDataSet *DataSet() const { return m_dataSet; }
+    int Index() const { return m_index; }
+    QString FieldName() const { return m_def.name; }
+    TFieldType DataType() const { return m_def.type; }
+    int Size() const { return m_def.size; }
+    int Precision() const { return m_def.precision; }
+    int Scale() const { return m_def.scale; }
+
+    QString DisplayLabel;  // caption in grids; the field name when empty
+    QString DisplayFormat; // "#,##0.00", "dd.mm.yyyy"...; empty = the program's formats
+    QString EditMask;
+    bool ReadOnly = false;
+    bool Required = false;
+    bool Visible = true;
+    int DisplayWidth = 0;
+
+    QString Label() const { return DisplayLabel.isEmpty() ? m_def.name : DisplayLabel; }
+
+    bool IsNull() const;
+    QVariant Value() const;
+    QString AsString() const;
+    int AsInteger() const;
+    qint64 AsLargeInt() const;
+    double AsFloat() const;
+    bool AsBoolean() const;
+    QDateTime AsDateTime() const;
+    QDate AsDate() const;
+    QByteArray AsBytes() const;
+    QString DisplayText() const; // formatted for showing
+    QString EditText() const;    // formatted for typing over
+
+    // Setters need the data set in edit or insert state.
+    void SetValue(const QVariant &v);
+    // Parses the text by the field's type; refuses an invalid text with EConvertError.
+    void SetAsString(const QString &text);
+    void Clear();
+
+    // Formatting of any value of this field, also for rows other than the current one.
+    QString FormatDisplay(const QVariant &v) const;
+    QString FormatEdit(const QVariant &v) const;
+    // The value that a text stands for (null for an empty text); EConvertError when invalid.
+    QVariant ParseText(const QString &text) const;
+
+private:
+    TVexlDataSet *m_dataSet;
+    int m_index;
+    TFieldDef m_def;
+};
+
+// Observer of a data set through a data source: the data-aware controls and the grid.
+class TVexlDataLink {
+public:
+    virtual ~TVexlDataLink();
+    void SetDataSource(TVexlDataSource *source);
+    TVexlDataSource *DataSource() const { return m_source; }
+    TVexlDataSet *DataSet() const;
+    bool Active() const;
+
+    virtual void ActiveChanged() {}
+    virtual void DataSetChanged() {}
+    virtual void DataSetScrolled(int distance) { DataSetChanged(); }
+    virtual void RecordChanged(TVexlField *field) {}
+    virtual void EditingChanged() {}
+    virtual void LayoutChanged() { DataSetChanged(); }
+    // Called before post and scroll: the control writes what the user typed into its field.
+    virtual void UpdateData() {}
+
+private:
+    friend class TVexlDataSource;
+    TVexlDataSource *m_source = nullptr;
+};
+
+// Joins a data set to its links; the controls bind to it. Signals repeat the link calls for
+// widgets that prefer slots.
+class TVexlDataSource : public QObject {
+    Q_OBJECT
+public:
+    explicit TVexlDataSource(QObject *owner = nullptr);
+    ~TVexlDataSource() override;
+
+    TVexlDataSet *DataSet() const { return m_dataSet; }
+    void SetDataSet(TVexlDataSet *dataSet);
+    bool Enabled() const { return m_enabled; }
+    void SetEnabled(bool on);
+    TDataSetState State() const;
+    const QVector<TVexlDataLink *> &Links() const { return m_links; }
+
+Q_SIGNALS:
+    void StateChange();
+    void DataChange(TVexlField *field); // nullptr = the whole record
+    void UpdateDataRequested();
+
+private:
+    friend class TVexlDataSet;
+    friend class TVexlDataLink;
+    void notify(int event, TVexlField *field, int distance);
+    TVexlDataSet *m_dataSet = nullptr;
+    QVector<TVexlDataLink *> m_links;
+    bool m_enabled = true;
+};
+
+enum TLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
+using TLocateOptions = unsigned;
+
+enum class TUpdateKind { Inserted, Modified, Deleted };
+struct TChangeLogEntry {
+    TUpdateKind kind;
+    int row;              // row id in the store
+    QVariantList oldValues; // before the first change (modified, deleted)
+};
+
+using TDataSetNotify = std::function<void(TVexlDataSet *)>;
+using TFilterRecord = std::function<bool(TVexlDataSet *, int row)>; // row id; true keeps it
+
+// The abstract data set. A descendant says how it opens (InternalOpen fills the store) and may
+// apply the change log to a server; everything else is here.
+class TVexlDataSet : public QObject {
+    Q_OBJECT
+public:
+    explicit TVexlDataSet(QObject *owner = nullptr);
+    ~TVexlDataSet() override;
+
+    // Structure
+    QVector<TFieldDef> FieldDefs;
+    int FieldCount() const { return int(m_fields.size()); }
+    TVexlField *Fields(int index) const; // ERangeError when outside
+    TVexlField *FieldByName(const QString &name) const; // VexlException when missing
+    TVexlField *FindField(const QString &name) const;   // nullptr when missing
+    int FieldIndex(const QString &name) const;          // -1 when missing
+    QStringList FieldNames() const;
+
+    // Open and close
+    void Open();
+    void Close();
+    bool Active() const { return m_state != TDataSetState::dsInactive; }
+    void SetActive(bool on) { on ? Open() : Close(); }
+    TDataSetState State() const { return m_state; }
+
+    // Cursor (record numbers are 1-based and follow sort and filter)
+    int RecordCount();
+    int RecNo();
+    void SetRecNo(int recNo);
+    bool IsEmpty() { return RecordCount() == 0; }
+    bool Bof() const { return m_bof; }
+    bool Eof() const { return m_eof; }
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    int MoveBy(int distance);
+
+    // Random access without moving the cursor (painting)
+    int RowIdAt(int recNo);               // row id of a record number, -1 outside
+    QVariant ValueAt(int recNo, int field);
+    bool IsNullAt(int recNo, int field);
+    QString DisplayTextAt(int recNo, int field);
+
+    // Bookmarks survive sort and filter
+    TBookmark GetBookmark();
+    bool BookmarkValid(TBookmark bm);
+    void GotoBookmark(TBookmark bm); // VexlException when the record is gone or filtered out
+    int CurrentRow(); // row id of the current record, -1 when none
+
+    // Search
+    bool Locate(const QString &fieldNames, const QVariantList &values, TLocateOptions options = 0);
+    bool Locate(const QString &fieldName, const QVariant &value, TLocateOptions options = 0)
+    {
+        return Locate(fieldName, QVariantList{value}, options);
+    }
+    // First record (in the current order) whose first sort field's text is at least the text, case-blind.
+    bool FindNearest(const QString &text);
+
+    // Sort: "A;B" with an optional ":D" after a name for descending; empty = storage order.
+    void SetIndexFieldNames(const QString &spec);
+    QString IndexFieldNames() const { return m_indexSpec; }
+    void SortByField(const QString &fieldName, bool descending);
+
+    // Filter
+    void SetFilterRecord(TFilterRecord predicate);
+    void SetFiltered(bool on);
+    bool Filtered() const { return m_filtered; }
+    void Refilter() { invalidateView(true); }
+
+    // Editing
+    void Edit();
+    void Append();
+    void Insert();
+    void Post();
+    void Cancel();
+    void Delete();
+    bool Modified() const { return m_modified; }
+    void CheckBrowseMode(); // posts a pending edit
+    bool CanModify() const { return !ReadOnly; }
+    bool ReadOnly = false;
+
+    // Cached updates
+    bool CachedUpdates = true;
+    const QVector<TChangeLogEntry> &ChangeLog() const { return m_changeLog; }
+    int ChangeCount() const { return m_changeLog.size(); }
+    bool UpdatesPending() const { return !m_changeLog.isEmpty(); }
+    void CommitUpdates() { m_changeLog.clear(); }
+    void CancelUpdates(); // undoes every logged change
+    // Sends the change log to where the rows came from; returns the number of failed changes.
+    // The memory table has nowhere to send them and just commits.
+    virtual int ApplyUpdates(int maxErrors = -1);
+
+    // Observers
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const { return m_disableCount > 0; }
+    const QVector<TVexlDataSource *> &DataSources() const { return m_sources; }
+
+    TDataSetNotify BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeScroll, AfterScroll, BeforePost,
+        AfterPost, BeforeEdit, AfterEdit, BeforeInsert, AfterInsert, BeforeCancel, AfterCancel, BeforeDelete,
+        AfterDelete, OnNewRecord;
+
+    // Clones share the rows (edits show in both); each has its own cursor, order and filter.
+    // The caller owns the clone unless it gives an owner.
+    TVexlDataSet *CloneCursor(QObject *owner = nullptr);
+    void CopyStructure(const TVexlDataSet &from); // field definitions only
+
+    // Files through the table-file codec. Load replaces structure and rows; the data set is open after it.
+    bool SaveToFile(const QString &path, QString *error = nullptr);
+    bool LoadFromFile(const QString &path, QString *error = nullptr);
+    TableFileData ToTableData();
+    void LoadFromTableData(const TableFileData &data);
+
+    // For drivers: the store being filled by InternalOpen.
+    std::shared_ptr<TRowStore> Store() const { return m_store; }
+    void SetStore(std::shared_ptr<TRowStore> store);
+
+protected:
+    // Fills FieldDefs and the store (SetStore); the data set is still inactive while it runs.
+    virtual void InternalOpen() = 0;
+    virtual void InternalClose() {}
+    virtual void DoAfterOpen() {}
+    virtual void DoBeforePost() {}
+
+    void fire(const TDataSetNotify &event) { if (event) event(this); }
+    void notifySources(int event, TVexlField *field = nullptr, int distance = 0);
+    void setState(TDataSetState state);
+
+private:
+    friend class TVexlField;
+    friend class TVexlDataLink;
+    friend class TVexlDataSource;
+    void buildFields();
+    void invalidateView(bool keepPosition);
+    void ensureView();
+    void checkActive() const;
+    void checkBrowse();
+    void updateData();
+    void moveTo(int index, bool notify = true);
+    int compareRows(int a, int b) const;
+    QVariant bufferValue(int field) const { return m_buffer.value(field); }
+    void setBufferValue(int field, const QVariant &v);
+    bool rowMatchesFilter(int row);
+    void logChange(TUpdateKind kind, int row);
+
+    std::shared_ptr<TRowStore> m_store;
+    std::vector<std::unique_ptr<TVexlField>> m_fields;
+    QVector<TVexlDataSource *> m_sources;
+    TDataSetState m_state = TDataSetState::dsInactive;
+    std::vector<int> m_view; // row ids in the order shown
+    quint64 m_viewVersion = ~quint64(0);
+    bool m_viewDirty = true;
+    int m_cur = -1; // index in m_view
+    bool m_bof = true, m_eof = true;
+    QVariantList m_buffer;
+    int m_editRow = -1;
+    bool m_modified = false;
+    QVector<TChangeLogEntry> m_changeLog;
+    QString m_indexSpec;
+    QVector<QPair<int, bool>> m_sortFields; // field, descending
+    TFilterRecord m_filter;
+    bool m_filtered = false;
+    int m_disableCount = 0;
+    bool m_changedWhileDisabled = false;
+    int m_insertAt = -1; // view index where an inserted record shows
+};
+
+// The in-memory table: opens empty with its field definitions, or with the rows it was given.
+class TVexlMemTable : public TVexlDataSet {
+    Q_OBJECT
+public:
+    explicit TVexlMemTable(QObject *owner = nullptr);
+    void CreateDataSet() { Open(); }
+    void EmptyDataSet(); // removes every row (not logged)
+
+protected:
+    void InternalOpen() override;
+};
+
+// Numbers and dates shown the program's way (FormatSettings).
+QString FormatFloatText(const QString &format, double value);
+QString FormatDateTimeText(const QString &format, const QDateTime &value);

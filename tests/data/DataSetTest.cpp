@@ -1,0 +1,302 @@
+// The in-memory data set: typed columns, cursor, random access, order, filter, editing, observers, files.
+#include "DataSet.h"
+#include "Globals.h"
+#include "TestFolders.h"
+#include "VexlException.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+QVector<TFieldDef> sampleDefs()
+{
+    return {{"Cod", TFieldType::Integer}, {"Den", TFieldType::String, 20}, {"Pret", TFieldType::Decimal, 0, 12, 2},
+            {"Data", TFieldType::Date},   {"Cant", TFieldType::Float},     {"Mare", TFieldType::LargeInt}};
+}
+
+// Rows: (3,"beta",...), (1,"Alfa",...), (2,"gama",...), (4,null,...)
+void fill(TVexlDataSet &ds)
+{
+    const struct { int cod; const char *den; const char *pret; } rows[] = {{3, "beta", "10.50"}, {1, "Alfa", "2.25"}, {2, "gama", "7.00"}, {4, nullptr, nullptr}};
+    for (const auto &r : rows) {
+        ds.Append();
+        ds.FieldByName("cod")->SetValue(r.cod);
+        if (r.den)
+            ds.FieldByName("DEN")->SetAsString(QString::fromLatin1(r.den));
+        if (r.pret)
+            ds.FieldByName("pret")->SetValue(QString::fromLatin1(r.pret));
+        ds.FieldByName("data")->SetValue(QDate(2026, 1, r.cod));
+        ds.Post();
+    }
+    ds.CommitUpdates();
+}
+
+struct Recorder : TVexlDataLink {
+    QStringList events;
+    void ActiveChanged() override { events << "active"; }
+    void DataSetChanged() override { events << "changed"; }
+    void DataSetScrolled(int d) override { events << QString("scrolled %1").arg(d); }
+    void RecordChanged(TVexlField *f) override { events << "record " + (f ? f->FieldName() : QString()); }
+    void EditingChanged() override { events << "editing"; }
+    void UpdateData() override { events << "update"; }
+};
+
+class DataSetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FormatSettings = TFormatSettings();
+        t.FieldDefs = sampleDefs();
+        t.Open();
+        fill(t);
+    }
+    TVexlMemTable t;
+};
+} // namespace
+
+TEST_F(DataSetTest, FieldsByNameAndIndexCaseBlindWithTypedGettersAndNull)
+{
+    EXPECT_EQ(t.FieldCount(), 6);
+    EXPECT_EQ(t.FieldByName("PRET")->Index(), 2);
+    EXPECT_EQ(t.FindField("nimic"), nullptr);
+    EXPECT_THROW(t.FieldByName("nimic"), VexlException);
+    EXPECT_THROW(t.Fields(6), ERangeError);
+    t.First();
+    EXPECT_EQ(t.FieldByName("cod")->AsInteger(), 3);
+    EXPECT_EQ(t.FieldByName("pret")->AsString(), "10.50"); // exact digits kept
+    EXPECT_EQ(t.FieldByName("pret")->DisplayText(), "10,50");
+    EXPECT_EQ(t.FieldByName("data")->DisplayText(), "03.01.2026");
+    t.Last();
+    EXPECT_TRUE(t.FieldByName("den")->IsNull());
+    EXPECT_EQ(t.FieldByName("den")->AsString(), "");
+    EXPECT_EQ(t.FieldByName("pret")->AsFloat(), 0.0);
+}
+
+TEST_F(DataSetTest, SetterRefusesInvalidTextAndKeepsTheOldValue)
+{
+    t.First();
+    t.Edit();
+    struct { const char *field, *text; } bad[] = {{"cod", "12a"}, {"cod", "99999999999"}, {"pret", "1,234"}, {"data", "31.02.2026"}, {"cant", "x"}};
+    for (const auto &b : bad)
+        EXPECT_THROW(t.FieldByName(b.field)->SetAsString(b.text), EConvertError) << b.field << " " << b.text;
+    EXPECT_THROW(t.FieldByName("den")->SetAsString(QString(21, 'x')), EConvertError);
+    t.FieldByName("cant")->SetAsString("1.234,5");
+    EXPECT_DOUBLE_EQ(t.FieldByName("cant")->AsFloat(), 1234.5);
+    t.FieldByName("data")->SetAsString("5.2.2026");
+    EXPECT_EQ(t.FieldByName("data")->AsDate(), QDate(2026, 2, 5));
+    EXPECT_EQ(t.FieldByName("cod")->AsInteger(), 3);
+    t.Post();
+    EXPECT_DOUBLE_EQ(t.FieldByName("cant")->AsFloat(), 1234.5);
+}
+
+TEST_F(DataSetTest, CursorAndRandomAccessWithoutMovingIt)
+{
+    EXPECT_EQ(t.RecordCount(), 4);
+    t.First();
+    EXPECT_TRUE(t.Bof());
+    t.Next();
+    EXPECT_EQ(t.RecNo(), 2);
+    EXPECT_EQ(t.DisplayTextAt(3, 1), "gama");
+    EXPECT_EQ(t.ValueAt(1, 0).toInt(), 3);
+    EXPECT_TRUE(t.IsNullAt(4, 1));
+    EXPECT_EQ(t.ValueAt(9, 0), QVariant());
+    EXPECT_EQ(t.RecNo(), 2); // painting never moves the cursor
+    t.Last();
+    t.Next();
+    EXPECT_TRUE(t.Eof());
+    EXPECT_EQ(t.RecNo(), 4);
+    EXPECT_EQ(t.MoveBy(-10), -3);
+    EXPECT_EQ(t.RecNo(), 1);
+    t.SetRecNo(3);
+    EXPECT_EQ(t.FieldByName("cod")->AsInteger(), 2);
+}
+
+TEST_F(DataSetTest, SortFilterAndBookmarksAgreeOnRowIdentity)
+{
+    t.Locate("cod", 2);
+    const TBookmark bm = t.GetBookmark();
+    t.SortByField("den", false); // case-blind, nulls first
+    QStringList order;
+    for (int r = 1; r <= t.RecordCount(); ++r)
+        order << t.DisplayTextAt(r, 1);
+    EXPECT_EQ(order, QStringList({"", "Alfa", "beta", "gama"}));
+    EXPECT_EQ(t.FieldByName("cod")->AsInteger(), 2); // the cursor stays on its record
+    t.SortByField("cod", true);
+    EXPECT_EQ(t.ValueAt(1, 0).toInt(), 4);
+    t.SetFilterRecord([](TVexlDataSet *ds, int row) { return ds->Store()->intAt(row, 0) % 2 == 0; });
+    t.SetFiltered(true);
+    EXPECT_EQ(t.RecordCount(), 2);
+    EXPECT_TRUE(t.BookmarkValid(bm));
+    t.First();
+    t.GotoBookmark(bm);
+    EXPECT_EQ(t.FieldByName("cod")->AsInteger(), 2);
+    t.Locate("cod", 4);
+    const TBookmark odd = [&] { t.SetFiltered(false); t.Locate("cod", 3); return t.GetBookmark(); }();
+    t.SetFiltered(true);
+    EXPECT_FALSE(t.BookmarkValid(odd));
+    EXPECT_THROW(t.GotoBookmark(odd), VexlException);
+    EXPECT_FALSE(t.Locate("cod", 3));
+}
+
+TEST_F(DataSetTest, LocateCaseBlindPartialAndNearest)
+{
+    EXPECT_FALSE(t.Locate("den", "alfa"));
+    EXPECT_TRUE(t.Locate("den", "alfa", loCaseInsensitive));
+    EXPECT_EQ(t.FieldByName("cod")->AsInteger(), 1);
+    EXPECT_TRUE(t.Locate("den", "GA", loCaseInsensitive | loPartialKey));
+    EXPECT_EQ(t.FieldByName("cod")->AsInteger(), 2);
+    EXPECT_TRUE(t.Locate("cod;den", {3, "beta"}));
+    EXPECT_TRUE(t.Locate("pret", "7.00"));
+    t.SortByField("den", false);
+    EXPECT_TRUE(t.FindNearest("c"));
+    EXPECT_EQ(t.FieldByName("den")->AsString(), "gama");
+}
+
+TEST_F(DataSetTest, EditInsertCancelDeleteWithChangeLogAndUndo)
+{
+    t.Locate("cod", 1);
+    t.Edit();
+    t.FieldByName("den")->SetAsString("Alfa2");
+    EXPECT_EQ(t.DisplayTextAt(t.RecNo(), 1), "Alfa2"); // painting the edited row shows the buffer
+    t.Cancel();
+    EXPECT_EQ(t.FieldByName("den")->AsString(), "Alfa");
+    EXPECT_EQ(t.ChangeCount(), 0);
+
+    t.Edit();
+    t.FieldByName("den")->SetAsString("Alfa2");
+    t.Post();
+    t.SetRecNo(1);
+    t.Insert();
+    EXPECT_EQ(t.RecordCount(), 5);
+    t.FieldByName("cod")->SetValue(9);
+    t.Post();
+    EXPECT_EQ(t.RecNo(), 1); // inserted where the cursor stood
+    EXPECT_EQ(t.FieldByName("cod")->AsInteger(), 9);
+    t.Locate("cod", 4);
+    t.Delete();
+    EXPECT_EQ(t.RecordCount(), 4);
+    ASSERT_EQ(t.ChangeCount(), 3);
+    EXPECT_EQ(t.ChangeLog()[0].kind, TUpdateKind::Modified);
+    EXPECT_EQ(t.ChangeLog()[0].oldValues[1].toString(), "Alfa");
+    EXPECT_EQ(t.ChangeLog()[1].kind, TUpdateKind::Inserted);
+    EXPECT_EQ(t.ChangeLog()[2].kind, TUpdateKind::Deleted);
+
+    t.CancelUpdates();
+    EXPECT_EQ(t.RecordCount(), 4);
+    EXPECT_FALSE(t.Locate("cod", 9));
+    EXPECT_TRUE(t.Locate("cod", 4));
+    EXPECT_TRUE(t.Locate("den", "Alfa"));
+    EXPECT_EQ(t.ChangeCount(), 0);
+
+    // A row inserted and deleted before being sent leaves nothing in the log.
+    t.Append();
+    t.FieldByName("cod")->SetValue(10);
+    t.Post();
+    t.Delete();
+    EXPECT_EQ(t.ChangeCount(), 0);
+}
+
+TEST_F(DataSetTest, ObserversSeeEventsAndDisableControlsNests)
+{
+    TVexlDataSource src;
+    src.SetDataSet(&t);
+    Recorder link;
+    link.SetDataSource(&src);
+    EXPECT_TRUE(link.Active());
+    t.First();
+    link.events.clear();
+    t.Next();
+    EXPECT_EQ(link.events, QStringList({"scrolled 1"}));
+    link.events.clear();
+    t.Edit();
+    t.FieldByName("den")->SetAsString("x");
+    t.Post();
+    EXPECT_EQ(link.events, QStringList({"editing", "record Den", "update", "editing", "changed"}));
+
+    link.events.clear();
+    t.DisableControls();
+    t.DisableControls();
+    t.Next();
+    t.EnableControls();
+    t.Last();
+    EXPECT_TRUE(link.events.isEmpty());
+    t.EnableControls();
+    EXPECT_EQ(link.events, QStringList({"changed"}));
+
+    link.events.clear();
+    src.SetEnabled(false);
+    t.First();
+    EXPECT_EQ(link.events, QStringList({"active"}));
+    src.SetEnabled(true);
+    link.events.clear();
+    t.Close();
+    EXPECT_EQ(link.events, QStringList({"active"}));
+    EXPECT_FALSE(link.Active());
+}
+
+TEST_F(DataSetTest, ClonesShareRowsButNotCursors)
+{
+    std::unique_ptr<TVexlDataSet> c(t.CloneCursor());
+    EXPECT_EQ(c->RecordCount(), 4);
+    c->SortByField("cod", false);
+    c->First();
+    t.First();
+    EXPECT_EQ(c->FieldByName("cod")->AsInteger(), 1);
+    EXPECT_EQ(t.FieldByName("cod")->AsInteger(), 3);
+    c->Edit();
+    c->FieldByName("den")->SetAsString("Schimbat");
+    c->Post();
+    t.Locate("cod", 1);
+    EXPECT_EQ(t.FieldByName("den")->AsString(), "Schimbat");
+    t.Append();
+    t.FieldByName("cod")->SetValue(0);
+    t.Post();
+    EXPECT_EQ(c->RecordCount(), 5);
+    EXPECT_EQ(c->ValueAt(1, 0).toInt(), 0);
+}
+
+class DataSetFileTest : public ProgramFolderTest {};
+
+TEST_F(DataSetFileTest, SavedAndLoadedThroughTheTableFile)
+{
+    TVexlMemTable t;
+    t.FieldDefs = sampleDefs();
+    t.FieldDefs.append({"Poza", TFieldType::Blob});
+    t.FieldDefs.append({"Cand", TFieldType::DateTime});
+    t.Open();
+    fill(t);
+    t.First();
+    t.Edit();
+    t.FieldByName("poza")->SetValue(QByteArray("\x00\x01\xff", 3));
+    t.FieldByName("cand")->SetValue(QDateTime(QDate(2026, 5, 6), QTime(7, 8, 9)));
+    t.FieldByName("mare")->SetValue(qlonglong(9007199254740993LL));
+    t.Post();
+    const QString path = exePath("set.dat");
+    ASSERT_TRUE(t.SaveToFile(path));
+
+    TVexlMemTable u;
+    QString err;
+    ASSERT_TRUE(u.LoadFromFile(path, &err)) << err.toStdString();
+    EXPECT_EQ(u.RecordCount(), 4);
+    EXPECT_EQ(u.FieldByName("pret")->AsString(), "10.50");
+    EXPECT_EQ(u.FieldByName("poza")->AsBytes(), QByteArray("\x00\x01\xff", 3));
+    EXPECT_EQ(u.FieldByName("cand")->AsDateTime(), QDateTime(QDate(2026, 5, 6), QTime(7, 8, 9)));
+    EXPECT_EQ(u.FieldByName("mare")->AsLargeInt(), 9007199254740993LL);
+    u.Last();
+    EXPECT_TRUE(u.FieldByName("den")->IsNull());
+
+    // Another format is refused and the open data set stays as it was.
+    writeExeFile("alt.dat", "{\"format\":\"other\"}");
+    EXPECT_FALSE(u.LoadFromFile(exePath("alt.dat"), &err));
+    EXPECT_FALSE(err.isEmpty());
+    EXPECT_EQ(u.RecordCount(), 4);
+}
+
+TEST(FormatFloatText, PatternsOfTheProgram)
+{
+    FormatSettings = TFormatSettings();
+    struct { const char *fmt; double v; const char *out; } cases[] = {
+        {"#,##0.##", 1234567.5, "1.234.567,5"}, {"#,##0.##", 0, "0"}, {"#,##0.00", -1234.5, "-1.234,50"},
+        {"0.00", 0.005, "0,01"}, {"#,##0.##", 12, "12"}, {"", 2.5, "2,5"}, {"#,##0", -0.2, "0"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(FormatFloatText(c.fmt, c.v), c.out) << c.fmt << " " << c.v;
+}
