@@ -222,3 +222,40 @@ TEST_F(FileUtilsTest, FileDialogSetupAndReAskForMissingFile)
     SetFileDialogHook({});
     SetPlainMessageSink(nullptr);
 }
+
+#include "DBParams.h"
+
+class DBParamsTest : public ProgramFolderTest {};
+
+TEST_F(DBParamsTest, ServerKindAndAddress)
+{
+    TDBParams p = ReadDBParams();
+    EXPECT_FALSE(p.PostgresMode); // no file: Oracle, "VexlDB2"
+    EXPECT_EQ(p.DatabaseName, "VexlDB2");
+
+    struct {
+        QByteArray ini;
+        bool pg, missing;
+        QString db, host, port;
+    } cases[] = {
+        {"[DB]\nPOSTGRES= 1\n", false, false, "VexlDB2", "", ""},
+        {"[DB]\nPOSTGRES=yes\n[ORACLE]\nOraDBName=PROD\n", false, false, "PROD", "", ""},
+        {"[DB]\nPOSTGRES=1\n[POSTGRESQL]\nDBName=vx\nServerName=SERVER_ADDR\nSERVER_ADDR=db.local:5433\n", true, false, "vx", "db.local", "5433"},
+        {"[DB]\nPOSTGRES=1\n[POSTGRESQL]\nServerName=SRV\nSRV=db.local\n", true, false, "postgres", "db.local", "5432"},
+        {"[DB]\nPOSTGRES=1\n[POSTGRESQL]\nServerName=SRV\nSRV=db.local:\n", true, false, "postgres", "db.local", "5432"},
+        {"[DB]\nPOSTGRES=1\n[POSTGRESQL]\nServerName=SRV\nSRV=a:b:c\n", true, false, "postgres", "a", "b:c"},
+        {"[DB]\nPOSTGRES=1\n[POSTGRESQL]\nDBName=vx\n", true, true, "vx", "?", ""},
+        {"[DB]\nPOSTGRES=1\n[POSTGRESQL]\nServerName=SRV\n", true, true, "postgres", "?", ""},
+    };
+    for (const auto &c : cases) {
+        writeExeFile("DBParams.ini", c.ini);
+        p = ReadDBParams();
+        EXPECT_EQ(p.PostgresMode, c.pg) << c.ini.constData();
+        EXPECT_EQ(p.MissingServerAddress, c.missing) << c.ini.constData();
+        EXPECT_EQ(p.DatabaseName, c.db) << c.ini.constData();
+        if (c.pg) {
+            EXPECT_EQ(p.PgHost, c.host) << c.ini.constData();
+            EXPECT_EQ(p.PgPort, c.port) << c.ini.constData();
+        }
+    }
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The server kind and address of DBParams.ini beside the program, read once at start.
+#include <QString>
+
+struct TDBParams {
+    bool PostgresMode = false;
+    QString DatabaseName;
+    QString PgServerKey;
+    QString PgHost;
+    QString PgPort;
+    // PostgreSQL without a server address: the program says so and ends.
+    bool MissingServerAddress = false;
+};
+
+// Reads DBParams.ini from the program folder; a missing file means Oracle with "VexlDB2".
+TDBParams ReadDBParams();
+// Copies the values into the process-wide globals.
+void ApplyDBParams(const TDBParams &params);
