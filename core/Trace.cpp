@@ -7,7 +7,34 @@
 namespace {
 ITraceSink *g_sink = nullptr;
 QElapsedTimer g_crono;
+QStringList &secrets()
+{
+    static QStringList list;
+    return list;
+}
 } // namespace
+
+void AddMaskedSecret(const QString &secret)
+{
+    // Very short values would mask ordinary words; passwords here are never that short.
+    if (secret.size() >= 3 && !secrets().contains(secret))
+        secrets().append(secret);
+}
+
+void RemoveMaskedSecret(const QString &secret)
+{
+    secrets().removeAll(secret);
+}
+
+QStringList MaskedSecrets()
+{
+    return secrets();
+}
+
+QString MaskKnownSecrets(const QString &text)
+{
+    return secrets().isEmpty() ? text : MaskSecrets(text, secrets());
+}
 
 void SetTraceSink(ITraceSink *sink)
 {
@@ -27,31 +54,31 @@ bool TracingActive()
 void TraceLine(const QString &text)
 {
     if (TracingActive())
-        g_sink->Line(text, false);
+        g_sink->Line(MaskKnownSecrets(text), false);
 }
 
 void TraceLineForced(const QString &text)
 {
     if (g_sink)
-        g_sink->Line(text, true);
+        g_sink->Line(MaskKnownSecrets(text), true);
 }
 
 void TraceSql(const QString &sql)
 {
     if (TracingActive())
-        g_sink->Sql(sql);
+        g_sink->Sql(MaskKnownSecrets(sql));
 }
 
 void TraceSqlTime(const QString &text, qint64 elapsedMs)
 {
     if (TracingActive())
-        g_sink->SqlTime(text, elapsedMs);
+        g_sink->SqlTime(MaskKnownSecrets(text), elapsedMs);
 }
 
 void TraceDialogMessage(const QString &caption, const QString &text)
 {
     if (TracingActive())
-        g_sink->DialogMessage(caption, text);
+        g_sink->DialogMessage(MaskKnownSecrets(caption), MaskKnownSecrets(text));
 }
 
 void CronoStart()

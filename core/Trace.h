@@ -7,6 +7,7 @@ class ITraceSink {
 public:
     virtual ~ITraceSink() = default;
     virtual bool Active() const = 0;                 // tracing is on
+    virtual bool Quiet() const { return false; }     // single-button messages stand only in the trace (test runs)
     virtual void Line(const QString &text, bool forced) = 0;
     virtual void Sql(const QString &sql) = 0;
     virtual void SqlTime(const QString &text, qint64 elapsedMs) = 0;
@@ -30,3 +31,10 @@ void CronoStep(const QString &text);
 
 // Replaces each secret by "***" (longest first) so that no password reaches a trace line or a message.
 QString MaskSecrets(const QString &text, const QStringList &secrets);
+
+// Secrets known to the whole process (passwords typed or generated): every trace line and every
+// message text is masked with them.
+void AddMaskedSecret(const QString &secret);
+void RemoveMaskedSecret(const QString &secret);
+QStringList MaskedSecrets();
+QString MaskKnownSecrets(const QString &text);
