@@ -117,6 +117,36 @@ void SetGridFontSize(QFont &font)
         font.setPointSize(LargeFontSize);
 }
 
+double ScreenPixelsPerInch = 1.0;
+
+void ApplyLoadedFontRule(QFont &font)
+{
+    const int size = font.pointSize();
+    if (ScreenPixelsPerInch == 1.0) {
+        if (size == 9 || size == 10)
+            font.setPointSize(8);
+    } else if (size == 6 || size == 7) {
+        font.setPointSize(8);
+    }
+}
+
+namespace {
+EditTranslationHook g_editTranslation = nullptr;
+}
+
+void SetEditControlTranslationHook(EditTranslationHook hook)
+{
+    g_editTranslation = hook;
+}
+
+bool EditControlTranslation(QObject *control)
+{
+    if (!g_editTranslation || !control)
+        return false;
+    g_editTranslation(control);
+    return true;
+}
+
 int ScaledPixel[51] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
                        26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50};
 

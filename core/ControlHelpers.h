@@ -41,6 +41,17 @@ extern int LargeFontSize;
 // Font size 8, or the large size when large fonts are on.
 void SetGridFontSize(QFont &font);
 
+// The screen's scale factor (1.0 at 96 dots per inch), set by the main window's screen set-up.
+extern double ScreenPixelsPerInch;
+// Fonts loaded from a window description: 9 and 10 become 8 at scale 1.0; 6 and 7 become 8 otherwise.
+void ApplyLoadedFontRule(QFont &font);
+
+// Opens the translation entry of one control (right click while translations are edited); the
+// translation editors set the hook, and without it the call does nothing.
+using EditTranslationHook = void (*)(QObject *control);
+void SetEditControlTranslationHook(EditTranslationHook hook);
+bool EditControlTranslation(QObject *control);
+
 // Pixel sizes for the screen density: ScaledPixel[i] for i in 1..50 (index 0 unused).
 extern int ScaledPixel[51];
 // Scales the table by a factor (the main window's screen set-up); 1.0 restores it.
