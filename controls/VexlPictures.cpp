@@ -1,0 +1,837 @@
+#include "VexlPictures.h"
+
+#include "VexlButtonKind.h"
+#include "VexlImageNames.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QHash>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSet>
+#include <QtMath>
+
+namespace {
+QString g_themeFolder = QStringLiteral("/usr/share/icons/Adwaita");
+
+// Shapes drawn in code: arrows, marks and the stand-ins for icons the theme does not have.
+enum Shape {
+    shTheme, shEmpty, shLeft, shRight, shUp, shDown, shFirst, shLast, shCheck, shCross, shPlus, shMinus,
+    shDiamond, shCoin, shBarcode, shFlag, shCube, shDie, shTraffic, shScale
+};
+
+struct Art {
+    const char *prefix; // lower-case name without digits; the longest matching prefix wins
+    Shape shape;
+    const char *icon;   // theme icon without "-symbolic"
+    QRgb color;
+};
+
+const Art ArtTable[] = {
+    {"nfirst", shFirst, nullptr, 0x2f6fd0}, {"precedent", shLeft, nullptr, 0x2f6fd0},
+    {"urmator", shRight, nullptr, 0x2f6fd0}, {"nlast", shLast, nullptr, 0x2f6fd0},
+    {"firstpag", shFirst, nullptr, 0x1c3d7a}, {"lastpag", shLast, nullptr, 0x1c3d7a},
+    {"prevpag", shLeft, nullptr, 0x1c3d7a}, {"nextpag", shRight, nullptr, 0x1c3d7a},
+    {"nprev", shLeft, nullptr, 0x3a8a3a}, {"nnext", shRight, nullptr, 0x3a8a3a},
+    {"sagleft", shLeft, nullptr, 0x2f6fd0}, {"sagright", shRight, nullptr, 0x2f6fd0},
+    {"sagup", shUp, nullptr, 0x2f6fd0}, {"sagdown", shDown, nullptr, 0x2f6fd0},
+    {"add", shPlus, nullptr, 0x2e9a3a}, {"plus", shPlus, nullptr, 0x2e9a3a}, {"blueadd", shPlus, nullptr, 0x2f6fd0},
+    {"plusalbastru", shPlus, nullptr, 0x2f6fd0}, {"addmic", shPlus, nullptr, 0x2e9a3a},
+    {"minusdel", shMinus, nullptr, 0xc8302a}, {"minusorange", shMinus, nullptr, 0xe8821e},
+    {"delete", shTheme, "edit-delete", 0xc8302a}, {"deletemic", shTheme, "edit-delete", 0xc8302a},
+    {"ok", shCheck, nullptr, 0x2e9a3a}, {"cancel", shCross, nullptr, 0xc8302a}, {"nu", shCross, nullptr, 0xc8302a},
+    {"x", shCross, nullptr, 0x6a6a6a}, {"xrosu", shCross, nullptr, 0xc8302a}, {"blueclose", shCross, nullptr, 0x2f6fd0},
+    {"emptybitmap", shEmpty, nullptr, 0}, {"lorand", shDiamond, nullptr, 0x8a5a9a},
+    {"jurnal", shTheme, "x-office-document", 0x5a6a7a}, {"bjurnal", shTheme, "x-office-document", 0x2f6fd0},
+    {"vizual", shTheme, "view-reveal", 0x2f6fd0}, {"view", shTheme, "view-reveal", 0x2f6fd0},
+    {"print", shTheme, "document-print", 0x404a56}, {"bprint", shTheme, "document-print", 0x2f6fd0},
+    {"help", shTheme, "help-about", 0x2f6fd0}, {"dochelp", shTheme, "help-about", 0x1aa5a5},
+    {"exit", shTheme, "application-exit", 0xc8302a}, {"exitmic", shTheme, "application-exit", 0xc8302a},
+    {"bigexit", shTheme, "system-shutdown", 0xc8302a}, {"mainexitimg", shTheme, "system-shutdown", 0xc8302a},
+    {"retry", shTheme, "view-refresh", 0x2e9a3a}, {"refresh", shTheme, "view-refresh", 0x2e9a3a},
+    {"buget", shTheme, "view-app-grid", 0x2f6fd0}, {"btoate", shTheme, "view-app-grid", 0x2f6fd0},
+    {"edit", shTheme, "document-edit", 0xe8821e}, {"analitic", shTheme, "view-list", 0x5a6a7a},
+    {"detalii", shTheme, "view-more", 0x2f6fd0}, {"bluedetalii", shTheme, "view-more", 0x2f6fd0},
+    {"save", shTheme, "document-save", 0x2f6fd0}, {"saveas", shTheme, "document-save-as", 0x2f6fd0},
+    {"diskin", shTheme, "document-save", 0x2e9a3a}, {"discin", shTheme, "document-save", 0x2e9a3a},
+    {"diskout", shTheme, "document-open", 0xe8821e},
+    {"bunelte", shTheme, "applications-engineering", 0x5a6a7a}, {"unelte", shTheme, "applications-engineering", 0x5a6a7a},
+    {"tools", shTheme, "applications-engineering", 0x404a56}, {"config", shTheme, "emblem-system", 0x5a6a7a},
+    {"angrenaj", shTheme, "emblem-system", 0x404a56}, {"stoc", shTheme, "package-x-generic", 0x9a6a2a},
+    {"cutie", shTheme, "package-x-generic", 0x9a6a2a}, {"cutii", shTheme, "package-x-generic", 0x9a6a2a},
+    {"barhiva", shTheme, "package-x-generic", 0x2f6fd0}, {"sold", shTheme, "x-office-spreadsheet", 0x2e9a3a},
+    {"bintr", shTheme, "go-down", 0x2e9a3a}, {"bies", shTheme, "go-up", 0xc8302a},
+    {"bsediu", shTheme, "mail-send-receive", 0x2f6fd0}, {"transfer", shTheme, "mail-send-receive", 0x2f6fd0},
+    {"bbani", shCoin, nullptr, 0xd4a000}, {"mail", shTheme, "mail-unread", 0x2f6fd0},
+    {"bmail", shTheme, "mail-unread", 0x2f6fd0}, {"plic", shTheme, "mail-unread", 0xe8821e},
+    {"find", shTheme, "edit-find", 0x404a56}, {"findnext", shTheme, "edit-find-replace", 0x404a56},
+    {"lupa", shTheme, "edit-find", 0x2f6fd0}, {"bluesearch", shTheme, "edit-find", 0x2f6fd0},
+    {"grafic", shTheme, "x-office-presentation", 0x2e9a3a}, {"pie", shTheme, "x-office-presentation", 0xe8821e},
+    {"foaie", shTheme, "text-x-generic", 0x5a6a7a}, {"split", shTheme, "view-dual", 0x5a6a7a},
+    {"ceas", shTheme, "alarm", 0x404a56}, {"clock", shTheme, "alarm", 0x2f6fd0},
+    {"calendar", shTheme, "x-office-calendar", 0x2f6fd0}, {"blueekiv", shTheme, "object-flip-horizontal", 0x2f6fd0},
+    {"echiv", shTheme, "object-flip-horizontal", 0x2e9a3a}, {"blueinfo", shTheme, "dialog-information", 0x2f6fd0},
+    {"info", shTheme, "dialog-information", 0x2f6fd0}, {"codbare", shBarcode, nullptr, 0x202020},
+    {"balanta", shScale, nullptr, 0x5a6a7a}, {"guys", shTheme, "system-users", 0x2f6fd0},
+    {"semafor", shTraffic, nullptr, 0x202020}, {"docstar", shTheme, "starred", 0xd4a000},
+    {"stea", shTheme, "starred", 0xd4a000}, {"promo", shTheme, "starred", 0xc8302a},
+    {"discount", shTheme, "starred", 0x2e9a3a}, {"certif", shTheme, "application-certificate", 0x9a6a2a},
+    {"contract", shTheme, "x-office-document", 0x9a6a2a}, {"factura", shTheme, "x-office-document", 0x2e9a3a},
+    {"docin", shTheme, "document-open", 0x2e9a3a}, {"docout", shTheme, "document-send", 0xc8302a},
+    {"docmin", shTheme, "document-send", 0xe8821e}, {"docx", shCross, nullptr, 0xc8302a},
+    {"suport", shTheme, "help-faq", 0x1aa5a5}, {"subunit", shTheme, "network-workgroup", 0x5a6a7a},
+    {"filein", shTheme, "document-open", 0x2f6fd0}, {"fileout", shTheme, "document-send", 0x2f6fd0},
+    {"clasif", shTheme, "view-list-ordered", 0x5a6a7a}, {"filesblue", shTheme, "folder", 0x2f6fd0},
+    {"dosare", shTheme, "folder", 0xd4a000}, {"folder", shTheme, "folder", 0xd4a000},
+    {"blocaj", shTheme, "changes-prevent", 0xc8302a}, {"lacat", shTheme, "changes-prevent", 0x9a6a2a},
+    {"keie", shTheme, "dialog-password", 0x9a6a2a}, {"steag", shFlag, nullptr, 0xc8302a},
+    {"blitz", shTheme, "weather-storm", 0xd4a000}, {"expert", shTheme, "system-run", 0x2f6fd0},
+    {"bexpert", shTheme, "system-run", 0x2f6fd0}, {"rubic", shCube, nullptr, 0xe8821e},
+    {"blueplay", shTheme, "media-playback-start", 0x2f6fd0}, {"bluerec", shTheme, "media-record", 0xc8302a},
+    {"constante", shTheme, "preferences-system", 0x5a6a7a}, {"word", shTheme, "x-office-document", 0x2f5fb0},
+    {"btoword", shTheme, "x-office-document", 0x2f5fb0}, {"excel", shTheme, "x-office-spreadsheet", 0x1f7a3f},
+    {"pivot", shTheme, "view-grid", 0x1f7a3f}, {"blistd", shTheme, "view-grid", 0x2f6fd0},
+    {"suplim", shTheme, "view-more-horizontal", 0x5a6a7a}, {"puncte", shTheme, "view-more-horizontal", 0x404a56},
+    {"color", shTheme, "color-select", 0xc8302a}, {"colorpicker", shTheme, "color-select", 0x2f6fd0},
+    {"etaj", shTheme, "go-top", 0x5a6a7a}, {"casain", shTheme, "x-office-address-book", 0x2e9a3a},
+    {"checklist", shTheme, "checkbox-checked", 0x2e9a3a}, {"list", shTheme, "view-list", 0x404a56},
+    {"zar", shDie, nullptr, 0x404a56}, {"infoadanc", shTheme, "dialog-information", 0x1c3d7a},
+    {"infostroke", shTheme, "dialog-information", 0x1aa5a5}, {"custodie", shTheme, "security-high", 0x2e9a3a},
+    {"taxe", shTheme, "accessories-calculator", 0x5a6a7a}, {"limba", shTheme, "preferences-desktop-locale", 0x2f6fd0},
+    {"basoc", shTheme, "insert-link", 0x2f6fd0}, {"camion", shTheme, "send-to", 0x9a6a2a},
+    {"meniublue", shTheme, "open-menu", 0x2f6fd0}, {"bmeniublue", shTheme, "open-menu", 0x2f6fd0},
+    {"meniublueyellow", shTheme, "open-menu", 0xd4a000}, {"bmeniublueyellow", shTheme, "open-menu", 0xd4a000},
+    {"saft", shTheme, "document-send", 0x1f7a3f}, {"bsaft", shTheme, "document-send", 0x1f7a3f},
+    {"plusverde", shPlus, nullptr, 0x2e9a3a}, {"mkcustom", shEmpty, nullptr, 0},
+};
+
+const Art *FindArt(const QString &glyphName, int *variant)
+{
+    QString base;
+    int digits = 0;
+    for (const QChar c : glyphName.toLower()) {
+        if (c.isDigit())
+            digits += c.digitValue() + 1;
+        else
+            base += c;
+    }
+    if (variant)
+        *variant = digits;
+    const Art *best = nullptr;
+    int bestLen = 0;
+    for (const Art &a : ArtTable) {
+        const int len = int(qstrlen(a.prefix));
+        if (len > bestLen && base.startsWith(QLatin1String(a.prefix))) {
+            best = &a;
+            bestLen = len;
+        }
+    }
+    return best;
+}
+
+// Numbered variants of a glyph differ by hue (or by shade for greys).
+QColor VariantColor(QRgb rgb, int variant)
+{
+    QColor c = QColor::fromRgb(rgb);
+    if (variant == 0)
+        return c;
+    float h, s, l;
+    c.getHslF(&h, &s, &l);
+    if (s < 0.15f || h < 0)
+        return c.lighter(100 + 12 * (variant % 5));
+    h = std::fmod(h + 0.11f * variant, 1.0f);
+    return QColor::fromHslF(h, s, l);
+}
+
+QImage Blank(int w, int h)
+{
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    return img;
+}
+
+void Arrow(QPainter &p, const QRectF &r, int dir, const QColor &c)
+{
+    QPolygonF poly;
+    const double x0 = r.left(), x1 = r.right(), y0 = r.top(), y1 = r.bottom(), cx = r.center().x(), cy = r.center().y();
+    if (dir == 0)
+        poly << QPointF(x1, y0) << QPointF(x0, cy) << QPointF(x1, y1);
+    else if (dir == 1)
+        poly << QPointF(x0, y0) << QPointF(x1, cy) << QPointF(x0, y1);
+    else if (dir == 2)
+        poly << QPointF(x0, y1) << QPointF(cx, y0) << QPointF(x1, y1);
+    else
+        poly << QPointF(x0, y0) << QPointF(cx, y1) << QPointF(x1, y0);
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawPolygon(poly);
+}
+
+void DrawShape(QPainter &p, Shape shape, const QRectF &r, const QColor &c)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    const double w = r.width();
+    const QRectF in = r.adjusted(w * 0.15, w * 0.15, -w * 0.15, -w * 0.15);
+    QPen pen(c, qMax(2.0, w / 7), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    switch (shape) {
+    case shEmpty:
+    case shTheme:
+        break;
+    case shLeft: Arrow(p, in.adjusted(w * 0.1, 0, -w * 0.1, 0), 0, c); break;
+    case shRight: Arrow(p, in.adjusted(w * 0.1, 0, -w * 0.1, 0), 1, c); break;
+    case shUp: Arrow(p, in.adjusted(0, w * 0.1, 0, -w * 0.1), 2, c); break;
+    case shDown: Arrow(p, in.adjusted(0, w * 0.1, 0, -w * 0.1), 3, c); break;
+    case shFirst:
+        p.fillRect(QRectF(in.left(), in.top(), w * 0.14, in.height()), c);
+        Arrow(p, in.adjusted(w * 0.2, 0, 0, 0), 0, c);
+        break;
+    case shLast:
+        p.fillRect(QRectF(in.right() - w * 0.14, in.top(), w * 0.14, in.height()), c);
+        Arrow(p, in.adjusted(0, 0, -w * 0.2, 0), 1, c);
+        break;
+    case shCheck:
+        p.setPen(pen);
+        p.drawPolyline(QPolygonF() << QPointF(in.left(), in.center().y()) << QPointF(in.left() + in.width() * 0.38, in.bottom())
+                                   << QPointF(in.right(), in.top()));
+        break;
+    case shCross:
+        p.setPen(pen);
+        p.drawLine(in.topLeft(), in.bottomRight());
+        p.drawLine(in.topRight(), in.bottomLeft());
+        break;
+    case shPlus:
+        p.setPen(pen);
+        p.drawLine(QPointF(in.center().x(), in.top()), QPointF(in.center().x(), in.bottom()));
+        p.drawLine(QPointF(in.left(), in.center().y()), QPointF(in.right(), in.center().y()));
+        break;
+    case shMinus:
+        p.setPen(pen);
+        p.drawLine(QPointF(in.left(), in.center().y()), QPointF(in.right(), in.center().y()));
+        break;
+    case shDiamond: {
+        QPolygonF poly;
+        poly << QPointF(in.center().x(), in.top()) << QPointF(in.right(), in.center().y())
+             << QPointF(in.center().x(), in.bottom()) << QPointF(in.left(), in.center().y());
+        p.setPen(QPen(c.darker(140), 1));
+        p.setBrush(c);
+        p.drawPolygon(poly);
+        break;
+    }
+    case shCoin:
+        p.setPen(QPen(c.darker(150), 1.5));
+        p.setBrush(c);
+        p.drawEllipse(in);
+        p.setPen(QPen(c.darker(170), qMax(1.5, w / 10)));
+        p.drawLine(QPointF(in.center().x(), in.top() + w * 0.15), QPointF(in.center().x(), in.bottom() - w * 0.15));
+        break;
+    case shBarcode: {
+        const int bars[] = {2, 1, 1, 3, 1, 2, 1, 1, 2, 1};
+        double x = in.left();
+        for (int i = 0; i < 10 && x < in.right(); ++i) {
+            if (i % 2 == 0)
+                p.fillRect(QRectF(x, in.top(), bars[i] * w / 24, in.height()), c);
+            x += bars[i] * w / 24 + w / 24;
+        }
+        break;
+    }
+    case shFlag:
+        p.fillRect(QRectF(in.left(), in.top(), w * 0.08, in.height()), c.darker(160));
+        p.fillRect(QRectF(in.left() + w * 0.08, in.top(), in.width() * 0.8, in.height() * 0.5), c);
+        break;
+    case shCube:
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                p.fillRect(QRectF(in.left() + i * in.width() / 3 + 0.5, in.top() + j * in.height() / 3 + 0.5,
+                                  in.width() / 3 - 1, in.height() / 3 - 1),
+                           (i + j) % 2 ? c : c.lighter(140));
+        break;
+    case shDie:
+        p.setPen(QPen(c, 1.5));
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(in, w / 8, w / 8);
+        p.setBrush(c);
+        p.setPen(Qt::NoPen);
+        for (const QPointF &pt : {in.center(), in.topLeft() + QPointF(w * .18, w * .18), in.bottomRight() - QPointF(w * .18, w * .18)})
+            p.drawEllipse(pt, w / 16, w / 16);
+        break;
+    case shTraffic:
+        p.fillRect(QRectF(in.center().x() - w * 0.16, in.top(), w * 0.32, in.height()), c);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xd03030));
+        p.drawEllipse(QPointF(in.center().x(), in.top() + in.height() / 6), w / 10, w / 10);
+        p.setBrush(QColor(0xe0b000));
+        p.drawEllipse(QPointF(in.center().x(), in.center().y()), w / 10, w / 10);
+        p.setBrush(QColor(0x30a030));
+        p.drawEllipse(QPointF(in.center().x(), in.bottom() - in.height() / 6), w / 10, w / 10);
+        break;
+    case shScale:
+        p.setPen(pen);
+        p.drawLine(QPointF(in.center().x(), in.top()), QPointF(in.center().x(), in.bottom()));
+        p.drawLine(QPointF(in.left(), in.top() + w * 0.1), QPointF(in.right(), in.top() + w * 0.1));
+        p.drawLine(QPointF(in.left() + w * 0.15, in.bottom()), QPointF(in.right() - w * 0.15, in.bottom()));
+        break;
+    }
+}
+
+QImage Tinted(const QImage &mask, const QColor &color)
+{
+    QImage out = mask.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&out);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(out.rect(), color);
+    return out;
+}
+
+QColor Grey() { return QColor(0x9a, 0x9a, 0x9a); }
+} // namespace
+
+namespace VexlPictures {
+
+QString ThemeFolder() { return g_themeFolder; }
+void SetThemeFolder(const QString &folder) { g_themeFolder = folder; }
+
+QImage ThemeIcon(const QString &iconName, int size)
+{
+    if (g_themeFolder.isEmpty())
+        return QImage();
+    static const char *const categories[] = {"actions", "status", "places", "mimetypes", "devices", "categories",
+                                             "emblems", "legacy", "ui", "apps", "emotes"};
+    // The size asked for first, else the nearest that the theme has, scaled.
+    const int sizes[] = {size, 24, 32, 16, 48};
+    for (int s : sizes) {
+        const QString dir = QStringLiteral("%1/%2x%2/").arg(g_themeFolder).arg(s);
+        for (const char *cat : categories) {
+            const QString path = dir + QLatin1String(cat) + QLatin1Char('/') + iconName + QStringLiteral("-symbolic.symbolic.png");
+            if (!QFile::exists(path))
+                continue;
+            QImage img(path);
+            if (img.isNull())
+                continue;
+            img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            if (img.width() != size)
+                img = img.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            return img;
+        }
+    }
+    return QImage();
+}
+
+QColor GlyphColor(const QString &glyphName)
+{
+    int variant = 0;
+    const Art *art = FindArt(glyphName, &variant);
+    return VariantColor(art ? art->color : 0x6a6a7a, variant);
+}
+
+QImage GlyphArt(const QString &glyphName, int cell, const QColor &color)
+{
+    QImage img = Blank(cell, cell);
+    const Art *art = FindArt(glyphName, nullptr);
+    const int pad = qMax(1, cell / 10);
+    const QRect box(pad, pad, cell - 2 * pad, cell - 2 * pad);
+    if (art && art->shape == shEmpty)
+        return img;
+    if (art && art->shape == shTheme) {
+        const QImage icon = ThemeIcon(QString::fromLatin1(art->icon), box.width());
+        if (!icon.isNull()) {
+            QPainter p(&img);
+            p.drawImage(box.topLeft(), Tinted(icon, color));
+            return img;
+        }
+    }
+    QPainter p(&img);
+    DrawShape(p, art && art->shape != shTheme ? art->shape : shDiamond, QRectF(box), color);
+    return img;
+}
+
+QImage GlyphStrip(const QString &glyphName, int cell)
+{
+    const QColor c = GlyphColor(glyphName);
+    QImage strip = Blank(cell * 3, cell);
+    QPainter p(&strip);
+    p.drawImage(0, 0, GlyphArt(glyphName, cell, c));
+    QColor grey = Grey();
+    grey.setAlpha(170);
+    p.drawImage(cell, 0, GlyphArt(glyphName, cell, grey));
+    p.drawImage(cell * 2, 0, GlyphArt(glyphName, cell, c.lighter(150)));
+    return strip;
+}
+
+QImage NineSliceFace(int style, int size)
+{
+    // Base colours of the face styles; the lighted column is brighter, the pressed one darker.
+    static const QRgb base[] = {0xd8d8d8, 0x4f9a4a, 0xe0892a, 0xb8c4d0, 0x707070, 0xc4c4c4, 0x3f76c0, 0x2e9a9a,
+                                0xb03a3a, 0x8a5a9a, 0xd4b000, 0x505a66, 0x9fd258, 0x81acb1, 0xf0f0f0, 0x404040,
+                                0x6aa0e0, 0xe06a8a, 0x7a6a4a, 0x9aa04a, 0x2f4f7a, 0xa0a0a0, 0x5e5e5e, 0xcfcfcf};
+    const QColor c = QColor::fromRgb(base[qBound(0, style, 23)]);
+    QImage img = Blank(size * 3, size);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double radius = style == 3 ? 2.5 : size / 5.0;
+    for (int col = 0; col < 3; ++col) {
+        const QRectF r(col * size + 0.5, 0.5, size - 1, size - 1);
+        QLinearGradient g(r.topLeft(), r.bottomLeft());
+        if (col == 0) {
+            g.setColorAt(0, c.lighter(125));
+            g.setColorAt(1, c.darker(112));
+        } else if (col == 1) {
+            g.setColorAt(0, c.lighter(160));
+            g.setColorAt(1, c.lighter(110));
+        } else {
+            g.setColorAt(0, c.darker(135));
+            g.setColorAt(1, c.darker(105));
+        }
+        p.setBrush(g);
+        p.setPen(QPen(col == 1 ? QColor(0xef, 0xae, 0x00) : c.darker(170), 1));
+        p.drawRoundedRect(r, radius, radius);
+    }
+    return img;
+}
+
+QImage SliceButtonFace(int capWidth, int height)
+{
+    QImage img = Blank(capWidth * 9, height);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor tops[] = {QColor(0xf6, 0xf6, 0xf6), QColor(0xff, 0xf2, 0xcc), QColor(0xb8, 0xb8, 0xb8)};
+    const QColor bottoms[] = {QColor(0xd4, 0xd4, 0xd4), QColor(0xf0, 0xc8, 0x60), QColor(0xe2, 0xe2, 0xe2)};
+    const QColor borders[] = {QColor(0x8a, 0x8a, 0x8a), QColor(0xc8, 0x92, 0x00), QColor(0x4a, 0x4a, 0x4a)};
+    for (int s = 0; s < 3; ++s) {
+        const QRectF r(s * capWidth * 3 + 0.5, 0.5, capWidth * 3 - 1, height - 1);
+        QLinearGradient g(r.topLeft(), r.bottomLeft());
+        g.setColorAt(0, tops[s]);
+        g.setColorAt(1, bottoms[s]);
+        p.setBrush(g);
+        p.setPen(QPen(borders[s], 1));
+        p.drawRoundedRect(r, capWidth * 0.8, capWidth * 0.8);
+    }
+    return img;
+}
+
+QImage Disc(const QColor &color, int width, int height, int cells, bool pearl)
+{
+    QImage img = Blank(width * cells, height);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < cells; ++i) {
+        const QColor c = i == 0 ? color : Grey();
+        const QRectF r(i * width + 1, 1, width - 2, height - 2);
+        QRadialGradient g(r.center() - QPointF(r.width() / 5, r.height() / 5), qMax(r.width(), r.height()) * 0.7);
+        g.setColorAt(0, pearl ? QColor(Qt::white) : c.lighter(170));
+        g.setColorAt(1, c);
+        p.setBrush(g);
+        p.setPen(QPen(c.darker(140), 1));
+        p.drawEllipse(r);
+    }
+    return img;
+}
+
+QImage IconStrip(const QColor &tint)
+{
+    constexpr int cells = 44;
+    QImage img = Blank(32 * cells, 32);
+    QPainter p(&img);
+    for (int kind = 0; kind < ButtonKindTableCount; ++kind) {
+        const int idx = ButtonKindIconIndex(kind);
+        if (idx >= 0 && idx < cells)
+            p.drawImage(idx * 32 + 4, 4, GlyphArt(ButtonKindGlyphNames(kind), 24, tint));
+    }
+    return img;
+}
+
+QImage Gradient(const QColor &from, const QColor &to, int width, int height, bool vertical)
+{
+    QImage img(width, height, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&img);
+    QLinearGradient g(0, 0, vertical ? 0 : width, vertical ? height : 0);
+    g.setColorAt(0, from);
+    g.setColorAt(1, to);
+    p.fillRect(img.rect(), g);
+    return img;
+}
+
+QImage Hatch(int size, const QColor &back, const QColor &line)
+{
+    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(back);
+    for (int i = 0; i < size; ++i)
+        for (int k = 0; k < size; k += 4)
+            img.setPixelColor((i + k) % size, i, line);
+    return img;
+}
+
+QImage Paper(int size)
+{
+    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(QColor(0xf7, 0xf4, 0xea));
+    QPainter p(&img);
+    p.setPen(QColor(0xd9, 0xe3, 0xee));
+    for (int y = 7; y < size; y += 8)
+        p.drawLine(0, y, size, y);
+    p.setPen(QColor(0xee, 0xc8, 0xc8));
+    p.drawLine(size / 6, 0, size / 6, size);
+    return img;
+}
+
+QImage WordMark(int width, int height, const QColor &text)
+{
+    QImage img = Blank(width, height);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(qMax(6, height * 6 / 10));
+    f.setBold(true);
+    f.setLetterSpacing(QFont::PercentageSpacing, 105);
+    p.setFont(f);
+    p.setPen(text);
+    p.drawText(QRect(0, 0, width, height), Qt::AlignCenter, QStringLiteral("Vexlorand"));
+    return img;
+}
+
+namespace {
+QImage SmallGlyph(const QString &name)
+{
+    const int s = 16;
+    QImage img = Blank(s, s);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(2, 2, 12, 12);
+    const QString n = name.toLower();
+    if (n == QLatin1String("permis")) {
+        DrawShape(p, shCheck, r, QColor(0x2e9a3a));
+    } else if (n == QLatin1String("interzis") || n == QLatin1String("anulat")) {
+        p.setPen(QPen(QColor(0xc8302a), 2));
+        p.drawEllipse(r);
+        p.drawLine(r.topRight() + QPointF(-2, 2), r.bottomLeft() + QPointF(2, -2));
+    } else if (n == QLatin1String("surub")) {
+        p.setBrush(QColor(0xa0a0a0));
+        p.setPen(QColor(0x505050));
+        p.drawEllipse(r);
+        p.drawLine(QPointF(4, 8), QPointF(12, 8));
+    } else if (n == QLatin1String("linii") || n == QLatin1String("toolboriz")) {
+        for (int y = 4; y <= 12; y += 4)
+            p.fillRect(QRectF(2, y, 12, 1.5), QColor(0x505050));
+    } else if (n == QLatin1String("toolbvert")) {
+        for (int x = 4; x <= 12; x += 4)
+            p.fillRect(QRectF(x, 2, 1.5, 12), QColor(0x505050));
+    } else if (n == QLatin1String("grupx")) {
+        p.setPen(QColor(0x505050));
+        p.drawRect(QRectF(2.5, 2.5, 11, 11));
+        DrawShape(p, shCross, QRectF(4, 4, 8, 8), QColor(0x303030));
+    } else if (n == QLatin1String("grup0")) {
+        p.setPen(QColor(0x505050));
+        p.drawRect(QRectF(2.5, 2.5, 11, 11));
+    } else if (n == QLatin1String("crescator") || n == QLatin1String("gridsortup")) {
+        Arrow(p, QRectF(3, 4, 10, 8), 2, QColor(0x404a56));
+    } else if (n == QLatin1String("descrescator") || n == QLatin1String("gridsortdown")) {
+        Arrow(p, QRectF(3, 4, 10, 8), 3, QColor(0x404a56));
+    } else if (n == QLatin1String("gridsortupdown")) {
+        Arrow(p, QRectF(4, 1, 8, 6), 2, QColor(0x404a56));
+        Arrow(p, QRectF(4, 9, 8, 6), 3, QColor(0x404a56));
+    } else if (n == QLatin1String("escapeimg")) {
+        img.fill(QColor(0xe8, 0xe8, 0xe8));
+        DrawShape(p, shCross, QRectF(4, 4, 8, 8), QColor(0x606060));
+    } else if (n == QLatin1String("pag")) {
+        p.setBrush(Qt::white);
+        p.setPen(QColor(0x606060));
+        p.drawRect(QRectF(3.5, 1.5, 9, 13));
+    } else if (n == QLatin1String("operat")) {
+        DrawShape(p, shCheck, r, QColor(0x2f6fd0));
+    } else if (n == QLatin1String("hand") || n == QLatin1String("selector")) {
+        Arrow(p, QRectF(2, 3, 12, 10), 1, n == QLatin1String("hand") ? QColor(0xe8821e) : QColor(0x2f6fd0));
+    } else if (n == QLatin1String("blocat")) {
+        p.fillRect(QRectF(3, 7, 10, 7), QColor(0x9a6a2a));
+        p.setPen(QPen(QColor(0x9a6a2a), 1.5));
+        p.drawArc(QRectF(5, 2, 6, 9), 0, 180 * 16);
+    }
+    return img;
+}
+
+// Check and radio glyphs: two cells, off and on.
+QImage MarkGlyph(bool radio)
+{
+    QImage img = Blank(32, 16);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < 2; ++i) {
+        const QRectF r(i * 16 + 2.5, 2.5, 11, 11);
+        p.setBrush(Qt::white);
+        p.setPen(QColor(0x606060));
+        if (radio)
+            p.drawEllipse(r);
+        else
+            p.drawRoundedRect(r, 2, 2);
+        if (i == 1) {
+            if (radio) {
+                p.setBrush(QColor(0x2f6fd0));
+                p.setPen(Qt::NoPen);
+                p.drawEllipse(r.center(), 3, 3);
+            } else {
+                DrawShape(p, shCheck, r.adjusted(1, 1, -1, -1), QColor(0x2f6fd0));
+            }
+        }
+    }
+    return img;
+}
+
+QImage DialogIcon(int icon)
+{
+    QImage img = Blank(32, 32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(2, 2, 28, 28);
+    QColor c;
+    switch (icon) {
+    case dlgWarning:
+    case dlgAtentie: {
+        c = icon == dlgWarning ? QColor(0xf0, 0xb0, 0x00) : QColor(0xe8, 0x82, 0x1e);
+        QPolygonF tri;
+        tri << QPointF(16, 2) << QPointF(30, 29) << QPointF(2, 29);
+        p.setBrush(c);
+        p.setPen(QPen(c.darker(140), 1));
+        p.drawPolygon(tri);
+        p.fillRect(QRectF(14.5, 10, 3, 11), Qt::black);
+        p.fillRect(QRectF(14.5, 23, 3, 3), Qt::black);
+        return img;
+    }
+    case dlgError: c = QColor(0xc8, 0x30, 0x2a); break;
+    case dlgInformation: c = QColor(0x2f, 0x6f, 0xd0); break;
+    default: c = QColor(0x2e, 0x9a, 0x3a); break;
+    }
+    p.setBrush(c);
+    p.setPen(QPen(c.darker(140), 1));
+    p.drawEllipse(r);
+    if (icon == dlgError) {
+        DrawShape(p, shCross, QRectF(9, 9, 14, 14), Qt::white);
+    } else if (icon == dlgInformation) {
+        p.fillRect(QRectF(14.5, 13, 3, 11), Qt::white);
+        p.fillRect(QRectF(14.5, 8, 3, 3), Qt::white);
+    } else {
+        p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(11, 7, 10, 10), -90 * 16, 270 * 16);
+        p.drawLine(QPointF(16, 17), QPointF(16, 19));
+        p.fillRect(QRectF(14.5, 22, 3, 3), Qt::white);
+    }
+    return img;
+}
+
+QImage TabFace(int width, int height, const QColor &c, bool light)
+{
+    QImage img = Blank(width, height);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.moveTo(0, height);
+    path.lineTo(4, 2);
+    path.quadTo(5, 0, 8, 0);
+    path.lineTo(width - 8, 0);
+    path.quadTo(width - 5, 0, width - 4, 2);
+    path.lineTo(width, height);
+    path.closeSubpath();
+    QLinearGradient g(0, 0, 0, height);
+    g.setColorAt(0, light ? c.lighter(150) : c.lighter(115));
+    g.setColorAt(1, c);
+    p.setBrush(g);
+    p.setPen(QPen(c.darker(150), 1));
+    p.drawPath(path);
+    return img;
+}
+
+QImage TitlePiece(const QString &name, int w, int h)
+{
+    QImage img = Gradient(QColor(0x5a, 0x6a, 0x7a), QColor(0x3a, 0x44, 0x50), w, h);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QString n = name.toLower();
+    const bool hot = n.endsWith(QLatin1Char('2')) || n.endsWith(QLatin1Char('a'));
+    const QColor ink = hot ? QColor(0xef, 0xae, 0x00) : QColor(0xf0, 0xf0, 0xf0);
+    const QRectF r(w * 0.3, h * 0.3, w * 0.4, h * 0.4);
+    if (n.startsWith(QLatin1String("close")))
+        DrawShape(p, shCross, r, ink);
+    else if (n.startsWith(QLatin1String("min")))
+        p.fillRect(QRectF(r.left(), r.bottom() - 2, r.width(), 2), ink);
+    else if (n.startsWith(QLatin1String("max"))) {
+        p.setPen(QPen(ink, 1.5));
+        p.drawRect(r);
+    } else if (n.startsWith(QLatin1String("titleluna")) || n.startsWith(QLatin1String("date")))
+        Arrow(p, r, 3, ink);
+    else if (n.startsWith(QLatin1String("titlebut"))) {
+        p.setPen(QPen(ink, 1));
+        p.drawRoundedRect(QRectF(1.5, 1.5, w - 3, h - 3), 3, 3);
+    }
+    return img;
+}
+} // namespace
+
+QVector<TNamedPicture> BuildFirstStore()
+{
+    QVector<TNamedPicture> out;
+    QSet<QString> seen;
+    auto add = [&](const QString &name, const QImage &img) {
+        if (seen.contains(name.toLower()))
+            return;
+        seen.insert(name.toLower());
+        out.append({name, img});
+    };
+    // Button glyphs of the kinds with a table row, then the menu pictures of the first print variants.
+    for (int k = 0; k < ButtonKindTableCount; ++k)
+        add(ButtonKindGlyphNamesUpper(k), GlyphStrip(ButtonKindGlyphNames(k), 22));
+    for (const char *n : {"MeniuBlue", "MeniuBlueYellow", "SAFT", "Buget", "Expert", "Rubic"})
+        add(QString::fromLatin1(n), GlyphStrip(QString::fromLatin1(n), 22));
+    for (int i = 0; i < DlgIconCount; ++i)
+        add(DlgIconName(i), DialogIcon(i));
+    add(QStringLiteral("Check"), MarkGlyph(false));
+    add(QStringLiteral("Radio"), MarkGlyph(true));
+    for (const char *n : {"Permis", "Interzis", "Surub", "Linii", "Anulat", "GrupX", "Grup0", "crescator",
+                          "descrescator", "ToolbVert", "ToolbOriz", "EscapeImg", "Pag", "GridSortDown",
+                          "GridSortUp", "GridSortUpDown", "Operat", "Hand", "Blocat", "Selector"})
+        add(QString::fromLatin1(n), SmallGlyph(QString::fromLatin1(n)));
+    add(QStringLiteral("SCLogo"), WordMark(96, 24, QColor(0x40, 0x4a, 0x56)));
+    add(QStringLiteral("SiglaVexlorandImgX"), WordMark(160, 40, QColor(0x40, 0x4a, 0x56)));
+    add(QStringLiteral("SiglaVexlorandImgLX"), WordMark(160, 40, QColor(0xf0, 0xf0, 0xf0)));
+    // Faces.
+    add(QStringLiteral("HatchB"), Hatch(16, QColor(0xc8, 0xc8, 0xc8), QColor(0xb4, 0xb4, 0xb4)));
+    add(QStringLiteral("ButtonFace"), SliceButtonFace());
+    add(QStringLiteral("SpeedFace"), NineSliceFace(5, 18));
+    add(QStringLiteral("LookupFace"), NineSliceFace(3, 18));
+    add(QStringLiteral("LookupFaceLight"), NineSliceFace(14, 18));
+    add(QStringLiteral("IconFace"), Disc(QColor(0x81, 0xac, 0xb1), 32, 32, 1, false));
+    add(QStringLiteral("Mijloc"), Gradient(QColor(0xe6, 0xe6, 0xe6), QColor(0xc4, 0xc4, 0xc4), 8, 32));
+    add(QStringLiteral("Hartie"), Paper(64));
+    {
+        QImage stop = Blank(16, 16);
+        QPainter p(&stop);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor(0xc8, 0x30, 0x2a));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QRectF(1, 1, 14, 14));
+        p.fillRect(QRectF(4, 7, 8, 2), Qt::white);
+        add(QStringLiteral("StopModi"), stop);
+    }
+    add(QStringLiteral("TabCtrlFace"), TabFace(80, 22, QColor(0xcc, 0xcc, 0xcc), false));
+    add(QStringLiteral("MenuTabCtrlFace"), TabFace(80, 24, QColor(0x97, 0x6a, 0x28), false));
+    add(QStringLiteral("MenuTabCtrlFaceL"), TabFace(80, 24, QColor(0x97, 0x6a, 0x28), true));
+    add(QStringLiteral("TitleBarSliceE"), Gradient(QColor(0x8a, 0x45, 0x07), QColor(0xf9, 0xcd, 0x1e), 16, 26));
+    add(QStringLiteral("TitleBarSliceD"), Gradient(QColor(0x9a, 0x9a, 0x9a), QColor(0xd0, 0xd0, 0xd0), 16, 26));
+    add(QStringLiteral("MainTitleBarSliceEX"), Gradient(QColor(0x5e, 0x5e, 0x5e), QColor(0x41, 0x41, 0x41), 16, 30));
+    add(QStringLiteral("MainTitleBarSliceELX"), Gradient(QColor(0xd2, 0xd2, 0xd2), QColor(0xb7, 0xb7, 0xb7), 16, 30));
+    for (const char *n : {"NewTask", "NoFilter", "Compuse", "Serii", "Info", "NewMess", "Adaugare"}) {
+        static const QHash<QString, QString> icons = {{"NewTask", "appointment-new"}, {"NoFilter", "edit-clear"},
+                                                      {"Compuse", "view-list-bullet"}, {"Serii", "view-list-ordered"},
+                                                      {"Info", "dialog-information"}, {"NewMess", "mail-unread"},
+                                                      {"Adaugare", "list-add"}};
+        QImage img = Blank(16, 16);
+        const QImage icon = ThemeIcon(icons.value(QString::fromLatin1(n)), 16);
+        QPainter p(&img);
+        if (!icon.isNull())
+            p.drawImage(0, 0, Tinted(icon, QColor(0x2f, 0x6f, 0xd0)));
+        else
+            DrawShape(p, shDiamond, QRectF(2, 2, 12, 12), QColor(0x2f, 0x6f, 0xd0));
+        add(QString::fromLatin1(n), img);
+    }
+    // Window backgrounds; their untouched copies are made by the library once loaded.
+    add(QStringLiteral("ImageDate"), Gradient(QColor(0x7e, 0x7e, 0x7e), QColor(0x5c, 0x5c, 0x5c), 128, 128));
+    add(QStringLiteral("ImageListe"), Gradient(QColor(0xa4, 0xa4, 0xa4), QColor(0x8a, 0x8a, 0x8a), 128, 128));
+    add(QStringLiteral("ImageService"), Gradient(QColor(0xea, 0xe7, 0xe1), QColor(0xc8, 0xbf, 0xb3), 128, 128));
+    add(QStringLiteral("XImageDate"), QImage());
+    add(QStringLiteral("XImageListe"), QImage());
+    add(QStringLiteral("XImageService"), QImage());
+    // Discs behind touch glyphs.
+    add(QStringLiteral("TouchGreen"), Disc(QColor(0x2e, 0x9a, 0x3a), 40, 40, 2, false));
+    add(QStringLiteral("TouchOrange"), Disc(QColor(0xe8, 0x82, 0x1e), 40, 40, 2, false));
+    add(QStringLiteral("TouchPerl"), Disc(QColor(0xd8, 0xd8, 0xe0), 40, 40, 1, true));
+    add(QStringLiteral("TouchPerlMic"), Disc(QColor(0xd8, 0xd8, 0xe0), 32, 32, 1, true));
+    add(QStringLiteral("TouchPerlW"), Disc(QColor(0xd8, 0xd8, 0xe0), 48, 32, 1, true));
+    add(QStringLiteral("TouchPerlH"), Disc(QColor(0xd8, 0xd8, 0xe0), 32, 48, 1, true));
+    add(QStringLiteral("TouchBLUE"), Disc(QColor(0x2f, 0x6f, 0xd0), 40, 40, 2, false));
+    add(QStringLiteral("TouchPink"), Disc(QColor(0xe0, 0x6a, 0x8a), 40, 40, 2, false));
+    add(QStringLiteral("TOUCHRED"), Disc(QColor(0xc8, 0x30, 0x2a), 40, 40, 2, false));
+    // Icon strips of the two-glyph touch buttons.
+    add(QStringLiteral("BlueIcons"), IconStrip(QColor(0x2f, 0x6f, 0xd0)));
+    add(QStringLiteral("DarkBlueIcons"), IconStrip(QColor(0x1c, 0x3d, 0x7a)));
+    add(QStringLiteral("TurquazIcons"), IconStrip(QColor(0x1a, 0xa5, 0xa5)));
+    add(QStringLiteral("GreenIcons"), IconStrip(QColor(0x2e, 0x9a, 0x3a)));
+    add(QStringLiteral("RedIcons"), IconStrip(QColor(0xc8, 0x30, 0x2a)));
+    add(QStringLiteral("OrangeIcons"), IconStrip(QColor(0xe8, 0x82, 0x1e)));
+    add(QStringLiteral("YellowIcons"), IconStrip(QColor(0xd4, 0xb0, 0x00)));
+    add(QStringLiteral("DisableIcons"), IconStrip(QColor(0xa0, 0xa0, 0xa0)));
+    return out;
+}
+
+QVector<TNamedPicture> BuildSecondStore()
+{
+    QVector<TNamedPicture> out;
+    QSet<QString> seen;
+    auto add = [&](const QString &name, const QImage &img) {
+        if (seen.contains(name.toLower()))
+            return;
+        seen.insert(name.toLower());
+        out.append({name, img});
+    };
+    for (int k = 0; k < ButtonKindCount; ++k)
+        add(ButtonKindGlyphNames(k), GlyphStrip(ButtonKindGlyphNames(k), 28));
+    add(QStringLiteral("Ceas"), GlyphStrip(QStringLiteral("Ceas"), 28));
+    for (int i = 1; i <= 23; ++i)
+        add(QStringLiteral("BtnFace%1").arg(i), NineSliceFace(i));
+    add(QStringLiteral("ButtonFace"), SliceButtonFace());
+    for (const char *n : {"TitleBut0", "TitleBut1", "TitleBut2", "TitleLuna1", "TitleLuna2", "TitleLuna1A", "TitleLuna2A",
+                          "Close1", "Close2", "Min1", "Min2", "Max1", "Max2", "Date1", "Date2", "Date3"})
+        add(QString::fromLatin1(n), TitlePiece(QString::fromLatin1(n), 26, 22));
+    add(QStringLiteral("TitleFace"), Gradient(QColor(0x5a, 0x6a, 0x7a), QColor(0x3a, 0x44, 0x50), 16, 26));
+    add(QStringLiteral("MenuTabCtrlFace120"), TabFace(120, 26, QColor(0x97, 0x6a, 0x28), false));
+    add(QStringLiteral("MenuTabCtrlFace120L"), TabFace(120, 26, QColor(0x97, 0x6a, 0x28), true));
+    add(QStringLiteral("TabCtrlFace120"), TabFace(120, 24, QColor(0xcc, 0xcc, 0xcc), false));
+    add(QStringLiteral("Tab"), TabFace(80, 22, QColor(0xb1, 0xac, 0x81), false));
+    add(QStringLiteral("TabDoc"), TabFace(80, 22, QColor(0x81, 0xac, 0xb1), false));
+    add(QStringLiteral("Nav"), GlyphStrip(QStringLiteral("Urmator"), 28));
+    {
+        QImage info = Blank(64, 64);
+        QPainter p(&info);
+        p.drawImage(QRect(0, 0, 64, 64), DialogIcon(dlgInformation));
+        add(QStringLiteral("InfoBig"), info);
+    }
+    add(QStringLiteral("CodBareBig"), GlyphArt(QStringLiteral("CodBare"), 64, QColor(0x20, 0x20, 0x20)));
+    add(QStringLiteral("CantarBig"), GlyphArt(QStringLiteral("Balanta"), 64, QColor(0x5a, 0x6a, 0x7a)));
+    const int heights[] = {16, 24, 32};
+    for (int i = 0; i < 3; ++i) {
+        add(QStringLiteral("SiglaNeagra%1").arg(i + 1), WordMark(heights[i] * 4, heights[i], Qt::black));
+        add(QStringLiteral("SiglaAlba%1").arg(i + 1), WordMark(heights[i] * 4, heights[i], Qt::white));
+    }
+    return out;
+}
+
+QVector<QImage> LeftHandFrames()
+{
+    QVector<QImage> frames;
+    for (int i = 0; i < 8; ++i) {
+        QImage img = Blank(16, 16);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double dx = 3 * std::sin(i * M_PI / 4);
+        Arrow(p, QRectF(2 + dx, 3, 10, 10), 0, QColor(0xe8, 0x82, 0x1e));
+        frames << img;
+    }
+    return frames;
+}
+
+QVector<QImage> BulineFrames()
+{
+    QVector<QImage> frames;
+    for (int i = 0; i < 8; ++i) {
+        QImage img = Blank(40, 10);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        for (int d = 0; d < 4; ++d) {
+            p.setBrush(d == i % 4 ? QColor(0x2f, 0x6f, 0xd0) : QColor(0xc0, 0xc0, 0xc0));
+            p.drawEllipse(QPointF(5 + d * 10, 5), 3.5, 3.5);
+        }
+        frames << img;
+    }
+    return frames;
+}
+
+} // namespace VexlPictures
