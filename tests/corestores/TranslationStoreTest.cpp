@@ -436,6 +436,7 @@ protected:
         WriteStore(ml("RO/FrmA.FDS"), {{"Lbl", 1, "Da"}});
         WriteStore(ml("RO/FrmB.FDS"), {{"Lbl", 1, "Nu"}});
         WriteStore(ml("RO/FrmC.FDS"), {{"Lbl", 1, "Renunt"}});
+        WriteStore(ml("RO/frmlower.fds"), {{"Lbl", 1, "Nu"}}); // endings match without case
         WriteStore(ml("RO/.hidden.FDS"), {{"Lbl", 1, "Da"}});
         WriteStore(ml("RO/Notes.txt"), {{"Lbl", 1, "Da"}});
         WriteLexicon(ml("RO/Lexicon_EN.FDS"), {{"DA", "Yes"}});
@@ -454,18 +455,19 @@ TEST_F(MultilangUpdateTest, FillsEveryStoreOfTheLanguage)
     EXPECT_EQ(StoreRows(ml("EN/FrmA.FDS")).value({"Lbl", 1}), "Yes!"); // the local lexicon is written over the main one
     EXPECT_EQ(StoreRows(ml("EN/FrmB.FDS")).value({"Lbl", 1}), "No");
     EXPECT_EQ(StoreRows(ml("EN/FrmC.FDS")).value({"Lbl", 1}), "Renunt");
+    EXPECT_EQ(StoreRows(ml("EN/frmlower.fds")).value({"Lbl", 1}), "No");
     EXPECT_FALSE(QFileInfo::exists(ml("EN/.hidden.FDS")));
     EXPECT_FALSE(QFileInfo::exists(ml("EN/Lexicon_EN.FDS")));
     EXPECT_FALSE(QFileInfo::exists(ml("EN/LexiconLocal_EN.FDS")));
     EXPECT_EQ(ReadBytes(ml("RO/Lexicon_EN.FDS")), lexiconBytes); // the main lexicon is not saved
-    ASSERT_EQ(progress.calls.size(), 8);
+    ASSERT_EQ(progress.calls.size(), 9);
     EXPECT_EQ(progress.calls[0], "open Multilanguage update... cancel");
-    EXPECT_EQ(progress.calls[1], "set Wait a little bit! 0..5 [ ]");
-    EXPECT_EQ(progress.calls[7], "close");
-    QStringList steps = progress.calls.mid(2, 5);
+    EXPECT_EQ(progress.calls[1], "set Wait a little bit! 0..6 [ ]");
+    EXPECT_EQ(progress.calls[8], "close");
+    QStringList steps = progress.calls.mid(2, 6);
     steps.sort();
     EXPECT_EQ(steps, QStringList({"step FrmA.FDS", "step FrmB.FDS", "step FrmC.FDS", "step LexiconLocal_EN.FDS",
-                                  "step Lexicon_EN.FDS"}));
+                                  "step Lexicon_EN.FDS", "step frmlower.fds"}));
 }
 
 TEST_F(MultilangUpdateTest, CancelKeepsWhatIsDoneAndLeavesTheRest)
