@@ -435,8 +435,10 @@ bool TranslateTextModule(TextModule *module)
             if (const TmlText *t = module->item(name))
                 texts.insert(name, reader->ReadValue(name, 3, t->Text()));
     }
-    // Replacing the texts tells the holders of copies (button captions, dialog titles) to refresh.
+    // Replacing the texts tells the holders of copies (the button kinds' captions) to refresh.
     module->applyTexts(texts);
+    if (controls)
+        RefreshMessageTypeCaptions();
     return true;
 }
 

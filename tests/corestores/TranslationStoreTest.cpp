@@ -4,6 +4,7 @@
 #include "StoresTestSupport.h"
 #include "TextModules.h"
 #include "TranslationStore.h"
+#include "VexlButtonKind.h"
 #include "VexlException.h"
 
 #include <QFileInfo>
@@ -305,7 +306,11 @@ TEST_F(TranslationStoreTest, TextModuleTakesItsStoredTextsAndTellsHolders)
 {
     setLanguage("EN");
     WriteStore(ml("EN/Ml6.FDS"), {{"mlUnknownName", 3, "ignored"}});
-    WriteStore(ml("EN/MLCtrl32.FDS"), {{"mlDa", 3, "&Yes"}, {"mlNu", 3, "&No"}, {"mlNu", 1, "caption row"}, {"mlOk", 3, "-"}});
+    WriteStore(ml("EN/MLCtrl32.FDS"), {{"mlDa", 3, "&Yes"}, {"mlNu", 3, "&No"}, {"mlNu", 1, "caption row"}, {"mlOk", 3, "-"},
+                                       {"mlAtentie1", 3, "Warning !"}});
+    const QStringList titles(std::begin(MessageTypeCaptions), std::end(MessageTypeCaptions));
+    EXPECT_EQ(ButtonKindCaption(mkYes), "&Da");
+    MessageTypeCaptions[mtCustom] = "custom";
     int changed = 0;
     QObject::connect(MLCtrl32, &TextModule::textsChanged, [&] { ++changed; });
     EXPECT_TRUE(TranslateTextModule(MLCtrl32));
@@ -314,6 +319,13 @@ TEST_F(TranslationStoreTest, TextModuleTakesItsStoredTextsAndTellsHolders)
     EXPECT_EQ(MLCtrl32->text("mlOk"), "-");             // a row may hold anything: it is read as written
     EXPECT_EQ(MLCtrl32->text("mlRenunt"), "&Renunt");   // no row: the Romanian text stays
     EXPECT_EQ(changed, 1);
+    // The dialog titles are copies of the control texts: they follow, and the custom title is cleared.
+    EXPECT_EQ(MessageTypeCaptions[mtWarning], "Warning !");
+    EXPECT_EQ(MessageTypeCaptions[mtError], "Eroare !");
+    EXPECT_EQ(MessageTypeCaptions[mtCustom], "");
+    EXPECT_EQ(ButtonKindCaption(mkYes), "&Yes");
+    for (int i = 0; i < titles.size(); ++i)
+        MessageTypeCaptions[i] = titles[i];
     EXPECT_TRUE(TranslateTextModule(Ml6));
     EXPECT_TRUE(messages.isEmpty());
 }
