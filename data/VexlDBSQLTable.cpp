@@ -1,0 +1,221 @@
+#include "VexlDBSQLTable.h"
+
+#include "Globals.h"
+#include "SqlText.h"
+#include "Trace.h"
+#include "VexlSqlConnection.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+
+TVexlDBSQLTable::TVexlDBSQLTable(QObject *owner)
+    : TVexlDataSet(owner == QCoreApplication::instance() ? nullptr : owner)
+{
+    CachedUpdates = true;
+    KeepOracleSyntax = PostgresMode;
+}
+
+TVexlDBSQLTable::~TVexlDBSQLTable()
+{
+    delete m_clone;
+    m_clone = nullptr;
+    Close();
+}
+
+void TVexlDBSQLTable::SetSQL(const QString &sql)
+{
+    if (Active())
+        Close();
+    m_sql = sql;
+    Params.SetNames(SqlParamNames(sql));
+}
+
+TVexlSQLConnection *TVexlDBSQLTable::connection() const
+{
+    TVexlSQLConnection *c = m_connection ? m_connection : MainConnection;
+    if (!c)
+        throw VexlException(QStringLiteral("%1: nu exista o conexiune la baza de date").arg(objectName()));
+    return c;
+}
+
+QString TVexlDBSQLTable::PrepareSqlText(const QString &text) const
+{
+    TVexlSQLConnection *c = connection();
+    if (c->IsPostgres())
+        return ReplaceMarker(text, QStringLiteral("<owner>."), QString()); // the schema is on the search path
+    return ReplaceMarker(text, QStringLiteral("<owner>"), c->Admin);
+}
+
+void TVexlDBSQLTable::InternalOpen()
+{
+    TVexlSQLConnection *c = connection();
+    if (RestServerMode && !RestServerSkipQueryWarning && c == MainConnection)
+        DbTraceLine(QStringLiteral("Atentie, apel din RestServer pe conexiunea principala"));
+    if (OnCustomizeSqlText)
+        OnCustomizeSqlText(this);
+    if (OnBindParams)
+        OnBindParams(this, Params);
+    const QString text = PrepareSqlText(m_sql);
+    if (TracingActive())
+        DbTraceSql(c->Mask(text));
+    m_openStarted = QDateTime::currentMSecsSinceEpoch();
+    Driver *d = c->ActiveDriver();
+    m_txStarted = false;
+    if (c->IsPostgres() && Tranzactional) {
+        d->StartTransaction();
+        m_txStarted = true;
+    }
+    try {
+        SetStore(c->OpenSQL(text, Params));
+    } catch (...) {
+        if (m_txStarted) {
+            m_txStarted = false;
+            try {
+                d->Rollback();
+            } catch (const VexlException &) {
+            }
+        }
+        throw;
+    }
+}
+
+void TVexlDBSQLTable::DoAfterOpen()
+{
+    if (TracingActive())
+        DbTraceSqlTime(QString(), QDateTime::currentMSecsSinceEpoch() - m_openStarted);
+    for (int i = 0; i < FieldCount(); ++i) {
+        Fields(i)->ReadOnly = false;
+        Fields(i)->Required = false;
+    }
+    if (m_txStarted) {
+        m_txStarted = false;
+        Driver *d = connection()->CurrentDriver();
+        try {
+            d->Commit();
+        } catch (const VexlException &) {
+            // The rows are here: a failed commit of a read is rolled back and forgotten.
+            try {
+                d->Rollback();
+            } catch (const VexlException &) {
+            }
+        }
+    }
+}
+
+void TVexlDBSQLTable::InternalClose()
+{
+    delete m_clone;
+    m_clone = nullptr;
+}
+
+void TVexlDBSQLTable::Refresh()
+{
+    if (OnCustomizeSqlText)
+        OnCustomizeSqlText(this);
+    const TBookmark bm = Active() ? GetBookmark() : -1;
+    const int recNo = Active() ? RecNo() : 0;
+    Close();
+    Open();
+    if (bm >= 0 && recNo > 0 && recNo <= RecordCount())
+        SetRecNo(recNo);
+}
+
+qint64 TVexlDBSQLTable::ExecSQL()
+{
+    TVexlSQLConnection *c = connection();
+    if (OnCustomizeSqlText)
+        OnCustomizeSqlText(this);
+    const QString text = PrepareSqlText(m_sql);
+    if (TracingActive())
+        DbTraceSql(c->Mask(text));
+    const qint64 start = QDateTime::currentMSecsSinceEpoch();
+    m_rowsAffected = c->ExecSQL(text, Params);
+    if (TracingActive())
+        DbTraceSqlTime(QString(), QDateTime::currentMSecsSinceEpoch() - start);
+    return m_rowsAffected;
+}
+
+TVexlDataSet *TVexlDBSQLTable::Clone()
+{
+    if (!m_clone && Active()) {
+        m_clone = CloneCursor(nullptr);
+        m_clone->CachedUpdates = true;
+    }
+    return m_clone;
+}
+
+int TVexlDBSQLTable::ApplyUpdates(int maxErrors)
+{
+    CheckBrowseMode();
+    if (ChangeLog().isEmpty())
+        return 0;
+    if (UpdateTableName.isEmpty() || KeyFields.isEmpty())
+        throw VexlException(QStringLiteral("%1: nu se stie in ce tabel se salveaza modificarile").arg(objectName()));
+    TVexlSQLConnection *c = connection();
+    const bool pg = c->IsPostgres();
+    const auto quote = [&](const QString &n) { return pg ? QuoteIdentifier(n) : QuoteIdentifier(n.toUpper()); };
+    const QString table = PrepareSqlText(UpdateTableName);
+    QVector<int> keys;
+    for (const QString &k : KeyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        keys << FieldByName(k.trimmed())->Index();
+    std::shared_ptr<TRowStore> store = Store();
+    int errors = 0;
+    QString firstError;
+    c->StartTransaction();
+    for (const TChangeLogEntry &e : ChangeLog()) {
+        TVexlParams p;
+        QString sql;
+        const auto keyWhere = [&]() {
+            QStringList w;
+            for (int k : keys) {
+                const QVariant old = e.kind == TUpdateKind::Inserted ? store->value(e.row, k) : e.oldValues.value(k);
+                p.Add(QStringLiteral("K%1").arg(k), old);
+                w << quote(Fields(k)->FieldName()) + QStringLiteral(" = :K%1").arg(k);
+            }
+            return w.join(QStringLiteral(" AND "));
+        };
+        if (e.kind == TUpdateKind::Inserted) {
+            QStringList cols, vals;
+            for (int f = 0; f < FieldCount(); ++f) {
+                if (store->isNull(e.row, f))
+                    continue;
+                cols << quote(Fields(f)->FieldName());
+                vals << QStringLiteral(":V%1").arg(f);
+                p.Add(QStringLiteral("V%1").arg(f), store->value(e.row, f));
+            }
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(QStringLiteral(", ")), vals.join(QStringLiteral(", ")));
+        } else if (e.kind == TUpdateKind::Modified) {
+            QStringList sets;
+            for (int f = 0; f < FieldCount(); ++f) {
+                const QVariant now = store->value(e.row, f), old = e.oldValues.value(f);
+                if (now == old && now.isNull() == old.isNull())
+                    continue;
+                sets << quote(Fields(f)->FieldName()) + QStringLiteral(" = :V%1").arg(f);
+                p.Add(QStringLiteral("V%1").arg(f), now);
+            }
+            if (sets.isEmpty())
+                continue;
+            sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QStringLiteral(", ")), keyWhere());
+        } else {
+            sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, keyWhere());
+        }
+        try {
+            if (TracingActive())
+                DbTraceSql(sql);
+            c->ExecSQL(sql, p);
+        } catch (const VexlException &ex) {
+            if (firstError.isEmpty())
+                firstError = ex.message();
+            ++errors;
+            if (maxErrors >= 0 && errors > maxErrors)
+                break;
+        }
+    }
+    if (errors > 0) {
+        c->Rollback();
+        throw VexlException(firstError);
+    }
+    c->Commit();
+    CommitUpdates();
+    return 0;
+}

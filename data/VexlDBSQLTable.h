@@ -1,0 +1,64 @@
+#pragma once
+// The framework's query: adapts its SQL text to the server before every run, traces it, fetches all
+// rows into the data set, keeps cached updates and hands out a clone that shares the rows.
+#include "DataSet.h"
+#include "Driver.h"
+
+#include <functional>
+
+class TVexlSQLConnection;
+class TVexlDBSQLTable;
+
+using TVexlDBBindParams = std::function<void(QObject *sender, TVexlParams &params)>;
+
+class TVexlDBSQLTable : public TVexlDataSet {
+    Q_OBJECT
+public:
+    explicit TVexlDBSQLTable(QObject *owner = nullptr);
+    ~TVexlDBSQLTable() override;
+
+    TVexlSQLConnection *Connection() const { return m_connection; }
+    void SetConnection(TVexlSQLConnection *connection) { m_connection = connection; }
+
+    // The SQL text as the program wrote it, markers included; parameters follow its ":name"s.
+    QString SQL() const { return m_sql; }
+    void SetSQL(const QString &sql);
+    TVexlParams Params;
+    TVexlParam &ParamByName(const QString &name) { return Params.ParamByName(name); }
+
+    bool Tranzactional = false; // on PostgreSQL the open runs in a transaction of its own
+    bool KeepOracleSyntax = false;
+    // Where cached changes go: the table and its key fields ("COD;LINIE"). Without them
+    // ApplyUpdates refuses.
+    QString UpdateTableName;
+    QString KeyFields;
+
+    std::function<void(QObject *sender)> OnCustomizeSqlText;
+    TVexlDBBindParams OnBindParams;
+
+    // The text as it goes to the server: PostgreSQL drops "<owner>.", Oracle puts the schema in.
+    QString PrepareSqlText(const QString &text) const;
+    // Runs the text as a statement without rows; the rows it touched.
+    qint64 ExecSQL();
+    qint64 RowsAffected() const { return m_rowsAffected; }
+    void Refresh();
+
+    // A memory table on the same rows, made on first use and freed when the query closes.
+    TVexlDataSet *Clone();
+
+    int ApplyUpdates(int maxErrors = -1) override;
+
+protected:
+    void InternalOpen() override;
+    void InternalClose() override;
+    void DoAfterOpen() override;
+
+private:
+    TVexlSQLConnection *connection() const;
+    TVexlSQLConnection *m_connection = nullptr;
+    QString m_sql;
+    qint64 m_rowsAffected = 0;
+    TVexlDataSet *m_clone = nullptr;
+    bool m_txStarted = false;
+    qint64 m_openStarted = 0;
+};

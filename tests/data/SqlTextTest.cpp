@@ -1,0 +1,111 @@
+// The pure text transforms: parameter scanning, markers, package names, block wrapping decisions,
+// the autonomous-transaction rewrite and the dialect snippets.
+#include "Globals.h"
+#include "SqlDialect.h"
+#include "SqlText.h"
+#include "VexlException.h"
+
+#include <gtest/gtest.h>
+
+TEST(SqlText, ParametersAreFoundOnlyInCode)
+{
+    struct { const char *sql; const char *pg; const char *names; } cases[] = {
+        {"select * from t where a = :A and b = :b2", "select * from t where a = $1 and b = $2", "A,B2"},
+        {"select :x, :X, :y", "select $1, $1, $2", "X,Y"},
+        {"select ':lit' || :p", "select ':lit' || $1", "P"},
+        {"select E'it\\'s :no' || :p", "select E'it\\'s :no' || $1", "P"},
+        {"select a::int, b := 1 from t -- :c\n where d = :d", "select a::int, b := 1 from t -- :c\n where d = $1", "D"},
+        {"select /* :c /* nested :e */ */ :d", "select /* :c /* nested :e */ */ $1", "D"},
+        {"select \":q\" from t where x = :x", "select \":q\" from t where x = $1", "X"},
+        {"do $$ begin x := :no; end $$; select :yes", "do $$ begin x := :no; end $$; select $1", "YES"},
+        {"select $tag$ :no $tag$, :yes", "select $tag$ :no $tag$, $1", "YES"},
+        {"select 1", "select 1", ""},
+    };
+    for (const auto &c : cases) {
+        const TSqlParamText t = ConvertSqlParams(QString::fromUtf8(c.sql), true);
+        EXPECT_EQ(t.sql, QString::fromUtf8(c.pg)) << c.sql;
+        EXPECT_EQ(t.names.join(','), QString::fromUtf8(c.names)) << c.sql;
+        // Oracle keeps the text; the names are the same.
+        EXPECT_EQ(ConvertSqlParams(QString::fromUtf8(c.sql), false).sql, QString::fromUtf8(c.sql));
+    }
+}
+
+TEST(SqlText, BeginIsAWordOfTheCodeNotOfNamesLiteralsOrComments)
+{
+    struct { const char *sql; bool wrap; } cases[] = {
+        {"BEGIN x := 1; END;", true},
+        {"declare a int; begin null; end;", true},
+        {"update t set BEGIN_DATE = now()", false},
+        {"insert into t values ('BEGIN')", false},
+        {"select 1 -- begin", false},
+        {"select \"begin\" from t", false},
+        {"create function f() returns int as $$ begin return 1; end $$ language plpgsql", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SqlContainsWord(QString::fromUtf8(c.sql), "BEGIN"), c.wrap) << c.sql;
+}
+
+TEST(SqlText, PackageNameToPg)
+{
+    struct { const char *in, *out; } cases[] = {
+        {"pkg_stoc.get_pret(1)", "PKG_stoc_get_pret(1)"},
+        {"FIRMA1.PKG_DOC.SP_POST", "FIRMA1.PKG_DOC_SP_POST"},
+        {"select f(1)", "select f(1)"},
+        {"BEGIN pkg_a.p1; PKG_B.p2; END;", "BEGIN PKG_a_p1; PKG_B_p2; END;"},
+        {"x PKG_", "x PKG_"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PackageNameToPg(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST(SqlText, AutonomousTransactionRewrite)
+{
+    struct { const char *in, *out; } cases[] = {
+        {"DECLARE PRAGMA AUTONOMOUS_TRANSACTION; BEGIN insert into t values (1); COMMIT; END;",
+         " BEGIN insert into t values (1);  END;"},
+        // Declarations after the pragma keep their DECLARE.
+        {"DECLARE\n  PRAGMA AUTONOMOUS_TRANSACTION;\n  n int;\nBEGIN n := 1; commit ; END;", "DECLARE\n  \n  n int;\nBEGIN n := 1;  END;"},
+        // A name that holds COMMIT is no COMMIT; a comment is not code.
+        {"DECLARE pragma autonomous_transaction; BEGIN commit_date := 1; -- COMMIT;\n COMMIT; END;",
+         " BEGIN commit_date := 1; -- COMMIT;\n  END;"},
+    };
+    for (const auto &c : cases) {
+        QString s = QString::fromUtf8(c.in);
+        EXPECT_TRUE(RewriteAutonomousTransaction(s)) << c.in;
+        EXPECT_EQ(s, QString::fromUtf8(c.out)) << c.in;
+    }
+    QString plain = "BEGIN x := 'PRAGMA AUTONOMOUS_TRANSACTION;'; END;";
+    EXPECT_FALSE(RewriteAutonomousTransaction(plain));
+    QString noSemicolon = "DECLARE PRAGMA AUTONOMOUS_TRANSACTION BEGIN COMMIT; END;";
+    EXPECT_THROW(RewriteAutonomousTransaction(noSemicolon), ERangeError);
+    QString noCommit = "DECLARE PRAGMA AUTONOMOUS_TRANSACTION; BEGIN null; END;";
+    EXPECT_THROW(RewriteAutonomousTransaction(noCommit), ERangeError);
+    EXPECT_EQ(noCommit, "DECLARE PRAGMA AUTONOMOUS_TRANSACTION; BEGIN null; END;");
+}
+
+TEST(SqlText, MarkersWrappingAndTraceShortening)
+{
+    EXPECT_EQ(ReplaceMarker("select <OWNER>.f(), <owner>.g()", "<owner>", "FIRMA1"), "select FIRMA1.f(), FIRMA1.g()");
+    EXPECT_EQ(WrapPlpgsqlBlock("BEGIN x := 1; END;"), " DO LANGUAGE plpgsql $$ \rBEGIN x := 1; END;\r $$; ");
+    EXPECT_EQ(ShortenForTrace("abc", 5), "abc");
+    EXPECT_EQ(ShortenForTrace(QString(300, 'x'), 10), QString(10, 'x') + "... (300 caractere)");
+    EXPECT_EQ(QuoteIdentifier("a\"b"), "\"a\"\"b\"");
+}
+
+TEST(SqlDialect, SnippetsFollowPostgresMode)
+{
+    const bool saved = PostgresMode;
+    PostgresMode = true;
+    EXPECT_EQ(CurrentTimestampSql(), "CURRENT_TIMESTAMP");
+    EXPECT_EQ(VarcharCastSql(), "::varchar");
+    EXPECT_EQ(ToTimestampFunction(), "TO_TIMESTAMP");
+    EXPECT_EQ(AddressSelectSql("a,b", "VaduVIDUR"), "(Select GetAdresa.VXL_Result from  VaduVIDUR.GetAdresa (Null,a,b))");
+    PostgresMode = false;
+    EXPECT_EQ(CurrentTimestampSql(), "SysDate");
+    EXPECT_EQ(VarcharCastSql(), "");
+    EXPECT_EQ(ToTimestampFunction(), "TO_DATE");
+    QString s = "x";
+    AddressSelectSql("a,b", "VaduVIDUR", s);
+    EXPECT_EQ(s, "VaduVIDUR.GetAdresa (a,b)");
+    PostgresMode = saved;
+}
