@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFont>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QSaveFile>
@@ -390,6 +391,8 @@ void CreateImageLibrary()
 {
     if (ImageLibrary)
         return;
+    // The framework's font is drawn with a font that the system ships.
+    QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"));
     for (int k = 0; k < ModuleKindCount; ++k)
         ModuleDesigns[k] = new TDesignObj;
     ImageLibrary = new TVexlImageSource(nullptr);
