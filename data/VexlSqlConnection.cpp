@@ -301,7 +301,7 @@ bool TVexlSQLConnection::GetNestedLoop()
 {
     if (!IsPostgres())
         return true;
-    auto rows = OpenSQL(QStringLiteral("SELECT Upper(to_char(setting)) FROM pg_settings where name = 'enable_nestloop'"));
+    auto rows = OpenSQL(QStringLiteral("SELECT Upper(setting) FROM pg_settings where name = 'enable_nestloop'"));
     return rows->rowCount() > 0 && rows->columnCount() > 0 && rows->textAt(0, 0) == QLatin1String("ON");
 }
 

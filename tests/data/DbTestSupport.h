@@ -10,6 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << s.toStdString();
+}
+
 struct TraceRecorder : ITraceSink {
     QStringList lines, sql;
     bool Active() const override { return true; }
