@@ -661,7 +661,7 @@ void TVexlButton::paintEvent(QPaintEvent *)
     }
 
     QFont f = font();
-    if (hasFocus() && !FLightButton)
+    if (FFocused && !FLightButton)
         f.setBold(true);
     p.setFont(f);
     const QString caption = FCaptionV ? text() : QString();
@@ -695,7 +695,7 @@ void TVexlButton::paintEvent(QPaintEvent *)
             DrawTextInColor(p, r, caption, DisableColor(), flags);
         }
     }
-    if (hasFocus() && !FLightButton) {
+    if (FFocused && !FLightButton) {
         QPen pen(Qt::black, 1, Qt::DotLine);
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);

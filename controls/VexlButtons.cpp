@@ -669,6 +669,7 @@ void TVexlButton::Click()
 void TVexlButton::focusInEvent(QFocusEvent *e)
 {
     TVexlPushButtonBase::focusInEvent(e);
+    FFocused = true;
     FDrawFace = true;
     update();
 }
@@ -676,6 +677,7 @@ void TVexlButton::focusInEvent(QFocusEvent *e)
 void TVexlButton::focusOutEvent(QFocusEvent *e)
 {
     TVexlPushButtonBase::focusOutEvent(e);
+    FFocused = false;
     FDrawFace = FMouseOver;
     update();
 }

@@ -310,6 +310,7 @@ protected:
 
     bool FDrawFace = false;
     bool FMouseOver = false;
+    bool FFocused = false;
     int FMargin = -1;
     int FSpacing = 0;
     TButtonLayout FButtonLayout = blGlyphLeft;
