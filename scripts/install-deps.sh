@@ -10,6 +10,7 @@ PACKAGES=(
   libsqlite3-dev libzip-dev zip unzip
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   locales fonts-dejavu-core xauth xvfb
+  adwaita-icon-theme
 )
 
 if [ "$(id -u)" -ne 0 ]; then
