@@ -1,0 +1,292 @@
+#include "InstallRequest.h"
+
+#include "Globals.h"
+#include "InstallerNames.h"
+#include "LoaderHelpers.h"
+#include "MartorLoad.h"
+#include "MessageDialog.h"
+#include "PasswordTools.h"
+#include "Progress.h"
+#include "ScramVerifier.h"
+#include "SettingsFiles.h"
+#include "TextModules.h"
+#include "Trace.h"
+#include "VexlDBStoredProc.h"
+#include "VexlSqlConnection.h"
+
+#include <QFile>
+#include <exception>
+#include <QGuiApplication>
+
+namespace {
+QString text6(const char *name)
+{
+    return Ml6 ? Ml6->text(QString::fromLatin1(name)) : QString::fromLatin1(name);
+}
+
+// "GRANT " + role padded to 21 + "TO " + grantee + ";"
+QString grantStatement(const QString &role, const QString &grantee)
+{
+    return QStringLiteral("GRANT ") + role.leftJustified(21, QLatin1Char(' ')) + QStringLiteral("TO ") + grantee + QLatin1Char(';');
+}
+} // namespace
+
+QString DefaultAppUserPassword()
+{
+    return ReadIniString(QStringLiteral("INSTALLER"), QStringLiteral("DefaultAppUserPassword"), QString(),
+                         QString::fromLatin1(SettingsFileNames::Defaults));
+}
+
+TInstallRequest::TInstallRequest(TVexlSQLConnection *connection, IInstallerUi *ui) : m_connection(connection), m_ui(ui)
+{
+}
+
+void TInstallRequest::LogAndExec(const QString &statement, const QStringList &secrets)
+{
+    TraceLine(MaskSecrets(QStringLiteral(" ") + statement, secrets));
+    m_connection->ExecuteDirect(statement, true, secrets);
+}
+
+bool TInstallRequest::probeHasRow(const QString &sql)
+{
+    TraceLine(QStringLiteral(" ") + sql);
+    const auto rows = m_connection->OpenSQL(sql);
+    return rows && rows->rowCount() > 0;
+}
+
+void TInstallRequest::Run()
+{
+    g_VX_ADM_Pass.clear();
+    g_VX_APP_Pass.clear();
+    LoadSucceeded = false;
+    // On PostgreSQL the options panel is hidden: the boxes keep their defaults.
+    if (PostgresMode)
+        Options = TInstallOptions();
+    m_ui->ShowTrace();
+
+    // The application user's password must be known before anything is created.
+    if (!Options.ParoleComplexe && DefaultAppUserPassword().isEmpty()) {
+        MessageDialog(text6("mlNuAiSetatParolaImplicitaPentruVxlappuser"), QString(), mtError, btn(mbOK), mbOK);
+        return;
+    }
+
+    m_ui->SetMainWindowEnabled(false);
+    struct Cleanup {
+        IInstallerUi *ui;
+        ~Cleanup()
+        {
+            CloseProgress();
+            ui->SetMainWindowEnabled(true);
+            if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+                while (QGuiApplication::overrideCursor())
+                    QGuiApplication::restoreOverrideCursor();
+        }
+    } cleanup{m_ui};
+
+    QString password;
+    if (!m_ui->AskNewAdminPassword(password) || password.isEmpty())
+        return;
+    g_VX_ADM_Pass = password;
+    AddMaskedSecret(g_VX_ADM_Pass);
+
+    if (!CreateTablespaces(Options.BigFile)) {
+        MessageDialog(text6("mlEroareLaCreareTablespaceuri"), QString(), mtError, btn(mbOK), mbOK);
+        return;
+    }
+    if (!CreateSchemaUsersAndRoles())
+        return;
+    if (!PostgresMode) {
+        if (Options.UnlimitedLifePass)
+            m_connection->ExecuteDirect(QStringLiteral("ALTER PROFILE DEFAULT LIMIT PASSWORD_LIFE_TIME UNLIMITED"));
+        if (Options.UnlimitedLogon)
+            m_connection->ExecuteDirect(QStringLiteral("ALTER PROFILE DEFAULT LIMIT FAILED_LOGIN_ATTEMPTS UNLIMITED"));
+    }
+    OpenProgress(nullptr, nullptr, nullptr, QStringLiteral("Creare VADUVIDUR"), false);
+    {
+        TMartorLoad loader(m_connection, ltInstall, 0);
+        if (loader.m_OK) {
+            loader.IncarcaMartor();
+            if (loader.m_OK) {
+                LoadSucceeded = true;
+                MessageDialog(text6("mlVaduvidurAFostCreat"), QString(), mtInformation, btn(mbOK), mbOK);
+                if (!PostgresMode) {
+                    const QString compile = QStringLiteral("BEGIN DBMS_UTILITY.COMPILE_SCHEMA('VADUVIDUR', FALSE); END;");
+                    m_connection->ExecuteDirect(compile);
+                    TraceLine(compile);
+                }
+                MessageDialog(text6("mlInstalareTerminataCuSucces"), QString(), mtConfirmation, btn(mbOK), mbOK);
+            }
+        }
+    }
+    if (Options.ParoleComplexe) {
+        // The scrambled password travels as a bound value, never spliced into the statement.
+        try {
+            TVexlDBStoredProc proc;
+            proc.SetSqlConnection(m_connection);
+            proc.SetProcName(QStringLiteral("VADUVIDUR.SET_VXL_USERS_ADMIN_PASS"));
+            proc.Prepare();
+            const QString scrambled = ScrambleText(g_VX_APP_Pass);
+            proc.SecretValues << scrambled;
+            const QVariant values[] = {AppUserName(), scrambled};
+            int next = 0;
+            for (TVexlParam &p : proc.Params)
+                if (p.ParamType != TParamType::ptResult && p.ParamType != TParamType::ptOutput && next < 2)
+                    p.Value = values[next++];
+            proc.ExecProc();
+        } catch (const VexlException &e) {
+            TraceLine(QStringLiteral(" SET_VXL_USERS_ADMIN_PASS: ") + e.message()); // ignored, as the store is optional
+        }
+    }
+}
+
+bool TInstallRequest::CreateTablespaces(bool bigFile)
+{
+    if (PostgresMode)
+        return true;
+    TraceLine(QStringLiteral(" *  Tablespace-uri..."));
+    try {
+        GetDataFilePath();
+        CreateTablespace(QStringLiteral("VEXLDB_TEMP"), true, bigFile);
+        CreateTablespace(QStringLiteral("VXDATA"), false, bigFile);
+        CreateTablespace(QStringLiteral("VXINDX"), false, bigFile);
+        m_ui->ProcessMessages();
+    } catch (const VexlException &) {
+        return false; // the failing statement's error is already in the trace
+    }
+    return true;
+}
+
+void TInstallRequest::GetDataFilePath()
+{
+    const QString separator = IsOracleServerOnLinux(m_connection) ? QStringLiteral("/") : QStringLiteral("\\");
+    const QString sql = QStringLiteral("SELECT REGEXP_SUBSTR(FILE_NAME,'^.*") + separator +
+                        QStringLiteral("') DBPath FROM DBA_DATA_FILES WHERE TABLESPACE_NAME='SYSTEM'");
+    TraceLine(QStringLiteral(" ") + sql);
+    const auto rows = m_connection->OpenSQL(sql);
+    g_DBPath = rows && rows->rowCount() > 0 ? rows->value(0, 0).toString() : QString();
+    TraceLine(QStringLiteral("DB tablespace path = ") + g_DBPath);
+}
+
+void TInstallRequest::CreateTablespace(const QString &nameIn, bool temporary, bool bigFile)
+{
+    const QString name = nameIn.toUpper();
+    if (probeHasRow(QStringLiteral("SELECT TABLESPACE_NAME FROM DBA_TABLESPACES WHERE UPPER(TABLESPACE_NAME)='") + name + QLatin1Char('\'')))
+        return;
+    const QString file = g_DBPath + name + QStringLiteral(".dbf");
+    // A data file left over on this machine (a server on the same computer) is removed first.
+    if (QFile::exists(file))
+        QFile::remove(file);
+    QString sql = QStringLiteral("CREATE ") + (bigFile ? QStringLiteral("BIGFILE ") : QString());
+    if (temporary)
+        sql += QStringLiteral("TEMPORARY TABLESPACE ") + name + QStringLiteral(" TEMPFILE '") + file +
+               QStringLiteral("' SIZE 10M REUSE AUTOEXTEND ON NEXT 512K MAXSIZE UNLIMITED");
+    else
+        sql += QStringLiteral("TABLESPACE ") + name + QStringLiteral(" LOGGING DATAFILE '") + file +
+               QStringLiteral("' SIZE 10M REUSE AUTOEXTEND ON NEXT 512K MAXSIZE UNLIMITED EXTENT MANAGEMENT LOCAL SEGMENT SPACE MANAGEMENT AUTO ");
+    m_connection->ExecuteDirect(sql);
+}
+
+bool TInstallRequest::CreateSchemaUsersAndRoles()
+{
+    TraceLine(QStringLiteral(" *  Schema service si roluri initiale..."));
+    m_ui->ProcessMessages();
+    const QString admin = AdminSchemaName();
+    const QString role = SystemRoleName();
+    try {
+        const QString refusal = PostgresMode
+            ? QStringLiteral("SELECT * FROM pg_tables WHERE SCHEMANAME = '") + admin + QStringLiteral("' LIMIT 1")
+            : QStringLiteral("SELECT * FROM ALL_TABLES WHERE OWNER = '") + admin + QStringLiteral("' AND ROWNUM = 1 ");
+        if (probeHasRow(refusal)) {
+            MessageDialog(text6("mlAceastaBdAFostConfigurataFolosesteVexlservicePentruAlteOptiuni"), QString(), mtError, btn(mbOK), mbOK);
+            return false;
+        }
+        m_ui->ProcessMessages();
+        const QString userProbe = PostgresMode ? QStringLiteral("SELECT usename FROM pg_user WHERE usename = '%1'")
+                                               : QStringLiteral("SELECT USERNAME FROM DBA_USERS WHERE USERNAME='%1'");
+        if (!probeHasRow(userProbe.arg(admin)))
+            CreateUsersAndRoles(admin, false);
+        m_ui->ProcessMessages();
+        if (!probeHasRow(userProbe.arg(AppUserName())))
+            CreateUsersAndRoles(AppUserName(), false);
+        m_ui->ProcessMessages();
+        const QString roleProbe = PostgresMode ? QStringLiteral("SELECT rolname FROM pg_roles WHERE rolname = '%1'")
+                                               : QStringLiteral("SELECT ROLE FROM DBA_ROLES WHERE ROLE='%1'");
+        if (!probeHasRow(roleProbe.arg(role)))
+            CreateUsersAndRoles(role, true);
+        m_ui->ProcessMessages();
+        if (PostgresMode) {
+            const QString app = QLatin1Char('"') + AppUserName() + QLatin1Char('"');
+            const char *roles[] = {"pg_monitor", "pg_read_all_settings", "pg_read_all_stats", "pg_signal_backend", "pg_stat_scan_tables"};
+            for (const char *r : roles) {
+                LogAndExec(grantStatement(QString::fromLatin1(r), app));
+                LogAndExec(grantStatement(QString::fromLatin1(r), role));
+            }
+            // The system role goes to the administration user that this request created.
+            LogAndExec(grantStatement(role, admin));
+        }
+    } catch (const VexlException &) {
+        MessageDialog(text6("mlEroareLaCreareUtilizatorVaduvidurSiRoluriInitiale"), QString(), mtError, btn(mbOK), mbOK);
+        TraceLine(QStringLiteral(" Error: VerifAdminSkema"));
+        return false;
+    }
+    return true;
+}
+
+QString TInstallRequest::passwordClause(const QString &password)
+{
+    // A verifier, when one can be made: the clear password then never leaves this machine.
+    const QString verifier = ScramSha256Verifier(password);
+    return verifier.isEmpty() ? password : verifier;
+}
+
+void TInstallRequest::CreateUsersAndRoles(const QString &name, bool isRole)
+{
+    TraceLine(QStringLiteral(" try CreateUsersAndRoles: ") + name);
+    QString create, grant;
+    QStringList secrets;
+    if (isRole) {
+        create = PostgresMode ? QStringLiteral("CREATE ROLE \"") + name + QStringLiteral("\" WITH SUPERUSER INHERIT CREATEROLE CREATEDB NOLOGIN REPLICATION NOBYPASSRLS;")
+                              : QStringLiteral("CREATE ROLE ") + name;
+        grant = QStringLiteral("GRANT CREATE SESSION, CREATE CLUSTER, CREATE INDEXTYPE, CREATE OPERATOR, CREATE PROCEDURE, CREATE SEQUENCE, CREATE TABLE,CREATE TRIGGER, CREATE TYPE, CREATE VIEW, CREATE MATERIALIZED VIEW TO ") + name;
+    } else {
+        QString password;
+        if (name.toUpper() == AppUserName()) {
+            password = Options.ParoleComplexe ? RandomComplexPassword() : DefaultAppUserPassword();
+            g_VX_APP_Pass = password;
+        } else {
+            password = g_VX_ADM_Pass;
+        }
+        AddMaskedSecret(password);
+        secrets << password;
+        if (PostgresMode) {
+            const QString sent = passwordClause(password);
+            secrets << sent;
+            create = QStringLiteral("CREATE USER \"") + name +
+                     QStringLiteral("\" WITH SUPERUSER INHERIT CREATEROLE NOCREATEDB NOREPLICATION NOBYPASSRLS PASSWORD '") + sent + QStringLiteral("';");
+        } else {
+            create = QStringLiteral("CREATE USER \"") + name + QStringLiteral("\" PROFILE \"DEFAULT\" IDENTIFIED BY \"") + password +
+                     QStringLiteral("\" DEFAULT TABLESPACE \"VXDATA\" TEMPORARY TABLESPACE\"VEXLDB_TEMP\" ACCOUNT UNLOCK");
+        }
+        grant = QStringLiteral("GRANT CONNECT, RESOURCE, DBA, ALL PRIVILEGES TO ") + name;
+    }
+    if (PostgresMode) {
+        LogAndExec(create, secrets);
+        TraceLine(MaskSecrets(create, secrets));
+        return;
+    }
+    std::exception_ptr failure;
+    try {
+        m_connection->ExecuteDirect(create, false, secrets);
+        TraceLine(MaskSecrets(create, secrets));
+        m_connection->ExecuteDirect(grant);
+        TraceLine(grant);
+        TraceLine(QStringLiteral("  OK CreateUsersAndRoles: ") + name);
+    } catch (const VexlException &) {
+        failure = std::current_exception();
+    }
+    const QString all = QStringLiteral("GRANT ALL PRIVILEGES TO ") + name;
+    m_connection->ExecuteDirect(all);
+    TraceLine(all);
+    if (failure)
+        std::rethrow_exception(failure);
+}

@@ -1,0 +1,100 @@
+#include "LoaderHelpers.h"
+
+#include "Driver.h"
+#include "Globals.h"
+#include "MessageDialog.h"
+#include "ObjectKinds.h"
+#include "Progress.h"
+#include "TextFiles.h"
+#include "TextModules.h"
+#include "VexlSqlConnection.h"
+#include "ZipPackage.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+QString PathInsideFolder(const QString &folder, const QString &relativeName)
+{
+    const QString safe = ZipPackage::SafeEntryPath(relativeName);
+    if (safe.isEmpty() || safe.endsWith(QLatin1Char('/')))
+        return {};
+    return QDir(folder).filePath(safe);
+}
+
+void ExecSlashSeparatedScript(TVexlSQLConnection *connection, const QString &text)
+{
+    for (const QString &statement : SplitSlashSeparatedScript(text))
+        connection->ExecuteDirect(statement);
+}
+
+void LoadObjectsOfKind(TVexlSQLConnection *connection, const QString &folder, const QString &schema, int kind,
+                       bool listRequired)
+{
+    const QString kindName = ObjectKindName(kind);
+    const QString listFile = QDir(folder).filePath(kindName + QStringLiteral(".txt"));
+    const QString scripts = QDir(folder).filePath(kindName);
+    if (!QFileInfo::exists(listFile)) {
+        if (listRequired) {
+            ShowPlainMessage(QStringLiteral("Nu gasesc ") + listFile);
+            throw VexlException(QStringLiteral("Nu gasesc ") + listFile);
+        }
+        return;
+    }
+    QString list;
+    ReadTextFile(listFile, list);
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
+    QStringList names;
+    for (const QString &line : list.split(breaks))
+        if (!line.trimmed().isEmpty())
+            names << line.trimmed();
+    SetProgress(kindName, 0, int(names.size()), schema + QStringLiteral(" : Adaugare obiecte in martor... "));
+    for (const QString &name : names) {
+        const QString script = PathInsideFolder(scripts, name + QStringLiteral(".sql"));
+        if (!script.isEmpty() && QFileInfo::exists(script)) {
+            QString text;
+            ReadTextFile(script, text);
+            QualifyDDLWithSchema(text, schema, kind);
+            if (kind >= 3 && kind <= 5) {
+                ExecSlashSeparatedScript(connection, text);
+            } else {
+                try {
+                    connection->ExecuteDirect(text);
+                } catch (const TDriverError &e) {
+                    // A unit left invalid is compiled again at the end of the load.
+                    if (e.OraCode != 6575)
+                        throw;
+                }
+            }
+        }
+        StepProgress(QString());
+    }
+}
+
+bool IsOracleServerOnLinux(TVexlSQLConnection *connection)
+{
+    const auto rows = connection->OpenSQL(QStringLiteral(
+        "SELECT CASE WHEN Upper(dbms_utility.port_string) LIKE '%LINUX%' THEN 1 ELSE 0 END FROM dual"));
+    return rows && rows->rowCount() > 0 && rows->value(0, 0).toInt() == 1;
+}
+
+double GetSchemaVersion(TVexlSQLConnection *connection, const QString &schema)
+{
+    const QString noVersion = MLSERV->text(QStringLiteral("mlAtentieBazaDeDateNuAreVersiune"));
+    try {
+        const auto rows = connection->OpenSQL(QStringLiteral("SELECT VERSION FROM ") + schema.toUpper() + QStringLiteral(".VERSION"));
+        if (!rows || rows->rowCount() == 0) {
+            MessageDialog(noVersion, QString(), mtError, btn(mbOK), mbOK);
+            return -1;
+        }
+        if (rows->rowCount() > 1) {
+            MessageDialog(MLSERV->text(QStringLiteral("mlAtentieBazaDeDateAreMaiMulteVersiuniInregistrate")), QString(),
+                          mtError, btn(mbOK), mbOK);
+            return -1;
+        }
+        return rows->value(0, 0).toDouble();
+    } catch (const VexlException &) {
+        MessageDialog(noVersion, QString(), mtError, btn(mbOK), mbOK);
+        return -1;
+    }
+}

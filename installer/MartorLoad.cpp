@@ -1,0 +1,500 @@
+#include "MartorLoad.h"
+
+#include "AskFileName.h"
+#include "Globals.h"
+#include "InstallerNames.h"
+#include "LoaderHelpers.h"
+#include "MessageDialog.h"
+#include "ObjectKinds.h"
+#include "PasswordTools.h"
+#include "ProgramFolder.h"
+#include "Progress.h"
+#include "StringRoutines.h"
+#include "TextFiles.h"
+#include "TextModules.h"
+#include "Trace.h"
+#include "VexlDBStoredProc.h"
+#include "VexlSqlConnection.h"
+#include "ZipPackage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+QString textOf(TextModule *module, const char *name)
+{
+    return module ? module->text(QString::fromLatin1(name)) : QString::fromLatin1(name);
+}
+
+QString confirmCaption()
+{
+    return textOf(MLSERV, "mlConfirmare");
+}
+
+// Versions are shown with the process decimal separator.
+QString versionText(double v)
+{
+    QString t = QString::number(v, 'g', 15);
+    t.replace(QLatin1Char('.'), FormatSettings.DecimalSeparator);
+    return t;
+}
+
+bool confirm(const QString &text)
+{
+    return MessageDialog(text, confirmCaption(), mtConfirmation, mbYesNo, mbYes) == mrYes;
+}
+
+void showError(const QString &text)
+{
+    MessageDialog(text, QString(), mtError, btn(mbOK), mbOK);
+}
+} // namespace
+
+TMartorLoad::TMartorLoad(TVexlSQLConnection *connection, TLoadType loadType, qint64 codStruct)
+    : m_LoadType(loadType), m_DBType(PostgresMode ? dbPG : dbOra), m_CodStruct(codStruct), m_connection(connection)
+{
+    m_OK = true;
+    m_VerOld = 0;
+    if (loadType == ltInstall) {
+        m_Tip = 0;
+        m_SkemaMartor = PostgresMode ? QStringLiteral("vaduvidur") : QStringLiteral("VADUVIDUR");
+    } else if (loadType == ltVerLight) {
+        m_Tip = 1;
+    } else if (loadType == ltLoad) {
+        const auto rows = m_connection->OpenSQL(
+            QStringLiteral("SELECT CODSTRUCT, TIP, VERSIUNE, SKEMA, OBS, IMPLICIT, STARE FROM VADUVIDUR.STRUCT WHERE CODSTRUCT = '%1' ORDER BY CODSTRUCT DESC")
+                .arg(codStruct));
+        if (rows && rows->rowCount() > 0) {
+            const int last = rows->rowCount() - 1;
+            m_CodStruct = rows->value(last, 0).toLongLong();
+            m_Tip = rows->value(last, 1).toLongLong();
+            m_VerOld = rows->value(last, 2).toDouble();
+            m_SkemaMartor = rows->value(last, 3).toString();
+            m_ObsMartor = rows->value(last, 4).toString();
+            m_Implicit = rows->value(last, 5).toLongLong();
+            m_Stare = rows->value(last, 6).toLongLong();
+        }
+        if (m_Stare != 0) {
+            m_OK = false; // another load runs, or the last one failed
+        } else {
+            const QString block = QStringLiteral("BEGIN \n  UPDATE VADUVIDUR.STRUCT SET STARE = 1 WHERE CODSTRUCT = %1;  COMMIT; \nEND").arg(m_CodStruct);
+            m_connection->ExecuteDirect(wrapPg(block), true);
+        }
+    }
+    m_FileUtils = std::make_unique<TFileUtils>();
+    if (!PostgresMode)
+        m_connection->ExecuteDirect(QStringLiteral("SET ROLE DBA"), true);
+}
+
+TMartorLoad::~TMartorLoad()
+{
+    if (m_FileUtils && !m_StructDir.isEmpty())
+        m_FileUtils->DelFiles(m_StructDir);
+}
+
+QString TMartorLoad::wrapPg(const QString &block) const
+{
+    if (!PostgresMode)
+        return block + QLatin1Char(';');
+    return QStringLiteral("do $$ \n") + block + QStringLiteral(" $$;");
+}
+
+QString TMartorLoad::workFile(const QString &name) const
+{
+    return PathInsideFolder(m_StructDir, name);
+}
+
+void TMartorLoad::IncarcaMartor()
+{
+    m_OK = true;
+    if (m_VerOld > 0) {
+        const QString q = FormatText(textOf(Ml6, "mlEsteDejaIncarcatMartorVsVreiSaIncarciAltulNou"), {versionText(m_VerOld)});
+        if (!confirm(q)) {
+            m_OK = false;
+            return;
+        }
+    }
+    const bool light = m_LoadType == ltVerLight;
+    const QString description = m_Tip == 0 ? QStringLiteral("SERVICE") : QStringLiteral("MARTOR");
+    QString name = m_Tip == 0 ? QStringLiteral("Service.zip") : (light ? QStringLiteral("MartorLight.zip") : QStringLiteral("Martor.zip"));
+    if (PostgresMode)
+        name.prepend(QStringLiteral("PG"));
+
+    m_StructDir = ProgramFolder() + QLatin1Char('/');
+    QString file = m_StructDir + name;
+    QString pattern = name;
+    pattern.replace(QLatin1Char('.'), QStringLiteral("*."));
+    const QString filter = description + QStringLiteral("  |") + pattern;
+    m_StructDir += PackageWorkFolderName() + QLatin1Char('/');
+
+    if (!AskOpenFileName(filter, file)) {
+        m_OK = false;
+        return;
+    }
+    const QFileInfo chosen(file);
+    TFileUtils::SetFileName(chosen.fileName());
+    m_ZipDir = chosen.path();
+    if (m_ZipDir.isEmpty()) {
+        TraceLine(QStringLiteral(" path err "));
+        m_OK = false;
+        return;
+    }
+    if (!unpackAndCheck(chosen.absoluteFilePath()))
+        return;
+    if (!checkModeFiles()) {
+        MessageDialog(textOf(Ml6, "mlAtentieMartorEronatFaRostDeUnMartorBun"),
+                      QString(), mtInformation, btn(mbOK), mbOK);
+        return;
+    }
+    if (PostgresMode && m_LoadType == ltInstall)
+        CreateMartorSchema();
+    else if (m_LoadType == ltLoad) {
+        ChooseNewSchemaName();
+        if (m_OK)
+            CreateMartorSchema();
+    }
+    if (m_OK)
+        m_OK = light ? VerifyLight() : LoadByDBType();
+    if (m_LoadType == ltLoad)
+        recordOutcome(m_OK);
+}
+
+bool TMartorLoad::unpackAndCheck(const QString &zipFile)
+{
+    auto decompressError = [&]() {
+        TraceLine(QStringLiteral(" decompress err: ") + zipFile);
+        m_OK = false;
+        return false;
+    };
+    // The work folder starts empty: nothing of an earlier package is loaded by mistake.
+    try {
+        TFileUtils::StergeDirector(m_StructDir);
+    } catch (const VexlException &) {
+        return decompressError();
+    }
+    if (!QDir().mkpath(m_StructDir) || !ZipPackage::IsValidZip(zipFile))
+        return decompressError();
+    ZipPackage zip;
+    if (!zip.open(zipFile))
+        return decompressError();
+    const QString infoFile = m_StructDir + QStringLiteral("___Info___.dat");
+    zip.extractEntry(QStringLiteral("___Info___.dat"), m_StructDir);
+    const QString notValid = textOf(Ml6, "mlArhivaNuEsteValidaNuPotDetectaVersiunea");
+    if (!QFileInfo::exists(infoFile)) {
+        showError(notValid);
+        m_OK = false;
+        return false;
+    }
+    QString infoText;
+    if (!ReadTextFile(infoFile, infoText))
+        return decompressError();
+    const TPackageInfo info = ParseInfoText(infoText);
+    if (info.NumberError)
+        return decompressError();
+    m_VerNew = info.VerNew;
+    m_VerComp = info.VerComp;
+    m_TipArhiva = info.TipArhiva;
+    m_ModArhiva = info.ModArhiva;
+    m_DataGen = info.DataGen;
+    m_SkemaSursa = info.SkemaSursa;
+    m_ObjSplitCount = info.ObjSplitCount;
+    if (m_VerNew <= 0) {
+        showError(notValid);
+        m_OK = false;
+        return false;
+    }
+    if (m_LoadType == ltVerLight && m_ModArhiva != QLatin1String("LIGHT")) {
+        showError(FormatText(textOf(Ml6, "mlArhivaNuEsteValidaTipAcceptatS"), {QStringLiteral("LIGHT")}));
+        m_OK = false;
+        return false;
+    }
+    if (m_LoadType != ltVerLight && m_ModArhiva == QLatin1String("LIGHT")) {
+        showError(FormatText(textOf(Ml6, "mlArhivaNuEsteValidaTipuriAcceptateSS"),
+                             {QStringLiteral("TEXT"), QStringLiteral("XML"), QStringLiteral("SPLITXML")}));
+        m_OK = false;
+        return false;
+    }
+    if (m_ObjSplitCount > MaxObjSplitCount) {
+        TraceLine(QStringLiteral(" OBJSPLIT prea mare: %1").arg(m_ObjSplitCount));
+        showError(notValid);
+        m_OK = false;
+        return false;
+    }
+    const QString question = (m_Tip == 0 ? QStringLiteral("Versiune arhiva service : ") : QStringLiteral("Versiune arhiva martor : ")) +
+                             versionText(m_VerNew) + QStringLiteral(" !. Continuati incarcarea?");
+    if (!confirm(question)) {
+        m_OK = false;
+        return false;
+    }
+    if (!zip.extractAll(m_StructDir)) {
+        TraceLine(QStringLiteral(" ") + zip.lastError());
+        return decompressError();
+    }
+    TraceLine(QStringLiteral(" decompress OK"));
+    return true;
+}
+
+bool TMartorLoad::checkModeFiles()
+{
+    QStringList required;
+    if (m_ModArhiva == QLatin1String("TEXT")) {
+        m_OK = m_LoadType != ltInstall; // a text package never completes an install
+        for (int kind = 1; kind <= 14; ++kind)
+            required << ObjectKindName(kind) + QStringLiteral(".txt");
+        required << QStringLiteral("hash_date.xml") << QStringLiteral("hash_obj.xml");
+    } else if (m_ModArhiva == QLatin1String("XML")) {
+        required << QStringLiteral("hash_date.xml") << QStringLiteral("objects.xml");
+    } else if (m_ModArhiva == QLatin1String("SPLITXML")) {
+        required << QStringLiteral("hash_date.xml");
+        if (m_ObjSplitCount < 1)
+            m_OK = false;
+        // Every part must be there, not only the first and the last.
+        for (int i = 1; i <= m_ObjSplitCount; ++i)
+            required << QStringLiteral("objects_%1.xml").arg(i);
+    }
+    for (const QString &f : required) {
+        if (!QFileInfo::exists(workFile(f))) {
+            TraceLine(QStringLiteral(" lipseste din arhiva: ") + f);
+            m_OK = false;
+        }
+    }
+    return m_OK;
+}
+
+void TMartorLoad::ChooseNewSchemaName()
+{
+    if (!m_SkemaMartor.isEmpty())
+        return;
+    QString base = m_Tip != 0 ? QStringLiteral("SRC$FIRME") : QStringLiteral("SRC$VXADM");
+    if (PostgresMode)
+        base = base.toLower();
+    QString name = base;
+    for (int n = 1;; ++n) {
+        const QString probe = PostgresMode
+            ? QStringLiteral("SELECT Count(1) FROM information_schema.schemata WHERE schema_name = '%1'").arg(name)
+            : QStringLiteral("SELECT Count(1) FROM all_users WHERE USERNAME = '%1'").arg(name);
+        const auto rows = m_connection->OpenSQL(probe);
+        if (!rows || rows->rowCount() == 0 || rows->value(0, 0).toLongLong() == 0)
+            break;
+        name = base + QLatin1Char('$') + QString::number(n);
+    }
+    m_SkemaMartor = name;
+    m_NewMartor = true;
+    if (m_SkemaMartor.isEmpty())
+        m_OK = false;
+}
+
+void TMartorLoad::CreateMartorSchema()
+{
+    const QString schema = m_SkemaMartor;
+    if (!PostgresMode) {
+        if (m_NewMartor) {
+            const QString password = RandomComplexPassword(); // never stored
+            m_connection->ExecuteDirect(QStringLiteral("CREATE USER ") + schema + QStringLiteral(" PROFILE \"DEFAULT\" IDENTIFIED BY \"") + password +
+                                            QStringLiteral("\" DEFAULT TABLESPACE VXDATA TEMPORARY TABLESPACE VEXLDB_TEMP ACCOUNT UNLOCK"),
+                                        true, {password});
+            m_connection->ExecuteDirect(QStringLiteral("GRANT VEXLROLE_SYS TO ") + schema, true);
+            m_connection->ExecuteDirect(QStringLiteral("GRANT UNLIMITED TABLESPACE TO ") + schema, true);
+            m_connection->ExecuteDirect(QStringLiteral("GRANT CREATE ANY TABLE, DROP ANY TABLE, ALTER ANY TABLE TO ") + schema, true);
+        }
+        if (m_LoadType == ltLoad)
+            m_connection->ExecuteDirect(QStringLiteral("BEGIN UPDATE STRUCT SET VERSIUNE = -1, SKEMA = '%1' WHERE CODSTRUCT = %2; END;").arg(schema).arg(m_CodStruct), true);
+        return;
+    }
+    if (m_NewMartor || m_LoadType == ltInstall) {
+        // The schema belongs to the administration user that the install created.
+        m_connection->ExecuteDirect(QStringLiteral("CREATE SCHEMA ") + schema + QStringLiteral(" AUTHORIZATION ") + AdminSchemaName(), true);
+    }
+    if (m_LoadType == ltLoad)
+        m_connection->ExecuteDirect(QStringLiteral("DO $$ BEGIN UPDATE VADUVIDUR.STRUCT SET VERSIUNE = -1, SKEMA = '%1' WHERE CODSTRUCT = %2; END $$;").arg(schema).arg(m_CodStruct), true);
+}
+
+void TMartorLoad::recordOutcome(bool success)
+{
+    const QString now = PostgresMode ? QStringLiteral("Now()") : QStringLiteral("SYSTIMESTAMP");
+    QString block;
+    if (success) {
+        block = QStringLiteral("BEGIN \n UPDATE VADUVIDUR.STRUCT \n SET \n  VERSIUNE = (SELECT version FROM ") + m_SkemaMartor +
+                QStringLiteral(".version), \n  EXP_TIME = TO_TIMESTAMP('") + QString(m_DataGen).replace(QLatin1Char('\''), QStringLiteral("''")) +
+                QStringLiteral("', 'DD.MM.YYYY HH24:MI:SS'), \n  IMP_TIME = ") + now + QStringLiteral(", \n  STARE = 0 \n WHERE CODSTRUCT = ") +
+                QString::number(m_CodStruct) + QStringLiteral("; \n COMMIT; \nEND");
+    } else {
+        block = QStringLiteral("BEGIN \n UPDATE VADUVIDUR.STRUCT \n SET \n  VERSIUNE = 0, \n  EXP_TIME = NULL, \n  IMP_TIME = NULL, \n  STARE = 3 \n WHERE CODSTRUCT = ") +
+                QString::number(m_CodStruct) + QStringLiteral("; \n COMMIT; \nEND");
+    }
+    m_connection->ExecuteDirect(wrapPg(block), true);
+}
+
+bool TMartorLoad::LoadByDBType()
+{
+    return m_DBType == dbOra ? LoadOracle() : LoadPostgres();
+}
+
+void TMartorLoad::loadXml(const QString &loadName, const QString &file, int part)
+{
+    const QString path = workFile(file);
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return; // optional payloads are skipped
+    QString xml;
+    if (!ReadTextFile(path, xml))
+        throw VexlException(QStringLiteral("Nu pot citi ") + path);
+    TVexlDBStoredProc proc;
+    proc.SetSqlConnection(m_connection);
+    proc.SetProcName(m_SkemaMartor + QStringLiteral(".fnc_load_tab_from_xml"));
+    proc.Prepare();
+    const QVariant values[] = {m_SkemaMartor, loadName, xml, 0.0, double(part)};
+    int next = 0;
+    for (TVexlParam &p : proc.Params) {
+        if (p.ParamType == TParamType::ptResult || p.ParamType == TParamType::ptOutput)
+            continue;
+        if (next < 5)
+            p.Value = values[next++];
+    }
+    proc.ExecProc();
+}
+
+bool TMartorLoad::LoadPostgres()
+{
+    const QString schema = m_SkemaMartor;
+    m_ErrDir = ProgramFolder() + QLatin1Char('/') + schema;
+    const auto drops = m_connection->OpenSQL(
+        QStringLiteral("SELECT format('DROP %s %I.%I(%s);', 'FUNCTION', n.nspname, p.proname, pg_catalog.pg_get_function_identity_arguments(p.oid)) AS drop_sql "
+                       "FROM   pg_catalog.pg_proc p INNER JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace "
+                       "WHERE  n.nspname = '%1' AND  p.proname = 'fnc_load_tab_from_xml' AND  p.prokind = 'f'")
+            .arg(schema));
+    for (int r = 0; drops && r < drops->rowCount(); ++r)
+        m_connection->ExecuteDirect(drops->value(r, 0).toString(), true);
+
+    const struct {
+        const char *file;
+        int kind;
+    } loaders[] = {{"fnc_load_tab_from_xml.fnc", 10}, {"prc_load_struct_pas1.prc", 9}, {"prc_load_struct_pas2.prc", 9}};
+    for (const auto &l : loaders) {
+        const QString path = workFile(QString::fromLatin1(l.file));
+        if (!QFileInfo::exists(path))
+            continue;
+        QString text;
+        ReadTextFile(path, text);
+        QualifyDDLWithSchema(text, schema, l.kind);
+        m_connection->ExecuteDirect(text, true);
+    }
+    m_connection->ExecuteDirect(QStringLiteral("CALL %1.prc_load_struct_pas1 ('%1');").arg(schema), true);
+    if (m_ObjSplitCount < 2)
+        loadXml(QStringLiteral("objects_ddl"), QStringLiteral("objects.xml"), 1);
+    else
+        for (int i = 1; i <= m_ObjSplitCount; ++i)
+            loadXml(QStringLiteral("objects_ddl"), QStringLiteral("objects_%1.xml").arg(i), i);
+    loadXml(QStringLiteral("public_ddl"), QStringLiteral("public.xml"), 1);
+    m_connection->ExecuteDirect(QStringLiteral("CALL %1.prc_load_struct_pas2 ('%1');").arg(schema), true);
+    loadXml(QStringLiteral("date_hash"), QStringLiteral("hash_date.xml"), 1);
+    const auto tables = m_connection->OpenSQL(QStringLiteral("SELECT obj_name FROM %1.DATE_HASH WHERE obj_linecount > 0").arg(schema));
+    for (int r = 0; tables && r < tables->rowCount(); ++r) {
+        const QString name = tables->value(r, 0).toString();
+        // A name from the server is only a file name when it stays inside the work folder.
+        if (workFile(QStringLiteral("Date/") + name + QStringLiteral(".xml")).isEmpty()) {
+            TraceLine(QStringLiteral(" nume de tabela nepermis: ") + name);
+            continue;
+        }
+        loadXml(name, QStringLiteral("Date/") + name + QStringLiteral(".xml"), 1);
+    }
+    if (m_ModArhiva == QLatin1String("XML") && m_LoadType == ltInstall)
+        m_connection->ExecuteDirect(QStringLiteral("CALL vaduvidur.prc_instal();"), true);
+    return true;
+}
+
+void TMartorLoad::loadOracleXml(const QString &loadName, const QString &file)
+{
+    const QString path = workFile(file);
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw VexlException(QStringLiteral("Nu pot citi ") + path);
+    TVexlDBStoredProc proc;
+    proc.SetSqlConnection(m_connection);
+    proc.SetProcName(m_SkemaMartor + QStringLiteral(".INCARCARE_STRUCT.INCARCA_XML"));
+    proc.Prepare();
+    const QVariant values[] = {loadName, f.readAll()};
+    int next = 0;
+    for (TVexlParam &p : proc.Params) {
+        if (p.ParamType == TParamType::ptResult || p.ParamType == TParamType::ptOutput)
+            continue;
+        if (next < 2)
+            p.Value = values[next++];
+    }
+    proc.ExecProc();
+}
+
+bool TMartorLoad::LoadOracle()
+{
+    const QString schema = m_SkemaMartor;
+    auto run = [&](const QString &routine) {
+        m_connection->ExecuteDirect(QStringLiteral("BEGIN ") + schema + QStringLiteral(".INCARCARE_STRUCT.") + routine + QStringLiteral("; END;"), true);
+    };
+    SetProgress(QStringLiteral("SQL"), 0, 10, QStringLiteral(" "));
+    m_ErrDir = ProgramFolder() + QLatin1Char('/') + schema;
+    StepProgress(QString());
+    const struct {
+        const char *file;
+        int kind;
+    } package[] = {{"INCARCARE_STRUCT.PLS", 8}, {"INCARCARE_STRUCT.PLB", 11}};
+    for (const auto &p : package) {
+        const QString path = workFile(QString::fromLatin1(p.file));
+        if (QFileInfo::exists(path)) {
+            QString text;
+            ReadTextFile(path, text);
+            QualifyDDLWithSchema(text, schema, p.kind);
+            m_connection->ExecuteDirect(text, true);
+        }
+        StepProgress(QString());
+    }
+    run(QStringLiteral("INCEPE_INCARCARE"));
+    StepProgress(QString());
+    loadOracleXml(QStringLiteral("OBJECTS_DDL"), QStringLiteral("objects.xml"));
+    StepProgress(QString());
+    loadOracleXml(QStringLiteral("DATE_HASH"), QStringLiteral("hash_date.xml"));
+    StepProgress(QString());
+    run(QStringLiteral("STERGE_TABELE"));
+    StepProgress(QString());
+    run(QStringLiteral("CREARE_TABELE"));
+    StepProgress(QString());
+    run(QStringLiteral("GOLESTE_TABELE"));
+    StepProgress(QString());
+    const auto names = m_connection->OpenSQL(QStringLiteral("SELECT DN.NAME FROM %1.DATE_HASH DN LEFT JOIN %1.DATE_OLDH D ON DN.NAME = D.NAME AND DN.HASHVAL <> D.HASHVAL WHERE D.NAME IS NULL").arg(schema));
+    for (int r = 0; names && r < names->rowCount(); ++r) {
+        const QString name = names->value(r, 0).toString();
+        if (!workFile(QStringLiteral("Date/") + name + QStringLiteral(".xml")).isEmpty())
+            loadOracleXml(name, QStringLiteral("Date/") + name + QStringLiteral(".xml"));
+    }
+    StepProgress(QString());
+    run(QStringLiteral("TERMINA_INCARCARE"));
+    TVexlDBStoredProc ok;
+    ok.SetSqlConnection(m_connection);
+    ok.SetProcName(schema + QStringLiteral(".INCARCARE_STRUCT.DATE_INCARCATE_OK"));
+    ok.Prepare();
+    ok.ExecProc();
+    const bool loaded = ok.Params.Count() > 0 && ok.Params[0].Value.toInt() == 1;
+    if (loaded && m_ModArhiva == QLatin1String("XML") && m_LoadType == ltInstall)
+        run(QStringLiteral("INSTAL_VADUVIDUR"));
+    return loaded;
+}
+
+bool TMartorLoad::VerifyLight()
+{
+    m_ErrDir = ProgramFolder() + QLatin1Char('/') + m_SkemaMartor;
+    SetProgress(QStringLiteral("FIRMA"), 0, int(m_ListSkemas.size()), QStringLiteral(" "));
+    for (const QString &schema : m_ListSkemas) {
+        StepProgress(QString());
+        m_SkemaMartor = schema;
+        const double version = GetSchemaVersion(m_connection, schema);
+        TraceLine(QStringLiteral(" Verificare light : ") + schema);
+        if (version != m_VerComp) {
+            TraceLine(QStringLiteral(" versiune incompatibila : ") + versionText(version) + QStringLiteral(" <> ") + versionText(m_VerComp));
+            continue;
+        }
+        for (int kind = 6; kind <= 12; ++kind)
+            LoadObjectsOfKind(m_connection, m_StructDir, schema, kind, false);
+    }
+    return true;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The reference-schema loader: checks a package, unpacks it into the work folder beside the program,
+// makes the target schema ready and hands the payloads to the routines the package brings.
+#include "FileUtils.h"
+#include "PackageInfo.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class TVexlSQLConnection;
+
+enum TLoadType { ltLoad = 0, ltInstall = 1, ltVerLight = 2, ltVerServ = 3 };
+enum TDBType { dbOra = 0, dbPG = 1 };
+
+class TMartorLoad {
+public:
+    TMartorLoad(TVexlSQLConnection *connection, TLoadType loadType, qint64 codStruct);
+    ~TMartorLoad();
+    TMartorLoad(const TMartorLoad &) = delete;
+    TMartorLoad &operator=(const TMartorLoad &) = delete;
+
+    void IncarcaMartor();
+
+    double Version() const { return m_VerNew; }
+    double VerComp() const { return m_VerComp; }
+
+    TLoadType m_LoadType;
+    TDBType m_DBType;
+    qint64 m_Tip = 0;
+    qint64 m_Stare = 0;
+    qint64 m_Implicit = 0;
+    qint64 m_CodStruct = 0;
+    double m_VerOld = 0;
+    double m_VerNew = -1;
+    double m_VerComp = 0;
+    QString m_ModArhiva;
+    QString m_TipArhiva;
+    QString m_DataGen;
+    QString m_ObsMartor;
+    QString m_SkemaSursa;
+    QString m_SkemaMartor;
+    QString m_ZipDir;
+    QString m_StructDir;
+    QString m_ErrDir;
+    int m_ObjSplitCount = 0;
+    bool m_NewMartor = false;
+    std::unique_ptr<TFileUtils> m_FileUtils;
+    QStringList m_ListSkemas;
+    bool m_OK = true;
+
+    // The server-side load paths.
+    bool LoadByDBType();
+    bool LoadOracle();
+    bool LoadPostgres();
+    bool VerifyLight();
+
+private:
+    bool unpackAndCheck(const QString &zipFile);
+    bool checkModeFiles();
+    void ChooseNewSchemaName();
+    void CreateMartorSchema();
+    void recordOutcome(bool success);
+    QString workFile(const QString &name) const;
+    void loadXml(const QString &loadName, const QString &file, int part);
+    void loadOracleXml(const QString &loadName, const QString &file);
+    QString wrapPg(const QString &block) const;
+
+    TVexlSQLConnection *m_connection;
+};

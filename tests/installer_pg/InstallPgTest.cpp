@@ -1,0 +1,217 @@
+// The install request end to end on the test server, with scripted answers in place of a person.
+#include "AskFileName.h"
+#include "Globals.h"
+#include "InstallRequest.h"
+#include "MessageDialog.h"
+#include "TestFolders.h"
+#include "TextModules.h"
+#include "Trace.h"
+#include "VexlSqlConnection.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <libpq-fe.h>
+
+namespace {
+QString env(const char *name)
+{
+    return qEnvironmentVariable(name);
+}
+
+struct TraceRecorder : ITraceSink {
+    QStringList lines;
+    bool Active() const override { return true; }
+    void Line(const QString &t, bool) override { lines << t; }
+    void Sql(const QString &t) override { lines << t; }
+    void SqlTime(const QString &t, qint64) override { lines << t; }
+    void DialogMessage(const QString &c, const QString &t) override { lines << c + ": " + t; }
+};
+
+struct ScriptedUi : IInstallerUi {
+    QString password;
+    bool enabled = true;
+    int asked = 0;
+    bool AskNewAdminPassword(QString &p) override
+    {
+        ++asked;
+        p = password;
+        return !password.isEmpty();
+    }
+    void SetMainWindowEnabled(bool e) override { enabled = e; }
+};
+
+// A libpq login as a given user: proves the password the server keeps.
+bool canLogin(const QString &db, const QString &user, const QString &password)
+{
+    const QByteArray h = env("VX_TEST_PGHOST").toUtf8(), p = env("VX_TEST_PGPORT").toUtf8(), d = db.toUtf8(),
+                     u = user.toUtf8(), w = password.toUtf8();
+    const char *keys[] = {"host", "port", "dbname", "user", "password", "connect_timeout", nullptr};
+    const char *values[] = {h.constData(), p.constData(), d.constData(), u.constData(), w.constData(), "10", nullptr};
+    PGconn *c = PQconnectdbParams(keys, values, 0);
+    const bool ok = PQstatus(c) == CONNECTION_OK;
+    PQfinish(c);
+    return ok;
+}
+} // namespace
+
+class InstallPgTest : public ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        ASSERT_FALSE(env("VX_TEST_PGPORT").isEmpty()) << "VX_TEST_PG* not set: run the tests through scripts/test.sh";
+        CreateTextModules();
+        GuiApplication = true;
+        PostgresMode = true;
+        SetTraceSink(&trace);
+        m_db = QStringLiteral("vx_install_%1").arg(QRandomGenerator::global()->bounded(1000000));
+        server = connect(env("VX_TEST_PGDATABASE"));
+        dropRoles();
+        server->ExecuteDirect(QStringLiteral("CREATE DATABASE ") + m_db, true);
+        install = connect(m_db);
+
+        writeExeFile("Defaults.Ini", "[INSTALLER]\r\nDefaultAppUserPassword=App#Pass12\r\n");
+        QFile::copy(QStringLiteral(VX_PACKAGE_DIR "/PGService.zip"), exePath("PGService.zip"));
+        SetFileDialogHook([this](const FileDialogSetup &setup) {
+            offered = setup;
+            return exePath("PGService.zip");
+        });
+        SetMessageDialogHandler([this](const QString &msg, const QString &, TMsgDlgType type, TMsgDlgButtons buttons,
+                                       TMsgDlgBtn, int, bool) {
+            messages << msg;
+            if (type == mtError)
+                errors << msg;
+            return hasBtn(buttons, mbYes) ? int(mrYes) : int(mrOk);
+        });
+        ui.password = QStringLiteral("Adm1n#Pass99");
+    }
+    void TearDown() override
+    {
+        install.reset();
+        if (server) {
+            server->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + m_db + QStringLiteral(" WITH (FORCE)"), true);
+            dropRoles();
+        }
+        server.reset();
+        SetMessageDialogHandler({});
+        SetFileDialogHook({});
+        SetTraceSink(nullptr);
+        for (const QString &s : MaskedSecrets())
+            RemoveMaskedSecret(s);
+        FreeTextModules();
+        GuiApplication = false;
+        PostgresMode = false;
+        ProgramFolderTest::TearDown();
+    }
+    std::unique_ptr<TVexlSQLConnection> connect(const QString &db)
+    {
+        auto c = std::make_unique<TVexlSQLConnection>();
+        c->Params.SetValue("Server", env("VX_TEST_PGHOST"));
+        c->Params.SetValue("Port", env("VX_TEST_PGPORT"));
+        c->Params.SetValue("DataBase", db);
+        c->Params.SetValue("User_Name", env("VX_TEST_PGUSER"));
+        c->Params.SetValue("Password", env("VX_TEST_PGPASSWORD"));
+        c->Params.SetValue("ApplicationName", "VXInstaller");
+        c->SkipCreateTemps = true;
+        c->SetConnected(true);
+        return c;
+    }
+    void dropRoles()
+    {
+        server->ExecuteDirect(QStringLiteral("DROP ROLE IF EXISTS vaduvidur; DROP ROLE IF EXISTS \"VXLAPPUSER\"; DROP ROLE IF EXISTS vexlrole_sys;"), true);
+    }
+    QString scalar(const QString &sql)
+    {
+        auto rows = install->OpenSQL(sql);
+        return rows && rows->rowCount() && !rows->isNull(0, 0) ? rows->value(0, 0).toString() : QString();
+    }
+
+    TraceRecorder trace;
+    ScriptedUi ui;
+    QString m_db;
+    std::unique_ptr<TVexlSQLConnection> server, install;
+    QStringList messages, errors;
+    FileDialogSetup offered;
+};
+
+TEST_F(InstallPgTest, StartCreatesUsersRoleSchemaAndLoadsThePackage)
+{
+    TInstallRequest request(install.get(), &ui);
+    request.Run();
+    EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join("\n"));
+    ASSERT_TRUE(request.LoadSucceeded) << qPrintable(messages.join("\n"));
+    EXPECT_TRUE(ui.enabled);
+    EXPECT_EQ(offered.name, "PGService.zip");
+    EXPECT_EQ(offered.qtFilter, "SERVICE (PGService*.zip)");
+    EXPECT_TRUE(messages.contains("VADUVIDUR a fost creat!"));
+    EXPECT_TRUE(messages.contains("Instalare terminata cu succes !"));
+    EXPECT_TRUE(messages.contains("Versiune arhiva service : 1 !. Continuati incarcarea?"));
+
+    // Users and role with their flags and memberships.
+    EXPECT_EQ(scalar("select rolsuper::text || rolcanlogin::text || rolcreaterole::text || rolcreatedb::text from pg_roles where rolname = 'vaduvidur'"), "truetruetruefalse");
+    EXPECT_EQ(scalar("select rolcanlogin::text || rolcreatedb::text || rolreplication::text from pg_roles where rolname = 'vexlrole_sys'"), "falsetruetrue");
+    EXPECT_EQ(scalar("select string_agg(r.rolname, ',' order by r.rolname) from pg_auth_members m join pg_roles r on r.oid = m.roleid "
+                     "join pg_roles u on u.oid = m.member where u.rolname = 'VXLAPPUSER'"),
+              "pg_monitor,pg_read_all_settings,pg_read_all_stats,pg_signal_backend,pg_stat_scan_tables");
+    EXPECT_EQ(scalar("select count(*) from pg_auth_members m join pg_roles r on r.oid = m.roleid join pg_roles u on u.oid = m.member "
+                     "where u.rolname = 'vaduvidur' and r.rolname = 'vexlrole_sys'"), "1");
+    // The schema, the loader routines, exactly the package's rows, and what prc_instal did.
+    EXPECT_EQ(scalar("select nspowner::regrole::text from pg_namespace where nspname = 'vaduvidur'"), "vaduvidur");
+    EXPECT_EQ(scalar("select count(*) from pg_proc p join pg_namespace n on n.oid = p.pronamespace where n.nspname = 'vaduvidur' "
+                     "and p.proname in ('fnc_load_tab_from_xml', 'prc_load_struct_pas1', 'prc_load_struct_pas2', 'prc_instal', 'set_vxl_users_admin_pass')"), "5");
+    EXPECT_EQ(scalar("select count(*) from vaduvidur.firme"), "2");
+    EXPECT_EQ(scalar("select denumire from vaduvidur.firme where cod = 1"), "Vexl & Fiii 'Demo' SRL");
+    EXPECT_EQ(scalar("select count(*) from vaduvidur.passcfg"), "7");
+    EXPECT_EQ(scalar("select count(*) from vaduvidur.passcfg where valoare is null"), "1");
+    EXPECT_EQ(scalar("select version from vaduvidur.version"), "1.00");
+    EXPECT_EQ(scalar("select count(*) from vaduvidur.struct"), "0");
+    EXPECT_EQ(scalar("select nota from vaduvidur.instal_log"), "prc_instal");
+    EXPECT_EQ(scalar("select has_table_privilege('VXLAPPUSER', 'vaduvidur.firme', 'SELECT')::text"), "true");
+    EXPECT_EQ(scalar("select public.vx_service_version()"), "1,0");
+
+    // Both users log in over TCP with their passwords; no clear password was stored on the way.
+    EXPECT_TRUE(canLogin(m_db, "vaduvidur", "Adm1n#Pass99"));
+    EXPECT_TRUE(canLogin(m_db, "VXLAPPUSER", "App#Pass12"));
+    EXPECT_FALSE(canLogin(m_db, "vaduvidur", "wrong"));
+    EXPECT_TRUE(scalar("select rolpassword from pg_authid where rolname = 'vaduvidur'").startsWith("SCRAM-SHA-256$"));
+
+    // Every statement is in the trace, no password is.
+    const QString all = trace.lines.join('\n');
+    EXPECT_TRUE(all.contains("CREATE USER \"vaduvidur\""));
+    EXPECT_TRUE(all.contains("GRANT pg_monitor           TO vexlrole_sys;"));
+    EXPECT_TRUE(all.contains("GRANT vexlrole_sys         TO vaduvidur;"));
+    EXPECT_TRUE(all.contains("CALL vaduvidur.prc_instal();"));
+    EXPECT_FALSE(all.contains("Adm1n#Pass99"));
+    EXPECT_FALSE(all.contains("App#Pass12"));
+    EXPECT_FALSE(all.contains("SCRAM-SHA-256$"));
+
+    // A second Start is refused and changes nothing.
+    messages.clear();
+    errors.clear();
+    TInstallRequest again(install.get(), &ui);
+    again.Run();
+    EXPECT_FALSE(again.LoadSucceeded);
+    EXPECT_EQ(errors, QStringList({"Aceasta BD a fost configurata! Foloseste VexlService pentru alte optiuni!"}));
+    EXPECT_EQ(scalar("select count(*) from vaduvidur.firme"), "2");
+}
+
+TEST_F(InstallPgTest, MissingDefaultAppPasswordStopsBeforeAnythingIsCreated)
+{
+    writeExeFile("Defaults.Ini", "[INSTALLER]\r\n");
+    TInstallRequest request(install.get(), &ui);
+    request.Run();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("DefaultAppUserPassword"));
+    EXPECT_EQ(ui.asked, 0);
+    EXPECT_EQ(scalar("select count(*) from pg_roles where rolname in ('vaduvidur', 'VXLAPPUSER', 'vexlrole_sys')"), "0");
+}
+
+TEST_F(InstallPgTest, CancelledPasswordChangesNothing)
+{
+    ui.password.clear();
+    TInstallRequest request(install.get(), &ui);
+    request.Run();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(ui.enabled);
+    EXPECT_EQ(scalar("select count(*) from pg_roles where rolname = 'vaduvidur'"), "0");
+}
