@@ -639,7 +639,9 @@ void TVexlButton::paintEvent(QPaintEvent *)
     QImage glyph = FGlyph;
     if (glyph.width() == 0 && ImageLibrary)
         glyph = *ImageLibrary->BtnImg()->BtnGetImage(FKind);
-    const QImage cell = Cell(glyph, FNumGlyphs > 0 ? FNumGlyphs : 3, !enabled ? 1 : pressed ? 2 : 0);
+    QImage cell = Cell(glyph, FNumGlyphs > 0 ? FNumGlyphs : 3, !enabled ? 1 : pressed ? 2 : 0);
+    if (!cell.isNull() && !cell.hasAlphaChannel())
+        ShowTransparentOnColor(cell, color);
 
     if (plain) {
         p.fillRect(rect(), ToQColor(color));

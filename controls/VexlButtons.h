@@ -51,6 +51,7 @@ public:
     virtual void SetKind(TVexlButtonKind kind) = 0;
 
     QString Caption() const { return text(); }
+    QString GetCaption() const { return text(); }
     virtual void SetCaption(const QString &caption);
     int ModalResult() const { return FModalResult; }
     void SetModalResult(int value);

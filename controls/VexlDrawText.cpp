@@ -1,6 +1,7 @@
 #include "VexlDrawText.h"
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
 
 namespace {
@@ -88,4 +89,28 @@ void DrawTextWithAccel(QPainter &painter, const QString &text, const QRect &rect
     painter.setPen(normal);
     painter.drawText(QRect(x, r.top(), rect.right() - x + 1, r.height()), vflags, after);
     painter.restore();
+}
+
+void ShowTransparentOnColor(QImage &bitmap, TColor color)
+{
+    if (bitmap.isNull())
+        return;
+    QImage src = bitmap.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = src.pixel(0, 0);
+    QImage out(src.size(), QImage::Format_ARGB32);
+    out.fill(ToQColor(color));
+    for (int y = 0; y < src.height(); ++y)
+        for (int x = 0; x < src.width(); ++x) {
+            const QRgb px = src.pixel(x, y);
+            if (px != key && qAlpha(px) == 255)
+                out.setPixel(x, y, px);
+            else if (px != key && qAlpha(px) > 0) {
+                // Soft edges blend onto the field.
+                const QColor f = ToQColor(color);
+                const int a = qAlpha(px);
+                out.setPixel(x, y, qRgb((qRed(px) * a + f.red() * (255 - a)) / 255, (qGreen(px) * a + f.green() * (255 - a)) / 255,
+                                        (qBlue(px) * a + f.blue() * (255 - a)) / 255));
+            }
+        }
+    bitmap = out;
 }

@@ -18,6 +18,9 @@ TColor BlackOrWhiteTextColor(TColor color);
 void DrawTextInColor(QPainter &painter, const QRect &rect, const QString &text, TColor color, int flags);
 // Draws the text in the painter's pen colour with the letter after the first "&" in accelColor.
 void DrawTextWithAccel(QPainter &painter, const QString &text, const QRect &rect, TColor accelColor, int flags);
+// Redraws the picture on a solid field of the colour, its top-left colour transparent.
+class QImage;
+void ShowTransparentOnColor(QImage &bitmap, TColor color);
 // "#" becomes a line break, except in a caption that is exactly "#".
 QString PrepareCaption(const QString &caption);
 // Removes every "&" that marks an accelerator ("&&" keeps one "&").

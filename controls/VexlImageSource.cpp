@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLabel>
 #include <QSaveFile>
 #include <QToolTip>
 #include <QWidget>
@@ -385,6 +386,17 @@ void ReplaceBitmapColor(QImage &image, TColor oldColor, TColor newColor)
             if ((c.rgb() & 0xFFFFFF) == from && c.alpha() == 255)
                 image.setPixelColor(x, y, to);
         }
+}
+
+void ReplaceImageColor(QLabel *picture, TColor oldColor, TColor newColor)
+{
+    if (!picture)
+        return;
+    QImage image = picture->pixmap().toImage();
+    if (image.isNull())
+        return;
+    ReplaceBitmapColor(image, oldColor, newColor);
+    picture->setPixmap(QPixmap::fromImage(image));
 }
 
 void CreateImageLibrary()

@@ -156,6 +156,9 @@ private:
 
 // Every pixel of the old colour gets the new one.
 void ReplaceBitmapColor(QImage &image, TColor oldColor, TColor newColor);
+// The same for the picture a label shows.
+class QLabel;
+void ReplaceImageColor(QLabel *picture, TColor oldColor, TColor newColor);
 
 // The global library, nullptr until CreateImageLibrary.
 extern TVexlImageSource *ImageLibrary;

@@ -278,6 +278,16 @@ TEST_F(ButtonPaintTest, TwoGlyphTouchButtonUsesTheIconStrip)
     EXPECT_EQ(CountPixels(off, off.rect(), Reddish), 0);
 }
 
+TEST(CaptionTextTest, TransparentOnColour)
+{
+    QImage img(3, 3, QImage::Format_RGB32);
+    img.fill(Qt::white); // the top-left colour is the transparent one
+    img.setPixelColor(1, 1, Qt::blue);
+    ShowTransparentOnColor(img, clRed);
+    EXPECT_EQ(img.pixelColor(0, 2), QColor(Qt::red));
+    EXPECT_EQ(img.pixelColor(1, 1), QColor(Qt::blue));
+}
+
 TEST(CaptionTextTest, HashAndAccelerators)
 {
     EXPECT_EQ(PrepareCaption("#"), "#");

@@ -227,6 +227,31 @@ TEST_F(ImageLibraryTest, DesignExecuteReportsAnUnreadablePicture)
     EXPECT_EQ(*ImageLibrary->FacesImg()->FacesGetImage(faceMain), before);
 }
 
+TEST_F(ImageLibraryTest, DesignExecuteReportsAFolderItCannotMake)
+{
+    writeExeFile("FUNDAL", "a file where the folder should be");
+    QString name = QStringLiteral("Old.bmp");
+    bool asked = false;
+    ImageLibrary->DesignExecute(nullptr, faceMain, name, [&](const QString &, const QString &) {
+        asked = true;
+        return QString();
+    });
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(name, "?");
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Nu pot crea directorul # "));
+}
+
+TEST_F(ImageLibraryTest, ReplaceColours)
+{
+    QImage img(4, 4, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    img.setPixelColor(0, 0, Qt::blue);
+    ReplaceBitmapColor(img, clRed, clWhite);
+    EXPECT_EQ(img.pixelColor(1, 1), QColor(Qt::white));
+    EXPECT_EQ(img.pixelColor(0, 0), QColor(Qt::blue));
+}
+
 TEST_F(ImageLibraryTest, InitNewDesignLoadsChosenBackgrounds)
 {
     QDir(m_exeDir.path()).mkdir("Fundal");
