@@ -215,3 +215,74 @@ TEST_F(InstallPgTest, CancelledPasswordChangesNothing)
     EXPECT_TRUE(ui.enabled);
     EXPECT_EQ(scalar("select count(*) from pg_roles where rolname = 'vaduvidur'"), "0");
 }
+
+#include "ZipFixtures.h"
+
+// Broken packages: each gives its message, creates nothing in the schema and touches nothing outside
+// the work folder; a server error in the middle of the load leaves the request through the cleanup.
+TEST_F(InstallPgTest, BrokenPackagesAreRefused)
+{
+    const QMap<QString, ZipEntrySpec> good = ReadPackageFolder(QStringLiteral(VX_PACKAGE_SOURCE_DIR "/PGService"));
+    ASSERT_FALSE(good.isEmpty());
+    auto variant = [&](const std::function<void(QMap<QString, ZipEntrySpec> &)> &change) {
+        QMap<QString, ZipEntrySpec> entries = good;
+        change(entries);
+        return entries;
+    };
+    auto info = [](const QByteArray &text) { return ZipEntrySpec{text, false}; };
+    const QByteArray base = "VERSIUNE: 1,0\r\nCOMPATIBIL: 1,0\r\nTIP: SERVICE\r\nDATA: 15.01.2024 10:00:00\r\n";
+    writeExeFile("outside.txt", "keep");
+
+    struct Case {
+        const char *what;
+        QMap<QString, ZipEntrySpec> entries; // empty: not a ZIP at all
+        QString message;                     // the error or information shown, empty when only traced
+        QString traced;
+    } cases[] = {
+        {"not a zip", {}, "", "decompress err: "},
+        {"no info file", variant([](auto &e) { e.remove("___Info___.dat"); }), "Arhiva nu este valida !!! Nu pot detecta versiunea", ""},
+        {"version with a point", variant([&](auto &e) { e["___Info___.dat"] = info("VERSIUNE: 1.0\r\nMOD: XML\r\n"); }), "", "decompress err: "},
+        {"version 0", variant([&](auto &e) { e["___Info___.dat"] = info("VERSIUNE: 0\r\nMOD: XML\r\n"); }), "Arhiva nu este valida !!! Nu pot detecta versiunea", ""},
+        {"text mode", variant([&](auto &e) { e["___Info___.dat"] = info(base + "MOD: TEXT\r\n"); }), "ATENTIE!! MARTOR ERONAT !!! FA ROST DE UN MARTOR BUN !!!", ""},
+        {"light mode", variant([&](auto &e) { e["___Info___.dat"] = info(base + "MOD: LIGHT\r\n"); }), "Arhiva nu este valida !!! Tipuri acceptate :TEXT, XML, SPLITXML", ""},
+        {"missing middle part", variant([&](auto &e) {
+             e["___Info___.dat"] = info(base + "MOD: SPLITXML\r\nOBJSPLIT: 3\r\n");
+             e["objects_1.xml"] = e["objects.xml"];
+             e["objects_3.xml"] = e["public.xml"];
+         }), "ATENTIE!! MARTOR ERONAT !!! FA ROST DE UN MARTOR BUN !!!", "objects_2.xml"},
+        {"entry leaving the work folder", variant([](auto &e) { e["../outside.txt"] = ZipEntrySpec{"evil", false}; }), "", "decompress err: "},
+    };
+    TInstallRequest request(install.get(), &ui);
+    for (Case &c : cases) {
+        messages.clear();
+        trace.lines.clear();
+        if (c.entries.isEmpty())
+            writeExeFile("PGService.zip", "PK but not really an archive");
+        else
+            ASSERT_TRUE(WriteZip(exePath("PGService.zip"), c.entries)) << c.what;
+        request.Run();
+        EXPECT_FALSE(request.LoadSucceeded) << c.what;
+        if (!c.message.isEmpty())
+            EXPECT_TRUE(messages.contains(c.message)) << c.what << ": " << qPrintable(messages.join(" | "));
+        EXPECT_FALSE(messages.contains("Instalare terminata cu succes !")) << c.what;
+        if (!c.traced.isEmpty())
+            EXPECT_TRUE(trace.lines.join('\n').contains(c.traced)) << c.what;
+        EXPECT_EQ(scalar("select count(*) from pg_namespace where nspname = 'vaduvidur'"), "0") << c.what;
+        EXPECT_EQ(readExeFile("outside.txt"), "keep") << c.what;
+    }
+
+    // A data file whose rows do not match their count: the server's error leaves the request.
+    ASSERT_TRUE(WriteZip(exePath("PGService.zip"), variant([](auto &e) {
+        e["hash_date.xml"] = ZipEntrySpec{"<rows><row><obj_name>firme</obj_name><obj_linecount>3</obj_linecount></row></rows>", false};
+    })));
+    trace.lines.clear();
+    QString failure;
+    try {
+        request.Run();
+    } catch (const VexlException &e) {
+        failure = e.message();
+    }
+    EXPECT_TRUE(failure.contains("Tabela firme: 2 randuri incarcate, 3 asteptate")) << qPrintable(failure);
+    EXPECT_TRUE(ui.enabled); // the clean-up ran
+    EXPECT_TRUE(trace.lines.last().contains("p_name = firme")) << qPrintable(trace.lines.last()); // the failing call
+}
