@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QChildEvent>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -224,6 +225,16 @@ void TVexlPushButtonBase::mouseReleaseEvent(QMouseEvent *e)
     QPushButton::mouseReleaseEvent(e);
     FMouseDown = false;
     update();
+}
+
+void TVexlPushButtonBase::keyPressEvent(QKeyEvent *e)
+{
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(e);
 }
 
 void TVexlPushButtonBase::changeEvent(QEvent *e)

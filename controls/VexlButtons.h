@@ -110,6 +110,8 @@ protected:
     TVexlToolbar *ParentToolbar() const;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
+    // Enter on a focused button clicks it, in a dialog or not.
+    void keyPressEvent(QKeyEvent *e) override;
     void changeEvent(QEvent *e) override;
     virtual void ClearFaceCache() {}
 

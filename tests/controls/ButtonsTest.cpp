@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -184,6 +185,12 @@ TEST_F(ButtonsTest, KeyboardClickShowsThePressedFaceBriefly)
     mouseClick(b);
     EXPECT_EQ(runs, 1);
     EXPECT_FALSE(b->ForcedDown());
+
+    // Enter on the focused button clicks it and shows the pressed face.
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(b, &enter);
+    EXPECT_EQ(runs, 2);
+    EXPECT_TRUE(b->ForcedDown());
 }
 
 TEST_F(ButtonsTest, ModalResultGoesToTheDialogUnlessTheHandlerRefuses)
