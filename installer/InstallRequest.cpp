@@ -172,10 +172,8 @@ void TInstallRequest::CreateTablespace(const QString &nameIn, bool temporary, bo
     const QString name = nameIn.toUpper();
     if (probeHasRow(QStringLiteral("SELECT TABLESPACE_NAME FROM DBA_TABLESPACES WHERE UPPER(TABLESPACE_NAME)='") + name + QLatin1Char('\'')))
         return;
+    // A file left over at that path is taken over by REUSE; nothing is deleted on this machine.
     const QString file = g_DBPath + name + QStringLiteral(".dbf");
-    // A data file left over on this machine (a server on the same computer) is removed first.
-    if (QFile::exists(file))
-        QFile::remove(file);
     QString sql = QStringLiteral("CREATE ") + (bigFile ? QStringLiteral("BIGFILE ") : QString());
     if (temporary)
         sql += QStringLiteral("TEMPORARY TABLESPACE ") + name + QStringLiteral(" TEMPFILE '") + file +
