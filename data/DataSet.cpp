@@ -950,10 +950,11 @@ void TVexlDataSet::Open()
     m_modified = false;
     m_sortFields.clear();
     if (!m_indexSpec.isEmpty()) {
-        const QString spec = m_indexSpec;
+        const QString spec = m_indexSpec, name = m_indexName;
         m_indexSpec.clear();
         m_state = TDataSetState::dsBrowse;
         SetIndexFieldNames(spec);
+        m_indexName = name;
     }
     m_state = TDataSetState::dsBrowse;
     m_viewDirty = true;
@@ -1314,6 +1315,7 @@ bool TVexlDataSet::FindNearest(const QString &text)
 
 void TVexlDataSet::SetIndexFieldNames(const QString &spec)
 {
+    m_indexName.clear();
     m_indexSpec = spec;
     m_sortFields.clear();
     if (!Active())
@@ -1329,6 +1331,27 @@ void TVexlDataSet::SetIndexFieldNames(const QString &spec)
         m_sortFields.append({FieldByName(name)->Index(), desc});
     }
     invalidateView(true);
+}
+
+int TVexlDataSet::FindIndexDef(const QString &name) const
+{
+    for (int i = 0; i < IndexDefs.size(); ++i)
+        if (IndexDefs[i].Name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void TVexlDataSet::SetIndexName(const QString &name)
+{
+    const int i = name.isEmpty() ? -1 : FindIndexDef(name);
+    if (!name.isEmpty() && i < 0)
+        throw VexlException(QStringLiteral("%1: indexul '%2' nu exista").arg(objectName(), name));
+    QString spec;
+    if (i >= 0)
+        for (const QString &f : IndexDefs[i].Fields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            spec += (spec.isEmpty() ? QString() : QStringLiteral(";")) + f + (IndexDefs[i].Descending ? QStringLiteral(":D") : QString());
+    SetIndexFieldNames(spec);
+    m_indexName = i >= 0 ? IndexDefs[i].Name : QString();
 }
 
 void TVexlDataSet::SortByField(const QString &fieldName, bool descending)

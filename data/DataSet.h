@@ -278,6 +278,16 @@ public:
     void SetIndexFieldNames(const QString &spec);
     QString IndexFieldNames() const { return m_indexSpec; }
     void SortByField(const QString &fieldName, bool descending);
+    // Named indexes: a name for a sort ("COD__IdxA"); choosing one sorts by its fields.
+    struct TIndexDef {
+        QString Name;
+        QString Fields; // "A;B"
+        bool Descending = false;
+    };
+    QVector<TIndexDef> IndexDefs;
+    int FindIndexDef(const QString &name) const; // case-blind, -1 when missing
+    void SetIndexName(const QString &name);      // empty = storage order
+    QString IndexName() const { return m_indexName; }
 
     // Filter
     void SetFilterRecord(TFilterRecord predicate);
@@ -375,6 +385,7 @@ private:
     bool m_modified = false;
     QVector<TChangeLogEntry> m_changeLog;
     QString m_indexSpec;
+    QString m_indexName;
     QVector<QPair<int, bool>> m_sortFields; // field, descending
     TFilterRecord m_filter;
     bool m_filtered = false;

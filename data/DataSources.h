@@ -1,0 +1,92 @@
+#pragma once
+// The framework's data sources and state links: forms bind their controls through TVexlDBDataSource,
+// which also reports a changed current record; small links enable buttons and grids by the edit state.
+#include "DataSet.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+// What a view lets the user do.
+enum TVexlDBEditOperation { eoAdd = 1, eoAddChild = 2, eoView = 4, eoEdit = 8, eoDelete = 16 };
+using TVexlDBEditMode = unsigned;
+// Editing state of a document table on its server work table.
+enum class TVexlDBNetState { dsNetInsert, dsNetEdit, dsNetBrowse, dsNetInactive };
+
+class TVexlDBDataSource;
+
+// Tells its source when the current record changed (open, scroll, new data).
+class TVexlDBRecordDataLink : public TVexlDataLink {
+public:
+    explicit TVexlDBRecordDataLink(TVexlDBDataSource *owner) : Owner(owner) {}
+    TVexlDBDataSource *Owner;
+    void ActiveChanged() override;
+    void DataSetChanged() override;
+    void DataSetScrolled(int) override { DataSetChanged(); }
+    void RecordChanged(TVexlField *field) override;
+};
+
+class TVexlDBDataSource : public TVexlDataSource {
+    Q_OBJECT
+public:
+    explicit TVexlDBDataSource(QObject *owner = nullptr);
+    ~TVexlDBDataSource() override;
+
+    std::function<void(TVexlDBDataSource *)> OnRecordChanged;
+    std::function<void(TVexlDBDataSource *)> OnStateChange;
+    std::function<void(TVexlDBDataSource *, TVexlField *)> OnDataChange;
+    std::function<void(TVexlDBDataSource *)> OnUpdateData;
+
+    bool LocalSkipDataChange = false;
+    int TipDocDS = 0;
+
+    // Upper-case name of the master work table behind the source, without schema and "TMP_";
+    // empty when the data set is no document table (one with a "TableName" property).
+    QString GetNumeTablaMaster();
+    void SetNumeTablaMaster(const QString &name) { m_numeTablaMaster = name; }
+
+    // Streaming: a not persistent source is never written into a form's description.
+    virtual bool Persistent() const { return true; }
+
+    void RecordChangedStep();
+
+private:
+    TVexlDBRecordDataLink m_link;
+    QString m_numeTablaMaster;
+};
+
+class TVexlDBNotPersistentDataSource : public TVexlDBDataSource {
+    Q_OBJECT
+public:
+    using TVexlDBDataSource::TVexlDBDataSource;
+    bool Persistent() const override { return false; }
+};
+
+// Enables a button while its data set edits (or, inverted, while it browses).
+class TVexlDBButtonStateDataLink : public TVexlDataLink {
+public:
+    explicit TVexlDBButtonStateDataLink(QWidget *control, bool inverted = false) : m_control(control), m_inverted(inverted) {}
+    void ActiveChanged() override;
+    void EditingChanged() override { ActiveChanged(); }
+
+private:
+    QPointer<QWidget> m_control;
+    bool m_inverted;
+};
+
+// Switches a grid between row selection (browse) and editing by its data set's state; the grid says
+// how through Apply(editing).
+class TVexlDBGridStateDataLink : public TVexlDataLink {
+public:
+    explicit TVexlDBGridStateDataLink(QWidget *grid, std::function<void(bool editing)> apply)
+        : m_grid(grid), m_apply(std::move(apply))
+    {
+    }
+    void ActiveChanged() override;
+    void EditingChanged() override;
+
+private:
+    QPointer<QWidget> m_grid;
+    std::function<void(bool)> m_apply;
+};
