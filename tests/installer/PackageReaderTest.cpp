@@ -259,3 +259,84 @@ TEST_F(DBParamsTest, ServerKindAndAddress)
         }
     }
 }
+
+#include "PasswordRules.h"
+#include "TextModules.h"
+
+class PasswordRulesTest : public ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        CreateTextModules();
+    }
+    void TearDown() override
+    {
+        FreeTextModules();
+        ProgramFolderTest::TearDown();
+    }
+};
+
+TEST_F(PasswordRulesTest, ChecksInOrder)
+{
+    const TPasswordRules rules;
+    struct {
+        QString p1, p2, message;
+    } cases[] = {
+        {"", "x", "Introdu parola"},
+        {"Ab12@#cd", "", "Confirma parola"},
+        {"Ab12@#cd", "Ab12@#cD", "Reintrodu parola"},
+        {QString(31, 'a'), QString(31, 'a'), "Maxim 30 caractere"},
+        {"Ab12@# cd", "Ab12@# cd", "Parola contine caractere invalide"},
+        {QString::fromUtf8("Ab12@#cş"), QString::fromUtf8("Ab12@#cş"), "Parola contine caractere invalide"},
+        {"@Ab12#cdE", "@Ab12#cdE", "Primul caracter trebuie sa fie o litera"},
+        {"Ab12@#cD", "Ab12@#cD", ""}, // two of each class pass at once
+    };
+    for (const auto &c : cases) {
+        int tries = 0;
+        const TPasswordCheck r = ValidatePasswordInputs(c.p1, c.p2, rules, tries);
+        EXPECT_EQ(r.Message, c.message) << qPrintable(c.p1);
+        EXPECT_EQ(r.Accepted, c.message.isEmpty()) << qPrintable(c.p1);
+    }
+    int tries = 0;
+    const QString thirty = "AB12@#" + QString(24, QLatin1Char(120));
+    EXPECT_TRUE(ValidatePasswordInputs(thirty, thirty, rules, tries).Accepted);
+}
+
+TEST_F(PasswordRulesTest, SimplePasswordPassesOnTheThirdTry)
+{
+    TPasswordRules rules;
+    int tries = rules.TryIni;
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        const TPasswordCheck r = ValidatePasswordInputs("a", "a", rules, tries);
+        EXPECT_EQ(r.Message, "Parola nu respecta criteriile de complexitate");
+        EXPECT_EQ(r.Accepted, attempt == 3) << attempt;
+    }
+    // "PassOK.dat": accepted at once, with no warning.
+    writeExeFile("PassOK.dat", "");
+    rules.ApplyPassOkMarker();
+    tries = rules.TryIni;
+    const TPasswordCheck r = ValidatePasswordInputs("a", "a", rules, tries);
+    EXPECT_TRUE(r.Accepted);
+    EXPECT_TRUE(r.Message.isEmpty());
+    // A bypass of 0 in the configuration: a simple password never passes.
+    TPasswordRules strict;
+    strict.TryPas = 0;
+    tries = 0;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(ValidatePasswordInputs("a", "a", strict, tries).Accepted);
+}
+
+TEST_F(PasswordRulesTest, DaysAndRulesText)
+{
+    TPasswordRules rules;
+    EXPECT_EQ(rules.GetZileMax(-3), 0);
+    EXPECT_EQ(rules.GetZileMax(40), 40);
+    rules.ZileMax = 30;
+    EXPECT_EQ(rules.GetZileMax(0), 30);
+    EXPECT_EQ(rules.GetZileMax(45), 30);
+    EXPECT_EQ(rules.GetZileMax(10), 10);
+    rules.n_min = 12;
+    EXPECT_TRUE(rules.RulesText().contains(" - sa aiba o lungime cuprinsa intre 12 si 30 de caractere"));
+    EXPECT_TRUE(rules.RulesText().contains("      2 litere mari, 2 litere mici, 2 cifre "));
+}
