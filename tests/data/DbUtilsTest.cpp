@@ -3,6 +3,7 @@
 #include "DataSources.h"
 #include "DbTestSupport.h"
 #include "DbUtils.h"
+#include "LocalSql.h"
 #include "VexlDBStoredProc.h"
 
 #include <QImage>
@@ -212,4 +213,40 @@ TEST_F(ConfigUploadTest, StoresTheFileAndTellsTheServer)
     script->ClearCalls();
     StoreConfigFileOnServer("nimic.lay", 0, 3, c.get());
     EXPECT_TRUE(script->Calls().isEmpty());
+}
+
+TEST(LocalSql, QueriesRegisteredRowsWithSqlite)
+{
+    TVexlMemTable lines;
+    lines.FieldDefs = {{"Cod", TFieldType::Integer}, {"Pret", TFieldType::Float}, {"Den", TFieldType::String, 20}, {"Zi", TFieldType::Date}};
+    lines.Open();
+    const struct { int cod; QVariant pret; const char *den; } rows[] = {{1, 2.5, "a"}, {2, QVariant(), "b"}, {3, 4.0, "c"}};
+    for (const auto &r : rows) {
+        lines.Append();
+        lines.Fields(0)->SetValue(r.cod);
+        lines.Fields(1)->SetValue(r.pret);
+        lines.Fields(2)->SetValue(r.den);
+        lines.Fields(3)->SetValue(QDate(2026, 1, r.cod));
+        lines.Post();
+    }
+    TLocalSQLMod mod;
+    mod.AddCursor(&lines, "LINII");
+    mod.RunSql("select sum(coalesce(Pret, 10)) as total, max(Zi) as ultima from LINII", false);
+    EXPECT_DOUBLE_EQ(mod.Query.FieldByName("total")->AsFloat(), 16.5);
+    mod.RunSql("select Cod, Zi from LINII where Den > 'a' order by Cod", false);
+    EXPECT_EQ(mod.Query.RecordCount(), 2);
+    EXPECT_EQ(mod.Query.FieldByName("Zi")->AsDate(), QDate(2026, 1, 2));
+
+    lines.SetRecNo(3);
+    mod.CloneCursor(&lines, "CURENT");
+    mod.RunSql("select Den from CURENT", false);
+    EXPECT_EQ(mod.Query.RecordCount(), 1);
+    EXPECT_EQ(mod.Query.FieldByName("Den")->AsString(), "c");
+    // The later of two tables of one name is the one queried.
+    mod.CloneCursor(&lines, "LINII");
+    mod.RunSql("select count(*) as n from LINII", false);
+    EXPECT_EQ(mod.Query.FieldByName("n")->AsInteger(), 1);
+    EXPECT_THROW(mod.RunSql("select nimic from NICIUNA", false), VexlException);
+    mod.ClearCursors();
+    EXPECT_EQ(mod.CursorCount(), 0);
 }
