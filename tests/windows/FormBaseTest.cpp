@@ -1,0 +1,470 @@
+// The form bases: button registry across disable and enable, design tables, colours of a loaded form,
+// translation from the store, hatched background, see-through mode, dimming and the right click.
+#include "DataSet.h"
+#include "Globals.h"
+#include "RecorderHook.h"
+#include "TestFolders.h"
+#include "TranslationStore.h"
+#include "VexlEvents.h"
+#include "VexlForms.h"
+#include "VexlGridServices.h"
+#include "VexlPanels.h"
+#include "VexlTitleBar.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A form with three buttons: Ok (enabled, focused), Disabled (disabled) and Extra.
+struct ButtonsForm {
+    TVexlForm form;
+    QPushButton *ok, *disabled, *extra;
+    ButtonsForm()
+    {
+        form.setObjectName(QStringLiteral("FrmButoane_2"));
+        form.resize(300, 200);
+        ok = new QPushButton(QStringLiteral("OK"), &form);
+        ok->setObjectName(QStringLiteral("BOk"));
+        disabled = new QPushButton(QStringLiteral("Off"), &form);
+        disabled->setObjectName(QStringLiteral("BOff"));
+        disabled->setEnabled(false);
+        extra = new QPushButton(QStringLiteral("Extra"), &form);
+        extra->setObjectName(QStringLiteral("BExtra"));
+        extra->move(0, 40);
+    }
+};
+
+bool ownEnabled(QWidget *w) { return !w->testAttribute(Qt::WA_ForceDisabled); }
+
+QStringList tableNames(TVexlMemTable *t)
+{
+    QStringList names;
+    for (t->First(); !t->Eof(); t->Next())
+        names << t->FieldByName(QStringLiteral("ControlName"))->AsString();
+    return names;
+}
+
+class MessageCatcher : public QObject {
+public:
+    QList<TVexlMessageEvent> got;
+    bool event(QEvent *e) override
+    {
+        if (VexlMessageOf(e)) {
+            got.append(*static_cast<TVexlMessageEvent *>(e));
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+
+} // namespace
+
+TEST(FormButtons, DisableKeepsEachButtonsOwnStateAndFocus)
+{
+    ButtonsForm f;
+    f.form.show();
+    QApplication::setActiveWindow(&f.form);
+    f.ok->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(f.form.Botoane->Count(), 3);
+
+    f.form.setEnabled(false);
+    EXPECT_FALSE(f.ok->isEnabled());
+    EXPECT_FALSE(ownEnabled(f.ok)) << "registered buttons are disabled themselves, not only through the form";
+    EXPECT_EQ(f.form.FocusedButtonOnDisable(), f.ok);
+
+    f.form.setEnabled(true);
+    EXPECT_TRUE(f.ok->isEnabled());
+    EXPECT_TRUE(f.extra->isEnabled());
+    EXPECT_FALSE(f.disabled->isEnabled()) << "a button disabled before keeps its state";
+    EXPECT_EQ(f.form.focusWidget(), f.ok);
+
+    // A second round after the form changed one button's state meanwhile.
+    f.extra->setEnabled(false);
+    f.form.setEnabled(false);
+    f.form.setEnabled(true);
+    EXPECT_FALSE(f.extra->isEnabled());
+    EXPECT_TRUE(f.ok->isEnabled());
+}
+
+TEST(FormButtons, SkipBotoaneLeavesButtonsAlone)
+{
+    ButtonsForm f;
+    f.form.show();
+    f.form.SkipBotoane = true;
+    f.form.setEnabled(false);
+    EXPECT_TRUE(ownEnabled(f.ok));
+    EXPECT_FALSE(ownEnabled(f.disabled));
+    f.form.setEnabled(true);
+    EXPECT_TRUE(f.ok->isEnabled());
+    EXPECT_FALSE(f.disabled->isEnabled());
+}
+
+TEST(FormButtons, RefreshCollectsAgainOnlyBeforeTheFirstShow)
+{
+    ButtonsForm f;
+    f.form.GetButtons();
+    EXPECT_EQ(f.form.Botoane->Count(), 3);
+    EXPECT_FALSE(f.form.PrimaDataPending());
+    f.form.RefreshBotoane();
+    EXPECT_EQ(f.form.Botoane->Count(), 0) << "after the first collection a refresh only empties";
+}
+
+TEST(FormButtons, EnableBotoaneSetsEveryRegisteredButton)
+{
+    ButtonsForm f;
+    f.form.GetButtons();
+    f.form.EnableBotoane(false);
+    EXPECT_FALSE(f.ok->isEnabled());
+    f.form.EnableBotoane(true);
+    EXPECT_TRUE(f.disabled->isEnabled());
+}
+
+TEST(FormDesignTables, ControlsAndParentsOfTheForm)
+{
+    TVexlTitleForm form;
+    form.setObjectName(QStringLiteral("FrmClienti_3"));
+    auto *panel = new TVexlPaintedPanel(&form);
+    panel->setObjectName(QStringLiteral("PnlSus"));
+    auto *edit = new QLabel(panel);
+    edit->setObjectName(QStringLiteral("LblNume"));
+    edit->setProperty("HelpKeyword", QStringLiteral("New"));
+    new QLabel(&form); // unnamed: left out
+    form.GetButtons();
+
+    EXPECT_EQ(form.SelfName, QStringLiteral("FrmClienti"));
+    const QStringList controls = tableNames(form.ControlsTbl.get());
+    EXPECT_TRUE(controls.contains(QStringLiteral("FrmClienti")));
+    EXPECT_TRUE(controls.contains(QStringLiteral("PnlSus")));
+    EXPECT_TRUE(controls.contains(QStringLiteral("LblNume")));
+    EXPECT_FALSE(controls.contains(QStringLiteral("FmtLabelInfo1")));
+    EXPECT_FALSE(controls.contains(QStringLiteral("VexlTitleBar1")));
+    EXPECT_EQ(controls.count(), 3);
+    EXPECT_EQ(tableNames(form.ParentsTbl.get()), (QStringList{QStringLiteral("FrmClienti"), QStringLiteral("PnlSus")}));
+
+    TVexlMemTable *t = form.ControlsTbl.get();
+    ASSERT_TRUE(t->Locate(QStringLiteral("ControlName"), QStringLiteral("LblNume")));
+    EXPECT_EQ(t->FieldByName(QStringLiteral("Custom"))->AsInteger(), 1);
+    EXPECT_EQ(t->FieldByName(QStringLiteral("ParentName"))->AsString(), QStringLiteral("PnlSus"));
+    EXPECT_EQ(t->FieldByName(QStringLiteral("Parent"))->AsLargeInt(), qint64(reinterpret_cast<quintptr>(panel)));
+}
+
+TEST(FormLoaded, ColoursOfALoadedForm)
+{
+    struct Case {
+        TColor designed;
+        bool titled;
+        TColor expected;
+    } cases[] = {
+        {clBtnFace, false, clGray},
+        {0x909090, false, clGray},
+        {0x123456, false, 0x123456},
+        {clDefault, true, 0x909090},
+        {clBtnFace, true, clGray},
+        {0x0000FF, true, 0x0000FF},
+    };
+    for (const Case &c : cases) {
+        std::unique_ptr<TVexlForm> form(c.titled ? new TVexlTitleForm : new TVexlForm);
+        form->SetColor(c.designed);
+        form->EnsureLoaded();
+        EXPECT_EQ(form->Color(), c.expected) << std::hex << c.designed;
+        EXPECT_EQ(form->OldFrmColor(), c.expected);
+    }
+}
+
+TEST(FormLoaded, TitleBarsTakeTheFormColourWhenPlain)
+{
+    TVexlTitleForm form;
+    form.SetColor(0x336699);
+    auto *other = new TVexlTitleBar(&form);
+    other->SetIconStyle(isHoriz);
+    other->SetEndColor(static_cast<TColor>(0x80000000));
+    other->SetGrayed(true);
+    form.EnsureLoaded();
+    EXPECT_EQ(form.TitleBar()->StartColor(), 0x336699);
+    EXPECT_EQ(form.TitleBar()->EndColor(), 0x336699);
+    EXPECT_EQ(other->StartColor(), clOther) << "a bar with an icon style keeps its colours";
+    EXPECT_EQ(other->EndColor(), 0x909090);
+    EXPECT_FALSE(other->Grayed());
+    EXPECT_EQ(other->TitleColor(), clWhite);
+}
+
+TEST(FormTranslation, PickListCodes)
+{
+    const struct {
+        const char *in, *out;
+    } cases[] = {
+        {"#65|B", "A\nB"},          // "#" and two digits is the character of that code
+        {"#xB", "xB"},              // "#" before a letter is dropped
+        {"Un#10Doi", "Un\nDoi"},    // the code may be a line break
+        {"A#0651", "AA1"},          // at most three digits
+        {"#65", "\x06" "5"},        // the text's last character is never a digit of the code
+        {"a\nb#", "a\nb"},          // a "#" at the end has no digits
+        {"#66x#66", "BxB"},         // replaced everywhere, also where it ends the text
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DecodePickListCodes(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
+}
+
+class FormTranslationTest : public ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        CurrentLanguage = QStringLiteral("EN");
+        ASSERT_TRUE(EnsureMultilangFolders());
+    }
+    void TearDown() override
+    {
+        TranslationActive = false;
+        CurrentLanguage = QStringLiteral("RO");
+        ProgramFolderTest::TearDown();
+    }
+    void store(const QString &form, const QList<std::tuple<QString, int, QString>> &rows)
+    {
+        TVexlPersistenceTrad::SetPersistencePath(form);
+        IVexlWriter *w = TVexlPersistenceTrad::GetWriter();
+        for (const auto &[key, prop, value] : rows)
+            w->WriteProperty(key, prop, value);
+        w->Flush();
+        TVexlPersistenceTrad::ReleaseWriter();
+    }
+};
+
+namespace {
+class FakeGrid : public QWidget, public IVexlFormGrid {
+public:
+    using QWidget::QWidget;
+    QWidget *editForm = nullptr;
+    QStringList titles{QStringLiteral("Cod"), QStringLiteral("Nume")}, buttons{QString(), QString()},
+        hints{QString(), QString()}, picks{QString(), QStringLiteral("Da\nNu")};
+    void SetEditForm(QWidget *form) override { editForm = form; }
+    void ClearSelection() override {}
+    int TranslatableColumnCount() const override { return 2; }
+    QString ColumnFieldName(int c) const override { return c ? QStringLiteral("NUME") : QStringLiteral("COD"); }
+    bool ColumnTitleControlActive(int c) const override { return c == 0; }
+    void SetColumnTitleCaption(int c, const QString &s) override { titles[c] = s; }
+    void SetColumnButtonCaption(int c, const QString &s) override { buttons[c] = s; }
+    void SetColumnButtonHint(int c, const QString &s) override { hints[c] = s; }
+    QString ColumnPickList(int c) const override { return picks[c]; }
+    void SetColumnPickList(int c, const QString &s) override { picks[c] = s; }
+};
+} // namespace
+
+TEST_F(FormTranslationTest, TextsComeFromTheStoreOfTheLanguage)
+{
+    store(QStringLiteral("FrmTest"), {{QStringLiteral("FrmTest"), 1, QStringLiteral("Customers")},
+                                      {QStringLiteral("BOk"), 1, QStringLiteral("&Accept")},
+                                      {QStringLiteral("BOk"), 2, QStringLiteral("Accept the data")},
+                                      {QStringLiteral("LblNume"), 1, QStringLiteral("<b>Name</b>")},
+                                      {QStringLiteral("Grid1.Button.COD"), 1, QStringLiteral("Code")},
+                                      {QStringLiteral("Grid1.Title.NUME"), 1, QStringLiteral("Name")},
+                                      {QStringLiteral("Grid1.PickList.NUME"), 3, QStringLiteral("Yes\n#78o|")}});
+    TranslationActive = true;
+    TVexlTitleForm form;
+    form.setObjectName(QStringLiteral("FrmTest"));
+    form.SetCaption(QStringLiteral("Clienti"));
+    auto *ok = new QPushButton(QStringLiteral("&Accepta"), &form);
+    ok->setObjectName(QStringLiteral("BOk"));
+    auto *label = new QLabel(QStringLiteral("Nume"), &form);
+    label->setObjectName(QStringLiteral("LblNume"));
+    auto *grid = new FakeGrid(&form);
+    grid->setObjectName(QStringLiteral("Grid1"));
+    form.GetButtons();
+
+    EXPECT_EQ(form.Caption(), QStringLiteral("Customers"));
+    EXPECT_EQ(form.TitleBar()->Caption(), QStringLiteral("Customers"));
+    EXPECT_EQ(ok->text(), QStringLiteral("&Accept"));
+    EXPECT_EQ(ok->toolTip(), QStringLiteral("Accept the data"));
+    EXPECT_EQ(label->text(), QStringLiteral("<b>Name</b>"));
+    EXPECT_EQ(label->textFormat(), Qt::PlainText) << "labels take their text as plain text";
+    EXPECT_EQ(grid->buttons[0], QStringLiteral("Code"));
+    EXPECT_EQ(grid->titles[0], QStringLiteral("Cod")) << "a title with a control is translated as a button";
+    EXPECT_EQ(grid->titles[1], QStringLiteral("Name"));
+    EXPECT_EQ(grid->picks[1], QStringLiteral("Yes\nNo\n"));
+    EXPECT_EQ(grid->editForm, &form);
+    ASSERT_EQ(form.Griduri.size(), 1);
+}
+
+TEST_F(FormTranslationTest, RomanianOrNoStoreLeavesTextsAsDesigned)
+{
+    TranslationActive = true;
+    TVexlForm form;
+    form.setObjectName(QStringLiteral("FrmFaraTraducere"));
+    auto *ok = new QPushButton(QStringLiteral("&Accepta"), &form);
+    ok->setObjectName(QStringLiteral("BOk"));
+    form.GetButtons();
+    EXPECT_EQ(ok->text(), QStringLiteral("&Accepta"));
+
+    store(QStringLiteral("FrmRo"), {{QStringLiteral("BOk"), 1, QStringLiteral("&Accept")}});
+    CurrentLanguage = QStringLiteral("RO");
+    TVexlForm ro;
+    ro.setObjectName(QStringLiteral("FrmRo"));
+    auto *b = new QPushButton(QStringLiteral("&Accepta"), &ro);
+    b->setObjectName(QStringLiteral("BOk"));
+    ro.GetButtons();
+    EXPECT_EQ(b->text(), QStringLiteral("&Accepta"));
+}
+
+TEST(FormPainting, HatchedBackgroundInTheFormColour)
+{
+    TVexlPaintedForm form;
+    form.SetColor(0x0000FF);
+    form.resize(40, 30);
+    form.MustPaint = true;
+    const QImage img = form.grab().toImage();
+    for (QPoint p : {QPoint(0, 0), QPoint(3, 5), QPoint(17, 11)})
+        EXPECT_EQ(img.pixelColor(p), QColor(Qt::red)) << p.x() << "," << p.y();
+    for (QPoint p : {QPoint(1, 0), QPoint(4, 5), QPoint(16, 11)})
+        EXPECT_EQ(img.pixelColor(p), QColor(Qt::white)) << p.x() << "," << p.y();
+
+    form.MustPaint = false;
+    EXPECT_EQ(form.grab().toImage().pixelColor(1, 0), QColor(Qt::red));
+}
+
+TEST(FormPainting, SeeThroughLeavesOnlyTheControls)
+{
+    TVexlForm form;
+    form.resize(200, 100);
+    auto *child = new QLabel(QStringLiteral("x"), &form);
+    child->setGeometry(10, 10, 50, 20);
+    auto *hidden = new QLabel(QStringLiteral("y"), &form);
+    hidden->setGeometry(100, 50, 50, 20);
+    form.SetTransparentMode(true);
+    form.show();
+    hidden->hide();
+    form.DoTransparent();
+    EXPECT_TRUE(form.SeeThrough());
+    EXPECT_TRUE(form.mask().contains(QPoint(20, 20)));
+    EXPECT_FALSE(form.mask().contains(QPoint(150, 20)));
+    EXPECT_FALSE(form.mask().contains(QPoint(110, 55)));
+    form.DoOpac();
+    EXPECT_TRUE(form.mask().isEmpty());
+    EXPECT_FALSE(form.SeeThrough());
+}
+
+TEST(FormPainting, DimmingPanelCoversTheForm)
+{
+    TVexlForm form;
+    form.SetColor(0xFFFFFF);
+    form.resize(120, 80);
+    form.show();
+    form.CreateTransparentPanel(true);
+    ASSERT_TRUE(form.BackGroundPanel);
+    EXPECT_TRUE(form.BackGroundPanel->isVisible());
+    EXPECT_EQ(form.BackGroundPanel->geometry(), form.rect());
+    EXPECT_EQ(form.BackGroundPanel->BlendAlpha(), 150);
+    // White behind, black blended at 150 of 255.
+    const TColor c = form.BackGroundPanel->GetColor(10, 10);
+    EXPECT_NEAR(c & 0xFF, 255 * 105 / 255, 1);
+    const QImage shot = form.grab().toImage();
+    EXPECT_NEAR(shot.pixelColor(60, 40).red(), 105, 2);
+    form.HideTransparentPanel();
+    EXPECT_FALSE(form.BackGroundPanel->isVisible());
+    EXPECT_EQ(form.grab().toImage().pixelColor(60, 40), QColor(Qt::white));
+}
+
+namespace {
+class ClosingForm : public TVexlForm, public IVexlRightClickCloser {
+public:
+    int key = Qt::Key_Escape;
+    QList<int> keys;
+    int RightClickKey() const override { return key; }
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override { keys << e->key(); }
+};
+
+class RightClickForm : public TVexlForm {
+public:
+    QList<QPoint> clicks;
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (VexlMessageOf(e) == WM_VEXL_RIGHTCLICK) {
+            auto *m = static_cast<TVexlMessageEvent *>(e);
+            clicks << QPoint(int(m->WParam), int(m->LParam));
+            return true;
+        }
+        return TVexlForm::event(e);
+    }
+};
+
+void rightPress(QWidget *w, QPoint local)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, local, w->mapToGlobal(local), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+}
+} // namespace
+
+TEST(FormRightClick, ActiveFormGetsTheRightClickMessage)
+{
+    RightClickForm form;
+    form.resize(200, 100);
+    auto *label = new QLabel(QStringLiteral("x"), &form);
+    label->setGeometry(10, 10, 50, 20);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    rightPress(label, QPoint(5, 5));
+    QApplication::processEvents();
+    ASSERT_EQ(form.clicks.size(), 1) << "one message for one press, however far it travels";
+    EXPECT_EQ(form.clicks[0], label->mapToGlobal(QPoint(5, 5)));
+}
+
+TEST(FormRightClick, MessageFormsAndListDialogsCloseOnIt)
+{
+    ClosingForm form;
+    form.resize(100, 100);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    rightPress(&form, QPoint(5, 5));
+    QApplication::processEvents();
+    EXPECT_EQ(form.keys, QList<int>{Qt::Key_Escape});
+
+    form.key = 0; // a list dialog told to skip right clicks
+    rightPress(&form, QPoint(5, 5));
+    QApplication::processEvents();
+    EXPECT_EQ(form.keys.size(), 1);
+}
+
+namespace {
+struct Memo : IVexlRecorderMemo {
+    QStringList lines;
+    void AddLine(const QString &l) override { lines << l; }
+};
+} // namespace
+
+TEST(FormShow, TestModeMarksTheCaptionAndTellsTheRecorder)
+{
+    Memo memo;
+    RecorderMemo = &memo;
+    TestMode = true;
+    TVexlTitleForm form;
+    form.setObjectName(QStringLiteral("FrmCautare"));
+    form.SetCaption(QStringLiteral("Cautare"));
+    form.show();
+    EXPECT_EQ(form.Caption(), QStringLiteral("Cautare**ReadyToGo"));
+    form.hide();
+    ScriptRecording = true;
+    form.show();
+    EXPECT_EQ(form.Caption(), QStringLiteral("Cautare**ReadyToGo")) << "the mark is added once";
+    EXPECT_EQ(memo.lines, (QStringList{QStringLiteral("Cautare"),
+                                       QStringLiteral("  WaitFor(Aliases.VXL,'FrmCautare', 'Cautare');")}));
+    form.hide();
+    TVexlForm skipped;
+    skipped.VX_SkipWiz = true;
+    skipped.TransparentColorValue = 999;
+    skipped.SetCaption(QStringLiteral("Ascuns"));
+    skipped.show();
+    EXPECT_EQ(skipped.Caption(), QStringLiteral("Ascuns"));
+    EXPECT_EQ(memo.lines.size(), 2);
+    ScriptRecording = false;
+    TestMode = false;
+    RecorderMemo = nullptr;
+}

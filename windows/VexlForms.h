@@ -1,0 +1,257 @@
+#pragma once
+// The form bases. TVexlForm is the root of every form: the registry of its buttons (disabling the form
+// greys them, enabling it gives each its own state back), the lists of its grids, tab controls and
+// trees, the tables of its controls for the run-time designer, the translation of its texts, the
+// see-through mode and the dimming panel. TVexlPaintedForm adds the hatched background and
+// TVexlTitleForm the self-drawn chrome: title bar, information line, frame, dragging and customizers.
+#include "ControlHelpers.h"
+#include "VexlColors.h"
+#include "VexlCustomizers.h"
+
+#include <QAbstractButton>
+#include <QDateTime>
+#include <QDialog>
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QStringList>
+#include <memory>
+
+class IVexlReader;
+class IVexlWriter;
+class TVexlFmtLabel;
+class TVexlMemTable;
+class TVexlTitleBar;
+class TVexlTransparentPanel;
+class TVexlTitleForm;
+
+// The program's main form (set by the main window frame): owner of forms made without one, size of a
+// maximised form, receiver of the button bars' show and hide message.
+extern QPointer<QWidget> MainForm;
+// The titled form that was last made current (SetCommonInfo).
+extern QPointer<TVexlTitleForm> CurrentTitleForm;
+
+// Hit codes of the self-drawn chrome beside the resize codes of ControlHelpers.h.
+constexpr int HTVEXLCAPTION = 102;
+
+// Name with object, as the form keeps its grids, tab controls and trees.
+using TVexlNamedWidgets = QList<QPair<QString, QPointer<QWidget>>>;
+
+// A grid pick list read back from a translation: "#" and up to three digits (never the text's last
+// character) become the character of that code; a "#" without digits is dropped.
+QString DecodePickListCodes(const QString &text);
+
+class TVexlForm : public QDialog {
+    Q_OBJECT
+    Q_PROPERTY(int Color READ Color WRITE SetColor)
+    Q_PROPERTY(int Tag READ Tag WRITE SetTag)
+    Q_PROPERTY(bool TransparentMode READ TransparentMode WRITE SetTransparentMode)
+    Q_PROPERTY(bool DynamicWidth READ DynamicWidth WRITE SetDynamicWidth)
+    Q_PROPERTY(bool BackgroundMoveEnabled READ BackgroundMoveEnabled WRITE SetBackgroundMoveEnabled)
+
+public:
+    explicit TVexlForm(QWidget *owner = nullptr);
+    ~TVexlForm() override;
+
+    TColor Color() const { return FColor; }
+    void SetColor(TColor value);
+    int Tag() const { return FTag; }
+    void SetTag(int value) { FTag = value; }
+    bool TransparentMode() const { return FTransparentMode; }
+    void SetTransparentMode(bool value) { FTransparentMode = value; }
+    bool DynamicWidth() const { return FDynamicWidth; }
+    void SetDynamicWidth(bool value) { FDynamicWidth = value; }
+    bool BackgroundMoveEnabled() const { return FBackgroundMoveEnabled; }
+    void SetBackgroundMoveEnabled(bool value) { FBackgroundMoveEnabled = value; }
+    TColor OldFrmColor() const { return FOldColor; }
+    void SetOldFrmColor(TColor value) { FOldColor = value; }
+    // The form's caption (its window title).
+    virtual QString Caption() const { return windowTitle(); }
+    virtual void SetCaption(const QString &value) { setWindowTitle(value); }
+    // 999 keeps the test-mode suffix off the caption.
+    int TransparentColorValue = 0;
+    // Sizing frame: the border resizes the form.
+    bool Sizeable = true;
+
+    // The rules of a loaded window description (form and title-bar colours); runs once, at the latest
+    // before the first show. Descendants that build their controls in code may call it at the end.
+    void EnsureLoaded();
+
+    virtual void AddOperand(double x);
+    virtual QWidget *FirstControl(bool appending);
+    virtual void EnableBotoane(bool enabled);
+    virtual void ClearGridsSelections() {}
+
+    // The first-show collection of buttons, grids, tab controls, trees, design tables and translations.
+    void GetButtons();
+    void RefreshBotoane();
+    void ControlToTables(QWidget *control);
+    int DesignCustom(const QObject *control) const;
+    void InitDesignTables();
+    void SolveTraducere(QObject *component);
+    void Retranslate();
+    void PreparaTrad();
+    void DoTransparent();
+    void DoOpac();
+    void CreateTransparentPanel(bool withShow);
+    void ShowTransparentPanel();
+    void HideTransparentPanel();
+    void BlocDisabledFromButtons();
+
+    // Public state of the form, as its descendants and the designer use it.
+    QList<QObject *> CustomGrids;
+    std::unique_ptr<TVexlButtonList> Botoane;
+    TVexlNamedWidgets Griduri;
+    QPointer<TVexlTransparentPanel> BackGroundPanel;
+    bool VX_SkipWiz = false;
+    QStringList Ascunse;
+    bool IsColorForm = false;
+    bool SkipBotoane = false;
+    bool KillSplash = false;
+    QPointer<QWidget> LastActiveControl;
+    QPointer<QWidget> SComp; // the calculator strip, freed with the form
+    bool SkipNavigate = false;
+    bool Activated = false;
+    IVexlReader *CurrentReaderT = nullptr;
+    IVexlWriter *CurrentWriterT = nullptr;
+    std::unique_ptr<TVexlMemTable> ParentsTbl, ControlsTbl, DesignTbl, DesignTblACT, DesignTblAll, OrigDesignTbl;
+    QString SelfName, DesignTblName, DesignTblNameAll;
+    bool PrimaDataPending() const { return PrimaData; }
+    QAbstractButton *FocusedButtonOnDisable() const { return FocusButton; }
+    const TVexlNamedWidgets &TabControls() const { return Taburi; }
+    const TVexlNamedWidgets &Trees() const { return Treeuri; }
+    bool SeeThrough() const { return IsTransparent; }
+    QDateTime ShowStartTime() const { return ShowStart; }
+
+protected:
+    virtual void Loaded();
+    // The first show and every show after it.
+    virtual void DoShow();
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // WM_ENABLE: the registry's saved states go back on enable, are saved on disable.
+    virtual void EnabledChanged(bool enabled);
+    // After RefreshBotoane collected the form again.
+    virtual void ButtonsRefreshed() {}
+
+    bool PrimaData = true;
+    QPointer<QAbstractButton> FocusButton;
+    TVexlNamedWidgets Taburi, Treeuri;
+    QDateTime ShowStart;
+    TColor FOldColor = clBtnFace;
+    bool IsTransparent = false;
+    IVexlReader *CurrentReader = nullptr;
+    IVexlWriter *CurrentWriter = nullptr;
+
+private:
+    void collect(QObject *component);
+    void translateGrid(QObject *grid);
+    TColor FColor = clBtnFace;
+    int FTag = 0;
+    bool FTransparentMode = false;
+    bool FDynamicWidth = false;
+    bool FBackgroundMoveEnabled = false;
+    bool m_loaded = false;
+    QPointer<QWidget> m_lastFocus; // the form's last focused control, still known once disabling cleared it
+};
+
+class TVexlPaintedForm : public TVexlForm {
+    Q_OBJECT
+public:
+    explicit TVexlPaintedForm(QWidget *owner = nullptr);
+    bool MustPaint = false;
+    // The 8 x 8 hatch tile in the form colour: pixel (x, y) has the colour when x + y is even, else white.
+    static QImage HatchTile(TColor color);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+class TVexlTitleForm : public TVexlPaintedForm, public IVexlCustomized {
+    Q_OBJECT
+    Q_PROPERTY(bool VisibleTitleBar READ VisibleTitleBar WRITE SetVisibleTitleBar)
+    Q_PROPERTY(bool VisibleLabelInfo READ VisibleLabelInfo WRITE SetVisibleLabelInfo)
+
+public:
+    // A form made without an owner belongs to the main form while that is visible.
+    explicit TVexlTitleForm(QWidget *owner = nullptr);
+    ~TVexlTitleForm() override;
+
+    TVexlTitleBar *TitleBar() const { return FTitleBar; }
+    TVexlFmtLabel *LabelInfo() const { return FLabelInfo; }
+    bool VisibleTitleBar() const { return FVisibleTitleBar; }
+    void SetVisibleTitleBar(bool value);
+    bool VisibleLabelInfo() const { return FVisibleLabelInfo; }
+    void SetVisibleLabelInfo(bool value);
+    QString Caption() const override;
+    void SetCaption(const QString &value) override;
+    // The information line's text (its own markup, set as plain text).
+    void SetInfo(const QString &text);
+
+    // IVexlCustomized
+    TVexlCustomizer *Customizer(int index) const override { return FCustomizers.Customizer(index); }
+    void AddCustomizer(TVexlCustomizer *customizer) override { FCustomizers.AddCustomizer(customizer); }
+    void RemoveCustomizer(TVexlCustomizer *customizer) override { FCustomizers.RemoveCustomizer(customizer); }
+    void RemoveAll(bool freeOnRemove) override { FCustomizers.RemoveAll(freeOnRemove); }
+    void RunCustomizers() { FCustomizers.RunCustomizers(this); }
+    // Creates the customizers registered for the form's own class (once).
+    void AddCustomizers();
+
+    virtual void KillWizard() {}
+    virtual void SetCommonInfo();
+    virtual void DoMouse(QObject *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    virtual void BlockControls() {}
+
+    // The chrome's answer for a screen point: a resize code, HTVEXLCAPTION or HTCLIENT.
+    int NcHitTest(const QPoint &screenPoint);
+    // Restore when maximised or minimised, else maximise (double click on the title bar).
+    void ToggleMaximized();
+    // The frame of seven rectangles is drawn (not for message forms nor for Tag 1234).
+    bool DrawsFrame() const;
+    static constexpr int FrameWidth = 7;
+    // Where descendants put their controls: inside the frame and below the title bar.
+    QRect ClientArea() const;
+    // The information line at top 1, sized to its text, its right edge 30 pixels from the form's.
+    void PlaceLabelInfo();
+
+    QPointer<QWidget> ParavanFrm;
+    bool SkipRightClick = false;
+    int Clickuri = 0;
+    int LoadedCount = 0;
+    int BufMaxWidth = 0, BufMaxHeight = 0, BufTop = 0, BufLeft = 0;
+    bool FixedPosition = false, SavePosition = false, SkipAutoClose = false;
+
+protected:
+    void Loaded() override;
+    void DoShow() override;
+    void EnabledChanged(bool enabled) override;
+    void ButtonsRefreshed() override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void layoutChrome();
+    bool beginDrag(const QPoint &screenPoint);
+    bool dragTo(const QPoint &screenPoint);
+    void endDrag();
+
+    bool FVisibleTitleBar = true;
+    TVexlTitleBar *FTitleBar = nullptr;
+    bool FVisibleLabelInfo = true;
+    TVexlFmtLabel *FLabelInfo = nullptr;
+    TVexlCustomizerList FCustomizers;
+    bool m_customizersMade = false;
+    int m_dragCode = 0;
+    QPoint m_dragStart;
+    QRect m_dragGeometry;
+};

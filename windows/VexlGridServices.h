@@ -1,0 +1,51 @@
+#pragma once
+// What the form bases need of the data grid, the navigator bar, the list dialog and the other
+// controls that come later: small interfaces that those classes implement. A form finds them among
+// its children by casting, so the form bases never depend on the grid itself.
+#include <QString>
+
+class QWidget;
+
+// A data grid as the form sees it: it learns its form, drops its multiple selection and lets the
+// form translate its column titles and pick lists.
+class IVexlFormGrid {
+public:
+    virtual ~IVexlFormGrid() = default;
+    virtual void SetEditForm(QWidget *form) = 0;
+    virtual void ClearSelection() = 0;
+    virtual int TranslatableColumnCount() const = 0;
+    virtual QString ColumnFieldName(int column) const = 0;
+    // The title shows a control (a button) instead of plain text.
+    virtual bool ColumnTitleControlActive(int column) const = 0;
+    virtual void SetColumnTitleCaption(int column, const QString &caption) = 0;
+    virtual void SetColumnButtonCaption(int column, const QString &caption) = 0;
+    virtual void SetColumnButtonHint(int column, const QString &hint) = 0;
+    // The pick list as one text, one item a line.
+    virtual QString ColumnPickList(int column) const = 0;
+    virtual void SetColumnPickList(int column, const QString &items) = 0;
+};
+
+// The default record navigator bar: its buttons keep their own states (they stay out of the form's
+// button registry) and take their texts from the control texts module.
+class IVexlDefNavigatorBar {
+public:
+    virtual ~IVexlDefNavigatorBar() = default;
+    virtual void SetDefaultTexts(const QString &saveCaption, const QString &modifyCaption, const QString &exitCaption,
+                                 const QString &cancelCaption, const QString &priorHint, const QString &addHint,
+                                 const QString &nextHint) = 0;
+};
+
+// Forms that close on a right click: a message form answers it with Enter, a list dialog with Escape
+// (unless its dialog says to skip it). 0 = the form keeps right clicks for itself.
+class IVexlRightClickCloser {
+public:
+    virtual ~IVexlRightClickCloser() = default;
+    virtual int RightClickKey() const = 0;
+};
+
+// The calculator strip attached to a form.
+class IVexlCalculatorStrip {
+public:
+    virtual ~IVexlCalculatorStrip() = default;
+    virtual void AddOperand(double value) = 0;
+};

@@ -1,0 +1,484 @@
+#include "VexlPanels.h"
+
+#include "ControlHelpers.h"
+#include "DesignerHooks.h"
+#include "Globals.h"
+#include "VexlDesignObj.h"
+#include "VexlEvents.h"
+#include "VexlForms.h"
+#include "VexlImageSource.h"
+#include "VexlTitleBar.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolButton>
+
+// ---- TVexlPanel
+
+TVexlPanel::TVexlPanel(QWidget *parent) : QFrame(parent) {}
+
+void TVexlPanel::SetCaption(const QString &value)
+{
+    FCaption = value;
+    update();
+}
+
+void TVexlPanel::SetColor(TColor value)
+{
+    FColor = value;
+    update();
+}
+
+void TVexlPanel::paintEvent(QPaintEvent *event)
+{
+    QPainter p(this);
+    if (!ParentBackground)
+        p.fillRect(rect(), ToQColor(FColor));
+    if (!FCaption.isEmpty())
+        p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, FCaption);
+    p.end();
+    QFrame::paintEvent(event);
+}
+
+// ---- TVexlMovePanel
+
+TVexlMovePanel::TVexlMovePanel(QWidget *parent) : TVexlPanel(parent) {}
+
+void TVexlMovePanel::mousePressEvent(QMouseEvent *event)
+{
+    Moved = false;
+    Down = !TouchInputActive; // no dragging while the on-screen keyboard works
+    Orig = event->position().toPoint();
+    StartMoving = window()->x();
+    TVexlPanel::mousePressEvent(event);
+}
+
+void TVexlMovePanel::mouseMoveEvent(QMouseEvent *event)
+{
+    TVexlPanel::mouseMoveEvent(event);
+    Moved = true;
+    if (!Down)
+        return;
+    const QPoint p = event->position().toPoint();
+    MoveToTheLeft = Orig.x() >= p.x();
+    QWidget *target = Owner ? Owner.data() : window();
+    target->move(target->pos() + (p - Orig));
+}
+
+void TVexlMovePanel::mouseReleaseEvent(QMouseEvent *event)
+{
+    QWidget *form = window();
+    if (AutoArange && Down && Moved && form->x() != StartMoving) {
+        if (auto *area = dynamic_cast<IVexlMenuTreeArea *>(form->parentWidget())) {
+            const QRect r = area->TreeMenuRect();
+            if (StartMoving - form->x() > 10) {
+                MoveToTheLeft = true;
+                form->move(r.left(), MinY);
+            } else {
+                form->move(r.right() + 1 - form->width(), MinY);
+            }
+            if (MinY < MaxY)
+                form->resize(form->width(), MaxY - MinY);
+        }
+    }
+    Down = false;
+    Moved = false;
+    TVexlPanel::mouseReleaseEvent(event);
+}
+
+// ---- TVexlNetscapeToolbar
+
+namespace {
+QIcon glifeIcon(TVexlGlifeKind kind)
+{
+    if (ImageLibrary && ImageLibrary->GlifeImg())
+        if (QImage *img = ImageLibrary->GlifeImg()->GlifeGetImage(kind))
+            if (!img->isNull())
+                return QIcon(QPixmap::fromImage(*img));
+    return QIcon();
+}
+const QString HideBarHint = QStringLiteral("Ascunde#bara de butoane");
+const QString ShowBarHint = QStringLiteral("Arata#bara de butoane");
+} // namespace
+
+TVexlNetscapeToolbar::TVexlNetscapeToolbar(QWidget *parent) : TVexlPanel(parent)
+{
+    Align = alPanelTop;
+    resize(parent ? parent->width() : 200, 38);
+    auto *b = new QToolButton(this);
+    b->setProperty("Tag", -999);
+    b->setIcon(glifeIcon(glToolVert));
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setToolTip(HideBarHint);
+    b->setAutoRaise(true);
+    FButton = b;
+    placeButton();
+    QObject::connect(b, &QAbstractButton::clicked, this, [this] { Toggle(); });
+}
+
+TVexlNetscapeToolbar::~TVexlNetscapeToolbar() = default;
+
+void TVexlNetscapeToolbar::placeButton()
+{
+    const int w = FHidden ? 3 * ScaledPixel[8] : ScaledPixel[8];
+    FButton->setGeometry(0, 0, w, height());
+}
+
+void TVexlNetscapeToolbar::resizeEvent(QResizeEvent *event)
+{
+    TVexlPanel::resizeEvent(event);
+    placeButton();
+}
+
+void TVexlNetscapeToolbar::Toggle()
+{
+    SetHidden(!FHidden);
+    // The main window moves its children by the height the bar gave up or took back.
+    SendVexlMessage(MainForm, WM_VEXL_TOOLBARSHOWHIDE, FFullHeight - 15, FHidden ? 1 : 0);
+    if (OnShowHide)
+        OnShowHide(this);
+}
+
+void TVexlNetscapeToolbar::SetHidden(bool value)
+{
+    if (value != FHidden)
+        value ? collapse() : expand();
+    if (OnShowHide)
+        OnShowHide(this);
+}
+
+void TVexlNetscapeToolbar::collapse()
+{
+    if (FHidden)
+        return;
+    FButton->setToolTip(ShowBarHint);
+    FHidden = true;
+    FButton->setIcon(glifeIcon(glToolOriz));
+    FFullHeight = height();
+    if (Align == alPanelBottom)
+        move(x(), y() + FFullHeight - 15);
+    resize(width(), 15);
+    placeButton();
+    for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (child != FButton)
+            child->hide();
+}
+
+void TVexlNetscapeToolbar::expand()
+{
+    if (!FHidden)
+        return;
+    FButton->setToolTip(HideBarHint);
+    FHidden = false;
+    FButton->setProperty("Tag", -999);
+    FButton->setIcon(glifeIcon(glToolVert));
+    QPalette pal = FButton->palette();
+    pal.setColor(QPalette::Button, ToQColor(Color()));
+    FButton->setPalette(pal);
+    if (Align == alPanelBottom)
+        move(x(), y() - (FFullHeight - 15));
+    resize(width(), FFullHeight);
+    placeButton();
+    for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (child != FButton)
+            child->show();
+}
+
+// ---- TVexlTransparentPanel
+
+TVexlTransparentPanel::TVexlTransparentPanel(QWidget *parent) : QWidget(parent)
+{
+    BmpTop = y();
+}
+
+void TVexlTransparentPanel::SetBlendColor(TColor value)
+{
+    FBlendColor = value;
+    update();
+}
+
+void TVexlTransparentPanel::SetBlendAlpha(int value)
+{
+    FBlendAlpha = qBound(0, value, 255);
+    update();
+}
+
+void TVexlTransparentPanel::CaptureBackground()
+{
+    const QSize size = this->size().isEmpty() ? QSize(1, 1) : this->size();
+    FBackground = QImage(size, QImage::Format_RGB32);
+    QWidget *parent = parentWidget();
+    if (parent && parent == MainForm.data()) {
+        MainWndParent = true;
+        Kind = MainWindowModuleKind ? qBound(0, MainWindowModuleKind(), ModuleKindCount - 1) : 0;
+        if (TDesignObj *look = ModuleDesigns[Kind]) {
+            AStartColor = look->StartBkColor;
+            AEndColor = look->EndBkColor;
+        }
+        UniColor = AStartColor == AEndColor;
+        if (UniColor) {
+            FBackground.fill(Qt::red); // not shown: the panel fills itself with the one colour
+        } else {
+            // The rows of the main window's vertical gradient that lie behind the panel.
+            const int clientHeight = qMax(1, parent->height());
+            QPainter p(&FBackground);
+            for (int row = 0; row < size.height(); ++row) {
+                const int windowRow = row + y();
+                p.fillRect(QRect(0, row, size.width(), 1),
+                           ToQColor(TVexlTitleBar::GradientColorAt(AStartColor, AEndColor, windowRow, clientHeight)));
+            }
+        }
+    } else {
+        UniColor = false;
+        MainWndParent = false;
+        FBackground.fill(Qt::black);
+        if (parent) {
+            // What the parent shows under the panel, without the panel itself.
+            m_capturing = true;
+            const QPixmap shot = parent->grab(geometry());
+            m_capturing = false;
+            FBackground = shot.toImage().convertToFormat(QImage::Format_RGB32);
+        }
+    }
+    for (QWidget *child : findChildren<QWidget *>())
+        if (child->metaObject()->indexOfProperty("ForceRedraw") >= 0)
+            child->setProperty("ForceRedraw", true);
+}
+
+TColor TVexlTransparentPanel::GetColor(int x, int y) const
+{
+    if (!FBackground.valid(x, y))
+        return FBlendColor;
+    const QColor back = FBackground.pixelColor(x, y);
+    const QColor blend = ToQColor(FBlendColor);
+    const int a = FBlendAlpha;
+    auto mix = [a](int b, int c) { return (b * (255 - a) + c * a) / 255; };
+    return FromQColor(QColor(mix(back.red(), blend.red()), mix(back.green(), blend.green()), mix(back.blue(), blend.blue())));
+}
+
+void TVexlTransparentPanel::paintEvent(QPaintEvent *)
+{
+    if (m_capturing)
+        return;
+    if (FBackground.isNull())
+        CaptureBackground();
+    QPainter p(this);
+    if (MainWndParent && UniColor) {
+        p.fillRect(rect(), ToQColor(AStartColor));
+        return;
+    }
+    p.drawImage(0, 0, FBackground);
+    QColor blend = ToQColor(FBlendColor);
+    blend.setAlpha(FBlendAlpha);
+    p.fillRect(rect(), blend);
+}
+
+void TVexlTransparentPanel::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (!m_capturing)
+        DropBackground();
+}
+
+void TVexlTransparentPanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_capturing)
+        DropBackground();
+}
+
+void TVexlTransparentPanel::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ParentChange)
+        DropBackground();
+}
+
+// ---- TVexlPaintedPanel
+
+TVexlPaintedPanel::TVexlPaintedPanel(QWidget *parent) : TVexlPanel(parent) {}
+
+TVexlPaintedPanel::~TVexlPaintedPanel()
+{
+    delete FResizeCursor;
+    HideSelectionGrips(FSelPanels);
+    HideInvisibleMarker(PInvisible);
+}
+
+void TVexlPaintedPanel::SetSelectat(bool value)
+{
+    if (value == fSelectat)
+        return;
+    fSelectat = value;
+    if (value)
+        ShowSelectionGrips(this, FSelPanels, PInvisible);
+    else
+        HideSelectionGrips(FSelPanels);
+    update();
+}
+
+void TVexlPaintedPanel::SetInvisible(bool value)
+{
+    FInvisible = value;
+    if (value)
+        ShowInvisibleMarker(this, PInvisible);
+    else
+        HideInvisibleMarker(PInvisible);
+    update();
+}
+
+void TVexlPaintedPanel::paintEvent(QPaintEvent *event)
+{
+    TVexlPanel::paintEvent(event);
+    if (OnPaint) {
+        QPainter p(this);
+        OnPaint(this, p);
+    }
+}
+
+int TVexlPaintedPanel::DesignHitTest(const QPoint &screenPoint) const
+{
+    if (DesignModeActive && DesignSingleSelect && fSelectat)
+        return ResizeHitTest(this, screenPoint);
+    return HTCLIENT;
+}
+
+void TVexlPaintedPanel::mousePressEvent(QMouseEvent *event)
+{
+    if (FDblClick) {
+        FDblClick = false;
+        return;
+    }
+    const QPoint pos = event->position().toPoint();
+    m_resizeZone = event->button() == Qt::LeftButton ? DesignHitTest(event->globalPosition().toPoint()) : HTCLIENT;
+    if (m_resizeZone != HTCLIENT) {
+        m_resizeStart = event->globalPosition().toPoint();
+        m_resizeGeometry = geometry();
+        return;
+    }
+    if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier) && DesignModeActive &&
+        !DesignSingleSelect) {
+        delete FResizeCursor;
+        FResizeCursor = new TVexlResizePanels(this, pos.x(), pos.y());
+        FInSelect = true;
+    }
+    TVexlPanel::mousePressEvent(event);
+    if (DesignDropKind > 0 && DesignForm && event->button() == Qt::LeftButton)
+        DesignForm->DropNewObject(window(), this, pos.x(), pos.y());
+}
+
+void TVexlPaintedPanel::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_resizeZone != HTCLIENT && (event->buttons() & Qt::LeftButton)) {
+        const QPoint d = event->globalPosition().toPoint() - m_resizeStart;
+        QRect g = m_resizeGeometry;
+        switch (m_resizeZone) {
+        case HTLEFT: g.setLeft(g.left() + d.x()); break;
+        case HTRIGHT: g.setRight(g.right() + d.x()); break;
+        case HTTOP: g.setTop(g.top() + d.y()); break;
+        case HTBOTTOM: g.setBottom(g.bottom() + d.y()); break;
+        case HTTOPLEFT: g.setTopLeft(g.topLeft() + d); break;
+        case HTTOPRIGHT: g.setTop(g.top() + d.y()); g.setRight(g.right() + d.x()); break;
+        case HTBOTTOMLEFT: g.setBottom(g.bottom() + d.y()); g.setLeft(g.left() + d.x()); break;
+        case HTBOTTOMRIGHT: g.setBottomRight(g.bottomRight() + d); break;
+        }
+        if (g.width() > 0 && g.height() > 0)
+            setGeometry(g);
+        return;
+    }
+    if (FResizeCursor)
+        FResizeCursor->PaintAt(event->position().toPoint().x(), event->position().toPoint().y());
+    TVexlPanel::mouseMoveEvent(event);
+}
+
+void TVexlPaintedPanel::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_resizeZone != HTCLIENT) {
+        m_resizeZone = HTCLIENT;
+        return;
+    }
+    TVexlPanel::mouseReleaseEvent(event);
+    if (FResizeCursor && DesignForm) {
+        try {
+            DesignForm->SelectItems(this, FResizeCursor->LastLeft, FResizeCursor->LastTop, FResizeCursor->Width,
+                                    FResizeCursor->Height, false);
+        } catch (...) {
+        }
+    }
+    delete FResizeCursor;
+    FResizeCursor = nullptr;
+    FInSelect = false;
+}
+
+void TVexlPaintedPanel::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    FDblClick = true;
+    TVexlPanel::mouseDoubleClickEvent(event);
+}
+
+void TVexlPaintedPanel::designGeometryChanged()
+{
+    if (!(DesignModeActive && DesignSingleSelect && fSelectat))
+        return;
+    HideSelectionGrips(FSelPanels);
+    ShowSelectionGrips(this, FSelPanels, PInvisible);
+    PostVexlMessage(QApplication::activeWindow(), WM_VEXL_DESIGNCHANGED);
+}
+
+void TVexlPaintedPanel::moveEvent(QMoveEvent *event)
+{
+    TVexlPanel::moveEvent(event);
+    designGeometryChanged();
+}
+
+void TVexlPaintedPanel::resizeEvent(QResizeEvent *event)
+{
+    TVexlPanel::resizeEvent(event);
+    designGeometryChanged();
+}
+
+// ---- TVexlResizePanels
+
+TVexlResizePanels::TVexlResizePanels(QWidget *aParent, int L, int T) : LastLeft(L), LastTop(T), Left(L), Top(T)
+{
+    auto make = [&]() {
+        auto *p = new QFrame(aParent);
+        p->setObjectName(aParent->objectName() + QStringLiteral("RSZ1"));
+        p->setFrameShape(QFrame::NoFrame);
+        p->setAutoFillBackground(true);
+        QPalette pal = p->palette();
+        pal.setColor(QPalette::Window, Qt::red);
+        p->setPalette(pal);
+        p->setGeometry(L, T, 1, 1);
+        p->setEnabled(false);
+        p->setProperty("Tag", SelectionGripTag);
+        p->show();
+        p->raise();
+        return p;
+    };
+    PLeft = make();
+    PTop = make();
+    PRight = make();
+    PBott = make();
+}
+
+TVexlResizePanels::~TVexlResizePanels()
+{
+    delete PLeft;
+    delete PTop;
+    delete PRight;
+    delete PBott;
+}
+
+void TVexlResizePanels::PaintAt(int X, int Y)
+{
+    Width = qAbs(X - Left);
+    Height = qAbs(Y - Top);
+    LastLeft = X > Left ? Left : X;
+    LastTop = Y > Top ? Top : Y;
+    PLeft->setGeometry(LastLeft, LastTop, 1, Height + 1);
+    PTop->setGeometry(LastLeft, LastTop, Width + 1, 1);
+    PRight->setGeometry(LastLeft + Width + 1, LastTop, 1, Height + 1);
+    PBott->setGeometry(LastLeft, LastTop + Height + 1, Width + 1, 1);
+}
