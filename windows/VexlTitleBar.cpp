@@ -51,6 +51,8 @@ TVexlTitleBar::TVexlTitleBar(QWidget *owner)
     recalcWidths();
 }
 
+int TVexlTitleBar::ScaledPixelAt(int n) { return ScaledPixel[n]; }
+
 double TVexlTitleBar::scara() const { return ScreenPixelsPerInch > 0 ? ScreenPixelsPerInch : 1.0; }
 
 void TVexlTitleBar::SetGrayed(bool value)
@@ -174,8 +176,8 @@ QFont TVexlTitleBar::textFont() const
 QRect TVexlTitleBar::TextRect() const
 {
     const double s = scara();
-    QRect r = FIconStyle == isMain ? QRect(FIconSpace, int(std::lround(20 * s)), FWidth, int(std::lround(20 * s)))
-                                   : QRect(FIconSpace, int(std::lround(5 * s)), FWidth, int(std::lround(20 * s)));
+    QRect r = FIconStyle == isMain ? QRect(FIconSpace, int(std::lround(20 * s)), CaptionWidth(), int(std::lround(20 * s)))
+                                   : QRect(FIconSpace, int(std::lround(5 * s)), CaptionWidth(), int(std::lround(20 * s)));
     if (Special || FTag == 999)
         r.translate(2, 2);
     return r;
@@ -230,7 +232,9 @@ void TVexlTitleBar::paintEvent(QPaintEvent *)
     case isVert: paintGradient(p, true); break;
     case isDetail: {
         if (const QImage *pic = customDialogPicture()) {
-            p.fillRect(rect(), pic->pixelColor(0, 0));
+            // The picture's corner is its background; a see-through corner leaves the bar's own end colour.
+            const QColor corner = pic->pixelColor(0, 0);
+            p.fillRect(rect(), corner.alpha() == 255 ? corner : ToQColor(FEndColor));
             p.drawImage(5, 3, *pic);
         } else {
             p.fillRect(rect(), ToQColor(FColor));

@@ -66,7 +66,7 @@ public:
 
     // Layout of the painting, public for the form and for tests.
     int IconSpace() const { return FIconSpace; }
-    int CaptionWidth() const { return FWidth; }
+    int CaptionWidth() const { return width() - FIconSpace - ScaledPixelAt(15); }
     QRect TextRect() const;
     TColor CaptionColor() const;
     // Palette cell (column, row), 1-based, under a point; (0, 0) outside the palette square.
@@ -94,6 +94,7 @@ private:
     void paintGradient(QPainter &p, bool vertical);
     QFont textFont() const;
     double scara() const;
+    static int ScaledPixelAt(int n);
 
     bool FGrayed = false;
     int FWidth = 0;

@@ -1,0 +1,293 @@
+// Titled forms: frameless window with its own title bar and information line, the owner rule, the
+// hit test that drags by the title bar (not its icon area), double click, greying, customizers.
+#include "ControlHelpers.h"
+#include "Globals.h"
+#include "VexlActiveLabel.h"
+#include "VexlForms.h"
+#include "VexlImageSource.h"
+#include "VexlTitleBar.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::unique_ptr<TVexlTitleForm> makeForm(const QString &caption = QStringLiteral("Facturi emise"))
+{
+    auto form = std::make_unique<TVexlTitleForm>();
+    form->setObjectName(QStringLiteral("FrmFacturi"));
+    form->SetCaption(caption);
+    form->setGeometry(100, 100, 400, 250);
+    return form;
+}
+
+void mouse(QWidget *w, QEvent::Type type, QPoint local, Qt::MouseButton button = Qt::LeftButton)
+{
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent e(type, local, w->mapToGlobal(local), type == QEvent::MouseMove ? Qt::NoButton : button, buttons,
+                  Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+} // namespace
+
+TEST(TitleForm, FramelessWithItsOwnTitleBarAndInfoLine)
+{
+    auto form = makeForm();
+    EXPECT_TRUE(form->windowFlags() & Qt::FramelessWindowHint);
+    ASSERT_TRUE(form->TitleBar());
+    ASSERT_TRUE(form->LabelInfo());
+    EXPECT_EQ(form->TitleBar()->objectName(), QStringLiteral("VexlTitleBar1"));
+    EXPECT_EQ(form->LabelInfo()->objectName(), QStringLiteral("FmtLabelInfo1"));
+    EXPECT_EQ(form->findChildren<TVexlTitleBar *>().size(), 1);
+    EXPECT_EQ(form->TitleBar()->Caption(), QStringLiteral("Facturi emise"));
+    form->setWindowTitle(QStringLiteral("Alt titlu"));
+    EXPECT_EQ(form->Caption(), QStringLiteral("Alt titlu"));
+
+    form->show();
+    // The bar stands inside the seven-pixel frame, along the top.
+    EXPECT_EQ(form->TitleBar()->geometry(), QRect(7, 7, 386, 25));
+    EXPECT_EQ(form->ClientArea().top(), 32);
+
+    form->SetInfo(QStringLiteral("Firma <b>Test</b>"));
+    EXPECT_EQ(form->LabelInfo()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(form->LabelInfo()->text(), QStringLiteral("Firma <b>Test</b>"));
+    EXPECT_EQ(form->LabelInfo()->y(), 1);
+    EXPECT_EQ(form->LabelInfo()->geometry().right() + 1, 400 - 30);
+
+    form->SetVisibleTitleBar(false);
+    EXPECT_FALSE(form->TitleBar()->isVisible());
+    EXPECT_EQ(form->ClientArea().top(), 7);
+}
+
+TEST(TitleForm, FormsWithoutOwnerBelongToTheVisibleMainForm)
+{
+    QWidget main;
+    MainForm = &main;
+    {
+        TVexlTitleForm hiddenMain;
+        EXPECT_EQ(hiddenMain.parentWidget(), nullptr);
+    }
+    main.show();
+    {
+        TVexlTitleForm owned;
+        EXPECT_EQ(owned.parentWidget(), &main);
+        EXPECT_TRUE(owned.isWindow());
+        QWidget other;
+        TVexlTitleForm explicitOwner(&other);
+        EXPECT_EQ(explicitOwner.parentWidget(), &other);
+    }
+    MainForm = nullptr;
+}
+
+TEST(TitleForm, HitTestDragsByTheTitleBarButNotItsIconArea)
+{
+    auto form = makeForm();
+    form->show();
+    TVexlTitleBar *bar = form->TitleBar();
+    const auto at = [&](QPoint barLocal) { return form->NcHitTest(bar->mapToGlobal(barLocal)); };
+    EXPECT_EQ(at(QPoint(10, 10)), HTCLIENT) << "icon area";
+    EXPECT_EQ(at(QPoint(31, 10)), HTCLIENT);
+    EXPECT_EQ(at(QPoint(32, 10)), HTVEXLCAPTION);
+    EXPECT_EQ(at(QPoint(200, 10)), HTVEXLCAPTION);
+    EXPECT_EQ(form->NcHitTest(form->mapToGlobal(QPoint(200, 100))), HTCLIENT);
+    // The frame resizes.
+    EXPECT_EQ(form->NcHitTest(form->mapToGlobal(QPoint(200, 247))), HTBOTTOM);
+    EXPECT_EQ(form->NcHitTest(form->mapToGlobal(QPoint(2, 120))), HTLEFT);
+    EXPECT_EQ(form->NcHitTest(form->mapToGlobal(QPoint(398, 248))), HTBOTTOMRIGHT);
+
+    TouchInputActive = true;
+    EXPECT_EQ(at(QPoint(200, 10)), HTCLIENT) << "no dragging while the on-screen keyboard works";
+    form->SetTag(990);
+    EXPECT_EQ(at(QPoint(200, 10)), HTVEXLCAPTION) << "Tag 990 always drags";
+    TouchInputActive = false;
+}
+
+TEST(TitleForm, TitleBarMovesTheFormAndDoubleClickMaximises)
+{
+    auto form = makeForm();
+    form->show();
+    TVexlTitleBar *bar = form->TitleBar();
+    const QPoint start = form->pos();
+
+    mouse(bar, QEvent::MouseButtonPress, QPoint(10, 10));
+    mouse(bar, QEvent::MouseMove, QPoint(40, 30));
+    mouse(bar, QEvent::MouseButtonRelease, QPoint(40, 30));
+    EXPECT_EQ(form->pos(), start) << "the icon area does not drag";
+
+    mouse(bar, QEvent::MouseButtonPress, QPoint(100, 10));
+    mouse(bar, QEvent::MouseMove, QPoint(130, 25));
+    mouse(bar, QEvent::MouseButtonRelease, QPoint(130, 25));
+    EXPECT_EQ(form->pos(), start + QPoint(30, 15));
+
+    mouse(bar, QEvent::MouseButtonDblClick, QPoint(100, 10));
+    EXPECT_TRUE(form->isMaximized());
+    EXPECT_FALSE(form->DrawsFrame() && form->contentsMargins().left() != 0) << "no frame while maximised";
+    mouse(bar, QEvent::MouseButtonDblClick, QPoint(100, 10));
+    EXPECT_FALSE(form->isMaximized());
+}
+
+TEST(TitleForm, FrameResizesTheForm)
+{
+    auto form = makeForm();
+    form->show();
+    mouse(form.get(), QEvent::MouseButtonPress, QPoint(398, 248));
+    mouse(form.get(), QEvent::MouseMove, QPoint(418, 268));
+    mouse(form.get(), QEvent::MouseButtonRelease, QPoint(418, 268));
+    EXPECT_EQ(form->size(), QSize(420, 270));
+    EXPECT_EQ(form->TitleBar()->width(), 420 - 14);
+}
+
+TEST(TitleForm, DisabledFormGreysItsTitleBarAndKeepsButtons)
+{
+    auto form = makeForm();
+    auto *ok = new QPushButton(QStringLiteral("OK"), form.get());
+    auto *off = new QPushButton(QStringLiteral("Off"), form.get());
+    off->setEnabled(false);
+    form->show();
+    form->setEnabled(false);
+    EXPECT_TRUE(form->TitleBar()->Grayed());
+    form->setEnabled(true);
+    EXPECT_FALSE(form->TitleBar()->Grayed());
+    EXPECT_TRUE(ok->isEnabled());
+    EXPECT_FALSE(off->isEnabled());
+
+    form->TitleBar()->AllowGrayed = false;
+    form->setEnabled(false);
+    EXPECT_FALSE(form->TitleBar()->Grayed()) << "a bar that may not grey never greys";
+}
+
+TEST(TitleForm, MessageFormsAndTag1234HaveNoDrawnFrame)
+{
+    auto form = makeForm();
+    form->SetColor(0x00FF00);
+    form->show();
+    EXPECT_TRUE(form->DrawsFrame());
+    QImage img = form->grab().toImage();
+    EXPECT_EQ(img.pixelColor(0, 120), QColor(0x40, 0x40, 0x40));
+    EXPECT_EQ(img.pixelColor(3, 120), QColor(0, 255, 0));
+
+    form->SetTag(1234);
+    EXPECT_FALSE(form->DrawsFrame());
+    form->resize(401, 250);
+    img = form->grab().toImage();
+    EXPECT_EQ(img.pixelColor(0, 120), QColor(0, 255, 0));
+    EXPECT_EQ(form->TitleBar()->x(), 0);
+}
+
+namespace {
+class TMessageForm : public TVexlTitleForm {
+    Q_OBJECT
+};
+class FrmWithCustomizers : public TVexlTitleForm {
+    Q_OBJECT
+};
+class FrmDerived : public FrmWithCustomizers {
+    Q_OBJECT
+};
+
+QStringList g_calls;
+struct FirstCustomizer : TVexlCustomizer {
+    void Customize(QObject *sender) override { g_calls << QStringLiteral("first:") + sender->objectName(); }
+};
+struct SecondCustomizer : TVexlCustomizer {
+    void Customize(QObject *sender) override
+    {
+        g_calls << QStringLiteral("second");
+        // An edition hiding a button after the framework built the form.
+        if (auto *b = sender->findChild<QPushButton *>(QStringLiteral("BExport")))
+            b->hide();
+    }
+};
+} // namespace
+
+TEST(TitleForm, ClassNamedTMessageFormHasNoFrame)
+{
+    TMessageForm form;
+    EXPECT_FALSE(form.DrawsFrame());
+}
+
+TEST(TitleForm, CustomizersRunInRegistrationOrderAtShowAndEnable)
+{
+    CustomizersManager.Clear();
+    CustomizersManager.RegisterCustomizer<FrmWithCustomizers, FirstCustomizer>();
+    CustomizersManager.RegisterCustomizer<FrmWithCustomizers, SecondCustomizer>();
+    g_calls.clear();
+    {
+        FrmWithCustomizers form;
+        form.setObjectName(QStringLiteral("FrmC"));
+        auto *b = new QPushButton(QStringLiteral("Export"), &form);
+        b->setObjectName(QStringLiteral("BExport"));
+        form.show();
+        EXPECT_EQ(g_calls, (QStringList{QStringLiteral("first:FrmC"), QStringLiteral("second")}));
+        EXPECT_FALSE(b->isVisible()) << "customizers applied";
+        ASSERT_TRUE(form.Customizer(1));
+        EXPECT_EQ(form.Customizer(2), nullptr);
+        g_calls.clear();
+        form.setEnabled(false);
+        form.setEnabled(true);
+        EXPECT_EQ(g_calls.size(), 4);
+    }
+    g_calls.clear();
+    {
+        FrmDerived derived; // registered for the base class only
+        derived.show();
+        EXPECT_TRUE(g_calls.isEmpty());
+        EXPECT_EQ(derived.Customizer(0), nullptr);
+    }
+    CustomizersManager.Clear();
+}
+
+TEST(TitleForm, CommonInfoAndCurtain)
+{
+    auto form = makeForm();
+    form->SetCommonInfo();
+    EXPECT_EQ(CurrentTitleForm, form.get());
+    form->show();
+    QPointer<QWidget> curtain = new QWidget;
+    form->ParavanFrm = curtain.data();
+    form->hide();
+    EXPECT_TRUE(curtain.isNull()) << "the curtain goes with the hide";
+    form.reset();
+    EXPECT_TRUE(CurrentTitleForm.isNull());
+}
+
+// Pictures for a person to look at: a titled form and each title-bar style.
+TEST(TitleForm, Screenshots)
+{
+    const QString dir = QStringLiteral(VX_SCREENSHOT_DIR);
+    QDir().mkpath(dir);
+    CreateImageLibrary();
+    auto form = makeForm(QStringLiteral("Clienti - fisa"));
+    form->SetColor(0xB1AC81);
+    form->SetInfo(QStringLiteral("Firma: Test SRL  Luna: 12/2026"));
+    auto *ok = new QPushButton(QStringLiteral("OK"), form.get());
+    ok->setGeometry(300, 200, 80, 28);
+    form->show();
+    form->TitleBar()->SetEditForm(form.get());
+    const QImage shot = form->grab().toImage();
+    ASSERT_TRUE(shot.save(dir + QStringLiteral("/titled_form.png")));
+
+    const struct {
+        TVexlIconStyle style;
+        const char *name;
+    } styles[] = {{isNone, "none"}, {isHoriz, "horiz"}, {isDetail, "detail"}, {isMain, "main"}, {isVert, "vert"}};
+    for (const auto &s : styles) {
+        for (bool grayed : {false, true}) {
+            TVexlTitleBar bar;
+            bar.resize(360, s.style == isMain ? 45 : 25); // the main window's bar is taller
+            bar.SetIconStyle(s.style);
+            bar.SetCaption(QStringLiteral("Titlu %1").arg(QLatin1String(s.name)));
+            bar.SetGrayed(grayed);
+            const QImage img = bar.grab().toImage();
+            ASSERT_TRUE(img.save(QStringLiteral("%1/titlebar_%2%3.png").arg(dir, QLatin1String(s.name),
+                                                                              grayed ? QStringLiteral("_grayed") : QString())));
+        }
+    }
+    FreeImageLibrary();
+}
+
+#include "TitleFormTest.moc"
