@@ -1644,6 +1644,30 @@ void TVexlDataSet::LoadFromTableData(const TableFileData &data)
     Open();
 }
 
+void TVexlDataSet::ReplaceRows(std::shared_ptr<TRowStore> store)
+{
+    if (!Active()) {
+        SetStore(std::move(store));
+        return;
+    }
+    Cancel();
+    const int recNo = RecNo();
+    bool sameLayout = store->defs().size() == m_store->defs().size();
+    for (int i = 0; sameLayout && i < store->defs().size(); ++i)
+        sameLayout = store->defs()[i].name == m_store->defs()[i].name && store->defs()[i].type == m_store->defs()[i].type;
+    SetStore(std::move(store));
+    if (!sameLayout)
+        buildFields();
+    m_changeLog.clear();
+    m_modified = false;
+    m_viewDirty = true;
+    ensureView();
+    m_cur = m_view.empty() ? -1 : qBound(0, recNo - 1, int(m_view.size()) - 1);
+    m_bof = m_cur <= 0;
+    m_eof = m_view.empty();
+    notifySources(sameLayout ? evDataSet : evLayout);
+}
+
 bool TVexlDataSet::SaveToFile(const QString &path, QString *error)
 {
     return WriteTableFile(path, ToTableData(), error);

@@ -339,6 +339,10 @@ public:
     TableFileData ToTableData();
     void LoadFromTableData(const TableFileData &data);
 
+    // New rows for an open data set (a query read again): pending edits and the change log go,
+    // the cursor stays on its record number where it can.
+    void ReplaceRows(std::shared_ptr<TRowStore> store);
+
     // For drivers: the store being filled by InternalOpen.
     std::shared_ptr<TRowStore> Store() const { return m_store; }
     void SetStore(std::shared_ptr<TRowStore> store);

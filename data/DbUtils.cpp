@@ -7,6 +7,7 @@
 #include "VexlSqlConnection.h"
 
 #include <QFile>
+#include <QHash>
 #include <QFileInfo>
 #include <QMutex>
 #include <QPainter>
@@ -440,4 +441,80 @@ void NormalizeFieldEditText(TVexlField *field, QString &text)
     }
     default: break;
     }
+}
+
+// ---------------------------------------------------------------- names and the server text cache
+
+QString ApplyOwnerPrefix(QString owner, const QString &name)
+{
+    if (!owner.contains(QLatin1Char('.')))
+        owner += QLatin1Char('.');
+    if (name.contains(QLatin1Char('.'))) {
+        QString n = name;
+        n.replace(QStringLiteral("<owner>"), owner, Qt::CaseInsensitive);
+        n.replace(QStringLiteral("<admin>"), QStringLiteral("VADUVIDUR"), Qt::CaseInsensitive);
+        return n;
+    }
+    return owner + name;
+}
+
+namespace {
+using TextCache = QHash<QString, QHash<qint64, QHash<QString, QString>>>;
+TextCache &textCache()
+{
+    static TextCache cache;
+    return cache;
+}
+} // namespace
+
+void GetTextFromServer(QString table, QString keyField, QString display, QString &text, bool upperCaseNames,
+                       const QString &separator, qint64 key)
+{
+    if (upperCaseNames) {
+        table = table.toUpper();
+        keyField = keyField.toUpper();
+        display = display.toUpper();
+    }
+    QHash<QString, QString> &level = textCache()[table][key];
+    const auto hit = level.constFind(display);
+    if (hit != level.constEnd()) {
+        text = hit.value();
+        return;
+    }
+    try {
+        QString expr = display;
+        expr.replace(QLatin1Char(';'), separator == QLatin1String("#") ? QStringLiteral(" || Chr(13) || ") : QStringLiteral(" ||';'|| "));
+        TVexlDBStoredProc p;
+        p.SetSqlConnection(orMain(nullptr));
+        p.SetProcName(QStringLiteral("PKG_DECODE.DODECODE"));
+        if (p.Params.Count() < 5)
+            throw VexlException(QStringLiteral("DODECODE"));
+        p.Params[1].Value = table;
+        p.Params[2].Value = keyField;
+        p.Params[3].Value = expr;
+        p.Params[4].Value = QString::number(key);
+        p.ExecProc();
+        QString result = p.Params[0].Value.toString();
+        if (MainConnection->IsPostgres() && expr.toUpper() == QLatin1String("VERSIUNE")) {
+            while (result.endsWith(QLatin1Char('0')))
+                result.chop(1);
+            result.replace(QLatin1Char('.'), QLatin1Char(','));
+        }
+        level.insert(display, result);
+        text = result;
+    } catch (const VexlException &) {
+        text.clear();
+    }
+}
+
+void ClearServerTextCacheFor(const QString &table, qint64 key)
+{
+    auto t = textCache().find(table.toUpper());
+    if (t != textCache().end())
+        t->remove(key);
+}
+
+void FreeServerTextCache()
+{
+    textCache().clear();
 }

@@ -79,3 +79,13 @@ extern std::function<void(TVexlDataSource *source, QObject *column)> ColumnCreat
 void CallAddExtensionHandler(QObject *sender);
 void CallPrepareGridHandler(QObject *grid);
 void CallColumnCreatedHandler(TVexlDataSource *source, QObject *column);
+
+// "<owner>" and "<admin>" in a qualified name, or the owner put before a plain one.
+QString ApplyOwnerPrefix(QString owner, const QString &name);
+
+// Short texts the server computes for a table, a key and a display expression, cached per process.
+// Failures give an empty text and cache nothing.
+void GetTextFromServer(QString table, QString keyField, QString display, QString &text, bool upperCaseNames,
+                       const QString &separator, qint64 key);
+void ClearServerTextCacheFor(const QString &table, qint64 key);
+void FreeServerTextCache();

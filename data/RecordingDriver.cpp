@@ -118,13 +118,16 @@ void TRecordingScript::record(const TRecordedCall &call)
 bool TRecordingScript::take(const QString &text, TScriptedAnswer &answer)
 {
     QMutexLocker l(&m_lock);
-    for (int i = 0; i < m_answers.size(); ++i)
-        if (m_answers[i].Match.isEmpty() || text.contains(m_answers[i].Match, Qt::CaseInsensitive)) {
-            answer = m_answers[i];
-            if (answer.Once)
-                m_answers.removeAt(i);
-            return true;
-        }
+    // A one-off answer stands before the standing ones, so a test can break one call of many.
+    for (bool once : {true, false})
+        for (int i = 0; i < m_answers.size(); ++i)
+            if (m_answers[i].Once == once &&
+                (m_answers[i].Match.isEmpty() || text.contains(m_answers[i].Match, Qt::CaseInsensitive))) {
+                answer = m_answers[i];
+                if (answer.Once)
+                    m_answers.removeAt(i);
+                return true;
+            }
     return false;
 }
 
@@ -206,10 +209,19 @@ std::shared_ptr<TRowStore> TRecordingDriver::Open(const QString &sql, const TVex
 
 qint64 TRecordingDriver::ExecuteArray(const QString &sql, const QVector<TVexlParams> &rows)
 {
-    qint64 n = 0;
-    for (const TVexlParams &p : rows)
-        n += Execute(sql, p);
-    return n;
+    // One call for the whole array, as the server sees it; its parameters are the row count and the first row.
+    const TSqlParamText conv = ConvertSqlParams(sql, m_kind == TServerKind::PostgreSQL);
+    TVexlParams shown;
+    shown.Add(QStringLiteral("ROWS"), int(rows.size()));
+    if (!rows.isEmpty())
+        for (const QString &n : conv.names) {
+            const TVexlParam *p = rows.first().FindParam(n);
+            if (!p)
+                throw VexlException(QStringLiteral("Parametrul '%1' nu are valoare").arg(n));
+            shown.Add(n, p->Value);
+        }
+    answer(QStringLiteral("array"), conv.sql, &shown);
+    return rows.size();
 }
 
 TProcDescription TRecordingDriver::DescribeProc(const QString &name)

@@ -15,7 +15,7 @@ struct TRecordedCall {
 
 struct TScriptedAnswer {
     QString Match;          // answers calls whose text contains this (case-blind); empty answers all
-    bool Once = true;       // used up by the first call it answers
+    bool Once = true;       // used up by the first call it answers; one-off answers go before standing ones
     bool IsError = false;
     TDriverError Error{QString()};
     TableFileData Rows;     // for open and call

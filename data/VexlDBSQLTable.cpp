@@ -120,6 +120,15 @@ void TVexlDBSQLTable::Refresh()
         SetRecNo(recNo);
 }
 
+void TVexlDBSQLTable::ReadRowsAgain()
+{
+    TVexlSQLConnection *c = connection();
+    const QString text = PrepareSqlText(m_sql);
+    if (TracingActive())
+        DbTraceSql(c->Mask(text));
+    ReplaceRows(c->OpenSQL(text, Params));
+}
+
 qint64 TVexlDBSQLTable::ExecSQL()
 {
     TVexlSQLConnection *c = connection();
@@ -149,7 +158,7 @@ int TVexlDBSQLTable::ApplyUpdates(int maxErrors)
     CheckBrowseMode();
     if (ChangeLog().isEmpty())
         return 0;
-    if (UpdateTableName.isEmpty() || KeyFields.isEmpty())
+    if (UpdateTableName.isEmpty())
         throw VexlException(QStringLiteral("%1: nu se stie in ce tabel se salveaza modificarile").arg(objectName()));
     TVexlSQLConnection *c = connection();
     const bool pg = c->IsPostgres();
@@ -158,6 +167,10 @@ int TVexlDBSQLTable::ApplyUpdates(int maxErrors)
     QVector<int> keys;
     for (const QString &k : KeyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         keys << FieldByName(k.trimmed())->Index();
+    if (keys.isEmpty()) // without a key every old value (but large ones) finds the row
+        for (int f = 0; f < FieldCount(); ++f)
+            if (Fields(f)->DataType() != TFieldType::Blob && Fields(f)->DataType() != TFieldType::Memo)
+                keys << f;
     std::shared_ptr<TRowStore> store = Store();
     int errors = 0;
     QString firstError;
@@ -169,6 +182,10 @@ int TVexlDBSQLTable::ApplyUpdates(int maxErrors)
             QStringList w;
             for (int k : keys) {
                 const QVariant old = e.kind == TUpdateKind::Inserted ? store->value(e.row, k) : e.oldValues.value(k);
+                if (old.isNull()) {
+                    w << quote(Fields(k)->FieldName()) + QStringLiteral(" IS NULL");
+                    continue;
+                }
                 p.Add(QStringLiteral("K%1").arg(k), old);
                 w << quote(Fields(k)->FieldName()) + QStringLiteral(" = :K%1").arg(k);
             }

@@ -42,6 +42,8 @@ public:
     qint64 ExecSQL();
     qint64 RowsAffected() const { return m_rowsAffected; }
     void Refresh();
+    // Reads the rows again into the open data set (pending edits and the change log go).
+    void ReadRowsAgain();
 
     // A memory table on the same rows, made on first use and freed when the query closes.
     TVexlDataSet *Clone();

@@ -1,0 +1,713 @@
+#include "VexlDBTable.h"
+
+#include "DbUtils.h"
+#include "Globals.h"
+#include "MessageDialog.h"
+#include "SettingsFiles.h"
+#include "SqlText.h"
+#include "StringRoutines.h"
+#include "Trace.h"
+#include "VexlDBStoredProc.h"
+#include "VexlGlobalException.h"
+#include "VexlSqlConnection.h"
+
+const std::array<TVexlDBTableSPStruc, 6> VexlDBTableSPs = {{{"SP_GOTORECORD", 1},
+                                                            {"SP_CLEARTABLE", 1},
+                                                            {"SP_LOCKRECORD", 1},
+                                                            {"SP_DELETERECORD", 1},
+                                                            {"SP_INSERTRECORD", 0},
+                                                            {"SP_POSTRECORDS", 2}}};
+bool SuppressNetEvents = false;
+QStringList *TablesInEdit = nullptr;
+std::function<void()> AfterViewRecordEdit;
+bool OldCommitUpdate = false;
+bool FastApplyUpdates = true;
+bool TestNetPost = false;
+std::function<void(const QString &, qint64)> NotifyModif;
+
+void ReadApplyUpdatesMarkers()
+{
+    OldCommitUpdate = FileExistsInExeDir(QStringLiteral("OldCommitUpdate.dat"));
+    FastApplyUpdates = !FileExistsInExeDir(QStringLiteral("SkipFastApplyUpdates.dat"));
+    TestNetPost = FileExistsInExeDir(QStringLiteral("TestNetPost.dat"));
+}
+
+TVexlDBTable::TVexlDBTable(QObject *owner) : TVexlDBSQLTable(owner)
+{
+    CachedUpdates = true;
+    for (int k = 0; k < 6; ++k) {
+        m_procs[k] = new TVexlDBStoredProc(this);
+        m_procNames[k] = QLatin1String(VexlDBTableSPs[k].SPName);
+    }
+}
+
+TVexlDBTable::~TVexlDBTable()
+{
+    Close();
+}
+
+void TVexlDBTable::SetTableName(const QString &name)
+{
+    if (Active())
+        Close();
+    m_tableName = name;
+}
+
+QString TVexlDBTable::NumeTabla() const
+{
+    QString n = m_tableName.toUpper();
+    const int dot = n.indexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        n = n.mid(dot + 1);
+    return n.startsWith(QLatin1String("TMP_")) ? n.mid(4) : QString();
+}
+
+TVexlSQLConnection *TVexlDBTable::conn() const
+{
+    TVexlSQLConnection *c = Connection() ? Connection() : MainConnection;
+    if (!c)
+        throw VexlException(QStringLiteral("DBConnection not initialized!"));
+    return c;
+}
+
+bool TVexlDBTable::pg() const
+{
+    return conn()->IsPostgres();
+}
+
+void TVexlDBTable::begin()
+{
+    if (pg())
+        conn()->StartTransaction();
+}
+
+void TVexlDBTable::commit()
+{
+    if (pg())
+        conn()->Commit();
+}
+
+void TVexlDBTable::rollback()
+{
+    if (!pg())
+        return;
+    try {
+        conn()->Rollback();
+    } catch (const VexlException &) {
+        // the failure that made us roll back is the one to report
+    }
+}
+
+void TVexlDBTable::netEvent(const TDataSetNotify &e, bool suppressible)
+{
+    if (e && !(suppressible && SuppressNetEvents))
+        e(this);
+}
+
+void TVexlDBTable::SetNetState(TVexlDBNetState value)
+{
+    if (value == m_netState)
+        return;
+    const TVexlDBNetState old = m_netState;
+    m_netState = value;
+    if (OnNetStateChange)
+        OnNetStateChange(this, old, value);
+}
+
+bool TVexlDBTable::GetChanged()
+{
+    if (State() == TDataSetState::dsEdit || State() == TDataSetState::dsInsert)
+        Post();
+    return UpdatesPending() || Modified();
+}
+
+QString TVexlDBTable::GetStoredProcName(TVexlDBTableSPTypes kind) const
+{
+    return m_procNames[kind];
+}
+
+void TVexlDBTable::SetStoredProcName(TVexlDBTableSPTypes kind, const QString &name)
+{
+    if (!m_procs[kind]->Active())
+        m_procNames[kind] = name;
+}
+
+void TVexlDBTable::LoadProcParams()
+{
+    TVexlSQLConnection *c = conn();
+    const QString owner = c->Admin + QLatin1Char('.');
+    for (int k = 0; k < 6; ++k) {
+        if (k == tspCLEAR)
+            m_procNames[k] = ApplyOwnerPrefix(owner, QStringLiteral("SP_CLEARTABLE"));
+        else
+            m_procNames[k] = ApplyOwnerPrefix(owner, PackageName) + (c->IsPostgres() ? QStringLiteral("_") : QStringLiteral(".")) +
+                             QLatin1String(VexlDBTableSPs[k].SPName);
+    }
+    if (m_loaded && !MultiConnectionMode)
+        return;
+    for (TVexlDBStoredProc *p : m_procs) {
+        p->Close();
+        p->SetSqlConnection(c);
+        p->Unprepare();
+    }
+    m_loaded = true;
+}
+
+void TVexlDBTable::prepareProc(TVexlDBTableSPTypes kind)
+{
+    TVexlDBStoredProc *p = m_procs[kind];
+    if (p->SqlConnection() != conn())
+        p->SetSqlConnection(conn());
+    if (p->ProcName() != m_procNames[kind].toUpper().trimmed() || !p->Prepared())
+        p->SetProcName(m_procNames[kind]);
+    p->Prepare();
+}
+
+TVexlParam *TVexlDBTable::arg(TVexlDBTableSPTypes kind, int i)
+{
+    int n = 0;
+    for (TVexlParam &p : m_procs[kind]->Params) {
+        if (p.ParamType == TParamType::ptResult)
+            continue;
+        if (n++ == i)
+            return &p;
+    }
+    throw VexlException(QStringLiteral("Procedura %1 nu are parametrul %2").arg(m_procs[kind]->ProcName()).arg(i));
+}
+
+void TVexlDBTable::runProc(TVexlDBTableSPTypes kind)
+{
+    m_procs[kind]->ExecProc();
+}
+
+void TVexlDBTable::SetGotoParams()
+{
+    prepareProc(tspGOTO);
+    arg(tspGOTO, 0)->Value = GetMasterRecord();
+}
+
+void TVexlDBTable::SetClearParams()
+{
+    prepareProc(tspCLEAR);
+    arg(tspCLEAR, 0)->Value = m_tableName;
+}
+
+void TVexlDBTable::SetLockParams()
+{
+    prepareProc(tspLOCK);
+    arg(tspLOCK, 0)->Value = GetMasterRecord();
+}
+
+void TVexlDBTable::SetDeleteParams()
+{
+    prepareProc(tspDELETE);
+    arg(tspDELETE, 0)->Value = GetMasterRecord();
+}
+
+void TVexlDBTable::SetPostParams()
+{
+    prepareProc(tspPOST);
+    if (m_netState == TVexlDBNetState::dsNetInsert)
+        arg(tspPOST, 0)->Value = 1;
+    else if (m_netState == TVexlDBNetState::dsNetEdit)
+        arg(tspPOST, 0)->Value = 0;
+    arg(tspPOST, 1)->Value = 0;
+}
+
+void TVexlDBTable::OpenForAppend()
+{
+    if (Active())
+        return;
+    m_openForAppend = true;
+    try {
+        Open();
+    } catch (...) {
+        m_openForAppend = false;
+        throw;
+    }
+    m_openForAppend = false;
+}
+
+void TVexlDBTable::InternalOpen()
+{
+    TVexlSQLConnection *c = conn();
+    DisableControls();
+    try {
+        m_tableNameBeforeOpen = m_tableName;
+        m_tableName = ReplaceMarker(m_tableName, QStringLiteral("<owner>"), c->Admin);
+        if (!c->IsPostgres() && !m_tableName.contains(QLatin1Char('.')))
+            m_tableName = c->Admin + QLatin1Char('.') + m_tableName;
+        UpdateTableName = m_tableName;
+        SetSQL(QStringLiteral("SELECT * FROM ") + m_tableName);
+        if (!c->Connected())
+            c->SetConnected(true);
+        LoadProcParams();
+        TVexlDBSQLTable::InternalOpen();
+        netEvent(OnCreateIndex, false);
+    } catch (...) {
+        m_tableName = m_tableNameBeforeOpen;
+        EnableControls();
+        throw;
+    }
+}
+
+void TVexlDBTable::DoAfterOpen()
+{
+    TVexlDBSQLTable::DoAfterOpen();
+    IndexDefs.clear();
+    if (KeyFields.isEmpty() && FieldCount() > 0)
+        KeyFields = Fields(0)->FieldName(); // the first field is the row key of every work table
+    SetNetState(TVexlDBNetState::dsNetBrowse);
+    try {
+        if (!m_openForAppend)
+            NetRefresh();
+    } catch (...) {
+        EnableControls();
+        throw;
+    }
+    EnableControls();
+}
+
+void TVexlDBTable::InternalClose()
+{
+    TVexlDBSQLTable::InternalClose();
+    IndexDefs.clear();
+    if (!m_tableNameBeforeOpen.isEmpty())
+        m_tableName = m_tableNameBeforeOpen;
+    for (TVexlDBStoredProc *p : m_procs)
+        p->Unprepare();
+    SetNetState(TVexlDBNetState::dsNetInactive);
+}
+
+void TVexlDBTable::ClearTable()
+{
+    try {
+        SetClearParams();
+        begin();
+        runProc(tspCLEAR);
+        commit();
+    } catch (const VexlException &) {
+        rollback(); // an old work table is cleared by the next GOTO anyway
+    }
+}
+
+void TVexlDBTable::NetRefresh()
+{
+    netEvent(BeforeNetRefresh, false);
+    inNetRefresh = true;
+    try {
+        begin();
+        if (RemotePostRecord && OnRemoteRefreshRecord)
+            OnRemoteRefreshRecord(this, GetMasterRecord());
+        ClearTable();
+        SetGotoParams();
+        runProc(tspGOTO);
+        commit();
+        if (m_netState == TVexlDBNetState::dsNetInactive)
+            throw VexlException(QStringLiteral("NetDatasetClosed"));
+        ReadRowsAgain();
+    } catch (...) {
+        inNetRefresh = false;
+        rollback();
+        throw;
+    }
+    inNetRefresh = false;
+    netEvent(AfterNetRefresh, false);
+}
+
+void TVexlDBTable::NewRecord()
+{
+    ClearTable();
+    try {
+        begin();
+        SetInsertParams();
+        prepareProc(tspINSERT);
+        runProc(tspINSERT);
+        commit();
+        inNetRefresh = true;
+        ReadRowsAgain();
+        inNetRefresh = false;
+    } catch (...) {
+        inNetRefresh = false;
+        rollback();
+        throw;
+    }
+}
+
+void TVexlDBTable::PostRecord()
+{
+    m_lastRecId = 0;
+    try {
+        begin();
+        DocumentPostInProgress = true;
+        SetPostParams();
+        if (RemotePostRecord && OnRemotePostRecord) {
+            OnRemotePostRecord(this, m_procs[tspPOST], m_lastRecId);
+        } else {
+            runProc(tspPOST);
+            m_lastRecId = arg(tspPOST, 1)->Value.toLongLong();
+            if (NotifyModif)
+                NotifyModif(m_tableName, m_lastRecId);
+        }
+        DocumentPostInProgress = false;
+        commit();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+void TVexlDBTable::DeleteRecord()
+{
+    try {
+        begin();
+        NetDeleteDetails();
+        SetDeleteParams();
+        runProc(tspDELETE);
+        commit();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+void TVexlDBTable::LockRecord(bool fakeLock)
+{
+    if (fakeLock || SkipLockRecord) {
+        IsLocked = true;
+        return;
+    }
+    TVexlSQLConnection *c = conn();
+    if (c->IsPostgres()) {
+        QString t = m_tableName.toUpper();
+        const int tmp = t.indexOf(QLatin1String("TMP_"));
+        if (tmp >= 0)
+            t.remove(tmp, 4);
+        if (t == QLatin1String("NPARTTR_2"))
+            t = QStringLiteral("NPARTTR");
+        QString first = FieldCount() > 0 ? Fields(0)->FieldName() : QString();
+        first.replace(QLatin1Char('\''), QStringLiteral("''"));
+        try {
+            c->StartTransaction();
+            c->ExecuteDirect(QStringLiteral("BEGIN PERFORM LOCKDOCEDITAT( '%1','%2',%3,%4); END;")
+                                 .arg(t, first)
+                                 .arg(GetMasterRecord())
+                                 .arg(CurrentUserCode));
+            c->Commit();
+        } catch (const TDriverError &e) {
+            rollback();
+            throw e.withMessage(QStringLiteral("Inregistrarea este editata de un alt utilizator"));
+        } catch (const VexlException &) {
+            rollback();
+            throw VexlException(QStringLiteral("Inregistrarea este editata de un alt utilizator"));
+        }
+        IsLocked = true;
+        return;
+    }
+    NetLockDetails();
+    SetLockParams();
+    runProc(tspLOCK);
+    IsLocked = true;
+}
+
+void TVexlDBTable::UnlockRecord()
+{
+    if (!IsLocked)
+        return;
+    TVexlSQLConnection *c = conn();
+    if (c->IsPostgres()) {
+        QString t = m_tableName.toUpper();
+        const int tmp = t.indexOf(QLatin1String("TMP_"));
+        if (tmp >= 0)
+            t.remove(tmp, 4);
+        if (t == QLatin1String("NPARTTR_2"))
+            t = QStringLiteral("NPARTTR");
+        try {
+            c->StartTransaction();
+            c->ExecuteDirect(QStringLiteral("BEGIN PERFORM UNLOCKDOCEDITAT('%1',%2,%3); END;").arg(t).arg(GetMasterRecord()).arg(CurrentUserCode));
+            c->Commit();
+        } catch (...) {
+            rollback();
+            throw;
+        }
+    } else {
+        NetUnlockDetails();
+    }
+    IsLocked = false;
+}
+
+void TVexlDBTable::FinishPendingEdit()
+{
+    if (m_netState == TVexlDBNetState::dsNetInsert || m_netState == TVexlDBNetState::dsNetEdit) {
+        ApplyCachedUpdates();
+        NetPost();
+    }
+}
+
+QString TVexlDBTable::workName() const
+{
+    QString n = m_tableName;
+    const QString prefix = conn()->Admin + QLatin1Char('.');
+    const int p = n.indexOf(prefix, 0, Qt::CaseInsensitive);
+    if (!conn()->Admin.isEmpty() && p >= 0)
+        n.remove(p, int(prefix.size()));
+    return n;
+}
+
+bool TVexlDBTable::applyBatches()
+{
+    TVexlSQLConnection *c = conn();
+    const bool isPg = c->IsPostgres();
+    const int batch = isPg ? 1000 : 10000;
+    const QString name = workName();
+    const QString qualified = isPg ? name : (name.contains(QLatin1Char('.')) ? name : c->Admin + QLatin1Char('.') + name);
+    const int n = FieldCount();
+    QStringList names, marks;
+    for (int i = 0; i < n; ++i) {
+        names << Fields(i)->FieldName();
+        marks << QStringLiteral(":P%1").arg(i);
+    }
+    const QString first = names.value(0);
+    const QString delSql = QStringLiteral("DELETE FROM ") + (isPg ? name : c->Admin + QLatin1Char('.') + name) +
+                           QStringLiteral(" WHERE ") + first + QStringLiteral(" = :P0");
+    const QString insSql = QStringLiteral("INSERT INTO ") + (isPg ? name : c->Admin + QLatin1Char('.') + name) + QStringLiteral(" VALUES (") +
+                           marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    const QString updSql = QStringLiteral("UPDATE ") + qualified + QStringLiteral(" SET ") + QStringLiteral("  (  ") +
+                           names.join(QLatin1Char(',')) + QLatin1Char(')') + QStringLiteral(" = (SELECT ") + marks.join(QLatin1Char(',')) +
+                           (isPg ? QStringLiteral(" )") : QStringLiteral(" FROM DUAL)")) + QLatin1Char('\r') + QStringLiteral("WHERE ") +
+                           QLatin1Char('\r') + first + QStringLiteral("=:P%1").arg(n);
+    std::shared_ptr<TRowStore> store = Store();
+    const TUpdateKind phases[] = {TUpdateKind::Deleted, TUpdateKind::Inserted, TUpdateKind::Modified};
+    DisableControls();
+    bool ok = true;
+    for (TUpdateKind kind : phases) {
+        QVector<const TChangeLogEntry *> rows;
+        for (const TChangeLogEntry &e : ChangeLog())
+            if (e.kind == kind)
+                rows << &e;
+        for (int from = 0; ok && from < rows.size(); from += batch) {
+            QVector<TVexlParams> values;
+            for (int r = from; r < qMin(int(rows.size()), from + batch); ++r) {
+                const TChangeLogEntry &e = *rows[r];
+                TVexlParams p;
+                if (kind == TUpdateKind::Deleted) {
+                    p.Add(QStringLiteral("P0"), e.oldValues.value(0));
+                } else {
+                    for (int i = 0; i < n; ++i)
+                        p.Add(QStringLiteral("P%1").arg(i), store->value(e.row, i));
+                    if (kind == TUpdateKind::Modified)
+                        p.Add(QStringLiteral("P%1").arg(n), store->value(e.row, 0));
+                }
+                values << p;
+            }
+            const QString &sql = kind == TUpdateKind::Deleted ? delSql : (kind == TUpdateKind::Inserted ? insSql : updSql);
+            const bool ownTx = isPg && kind == TUpdateKind::Inserted;
+            try {
+                if (TracingActive())
+                    DbTraceSql(sql);
+                if (ownTx)
+                    c->StartTransaction();
+                c->ActiveDriver()->ExecuteArray(sql, values);
+                if (ownTx)
+                    c->Commit();
+            } catch (const VexlException &e) {
+                if (ownTx)
+                    rollback();
+                const TChangeLogEntry &firstRow = *rows[from];
+                const QVariant key = kind == TUpdateKind::Deleted ? firstRow.oldValues.value(0) : store->value(firstRow.row, 0);
+                DbTraceLine(first + QStringLiteral(" : ") + key.toString() + QStringLiteral("...") + c->Mask(e.message()) +
+                            QStringLiteral(" Eroare Apply updates"));
+                ok = false;
+            }
+        }
+        if (!ok)
+            break;
+    }
+    EnableControls();
+    return ok;
+}
+
+void TVexlDBTable::ApplyCachedUpdates()
+{
+    if (!UpdatesPending())
+        return;
+    begin();
+    bool ok = true;
+    if (!KeyFields.isEmpty() && FastApplyUpdates) {
+        ok = applyBatches();
+    } else {
+        const QString saved = UpdateTableName;
+        UpdateTableName = workName();
+        try {
+            TVexlDBSQLTable::ApplyUpdates(-1);
+        } catch (const VexlException &e) {
+            MessageDialog(FormatText(DbText("mlEroareApplyupdatesSSS"),
+                                     {FieldCount() > 0 ? Fields(0)->FieldName() : QString(),
+                                      FieldCount() > 0 ? Fields(0)->AsString() : QString(), conn()->Mask(e.message())}),
+                          QString(), mtError, btn(mbOK), mbOK, -1);
+            ok = false;
+        }
+        UpdateTableName = saved;
+    }
+    if (!ok) {
+        rollback();
+        throw VexlException(QStringLiteral("NetUpdateRecord error"));
+    }
+    // What reached the work table leaves the change log on both servers: sent twice, rows would double.
+    CommitUpdates();
+    commit();
+}
+
+void TVexlDBTable::NetEdit()
+{
+    netEvent(BeforeNetEdit, true);
+    if (m_netState == TVexlDBNetState::dsNetInsert || m_netState == TVexlDBNetState::dsNetEdit)
+        return;
+    try {
+        FinishPendingEdit();
+    } catch (const VexlException &) {
+        return;
+    }
+    LockRecord(false);
+    Edit();
+    SetNetState(TVexlDBNetState::dsNetEdit);
+    netEvent(AfterNetEdit, true);
+}
+
+void TVexlDBTable::NetPost()
+{
+    netEvent(BeforeNetPost, true);
+    if (m_netState != TVexlDBNetState::dsNetInsert && m_netState != TVexlDBNetState::dsNetEdit)
+        throw VexlException(QStringLiteral("Database not in edit/insert mode"));
+    NetPostDetails();
+    if (State() == TDataSetState::dsEdit || State() == TDataSetState::dsInsert)
+        Post();
+    ApplyCachedUpdates();
+    if (IsLocked)
+        UnlockRecord();
+    try {
+        PostRecord();
+    } catch (...) {
+        if (State() == TDataSetState::dsBrowse && !IsEmpty())
+            Edit();
+        throw;
+    }
+    if (RefreshViewRecord)
+        RefreshViewRecord(m_lastRecId, false);
+    SetNetState(TVexlDBNetState::dsNetBrowse);
+    NetRefresh();
+    if (GetMasterRecord() != 0)
+        netEvent(AfterNetPost, true);
+}
+
+void TVexlDBTable::NetDelete()
+{
+    netEvent(BeforeNetDelete, false);
+    if (IsLocked)
+        throw VexlException(QStringLiteral("Record Locked"));
+    LoadProcParams();
+    DeleteRecord();
+    if (m_netState != TVexlDBNetState::dsNetInactive)
+        ClearTable();
+    if (Active())
+        ReadRowsAgain();
+    if (CurrentViewDataset && CurrentViewDataset->Active() && !CurrentViewDataset->IsEmpty())
+        CurrentViewDataset->Delete();
+    else if (RefreshViewRecord)
+        RefreshViewRecord(m_lastRecId, false);
+    netEvent(AfterNetDelete, false);
+}
+
+void TVexlDBTable::NetCancel()
+{
+    netEvent(BeforeNetCancel, false);
+    if (m_netState != TVexlDBNetState::dsNetInsert && m_netState != TVexlDBNetState::dsNetEdit)
+        return;
+    NetCancelDetails();
+    Cancel();
+    if (NotifyModif && FieldCount() > 0)
+        NotifyModif(m_tableName, Fields(0)->AsLargeInt());
+    CancelUpdates();
+    if (IsLocked)
+        UnlockRecord();
+    const TVexlDBNetState old = m_netState;
+    SetNetState(TVexlDBNetState::dsNetBrowse);
+    if (old == TVexlDBNetState::dsNetEdit)
+        NetRefresh();
+    netEvent(AfterNetCancel, false);
+}
+
+void TVexlDBTable::NetAppend()
+{
+    inAppend = true;
+    netEvent(BeforeNetAppend, false);
+    try {
+        try {
+            FinishPendingEdit();
+        } catch (const VexlException &) {
+            inAppend = false;
+            return;
+        }
+        OpenForAppend();
+        NewRecord();
+        LockRecord(true);
+        Edit();
+        SetNetState(TVexlDBNetState::dsNetInsert);
+        fire(OnNewRecord);
+        netEvent(AfterNetAppend, false);
+    } catch (...) {
+        inAppend = false;
+        inNetRefresh = false;
+        throw;
+    }
+    inNetRefresh = false;
+    inAppend = false;
+}
+
+void TVexlDBTable::NetFirst()
+{
+    try {
+        FinishPendingEdit();
+    } catch (const VexlException &) {
+        return;
+    }
+    if (CurrentViewDataset)
+        CurrentViewDataset->First();
+    NetRefresh();
+}
+
+void TVexlDBTable::NetLast()
+{
+    try {
+        FinishPendingEdit();
+    } catch (const VexlException &) {
+        return;
+    }
+    if (CurrentViewDataset)
+        CurrentViewDataset->Last();
+    NetRefresh();
+}
+
+void TVexlDBTable::NetNext()
+{
+    try {
+        FinishPendingEdit();
+    } catch (const VexlException &) {
+        return;
+    }
+    if (CurrentViewDataset)
+        CurrentViewDataset->Next();
+    NetRefresh();
+}
+
+void TVexlDBTable::NetPrev()
+{
+    try {
+        FinishPendingEdit();
+    } catch (const VexlException &) {
+        return;
+    }
+    if (CurrentViewDataset)
+        CurrentViewDataset->Prior();
+    NetRefresh();
+}

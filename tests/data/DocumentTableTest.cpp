@@ -1,0 +1,228 @@
+// Document tables on server work tables, through the recording driver: procedure names, the open
+// statement, the Net protocol and the batches that write cached rows into the work table.
+#include "DbTestSupport.h"
+#include "VexlDBStoredProc.h"
+#include "VexlDBTable.h"
+#include "VexlGlobalException.h"
+
+namespace {
+TableFileData workRows(const QVector<QVariantList> &rows)
+{
+    TableFileData t;
+    t.fields = {{"cod", TableFieldType::Integer, 0}, {"den", TableFieldType::String, 0}};
+    t.rows = rows;
+    return t;
+}
+} // namespace
+
+class DocumentTableTest : public RecordingTest {
+protected:
+    void describeProcs(const QString &prefix, bool pg)
+    {
+        const QString sep = pg ? "_" : ".";
+        const struct { const char *name; QStringList args; } procs[] = {
+            {"SP_GOTORECORD", {"P_COD"}}, {"SP_LOCKRECORD", {"P_COD"}}, {"SP_DELETERECORD", {"P_COD"}},
+            {"SP_INSERTRECORD", {}},      {"SP_POSTRECORDS", {"P_INSERT", "P_ID"}}};
+        for (const auto &p : procs) {
+            TProcDescription d;
+            d.QualifiedName = prefix + "PKG_FACT" + sep + p.name;
+            for (const QString &a : p.args)
+                d.Params.Add(a, {}, a == "P_ID" ? TParamType::ptInputOutput : TParamType::ptInput);
+            script->AddProc(d);
+        }
+        TProcDescription clear;
+        clear.QualifiedName = prefix + "SP_CLEARTABLE";
+        clear.Params.Add("P_TABLE");
+        script->AddProc(clear);
+    }
+    std::unique_ptr<TVexlDBTable> table(TVexlSQLConnection *c)
+    {
+        auto t = std::make_unique<TVexlDBTable>();
+        t->SetConnection(c);
+        t->SetTableName("TMP_FACT");
+        t->PackageName = "PKG_FACT";
+        t->MasterRecordSource = [this] { return master; };
+        return t;
+    }
+    // The calls other than descriptions, as "kind: text".
+    QStringList seen() const
+    {
+        QStringList out;
+        for (const TRecordedCall &c : script->Calls())
+            if (c.Kind != "describe")
+                out << c.Kind + ": " + c.Sql;
+        return out;
+    }
+    qint64 master = 7;
+};
+
+TEST_F(DocumentTableTest, NamesAndTheOpenStatementFollowTheServer)
+{
+    auto c = connect();
+    describeProcs("FIRMA1.", true);
+    script->AddRows("TMP_FACT", workRows({{1, "a"}}), false);
+    auto t = table(c.get());
+    EXPECT_EQ(t->NumeTabla(), "FACT");
+    t->Open();
+    EXPECT_EQ(t->StoredProc(tspGOTO)->ProcName(), "FIRMA1.PKG_FACT_SP_GOTORECORD");
+    EXPECT_EQ(t->StoredProc(tspCLEAR)->ProcName(), "FIRMA1.SP_CLEARTABLE");
+    EXPECT_EQ(t->NetState(), TVexlDBNetState::dsNetBrowse);
+    EXPECT_EQ(seen(), QStringList({"open: SELECT * FROM TMP_FACT", "direct: BEGIN", "direct: SAVEPOINT VX_SP_1",
+                                   "call: FIRMA1.SP_CLEARTABLE", "direct: RELEASE SAVEPOINT VX_SP_1",
+                                   "call: FIRMA1.PKG_FACT_SP_GOTORECORD", "direct: COMMIT", "open: SELECT * FROM TMP_FACT"}));
+    for (const TRecordedCall &call : script->Calls())
+        if (call.Kind == "call" && call.Sql.endsWith("GOTORECORD")) {
+            ASSERT_EQ(call.Params.size(), 1);
+            EXPECT_EQ(call.Params[0].second.toLongLong(), 7); // GOTO gets the document key
+        }
+    EXPECT_EQ(t->RecordCount(), 1);
+
+    useServer(TServerKind::Oracle);
+    auto o = connect();
+    describeProcs("FIRMA1.", false);
+    script->AddRows("TMP_FACT", workRows({}), false);
+    auto ot = table(o.get());
+    ot->Open();
+    EXPECT_EQ(ot->StoredProc(tspGOTO)->ProcName(), "FIRMA1.PKG_FACT.SP_GOTORECORD");
+    EXPECT_TRUE(script->Statements({"open"}).contains("SELECT * FROM FIRMA1.TMP_FACT"));
+    EXPECT_EQ(ot->TableName(), "FIRMA1.TMP_FACT");
+    ot->Close();
+    EXPECT_EQ(ot->TableName(), "TMP_FACT");
+    EXPECT_EQ(ot->NetState(), TVexlDBNetState::dsNetInactive);
+
+    TVexlDBTable plain;
+    plain.SetTableName("FACT");
+    EXPECT_EQ(plain.NumeTabla(), "");
+    plain.SetTableName("firma1.tmp_fact");
+    EXPECT_EQ(plain.NumeTabla(), "FACT");
+}
+
+TEST_F(DocumentTableTest, AppendEditPostAndCancel)
+{
+    auto c = connect();
+    describeProcs("FIRMA1.", true);
+    script->AddRows("TMP_FACT", workRows({{0, QVariant()}}), false); // INSERT leaves one new row
+    script->AddOutValues("SP_POSTRECORDS", {{"P_ID", 55}}, false);
+    auto t = table(c.get());
+    QVector<TVexlDBNetState> states;
+    t->OnNetStateChange = [&](TVexlDBTable *, TVexlDBNetState, TVexlDBNetState s) { states << s; };
+
+    t->NetAppend();
+    EXPECT_EQ(t->NetState(), TVexlDBNetState::dsNetInsert);
+    EXPECT_TRUE(t->IsLocked);
+    QStringList s = seen();
+    EXPECT_FALSE(s.join('\n').contains("GOTORECORD")); // opened for append: no document loaded
+    EXPECT_TRUE(s.contains("call: FIRMA1.PKG_FACT_SP_INSERTRECORD"));
+    EXPECT_FALSE(s.join('\n').contains("LOCKDOCEDITAT")); // the lock of a new document is only marked
+
+    t->FieldByName("cod")->SetValue(1);
+    t->FieldByName("den")->SetAsString("Factura 1");
+    script->ClearCalls();
+    t->NetPost();
+    EXPECT_EQ(t->LastRecId(), 55);
+    EXPECT_EQ(t->NetState(), TVexlDBNetState::dsNetBrowse);
+    s = seen();
+    const int upd = s.indexOf("array: UPDATE TMP_FACT SET   (  cod,den) = (SELECT $1,$2 )\rWHERE \rcod=$3");
+    const int post = s.indexOf("call: FIRMA1.PKG_FACT_SP_POSTRECORDS");
+    EXPECT_GE(upd, 0) << s.join('\n').toStdString();
+    EXPECT_GT(post, upd);
+    EXPECT_TRUE(s.contains("direct:  DO LANGUAGE plpgsql $$ \rBEGIN PERFORM UNLOCKDOCEDITAT('FACT',7,0); END;\r $$; "));
+    EXPECT_GT(s.lastIndexOf("call: FIRMA1.PKG_FACT_SP_GOTORECORD"), post); // the posted document is read again
+    EXPECT_EQ(t->ChangeCount(), 0);
+
+    script->ClearCalls();
+    t->NetEdit();
+    EXPECT_EQ(t->NetState(), TVexlDBNetState::dsNetEdit);
+    EXPECT_TRUE(seen().contains("direct:  DO LANGUAGE plpgsql $$ \rBEGIN PERFORM LOCKDOCEDITAT( 'FACT','cod',7,0); END;\r $$; "));
+    script->ClearCalls();
+    t->NetEdit(); // already editing: nothing
+    EXPECT_TRUE(seen().isEmpty());
+
+    t->FieldByName("den")->SetAsString("schimbat");
+    t->NetCancel();
+    EXPECT_EQ(t->NetState(), TVexlDBNetState::dsNetBrowse);
+    EXPECT_FALSE(t->IsLocked);
+    EXPECT_FALSE(seen().join('\n').contains("array:")); // nothing of the cancelled edit was written
+    EXPECT_EQ(states, QVector<TVexlDBNetState>({TVexlDBNetState::dsNetBrowse, TVexlDBNetState::dsNetInsert, TVexlDBNetState::dsNetBrowse,
+                                                 TVexlDBNetState::dsNetEdit, TVexlDBNetState::dsNetBrowse}));
+    EXPECT_THROW(t->NetPost(), VexlException);
+}
+
+TEST_F(DocumentTableTest, FailuresKeepTheDocumentInItsState)
+{
+    auto c = connect();
+    describeProcs("FIRMA1.", true);
+    script->AddRows("TMP_FACT", workRows({{1, "a"}}), false);
+    auto t = table(c.get());
+    t->Open();
+    t->NetEdit();
+    t->FieldByName("den")->SetAsString("b");
+    script->AddError("SP_POSTRECORDS", TDriverError("ERROR:  stoc insuficient", "P0001"));
+    EXPECT_THROW(t->NetPost(), TDriverError);
+    EXPECT_EQ(t->NetState(), TVexlDBNetState::dsNetEdit);
+    EXPECT_EQ(t->State(), TDataSetState::dsEdit);
+    EXPECT_EQ(seen().last(), "direct: ROLLBACK");
+
+    // Locked by another user.
+    auto other = table(c.get());
+    other->Open();
+    script->AddError("LOCKDOCEDITAT", TDriverError("ERROR:  document blocat", "P0001"));
+    try {
+        other->NetEdit();
+        FAIL() << "no failure";
+    } catch (const VexlException &e) {
+        EXPECT_EQ(e.message(), "Inregistrarea este editata de un alt utilizator");
+    }
+    EXPECT_EQ(other->NetState(), TVexlDBNetState::dsNetBrowse);
+}
+
+TEST_F(DocumentTableTest, CachedRowsGoInBatchesDeletesFirst)
+{
+    auto c = connect();
+    describeProcs("FIRMA1.", true);
+    script->AddRows("TMP_FACT", workRows({{1, "a"}, {2, "b"}}), false);
+    auto t = table(c.get());
+    t->Open();
+    t->NetEdit();
+    t->First();
+    t->Delete();
+    for (int i = 0; i < 2500; ++i) {
+        t->Append();
+        t->FieldByName("cod")->SetValue(100 + i);
+        t->Post();
+    }
+    t->Locate("cod", 2);
+    t->Edit();
+    t->FieldByName("den")->SetAsString("x");
+    t->Post();
+    script->ClearCalls();
+    t->ApplyCachedUpdates();
+    QStringList arrays;
+    QVector<int> counts;
+    for (const TRecordedCall &call : script->Calls())
+        if (call.Kind == "array") {
+            arrays << call.Sql.left(6);
+            counts << call.Params[0].second.toInt();
+        }
+    EXPECT_EQ(arrays, QStringList({"DELETE", "INSERT", "INSERT", "INSERT", "UPDATE"}));
+    EXPECT_EQ(counts, QVector<int>({1, 1000, 1000, 500, 1}));
+    EXPECT_EQ(t->ChangeCount(), 0);
+
+    // A failing delete batch stops the apply before any insert.
+    t->First();
+    t->Delete();
+    t->Append();
+    t->FieldByName("cod")->SetValue(9999);
+    t->Post();
+    script->ClearCalls();
+    script->AddError("DELETE FROM", TDriverError("ERROR:  blocat", "55P03"));
+    try {
+        t->ApplyCachedUpdates();
+        FAIL() << "no failure";
+    } catch (const VexlException &e) {
+        EXPECT_EQ(e.message(), "NetUpdateRecord error");
+    }
+    EXPECT_FALSE(script->Statements({"array"}).join('\n').contains("INSERT"));
+    EXPECT_EQ(t->ChangeCount(), 2); // the changes wait for the next try
+    EXPECT_TRUE(trace.lines.join('\n').contains("Eroare Apply updates"));
+}
