@@ -1,0 +1,686 @@
+// The plain designable controls: check box states and events, radio buttons and groups, the list
+// box's moves, the test-script lines, the designer's grips and markers, the caption label, the
+// on-screen keyboard hook and the translation right click.
+#include "ControlHelpers.h"
+#include "DesignerHooks.h"
+#include "Globals.h"
+#include "VexlActiveControls.h"
+#include "VexlButtons.h"
+#include "VexlEvents.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+class ActiveControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<QWidget>();
+        form->setObjectName("FrmTest");
+        form->resize(400, 300);
+        VexlButtonHooks::RecorderFormLine = [](QWidget *w) {
+            return w && !w->objectName().isEmpty() ? QStringLiteral("Form('%1').Set('").arg(w->objectName()) : QString();
+        };
+        VexlButtonHooks::RecorderAppend = [this](const QString &line) { lines << line; };
+        ScriptRecording = true;
+    }
+    void TearDown() override
+    {
+        form.reset();
+        VexlButtonHooks::RecorderFormLine = nullptr;
+        VexlButtonHooks::RecorderAppend = nullptr;
+        VexlActiveHooks::AlphaKeysExecute = nullptr;
+        ScriptRecording = false;
+        TouchInputActive = false;
+        TranslationEditMode = false;
+        DesignModeActive = false;
+        DesignSingleSelect = true;
+        SetEditControlTranslationHook(nullptr);
+    }
+    template <class T> T *make(const QString &name)
+    {
+        auto *c = new T(form.get());
+        c->setObjectName(name);
+        return c;
+    }
+    void showActive()
+    {
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    std::unique_ptr<QWidget> form;
+    QStringList lines;
+};
+
+// ---- check box
+
+TEST_F(ActiveControlsTest, CheckBoxCyclesThroughItsStates)
+{
+    auto *box = make<TVexlActiveCheckBox>("CbA");
+    EXPECT_EQ(box->Prefix, "VXL_CheckBox");
+    EXPECT_EQ(box->size(), QSize(97, 18));
+    std::vector<TCheckBoxState> seen;
+    for (int i = 0; i < 4; ++i) {
+        box->Toggle();
+        seen.push_back(box->State());
+    }
+    EXPECT_EQ(seen, (std::vector<TCheckBoxState>{cbChecked, cbUnchecked, cbChecked, cbUnchecked}));
+
+    box->SetAllowGrayed(true);
+    seen.clear();
+    for (int i = 0; i < 3; ++i) {
+        box->click(); // the user's click
+        seen.push_back(box->State());
+    }
+    EXPECT_EQ(seen, (std::vector<TCheckBoxState>{cbGrayed, cbChecked, cbUnchecked}));
+    EXPECT_FALSE(box->Checked());
+    box->SetChecked(true);
+    EXPECT_EQ(box->State(), cbChecked);
+    EXPECT_EQ(box->property("State").toInt(), int(cbChecked));
+}
+
+TEST_F(ActiveControlsTest, CheckBoxEventsTellCodeFromUserClicks)
+{
+    auto *box = make<TVexlActiveCheckBox>("CbB");
+    int clicks = 0, afterChanges = 0;
+    box->OnClick = [&] { ++clicks; };
+    box->AfterChange = [&] { ++afterChanges; };
+
+    box->SetState(cbChecked);
+    EXPECT_EQ(clicks, 1);
+    box->SetState(cbChecked); // unchanged: nothing
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(afterChanges, 0);
+
+    box->click();
+    EXPECT_EQ(box->State(), cbUnchecked);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(afterChanges, 1);
+}
+
+TEST_F(ActiveControlsTest, RefusedCheckBoxChangeStillRecordsItsLine)
+{
+    auto *box = make<TVexlActiveCheckBox>("CbPlata");
+    box->setText("&Plata #cash");
+    std::vector<std::pair<TCheckBoxState, TCheckBoxState>> asked;
+    box->OnChanging = [&](TCheckBoxState o, TCheckBoxState n, bool &allow) {
+        asked.push_back({o, n});
+        allow = false;
+    };
+    box->click();
+    EXPECT_EQ(box->State(), cbUnchecked);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].second, cbChecked);
+    EXPECT_EQ(lines, QStringList{"Form('FrmTest').Set('CbPlata', 'False', 'Plata cash');"});
+
+    box->OnChanging = nullptr;
+    box->click();
+    EXPECT_EQ(lines.last(), "Form('FrmTest').Set('CbPlata', 'True', 'Plata cash');");
+}
+
+TEST_F(ActiveControlsTest, CheckBoxPaintsEveryStateAndBothAlignments)
+{
+    auto *box = make<TVexlActiveCheckBox>("CbPaint");
+    box->setText("Te&st");
+    for (int align : {taLeftJustify, taRightJustify})
+        for (TCheckBoxState s : {cbUnchecked, cbChecked, cbGrayed}) {
+            box->SetAlignment(align);
+            box->SetState(s);
+            box->setEnabled(s != cbGrayed);
+            const QImage img = box->grab().toImage();
+            EXPECT_EQ(img.size(), box->size() * img.devicePixelRatio());
+        }
+    EXPECT_NE(box->FDisableColor, -1); // the disabled colour is computed once, when first drawn
+}
+
+// ---- radio buttons and groups
+
+TEST_F(ActiveControlsTest, CheckingARadioButtonUnchecksItsFamilySiblingsOnly)
+{
+    auto *a = make<TVexlRadioButton>("RbA");
+    auto *b = make<TVexlRadioButton>("RbB");
+    auto *plain = make<QRadioButton>("Plain");
+    plain->setAutoExclusive(false);
+    QWidget other;
+    auto *elsewhere = new TVexlRadioButton(&other);
+
+    plain->setChecked(true);
+    elsewhere->SetChecked(true);
+    a->SetChecked(true);
+    b->SetChecked(true);
+    EXPECT_FALSE(a->Checked());
+    EXPECT_TRUE(b->Checked());
+    EXPECT_TRUE(plain->isChecked());
+    EXPECT_TRUE(elsewhere->Checked());
+    EXPECT_EQ(b->focusPolicy(), Qt::StrongFocus); // the checked button is the tab stop
+    EXPECT_EQ(a->focusPolicy(), Qt::ClickFocus);
+
+    int clicks = 0;
+    a->OnClick = [&] { ++clicks; };
+    a->click();
+    EXPECT_TRUE(a->Checked());
+    EXPECT_FALSE(b->Checked());
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ActiveControlsTest, RadioGroupArrangesItemsInColumnsTopToBottom)
+{
+    auto *group = make<TVexlRadioGroup>("RgTip");
+    group->setGeometry(0, 0, 200, 90);
+    group->SetItems({"a", "b", "c", "d", "e"});
+    group->SetColumns(2);
+    ASSERT_EQ(group->Buttons().size(), 5);
+    const QList<QRect> expected{QRect(0, 0, 100, 30), QRect(0, 30, 100, 30), QRect(0, 60, 100, 30),
+                                QRect(100, 0, 100, 30), QRect(100, 30, 100, 30)};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(group->Buttons()[i]->geometry(), expected[i]) << i;
+        EXPECT_EQ(group->Buttons()[i]->text(), group->Items()[i]);
+        EXPECT_EQ(group->Buttons()[i]->objectName(), QStringLiteral("RgTip%1").arg(i + 1));
+    }
+
+    const std::vector<std::pair<int, int>> columns{{0, 1}, {20, 16}, {16, 16}, {-3, 1}, {3, 3}};
+    for (const auto &[in, out] : columns) {
+        group->SetColumns(in);
+        EXPECT_EQ(group->Columns(), out) << in;
+    }
+}
+
+TEST_F(ActiveControlsTest, RadioGroupItemIndexIsClampedAndMovesTheCheck)
+{
+    auto *group = make<TVexlRadioGroup>("RgIdx");
+    int afterChanges = 0;
+    group->AfterChange = [&] { ++afterChanges; };
+    group->SetItems({"unu", "doi", "trei"});
+    EXPECT_EQ(group->ItemIndex(), -1);
+
+    group->SetItemIndex(7);
+    EXPECT_EQ(group->ItemIndex(), 2);
+    EXPECT_TRUE(group->Buttons()[2]->Checked());
+    group->SetItemIndex(0);
+    EXPECT_TRUE(group->Buttons()[0]->Checked());
+    EXPECT_FALSE(group->Buttons()[2]->Checked());
+    group->SetItemIndex(0);
+    EXPECT_EQ(afterChanges, 2);
+    group->SetItemIndex(-5);
+    EXPECT_EQ(group->ItemIndex(), -1);
+    EXPECT_FALSE(group->Buttons()[0]->Checked());
+
+    // Fewer items than the selection: the selection becomes the last item.
+    group->SetItemIndex(2);
+    group->SetItems({"x", "y"});
+    EXPECT_EQ(group->ItemIndex(), 1);
+    EXPECT_TRUE(group->Buttons()[1]->Checked());
+    EXPECT_EQ(group->Buttons().size(), 2);
+}
+
+TEST_F(ActiveControlsTest, ClickOnAGroupButtonSelectsItAndRecordsIt)
+{
+    auto *group = make<TVexlRadioGroup>("RgPlata");
+    group->resize(200, 60);
+    group->SetItems({"&Numerar", "Card#1"});
+    int clicks = 0, afterChanges = 0;
+    group->OnClick = [&] { ++clicks; };
+    group->AfterChange = [&] { ++afterChanges; };
+
+    group->Buttons()[1]->click();
+    EXPECT_EQ(group->ItemIndex(), 1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(afterChanges, 1);
+    EXPECT_EQ(lines, QStringList{"Form('FrmTest').Set('RgPlata', 'Card1', '1');"});
+
+    // A group that may not be modified ignores its buttons.
+    bool asked = false;
+    group->OnModify = [&](bool &can) {
+        asked = true;
+        can = false;
+    };
+    group->Buttons()[0]->click();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(group->ItemIndex(), 1);
+    EXPECT_FALSE(group->Buttons()[0]->Checked());
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(lines.size(), 1);
+
+    // Without a selection the line carries the caption, else the hint.
+    group->OnModify = nullptr;
+    group->SetItemIndex(-1);
+    group->setTitle("Mod &plata");
+    group->AddWiz();
+    EXPECT_EQ(lines.last(), "Form('FrmTest').Set('RgPlata', 'Mod plata', '-1');");
+    group->setTitle("");
+    group->setToolTip("Alege modul");
+    group->AddWiz();
+    EXPECT_EQ(lines.last(), "Form('FrmTest').Set('RgPlata', 'Alege modul', '-1');");
+}
+
+TEST_F(ActiveControlsTest, RadioGroupPassesEnabledToItsButtonsAndFreesThem)
+{
+    auto *group = make<TVexlRadioGroup>("RgEn");
+    group->SetItems({"a", "b"});
+    QPointer<TVexlGroupButton> first = group->Buttons()[0];
+    group->setEnabled(false);
+    EXPECT_FALSE(first->isEnabled());
+    group->setEnabled(true);
+    EXPECT_TRUE(first->isEnabled());
+    delete group;
+    EXPECT_TRUE(first.isNull());
+}
+
+// ---- list box
+
+TEST_F(ActiveControlsTest, ListBoxMovesItemsOnlyWhenAllowed)
+{
+    auto *list = make<TVexlActiveListBox>("LbCol");
+    list->addItems({"a", "b", "c"});
+    EXPECT_EQ(list->OldItemIndex, -2);
+    std::vector<std::pair<int, int>> moves;
+    list->OnItemMove = [&](int from, int to) { moves.push_back({from, to}); };
+    int changes = 0;
+    list->OnChange = [&] { ++changes; };
+    auto itemsOf = [list] {
+        QStringList s;
+        for (int i = 0; i < list->count(); ++i)
+            s << list->item(i)->text();
+        return s;
+    };
+
+    list->setCurrentRow(0);
+    QTest::keyClick(list, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(itemsOf(), QStringList({"a", "b", "c"}));
+    list->MoveItem(2);
+    EXPECT_EQ(itemsOf(), QStringList({"a", "b", "c"}));
+    EXPECT_TRUE(moves.empty());
+
+    list->SetAllowMove(true);
+    list->setCurrentRow(0);
+    QTest::keyClick(list, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(itemsOf(), QStringList({"b", "a", "c"}));
+    EXPECT_EQ(list->currentRow(), 1);
+    QTest::keyClick(list, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(itemsOf(), QStringList({"b", "c", "a"}));
+    QTest::keyClick(list, Qt::Key_Down, Qt::ShiftModifier); // the last item stays last
+    EXPECT_EQ(itemsOf(), QStringList({"b", "c", "a"}));
+    QTest::keyClick(list, Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(itemsOf(), QStringList({"b", "a", "c"}));
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_EQ(list->OldItemIndex, 1);
+    EXPECT_EQ(moves, (std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {2, 1}}));
+    EXPECT_EQ(changes, 0);
+
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentRow(), 2);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(ActiveControlsTest, ListBoxDragMovesTheItemUnderTheMouse)
+{
+    auto *list = make<TVexlActiveListBox>("LbDrag");
+    list->setGeometry(0, 0, 120, 200);
+    list->addItems({"a", "b", "c", "d"});
+    list->SetAllowMove(true);
+    showActive();
+    int changes = 0;
+    list->OnChange = [&] { ++changes; };
+    const QPoint first = list->visualItemRect(list->item(0)).center();
+    const QPoint third = list->visualItemRect(list->item(2)).center();
+    list->setCurrentRow(3);
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, first);
+    EXPECT_EQ(list->DragIndex(), 0);
+    EXPECT_EQ(list->OldItemIndex, 3);
+    EXPECT_EQ(changes, 1);
+    QMouseEvent move(QEvent::MouseMove, third, list->viewport()->mapToGlobal(third), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &move);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, third);
+    EXPECT_EQ(list->item(2)->text(), "a");
+    EXPECT_EQ(list->currentRow(), 2);
+    EXPECT_EQ(list->DragIndex(), 2);
+}
+
+// ---- recorder lines
+
+TEST_F(ActiveControlsTest, LinesOfEditMemoComboAndListBox)
+{
+    auto *label = make<TVexlActiveLabel>("LblData");
+    label->SetCaption("&Data #doc");
+
+    auto *edit = make<TVexlActiveEdit>("EData");
+    edit->SetAssocLabel(label);
+    edit->setText("12.03.2024 10:15");
+    edit->SetEditMask("99/99/9999 99:99;1;_");
+    edit->AddWiz();
+    edit->SetEditMask("");
+    edit->AddWiz();
+    edit->SetAssocLabel(nullptr);
+    edit->setToolTip("Data & ora");
+    edit->AddWiz();
+
+    auto *memo = make<TVexlActiveMemo>("MObs");
+    memo->setPlainText("it's");
+    memo->setToolTip("Obs");
+    memo->AddWiz();
+    memo->FaraAddWiz = true;
+    memo->AddWiz();
+
+    auto *combo = make<TVexlActiveCombo>("CbTip");
+    combo->addItems({"Factura", "Aviz"});
+    combo->setCurrentIndex(1);
+    combo->AddWiz();
+    combo->setEditable(true);
+    combo->AddWiz();
+
+    auto *list = make<TVexlActiveListBox>("LbOp");
+    list->addItems({"egal", "diferit"});
+    list->setToolTip("Operator");
+    list->setCurrentRow(1);
+    list->AddWiz();
+    list->setCurrentRow(-1);
+    list->AddWiz();
+
+    EXPECT_EQ(lines, QStringList({
+                         "Form('FrmTest').Set('EData', '12032024 1015', 'Data doc');",
+                         "Form('FrmTest').Set('EData', '12.03.2024 10:15', 'Data doc');",
+                         "Form('FrmTest').Set('EData', '12.03.2024 10:15', 'Data  ora');",
+                         "Form('FrmTest').Set('MObs', 'it''s', 'Obs');",
+                         "Form('FrmTest').Set('CbTip', '1', 'Aviz');",
+                         "Form('FrmTest').Set('CbTip', '1', '');",
+                         "Form('FrmTest').Set('LbOp', '1', 'diferit');",
+                         "Form('FrmTest').Set('LbOp', '-1', 'Operator');",
+                     }));
+}
+
+TEST_F(ActiveControlsTest, NoLinesWithoutRecordingOrAFormName)
+{
+    auto *edit = make<TVexlActiveEdit>("EX");
+    ScriptRecording = false;
+    edit->AddWiz();
+    ScriptRecording = true;
+    form->setObjectName("");
+    edit->AddWiz();
+    VexlButtonHooks::RecorderAppend = nullptr;
+    form->setObjectName("FrmTest");
+    edit->AddWiz();
+    EXPECT_TRUE(lines.isEmpty());
+}
+
+TEST_F(ActiveControlsTest, LeavingAControlRestoresItsLabelAndRecords)
+{
+    auto *label = make<TVexlActiveLabel>("LblNume");
+    label->SetCaption("Nume");
+    label->SetFontColor(clBlack);
+    QFont italic = label->font();
+    italic.setItalic(true);
+    label->setFont(italic);
+    auto *edit = make<TVexlActiveEdit>("ENume");
+    edit->SetAssocLabel(label);
+    edit->SetLabelColor(clRed);
+    EXPECT_EQ(label->FocusControl, edit);
+    auto *list = make<TVexlActiveListBox>("LbNume");
+    list->SetAssocLabel(label);
+    list->addItems({"x"});
+    auto *other = make<QLineEdit>("Other");
+    showActive();
+
+    edit->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(label->FontColor(), clRed);
+    edit->setText("Ion");
+    other->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(label->FontColor(), clBlack);
+    EXPECT_TRUE(label->font().italic());
+    EXPECT_EQ(lines, QStringList{"Form('FrmTest').Set('ENume', 'Ion', 'Nume');"});
+
+    list->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(label->FontColor(), clWhite);
+    EXPECT_TRUE(label->font().bold());
+    other->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(label->font().bold());
+    EXPECT_EQ(lines.size(), 2);
+
+    delete label;
+    EXPECT_EQ(edit->AssocLabel(), nullptr);
+}
+
+// ---- designer
+
+TEST_F(ActiveControlsTest, SelectionGripsAndHiddenMarkerFollowTheFlags)
+{
+    auto *edit = make<TVexlActiveEdit>("EDesign");
+    edit->setGeometry(50, 50, 100, 20);
+    auto gripsInForm = [this] {
+        int n = 0;
+        for (QWidget *w : form->findChildren<QWidget *>())
+            if (IsSelectionGrip(w) && w->isVisibleTo(form.get()))
+                ++n;
+        return n;
+    };
+    edit->setProperty("Selectat", true);
+    EXPECT_TRUE(edit->Selectat());
+    EXPECT_EQ(gripsInForm(), 8);
+    edit->SetInvisible(true);
+    EXPECT_FALSE(edit->InvisibleMarker().isNull());
+    EXPECT_EQ(gripsInForm(), 9);
+    edit->SetSelectat(false);
+    EXPECT_EQ(gripsInForm(), 1);
+    edit->SetInvisible(false);
+    EXPECT_TRUE(edit->InvisibleMarker().isNull());
+    EXPECT_EQ(gripsInForm(), 0);
+
+    edit->SetIsBold(true);
+    EXPECT_TRUE(edit->font().bold());
+    edit->SetIsBold(false);
+    EXPECT_FALSE(edit->font().bold());
+}
+
+// Counts the framework's "moved while selected" messages.
+class DesignChangeCounter : public QWidget {
+public:
+    int count = 0;
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (VexlMessageOf(e) == WM_VEXL_DESIGNCHANGED) {
+            ++count;
+            return true;
+        }
+        return QWidget::event(e);
+    }
+};
+
+TEST_F(ActiveControlsTest, MovingTheSelectedControlMovesItsGripsAndTellsTheForm)
+{
+    auto *surface = new DesignChangeCounter;
+    form.reset(surface);
+    form->setObjectName("FrmTest");
+    form->resize(400, 300);
+    auto *combo = make<TVexlActiveCombo>("CbDesign");
+    combo->setGeometry(50, 50, 100, 22);
+    showActive();
+    combo->SetSelectat(true);
+    const QPoint gripBefore = combo->SelectionGrips()[0]->pos();
+
+    combo->move(80, 90); // not designing: nothing
+    QApplication::processEvents();
+    EXPECT_EQ(surface->count, 0);
+
+    DesignModeActive = true;
+    combo->move(120, 100);
+    QApplication::processEvents();
+    EXPECT_EQ(surface->count, 1);
+    EXPECT_EQ(combo->SelectionGrips()[0]->pos(), gripBefore + QPoint(70, 50));
+    EXPECT_EQ(combo->DesignHitTest(combo->mapToGlobal(QPoint(combo->width() / 2, combo->height() / 2))), HTCLIENT);
+
+    // A drag on the right border resizes it.
+    const QPoint edge(combo->width() - 1, combo->height() / 2);
+    ASSERT_EQ(combo->DesignHitTest(combo->mapToGlobal(edge)), HTRIGHT);
+    QTest::mousePress(combo, Qt::LeftButton, {}, edge);
+    QMouseEvent drag(QEvent::MouseMove, edge + QPoint(30, 0), combo->mapToGlobal(edge + QPoint(30, 0)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(combo, &drag);
+    QTest::mouseRelease(combo, Qt::LeftButton, {}, edge + QPoint(30, 0));
+    EXPECT_EQ(combo->width(), 130);
+}
+
+TEST_F(ActiveControlsTest, PublishedPropertiesAreFoundByName)
+{
+    auto *label = make<TVexlActiveLabel>("L1");
+    struct Case {
+        QWidget *control;
+        const char *prop;
+        QVariant value;
+    };
+    auto *edit = make<TVexlActiveEdit>("E1");
+    auto *memo = make<TVexlActiveMemo>("M1");
+    auto *combo = make<TVexlActiveCombo>("C1");
+    auto *check = make<TVexlActiveCheckBox>("K1");
+    auto *group = make<TVexlRadioGroup>("G1");
+    auto *list = make<TVexlActiveListBox>("LB1");
+    list->addItems({"a", "b"});
+    const std::vector<Case> cases{
+        {edit, "Selectat", true},        {edit, "Invisible", true},     {edit, "IsBold", true},
+        {edit, "LabelColor", 255},       {edit, "BorderStyle", 0},      {edit, "Text", "abc"},
+        {edit, "EditMask", "99/99/9999"}, {memo, "Text", "rand"},        {memo, "LabelColor", 65280},
+        {combo, "IsBold", true},         {check, "Checked", true},      {check, "State", 2},
+        {check, "AllowGrayed", true},    {check, "Alignment", 0},       {check, "Caption", "&Da"},
+        {group, "Items", QStringList{"x", "y", "z"}},                   {group, "ItemIndex", 1},
+        {group, "Columns", 3},           {group, "Caption", "Tip"},     {list, "AllowMove", true},
+        {list, "ItemIndex", 1},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(c.control->setProperty(c.prop, c.value)) << c.prop;
+        EXPECT_EQ(c.control->property(c.prop), c.value) << c.prop;
+    }
+    ASSERT_TRUE(edit->setProperty("AssocLabel", QVariant::fromValue(label)));
+    EXPECT_EQ(edit->AssocLabel(), label);
+    EXPECT_EQ(edit->Prefix, "VXL_Edit");
+    EXPECT_EQ(memo->Prefix, "VXL_Memo");
+    EXPECT_EQ(combo->Prefix, "VXL_Combo");
+    EXPECT_EQ(group->Prefix, "VXL_RadioGroup");
+    EXPECT_EQ(edit->LabelColor(), 255);
+    EXPECT_EQ(TVexlActiveEdit(nullptr).LabelColor(), clWhite);
+}
+
+// ---- touch input and translation
+
+TEST_F(ActiveControlsTest, TouchKeyboardTypesIntoTheEdit)
+{
+    auto *edit = make<TVexlActiveEdit>("ECant");
+    edit->setText("5");
+    edit->Numeric = true;
+    const QColor base = edit->palette().color(QPalette::Base);
+    QSignalSpy returns(edit, &QLineEdit::returnPressed);
+    int clicks = 0;
+    edit->OnClick = [&] { ++clicks; };
+
+    edit->Click(); // touch input off: only the click
+    EXPECT_EQ(clicks, 1);
+
+    TouchInputActive = true;
+    edit->Click(); // no keyboard yet: only the click
+    EXPECT_EQ(clicks, 2);
+
+    struct Call {
+        bool numeric;
+        QWidget *target;
+        QColor colour;
+    };
+    std::vector<Call> calls;
+    int answer = 1;
+    VexlActiveHooks::AlphaKeysExecute = [&](const QString &, bool, bool numeric, QWidget *target, QWidget *,
+                                            QString &, QWidget *, const QString &, bool) {
+        calls.push_back({numeric, target, target->palette().color(QPalette::Base)});
+        static_cast<QLineEdit *>(target)->setText("42");
+        return answer;
+    };
+    edit->Click();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(calls[0].numeric);
+    EXPECT_EQ(calls[0].target, edit);
+    EXPECT_EQ(calls[0].colour, ToQColor(TouchInputColor));
+    EXPECT_EQ(edit->palette().color(QPalette::Base), base);
+    EXPECT_EQ(edit->text(), "42");
+    EXPECT_EQ(returns.count(), 1);
+
+    answer = 2; // cancelled: the text from before comes back
+    edit->Click();
+    EXPECT_EQ(edit->text(), "42");
+    EXPECT_EQ(returns.count(), 1);
+
+    edit->isAlphaKeyEditor = true;
+    edit->Click();
+    EXPECT_EQ(calls.size(), 2u);
+    EXPECT_EQ(clicks, 5);
+}
+
+TEST_F(ActiveControlsTest, ComboDropDownCloseUpAndDesignerSilence)
+{
+    auto *combo = make<TVexlActiveCombo>("CbDrop");
+    combo->addItems({"a", "b"});
+    showActive();
+    int closeUps = 0, clicks = 0;
+    combo->OnCloseUp = [&] { ++closeUps; };
+    combo->OnClick = [&] { ++clicks; };
+
+    combo->SkipDrop = true;
+    combo->DropDown();
+    EXPECT_FALSE(combo->view()->isVisible());
+    combo->SkipDrop = false;
+    combo->DropDown();
+    EXPECT_TRUE(combo->view()->isVisible());
+    QTest::keyClick(combo->view(), Qt::Key_Escape);
+    EXPECT_FALSE(combo->view()->isVisible());
+    EXPECT_EQ(closeUps, 1);
+    EXPECT_TRUE(combo->WasDroppedDown());
+    QTest::keyClick(combo, Qt::Key_Escape);
+    EXPECT_FALSE(combo->WasDroppedDown());
+
+    emit combo->activated(1);
+    EXPECT_EQ(clicks, 1);
+    DesignModeActive = true;
+    emit combo->activated(0);
+    EXPECT_EQ(clicks, 1);
+}
+
+QObject *g_translated = nullptr;
+void recordTranslation(QObject *control) { g_translated = control; }
+
+TEST_F(ActiveControlsTest, RightClickWhileTranslatingOpensTheTranslation)
+{
+    SetEditControlTranslationHook(&recordTranslation);
+    auto *box = make<TVexlActiveCheckBox>("CbTr");
+    auto *group = make<TVexlRadioGroup>("RgTr");
+    group->resize(100, 40);
+    group->SetItems({"a"});
+    showActive();
+
+    g_translated = nullptr;
+    QTest::mouseClick(box, Qt::RightButton);
+    EXPECT_EQ(g_translated, nullptr);
+
+    TranslationEditMode = true;
+    QTest::mouseClick(box, Qt::RightButton);
+    EXPECT_EQ(g_translated, box);
+    EXPECT_EQ(box->State(), cbUnchecked);
+    g_translated = nullptr;
+    QTest::mouseClick(group->Buttons()[0], Qt::RightButton);
+    EXPECT_EQ(g_translated, group);
+    EXPECT_EQ(group->ItemIndex(), -1);
+}
+
+} // namespace
