@@ -1,0 +1,82 @@
+#include "FrmPasswConfirm.h"
+#include "Globals.h"
+#include "MessageDialog.h"
+#include "TestFolders.h"
+#include "TextModules.h"
+#include "VexlButtons.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+class PasswordDialogTest : public ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        CreateTextModules();
+        GuiApplication = true;
+        SetMessageDialogHandler([this](const QString &msg, const QString &caption, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn, int, bool) {
+            shown << caption + "|" + msg;
+            return int(mrOk);
+        });
+    }
+    void TearDown() override
+    {
+        SetMessageDialogHandler({});
+        GuiApplication = false;
+        FreeTextModules();
+        ProgramFolderTest::TearDown();
+    }
+    QStringList shown;
+};
+
+TEST_F(PasswordDialogTest, ShowsRulesFiltersTypingAndAcceptsAComplexPassword)
+{
+    TFrmPasswConfirm dialog(nullptr, false, nullptr);
+    dialog.SetPassword("Prop0sed#1A");
+    dialog.show();
+    EXPECT_EQ(dialog.oEdPass1->text(), "Prop0sed#1A");
+    EXPECT_FALSE(dialog.pOldPass->isVisible());
+    EXPECT_TRUE(dialog.Memo1->toPlainText().contains("intre 8 si 30 de caractere"));
+    EXPECT_EQ(dialog.oEdPass1->echoMode(), QLineEdit::Password);
+    dialog.Ascuns->setChecked(false);
+    EXPECT_EQ(dialog.oEdPass1->echoMode(), QLineEdit::Normal);
+
+    dialog.oEdPass1->clear();
+    QTest::keyClicks(dialog.oEdPass1, "Ab 1");
+    EXPECT_EQ(dialog.oEdPass1->text(), "Ab1"); // the blank was dropped
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0], "[   ]|Caracter invalid!"); // "[ ", the blank, " ]"
+
+    dialog.RandomClick();
+    const QString generated = dialog.oEdPass1->text();
+    EXPECT_EQ(generated.size(), 15);
+    EXPECT_EQ(dialog.oEdPass2->text(), generated);
+    dialog.OkClick();
+    EXPECT_EQ(dialog.result(), int(mrOk));
+    EXPECT_EQ(dialog.GetPasswword(), generated);
+}
+
+TEST_F(PasswordDialogTest, SimplePasswordNeedsThreeOksAndEditingRestartsTheCount)
+{
+    TFrmPasswConfirm dialog(nullptr, true, nullptr);
+    dialog.show();
+    EXPECT_TRUE(dialog.pOldPass->isVisible());
+    dialog.oEdPass1->setText("simplu");
+    dialog.oEdPass2->setText("simplu");
+    dialog.OkClick();
+    dialog.OkClick();
+    EXPECT_EQ(dialog.result(), 0); // still open
+    QTest::keyClick(dialog.oEdPass2, Qt::Key_End);
+    QTest::keyClicks(dialog.oEdPass2, "x");
+    QTest::keyClick(dialog.oEdPass2, Qt::Key_Backspace); // an edit restarts the count
+    dialog.OkClick();
+    dialog.OkClick();
+    EXPECT_EQ(dialog.result(), 0);
+    dialog.OkClick();
+    EXPECT_EQ(dialog.result(), int(mrOk));
+    EXPECT_EQ(dialog.GetPasswword(), "simplu");
+    EXPECT_EQ(shown.filter("Parola nu respecta criteriile de complexitate").size(), 5);
+}
