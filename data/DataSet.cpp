@@ -1422,6 +1422,7 @@ void TVexlDataSet::Edit()
         Insert();
         return;
     }
+    DoBeforeEdit();
     fire(BeforeEdit);
     m_editRow = m_view[size_t(m_cur)];
     m_buffer.clear();
@@ -1453,12 +1454,14 @@ void TVexlDataSet::Insert()
     ensureView();
     if (m_insertAt < 0)
         m_insertAt = m_cur < 0 ? 0 : m_cur;
+    DoBeforeInsert();
     fire(BeforeInsert);
     m_editRow = -1;
     m_buffer.clear();
     for (int c = 0; c < m_store->columnCount(); ++c)
         m_buffer << QVariant();
     m_state = TDataSetState::dsInsert;
+    DoNewRecord();
     fire(OnNewRecord);
     m_modified = false;
     notifySources(evEditing);

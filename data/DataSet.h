@@ -299,7 +299,8 @@ public:
     void Edit();
     void Append();
     void Insert();
-    void Post();
+    // A master document table turns an outside Post into its whole server post.
+    virtual void Post();
     void Cancel();
     void Delete();
     bool Modified() const { return m_modified; }
@@ -353,6 +354,10 @@ protected:
     virtual void InternalClose() {}
     virtual void DoAfterOpen() {}
     virtual void DoBeforePost() {}
+    // Refusals and defaults of descendants (document details guard their rows, number new ones).
+    virtual void DoBeforeEdit() {}
+    virtual void DoBeforeInsert() {}
+    virtual void DoNewRecord() {}
 
     void fire(const TDataSetNotify &event) { if (event) event(this); }
     void notifySources(int event, TVexlField *field = nullptr, int distance = 0);

@@ -43,6 +43,8 @@ TVexlDBTable::TVexlDBTable(QObject *owner) : TVexlDBSQLTable(owner)
 
 TVexlDBTable::~TVexlDBTable()
 {
+    // Whoever listened may be gone already: a table being destroyed tells nobody.
+    OnNetStateChange = nullptr;
     Close();
 }
 
@@ -114,10 +116,23 @@ void TVexlDBTable::SetNetState(TVexlDBNetState value)
         OnNetStateChange(this, old, value);
 }
 
+void TVexlDBTable::postOwnRow()
+{
+    if (State() != TDataSetState::dsEdit && State() != TDataSetState::dsInsert)
+        return;
+    m_insidePost = true;
+    try {
+        Post();
+    } catch (...) {
+        m_insidePost = false;
+        throw;
+    }
+    m_insidePost = false;
+}
+
 bool TVexlDBTable::GetChanged()
 {
-    if (State() == TDataSetState::dsEdit || State() == TDataSetState::dsInsert)
-        Post();
+    postOwnRow();
     return UpdatesPending() || Modified();
 }
 
@@ -580,8 +595,7 @@ void TVexlDBTable::NetPost()
     if (m_netState != TVexlDBNetState::dsNetInsert && m_netState != TVexlDBNetState::dsNetEdit)
         throw VexlException(QStringLiteral("Database not in edit/insert mode"));
     NetPostDetails();
-    if (State() == TDataSetState::dsEdit || State() == TDataSetState::dsInsert)
-        Post();
+    postOwnRow();
     ApplyCachedUpdates();
     if (IsLocked)
         UnlockRecord();

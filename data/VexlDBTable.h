@@ -53,6 +53,19 @@ public:
     bool inNetRefresh = false;
     int TipDocTbl = 0;
     int MaxCachedChanges = 0;
+    // The field that the detail numbers 1, 2, 3 ... on post; set only while closed, never to empty.
+    bool AutoNumbering() const { return m_autoNumbering; }
+    void SetAutoNumbering(bool on)
+    {
+        if (!Active())
+            m_autoNumbering = on;
+    }
+    QString AutoNumberingFieldName() const { return m_autoNumberingFieldName; }
+    void SetAutoNumberingFieldName(const QString &name)
+    {
+        if (!Active() && !name.isEmpty())
+            m_autoNumberingFieldName = name;
+    }
     qint64 LastRecId() const { return m_lastRecId; }
 
     TVexlDBNetState NetState() const { return m_netState; }
@@ -110,6 +123,8 @@ public:
         BeforeNetDelete, AfterNetDelete, BeforeNetCancel, AfterNetCancel, BeforeNetAppend, AfterNetAppend, OnCreateIndex;
 
 protected:
+    bool m_insidePost = false; // the table posts its own row buffer
+    void postOwnRow();
     // Hooks of the master and detail tables.
     virtual void NetPostDetails() {}
     virtual void NetDeleteDetails() {}
@@ -140,6 +155,8 @@ private:
     std::array<QString, 6> m_procNames;
     TVexlDBNetState m_netState = TVexlDBNetState::dsNetInactive;
     bool m_openForAppend = false;
+    bool m_autoNumbering = false;
+    QString m_autoNumberingFieldName = QStringLiteral("AutoNumbering");
     bool m_loaded = false;
     qint64 m_lastRecId = 0;
 };

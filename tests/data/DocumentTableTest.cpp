@@ -2,7 +2,7 @@
 // statement, the Net protocol and the batches that write cached rows into the work table.
 #include "DbTestSupport.h"
 #include "VexlDBStoredProc.h"
-#include "VexlDBTable.h"
+#include "VexlDBMasterTable.h"
 #include "VexlGlobalException.h"
 
 namespace {
@@ -225,4 +225,77 @@ TEST_F(DocumentTableTest, CachedRowsGoInBatchesDeletesFirst)
     EXPECT_FALSE(script->Statements({"array"}).join('\n').contains("INSERT"));
     EXPECT_EQ(t->ChangeCount(), 2); // the changes wait for the next try
     EXPECT_TRUE(trace.lines.join('\n').contains("Eroare Apply updates"));
+}
+
+class MasterDetailTest : public DocumentTableTest {};
+
+TEST_F(MasterDetailTest, DetailsFollowTheMasterWithTemporaryKeys)
+{
+    auto c = connect();
+    describeProcs("FIRMA1.", true);
+    script->AddRows("TMP_FACT", workRows({{7, "antet"}}), false);
+    TableFileData lines;
+    lines.fields = {{"cod", TableFieldType::Integer, 0}, {"codfact", TableFieldType::Integer, 0}, {"nrcrt", TableFieldType::Integer, 0}};
+    script->AddRows("TMP_LINII", lines, false);
+    script->AddRows("TMP_TAXE", lines, false);
+    TVexlDBMasterTable m;
+    m.SetConnection(c.get());
+    m.SetTableName("TMP_FACT");
+    m.PackageName = "PKG_FACT";
+    m.MasterRecordSource = [] { return 7; };
+    QStringList tablesInEdit;
+    TablesInEdit = &tablesInEdit;
+    TVexlDBDetailTable linii, taxe;
+    for (TVexlDBDetailTable *d : {&linii, &taxe}) {
+        d->SetMasterTable(&m);
+        d->MasterKeyField = "codfact";
+    }
+    linii.SetTableName("TMP_LINII");
+    taxe.SetTableName("TMP_TAXE");
+    taxe.Level = 2;
+    linii.SetAutoNumberingFieldName("nrcrt");
+    m.Open();
+    EXPECT_EQ(m.GetDetail(0), &taxe); // the deeper detail comes first
+    EXPECT_TRUE(linii.Active());
+
+    EXPECT_THROW(linii.Append(), VexlException); // the master browses
+    script->ClearCalls();
+    m.NetEdit();
+    EXPECT_EQ(tablesInEdit, QStringList({"TMP_FACT"}));
+    EXPECT_EQ(linii.NetState(), TVexlDBNetState::dsNetEdit);
+    for (int i = 0; i < 3; ++i) {
+        linii.Append();
+        linii.Post();
+    }
+    QVector<int> keys, masters, numbers;
+    EXPECT_TRUE(m.GlobalChanged());
+    m.Post(); // a plain post of the master is the whole document post
+    EXPECT_TRUE(tablesInEdit.isEmpty());
+    const QStringList s = seen();
+    EXPECT_TRUE(s.contains("direct:  DO LANGUAGE plpgsql $$ \rBegin\rDelete FROM TMP_TAXE;\rDelete FROM TMP_LINII;\rEnd;\r $$; "))
+        << s.join('\n').toStdString();
+    int inserted = -1;
+    for (const TRecordedCall &call : script->Calls())
+        if (call.Kind == "array" && call.Sql.startsWith("INSERT INTO TMP_LINII")) {
+            inserted = call.Params[0].second.toInt();
+            EXPECT_EQ(call.Params[1].second.toInt(), -1);  // temporary key
+            EXPECT_EQ(call.Params[2].second.toInt(), 7);   // the master's key
+            EXPECT_EQ(call.Params[3].second.toInt(), 1);   // numbered on post
+        }
+    EXPECT_EQ(inserted, 3);
+    EXPECT_LT(s.indexOf("array: INSERT INTO TMP_LINII VALUES ($1,$2,$3)"), s.indexOf("call: FIRMA1.PKG_FACT_SP_POSTRECORDS"));
+
+    m.NetEdit();
+    linii.Append();
+    EXPECT_EQ(linii.FieldByName("cod")->AsInteger(), -1); // keys start again for the next edit
+    linii.Cancel();
+    m.SkipCancelMess = true;
+    GuiApplication = true;
+    EXPECT_TRUE(AskCancelMasterChanges(&m));
+    EXPECT_TRUE(shown.isEmpty()); // answered once without asking
+    EXPECT_EQ(m.NetState(), TVexlDBNetState::dsNetBrowse);
+    EXPECT_FALSE(AskSaveMasterChanges(&linii));
+    TablesInEdit = nullptr;
+    m.Close();
+    EXPECT_FALSE(linii.Active());
 }

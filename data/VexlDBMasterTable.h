@@ -1,0 +1,123 @@
+#pragma once
+// A document: one master row and its detail tables, each on its own work table. The master drives
+// the protocol for all of them; details get temporary negative keys until the server gives real ones.
+#include "VexlDBTable.h"
+
+#include <QPointer>
+
+class TVexlDBDetailTable;
+class TLocalSQLMod;
+
+class TVexlDBMasterTable : public TVexlDBTable {
+    Q_OBJECT
+public:
+    explicit TVexlDBMasterTable(QObject *owner = nullptr);
+    ~TVexlDBMasterTable() override;
+
+    TVexlDBDetailTable *GetDetail(int index) const;
+    int DetailCount() const { return int(m_details.size()); }
+    void AddDetail(TVexlDBDetailTable *item);
+    void ReleaseDetail(int index);
+    void ReleaseDetail(TVexlDBDetailTable *detail);
+    void RemoveDetail(int index);
+    void RemoveDetail(TVexlDBDetailTable *detail);
+
+    void OpenDetails();
+    void CloseDetails();
+    void EditDetails();
+    void RefreshDetailsClone() {}
+
+    std::function<void(TVexlDBMasterTable *, bool &canPost)> OnValidatePost;
+    QString ClearTempsName;
+    TVexlDBDetailTable *MainDetail = nullptr;
+    bool CurrCodeIsLost = false;
+    bool SkipCancelMess = false;
+
+    // Validation state: fields whose values replace others, and the local SQL over the document's rows.
+    QStringList *ReplaceFldList() const { return m_replaceFldList.get(); }
+    void ResetReplaceFldList() { m_replaceFldList.reset(); }
+    TLocalSQLMod *LocalSQLMod();
+
+    qint64 GetMasterRecord() override { return MasterRecordSource ? MasterRecordSource() : 0; }
+    bool GetObjectChanged();
+    bool GetChanged();
+    bool GlobalChanged();
+    bool IsEOF() override { return CurrentViewDataset ? CurrentViewDataset->Eof() : (Eof() && Bof()) || Eof(); }
+    bool IsBOF() override { return CurrentViewDataset ? CurrentViewDataset->Bof() : Bof(); }
+
+    void Post() override;
+    void SetNetState(TVexlDBNetState value) override;
+    void NetEdit() override;
+    void NetRefresh() override;
+    void NetPost() override;
+    void ClearTable() override;
+    void ClearDetails();
+
+protected:
+    void NetPostDetails() override;
+    void NetDeleteDetails() override;
+    void NetCancelDetails() override;
+    void NetLockDetails() override;
+    void NetUnlockDetails() override;
+    void DoAfterOpen() override;
+    void InternalClose() override;
+
+private:
+    void orderDetailsByLevel();
+    QVector<QPointer<TVexlDBDetailTable>> m_details;
+    std::unique_ptr<QStringList> m_replaceFldList;
+    TLocalSQLMod *m_localSql = nullptr;
+};
+
+class TVexlDBDetailTable : public TVexlDBTable {
+    Q_OBJECT
+public:
+    explicit TVexlDBDetailTable(QObject *owner = nullptr);
+    ~TVexlDBDetailTable() override;
+
+    TVexlDBMasterTable *MasterTable() const { return m_master; }
+    virtual void SetMasterTable(TVexlDBMasterTable *value);
+    std::function<void(TVexlDBDetailTable *, qint64 cod)> OnMasterChange;
+    void MasterChanged(qint64 cod);
+    // The detail's depth in a chain of documents (deeper ones open first); -1 = unknown.
+    int Level = -1;
+
+    qint64 GetMasterRecord() override;
+    int NextPKValue() { return --m_pkValue; }
+    // The row field that takes the master's key on new rows (empty = none).
+    QString MasterKeyField;
+
+    void LoadProcParams() override;
+    void NetEdit() override;
+    void NetPost() override;
+    void NetCancel() override;
+    void NetRefresh() override;
+    void PostRecord() override {}
+    void NetAppend() override {}
+    void NetDelete() override {}
+    void NetFirst() override {}
+    void NetLast() override {}
+    void NetNext() override {}
+    void NetPrev() override {}
+    void DeleteRecord() override {}
+    void LockRecord(bool) override {}
+    void UnlockRecord() override {}
+    void NewRecord() override {}
+
+protected:
+    void DoBeforeEdit() override;
+    void DoBeforeInsert() override;
+    void DoNewRecord() override;
+    void InternalClose() override;
+
+private:
+    void checkMasterEditing();
+    void renumber();
+    TVexlDBMasterTable *m_master = nullptr;
+    int m_pkValue = 0;
+};
+
+// Forms ask about unsaved documents with these. False when the question was cancelled or the table
+// is no master.
+bool AskSaveMasterChanges(TVexlDataSet *table);
+bool AskCancelMasterChanges(TVexlDataSet *table);
