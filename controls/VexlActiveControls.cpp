@@ -444,6 +444,11 @@ void TVexlCustomCheckBox::SetState(TCheckBoxState value)
     if (value == FState)
         return;
     FState = value;
+    {
+        // Qt's own "checked" agrees, so that case-blind lookups by name read the same value.
+        const QSignalBlocker block(this);
+        QAbstractButton::setChecked(value == cbChecked);
+    }
     update();
     if (!m_userClick && OnClick)
         OnClick();

@@ -2,11 +2,14 @@
 // box's moves, the test-script lines, the designer's grips and markers, the caption label, the
 // on-screen keyboard hook and the translation right click.
 #include "ControlHelpers.h"
+#include "LayoutStore.h"
+#include "TestFolders.h"
 #include "DesignerHooks.h"
 #include "Globals.h"
 #include "VexlActiveControls.h"
 #include "VexlButtons.h"
 #include "VexlEvents.h"
+#include "VexlImageSource.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -132,6 +135,7 @@ TEST_F(ActiveControlsTest, RefusedCheckBoxChangeStillRecordsItsLine)
 
 TEST_F(ActiveControlsTest, CheckBoxPaintsEveryStateAndBothAlignments)
 {
+    CreateImageLibrary();
     auto *box = make<TVexlActiveCheckBox>("CbPaint");
     box->setText("Te&st");
     for (int align : {taLeftJustify, taRightJustify})
@@ -681,6 +685,168 @@ TEST_F(ActiveControlsTest, RightClickWhileTranslatingOpensTheTranslation)
     QTest::mouseClick(group->Buttons()[0], Qt::RightButton);
     EXPECT_EQ(g_translated, group);
     EXPECT_EQ(group->ItemIndex(), -1);
+}
+
+
+TEST_F(ActiveControlsTest, LoadedControlsFollowTheLargeFontRule)
+{
+    auto *edit = make<TVexlActiveEdit>("EF");
+    auto *memo = make<TVexlActiveMemo>("MF");
+    auto *combo = make<TVexlActiveCombo>("CF");
+    auto *check = make<TVexlActiveCheckBox>("KF");
+    auto *group = make<TVexlRadioGroup>("GF");
+    auto *list = make<TVexlActiveListBox>("LF");
+    auto *big = make<TVexlActiveEdit>("EBig");
+    QFont f = big->font();
+    f.setPointSize(12);
+    big->setFont(f);
+    check->resize(97, 4);
+    CreateImageLibrary();
+    const int savedSize = LargeFontSize;
+    LargeFontMode = true;
+    LargeFontSize = 11;
+    edit->Loaded();
+    memo->Loaded();
+    combo->Loaded();
+    check->Loaded();
+    group->Loaded();
+    list->Loaded();
+    big->Loaded();
+    LargeFontMode = false;
+    LargeFontSize = savedSize;
+    const std::vector<std::pair<QWidget *, int>> expected{{edit, 11}, {memo, 9}, {combo, 9}, {check, 9},
+                                                          {group, 9}, {list, 9}, {big, 12}};
+    for (const auto &[w, size] : expected)
+        EXPECT_EQ(w->font().pointSize(), size) << w->objectName().toStdString();
+    EXPECT_GE(check->height(), 16); // tall enough for the check glyph once the library exists
+}
+
+TEST_F(ActiveControlsTest, TouchInputOnMemoAndCombo)
+{
+    auto *memo = make<TVexlActiveMemo>("MTouch");
+    auto *combo = make<TVexlActiveCombo>("CTouch");
+    combo->addItems({"a", "b"});
+    showActive();
+    std::vector<QWidget *> targets;
+    std::vector<QColor> colours;
+    VexlActiveHooks::AlphaKeysExecute = [&](const QString &, bool, bool, QWidget *target, QWidget *, QString &,
+                                            QWidget *, const QString &, bool) {
+        targets.push_back(target);
+        colours.push_back(target->palette().color(QPalette::Base));
+        return 1;
+    };
+    memo->Click();
+    QTest::mouseClick(combo, Qt::LeftButton);
+    EXPECT_TRUE(targets.empty());
+    EXPECT_TRUE(combo->view()->isVisible());
+    combo->hidePopup();
+
+    TouchInputActive = true;
+    memo->Click();
+    QTest::mouseClick(combo, Qt::LeftButton); // instead of dropping the list down
+    EXPECT_FALSE(combo->view()->isVisible());
+    ASSERT_EQ(targets, (std::vector<QWidget *>{memo, combo}));
+    EXPECT_EQ(colours[0], ToQColor(TouchInputColor));
+    EXPECT_EQ(colours[1], ToQColor(TouchInputColor));
+    EXPECT_NE(memo->palette().color(QPalette::Base), ToQColor(TouchInputColor));
+    memo->setReadOnly(true);
+    memo->Click();
+    EXPECT_EQ(targets.size(), 2u);
+}
+
+TEST_F(ActiveControlsTest, KeysOfAGroupThatMayNotChange)
+{
+    auto *group = make<TVexlRadioGroup>("RgKeys");
+    group->resize(100, 40);
+    group->SetItems({"a", "b"});
+    showActive();
+    bool can = false;
+    group->OnModify = [&](bool &c) { c = can; };
+    TVexlGroupButton *b = group->Buttons()[1];
+    b->setFocus();
+    QTest::keyClick(b, Qt::Key_Space);
+    EXPECT_EQ(group->ItemIndex(), -1);
+    can = true;
+    QTest::keyClick(b, Qt::Key_Space);
+    EXPECT_EQ(group->ItemIndex(), 1);
+}
+
+TEST_F(ActiveControlsTest, AcceleratorFocusesTheCheckBoxAndToggles)
+{
+    auto *box = make<TVexlActiveCheckBox>("CbAcc");
+    box->setText("&Zilnic");
+    auto *other = make<QLineEdit>("Other");
+    showActive();
+    other->setFocus();
+    int afterChanges = 0;
+    box->AfterChange = [&] { ++afterChanges; };
+    QTest::keyClick(form.get(), Qt::Key_Z, Qt::AltModifier);
+    EXPECT_TRUE(box->hasFocus());
+    EXPECT_EQ(box->State(), cbChecked);
+    EXPECT_EQ(afterChanges, 0);
+    EXPECT_EQ(lines, QStringList{"Form('FrmTest').Set('CbAcc', 'True', 'Zilnic');"});
+}
+
+// The controls' published values saved in a layout store and read back into new controls by name.
+class ActiveControlsLayoutTest : public ProgramFolderTest {};
+
+TEST_F(ActiveControlsLayoutTest, PublishedValuesRoundTripThroughTheLayoutStore)
+{
+    QWidget form;
+    auto *edit = new TVexlActiveEdit(&form);
+    auto *check = new TVexlActiveCheckBox(&form);
+    auto *group = new TVexlRadioGroup(&form);
+    auto *list = new TVexlActiveListBox(&form);
+    edit->setText("Ion Popescu");
+    edit->SetLabelColor(0x00FF00);
+    check->SetChecked(true);
+    check->SetAlignment(taLeftJustify);
+    group->SetItems({"a", "b", "c"});
+    group->SetColumns(3);
+    group->SetItemIndex(2);
+    list->addItems({"x", "y"});
+    list->SetAllowMove(true);
+    list->SetItemIndex(1);
+    const std::vector<std::pair<QWidget *, QString>> saved{
+        {edit, "Text"}, {edit, "LabelColor"}, {check, "Checked"}, {check, "Alignment"}, {group, "Columns"},
+        {group, "ItemIndex"}, {list, "AllowMove"}, {list, "ItemIndex"}};
+    const QStringList keys{"FRMCLIENT.ENUME", "FRMCLIENT.ENUME", "FRMCLIENT.CBACTIV", "FRMCLIENT.CBACTIV",
+                           "FRMCLIENT.RGTIP", "FRMCLIENT.RGTIP", "FRMCLIENT.LBCOL", "FRMCLIENT.LBCOL"};
+
+    TVexlPersistenceConfig::SetPersistencePath(ConfigFolder + "FrmClient");
+    IVexlWriter *writer = TVexlPersistenceConfig::GetWriter();
+    for (size_t i = 0; i < saved.size(); ++i)
+        writer->WriteProperty(keys[int(i)], saved[i].first, saved[i].second);
+    writer->Flush();
+    TVexlPersistenceConfig::ReleaseWriter();
+
+    QWidget form2;
+    auto *edit2 = new TVexlActiveEdit(&form2);
+    auto *check2 = new TVexlActiveCheckBox(&form2);
+    auto *group2 = new TVexlRadioGroup(&form2);
+    auto *list2 = new TVexlActiveListBox(&form2);
+    group2->SetItems({"a", "b", "c"});
+    list2->addItems({"x", "y"});
+    const std::vector<QWidget *> restored{edit2, edit2, check2, check2, group2, group2, list2, list2};
+    TVexlPersistenceConfig::SetPersistencePath(ConfigFolder + "FrmClient");
+    IVexlReader *reader = TVexlPersistenceConfig::GetReader();
+    for (size_t i = 0; i < saved.size(); ++i) {
+        QString value;
+        reader->ReadProperty(keys[int(i)], saved[i].second, value);
+        ASSERT_FALSE(value.isEmpty()) << saved[i].second.toStdString();
+        EXPECT_TRUE(restored[i]->setProperty(saved[i].second.toLatin1().constData(), value));
+    }
+    TVexlPersistenceConfig::ReleaseReader();
+    TVexlPersistenceConfig::SetPersistencePath(QString());
+
+    EXPECT_EQ(edit2->text(), "Ion Popescu");
+    EXPECT_EQ(edit2->LabelColor(), 0x00FF00);
+    EXPECT_TRUE(check2->Checked());
+    EXPECT_EQ(check2->Alignment(), taLeftJustify);
+    EXPECT_EQ(group2->Columns(), 3);
+    EXPECT_EQ(group2->ItemIndex(), 2);
+    EXPECT_TRUE(list2->AllowMove());
+    EXPECT_EQ(list2->ItemIndex(), 1);
 }
 
 } // namespace
