@@ -6,6 +6,7 @@
 #include "VexlGlobalException.h"
 
 #include <QCoreApplication>
+#include <QRandomGenerator>
 #include <QTimer>
 
 namespace {
@@ -23,6 +24,10 @@ protected:
         TVexlSQLConnection::SetDriverFactory(savedFactory); // the real drivers
         PostgresMode = true;
         ASSERT_FALSE(env("VX_TEST_PGPORT").isEmpty()) << "VX_TEST_PG* not set: start the test server first";
+        // A database of its own: the tests run in parallel with each other and with other libraries' tests.
+        server = fresh();
+        database = QStringLiteral("vxdata_%1").arg(QRandomGenerator::global()->generate64(), 0, 16);
+        server->ExecuteDirect("CREATE DATABASE " + database, true);
         admin = fresh();
         admin->ExecuteDirect(
             "DROP SCHEMA IF EXISTS firma1 CASCADE; DROP SCHEMA IF EXISTS vaduvidur CASCADE;"
@@ -50,6 +55,11 @@ protected:
     void TearDown() override
     {
         admin.reset();
+        if (ConnectionPool)
+            ConnectionPool->Emptylist();
+        if (server && !database.isEmpty())
+            server->ExecuteDirect("DROP DATABASE IF EXISTS " + database + " WITH (FORCE)", true);
+        server.reset();
         RecordingTest::TearDown();
     }
     std::unique_ptr<TVexlSQLConnection> fresh(const QString &adminSchema = QString())
@@ -57,7 +67,7 @@ protected:
         auto c = std::make_unique<TVexlSQLConnection>();
         c->Params.SetValue("Server", env("VX_TEST_PGHOST"));
         c->Params.SetValue("Port", env("VX_TEST_PGPORT"));
-        c->Params.SetValue("DataBase", env("VX_TEST_PGDATABASE"));
+        c->Params.SetValue("DataBase", database.isEmpty() ? env("VX_TEST_PGDATABASE") : database);
         c->Params.SetValue("User_Name", env("VX_TEST_PGUSER"));
         c->Params.SetValue("Password", env("VX_TEST_PGPASSWORD"));
         c->Params.SetValue("ApplicationName", "vx_data_pg_tests");
@@ -70,7 +80,8 @@ protected:
         auto rows = c.OpenSQL(sql);
         return rows->rowCount() && !rows->isNull(0, 0) ? rows->value(0, 0).toString() : QString();
     }
-    std::unique_ptr<TVexlSQLConnection> admin;
+    std::unique_ptr<TVexlSQLConnection> server, admin;
+    QString database;
 };
 
 TEST_F(PgTest, ConnectRunsTheSessionSetUpAndLoadsTheFirm)
