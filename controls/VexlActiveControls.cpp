@@ -134,6 +134,57 @@ BoxLayout layoutBox(const QRect &client, int cellW, int cellH, int textH, TLeftR
 
 } // namespace
 
+QString EditMaskToInputMask(const QString &editMask)
+{
+    if (editMask.isEmpty())
+        return QString();
+    auto literal = [](QChar c) {
+        static const QString qtMaskChars = QStringLiteral("AaNnXx90Dd#HhBb><!\\;");
+        return qtMaskChars.contains(c) ? QStringLiteral("\\") + c : QString(c);
+    };
+    QString out;
+    int i = 0;
+    for (; i < editMask.size(); ++i) {
+        const QChar c = editMask[i];
+        if (c == QLatin1Char(';'))
+            break;
+        if (c == QLatin1Char('\\')) {
+            if (++i < editMask.size())
+                out += literal(editMask[i]);
+            continue;
+        }
+        switch (c.unicode()) {
+        case '!': break; // leading blanks are kept by the control anyway
+        case '<':
+            if (i + 1 < editMask.size() && editMask[i + 1] == QLatin1Char('>')) {
+                out += QLatin1Char('!');
+                ++i;
+            } else {
+                out += QLatin1Char('<');
+            }
+            break;
+        case '>': out += QLatin1Char('>'); break;
+        case 'L': out += QLatin1Char('A'); break;
+        case 'l': out += QLatin1Char('a'); break;
+        case 'A': out += QLatin1Char('N'); break;
+        case 'a': out += QLatin1Char('n'); break;
+        case 'C': out += QLatin1Char('X'); break;
+        case 'c': out += QLatin1Char('x'); break;
+        case '0': out += QLatin1Char('9'); break;
+        case '9': out += QLatin1Char('0'); break;
+        case '#': out += QLatin1Char('#'); break;
+        case '/': out += literal(FormatSettings.DateSeparator); break;
+        default: out += literal(c); break;
+        }
+    }
+    // Fields after the mask: keep-literals flag, then the blank character.
+    const QStringList fields = editMask.mid(i).split(QLatin1Char(';'));
+    QChar blank = QLatin1Char('_');
+    if (fields.size() >= 3 && !fields[2].isEmpty())
+        blank = fields[2][0];
+    return out + QLatin1Char(';') + blank;
+}
+
 QString RecorderCaption(const QString &caption)
 {
     QString s = caption;
@@ -321,6 +372,12 @@ void TVexlActiveEdit::SetBorderStyle(int value)
 {
     FBorderStyle = value == bsNone ? bsNone : bsSingle;
     setFrame(FBorderStyle == bsSingle);
+}
+
+void TVexlActiveEdit::SetEditMask(const QString &value)
+{
+    FEditMask = value;
+    setInputMask(EditMaskToInputMask(value));
 }
 
 void TVexlActiveEdit::InitDesigning()

@@ -41,6 +41,11 @@ enum TLeftRight { taLeftJustify = 0, taRightJustify = 1 };
 enum TCheckBoxState { cbUnchecked = 0, cbChecked = 1, cbGrayed = 2 };
 enum TBorderStyle { bsNone = 0, bsSingle = 1 };
 
+// The input mask of a window description's edit mask ("!99/99/9999;1;_"): mask characters become Qt's
+// ("9" optional digit, "0" digit, "L"/"l" letter, "A"/"a" letter or digit, "C"/"c" any), "/" the date
+// separator, a backslash keeps the next character; the third field is the blank. Empty for an empty mask.
+QString EditMaskToInputMask(const QString &editMask);
+
 // Writes one test-script line for the control: form line, name, "', '", A, "', '", B, "');". Only while
 // recording, when the control's form has a recorder name and, for a titled form, is shown and activated.
 void WriteActiveRecorderLine(QWidget *control, const QString &a, const QString &b);
@@ -139,9 +144,9 @@ public:
 
     int BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(int value);
-    // The mask as the window description gives it ("99.99.9999;1;_"); kept for the recorder and the designer.
+    // The mask as the window description gives it ("99/99/9999;1;_"); typing follows it.
     QString EditMask() const { return FEditMask; }
-    void SetEditMask(const QString &value) { FEditMask = value; }
+    void SetEditMask(const QString &value);
     QString Text() const { return text(); }
 
     bool Numeric = false;

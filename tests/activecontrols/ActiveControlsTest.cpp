@@ -362,10 +362,12 @@ TEST_F(ActiveControlsTest, LinesOfEditMemoComboAndListBox)
 
     auto *edit = make<TVexlActiveEdit>("EData");
     edit->SetAssocLabel(label);
-    edit->setText("12.03.2024 10:15");
     edit->SetEditMask("99/99/9999 99:99;1;_");
+    QTest::keyClicks(edit, "120320241015");
+    EXPECT_EQ(edit->text(), "12.03.2024 10:15");
     edit->AddWiz();
     edit->SetEditMask("");
+    edit->setText("12.03.2024 10:15");
     edit->AddWiz();
     edit->SetAssocLabel(nullptr);
     edit->setToolTip("Data & ora");
@@ -403,6 +405,25 @@ TEST_F(ActiveControlsTest, LinesOfEditMemoComboAndListBox)
                          "Form('FrmTest').Set('LbOp', '1', 'diferit');",
                          "Form('FrmTest').Set('LbOp', '-1', 'Operator');",
                      }));
+}
+
+TEST_F(ActiveControlsTest, EditMasksBecomeInputMasks)
+{
+    const std::vector<std::pair<QString, QString>> cases{
+        {"", ""},
+        {"99/99/9999;1;_", "00.00.0000;_"},
+        {"!99/99/0000 99:99;0; ", "00.00.9999 00:00; "},
+        {">LL-l<a;1;*", ">AA-a<n;*"},
+        {"<>CcA\\9\\;;1;_", "!XxN\\9\\;;_"},
+        {"#9 kg", "#0 kg;_"},
+        {"Nr. 000", "\\Nr. 999;_"},
+    };
+    for (const auto &[in, out] : cases)
+        EXPECT_EQ(EditMaskToInputMask(in), out) << in.toStdString();
+    auto *edit = make<TVexlActiveEdit>("EMask");
+    edit->SetEditMask("99/99/9999;1;_");
+    EXPECT_EQ(edit->inputMask(), "00.00.0000;_");
+    EXPECT_EQ(edit->property("EditMask").toString(), "99/99/9999;1;_");
 }
 
 TEST_F(ActiveControlsTest, NoLinesWithoutRecordingOrAFormName)
