@@ -321,4 +321,23 @@ TEST_F(ViewOptionsTest, TranslatorMachineGetsALocalLexiconFlushedOnExit)
     EXPECT_EQ(IniFile(exePath("Defaults.Ini")).readString("VXL", "LANG"), "EN");
 }
 
+TEST_F(ViewOptionsTest, BrokenValuesFallBackToTheirDefaults)
+{
+    writeExeFile("VXOption.ini", "garbage without equals\r\n[ION\r\n[ION]\r\nMsgHolderW=lat\r\nListaTag3=\r\n"
+                                 "UsersVisible=poate\r\nTipMenuD=0x2\r\nCopilasiArt=$10\r\n=fara cheie\r\n");
+    TOptObj opts;
+    opts.Initializare("ION", "");
+    ASSERT_TRUE(opts.InitializareOk);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(MessageHolderWidth, 600);
+    EXPECT_EQ(opts.BtnSenderTags[3], -1);
+    EXPECT_TRUE(opts.UsersOn);
+    EXPECT_EQ(opts.TipMenuD, 2);
+    EXPECT_EQ(opts.CopilasiArt, 16);
+    opts.Salvare("ION", "");
+    const IniFile saved = optionsFile();
+    EXPECT_EQ(saved.readString("ION", "MsgHolderW"), "600");
+    EXPECT_EQ(saved.readString("ION", "UsersVisible"), "1");
+}
+
 } // namespace
