@@ -14,7 +14,14 @@ QString ReadIniString(const QString &section, const QString &key, const QString 
 bool WriteIniString(const QString &section, const QString &key, const QString &value, const QString &fileName,
                     QString *error)
 {
-    IniFile ini(SettingsFilePath(fileName));
+    const QString path = SettingsFilePath(fileName);
+    IniFile ini(path);
+    // A file that is there but could not be read is never written over with this one key.
+    if (!ini.loaded() && QFileInfo::exists(path)) {
+        if (error)
+            *error = QStringLiteral("nu pot citi %1").arg(path);
+        return false;
+    }
     ini.writeString(section, key, value);
     const bool ok = ini.save();
     if (!ok && error)

@@ -163,3 +163,13 @@ TEST_F(SettingsFilesTest, TableFileOfAnotherFormatIsRefusedAndChangesNothing)
     }
     EXPECT_FALSE(ReadTableFile(exePath("missing.dat"), out, &error));
 }
+
+TEST_F(SettingsFilesTest, AnUnreadableFileIsNotWrittenOver)
+{
+    // A folder in place of the file: it exists, but cannot be read as settings.
+    QDir().mkpath(exePath("Defaults.Ini"));
+    QString error;
+    EXPECT_FALSE(WriteIniString("VXL", "LANG", "EN", "Defaults.Ini", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QFileInfo(exePath("Defaults.Ini")).isDir());
+}

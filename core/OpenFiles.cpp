@@ -1,0 +1,235 @@
+#include "OpenFiles.h"
+
+#include "AskFileName.h"
+#include "Globals.h"
+#include "MessageDialog.h"
+#include "ProgramFolder.h"
+#include "SettingsFiles.h"
+#include "StringRoutines.h"
+#include "TextModules.h"
+#include "VexlException.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QProcess>
+#include <QSaveFile>
+#include <QSslConfiguration>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+TOpenHooks &hooks()
+{
+    static TOpenHooks h;
+    return h;
+}
+
+QString text(const char *name)
+{
+    return Ml ? Ml->text(QString::fromLatin1(name)) : QString::fromLatin1(name);
+}
+
+bool startProgram(const QString &program, const QStringList &args)
+{
+    if (hooks().StartProgram)
+        return hooks().StartProgram(program, args);
+    return QProcess::startDetached(program, args);
+}
+} // namespace
+
+void SetOpenHooks(const TOpenHooks &h)
+{
+    hooks() = h;
+}
+
+void OpenUrl(const QString &url)
+{
+    if (hooks().OpenUrl) {
+        hooks().OpenUrl(url);
+        return;
+    }
+    // Errors are ignored: a missing browser is not the caller's failure.
+    QDesktopServices::openUrl(QUrl::fromUserInput(url));
+}
+
+QString GetBrowserPath()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+}
+
+QString ProgramForExtension(const QString &ext)
+{
+    if (hooks().ProgramForExtension)
+        return hooks().ProgramForExtension(ext);
+    return {};
+}
+
+QString ChooseProgram()
+{
+    QString file = QStringLiteral("/usr/bin/");
+    if (!AskOpenFileName(QStringLiteral("Programe|*"), file))
+        return {};
+    return file;
+}
+
+qint64 FindProcessByExeName(const QString &exeName)
+{
+    qint64 found = -1;
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString &entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool ok = false;
+        const qint64 pid = entry.toLongLong(&ok);
+        if (!ok)
+            continue;
+        const QString exe = QFileInfo(proc.filePath(entry + QStringLiteral("/exe"))).symLinkTarget();
+        if (exe.isEmpty())
+            continue;
+        if (QFileInfo(exe).fileName().compare(exeName, Qt::CaseInsensitive) == 0 || exe.compare(exeName, Qt::CaseInsensitive) == 0)
+            found = pid;
+    }
+    return found;
+}
+
+bool WaitFileReadable(const QString &fileName, int seconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        QFile f(fileName);
+        if (f.open(QIODevice::ReadOnly))
+            return true;
+        if (timer.elapsed() >= qint64(seconds) * 1000)
+            return false;
+        QThread::msleep(50);
+    }
+}
+
+void OpenDocumentWithProgram(QWidget *, const QString &fileName, const QByteArray &blob, const QString &params)
+{
+    const QString ext = QFileInfo(fileName).suffix();
+    QString program = ProgramForExtension(ext);
+    if (program.isEmpty() || !QFileInfo::exists(program))
+        program = ReadExeDirIniString(QStringLiteral("OPEN_WIDTH"), ext, QString::fromLatin1(SettingsFileNames::Defaults));
+    bool chosen = false;
+    if (program.isEmpty() || !QFileInfo::exists(program)) {
+        program = ChooseProgram();
+        chosen = true;
+    }
+    if (program.isEmpty()) {
+        MessageDialog(FormatText(text("mlNuStiuSaDeschidFisiereCuExtensieS"), {ext}), QString(), mtError, btn(mbOK), mbOK);
+        return;
+    }
+    if (!QFileInfo::exists(program)) {
+        MessageDialog(FormatText(text("mlNuGasescS"), {program}), QString(), mtError, btn(mbOK), mbOK);
+        return;
+    }
+    QString target = fileName;
+    if (!blob.isEmpty()) {
+        // A document kept in a database field is written under its own name in "Documente".
+        const QDir documents(ProgramFolder() + QStringLiteral("/Documente"));
+        QDir().mkpath(documents.path());
+        target = documents.filePath(QFileInfo(fileName).fileName());
+        QSaveFile out(target);
+        if (out.open(QIODevice::WriteOnly)) {
+            out.write(blob);
+            out.commit();
+        }
+    }
+    if (WaitFileReadable(target, 1)) {
+        QStringList args = QProcess::splitCommand(params.trimmed());
+        args << target;
+        startProgram(program, args);
+    } else {
+        MessageDialog(FormatText(text("mlNuGasescS"), {target}), QString(), mtError, btn(mbOK), mbOK);
+    }
+    if (chosen)
+        WriteIniString(QStringLiteral("OPEN_WIDTH"), ext, program, QString::fromLatin1(SettingsFileNames::Defaults));
+}
+
+void OpenFileOrUrl(QWidget *form, const QString &caption, const QString &fileName, const QByteArray &blob, const QString &params)
+{
+    if (fileName.isEmpty())
+        return;
+    const QString upper = fileName.toUpper();
+    const QString ext = QFileInfo(fileName).suffix().toUpper();
+    if (ext == QLatin1String("XML") || ext == QLatin1String("HTML") || upper.contains(QLatin1String("HTTP")) ||
+        upper.contains(QLatin1String("WWW."))) {
+        OpenUrl(fileName);
+        return;
+    }
+    if (ext == QLatin1String("BMP") || ext == QLatin1String("JPG") || ext == QLatin1String("PNG") || ext == QLatin1String("JPEG")) {
+        if (hooks().ShowPicture)
+            hooks().ShowPicture(upper, ext, caption, blob);
+        else
+            OpenUrl(QUrl::fromLocalFile(fileName).toString());
+        return;
+    }
+    if (ext == QLatin1String("EXE") || ext == QLatin1String("BAT") || ext == QLatin1String("SH") || ext.isEmpty()) {
+        const QString program = HasFolderPart(fileName) ? fileName : ExeDirFile(fileName);
+        const qint64 pid = FindProcessByExeName(QFileInfo(program).fileName());
+        if (pid >= 0 && hooks().BringToFront && hooks().BringToFront(pid))
+            return;
+        startProgram(program, QProcess::splitCommand(params.trimmed()));
+        return;
+    }
+    OpenDocumentWithProgram(form, fileName, blob, params);
+}
+
+QString HttpsGet(const QString &url)
+{
+    QNetworkAccessManager manager;
+    QNetworkRequest request{QUrl(url)};
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.setProtocol(QSsl::TlsV1_2OrLater);
+    ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    request.setSslConfiguration(ssl);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setRawHeader("Accept", "text/html");
+    request.setRawHeader("Content-Type", "text/html");
+    request.setTransferTimeout(5000);
+    QNetworkReply *reply = manager.get(request);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    const QByteArray body = reply->readAll();
+    const QString error = reply->error() == QNetworkReply::NoError ? QString() : reply->errorString();
+    reply->deleteLater();
+    if (!error.isEmpty())
+        throw VexlException(error);
+    return QString::fromUtf8(body);
+}
+
+TGraphicClass FindGraphicClass(const QByteArray &b)
+{
+    if (b.size() < 44)
+        return TGraphicClass::None;
+    const auto u8 = [&b](int i) { return quint8(b[i]); };
+    const auto le16 = [&](int i) { return quint16(u8(i) | (u8(i + 1) << 8)); };
+    const auto le32 = [&](int i) { return quint32(le16(i)) | (quint32(le16(i + 2)) << 16); };
+    if (b.startsWith("II") && le16(2) == 42)
+        return TGraphicClass::Tiff;
+    if (b.startsWith("BM"))
+        return TGraphicClass::Bitmap;
+    if (b.startsWith("MM") && u8(2) == 0x00 && u8(3) == 0x2A)
+        return TGraphicClass::Tiff;
+    if (u8(0) == 0xFF && u8(1) == 0xD8)
+        return TGraphicClass::Jpeg;
+    if (b.startsWith("\x89PNG\r\n\x1A\n"))
+        return TGraphicClass::Png;
+    if (le32(0) == 0x9AC6CDD7u || (le32(0) == 1 && b.mid(40, 4) == " EMF"))
+        return TGraphicClass::Metafile;
+    if (b.startsWith("GIF"))
+        return TGraphicClass::Gif;
+    if (le16(2) == 1)
+        return TGraphicClass::Icon;
+    return TGraphicClass::None;
+}

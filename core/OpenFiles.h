@@ -1,0 +1,40 @@
+#pragma once
+// Opening files, programs and web addresses by their kind; the program picked for a document kind
+// is remembered in Defaults.Ini. Programs are started directly, never through a shell.
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// Opens FileName: web pages and addresses in the browser, pictures in the picture window, programs
+// run (or brought to the front when already running), anything else with its document program.
+// Blob, when not empty, is the document's content from a database field.
+void OpenFileOrUrl(QWidget *form, const QString &caption, const QString &fileName, const QByteArray &blob = {},
+                   const QString &params = {});
+void OpenDocumentWithProgram(QWidget *form, const QString &fileName, const QByteArray &blob, const QString &params);
+// The program registered on this desktop for an extension, or empty.
+QString ProgramForExtension(const QString &ext);
+// Asks for a program; empty when cancelled.
+QString ChooseProgram();
+QString GetBrowserPath();
+void OpenUrl(const QString &url);
+// Id of a running process whose program has that name (the last one found), -1 when none.
+qint64 FindProcessByExeName(const QString &exeName);
+bool WaitFileReadable(const QString &fileName, int seconds);
+// The page's text; throws VexlException on a connection, time-out, TLS or status failure.
+QString HttpsGet(const QString &url);
+
+enum class TGraphicClass { None, Tiff, Bitmap, Jpeg, Png, Metafile, Gif, Icon };
+// The picture kind of a buffer by its first bytes; None below 44 bytes.
+TGraphicClass FindGraphicClass(const QByteArray &buffer);
+
+// What runs where the desktop would act: tests and headless runs replace them.
+struct TOpenHooks {
+    std::function<bool(const QString &url)> OpenUrl;                                   // browser
+    std::function<bool(const QString &program, const QStringList &args)> StartProgram; // detached start
+    std::function<void(const QString &file, const QString &ext, const QString &caption, const QByteArray &blob)> ShowPicture;
+    std::function<QString(const QString &ext)> ProgramForExtension;
+    std::function<bool(qint64 pid)> BringToFront;
+};
+void SetOpenHooks(const TOpenHooks &hooks);

@@ -1,0 +1,136 @@
+#include "AskFileName.h"
+#include "Globals.h"
+#include "MessageDialog.h"
+#include "OpenFiles.h"
+#include "SettingsFiles.h"
+#include "TestFolders.h"
+#include "TextModules.h"
+#include "VexlException.h"
+
+#include <QFile>
+
+class OpenFilesTest : public ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        CreateTextModules();
+        CreateMainTextModule(nullptr);
+        GuiApplication = true;
+        TOpenHooks h;
+        h.OpenUrl = [this](const QString &u) { opened << "url:" + u; return true; };
+        h.StartProgram = [this](const QString &p, const QStringList &a) { opened << "run:" + p + " " + a.join(' '); return true; };
+        h.ShowPicture = [this](const QString &f, const QString &e, const QString &c, const QByteArray &) { opened << "picture:" + f + " " + e + " " + c; };
+        h.ProgramForExtension = [](const QString &) { return QString(); };
+        SetOpenHooks(h);
+        SetMessageDialogHandler([this](const QString &msg, const QString &, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn, int, bool) {
+            messages << msg;
+            return int(mrOk);
+        });
+    }
+    void TearDown() override
+    {
+        SetOpenHooks({});
+        SetFileDialogHook({});
+        SetMessageDialogHandler({});
+        FreeTextModules();
+        GuiApplication = false;
+        ProgramFolderTest::TearDown();
+    }
+    QStringList opened, messages;
+};
+
+TEST_F(OpenFilesTest, RoutesByKind)
+{
+    struct {
+        QString file, expected;
+    } cases[] = {
+        {"https://example.test/a", "url:https://example.test/a"},
+        {"Www.Exemplu.ro", "url:Www.Exemplu.ro"},
+        {"raport.xml", "url:raport.xml"},
+        {"poza.jpg", "picture:POZA.JPG JPG Poza"},
+    };
+    for (const auto &c : cases) {
+        opened.clear();
+        OpenFileOrUrl(nullptr, "Poza", c.file);
+        ASSERT_EQ(opened.size(), 1) << qPrintable(c.file);
+        EXPECT_EQ(opened[0], c.expected);
+    }
+    opened.clear();
+    OpenFileOrUrl(nullptr, "", "");
+    EXPECT_TRUE(opened.isEmpty());
+    // A program without a folder is taken from the program folder; parameters never pass a shell.
+    OpenFileOrUrl(nullptr, "", "Tool.bat", {}, " -a \"b c\"");
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], "run:" + exePath("Tool.bat") + " -a b c") << qPrintable(opened[0]);
+}
+
+TEST_F(OpenFilesTest, DocumentProgramIsAskedOnceAndRemembered)
+{
+    writeExeFile("viewer", "#!/bin/sh\n");
+    writeExeFile("doc.xyz", "content");
+    int asked = 0;
+    SetFileDialogHook([&](const FileDialogSetup &) {
+        ++asked;
+        return exePath("viewer");
+    });
+    OpenFileOrUrl(nullptr, "", exePath("doc.xyz"));
+    OpenFileOrUrl(nullptr, "", exePath("doc.xyz"));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(opened, QStringList({"run:" + exePath("viewer") + " " + exePath("doc.xyz"), "run:" + exePath("viewer") + " " + exePath("doc.xyz")}));
+    EXPECT_EQ(ReadIniString("OPEN_WIDTH", "xyz", "", "Defaults.Ini"), exePath("viewer"));
+
+    // A stored program that is gone leads to the chooser again; the new choice replaces it.
+    QFile::remove(exePath("viewer"));
+    writeExeFile("viewer2", "#!/bin/sh\n");
+    SetFileDialogHook([&](const FileDialogSetup &) { return exePath("viewer2"); });
+    opened.clear();
+    OpenFileOrUrl(nullptr, "", exePath("doc.xyz"));
+    EXPECT_EQ(ReadIniString("OPEN_WIDTH", "xyz", "", "Defaults.Ini"), exePath("viewer2"));
+
+    // A document from a database field is written to "Documente" first.
+    opened.clear();
+    OpenFileOrUrl(nullptr, "", "factura.xyz", QByteArray("pdf bytes"));
+    EXPECT_EQ(readExeFile("Documente/factura.xyz"), "pdf bytes");
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].endsWith("Documente/factura.xyz"));
+
+    // Cancelling the chooser says that the kind cannot be opened.
+    SetFileDialogHook([](const FileDialogSetup &) { return QString(); });
+    OpenFileOrUrl(nullptr, "", exePath("alt.qqq"));
+    EXPECT_EQ(messages.last(), "Nu stiu sa deschid fisiere cu extensie qqq");
+}
+
+TEST(OpenFiles, GraphicKindsByFirstBytes)
+{
+    auto pad = [](QByteArray b) {
+        b.resize(64, '\0');
+        return b;
+    };
+    QByteArray emf(4, '\0');
+    emf[0] = 1;
+    emf = pad(emf);
+    emf.replace(40, 4, " EMF");
+    struct {
+        QByteArray data;
+        TGraphicClass kind;
+    } cases[] = {
+        {pad("BM"), TGraphicClass::Bitmap},
+        {pad("\xFF\xD8\xFF"), TGraphicClass::Jpeg},
+        {pad("\x89PNG\r\n\x1A\n"), TGraphicClass::Png},
+        {pad("GIF89a"), TGraphicClass::Gif},
+        {pad(QByteArray("II\x2A\x00", 4)), TGraphicClass::Tiff},
+        {pad(QByteArray("MM\x00\x2A", 4)), TGraphicClass::Tiff},
+        {emf, TGraphicClass::Metafile},
+        {pad(QByteArray("\x00\x00\x01\x00", 4)), TGraphicClass::Icon},
+        {QByteArray("BM", 2), TGraphicClass::None}, // fewer than 44 bytes is never a picture
+        {pad("text"), TGraphicClass::None},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(int(FindGraphicClass(c.data)), int(c.kind)) << c.data.left(8).toHex().constData();
+}
+
+TEST(OpenFiles, HttpsGetFailureReachesTheCaller)
+{
+    EXPECT_THROW(HttpsGet("https://127.0.0.1:1/"), VexlException);
+}
