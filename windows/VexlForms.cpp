@@ -7,6 +7,7 @@
 #include "Trace.h"
 #include "TranslationStore.h"
 #include "VexlActiveLabel.h"
+#include "VexlButtons.h"
 #include "VexlEvents.h"
 #include "VexlGridServices.h"
 #include "VexlPanels.h"
@@ -297,15 +298,18 @@ void TVexlForm::collect(QObject *c)
         Griduri.append({n, w});
         if (Sizeable)
             grid->SetEditForm(this);
+    } else if (auto *bar = qobject_cast<TVexlBtnToolbar *>(w)) {
+        bar->ExportButtons(*Botoane);
     } else if (auto *b = qobject_cast<QAbstractButton *>(w)) {
-        bool onNavigator = false;
+        // Navigator bars keep their buttons' states themselves; button bars exported theirs above.
+        bool skip = false;
         for (QWidget *p = w->parentWidget(); p && p != this; p = p->parentWidget())
-            onNavigator = onNavigator || dynamic_cast<IVexlDefNavigatorBar *>(p);
-        if (!onNavigator) {
+            skip = skip || dynamic_cast<IVexlDefNavigatorBar *>(p) || qobject_cast<TVexlBtnToolbar *>(p);
+        if (!skip)
             Botoane->Add(b, !b->testAttribute(Qt::WA_ForceDisabled));
-            if (!IsColorForm && hasProperty(b, "IsColorButton"))
-                b->setProperty("IsColorButton", false);
-        }
+        if (!skip && !IsColorForm)
+            if (auto *fb = qobject_cast<TVexlPushButtonBase *>(b))
+                fb->IsColorButton = false;
     }
 }
 
@@ -503,9 +507,8 @@ void TVexlForm::HideTransparentPanel()
 
 void TVexlForm::BlocDisabledFromButtons()
 {
-    for (QAbstractButton *b : findChildren<QAbstractButton *>())
-        if (hasProperty(b, "SkipParentDisable"))
-            b->setProperty("SkipParentDisable", true);
+    for (TVexlNiceButton *b : findChildren<TVexlNiceButton *>())
+        b->SkipAutoDisableParent();
 }
 
 void TVexlForm::DoShow()

@@ -3,6 +3,7 @@
 #include "ControlHelpers.h"
 #include "DesignerHooks.h"
 #include "Globals.h"
+#include "VexlButtons.h"
 #include "VexlDesignObj.h"
 #include "VexlEvents.h"
 #include "VexlForms.h"
@@ -90,13 +91,12 @@ void TVexlMovePanel::mouseReleaseEvent(QMouseEvent *event)
 // ---- TVexlNetscapeToolbar
 
 namespace {
-QIcon glifeIcon(TVexlGlifeKind kind)
+QImage glife(TVexlGlifeKind kind)
 {
     if (ImageLibrary && ImageLibrary->GlifeImg())
         if (QImage *img = ImageLibrary->GlifeImg()->GlifeGetImage(kind))
-            if (!img->isNull())
-                return QIcon(QPixmap::fromImage(*img));
-    return QIcon();
+            return *img;
+    return QImage();
 }
 const QString HideBarHint = QStringLiteral("Ascunde#bara de butoane");
 const QString ShowBarHint = QStringLiteral("Arata#bara de butoane");
@@ -106,15 +106,16 @@ TVexlNetscapeToolbar::TVexlNetscapeToolbar(QWidget *parent) : TVexlPanel(parent)
 {
     Align = alPanelTop;
     resize(parent ? parent->width() : 200, 38);
-    auto *b = new QToolButton(this);
-    b->setProperty("Tag", -999);
-    b->setIcon(glifeIcon(glToolVert));
+    auto *b = new TVexlTouchButton(this);
+    b->SetTag(-999);
+    b->SetGlyph(glife(glToolVert));
+    b->SetNumGlyphs(1);
+    b->SetCaption(QString());
     b->setFocusPolicy(Qt::NoFocus);
     b->setToolTip(HideBarHint);
-    b->setAutoRaise(true);
     FButton = b;
     placeButton();
-    QObject::connect(b, &QAbstractButton::clicked, this, [this] { Toggle(); });
+    QObject::connect(b, &TVexlPushButtonBase::Clicked, this, [this] { Toggle(); });
 }
 
 TVexlNetscapeToolbar::~TVexlNetscapeToolbar() = default;
@@ -154,7 +155,7 @@ void TVexlNetscapeToolbar::collapse()
         return;
     FButton->setToolTip(ShowBarHint);
     FHidden = true;
-    FButton->setIcon(glifeIcon(glToolOriz));
+    FButton->SetGlyph(glife(glToolOriz));
     FFullHeight = height();
     if (Align == alPanelBottom)
         move(x(), y() + FFullHeight - 15);
@@ -171,11 +172,9 @@ void TVexlNetscapeToolbar::expand()
         return;
     FButton->setToolTip(HideBarHint);
     FHidden = false;
-    FButton->setProperty("Tag", -999);
-    FButton->setIcon(glifeIcon(glToolVert));
-    QPalette pal = FButton->palette();
-    pal.setColor(QPalette::Button, ToQColor(Color()));
-    FButton->setPalette(pal);
+    FButton->SetTag(-999);
+    FButton->SetGlyph(glife(glToolVert));
+    FButton->SetColor(Color());
     if (Align == alPanelBottom)
         move(x(), y() - (FFullHeight - 15));
     resize(width(), FFullHeight);
@@ -241,9 +240,8 @@ void TVexlTransparentPanel::CaptureBackground()
             FBackground = shot.toImage().convertToFormat(QImage::Format_RGB32);
         }
     }
-    for (QWidget *child : findChildren<QWidget *>())
-        if (child->metaObject()->indexOfProperty("ForceRedraw") >= 0)
-            child->setProperty("ForceRedraw", true);
+    for (TVexlGlassButton *glass : findChildren<TVexlGlassButton *>())
+        glass->ForceRedraw = true;
 }
 
 TColor TVexlTransparentPanel::GetColor(int x, int y) const

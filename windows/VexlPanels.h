@@ -12,6 +12,7 @@
 #include <functional>
 
 class QAbstractButton;
+class TVexlTouchButton;
 
 enum TVexlPanelAlign { alPanelNone, alPanelTop, alPanelBottom };
 
@@ -91,7 +92,7 @@ public:
     bool Hidden() const { return FHidden; }
     // Collapses or expands when the value changes; OnShowHide fires in any case.
     void SetHidden(bool value);
-    QAbstractButton *Button() const { return FButton; }
+    TVexlTouchButton *Button() const { return FButton; }
     int FullHeight() const { return FFullHeight; }
     std::function<void(TVexlNetscapeToolbar *)> OnShowHide;
     // The toggle button's click: flips Hidden and tells the main form.
@@ -106,7 +107,7 @@ private:
     void placeButton();
     bool FHidden = false;
     int FFullHeight = 38;
-    QAbstractButton *FButton = nullptr;
+    TVexlTouchButton *FButton = nullptr;
 };
 
 // Imitates the background behind it (the main window's gradient, or what the parent shows there) and
