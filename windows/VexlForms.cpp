@@ -22,6 +22,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
@@ -785,6 +786,59 @@ int TVexlTitleForm::NcHitTest(const QPoint &screenPoint)
     }
     PlaceLabelInfo();
     return code;
+}
+
+QMenu *TVexlTitleForm::SystemMenu()
+{
+    if (FSystemMenu)
+        return FSystemMenu;
+    FSystemMenu = new QMenu(this);
+    FSystemMenu->setObjectName(QStringLiteral("SystemMenu"));
+    auto add = [this](const QString &text, const char *name, std::function<void()> run) {
+        QAction *a = FSystemMenu->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, run);
+        return a;
+    };
+    add(QStringLiteral("&Restaureaza"), "SysRestore", [this] { showNormal(); });
+    add(QStringLiteral("&Muta"), "SysMove", [this] {
+        if (windowHandle())
+            windowHandle()->startSystemMove();
+    });
+    add(QStringLiteral("&Dimensioneaza"), "SysSize", [this] {
+        if (windowHandle())
+            windowHandle()->startSystemResize(Qt::BottomEdge | Qt::RightEdge);
+    });
+    add(QStringLiteral("Mi&nimizeaza"), "SysMinimize", [this] { showMinimized(); });
+    add(QStringLiteral("Ma&ximizeaza"), "SysMaximize", [this] { showMaximized(); });
+    FSystemMenu->addSeparator();
+    add(QStringLiteral("&Inchide    ALT+F4"), "SysClose", [this] { close(); })->setEnabled(false);
+    return FSystemMenu;
+}
+
+void TVexlTitleForm::updateSystemMenu()
+{
+    QMenu *m = SystemMenu();
+    const bool normal = !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized));
+    m->findChild<QAction *>(QStringLiteral("SysRestore"))->setEnabled(!normal);
+    m->findChild<QAction *>(QStringLiteral("SysMove"))->setEnabled(normal);
+    m->findChild<QAction *>(QStringLiteral("SysSize"))->setEnabled(normal && Sizeable);
+    m->findChild<QAction *>(QStringLiteral("SysMaximize"))->setEnabled(!isMaximized());
+}
+
+void TVexlTitleForm::ShowSystemMenu()
+{
+    updateSystemMenu();
+    const QPoint at = FTitleBar && FVisibleTitleBar ? FTitleBar->mapToGlobal(QPoint(0, FTitleBar->height()))
+                                                    : mapToGlobal(contentsRect().topLeft());
+    SystemMenu()->popup(at);
+}
+
+void TVexlTitleForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::AltModifier)
+        return ShowSystemMenu();
+    TVexlPaintedForm::keyPressEvent(event);
 }
 
 void TVexlTitleForm::ToggleMaximized()

@@ -18,6 +18,7 @@
 #include <memory>
 
 class IVexlReader;
+class QMenu;
 class IVexlWriter;
 class TVexlFmtLabel;
 class TVexlMemTable;
@@ -209,6 +210,10 @@ public:
     int NcHitTest(const QPoint &screenPoint);
     // Restore when maximised or minimised, else maximise (double click on the title bar).
     void ToggleMaximized();
+    // The window's own menu in the program's words (Alt+Space), standing in for the system menu of a
+    // framed window: restore, move, size, minimise, maximise, and a greyed close.
+    QMenu *SystemMenu();
+    void ShowSystemMenu();
     // The frame of seven rectangles is drawn (not for message forms nor for Tag 1234).
     bool DrawsFrame() const;
     static constexpr int FrameWidth = 7;
@@ -238,9 +243,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void layoutChrome();
+    void updateSystemMenu();
+    QMenu *FSystemMenu = nullptr;
     bool beginDrag(const QPoint &screenPoint);
     bool dragTo(const QPoint &screenPoint);
     void endDrag();

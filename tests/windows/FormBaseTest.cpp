@@ -4,6 +4,7 @@
 #include "Globals.h"
 #include "RecorderHook.h"
 #include "TestFolders.h"
+#include "TextModules.h"
 #include "TranslationStore.h"
 #include "VexlEvents.h"
 #include "VexlForms.h"
@@ -467,4 +468,64 @@ TEST(FormShow, TestModeMarksTheCaptionAndTellsTheRecorder)
     ScriptRecording = false;
     TestMode = false;
     RecorderMemo = nullptr;
+}
+
+namespace {
+class FakeNavigator : public QWidget, public IVexlDefNavigatorBar {
+public:
+    using QWidget::QWidget;
+    QStringList texts;
+    void SetDefaultTexts(const QString &save, const QString &modify, const QString &exit, const QString &cancel,
+                         const QString &prior, const QString &add, const QString &next) override
+    {
+        texts = {save, modify, exit, cancel, prior, add, next};
+    }
+};
+QList<QObject *> g_translated;
+void rememberTranslated(QObject *o) { g_translated << o; }
+} // namespace
+
+TEST_F(FormTranslationTest, NavigatorBarKeepsItsButtonsAndTakesTheControlTexts)
+{
+    CreateTextModules();
+    store(QStringLiteral("FrmNav"), {{QStringLiteral("FrmNav"), 1, QStringLiteral("Nav")}});
+    TranslationActive = true;
+    TVexlForm form;
+    form.setObjectName(QStringLiteral("FrmNav"));
+    auto *nav = new FakeNavigator(&form);
+    nav->setObjectName(QStringLiteral("Nav1"));
+    new QPushButton(QStringLiteral("Salvez"), nav);
+    new QPushButton(QStringLiteral("Alt"), &form);
+    form.GetButtons();
+    EXPECT_EQ(form.Botoane->Count(), 1) << "the navigator's buttons stay out of the registry";
+    EXPECT_EQ(nav->texts, (QStringList{QStringLiteral("Salve&z"), QStringLiteral("&Modific"), QStringLiteral("I&esire"),
+                                       QStringLiteral("&Renunt"), QStringLiteral("Precedenta#<Alt P>"),
+                                       QStringLiteral("Adauga#<Alt A>"), QStringLiteral("Urmatoarea#<Alt U>")}));
+    FreeTextModules();
+}
+
+TEST(FormTranslationEdit, RightClickOnAPanelOpensItsTranslation)
+{
+    SetEditControlTranslationHook(&rememberTranslated);
+    g_translated.clear();
+    TVexlTitleForm form;
+    auto *panel = new TVexlPanel(&form);
+    panel->setGeometry(10, 40, 100, 50);
+    form.GetButtons();
+    auto rightRelease = [](QWidget *w) {
+        QMouseEvent e(QEvent::MouseButtonRelease, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::RightButton,
+                      Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+        QMouseEvent p(QEvent::MouseButtonPress, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &p);
+    };
+    rightRelease(panel);
+    EXPECT_TRUE(g_translated.isEmpty()) << "only while translations are edited";
+    TranslationEditMode = true;
+    rightRelease(panel);
+    rightRelease(form.TitleBar());
+    TranslationEditMode = false;
+    SetEditControlTranslationHook(nullptr);
+    EXPECT_EQ(g_translated, (QList<QObject *>{panel, form.TitleBar()}));
 }

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -291,3 +292,30 @@ TEST(TitleForm, Screenshots)
 }
 
 #include "TitleFormTest.moc"
+
+TEST(TitleForm, SystemMenuInTheProgramsWords)
+{
+    auto form = makeForm();
+    form->show();
+    QKeyEvent altSpace(QEvent::KeyPress, Qt::Key_Space, Qt::AltModifier);
+    QApplication::sendEvent(form.get(), &altSpace);
+    QMenu *menu = form->SystemMenu();
+    QStringList texts;
+    for (QAction *a : menu->actions())
+        if (!a->isSeparator())
+            texts << a->text();
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("&Restaureaza"), QStringLiteral("&Muta"), QStringLiteral("&Dimensioneaza"),
+                                  QStringLiteral("Mi&nimizeaza"), QStringLiteral("Ma&ximizeaza"),
+                                  QStringLiteral("&Inchide    ALT+F4")}));
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_FALSE(menu->actions().last()->isEnabled()) << "close is greyed";
+    EXPECT_FALSE(menu->actions().first()->isEnabled()) << "nothing to restore yet";
+    menu->hide();
+    menu->findChild<QAction *>(QStringLiteral("SysMaximize"))->trigger();
+    EXPECT_TRUE(form->isMaximized());
+    form->ShowSystemMenu();
+    EXPECT_TRUE(menu->actions().first()->isEnabled());
+    menu->actions().first()->trigger();
+    EXPECT_FALSE(form->isMaximized());
+    menu->hide();
+}
