@@ -1,0 +1,574 @@
+// The trace window: what each routine writes and when, label markup, the stopwatch, the session
+// header, autosave under "Mesaje" with its file names, reopening, find and find-next, clear with a
+// filter, the layout, statements from the connection (masked) and from a worker thread.
+#include "ConnectionPool.h"
+#include "RecordingDriver.h"
+#include "TraceSupport.h"
+#include "VexlButtons.h"
+#include "VexlPanels.h"
+#include "VexlSqlConnection.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+
+QString macrons(int n)
+{
+    return QString(n, QChar(0x00AF));
+}
+
+QString readAll(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("<missing>");
+    return QString::fromUtf8(f.readAll());
+}
+
+} // namespace
+
+class TraceWindowTest : public WindowsTest {};
+
+TEST_F(TraceWindowTest, WithoutAWindowEveryRoutineDoesNothing)
+{
+    EXPECT_FALSE(TracingActive());
+    TraceLine(QStringLiteral("a"));
+    TraceLine(QStringLiteral(" "), QStringLiteral("b"));
+    TraceLineForced(QStringLiteral("c"));
+    TraceLineP(QStringLiteral("Denied:"), QStringLiteral("X"));
+    TraceSql(QStringLiteral("SELECT 1"));
+    TraceSqlTime(QString(), 5);
+    TraceDialogMessage(QStringLiteral("T"), QStringLiteral("x"));
+    CronoStart(QStringLiteral("x"));
+    CronoStep(QStringLiteral("l"), QStringLiteral("x"));
+    TraceSessionHeader(QStringLiteral("F"), QStringLiteral("01"));
+    HideMsgHolder();
+    EXPECT_EQ(MessageHolder.data(), nullptr);
+    EXPECT_EQ(CronoStartTime, 0);
+    EXPECT_EQ(SqlStartTime, 0);
+}
+
+TEST_F(TraceWindowTest, LinesStatementsAndTimesFollowTheirCheckBoxes)
+{
+    TMsgHolder *w = open();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(MessageHolderActive);
+    EXPECT_TRUE(MessageHolderWasOpen);
+    EXPECT_TRUE(TracingActive());
+    EXPECT_TRUE(w->TraceMode());
+    EXPECT_TRUE(w->TraceModeSQL());
+
+    TraceSqlTime(QStringLiteral("early"), 3); // no statement yet: nothing
+    TraceLine(QStringLiteral(" crono=1"));
+    TraceLine(QStringLiteral(" "), QStringLiteral("a%b&c~d$1e@12f^3g$9h"));
+    TraceSql(QStringLiteral("SELECT 100% FROM dual"));
+    TraceSqlTime(QStringLiteral("RESULT = 1"), 61234);
+    EXPECT_GT(SqlStartTime, 0);
+
+    w->BTrace->setChecked(false);
+    w->SQL->setChecked(false);
+    TraceLine(QStringLiteral("hidden"));
+    TraceSql(QStringLiteral("SELECT hidden"));
+    TraceLineForced(QStringLiteral("forced&"));
+    TraceLineP(QStringLiteral("Denied:"), QStringLiteral("hidden"));
+
+    const QStringList expected{QStringLiteral(" crono=1"),
+                               QStringLiteral(" abcdefg$9h"),
+                               QStringLiteral("SELECT 100% FROM dual"),
+                               QStringLiteral("TIME=01:01:234 RESULT = 1"),
+                               macrons(30),
+                               QStringLiteral("forced")};
+    EXPECT_EQ(w->MainLines(), expected);
+    EXPECT_TRUE(w->PLines().isEmpty());
+
+    w->BTrace->setChecked(true);
+    TraceLineP(QStringLiteral("Denied:"), QStringLiteral("CONFIGVIEW (VX)"));
+    EXPECT_EQ(w->PLines(), (QStringList{QStringLiteral("Denied:CONFIGVIEW (VX)"), macrons(13)}));
+}
+
+TEST_F(TraceWindowTest, TraceMessageHandlerGetsEveryTracedLine)
+{
+    TMsgHolder *w = open();
+    QStringList got;
+    w->OnTraceMessage = [&](const QString &s) { got << s; };
+    TraceLine(QStringLiteral("one~"));
+    TraceLineForced(QStringLiteral("two"));
+    CronoStart(QStringLiteral("three"));
+    ASSERT_EQ(got.size(), 3);
+    EXPECT_EQ(got[0], QStringLiteral("one"));
+    EXPECT_EQ(got[1], QStringLiteral("two"));
+    EXPECT_TRUE(got[2].startsWith(QStringLiteral("Start CRONO: ")));
+    EXPECT_TRUE(got[2].endsWith(QStringLiteral("->three")));
+}
+
+TEST(StripLabelMarkup, RemovesTheLabelCodes)
+{
+    const struct {
+        const char *in, *out;
+    } cases[] = {
+        {"plain text", "plain text"},
+        {"$1rosu$5", "rosu"},
+        {"$6 stays $ too", "$6 stays $ too"},
+        {"end$", "end$"},
+        {"end%", "end"},
+        {"end&", "end"},
+        {"end~", "end"},
+        {"%%&&~~x", "x"},
+        {"@12big", "big"},
+        {"@123", "3"},
+        {"@x and ^y", "@x and ^y"},
+        {"^3under", "under"},
+        {"a@", "a@"},
+        {"$%1", "$1"}, // one pass: the "$" was looked at before "%" went
+    };
+    for (const auto &c : cases) {
+        QString s = QString::fromUtf8(c.in);
+        const QString r = StripLabelMarkup(s);
+        EXPECT_EQ(r, QString::fromUtf8(c.out)) << c.in;
+        EXPECT_EQ(s, r) << "in place: " << c.in;
+    }
+}
+
+TEST_F(TraceWindowTest, StopwatchStartsStepsAndRestarts)
+{
+    TMsgHolder *w = open();
+    CronoStep(QStringLiteral("Lbl"), QStringLiteral("first"));
+    ASSERT_EQ(w->MainLines().size(), 1);
+    EXPECT_TRUE(w->MainLines().last().startsWith(QStringLiteral("Start CRONO: ")));
+    EXPECT_TRUE(w->MainLines().last().endsWith(QStringLiteral("->Lbl first")));
+    EXPECT_GT(CronoStartTime, 0);
+
+    CronoStep(QStringLiteral("Lbl"), QStringLiteral("second"));
+    const QString step = w->MainLines().last();
+    EXPECT_TRUE(step.startsWith(QStringLiteral("__ Total=00:00:"))) << step.toStdString();
+    EXPECT_TRUE(step.contains(QStringLiteral("(Last step=00:00:")));
+    EXPECT_TRUE(step.endsWith(QStringLiteral(")->Lbl second")));
+
+    CronoStart(QStringLiteral("again"));
+    const QStringList lines = w->MainLines();
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral(" Total=")));
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral("->Stop prev CRONO")));
+    EXPECT_TRUE(lines[3].endsWith(QStringLiteral("->again")));
+
+    // The permanent trace option gates the stopwatch.
+    MessageHolderTrace = false;
+    CronoStep(QStringLiteral("x"), QStringLiteral("y"));
+    EXPECT_EQ(w->MainLines().size(), 4);
+}
+
+TEST_F(TraceWindowTest, SessionHeaderOnceAfterEachTraceLine)
+{
+    TMsgHolder *w = open();
+    TraceSessionHeader(QStringLiteral("ALFA SRL"), QStringLiteral("Martie 2026"));
+    TraceSessionHeader(QStringLiteral("ALFA SRL"), QStringLiteral("Martie 2026"));
+    TraceLine(QStringLiteral("x"));
+    TraceSessionHeader(QString(), QString());
+    EXPECT_EQ(w->MainLines(), (QStringList{QStringLiteral("Firma: ALFA SRL, Martie 2026"), macrons(44), QStringLiteral("x"),
+                                           QStringLiteral("Administrare VXEnterprise"), macrons(44)}));
+}
+
+TEST_F(TraceWindowTest, SessionHeaderHookRunsWhenTheWindowOpens)
+{
+    MsgHolderSessionHeaderHook = [] { TraceSessionHeader(QStringLiteral("F"), QStringLiteral("01.2026")); };
+    ShowMsgHolder();
+    TMsgHolder *w = MessageHolder;
+    MsgHolderSessionHeaderHook = nullptr;
+    EXPECT_TRUE(w->MainText().contains(QStringLiteral("Firma: F, 01.2026\n") + macrons(44)));
+}
+
+TEST_F(TraceWindowTest, DialogMessagesAreCopiedWithSeparatorAndDate)
+{
+    TMsgHolder *w = open();
+    w->BTrace->setChecked(false); // copies do not depend on the trace box
+    TraceDialogMessage(QStringLiteral("Eroare"), QStringLiteral("unu\r\rdoi\rtrei"));
+    TraceDialogMessage(QString(), QString());
+    QStringList lines = w->MainLines();
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines[0], macrons(23));
+    EXPECT_FALSE(lines[1].isEmpty());
+    EXPECT_EQ(lines.mid(2), (QStringList{QStringLiteral("Eroare"), QStringLiteral("unu"), QStringLiteral("doi"),
+                                         QStringLiteral("trei")}));
+    TraceSwitches[1] = true;
+    TraceDialogMessage(QString(), QStringLiteral("fara antet"));
+    TraceSwitches[1] = false;
+    EXPECT_EQ(w->MainLines().mid(6), QStringList{QStringLiteral("fara antet")});
+}
+
+TEST_F(TraceWindowTest, QuietAndRecordingModes)
+{
+    MessageHolderQuiet = true;
+    ScriptRecording = true;
+    TMsgHolder *w = open();
+    EXPECT_TRUE(w->SkipHolder);
+    EXPECT_EQ(RecorderMemo, static_cast<IVexlRecorderMemo *>(w));
+    // A window that records a test script takes no trace lines but the forced ones.
+    EXPECT_FALSE(TracingActive());
+    TraceLine(QStringLiteral("no"));
+    TraceSql(QStringLiteral("no"));
+    TraceLineForced(QStringLiteral("yes"));
+    RecorderMemo->AddLine(QStringLiteral("Aliases.VXL.Form.Btn.Click();"));
+    EXPECT_EQ(w->MainLines(), (QStringList{QStringLiteral("yes"), QStringLiteral("Aliases.VXL.Form.Btn.Click();")}));
+    w->close();
+    EXPECT_EQ(RecorderMemo, nullptr);
+    ScriptRecording = false;
+
+    w = open();
+    EXPECT_TRUE(TraceWindowSink()->Quiet());
+    w->NoMsg->setChecked(false);
+    EXPECT_FALSE(TraceWindowSink()->Quiet());
+}
+
+TEST_F(TraceWindowTest, ClosingSavesOptionsAndFreesTheWindow)
+{
+    TMsgHolder *w = open();
+    QPointer<TMsgHolder> first = w;
+    EXPECT_FALSE(w->Beep->isChecked());
+    EXPECT_TRUE(w->AutoSalvare->isChecked());
+    w->BTrace->setChecked(false);
+    w->NoMsg->setChecked(true);
+    w->SQL->setChecked(false);
+    w->Beep->setChecked(true);
+    w->AutoSalvare->setChecked(false);
+    w->MoreOpaque();
+    w->setGeometry(120, 130, 640, 220);
+    w->close();
+    EXPECT_FALSE(MessageHolderActive);
+    EXPECT_FALSE(MessageHolderWasOpen);
+    EXPECT_FALSE(MessageHolderTrace);
+    EXPECT_TRUE(MessageHolderQuiet);
+    EXPECT_FALSE(TraceSwitches[0]);
+    EXPECT_TRUE(MessageHolderBeep);
+    EXPECT_FALSE(MessageHolderAutoSave);
+    EXPECT_EQ(MessageHolderAlpha, 200);
+    EXPECT_EQ(MessageHolderWidth, 640);
+    EXPECT_EQ(MessageHolderHeight, 220);
+    flushDeletes();
+    EXPECT_TRUE(first.isNull()) << "a closed trace window is freed";
+
+    // A new window takes the options back.
+    w = open();
+    EXPECT_NE(w, nullptr);
+    EXPECT_FALSE(w->BTrace->isChecked());
+    EXPECT_TRUE(w->NoMsg->isChecked());
+    EXPECT_TRUE(w->Beep->isChecked());
+    EXPECT_EQ(w->AlphaBlendValue(), 200);
+}
+
+TEST_F(TraceWindowTest, AutosaveWritesTheThreeMemosUnderMesaje)
+{
+    EXPECT_EQ(MessageFileName(QStringLiteral("15.12.2026 10:20:30")), QStringLiteral("M15122026_10_20_30.txt"));
+    EXPECT_EQ(MessageFileName(QStringLiteral("15/12/2026 10:20:30")), QStringLiteral("M15122026_10_20_30.txt"));
+
+    TMsgHolder *w = open();
+    w->PDate->SetCaption(QStringLiteral("15.12.2026 10:20:30"));
+    TraceLine(QStringLiteral("linia 1"));
+    TraceSql(QStringLiteral("SELECT * FROM T"));
+    TraceLineP(QStringLiteral("Denied:"), QStringLiteral("CONFIGVIEW"));
+    w->AddLineK(QStringLiteral("K1"));
+    w->AddLineK(QStringLiteral("K1"));
+    w->AddLineK(QStringLiteral("FLAG:2"));
+    w->close();
+
+    const QString file = exePath(QStringLiteral("Mesaje/M15122026_10_20_30.txt"));
+    EXPECT_EQ(LastMessageFile, file);
+    EXPECT_EQ(readAll(file), QStringLiteral("linia 1\nSELECT * FROM T"));
+    EXPECT_EQ(readAll(file + QStringLiteral("K")),
+              QStringLiteral("<K1>\n") + QString(24, QLatin1Char('_')) + QStringLiteral("\n<FLAG:2>\n") + macrons(24));
+    EXPECT_EQ(readAll(file + QStringLiteral("P")), QStringLiteral("Denied:CONFIGVIEW\n") + macrons(13));
+}
+
+TEST_F(TraceWindowTest, AutosaveSkipsEmptyMemosAndReportsAFolderItCannotMake)
+{
+    TMsgHolder *w = open();
+    w->PDate->SetCaption(QStringLiteral("01.01.2026 00:00:01"));
+    TraceLine(QStringLiteral("only main"));
+    w->close();
+    EXPECT_TRUE(QFile::exists(LastMessageFile));
+    EXPECT_FALSE(QFile::exists(LastMessageFile + QStringLiteral("K")));
+    EXPECT_FALSE(QFile::exists(LastMessageFile + QStringLiteral("P")));
+
+    // An empty main memo writes nothing and keeps the last file.
+    const QString last = LastMessageFile;
+    w = open();
+    w->PDate->SetCaption(QStringLiteral("02.01.2026 00:00:01"));
+    w->close();
+    EXPECT_EQ(LastMessageFile, last);
+    EXPECT_FALSE(QFile::exists(exePath(QStringLiteral("Mesaje/M02012026_00_00_01.txt"))));
+    EXPECT_TRUE(shown.isEmpty());
+
+    // "Mesaje" taken by a file: reported, nothing saved.
+    QDir(exePath(QStringLiteral("Mesaje"))).removeRecursively();
+    writeExeFile(QStringLiteral("Mesaje"), "x");
+    w = open();
+    TraceLine(QStringLiteral("lost"));
+    w->close();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].type, mtInformation);
+    EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("Nu pot crea directorul")));
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("Mesaje")));
+    EXPECT_EQ(LastMessageFile, last);
+}
+
+TEST_F(TraceWindowTest, ReopenRestoresTheLastSavedContent)
+{
+    // Nothing was ever saved: an empty window.
+    ReopenMsgHolder();
+    ASSERT_TRUE(MessageHolder);
+    for (const QString &line : MessageHolder->MainLines()) // only what the window traced of its own opening
+        EXPECT_TRUE(line.startsWith(QStringLiteral(" Reader:")) || line.startsWith(QStringLiteral("crono="))) << line.toStdString();
+    EXPECT_TRUE(MessageHolder->KLines().isEmpty());
+    EXPECT_TRUE(MessageHolder->PLines().isEmpty());
+    MessageHolder->MsgMemo->clear();
+
+    TMsgHolder *w = MessageHolder;
+    const QString firstCaption = QStringLiteral("03.02.2026 11:12:13");
+    w->PDate->SetCaption(firstCaption);
+    int handled = 0;
+    w->OnDblClickKMemo = [&](const QString &) { ++handled; };
+    TraceLine(QStringLiteral("inainte"));
+    TraceLineP(QStringLiteral("Denied:"), QStringLiteral("X"));
+    w->AddLineK(QStringLiteral("CONST"));
+    QPointer<TMsgHolder> old = w;
+
+    ReopenMsgHolder();
+    EXPECT_TRUE(old.isNull());
+    ASSERT_TRUE(MessageHolder);
+    EXPECT_TRUE(MessageHolderActive);
+    w = MessageHolder;
+    EXPECT_EQ(w->MainLines(), QStringList{QStringLiteral("inainte")});
+    EXPECT_EQ(w->KLines(), QStringList{QStringLiteral("<CONST>")});
+    EXPECT_EQ(w->PLines().value(0), QStringLiteral("Denied:X"));
+    EXPECT_TRUE(w->MsgMemo->isVisibleTo(w));
+    EXPECT_EQ(w->MsgMemo->textCursor().position(), w->MsgMemo->document()->characterCount() - 1);
+    ASSERT_TRUE(w->OnDblClickKMemo) << "the K-memo handler goes to the new window";
+    w->OnDblClickKMemo(QStringLiteral("x"));
+    EXPECT_EQ(handled, 1);
+}
+
+TEST_F(TraceWindowTest, FindAndFindNextThroughTheInputDialog)
+{
+    QStringList asked;
+    QString answer = QStringLiteral("select");
+    bool accept = true;
+    SetMsgHolderInputHook([&](QWidget *, const QString &label, QString &value) {
+        asked << label + QLatin1Char('|') + value;
+        value = answer;
+        return accept;
+    });
+    TMsgHolder *w = open();
+    TraceLine(QStringLiteral("x SELECT a"));      // 0..9
+    TraceLine(QStringLiteral("update"));          // 11..16
+    TraceLine(QStringLiteral("select b; Select")); // 18..
+
+    // F4 asks and finds the first hit, whatever its case.
+    QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+    QApplication::sendEvent(w, &f4);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Cauta:|")});
+    EXPECT_EQ(w->MsgMemo->textCursor().selectionStart(), 2);
+    EXPECT_EQ(w->MsgMemo->textCursor().selectedText(), QStringLiteral("SELECT"));
+    EXPECT_EQ(w->SelIndex, 8);
+
+    QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+    QApplication::sendEvent(w, &f5);
+    EXPECT_EQ(w->MsgMemo->textCursor().selectionStart(), 18);
+    w->FindNext();
+    EXPECT_EQ(w->MsgMemo->textCursor().selectionStart(), 28);
+    EXPECT_EQ(w->MsgMemo->textCursor().selectedText(), QStringLiteral("Select"));
+    // After the last hit nothing is found and the selection stays.
+    w->FindNext();
+    EXPECT_EQ(w->MsgMemo->textCursor().selectionStart(), 28);
+    EXPECT_EQ(asked.size(), 1);
+
+    // Adjacent hits are all found.
+    w->MsgMemo->setPlainText(QStringLiteral("abab"));
+    answer = QStringLiteral("ab");
+    w->Find();
+    EXPECT_EQ(asked.last(), QStringLiteral("Cauta:|select")) << "the last search text is offered";
+    EXPECT_EQ(w->MsgMemo->textCursor().selectionStart(), 0);
+    w->FindNext();
+    EXPECT_EQ(w->MsgMemo->textCursor().selectionStart(), 2);
+
+    // Nothing found, or a cancelled dialog: SelIndex stays 0.
+    answer = QStringLiteral("zzz");
+    w->Find();
+    EXPECT_EQ(w->SelIndex, 0);
+    accept = false;
+    w->Find();
+    EXPECT_EQ(w->SelIndex, 0);
+
+    // With no search text, find-next asks.
+    accept = true;
+    answer = QStringLiteral("ba");
+    w->SearchText.clear();
+    w->FindNext();
+    EXPECT_EQ(w->MsgMemo->textCursor().selectionStart(), 1);
+
+    // Alt+F4 does not close the window.
+    QKeyEvent altF4(QEvent::KeyPress, Qt::Key_F4, Qt::AltModifier);
+    QApplication::sendEvent(w, &altF4);
+    EXPECT_TRUE(MessageHolderActive);
+    EXPECT_EQ(asked.size(), 5);
+}
+
+TEST_F(TraceWindowTest, ClearKeepsOnlyTheLinesOfTheFilter)
+{
+    TMsgHolder *w = open();
+    for (const char *l : {"SELECT a", "update b", "insert c", "Select d", "commit"})
+        TraceLine(QString::fromLatin1(l));
+    w->AddLineK(QStringLiteral("K"));
+    TraceLineP(QStringLiteral("P"), QString());
+    w->Keep->setPlainText(QStringLiteral("select\n\nCOMMIT"));
+    w->BClear->Click();
+    EXPECT_EQ(w->MainLines(), (QStringList{QStringLiteral("SELECT a"), QStringLiteral("Select d"), QStringLiteral("commit")}));
+    EXPECT_TRUE(w->KLines().isEmpty());
+    EXPECT_TRUE(w->PLines().isEmpty());
+    EXPECT_TRUE(w->MsgMemo->isVisibleTo(w));
+
+    // A filter that matches nothing empties the memo; no filter empties it as well.
+    w->Keep->setPlainText(QStringLiteral("\n"));
+    w->ClearWithFilter();
+    EXPECT_TRUE(w->MainLines().isEmpty());
+    TraceLine(QStringLiteral("again"));
+    w->Keep->clear();
+    w->ClearWithFilter();
+    EXPECT_TRUE(w->MainLines().isEmpty());
+}
+
+TEST_F(TraceWindowTest, HiddenMemoStillTakesLinesAndTransparencySteps)
+{
+    TMsgHolder *w = open();
+    w->BHide->Click();
+    EXPECT_FALSE(w->MsgMemo->isVisibleTo(w));
+    TraceLine(QStringLiteral("kept"));
+    w->BHide->Click();
+    EXPECT_TRUE(w->MsgMemo->isVisibleTo(w));
+    EXPECT_EQ(w->MainLines(), QStringList{QStringLiteral("kept")});
+
+    const struct {
+        int from;
+        bool opaque;
+        int to;
+    } steps[] = {{150, true, 200}, {156, true, 255}, {206, true, 255}, {150, false, 100}, {149, false, 50}, {60, false, 50}};
+    for (const auto &s : steps) {
+        w->SetAlphaBlendValue(s.from);
+        s.opaque ? w->MoreOpaque() : w->MoreTransparent();
+        EXPECT_EQ(w->AlphaBlendValue(), s.to) << s.from << (s.opaque ? " opaque" : " transparent");
+    }
+}
+
+TEST(KMemoEntry, TheNameAroundTheCaret)
+{
+    const QString text = QStringLiteral("<ALFA>\n<BETA_2>\n<open");
+    EXPECT_EQ(KMemoEntryAt(text, 0), QStringLiteral("ALFA"));
+    EXPECT_EQ(KMemoEntryAt(text, 3), QStringLiteral("ALFA"));
+    EXPECT_EQ(KMemoEntryAt(text, 6), QStringLiteral("ALFA"));
+    EXPECT_EQ(KMemoEntryAt(text, 7), QStringLiteral("BETA_2")) << "at a line start that line counts";
+    EXPECT_EQ(KMemoEntryAt(text, 10), QStringLiteral("BETA_2"));
+    EXPECT_EQ(KMemoEntryAt(text, int(text.size())), QString()) << "no closing >";
+    EXPECT_EQ(KMemoEntryAt(QStringLiteral("no entries"), 3), QString());
+    EXPECT_EQ(KMemoEntryAt(QString(), 0), QString());
+}
+
+TEST_F(TraceWindowTest, LayoutIsWrittenOnCloseAndReadOnOpen)
+{
+    TMsgHolder *w = open();
+    w->resize(700, 260);
+    w->close();
+    flushDeletes();
+    const QString store = readAll(ConfigFolder + QStringLiteral("stiva"));
+    EXPECT_TRUE(store.contains(QStringLiteral("MSGHOLDER_WIDTH"))) << store.toStdString();
+    EXPECT_TRUE(store.contains(QStringLiteral("700")));
+
+    // The options say otherwise; the layout wins for the size.
+    MessageHolderWidth = 400;
+    MessageHolderHeight = 150;
+    w = open();
+    EXPECT_EQ(w->width(), 700);
+    EXPECT_EQ(w->height(), 260);
+    w->close();
+    flushDeletes();
+
+    // Test mode: fixed place, no layout, at least 300 x 100.
+    TestMode = true;
+    w = open();
+    EXPECT_EQ(w->geometry(), QRect(55, 825, 600, 180));
+}
+
+TEST_F(TraceWindowTest, StatementsOfTheConnectionReachTheAutosaveMasked)
+{
+    const QString password = QStringLiteral("Parola#Secreta9");
+    const QString typed = QStringLiteral("AdminPw77!");
+    auto script = std::make_shared<TRecordingScript>();
+    const TDriverFactory saved = TVexlSQLConnection::DriverFactory();
+    TVexlSQLConnection::SetDriverFactory([script](TServerKind k) { return std::make_shared<TRecordingDriver>(k, script); });
+    PostgresMode = true;
+    {
+        TVexlSQLConnection c;
+        c.Params.SetValue(QStringLiteral("DataBase"), QStringLiteral("vx"));
+        c.Params.SetValue(QStringLiteral("User_Name"), QStringLiteral("admin"));
+        c.Params.SetValue(QStringLiteral("Password"), password);
+        c.SetConnected(true);
+
+        TMsgHolder *w = open();
+        w->PDate->SetCaption(QStringLiteral("04.04.2026 09:08:07"));
+        c.ExecuteDirect(QStringLiteral("ALTER USER admin PASSWORD '%1'").arg(password));
+        c.ExecuteDirect(QStringLiteral("CREATE USER VXLAPPUSER PASSWORD '%1'").arg(typed), false, {typed});
+        script->AddError(QStringLiteral("FAIL"), TDriverError(QStringLiteral("syntax error near '%1'").arg(password)));
+        EXPECT_THROW(c.ExecuteDirect(QStringLiteral("FAIL '%1'").arg(password)), TDriverError);
+        AddMaskedSecret(typed);
+        TraceLine(QStringLiteral(" typed "), typed);
+        TraceDialogMessage(QStringLiteral("Parola"), QStringLiteral("noua: ") + typed);
+        RemoveMaskedSecret(typed);
+        QCoreApplication::processEvents();
+        const QString memo = w->MainText();
+        EXPECT_TRUE(memo.contains(QStringLiteral("ALTER USER admin PASSWORD '***'"))) << memo.toStdString();
+        EXPECT_TRUE(memo.contains(QStringLiteral("ExecuteDirect syntax error near '***'")));
+        EXPECT_TRUE(memo.contains(QStringLiteral("TIME=")));
+        w->close();
+    }
+    TVexlSQLConnection::SetDriverFactory(saved);
+    const QString saved1 = readAll(LastMessageFile);
+    EXPECT_TRUE(saved1.contains(QStringLiteral("CREATE USER VXLAPPUSER PASSWORD '***'"))) << saved1.toStdString();
+    EXPECT_FALSE(saved1.contains(password));
+    EXPECT_FALSE(saved1.contains(typed));
+}
+
+TEST_F(TraceWindowTest, LinesFromAWorkerThreadArriveOnTheGuiThread)
+{
+    TMsgHolder *w = open();
+    QThread *t = QThread::create([] {
+        DbTraceLine(QStringLiteral("din fir"));
+        DbTraceSql(QStringLiteral("SELECT 2"));
+    });
+    t->start();
+    t->wait();
+    delete t;
+    EXPECT_TRUE(w->MainLines().isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->MainLines(), (QStringList{QStringLiteral("din fir"), QStringLiteral("SELECT 2")}));
+}
+
+TEST_F(TraceWindowTest, ScreenshotOfATracedSession)
+{
+    TMsgHolder *w = open();
+    w->resize(760, 300);
+    TraceSessionHeader(QString(), QString());
+    CronoStart(QStringLiteral("Start"));
+    TraceSql(QStringLiteral("CREATE USER VXLAPPUSER PASSWORD '***'"));
+    TraceSqlTime(QString(), 42);
+    TraceLine(QStringLiteral(" *  Schema service si roluri initiale..."));
+    TraceLineP(QStringLiteral("Denied:"), QStringLiteral("CONFIGVIEW (VX)"));
+    w->AddLineK(QStringLiteral("VX_CONST"));
+    w->Keep->setPlainText(QStringLiteral("CREATE"));
+    QCoreApplication::processEvents();
+    screenshot(w, QStringLiteral("trace_window"));
+    SUCCEED();
+}

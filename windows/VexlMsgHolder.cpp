@@ -1,0 +1,950 @@
+#include "VexlMsgHolder.h"
+
+#include "Globals.h"
+#include "LayoutStore.h"
+#include "MessageDialog.h"
+#include "ProgramFolder.h"
+#include "TextFiles.h"
+#include "TextModules.h"
+#include "VexlButtons.h"
+#include "VexlException.h"
+#include "VexlPanels.h"
+#include "VexlTitleBar.h"
+#include "ViewOptions.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+QPointer<TMsgHolder> MessageHolder;
+bool MessageHolderActive = false;
+qint64 CronoStartTime = 0;
+qint64 CronoStepTime = 0;
+qint64 SqlStartTime = 0;
+QString LastMessageFile;
+TOnDblClickKMemo KMemoHandler;
+std::function<void()> MsgHolderSessionHeaderHook;
+
+namespace {
+
+const QChar Macron(0x00AF);
+
+QString macronLine(int n)
+{
+    return QString(n, Macron);
+}
+
+// A time difference as "nn:ss:zzz".
+QString elapsedText(qint64 ms)
+{
+    if (ms < 0)
+        ms = 0;
+    return QStringLiteral("%1:%2:%3")
+        .arg((ms / 60000) % 60, 2, 10, QLatin1Char('0'))
+        .arg((ms / 1000) % 60, 2, 10, QLatin1Char('0'))
+        .arg(ms % 1000, 3, 10, QLatin1Char('0'));
+}
+
+qint64 nowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+// The open window that takes lines, whatever its check boxes say.
+TMsgHolder *openWindow()
+{
+    return MessageHolderActive ? MessageHolder.data() : nullptr;
+}
+
+// The open window when it takes traced lines (not while a test script is recorded into it).
+TMsgHolder *tracingWindow()
+{
+    TMsgHolder *w = openWindow();
+    return w && !w->SkipHolder ? w : nullptr;
+}
+
+QString fromMemoLines(const QString &text)
+{
+    if (!text.contains(QLatin1Char('\r')))
+        return text;
+    QString s = text;
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return s;
+}
+
+QStringList memoLines(const QPlainTextEdit *memo)
+{
+    if (memo->document()->isEmpty())
+        return {};
+    return memo->toPlainText().split(QLatin1Char('\n'));
+}
+
+void appendTo(QPlainTextEdit *memo, const QString &text)
+{
+    memo->appendPlainText(fromMemoLines(MaskKnownSecrets(text)));
+}
+
+// Writes a memo through QSaveFile; raises when it cannot.
+void saveMemo(const QPlainTextEdit *memo, const QString &path)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(memo->toPlainText().toUtf8()) < 0 || !f.commit())
+        throw VexlException(QStringLiteral("%1: %2").arg(path, f.errorString()));
+}
+
+void loadMemo(QPlainTextEdit *memo, const QString &path)
+{
+    QString text;
+    if (!ReadTextFile(path, text))
+        return;
+    memo->setPlainText(fromMemoLines(text));
+    memo->moveCursor(QTextCursor::End);
+}
+
+bool defaultAsk(QWidget *anchor, const QString &label, QString &value)
+{
+    // A one-line input dialog placed under the option strip.
+    QDialog dlg(anchor ? anchor->window() : nullptr);
+    dlg.setWindowFlag(Qt::WindowStaysOnTopHint);
+    auto *lay = new QHBoxLayout(&dlg);
+    lay->addWidget(new QLabel(label, &dlg));
+    auto *edit = new QLineEdit(value, &dlg);
+    edit->selectAll();
+    lay->addWidget(edit, 1);
+    auto *ok = new TVexlNiceButton(&dlg, mkOK);
+    auto *cancel = new TVexlNiceButton(&dlg, mkCancel);
+    lay->addWidget(ok);
+    lay->addWidget(cancel);
+    QObject::connect(ok, &QPushButton::clicked, &dlg, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, &dlg, &QDialog::reject);
+    if (anchor)
+        dlg.move(anchor->mapToGlobal(QPoint(0, anchor->height())));
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    value = edit->text();
+    return true;
+}
+
+TMsgHolderInputHook &inputHook()
+{
+    static TMsgHolderInputHook hook = defaultAsk;
+    return hook;
+}
+
+class TMsgHolderSink : public ITraceSink {
+public:
+    bool Active() const override { return tracingWindow() != nullptr; }
+    bool Quiet() const override
+    {
+        TMsgHolder *w = tracingWindow();
+        return w && w->NoMsg->isChecked();
+    }
+    void Line(const QString &text, bool forced) override
+    {
+        TMsgHolder *w = forced ? openWindow() : tracingWindow();
+        if (!w || (!forced && !w->TraceMode()))
+            return;
+        const QString line = StripLabelMarkup(text);
+        w->AddLine(line);
+        w->FirmaLunaDone = false;
+        if (w->OnTraceMessage)
+            w->OnTraceMessage(line);
+    }
+    void Sql(const QString &sql) override
+    {
+        TMsgHolder *w = tracingWindow();
+        if (!w || !w->TraceModeSQL())
+            return;
+        SqlStartTime = nowMs();
+        w->AddLine(sql);
+        w->FirmaLunaDone = false;
+    }
+    void SqlTime(const QString &text, qint64 elapsedMs) override
+    {
+        // The duration is the caller's own measure of the statement; nothing before the first statement.
+        TMsgHolder *w = tracingWindow();
+        if (!w || !TraceSwitches[0] || SqlStartTime <= 0)
+            return;
+        w->AddLine(QStringLiteral("TIME=") + elapsedText(elapsedMs) + QLatin1Char(' ') + text);
+        w->AddLine(macronLine(30));
+    }
+    void DialogMessage(const QString &caption, const QString &text) override
+    {
+        TMsgHolder *w = tracingWindow();
+        if (!w || (caption.isEmpty() && text.isEmpty()))
+            return;
+        if (!TraceSwitches[1]) {
+            w->AddLine(macronLine(23));
+            w->AddLine(QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+        }
+        if (!caption.isEmpty())
+            w->AddLine(caption);
+        QString s = text;
+        s.replace(QStringLiteral("\r\r"), QStringLiteral("\r"));
+        if (!s.isEmpty())
+            w->AddLine(s);
+        w->MakeNoise();
+        w->FirmaLunaDone = false;
+    }
+};
+
+TMsgHolderSink &sink()
+{
+    static TMsgHolderSink s;
+    return s;
+}
+
+} // namespace
+
+void SetMsgHolderInputHook(TMsgHolderInputHook hook)
+{
+    inputHook() = hook ? std::move(hook) : TMsgHolderInputHook(defaultAsk);
+}
+
+ITraceSink *TraceWindowSink()
+{
+    return &sink();
+}
+
+void InstallTraceWindow()
+{
+    SetTraceSink(&sink());
+}
+
+// ---- TMsgHolder
+
+TMsgHolder::TMsgHolder(QWidget *owner) : TVexlTitleForm(owner)
+{
+    setObjectName(QStringLiteral("MsgHolder"));
+    SetCaption(QStringLiteral("Stiva de mesaje"));
+    // A window of its own: disabling the main window for a long request must not disable the trace.
+    setParent(nullptr, windowFlags());
+    SetVisibleLabelInfo(false);
+    buildControls();
+    EnsureLoaded();
+}
+
+TMsgHolder::~TMsgHolder()
+{
+    // A window freed without its close still leaves the process with no active trace window.
+    if (MessageHolder == this)
+        MessageHolderActive = false;
+    if (RecorderMemo == static_cast<IVexlRecorderMemo *>(this))
+        RecorderMemo = nullptr;
+}
+
+void TMsgHolder::buildControls()
+{
+    auto checkBox = [this](const char *name, const QString &text) {
+        auto *c = new QCheckBox(text, PStart);
+        c->setObjectName(QLatin1String(name));
+        return c;
+    };
+    auto touch = [this](QWidget *parent, const char *name, TVexlButtonKind kind, const QString &hint) {
+        auto *b = new TVexlTouchButton(parent, kind);
+        b->setObjectName(QLatin1String(name));
+        b->SetCaptionVisible(false);
+        b->setToolTip(hint);
+        b->setFixedSize(28, 24);
+        return b;
+    };
+    auto memo = [this](QWidget *parent, const char *name) {
+        auto *m = new QPlainTextEdit(parent);
+        m->setObjectName(QLatin1String(name));
+        m->setLineWrapMode(QPlainTextEdit::NoWrap);
+        m->viewport()->installEventFilter(this);
+        return m;
+    };
+
+    PStart = new TVexlPanel(this);
+    PStart->setObjectName(QStringLiteral("PStart"));
+    PStart->installEventFilter(this);
+    auto *strip = new QHBoxLayout(PStart);
+    strip->setContentsMargins(4, 2, 4, 2);
+    strip->setSpacing(4);
+    BTrace = checkBox("BTrace", QStringLiteral("Debug"));
+    Beep = checkBox("Beep", QStringLiteral(" Beep"));
+    NoMsg = checkBox("NoMsg", QStringLiteral("NoMsg"));
+    AutoSalvare = checkBox("AutoSalvare", QStringLiteral(" AutoSalvare"));
+    SQL = checkBox("SQL", QStringLiteral("SQL"));
+    PDate = new TVexlPanel(PStart);
+    PDate->setObjectName(QStringLiteral("PDate"));
+    PDate->setMinimumWidth(130);
+    PDate->installEventFilter(this);
+    BFind = touch(PStart, "BFind", mkFind, QStringLiteral("Cauta text"));
+    BFindNext = touch(PStart, "BFindNext", mkFindNext, QStringLiteral("Repeta cautarea"));
+    BHide = touch(PStart, "BHide", mkView, QStringLiteral("Memorare fara afisare#ascunde/arata text").replace(QLatin1Char('#'), QLatin1Char('\n')));
+    BPlus = touch(PStart, "BPlus", mkPlusAdd, QStringLiteral("Transparent"));
+    BMinus = touch(PStart, "BMinus", mkMinusDel, QStringLiteral("Opac"));
+    BComponents = new TVexlGlassButton(PStart);
+    BComponents->setObjectName(QStringLiteral("BComponents"));
+    BComponents->SetCaption(QStringLiteral("Application active componets"));
+    oBtCancel = touch(PStart, "oBtCancel", mkCancel, QString());
+    oBtCancel->SetCaption(QStringLiteral("&Renunt"));
+    for (QWidget *w : {static_cast<QWidget *>(BTrace), static_cast<QWidget *>(Beep), static_cast<QWidget *>(NoMsg),
+                       static_cast<QWidget *>(AutoSalvare), static_cast<QWidget *>(SQL), static_cast<QWidget *>(PDate),
+                       static_cast<QWidget *>(BFind), static_cast<QWidget *>(BFindNext), static_cast<QWidget *>(BHide),
+                       static_cast<QWidget *>(BPlus), static_cast<QWidget *>(BMinus),
+                       static_cast<QWidget *>(BComponents)})
+        strip->addWidget(w);
+    strip->addStretch(1);
+    strip->addWidget(oBtCancel);
+
+    MsgMemo = memo(this, "MsgMemo");
+    MsgMemo->setUndoRedoEnabled(false);
+
+    Panel4 = new TVexlPanel(this);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    Panel4->resize(170, 100);
+    auto *column = new QVBoxLayout(Panel4);
+    column->setContentsMargins(2, 0, 0, 0);
+    column->setSpacing(1);
+    Panel3 = new TVexlPanel(Panel4);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setFixedHeight(60);
+    auto *p3 = new QVBoxLayout(Panel3);
+    p3->setContentsMargins(0, 0, 0, 0);
+    p3->setSpacing(0);
+    p3->addWidget(new QLabel(QStringLiteral("Acces respins"), Panel3));
+    PMemo = memo(Panel3, "PMemo");
+    p3->addWidget(PMemo, 1);
+    column->addWidget(Panel3);
+    column->addWidget(new QLabel(QStringLiteral("Constante utilizate"), Panel4));
+    KMemo = memo(Panel4, "KMemo");
+    column->addWidget(KMemo, 1);
+    column->addWidget(new QLabel(QStringLiteral("Raman liniile care contin:"), Panel4));
+    auto *keepRow = new QHBoxLayout;
+    Keep = memo(Panel4, "Keep");
+    Keep->setMaximumHeight(48);
+    keepRow->addWidget(Keep, 1);
+    BClear = touch(Panel4, "BClear", mkDelete, QStringLiteral("Sterge textul"));
+    keepRow->addWidget(BClear, 0, Qt::AlignTop);
+    column->addLayout(keepRow);
+
+    BFind->OnClick = [this] { Find(); };
+    BFindNext->OnClick = [this] { FindNext(); };
+    BHide->OnClick = [this] { ToggleMemo(); };
+    BPlus->OnClick = [this] { MoreTransparent(); };
+    BMinus->OnClick = [this] { MoreOpaque(); };
+    BClear->OnClick = [this] { ClearWithFilter(); };
+    BComponents->OnClick = [this] { DumpComponents(); };
+    oBtCancel->OnClick = [this] { close(); };
+    placeControls();
+}
+
+void TMsgHolder::placeControls()
+{
+    const QRect area = ClientArea();
+    if (area.isEmpty() || !PStart)
+        return;
+    const int stripHeight = 30;
+    PStart->setGeometry(area.left(), area.top(), area.width(), stripHeight);
+    const int top = area.top() + stripHeight;
+    const int height = qMax(0, area.bottom() + 1 - top);
+    const int columnWidth = qMin(Panel4->width(), qMax(0, area.width() - 60));
+    MsgMemo->setGeometry(area.left(), top, area.width() - columnWidth, height);
+    Panel4->setGeometry(area.right() + 1 - columnWidth, top, columnWidth, height);
+}
+
+void TMsgHolder::resizeEvent(QResizeEvent *event)
+{
+    TVexlTitleForm::resizeEvent(event);
+    placeControls();
+}
+
+void TMsgHolder::AddLine(const QString &S)
+{
+    appendTo(MsgMemo, S);
+}
+
+void TMsgHolder::AddLineK(const QString &S)
+{
+    if (KMemo->toPlainText().contains(S))
+        return;
+    const bool flag = S.contains(QStringLiteral("FLAG:"));
+    if (flag)
+        appendTo(KMemo, QString(24, QLatin1Char('_')));
+    appendTo(KMemo, QLatin1Char('<') + S + QLatin1Char('>'));
+    if (flag)
+        appendTo(KMemo, macronLine(24));
+}
+
+void TMsgHolder::AddLineP(const QString &S)
+{
+    appendTo(PMemo, S);
+    appendTo(PMemo, macronLine(13));
+}
+
+void TMsgHolder::MakeNoise()
+{
+    if (Beep->isChecked())
+        QApplication::beep();
+}
+
+void TMsgHolder::ForceTraceMode()
+{
+    BTrace->setChecked(true);
+    MessageHolderTrace = true;
+}
+
+bool TMsgHolder::TraceMode() const
+{
+    return BTrace->isChecked();
+}
+
+bool TMsgHolder::TraceModeSQL() const
+{
+    return SQL->isChecked();
+}
+
+void TMsgHolder::GetPermanentOptions()
+{
+    MessageHolderTrace = BTrace->isChecked();
+    MessageHolderQuiet = NoMsg->isChecked();
+    TraceSwitches[0] = !HideTechnicalDetails && SQL->isChecked();
+    MessageHolderBeep = Beep->isChecked();
+    MessageHolderAutoSave = AutoSalvare->isChecked();
+    MessageHolderActive = false;
+    MessageHolderAlpha = m_alpha;
+    MessageHolderWidth = width();
+    MessageHolderHeight = height();
+    MessageHolderTop = y();
+    MessageHolderLeft = x();
+}
+
+void TMsgHolder::SetPermanentOptions()
+{
+    BTrace->setChecked(MessageHolderTrace);
+    NoMsg->setChecked(MessageHolderQuiet);
+    SQL->setChecked(TraceSwitches[0]);
+    Beep->setChecked(MessageHolderBeep);
+    AutoSalvare->setChecked(MessageHolderAutoSave);
+}
+
+void TMsgHolder::SetAlphaBlendValue(int value)
+{
+    m_alpha = qBound(0, value, 255);
+    setWindowOpacity(m_alpha / 255.0);
+}
+
+void TMsgHolder::MoreOpaque()
+{
+    int a = m_alpha + 50;
+    if (a >= 206)
+        a = 255;
+    SetAlphaBlendValue(a);
+}
+
+void TMsgHolder::MoreTransparent()
+{
+    int a = m_alpha - 50;
+    if (a < 100)
+        a = 50;
+    SetAlphaBlendValue(a);
+}
+
+void TMsgHolder::ToggleMemo()
+{
+    MsgMemo->setVisible(MsgMemo->isHidden());
+}
+
+QString TMsgHolder::MainText() const
+{
+    return MsgMemo->toPlainText();
+}
+
+QStringList TMsgHolder::MainLines() const
+{
+    return memoLines(MsgMemo);
+}
+
+QStringList TMsgHolder::KLines() const
+{
+    return memoLines(KMemo);
+}
+
+QStringList TMsgHolder::PLines() const
+{
+    return memoLines(PMemo);
+}
+
+void TMsgHolder::ReadChild()
+{
+    TVexlPersistenceConfig::SetPersistencePath(ConfigFolder + SaveName);
+    IVexlReader *r = TVexlPersistenceConfig::GetReader();
+    auto readInt = [&](const char *prop, int current) {
+        QString v;
+        r->ReadProperty(KeySaveName, QLatin1String(prop), v);
+        bool ok = false;
+        const int n = v.trimmed().toInt(&ok);
+        return ok ? n : current;
+    };
+    const int h = readInt("MsgHolder_Height", height());
+    const int w = readInt("MsgHolder_Width", width());
+    Panel4->resize(readInt("Panel4_Width", Panel4->width()), Panel4->height());
+    Panel3->setFixedHeight(readInt("Panel3_Height", Panel3->height()));
+    TVexlPersistenceConfig::ReleaseReader();
+    resize(qMax(300, w), qMax(100, h));
+    placeControls();
+}
+
+void TMsgHolder::WriteChild()
+{
+    TVexlPersistenceConfig::SetPersistencePath(ConfigFolder + SaveName);
+    IVexlWriter *w = TVexlPersistenceConfig::GetWriter();
+    w->WriteProperty(KeySaveName, QStringLiteral("MsgHolder_Height"), QString::number(height()));
+    w->WriteProperty(KeySaveName, QStringLiteral("MsgHolder_Width"), QString::number(width()));
+    w->WriteProperty(KeySaveName, QStringLiteral("Panel4_Width"), QString::number(Panel4->width()));
+    w->WriteProperty(KeySaveName, QStringLiteral("Panel3_Height"), QString::number(Panel3->height()));
+    w->Flush();
+    TVexlPersistenceConfig::ReleaseWriter();
+}
+
+void TMsgHolder::DoShow()
+{
+    for (TVexlPushButtonBase *b : {static_cast<TVexlPushButtonBase *>(BPlus), static_cast<TVexlPushButtonBase *>(BMinus),
+                                   static_cast<TVexlPushButtonBase *>(BHide), static_cast<TVexlPushButtonBase *>(BFind),
+                                   static_cast<TVexlPushButtonBase *>(BFindNext), static_cast<TVexlPushButtonBase *>(BClear),
+                                   static_cast<TVexlPushButtonBase *>(BComponents)})
+        b->VoodooButton = true;
+    if (HideTechnicalDetails) {
+        SQL->setChecked(false);
+        SQL->hide();
+    }
+    TVexlTitleForm::DoShow();
+}
+
+QString MessageFileName(const QString &dateCaption)
+{
+    QString s = dateCaption;
+    s.remove(QLatin1Char('/'));
+    s.remove(QLatin1Char('.'));
+    s.replace(QLatin1Char(':'), QLatin1Char('_'));
+    s.replace(QLatin1Char(' '), QLatin1Char('_'));
+    return QLatin1Char('M') + s + QStringLiteral(".txt");
+}
+
+void TMsgHolder::autoSave()
+{
+    if (!AutoSalvare->isChecked() || MsgMemo->document()->isEmpty())
+        return;
+    const QString folder = FindFileNoCase(ProgramFolder(), QStringLiteral("Mesaje"));
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+        if (!MLCtrl32)
+            CreateTextModules();
+        QString shown = QDir::toNativeSeparators(folder);
+        shown.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+        MessageDialog(MLCtrl32->format(QStringLiteral("mlNuPotCreaDirectorulS"), {shown}), QString(), mtInformation,
+                      btn(mbOK), mbOK);
+        return;
+    }
+    const QString name = QDir(folder).filePath(MessageFileName(PDate->Caption()));
+    LastMessageFile = name;
+    saveMemo(MsgMemo, name);
+    if (!KMemo->document()->isEmpty())
+        saveMemo(KMemo, name + QLatin1Char('K'));
+    if (!PMemo->document()->isEmpty())
+        saveMemo(PMemo, name + QLatin1Char('P'));
+}
+
+void TMsgHolder::closing()
+{
+    OnDblClickKMemo = nullptr;
+    MessageHolderWasOpen = false;
+    if (RecorderMemo == static_cast<IVexlRecorderMemo *>(this))
+        RecorderMemo = nullptr;
+    GetPermanentOptions();
+    autoSave();
+    WriteChild();
+}
+
+void TMsgHolder::closeEvent(QCloseEvent *event)
+{
+    // The close is always allowed; a closed window is never shown again, so it is freed.
+    event->accept();
+    if (m_closed)
+        return;
+    m_closed = true;
+    try {
+        closing();
+    } catch (const VexlException &e) {
+        // Qt cannot carry an exception out of its event handler: the failure is shown instead.
+        MessageDialog(e.message(), QString(), mtError, btn(mbOK), mbOK);
+    }
+    TVexlTitleForm::closeEvent(event);
+    deleteLater();
+}
+
+void TMsgHolder::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F4 && (event->modifiers() & Qt::AltModifier)) {
+        event->accept(); // Alt+F4 does not close the trace window
+        return;
+    }
+    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier) {
+        Find();
+        return;
+    }
+    if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier) {
+        FindNext();
+        return;
+    }
+    TVexlTitleForm::keyPressEvent(event);
+}
+
+bool TMsgHolder::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == MsgMemo->viewport() || watched == PMemo->viewport()) {
+            auto *memo = watched == MsgMemo->viewport() ? MsgMemo : PMemo;
+            memo->selectAll();
+            QApplication::clipboard()->setText(memo->toPlainText());
+            return true;
+        }
+        if (watched == KMemo->viewport()) {
+            // Let the memo place its caret first.
+            const bool r = TVexlTitleForm::eventFilter(watched, event);
+            KMemoDoubleClick();
+            return r;
+        }
+        if (watched == PStart) {
+            MoreTransparent();
+            return true;
+        }
+    } else if (event->type() == QEvent::MouseButtonPress && watched == PDate) {
+        MoreTransparent();
+    }
+    return TVexlTitleForm::eventFilter(watched, event);
+}
+
+QString KMemoEntryAt(const QString &text, int caret)
+{
+    if (text.isEmpty())
+        return {};
+    // 1-based position of the character before the caret.
+    int p = caret <= 0 ? 1 : caret;
+    if (p <= text.size() && text.at(p - 1) == QLatin1Char('\n'))
+        ++p;
+    p = qMin(p, int(text.size()));
+    int i = p;
+    while (i >= 1 && text.at(i - 1) != QLatin1Char('<'))
+        --i;
+    if (i < 1)
+        return {};
+    const QString rest = text.mid(i, 255);
+    const int end = rest.indexOf(QLatin1Char('>'));
+    return end < 0 ? QString() : rest.left(end);
+}
+
+void TMsgHolder::KMemoDoubleClick()
+{
+    if (KMemoHandler)
+        OnDblClickKMemo = KMemoHandler;
+    if (!OnDblClickKMemo || KMemo->document()->isEmpty())
+        return;
+    const QString entry = KMemoEntryAt(KMemo->toPlainText(), KMemo->textCursor().position());
+    if (!entry.isEmpty())
+        OnDblClickKMemo(entry);
+}
+
+void TMsgHolder::selectHit(int start, int length)
+{
+    MsgMemo->setFocus();
+    QTextCursor c(MsgMemo->document());
+    c.setPosition(start);
+    c.setPosition(start + length, QTextCursor::KeepAnchor);
+    MsgMemo->setTextCursor(c);
+}
+
+void TMsgHolder::Find()
+{
+    SelIndex = 0;
+    QString text = SearchText;
+    if (!inputHook()(PStart, QStringLiteral("Cauta:"), text))
+        return;
+    SearchText = text;
+    if (SearchText.isEmpty())
+        return;
+    const int at = MainText().indexOf(SearchText, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return;
+    selectHit(at, int(SearchText.size()));
+    // Find-next goes on right after the hit.
+    SelIndex = at + int(SearchText.size());
+}
+
+void TMsgHolder::FindNext()
+{
+    if (SearchText.isEmpty()) {
+        Find();
+        return;
+    }
+    const int at = MainText().indexOf(SearchText, SelIndex, Qt::CaseInsensitive);
+    if (at < 0)
+        return;
+    selectHit(at, int(SearchText.size()));
+    SelIndex = at + 1;
+}
+
+void TMsgHolder::ClearWithFilter()
+{
+    KMemo->clear();
+    PMemo->clear();
+    if (Keep->document()->isEmpty()) {
+        MsgMemo->clear();
+        return;
+    }
+    const QStringList keep = memoLines(Keep);
+    QStringList kept;
+    for (const QString &line : MainLines()) {
+        for (const QString &k : keep) {
+            if (!k.isEmpty() && line.contains(k, Qt::CaseInsensitive)) {
+                kept << line;
+                break;
+            }
+        }
+    }
+    const bool visible = !MsgMemo->isHidden();
+    MsgMemo->hide();
+    MsgMemo->clear();
+    if (!kept.isEmpty())
+        MsgMemo->setPlainText(kept.join(QLatin1Char('\n')));
+    MsgMemo->setVisible(visible);
+}
+
+void TMsgHolder::DumpComponents()
+{
+    QList<QObject *> components = qApp->children();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (!components.contains(w))
+            components << w;
+    QStringList lines;
+    for (QObject *o : components) {
+        const QString cls = QString::fromLatin1(o->metaObject()->className());
+        if (cls.startsWith(QLatin1String("TMl")) || cls.startsWith(QLatin1String("TML")) ||
+            cls == QLatin1String("TVexlHintWindow") || cls == QLatin1String("QAction"))
+            continue;
+        if (o->inherits("TVexlDBSQLTable")) {
+            if (o->property("Tag").toInt() == 999)
+                continue;
+            lines << QStringLiteral("Active component[Table %1=%2]").arg(cls, o->property("SQL").toString());
+        } else if (o->inherits("TVexlDBStoredProc")) {
+            lines << QStringLiteral("Active component[StoredProc %1=%2]").arg(cls, o->property("ProcName").toString());
+        } else if (auto *w = qobject_cast<QWidget *>(o); w && w->isWindow()) {
+            if (w == this || w == MainForm)
+                continue;
+            if (qobject_cast<QDialog *>(w) || w->inherits("QMainWindow"))
+                lines << QStringLiteral("Active component[Form %1=%2]").arg(cls, w->windowTitle());
+            else
+                lines << QStringLiteral("Active component[%1=%2]").arg(cls, o->objectName());
+        } else {
+            lines << QStringLiteral("Active component[%1=%2]").arg(cls, o->objectName());
+        }
+    }
+    // Each line goes on top, as the list is walked.
+    QTextCursor c(MsgMemo->document());
+    for (const QString &line : lines) {
+        c.movePosition(QTextCursor::Start);
+        c.insertText(line + (MsgMemo->document()->isEmpty() ? QString() : QStringLiteral("\n")));
+    }
+}
+
+// ---- free routines
+
+void TraceLine(const QString &Head, const QString &Text)
+{
+    TraceLine(Head + Text);
+}
+
+void TraceLineForced(const QString &Head, const QString &Text)
+{
+    TraceLineForced(Head + Text);
+}
+
+void TraceLineP(const QString &Head, const QString &Text)
+{
+    TMsgHolder *w = tracingWindow();
+    if (w && w->TraceMode())
+        w->AddLineP(Head + Text);
+}
+
+void CronoStart(const QString &Text)
+{
+    TMsgHolder *w = tracingWindow();
+    if (!w || !MessageHolderTrace)
+        return;
+    const qint64 now = nowMs();
+    if (CronoStartTime > 0)
+        w->AddLine(QStringLiteral(" Total=") + elapsedText(now - CronoStartTime) + QStringLiteral("->Stop prev CRONO"));
+    CronoStartTime = now;
+    CronoStepTime = now;
+    const QString line = QStringLiteral("Start CRONO: ") +
+                         QDateTime::fromMSecsSinceEpoch(now).time().toString(QStringLiteral("hh mm:ss:zzz")) +
+                         QStringLiteral("->") + Text;
+    w->AddLine(line);
+    if (w->OnTraceMessage)
+        w->OnTraceMessage(line);
+}
+
+void CronoStep(const QString &Label, const QString &Text)
+{
+    TMsgHolder *w = tracingWindow();
+    if (!w || !MessageHolderTrace)
+        return;
+    const qint64 now = nowMs();
+    if (CronoStartTime != 0) {
+        w->AddLine(QStringLiteral("__ Total=") + elapsedText(now - CronoStartTime) + QStringLiteral("(Last step=") +
+                   elapsedText(now - CronoStepTime) + QStringLiteral(")->") + Label + QLatin1Char(' ') + Text);
+        CronoStepTime = now;
+    } else {
+        CronoStartTime = now;
+        CronoStepTime = now;
+        w->AddLine(QStringLiteral("Start CRONO: ") +
+                   QDateTime::fromMSecsSinceEpoch(now).time().toString(QStringLiteral("hh mm:ss:zzz")) +
+                   QStringLiteral("->") + Label + QLatin1Char(' ') + Text);
+    }
+    w->FirmaLunaDone = false;
+}
+
+void TraceSessionHeader(const QString &Firm, const QString &Month)
+{
+    TMsgHolder *w = tracingWindow();
+    if (!w || w->FirmaLunaDone)
+        return;
+    w->AddLine(Firm.isEmpty() ? QStringLiteral("Administrare VXEnterprise")
+                              : QStringLiteral("Firma: ") + Firm + QStringLiteral(", ") + Month);
+    w->AddLine(macronLine(44));
+    w->FirmaLunaDone = true;
+}
+
+QString StripLabelMarkup(QString &S)
+{
+    int i = 0;
+    while (i < S.size()) {
+        const QChar c = S.at(i);
+        const QChar next = i + 1 < S.size() ? S.at(i + 1) : QChar();
+        if (c == QLatin1Char('$') && next >= QLatin1Char('1') && next <= QLatin1Char('5')) {
+            S.remove(i, 2);
+        } else if (c == QLatin1Char('%') || c == QLatin1Char('&') || c == QLatin1Char('~')) {
+            S.remove(i, 1);
+        } else if ((c == QLatin1Char('@') || c == QLatin1Char('^')) && next.isDigit()) {
+            const bool two = i + 2 < S.size() && S.at(i + 2).isDigit();
+            S.remove(i, two ? 3 : 2);
+        } else {
+            ++i;
+        }
+    }
+    return S;
+}
+
+QString StripLabelMarkup(const QString &S)
+{
+    QString s = S;
+    return StripLabelMarkup(s);
+}
+
+namespace {
+QString dateCaptionNow()
+{
+    const QString sep = QString(FormatSettings.DateSeparator);
+    return QDateTime::currentDateTime().toString(QStringLiteral("dd'%1'MM'%1'yyyy hh:mm:ss").arg(sep));
+}
+} // namespace
+
+void ShowMsgHolder(const TOnDblClickKMemo &Handler)
+{
+    if (MessageHolderActive)
+        return;
+    QPointer<QWidget> before = QApplication::activeWindow();
+    auto *w = new TMsgHolder(nullptr);
+    MessageHolder = w;
+    if (ScriptRecording) {
+        RecorderMemo = w;
+        w->SkipHolder = true;
+    }
+    MessageHolderActive = true;
+    w->SaveName = QStringLiteral("stiva");
+    w->KeySaveName = QStringLiteral("Form@") + w->SaveName;
+    w->OnDblClickKMemo = Handler;
+    w->SetPermanentOptions();
+    MessageHolderWasOpen = true;
+    w->PDate->SetCaption(dateCaptionNow());
+    w->SetAlphaBlendValue(MessageHolderAlpha);
+    if (TestMode) {
+        MessageHolderWidth = 600;
+        MessageHolderHeight = 180;
+        MessageHolderTop = 825;
+        MessageHolderLeft = 55;
+    }
+    w->setGeometry(MessageHolderLeft, MessageHolderTop, MessageHolderWidth, MessageHolderHeight);
+    if (!TestMode) {
+        if (!Handler) {
+            // Keep the window reachable on the screen.
+            const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
+            QPoint pos = w->pos();
+            if (pos.y() > screen.height() - 50)
+                pos.setY(screen.height() - 50);
+            if (pos.x() > screen.width() - 50 || pos.x() < 0)
+                pos.setX(screen.width() - 50);
+            w->move(pos);
+        }
+        w->ReadChild();
+    }
+    w->resize(qMax(300, w->width()), qMax(100, w->height()));
+    w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    RecorderMemo = w;
+    w->show();
+    if (MsgHolderSessionHeaderHook)
+        MsgHolderSessionHeaderHook();
+    if (before && before->isVisible() && before != w)
+        before->activateWindow();
+}
+
+void HideMsgHolder()
+{
+    if (MessageHolder)
+        MessageHolder->HideMsgHolder();
+}
+
+void ReopenMsgHolder()
+{
+    TOnDblClickKMemo handler;
+    if (MessageHolderActive && MessageHolder) {
+        MessageHolderActive = false;
+        TMsgHolder *old = MessageHolder;
+        handler = old->OnDblClickKMemo;
+        old->close();
+        delete old;
+        MessageHolder = nullptr;
+    }
+    ShowMsgHolder(handler);
+    TMsgHolder *w = MessageHolder;
+    if (!w || LastMessageFile.isEmpty())
+        return;
+    w->setGeometry(MessageHolderLeft, MessageHolderTop, qMax(300, MessageHolderWidth), qMax(100, MessageHolderHeight));
+    w->MsgMemo->hide();
+    loadMemo(w->MsgMemo, LastMessageFile);
+    if (QFileInfo::exists(LastMessageFile + QLatin1Char('K')))
+        loadMemo(w->KMemo, LastMessageFile + QLatin1Char('K'));
+    if (QFileInfo::exists(LastMessageFile + QLatin1Char('P')))
+        loadMemo(w->PMemo, LastMessageFile + QLatin1Char('P'));
+    w->MsgMemo->show();
+    w->raise();
+}

@@ -1,0 +1,163 @@
+#pragma once
+// The trace window: the framework's one diagnostic window. It takes trace lines, SQL statements with
+// their durations, stopwatch laps, copies of the dialog messages and the refused rights while it is
+// open, and saves them under "Mesaje" when it closes with autosave on. Every routine here is a no-op
+// while no window is open, so code traces unconditionally at no cost.
+// The window is the process's trace sink (core Trace.h): InstallTraceWindow() registers it, after
+// which TraceLine, TraceSql, TraceSqlTime, TraceLineForced and TraceDialogMessage land in it.
+#include "RecorderHook.h"
+#include "Trace.h"
+#include "VexlForms.h"
+
+#include <QPointer>
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class TVexlPanel;
+class TVexlTouchButton;
+class TVexlGlassButton;
+
+using TOnTraceMessage = std::function<void(const QString &Mesaj)>;
+using TOnDblClickKMemo = std::function<void(const QString &Mesaj)>;
+
+class TMsgHolder : public TVexlTitleForm, public IVexlRecorderMemo {
+    Q_OBJECT
+public:
+    explicit TMsgHolder(QWidget *owner = nullptr);
+    ~TMsgHolder() override;
+
+    QString SearchText;
+    int SelIndex = 0; // 1-based position in the main memo text after which find-next searches
+    TOnTraceMessage OnTraceMessage;
+    TOnDblClickKMemo OnDblClickKMemo;
+    bool FirmaLunaDone = false; // the session header was written since the last trace line
+    bool SkipHolder = false;    // opened while recording a test script: takes no trace lines
+    QString KeySaveName;
+    QString SaveName;
+
+    // One entry of the main memo (a text with line breaks shows as several lines); also the recorder's memo.
+    void AddLine(const QString &S) override;
+    // "<S>" in the K memo unless it is there already; "FLAG:" entries are framed.
+    void AddLineK(const QString &S);
+    // S and a closing line in the P memo (refused rights).
+    void AddLineP(const QString &S);
+    void MakeNoise();
+    void ForceTraceMode();
+    bool TraceMode() const;
+    bool TraceModeSQL() const;
+    // Check boxes, alpha, size and position into the permanent options (and the window no longer active).
+    void GetPermanentOptions();
+    void SetPermanentOptions();
+    void HideMsgHolder() { close(); }
+    void ReadChild();
+    void WriteChild();
+
+    // The buttons' work.
+    void Find();
+    void FindNext();
+    void ClearWithFilter();
+    void ToggleMemo();
+    void MoreTransparent();
+    void MoreOpaque();
+    void DumpComponents();
+    // The text between "<" and ">" around the caret of the K memo, handed to OnDblClickKMemo.
+    void KMemoDoubleClick();
+
+    // Lines of the memos, for the routines and for tests.
+    QString MainText() const;
+    QStringList MainLines() const;
+    QStringList KLines() const;
+    QStringList PLines() const;
+    int AlphaBlendValue() const { return m_alpha; }
+    void SetAlphaBlendValue(int value);
+
+    TVexlPanel *PStart = nullptr;
+    QCheckBox *BTrace = nullptr;
+    QCheckBox *Beep = nullptr;
+    QCheckBox *NoMsg = nullptr;
+    QCheckBox *AutoSalvare = nullptr;
+    QCheckBox *SQL = nullptr;
+    TVexlPanel *PDate = nullptr;
+    TVexlTouchButton *BFind = nullptr;
+    TVexlTouchButton *BFindNext = nullptr;
+    TVexlTouchButton *BHide = nullptr;
+    TVexlTouchButton *BPlus = nullptr;
+    TVexlTouchButton *BMinus = nullptr;
+    TVexlTouchButton *oBtCancel = nullptr;
+    TVexlGlassButton *BComponents = nullptr;
+    QPlainTextEdit *MsgMemo = nullptr;
+    TVexlPanel *Panel4 = nullptr; // right-hand column
+    TVexlPanel *Panel3 = nullptr; // refused rights
+    QPlainTextEdit *PMemo = nullptr;
+    QPlainTextEdit *KMemo = nullptr;
+    QPlainTextEdit *Keep = nullptr;
+    TVexlTouchButton *BClear = nullptr;
+
+protected:
+    void DoShow() override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    void placeControls();
+    void closing();
+    void autoSave();
+    void selectHit(int start, int length);
+
+    int m_alpha = 150;
+    bool m_closed = false;
+};
+
+// The window last made by ShowMsgHolder (null once it is freed).
+extern QPointer<TMsgHolder> MessageHolder;
+// A window is open and takes lines.
+extern bool MessageHolderActive;
+// Stopwatch start and last lap, and the start of the last traced statement (milliseconds since the
+// epoch; 0 = none).
+extern qint64 CronoStartTime;
+extern qint64 CronoStepTime;
+extern qint64 SqlStartTime;
+// Full name of the last autosaved main-memo file.
+extern QString LastMessageFile;
+// Unit-wide K-memo handler (nothing in this program sets it).
+extern TOnDblClickKMemo KMemoHandler;
+// Writes the session header when a window opens (the main window sets it to its firm-and-month routine).
+extern std::function<void()> MsgHolderSessionHeaderHook;
+// Asks for a text, with a label; False when cancelled. Tests replace it; by default a small input dialog.
+using TMsgHolderInputHook = std::function<bool(QWidget *anchor, const QString &label, QString &value)>;
+void SetMsgHolderInputHook(TMsgHolderInputHook hook);
+
+// Registers the trace window as the process's trace sink; the main routine calls it at start.
+void InstallTraceWindow();
+// The sink itself (registered by InstallTraceWindow).
+ITraceSink *TraceWindowSink();
+
+// Head and text as one line; the text loses its label markup (the head is the caller's own).
+void TraceLine(const QString &Head, const QString &Text);
+void TraceLineForced(const QString &Head, const QString &Text);
+// A line in the refused-rights memo while tracing.
+void TraceLineP(const QString &Head, const QString &Text);
+// The trace stopwatch: "Start CRONO: ..." and "__ Total=...(Last step=...)->" lines.
+void CronoStart(const QString &Text);
+void CronoStep(const QString &Label, const QString &Text);
+// "Firma: <firm>, <month>" (or the administration line) once after each trace line.
+void TraceSessionHeader(const QString &Firm, const QString &Month);
+// Removes the formatted label's codes from S in place and returns it.
+QString StripLabelMarkup(QString &S);
+QString StripLabelMarkup(const QString &S);
+// Opens the window unless one is active.
+void ShowMsgHolder(const TOnDblClickKMemo &Handler = {});
+// Closes (with autosave) and frees the open window, then opens a new one with the last saved content.
+void ReopenMsgHolder();
+// Closes the open window, if any.
+void HideMsgHolder();
+
+// The "<name>" entry around a caret position of the K memo text ("" when there is none).
+QString KMemoEntryAt(const QString &text, int caret);
+// The autosave file name of a window opened at the date-time caption.
+QString MessageFileName(const QString &dateCaption);
