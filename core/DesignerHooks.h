@@ -19,3 +19,9 @@ extern IVexlDesignSurface *DesignForm; // the open design surface, nullptr when 
 extern bool DesignModeActive;          // the run-time designer is open
 extern bool DesignSingleSelect;        // True at start: single-selection mode
 extern int DesignDropKind;             // 0 = nothing armed; 255 = fields of the master table
+
+// Opens the modal run-time designer on a data-entry form; nothing while a designer is open or until the
+// designer sets the hook.
+using RunDesignFormHook = void (*)(QWidget *form);
+void SetRunDesignFormHook(RunDesignFormHook hook);
+void RunDesignForm(QWidget *form);

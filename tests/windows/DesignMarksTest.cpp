@@ -1,5 +1,6 @@
 // The designer's marks and small hooks, the customizer registry and the recorder's form alias.
 #include "DesignMarks.h"
+#include "DesignerHooks.h"
 #include "RecorderHook.h"
 #include "VexlCustomizers.h"
 #include "VexlForms.h"
@@ -184,3 +185,21 @@ TEST(RecorderAlias, FormPathAndServiceRoot)
 }
 
 #include "DesignMarksTest.moc"
+
+namespace {
+int g_designRuns = 0;
+void countDesignRun(QWidget *) { ++g_designRuns; }
+} // namespace
+
+TEST(DesignerHooks, RunDesignFormOnlyWhenNoDesignerIsOpen)
+{
+    QWidget form;
+    RunDesignForm(&form); // no designer yet: nothing
+    SetRunDesignFormHook(&countDesignRun);
+    RunDesignForm(&form);
+    DesignModeActive = true;
+    RunDesignForm(&form);
+    DesignModeActive = false;
+    SetRunDesignFormHook(nullptr);
+    EXPECT_EQ(g_designRuns, 1);
+}
