@@ -1,0 +1,141 @@
+#include "FrmLoginInstall.h"
+#include "Globals.h"
+#include "MessageDialog.h"
+#include "RecordingDriver.h"
+#include "ServerInfo.h"
+#include "TestFolders.h"
+#include "TextModules.h"
+#include "Trace.h"
+#include "VexlSqlConnection.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+TableFileData table(const QStringList &names, const QVariantList &row)
+{
+    TableFileData t;
+    for (const QString &n : names)
+        t.fields.append({n, TableFieldType::String, 100});
+    t.rows.append(row);
+    return t;
+}
+} // namespace
+
+class LoginTest : public ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        CreateTextModules();
+        GuiApplication = true;
+        script = std::make_shared<TRecordingScript>();
+        saved = TVexlSQLConnection::DriverFactory();
+        auto s = script;
+        TVexlSQLConnection::SetDriverFactory([s](TServerKind k) { return std::make_shared<TRecordingDriver>(k, s); });
+        SetMessageDialogHandler([this](const QString &msg, const QString &, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn, int, bool) {
+            messages << msg;
+            return int(mrOk);
+        });
+    }
+    void TearDown() override
+    {
+        TVexlSQLConnection::SetDriverFactory(saved);
+        SetMessageDialogHandler({});
+        for (const QString &s : MaskedSecrets())
+            RemoveMaskedSecret(s);
+        FreeTextModules();
+        GuiApplication = false;
+        PostgresMode = false;
+        ProgramFolderTest::TearDown();
+    }
+    std::shared_ptr<TRecordingScript> script;
+    TDriverFactory saved;
+    QStringList messages;
+};
+
+TEST_F(LoginTest, ServerInfoAndThePluggableDatabase)
+{
+    PostgresMode = false;
+    TVexlSQLConnection c;
+    c.DriverName = "Ora";
+    c.SkipCreateTemps = true;
+    struct {
+        QString version;
+        QVariant conId;
+        bool failing;
+        QString dbName;
+    } cases[] = {
+        {"11.2.0.4.0", 3, false, "VXDB"},     // 11 is not above "12": no container query
+        {"19.0.0.0.0", 3, false, "VXDB->PDB1"},
+        {"19.0.0.0.0", 1, false, "VXDB"},     // the root container
+        {"19.0.0.0.0", 3, true, "VXDB"},      // a failing query is silent
+    };
+    for (const auto &k : cases) {
+        script->ClearCalls();
+        script->AddRows("V$INSTANCE", table({"INSTANCE_NAME", "HOST_NAME", "VERSION"}, {"vxdb", "srv1", k.version}));
+        if (k.version.startsWith("11"))
+            ; // never asked
+        else if (k.failing)
+            script->AddError("CON_NAME", TDriverError("ORA-00904: invalid identifier", QString(), 904));
+        else
+            script->AddRows("CON_NAME", table({"CON_NAME", "CON_ID"}, {"pdb1", k.conId}));
+        const TServerInfo info = ReadServerInfo(&c);
+        EXPECT_EQ(info.DBName, k.dbName) << qPrintable(k.version);
+        EXPECT_EQ(info.Host, "SRV1");
+        EXPECT_EQ(script->Statements({"open"}).filter("CON_NAME").size(), k.version.startsWith("11") ? 0 : 1) << qPrintable(k.version);
+    }
+}
+
+TEST_F(LoginTest, EmptyFieldsKeepTheDialogOpen)
+{
+    PostgresMode = true;
+    PgServerKey = "SERVER_ADDR";
+    TVexlSQLConnection c;
+    TFrmLoginInstall login(nullptr, &c, {});
+    login.show();
+    EXPECT_EQ(login.oUsers->text(), "postgres");
+    EXPECT_EQ(login.Server->text(), "SERVER_ADDR");
+    login.oUsers->clear();
+    login.OkClick();
+    login.oUsers->setText("postgres");
+    login.OkClick();
+    EXPECT_EQ(messages, QStringList({"Introdu utilizator !!!", "Introdu parola !!!"}));
+    EXPECT_TRUE(login.isVisible());
+    EXPECT_TRUE(script->Calls().isEmpty()); // no connection attempt
+}
+
+TEST_F(LoginTest, RefusedLoginEndsWithCancelAndTheServerText)
+{
+    PostgresMode = true;
+    script->FailConnect(TDriverError("FATAL:  password authentication failed for user \"postgres\"", "28P01"));
+    TVexlSQLConnection c;
+    TFrmLoginInstall login(nullptr, &c, {});
+    login.show();
+    login.oPassw->setText("wrong-Pass1");
+    login.OkClick();
+    EXPECT_EQ(login.result(), int(mrCancel));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], "Conexiune refuzata !!! \n\rFATAL:  password authentication failed for user \"postgres\"");
+    EXPECT_EQ(c.Admin, "postgres");
+}
+
+TEST_F(LoginTest, SuccessfulLoginConnectsAndReadsTheServer)
+{
+    PostgresMode = false;
+    TVexlSQLConnection c;
+    c.DriverName = "Ora";
+    c.SkipCreateTemps = true;
+    int after = 0;
+    TFrmLoginInstall login(nullptr, &c, [&] { ++after; });
+    login.show();
+    EXPECT_EQ(login.oUsers->text(), "SYSTEM");
+    login.oPassw->setText("Manager#1");
+    login.OkClick();
+    EXPECT_EQ(login.result(), int(mrOk));
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join('\n'));
+    EXPECT_EQ(after, 1);
+    EXPECT_TRUE(c.Connected());
+    EXPECT_EQ(c.Admin, "SYSTEM");
+    EXPECT_EQ(DbaPassword, "Manager#1");
+}
