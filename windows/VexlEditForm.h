@@ -1,0 +1,139 @@
+#pragma once
+// The base of data-entry forms and most dialogs: a titled form with a main data source whose events
+// are the form's own, a layout kept per user in the layout store (size, position, colour and the
+// calculator strip's visibility, under the key "Form@" + SaveName) through overridable read and
+// write steps, the first-show sequence that places the form and reads its layout once, its own
+// maximise on a double click of the caption, and the hooks of the run-time design and the wizard.
+#include "DataSources.h"
+#include "LayoutStore.h"
+#include "VexlForms.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <functional>
+
+class QAbstractButton;
+class TVexlPanel;
+
+// Form left for a stored left edge that lies outside the main form's span: one screen width over.
+int WrapStoredFormLeft(int left, int mainLeft, int mainWidth, int screenWidth);
+// Keeps a form on screen: not below the screen's bottom, not beyond the main form's right edge.
+QPoint KeepFormOnScreen(const QRect &form, int screenHeight, int mainRight);
+// The bounds of the own maximise: the main window's client band when the owner is one, else the screen.
+QRect OwnMaximizedBounds(const QRect &ownerGeometry, bool ownerIsMainWindow, const QRect &screen);
+
+class TVexlDBEditForm;
+
+// The main data source: its four events are the owning form's.
+class TVexlDBLocalNotPersistentDataSource : public TVexlDBNotPersistentDataSource {
+    Q_OBJECT
+public:
+    explicit TVexlDBLocalNotPersistentDataSource(TVexlDBEditForm *form);
+};
+
+class TVexlDBEditForm : public TVexlTitleForm, public IVexlPersistent {
+    Q_OBJECT
+public:
+    explicit TVexlDBEditForm(QWidget *owner = nullptr);
+    ~TVexlDBEditForm() override;
+
+    TVexlDBDataSource *MainSource() const { return FMainSource; }
+    void SetMainSource(TVexlDBDataSource *source) { FMainSource = source; }
+    // The data source events, with the main source as sender.
+    std::function<void(QObject *)> OnRecordChanged;
+    std::function<void(QObject *)> OnStateChange;
+    std::function<void(QObject *, TVexlField *)> OnDataChange;
+    std::function<void(QObject *)> OnUpdateData;
+
+    QWidget *SearchForm() const { return FSearchForm; }
+    void SetSearchForm(QWidget *form) { FSearchForm = form; }
+    // The search form's state when it tells one ("NetState" property), else inactive.
+    TVexlDBNetState NetState() const;
+    bool Minimized() const { return FMinimized; }
+    bool Maximized() const { return FMaximized; }
+
+    // ---- layout values under KeySaveName
+    void SaveString(const QString &name, const QString &value);
+    // Not written when value equals defValue; defValue -1 always writes.
+    void SaveInteger(const QString &name, int value, int defValue);
+    void SaveBoolean(const QString &name, bool value);
+    void SaveDate(const QString &name, const QDateTime &value);
+    QString LoadString(const QString &name, const QString &defVal);
+    int LoadInteger(const QString &name, int defVal);
+    bool LoadBoolean(const QString &name, bool defVal);
+    QDateTime LoadDate(const QString &name, const QDateTime &defVal);
+
+    // IVexlPersistent: nothing in test mode, while designing or without a save name; failures swallowed.
+    void ReadObj(IVexlReader *reader) override;
+    void WriteObj(IVexlWriter *writer) override;
+    void WriteChildObj(const QString &, IVexlWriter *) override {}
+    void ReadChildObj(const QString &, IVexlReader *) override {}
+    // The store of SaveName in ConfigFolder, read or written whole.
+    void ReadLayout();
+    void WriteLayout();
+
+    bool HasBtnAdd() const;
+    void HideWizButtons();
+    void ClearGridsSelections() override;
+    // Own maximise (double click on the caption of a form with DynamicWidth).
+    void ToggleOwnMaximize();
+    // What closing does before the form goes: grids leave configuration, the layout is written.
+    void DoCloseSteps();
+    // Ending with a result closes the form like closing it.
+    void done(int result) override;
+
+    // ---- hooks of the run-time design, the wizard and the multi-form objects
+    virtual void MultiFormCaption() {}
+    virtual void Design_AfterLinieImportata() {}
+    virtual void ExecuteImport() {}
+    // Loads and applies the form's design rows (first show, when a connection exists).
+    virtual void ApplyDesignRows() {}
+    // Appends the form's input controls to the test script (test-script generation).
+    virtual void VomitaControale() {}
+    virtual void RestoreCaption() {}
+
+    // ---- state
+    QString SaveName;
+    QString KeySaveName;
+    QString LogTableName;
+    int SavedWidth = 0, SavedHeight = 0;
+    bool Customizable = false;
+    bool MsgHolderActivated = false;
+    bool HideWiz = true;
+    bool VX_RecordMODE = false, VX_PlayMODE = false;
+    bool SkipChangeColors = false;
+    QList<TVexlDataSource *> DSDesignList;
+    bool SkipDesign = false;
+    bool SkipDesignSaveOnClose = false;
+    QPointer<QObject> MultiFormItem;
+    bool HasBeenShown = false;
+    bool SkipActivate = false;
+    QPointer<QObject> Module;
+    bool IsTECfgEditor = false;
+    bool IsCustomForm = false;
+    QPointer<QObject> FOriginalCurrentView;
+    TVexlPanel *RecPanel = nullptr;
+    QAbstractButton *BRecord = nullptr;
+    QAbstractButton *BWizzard = nullptr;
+
+protected:
+    // The form's own values; descendants add theirs in ReadChild and WriteChild.
+    virtual void ReadMasterObj();
+    virtual void WriteMasterObj();
+    virtual void ReadChild() {}
+    virtual void WriteChild() {}
+
+    void DoShow() override;
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+    QPointer<QWidget> FSearchForm;
+    TVexlDBDataSource *FMainSource = nullptr;
+    bool FMaximized = false;
+    bool FMinimized = false;
+
+private:
+    bool m_closing = false;
+};
