@@ -12,6 +12,7 @@
 #include "VexlForms.h"
 #include "VexlGlobalException.h"
 #include "VexlImageSource.h"
+#include "VexlMsgHolder.h"
 #include "VexlTitleBar.h"
 
 #include <QAction>
@@ -609,7 +610,7 @@ void TVexlMainWnd::SetLuna(const QString &luna)
 
 void TVexlMainWnd::TraceFirmaLuna()
 {
-    TraceLine(FirmaLabel.toUpper() + QStringLiteral(" - ") + LunaLabel);
+    TraceSessionHeader(FirmaLabel.toUpper(), LunaLabel);
 }
 
 void TVexlMainWnd::SwitchModul()

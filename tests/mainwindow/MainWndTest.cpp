@@ -5,6 +5,7 @@
 #include "DataSet.h"
 #include "Globals.h"
 #include "MessageDialog.h"
+#include "TextModules.h"
 #include "TestFolders.h"
 #include "ViewOptions.h"
 #include "VexlDesignObj.h"
@@ -290,6 +291,21 @@ TEST_F(MainWndTest, ModuleChooserLabelsByKind)
     EXPECT_EQ(w->ModulCB()->LabelSpre, QStringLiteral("Spre DATE"));
     w->SetKind(mService);
     EXPECT_TRUE(w->ModulCB()->Label.isEmpty());
+}
+
+TEST_F(MainWndTest, CaptionsComeFromTheControlTexts)
+{
+    CreateTextModules();
+    ASSERT_TRUE(MLCtrl32);
+    EXPECT_EQ(MLCtrl32->text(QStringLiteral("mlFirma")), QStringLiteral("Firma: "));
+    EXPECT_EQ(MLCtrl32->text(QStringLiteral("mlLunaLucru")), QStringLiteral("Luna lucru: "));
+    auto w = makeWindow(mListe);
+    w->FirmaCB()->InactiveLabel.clear();
+    w->ModulCB()->Label.clear();
+    w->ResetLang();
+    EXPECT_EQ(w->FirmaCB()->InactiveLabel, QStringLiteral("Firma: "));
+    EXPECT_EQ(w->ModulCB()->Label, MLCtrl32->text(QStringLiteral("mlListe")));
+    EXPECT_EQ(w->ModulCB()->LabelSpre, MLCtrl32->text(QStringLiteral("mlSpreDate")));
 }
 
 TEST_F(MainWndTest, MarkerFilesOnlyForTheDataWindow)
