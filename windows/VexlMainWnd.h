@@ -183,6 +183,8 @@ public:
     virtual void AddOperand(double) {}
     virtual void CheckIdle() {}
     virtual void ExportDesignToUsers(QWidget *, QObject *, QObject *, bool) {}
+    // The developers' checking pass over the window's actions.
+    virtual void RezolvaActiuniPG() {}
 
     // ---- state the frame and its subclasses share
     QList<QWidget *> Children() const { return FChilds ? *FChilds : QList<QWidget *>(); }

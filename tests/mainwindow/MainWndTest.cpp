@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -421,6 +422,46 @@ TEST_F(MainWndTest, PanelsOfASubclassBoundTheChildren)
     EXPECT_EQ(cr.bottom(), 659);
     EXPECT_EQ(cr.left(), 61);
     EXPECT_EQ(w.MinLeftChild, 61);
+}
+
+// The shape of the installer's window: a service window that places its own panels, labels and a
+// start button inside the client area and shows maximised.
+TEST_F(MainWndTest, ServiceSubclassWithItsOwnPanels)
+{
+    writeExeFile(QStringLiteral("Testare.dat"), "");
+    class FrmService : public TVexlMainWnd {
+    public:
+        FrmService() : TVexlMainWnd(nullptr, mService)
+        {
+            setGeometry(0, 0, 1000, 600);
+            status = new QLabel(QStringLiteral("Server: test"), this);
+            status->setGeometry(contentsRect().left(), contentsRect().bottom() - 24, contentsRect().width(), 25);
+            start = new QPushButton(QStringLiteral("Start"), this);
+            start->setGeometry(440, 280, 120, 40);
+            EnsureLoaded();
+        }
+        void InitVariables() override
+        {
+            TVexlMainWnd::InitVariables();
+            PStatusBar = status;
+        }
+        QLabel *status;
+        QPushButton *start;
+    } w;
+    EXPECT_EQ(w.Kind(), mService);
+    EXPECT_FALSE(TestMode);
+    EXPECT_EQ(w.ChildrenRect().bottom(), w.status->y() - 1);
+    EXPECT_GE(w.start->y(), w.contentsRect().top());
+    w.SetActiveState(true);
+    w.Botoane.Add(w.start, true);
+    w.setEnabled(false);
+    EXPECT_FALSE(w.start->isEnabled());
+    w.setEnabled(true);
+    EXPECT_TRUE(w.start->isEnabled());
+    w.showMaximized();
+    EXPECT_TRUE(w.isMaximized());
+    QDir().mkpath(QStringLiteral(VX_SCREENSHOT_DIR));
+    EXPECT_TRUE(render(&w).save(QStringLiteral(VX_SCREENSHOT_DIR "/MainWnd_mService_subclass.png")));
 }
 
 TEST(MainWndRules, ChildOutsideTheScreenComesBack)
