@@ -8,6 +8,7 @@
 #include "VexlException.h"
 #include "VexlGridServices.h"
 #include "VexlMainWnd.h"
+#include "VexlMsgHolder.h"
 #include "VexlPanels.h"
 #include "VexlSqlConnection.h"
 #include "VexlTitleBar.h"
@@ -423,9 +424,14 @@ void TVexlDBEditForm::done(int result)
 void TVexlDBEditForm::changeEvent(QEvent *event)
 {
     TVexlTitleForm::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         CurrentTitleForm = this;
-    else if (event->type() == QEvent::WindowStateChange)
+        // The open trace window is opened again once, so that it stands over this form.
+        if (GuiApplication && Tag() != -555 && !MsgHolderActivated && MessageHolderActive) {
+            MsgHolderActivated = true;
+            ReopenMsgHolder();
+        }
+    } else if (event->type() == QEvent::WindowStateChange)
         FMinimized = isMinimized();
 }
 
