@@ -713,9 +713,35 @@ QVariant TVexlField::ParseText(const QString &text) const
     }
 }
 
+namespace {
+// The original's zero date-time (30.12.1899 00:00, or the number 0) means "no date".
+bool isZeroDateTime(TFieldType type, const QVariant &v)
+{
+    if (type != TFieldType::DateTime && type != TFieldType::Date)
+        return false;
+    static const QDate zero(1899, 12, 30);
+    switch (v.typeId()) {
+    case QMetaType::QDateTime: return v.toDateTime() == QDateTime(zero, QTime(0, 0));
+    case QMetaType::QDate: return v.toDate() == zero;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double: return v.toDouble() == 0;
+    default: return false;
+    }
+}
+} // namespace
+
 void TVexlField::SetValue(const QVariant &v)
 {
     TVexlDataSet *ds = m_dataSet;
+    if (isZeroDateTime(m_def.type, v)) {
+        // A zero date goes in as null, and puts a browsing data set into edit as a typed value would.
+        if (ds->m_state == TDataSetState::dsBrowse)
+            ds->Edit();
+        if (ds->m_state == TDataSetState::dsEdit || ds->m_state == TDataSetState::dsInsert)
+            ds->setBufferValue(m_index, QVariant());
+        return;
+    }
     if (ds->m_state != TDataSetState::dsEdit && ds->m_state != TDataSetState::dsInsert)
         throw VexlException(QStringLiteral("Setul de date nu este in modul de editare"));
     if (ReadOnly)

@@ -86,6 +86,11 @@ TEST_F(DataSetTest, SetterRefusesInvalidTextAndKeepsTheOldValue)
     EXPECT_EQ(t.FieldByName("cod")->AsInteger(), 3);
     t.Post();
     EXPECT_DOUBLE_EQ(t.FieldByName("cant")->AsFloat(), 1234.5);
+    // A zero date is no date: the field is cleared and the data set goes into edit by itself.
+    t.FieldByName("data")->SetValue(QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+    EXPECT_EQ(t.State(), TDataSetState::dsEdit);
+    EXPECT_TRUE(t.FieldByName("data")->IsNull());
+    t.Cancel();
 }
 
 TEST_F(DataSetTest, CursorAndRandomAccessWithoutMovingIt)

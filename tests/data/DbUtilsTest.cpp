@@ -3,6 +3,7 @@
 #include "DataSources.h"
 #include "DbTestSupport.h"
 #include "DbUtils.h"
+#include "VexlDBSQLTable.h"
 #include "LocalSql.h"
 #include "VexlDBStoredProc.h"
 
@@ -249,4 +250,35 @@ TEST(LocalSql, QueriesRegisteredRowsWithSqlite)
     EXPECT_THROW(mod.RunSql("select nimic from NICIUNA", false), VexlException);
     mod.ClearCursors();
     EXPECT_EQ(mod.CursorCount(), 0);
+}
+
+#include "VexlDBModule.h"
+
+namespace {
+TVexlDBModule *sharedModule = nullptr;
+}
+
+TEST(DataModule, SharedByUseAndVariablesPerConnection)
+{
+    TVexlDBModule *a = TVexlDBModule::AllocModule(sharedModule);
+    TVexlDBModule *b = TVexlDBModule::AllocModule(sharedModule);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(sharedModule->UseCount(), 2);
+    TVexlSQLConnection one, two;
+    one.setObjectName("VexlConn_1");
+    two.setObjectName("VexlConn_2");
+    auto *q = new TVexlDBSQLTable(sharedModule);
+    sharedModule->SetSQLConnection(&one);
+    EXPECT_EQ(q->Connection(), &one);
+    sharedModule->SetIntVar("CodDoc", 5);
+    sharedModule->SetSQLConnection(&two);
+    EXPECT_EQ(sharedModule->GetIntVar("CodDoc"), 0);
+    sharedModule->SetIntVar("CodDoc", 6);
+    sharedModule->SetSQLConnection(&one);
+    EXPECT_EQ(sharedModule->GetIntVar("CodDoc"), 5);
+    EXPECT_EQ(sharedModule->MasterTable(), nullptr);
+    TVexlDBModule::ReleaseModule(sharedModule);
+    EXPECT_NE(sharedModule, nullptr);
+    TVexlDBModule::ReleaseModule(sharedModule);
+    EXPECT_EQ(sharedModule, nullptr);
 }

@@ -1,0 +1,58 @@
+#include "VexlDBModule.h"
+
+#include "Globals.h"
+#include "VexlDBMasterTable.h"
+#include "VexlDBStoredProc.h"
+#include "VexlSqlConnection.h"
+
+const std::array<QColor, 8> DocumentColors = {QColor(129, 153, 211), QColor(84, 151, 184),  QColor(112, 159, 175),
+                                              QColor(123, 119, 164), QColor(188, 118, 129), QColor(114, 175, 135),
+                                              QColor(199, 193, 157), QColor(119, 196, 174)};
+
+TVexlDBModule::TVexlDBModule(QObject *owner, TVexlSQLConnection *useConnection) : QObject(owner), m_connection(useConnection)
+{
+    ActivateTables(true);
+}
+
+TVexlDBModule::~TVexlDBModule()
+{
+    try {
+        ActivateTables(false);
+    } catch (const VexlException &) {
+    }
+    if (m_holder && *m_holder == this)
+        *m_holder = nullptr;
+}
+
+void TVexlDBModule::SetSQLConnection(TVexlSQLConnection *connection)
+{
+    m_connection = connection;
+    for (TVexlDBSQLTable *t : findChildren<TVexlDBSQLTable *>())
+        t->SetConnection(connection);
+    for (TVexlDBStoredProc *p : findChildren<TVexlDBStoredProc *>())
+        if (!qobject_cast<TVexlDBTable *>(p->parent())) // a document table binds its own procedures
+            p->SetSqlConnection(connection);
+}
+
+void TVexlDBModule::ActivateTables(bool value)
+{
+    for (TVexlDBTable *t : findChildren<TVexlDBTable *>(QString(), Qt::FindDirectChildrenOnly))
+        if (t->ModuleOpen)
+            t->SetActive(value);
+}
+
+TVexlDBMasterTable *TVexlDBModule::MasterTable() const
+{
+    const auto all = findChildren<TVexlDBMasterTable *>(QString(), Qt::FindDirectChildrenOnly);
+    return all.isEmpty() ? nullptr : all.first();
+}
+
+void TVexlDBModule::SetCurrentModuleVar(TVexlDBModule *)
+{
+    ShowPlainMessage(QStringLiteral("SetCurrentModuleVar: not overrided!"));
+}
+
+QString TVexlDBModule::key(const QString &name) const
+{
+    return name + QLatin1Char('|') + (m_connection ? m_connection->objectName() : QString());
+}
