@@ -276,9 +276,16 @@ void TMsgHolder::buildControls()
     PStart = new TVexlPanel(this);
     PStart->setObjectName(QStringLiteral("PStart"));
     PStart->installEventFilter(this);
-    auto *strip = new QHBoxLayout(PStart);
-    strip->setContentsMargins(4, 2, 4, 2);
-    strip->setSpacing(4);
+    // Two rows: the options with the opening date, then the buttons.
+    auto *rows = new QVBoxLayout(PStart);
+    rows->setContentsMargins(4, 2, 4, 2);
+    rows->setSpacing(2);
+    auto *options = new QHBoxLayout;
+    auto *buttons = new QHBoxLayout;
+    options->setSpacing(6);
+    buttons->setSpacing(4);
+    rows->addLayout(options);
+    rows->addLayout(buttons);
     BTrace = checkBox("BTrace", QStringLiteral("Debug"));
     Beep = checkBox("Beep", QStringLiteral(" Beep"));
     NoMsg = checkBox("NoMsg", QStringLiteral("NoMsg"));
@@ -286,7 +293,7 @@ void TMsgHolder::buildControls()
     SQL = checkBox("SQL", QStringLiteral("SQL"));
     PDate = new TVexlPanel(PStart);
     PDate->setObjectName(QStringLiteral("PDate"));
-    PDate->setMinimumWidth(130);
+    PDate->setMinimumWidth(150);
     PDate->installEventFilter(this);
     BFind = touch(PStart, "BFind", mkFind, QStringLiteral("Cauta text"));
     BFindNext = touch(PStart, "BFindNext", mkFindNext, QStringLiteral("Repeta cautarea"));
@@ -296,16 +303,21 @@ void TMsgHolder::buildControls()
     BComponents = new TVexlGlassButton(PStart);
     BComponents->setObjectName(QStringLiteral("BComponents"));
     BComponents->SetCaption(QStringLiteral("Application active componets"));
-    oBtCancel = touch(PStart, "oBtCancel", mkCancel, QString());
+    BComponents->setFixedHeight(24);
+    oBtCancel = new TVexlTouchButton(PStart, mkCancel);
+    oBtCancel->setObjectName(QStringLiteral("oBtCancel"));
     oBtCancel->SetCaption(QStringLiteral("&Renunt"));
+    oBtCancel->setFixedHeight(24);
     for (QWidget *w : {static_cast<QWidget *>(BTrace), static_cast<QWidget *>(Beep), static_cast<QWidget *>(NoMsg),
-                       static_cast<QWidget *>(AutoSalvare), static_cast<QWidget *>(SQL), static_cast<QWidget *>(PDate),
-                       static_cast<QWidget *>(BFind), static_cast<QWidget *>(BFindNext), static_cast<QWidget *>(BHide),
-                       static_cast<QWidget *>(BPlus), static_cast<QWidget *>(BMinus),
-                       static_cast<QWidget *>(BComponents)})
-        strip->addWidget(w);
-    strip->addStretch(1);
-    strip->addWidget(oBtCancel);
+                       static_cast<QWidget *>(AutoSalvare), static_cast<QWidget *>(SQL), static_cast<QWidget *>(PDate)})
+        options->addWidget(w);
+    options->addStretch(1);
+    options->addWidget(oBtCancel);
+    for (QWidget *w : {static_cast<QWidget *>(BFind), static_cast<QWidget *>(BFindNext), static_cast<QWidget *>(BHide),
+                       static_cast<QWidget *>(BPlus), static_cast<QWidget *>(BMinus)})
+        buttons->addWidget(w);
+    buttons->addStretch(1);
+    buttons->addWidget(BComponents);
 
     MsgMemo = memo(this, "MsgMemo");
     MsgMemo->setUndoRedoEnabled(false);
@@ -354,7 +366,7 @@ void TMsgHolder::placeControls()
     const QRect area = ClientArea();
     if (area.isEmpty() || !PStart)
         return;
-    const int stripHeight = 30;
+    const int stripHeight = 56;
     PStart->setGeometry(area.left(), area.top(), area.width(), stripHeight);
     const int top = area.top() + stripHeight;
     const int height = qMax(0, area.bottom() + 1 - top);
@@ -371,7 +383,25 @@ void TMsgHolder::resizeEvent(QResizeEvent *event)
 
 void TMsgHolder::AddLine(const QString &S)
 {
-    appendTo(MsgMemo, S);
+    // Lines are gathered and handed to the memo in one piece when the event loop next runs: a memo
+    // that lays itself out for every one of a hundred thousand statements keeps the program waiting.
+    if (!m_pending.isEmpty())
+        m_pending += QLatin1Char('\n');
+    m_pending += fromMemoLines(MaskKnownSecrets(S));
+    if (!m_flushQueued) {
+        m_flushQueued = true;
+        QMetaObject::invokeMethod(this, &TMsgHolder::FlushLines, Qt::QueuedConnection);
+    }
+}
+
+void TMsgHolder::FlushLines()
+{
+    m_flushQueued = false;
+    if (m_pending.isEmpty())
+        return;
+    const QString text = std::move(m_pending);
+    m_pending.clear();
+    MsgMemo->appendPlainText(text);
 }
 
 void TMsgHolder::AddLineK(const QString &S)
@@ -465,13 +495,15 @@ void TMsgHolder::ToggleMemo()
     MsgMemo->setVisible(MsgMemo->isHidden());
 }
 
-QString TMsgHolder::MainText() const
+QString TMsgHolder::MainText()
 {
+    FlushLines();
     return MsgMemo->toPlainText();
 }
 
-QStringList TMsgHolder::MainLines() const
+QStringList TMsgHolder::MainLines()
 {
+    FlushLines();
     return memoLines(MsgMemo);
 }
 
@@ -543,6 +575,7 @@ QString MessageFileName(const QString &dateCaption)
 
 void TMsgHolder::autoSave()
 {
+    FlushLines();
     if (!AutoSalvare->isChecked() || MsgMemo->document()->isEmpty())
         return;
     const QString folder = FindFileNoCase(ProgramFolder(), QStringLiteral("Mesaje"));
@@ -613,6 +646,7 @@ bool TMsgHolder::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonDblClick) {
         if (watched == MsgMemo->viewport() || watched == PMemo->viewport()) {
+            FlushLines();
             auto *memo = watched == MsgMemo->viewport() ? MsgMemo : PMemo;
             memo->selectAll();
             QApplication::clipboard()->setText(memo->toPlainText());
@@ -705,6 +739,7 @@ void TMsgHolder::FindNext()
 
 void TMsgHolder::ClearWithFilter()
 {
+    FlushLines();
     KMemo->clear();
     PMemo->clear();
     if (Keep->document()->isEmpty()) {
@@ -759,6 +794,7 @@ void TMsgHolder::DumpComponents()
         }
     }
     // Each line goes on top, as the list is walked.
+    FlushLines();
     QTextCursor c(MsgMemo->document());
     for (const QString &line : lines) {
         c.movePosition(QTextCursor::Start);
@@ -940,6 +976,7 @@ void ReopenMsgHolder()
         return;
     w->setGeometry(MessageHolderLeft, MessageHolderTop, qMax(300, MessageHolderWidth), qMax(100, MessageHolderHeight));
     w->MsgMemo->hide();
+    w->FlushLines(); // the saved content replaces what the new window traced of its own opening
     loadMemo(w->MsgMemo, LastMessageFile);
     if (QFileInfo::exists(LastMessageFile + QLatin1Char('K')))
         loadMemo(w->KMemo, LastMessageFile + QLatin1Char('K'));

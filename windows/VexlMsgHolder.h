@@ -38,7 +38,10 @@ public:
     QString SaveName;
 
     // One entry of the main memo (a text with line breaks shows as several lines); also the recorder's memo.
+    // The memo shows it when the event loop next runs (FlushLines).
     void AddLine(const QString &S) override;
+    // Hands the gathered lines to the main memo now.
+    void FlushLines();
     // "<S>" in the K memo unless it is there already; "FLAG:" entries are framed.
     void AddLineK(const QString &S);
     // S and a closing line in the P memo (refused rights).
@@ -66,8 +69,8 @@ public:
     void KMemoDoubleClick();
 
     // Lines of the memos, for the routines and for tests.
-    QString MainText() const;
-    QStringList MainLines() const;
+    QString MainText();
+    QStringList MainLines();
     QStringList KLines() const;
     QStringList PLines() const;
     int AlphaBlendValue() const { return m_alpha; }
@@ -109,6 +112,8 @@ private:
     void autoSave();
     void selectHit(int start, int length);
 
+    QString m_pending; // lines not yet in the main memo
+    bool m_flushQueued = false;
     int m_alpha = 150;
     bool m_closed = false;
 };

@@ -90,8 +90,10 @@ protected:
     {
         ShowMsgHolder();
         // What the window traced of its own opening (layout read, show) is not the test's business.
-        if (MessageHolder)
+        if (MessageHolder) {
+            MessageHolder->FlushLines();
             MessageHolder->MsgMemo->clear();
+        }
         return MessageHolder.data();
     }
     // Saves a picture of the window for a person to look at.

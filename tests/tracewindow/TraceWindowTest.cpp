@@ -5,6 +5,7 @@
 #include "RecordingDriver.h"
 #include "TraceSupport.h"
 #include "VexlButtons.h"
+#include "VexlImageSource.h"
 #include "VexlPanels.h"
 #include "VexlSqlConnection.h"
 
@@ -558,6 +559,7 @@ TEST_F(TraceWindowTest, LinesFromAWorkerThreadArriveOnTheGuiThread)
 
 TEST_F(TraceWindowTest, ScreenshotOfATracedSession)
 {
+    CreateImageLibrary(); // the buttons' glyphs
     TMsgHolder *w = open();
     w->resize(760, 300);
     TraceSessionHeader(QString(), QString());
@@ -570,5 +572,6 @@ TEST_F(TraceWindowTest, ScreenshotOfATracedSession)
     w->Keep->setPlainText(QStringLiteral("CREATE"));
     QCoreApplication::processEvents();
     screenshot(w, QStringLiteral("trace_window"));
-    SUCCEED();
+    delete w;
+    FreeImageLibrary();
 }
