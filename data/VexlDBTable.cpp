@@ -4,6 +4,7 @@
 #include "Globals.h"
 #include "MessageDialog.h"
 #include "SettingsFiles.h"
+#include "SqlProperty.h"
 #include "SqlText.h"
 #include "StringRoutines.h"
 #include "Trace.h"
@@ -23,7 +24,8 @@ std::function<void()> AfterViewRecordEdit;
 bool OldCommitUpdate = false;
 bool FastApplyUpdates = true;
 bool TestNetPost = false;
-std::function<void(const QString &, qint64)> NotifyModif;
+// The change audit of the framework, unless a host puts its own writer here.
+std::function<void(const QString &, qint64)> NotifyModif = WriteAuditRows;
 
 void ReadApplyUpdatesMarkers()
 {

@@ -299,3 +299,43 @@ TEST_F(MasterDetailTest, DetailsFollowTheMasterWithTemporaryKeys)
     m.Close();
     EXPECT_FALSE(linii.Active());
 }
+
+#include "SqlProperty.h"
+
+TEST_F(DocumentTableTest, AuditRowsOfTheTableAreWrittenWithBoundValues)
+{
+    auto c = connect();
+    MainConnection = c.get();
+    TVexlMemTable audit;
+    audit.FieldDefs = {{"pers", TFieldType::Integer}, {"tabela", TFieldType::String}, {"camp", TFieldType::String},
+                       {"vechi", TFieldType::String}, {"nou", TFieldType::String},    {"motiv", TFieldType::String}};
+    audit.Open();
+    const struct { const char *table, *field, *old, *now; } rows[] = {
+        {"FACT", "DEN", "a", "b'; drop table x; --$$"}, {"ALTA", "X", "1", "2"}, {"FACT", "SUMA", "1", "3"}};
+    for (const auto &r : rows) {
+        audit.Append();
+        audit.Fields(0)->SetValue(4);
+        audit.Fields(1)->SetValue(r.table);
+        audit.Fields(2)->SetValue(r.field);
+        audit.Fields(3)->SetValue(r.old);
+        audit.Fields(4)->SetValue(r.now);
+        audit.Fields(5)->SetValue("corectie");
+        audit.Post();
+    }
+    PendingAuditRows = &audit;
+    CurrentUserName = "ion";
+    NotifyModif("FIRMA1.TMP_FACT", 7);
+    PendingAuditRows = nullptr;
+    CurrentUserName.clear();
+    const QVector<TRecordedCall> calls = script->Calls();
+    ASSERT_EQ(calls.size(), 3);
+    EXPECT_EQ(calls[0].Sql, "BEGIN");
+    EXPECT_EQ(calls[1].Sql, "INSERT INTO Pass_MODIF (datamodif, persmodif, codmaster, tablename, fieldname, oldvalue, newvalue, explic) "
+                            "VALUES (CURRENT_TIMESTAMP, $1, $2, $3, $4, $5, $6, $7)");
+    EXPECT_EQ(calls[1].Params[0].second.toInt(), 2); // two rows of this table
+    EXPECT_EQ(calls[1].Params[6].second.toString(), "b'; drop table x; --$$");
+    EXPECT_EQ(calls[1].Params[7].second.toString(), "[ion]corectie");
+    EXPECT_EQ(calls[2].Sql, "COMMIT");
+    EXPECT_EQ(audit.RecordCount(), 1); // the other table's row waits
+    MainConnection = nullptr;
+}

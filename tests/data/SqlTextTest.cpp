@@ -109,3 +109,30 @@ TEST(SqlDialect, SnippetsFollowPostgresMode)
     EXPECT_EQ(s, "VaduVIDUR.GetAdresa (a,b)");
     PostgresMode = saved;
 }
+
+#include "SqlProperty.h"
+
+TEST(SqlProperty, MarkersAndFilters)
+{
+    TVexlDBMarkedSQLProperty marked;
+    marked.SetText("select * from <OWNER>.T join <admin>.F");
+    marked.DBOwnerPrefix = "FIRMA1";
+    EXPECT_TRUE(marked.IsSQL());
+    EXPECT_EQ(marked.SQLWithOwner(), "select * from FIRMA1.T join VADUVIDUR.F");
+
+    TVexlDBPatternSQLProperty pattern;
+    pattern.SetText("select * from T <where_filter> order by <pk_code>");
+    pattern.SetSimpleFilter("A=1");
+    pattern.FilteringEnabled = true;
+    EXPECT_EQ(pattern.SQLWithOwner(), "select * from T  WHERE A=1 order by A=1");
+    pattern.FilteringEnabled = false;
+    EXPECT_EQ(pattern.SQLWithOwner(), "select * from T  order by ");
+
+    TVexlDBSQLProperty plain;
+    plain.SetText("  TMP_DOC \r\n");
+    plain.DBOwnerPrefix = "FIRMA1";
+    EXPECT_FALSE(plain.IsSQL());
+    EXPECT_EQ(plain.SQLWithOwner(), "FIRMA1.TMP_DOC");
+    EXPECT_EQ(ExpandSqlMarkers("select * from <OWNER>.T where 1=1 <and_filter>", true, "B=2"), "select * from T where 1=1  AND B=2");
+    EXPECT_EQ(ExpandSqlMarkers("select * from T <and_filter>", true, ""), "select * from T ");
+}
