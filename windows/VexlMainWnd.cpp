@@ -30,7 +30,6 @@
 #include <QWindow>
 #include <cmath>
 
-TVexlDataSet *PendingAuditRows = nullptr;
 QRect TVexlMainWnd::ScreenOverride;
 
 namespace {

@@ -9,6 +9,7 @@
 // calls EnsureLoaded() (it also runs on the first show). Every reference may stay nullptr: the frame
 // tests each before use. Its controls lie inside contentsRect(), below the title bar.
 #include "ControlHelpers.h"
+#include "SqlProperty.h"
 #include "VexlColors.h"
 #include "VexlCtrl32Global.h"
 #include "VexlMainTitleBar.h"
@@ -39,9 +40,8 @@ public:
     virtual void SelectItems(int aL, int aT, int aW, int aH) = 0;
 };
 
-// The SQL layer's queue of audited changes (person, table, field, old value, new value,
-// explanation); nullptr while there is none. The main window flushes it when it is destroyed.
-extern TVexlDataSet *PendingAuditRows;
+// The SQL layer's queue of audited changes (PendingAuditRows of SqlProperty.h); the main window
+// flushes it when it is destroyed.
 
 // ---- pure rules of the frame
 
