@@ -1,0 +1,167 @@
+#include "FrmMainInstall.h"
+
+#include "FrmPasswConfirm.h"
+#include "MessageDialog.h"
+#include "Globals.h"
+#include "ServerInfo.h"
+#include "VexlButtons.h"
+#include "VexlGlobalException.h"
+#include "VexlMsgHolder.h"
+#include "VexlSqlConnection.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+TVexlSQLConnection *InstallConnection = nullptr;
+
+TFrmMainInstall::TFrmMainInstall(QWidget *owner) : TVexlMainWnd(owner, mService)
+{
+    setObjectName(QStringLiteral("FrmMainInstall"));
+    OraInstConn = new TVexlSQLConnection(this);
+    OraInstConn->setObjectName(QStringLiteral("OraInstConn"));
+    OraInstConn->DriverName = QStringLiteral("Ora");
+    PGInstConn = new TVexlSQLConnection(this);
+    PGInstConn->setObjectName(QStringLiteral("PGInstConn"));
+    PGInstConn->DriverName = QStringLiteral("PG");
+    for (TVexlSQLConnection *c : {OraInstConn, PGInstConn}) {
+        c->LoginPrompt = false;
+        c->Params.SetValue(QStringLiteral("DataBase"), QStringLiteral("VexlDB2"));
+        c->Params.SetValue(QStringLiteral("User_Name"), QStringLiteral("SYSTEM"));
+    }
+
+    m_content = new QWidget(this);
+    auto *layout = new QVBoxLayout(m_content);
+    auto *title = new QLabel(QStringLiteral("INSTALLER"), m_content);
+    title->setTextFormat(Qt::PlainText);
+    QFont tf = title->font();
+    tf.setPixelSize(28);
+    tf.setBold(true);
+    title->setFont(tf);
+    title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title);
+
+    auto *info = new QGroupBox(QStringLiteral("Server Info"), m_content);
+    auto *grid = new QGridLayout(info);
+    lHost = new QLabel(info);
+    LSVersion = new QLabel(info);
+    LDBName = new QLabel(info);
+    const QStringList captions = {QStringLiteral("Host"), QStringLiteral("Versiune"), QStringLiteral("Baza de date")};
+    QLabel *values[] = {lHost, LSVersion, LDBName};
+    for (int i = 0; i < 3; ++i) {
+        auto *caption = new QLabel(captions[i], info);
+        caption->setTextFormat(Qt::PlainText);
+        values[i]->setTextFormat(Qt::PlainText);
+        grid->addWidget(caption, i, 0);
+        grid->addWidget(values[i], i, 1);
+    }
+    lHost->setObjectName(QStringLiteral("lHost"));
+    LSVersion->setObjectName(QStringLiteral("LSVersion"));
+    LDBName->setObjectName(QStringLiteral("LDBName"));
+    layout->addWidget(info);
+
+    auto *options = new QGroupBox(QStringLiteral("Optiuni Configurare BD"), m_content);
+    PchkConfigDB = options;
+    PchkConfigDB->setObjectName(QStringLiteral("PchkConfigDB"));
+    auto *optionsLayout = new QVBoxLayout(options);
+    chkBigFile = new QCheckBox(QStringLiteral("Creare tablespace-uri de tip BigFile"), options);
+    chkBigFile->setToolTip(QStringLiteral("In cazul in care estimati ca unele fisiere din Baza de date vor depasi 32GB"));
+    chkBigFile->setChecked(true);
+    chkUnlimitedLifePass = new QCheckBox(QStringLiteral("Parolele - viata nelimitata"), options);
+    chkUnlimitedLifePass->setChecked(true);
+    chkUnlimitedLogon = new QCheckBox(QStringLiteral("Logari nereusite - nelimitat"), options);
+    chkParoleComplexe = new QCheckBox(QStringLiteral("Generare parole complexe (random)"), options);
+    for (QCheckBox *box : {chkBigFile, chkUnlimitedLifePass, chkUnlimitedLogon, chkParoleComplexe})
+        optionsLayout->addWidget(box);
+    layout->addWidget(options);
+
+    oBtnInstall = new TVexlTouchButton(m_content, mkRetry);
+    oBtnInstall->setObjectName(QStringLiteral("oBtnInstall"));
+    oBtnInstall->SetCaption(QStringLiteral("Start"));
+    oBtnInstall->setMinimumSize(160, 60);
+    oBtnInstall->OnClick = [this] { oBtnInstallClick(); };
+    layout->addWidget(oBtnInstall, 0, Qt::AlignHCenter);
+    layout->addStretch();
+
+    // The connection for the server kind of DBParams.ini.
+    TVexlSQLConnection *chosen = PostgresMode ? PGInstConn : OraInstConn;
+    chosen->Admin.clear();
+    chosen->Params.SetValue(QStringLiteral("DataBase"), DatabaseName);
+    chosen->Params.SetValue(QStringLiteral("ApplicationName"), QCoreApplication::applicationName());
+    if (PostgresMode) {
+        chosen->Params.SetValue(QStringLiteral("Server"), PgHost);
+        chosen->Params.SetValue(QStringLiteral("Port"), PgPort);
+        chosen->SkipCreateTemps = true;
+        PchkConfigDB->hide();
+    }
+    InstallConnection = chosen;
+    MainConnection = chosen;
+    m_request = std::make_unique<TInstallRequest>(InstallConnection, this);
+    EnsureLoaded();
+}
+
+void TFrmMainInstall::AfterConnect()
+{
+    const TServerInfo info = ReadServerInfo(InstallConnection);
+    lHost->setText(info.Host);
+    LSVersion->setText(info.Version);
+    LDBName->setText(info.DBName);
+}
+
+void TFrmMainInstall::showEvent(QShowEvent *event)
+{
+    TVexlMainWnd::showEvent(event);
+    layoutContent();
+    ShowTrace();
+}
+
+void TFrmMainInstall::resizeEvent(QResizeEvent *event)
+{
+    TVexlMainWnd::resizeEvent(event);
+    layoutContent();
+}
+
+void TFrmMainInstall::layoutContent()
+{
+    m_content->setGeometry(contentsRect());
+}
+
+bool TFrmMainInstall::AskNewAdminPassword(QString &password)
+{
+    if (PasswordAsker)
+        return PasswordAsker(password);
+    TFrmPasswConfirm dialog(nullptr, false, nullptr);
+    const bool ok = dialog.exec() == mrOk;
+    if (ok)
+        password = dialog.GetPasswword();
+    return ok;
+}
+
+void TFrmMainInstall::SetMainWindowEnabled(bool enabled)
+{
+    setEnabled(enabled);
+}
+
+void TFrmMainInstall::ShowTrace()
+{
+    if (GuiApplication && !TestMode)
+        ShowMsgHolder();
+}
+
+void TFrmMainInstall::ProcessMessages()
+{
+    QCoreApplication::processEvents();
+}
+
+void TFrmMainInstall::oBtnInstallClick()
+{
+    m_request->Options.BigFile = chkBigFile->isChecked();
+    m_request->Options.UnlimitedLifePass = chkUnlimitedLifePass->isChecked();
+    m_request->Options.UnlimitedLogon = chkUnlimitedLogon->isChecked();
+    m_request->Options.ParoleComplexe = chkParoleComplexe->isChecked();
+    // A failure that no step handled is told by the application's handler, after the request cleaned up.
+    RunGuarded([this] { m_request->Run(); }, this);
+}
