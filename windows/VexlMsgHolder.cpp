@@ -653,10 +653,9 @@ bool TMsgHolder::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (watched == KMemo->viewport()) {
-            // Let the memo place its caret first.
-            const bool r = TVexlTitleForm::eventFilter(watched, event);
-            KMemoDoubleClick();
-            return r;
+            // The memo places its caret first; the entry under it is read afterwards.
+            QMetaObject::invokeMethod(this, &TMsgHolder::KMemoDoubleClick, Qt::QueuedConnection);
+            return TVexlTitleForm::eventFilter(watched, event);
         }
         if (watched == PStart) {
             MoreTransparent();

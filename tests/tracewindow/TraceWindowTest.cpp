@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QMouseEvent>
 #include <QFile>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -463,6 +465,60 @@ TEST_F(TraceWindowTest, HiddenMemoStillTakesLinesAndTransparencySteps)
         s.opaque ? w->MoreOpaque() : w->MoreTransparent();
         EXPECT_EQ(w->AlphaBlendValue(), s.to) << s.from << (s.opaque ? " opaque" : " transparent");
     }
+}
+
+TEST_F(TraceWindowTest, DoubleClicksCopyAndNameTheConstant)
+{
+    TMsgHolder *w = open();
+    TraceLine(QStringLiteral("unu"));
+    TraceLine(QStringLiteral("doi"));
+    auto doubleClick = [](QWidget *viewport, QPoint at) {
+        QMouseEvent e(QEvent::MouseButtonDblClick, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(viewport, &e);
+    };
+    doubleClick(w->MsgMemo->viewport(), QPoint(5, 5));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("unu\ndoi"));
+    EXPECT_EQ(w->MsgMemo->textCursor().selectedText().size(), 7);
+
+    QStringList named;
+    w->OnDblClickKMemo = [&](const QString &s) { named << s; };
+    w->AddLineK(QStringLiteral("VX_CONST"));
+    QTextCursor c = w->KMemo->textCursor();
+    c.setPosition(3);
+    w->KMemo->setTextCursor(c);
+    w->KMemoDoubleClick();
+    EXPECT_EQ(named, QStringList{QStringLiteral("VX_CONST")});
+}
+
+TEST_F(TraceWindowTest, LiveObjectsDumpGoesOnTop)
+{
+    TMsgHolder *w = open();
+    TraceLine(QStringLiteral("ultima"));
+    QObject plain(qApp);
+    plain.setObjectName(QStringLiteral("Obiect1"));
+    TVexlForm form;
+    form.setWindowTitle(QStringLiteral("Facturi"));
+    w->BComponents->Click();
+    const QStringList lines = w->MainLines();
+    EXPECT_EQ(lines.last(), QStringLiteral("ultima"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Active component[QObject=Obiect1]"))) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Active component[Form TVexlForm=Facturi]")));
+    for (const QString &l : lines)
+        EXPECT_FALSE(l.contains(QStringLiteral("MsgHolder"))) << "the trace window leaves itself out";
+}
+
+TEST_F(TraceWindowTest, HiddenTechnicalDetailsTakeTheSqlBoxAway)
+{
+    HideTechnicalDetails = true;
+    TMsgHolder *w = open();
+    EXPECT_FALSE(w->SQL->isChecked());
+    EXPECT_FALSE(w->SQL->isVisibleTo(w));
+    TraceSql(QStringLiteral("SELECT 1"));
+    EXPECT_TRUE(w->MainLines().isEmpty());
+    w->close();
+    EXPECT_FALSE(TraceSwitches[0]);
+    HideTechnicalDetails = false;
 }
 
 TEST(KMemoEntry, TheNameAroundTheCaret)
