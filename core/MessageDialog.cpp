@@ -4,7 +4,10 @@
 #include "TextModules.h"
 #include "Trace.h"
 
+#include <QApplication>
 #include <QMap>
+#include <QPointer>
+#include <QWidget>
 
 TUnattendedDialogs UnattendedDialogs;
 bool HideTechnicalDetails = false;
@@ -24,6 +27,11 @@ MessagePresenter &presenter()
 {
     static MessagePresenter p;
     return p;
+}
+MessageAfterHook &afterHook()
+{
+    static MessageAfterHook h;
+    return h;
 }
 QMap<QString, int> &dontShowAgain()
 {
@@ -46,6 +54,11 @@ void RefreshMessageTypeCaptions()
 void SetMessagePresenter(MessagePresenter p)
 {
     presenter() = std::move(p);
+}
+
+void SetMessageAfterHook(MessageAfterHook h)
+{
+    afterHook() = std::move(h);
 }
 
 void SetMessageDialogHandler(MessageDialogHandler h)
@@ -107,7 +120,8 @@ TMessagePlan PlanMessage(const QString &displayText, const QString &caption, TMs
     // A modal dialog must always be answerable: a set without Yes, No, OK or Cancel gets OK.
     if (!(buttons & (btn(mbYes) | btn(mbNo) | btn(mbOK) | btn(mbCancel)))) {
         buttons |= btn(mbOK);
-        if (!hasBtn(buttons, defaultButton))
+        // The added OK is the one button on the form, so it is the default too.
+        if (!hasBtn(buttons, defaultButton) || defaultButton > mbCancel)
             defaultButton = mbOK;
     }
     p.Buttons = buttons;
@@ -164,6 +178,14 @@ int MessageDialog(const QString &msg, const QString &caption, TMsgDlgType type, 
     if (text.trimmed().isEmpty() || ShutdownUnderWay)
         return mrNone;
 
+    // The form that was active before the dialog (step 18 looks at it afterwards).
+    const QPointer<QWidget> activeForm = QApplication::activeWindow();
+    const auto after = [&activeForm, type](int result) {
+        if (afterHook())
+            afterHook()(activeForm.data(), type, result);
+        return result;
+    };
+
     QString displayText, entryName;
     SplitUniqueEntry(NormalizeMessageText(text), displayText, entryName);
     TraceDialogMessage(shownCaption, displayText);
@@ -187,17 +209,17 @@ int MessageDialog(const QString &msg, const QString &caption, TMsgDlgType type, 
 
     ITraceSink *sink = TraceSink();
     if (plan.ButtonCount <= 1 && sink && sink->Active() && sink->Quiet() && TestMode)
-        return mrNone; // stands only in the trace
+        return after(mrNone); // stands only in the trace
     if (!TestMode && UnattendedDialogs.AutoClose && (plan.ButtonCount == 1 || UnattendedDialogs.AutoAnswer)) {
         const int tenths = UnattendedDialogs.AutoCloseTenths == 0 ? 300 : UnattendedDialogs.AutoCloseTenths;
         plan.AutoCloseMs = tenths * 100;
     }
     if (!presenter())
-        return mrNone;
+        return after(mrNone);
     const TMessageOutcome outcome = presenter()(plan);
     if (outcome.DontShowAgain && plan.ShowDontShowAgain && plan.DontShowAgainEnabled)
         dontShowAgain().insert(entryName, outcome.Result);
-    return outcome.Result;
+    return after(outcome.Result);
 }
 
 int MessageDialogUnattended(const QString &msg, const QString &caption, TMsgDlgType type, TMsgDlgButtons buttons,

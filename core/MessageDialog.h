@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+class QObject;
+
 enum TMsgDlgType { mtWarning = 0, mtError = 1, mtInformation = 2, mtConfirmation = 3, mtCustom = 4 };
 enum TMsgDlgBtn { mbYes = 0, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp, mbClose };
 using TMsgDlgButtons = unsigned; // bit n = button of ordinal n
@@ -56,6 +58,11 @@ struct TMessageOutcome {
 };
 using MessagePresenter = std::function<TMessageOutcome(const TMessagePlan &plan)>;
 void SetMessagePresenter(MessagePresenter presenter);
+// Told after a dialog was shown (or stood only in the trace) which window was active when the call
+// began: an error ends the form-filling playback of that form. Not called for unattended or
+// remembered answers.
+using MessageAfterHook = std::function<void(QObject *activeForm, TMsgDlgType type, int result)>;
+void SetMessageAfterHook(MessageAfterHook hook);
 
 // Replaces the whole dialog (tests that script the answers); nullptr restores the dialog.
 using MessageDialogHandler = std::function<int(const QString &msg, const QString &caption, TMsgDlgType type,

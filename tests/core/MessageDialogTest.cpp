@@ -187,3 +187,33 @@ TEST_F(MessageDialogTest, PasswordsNeverReachTheMessageOrTheTrace)
     TraceLine("CREATE USER x PASSWORD 'S3cr3t#pw'");
     EXPECT_EQ(sink.lines.last(), "CREATE USER x PASSWORD '***'");
 }
+
+TEST_F(MessageDialogTest, AddedOkIsTheDefaultAndTheAfterHookSeesShownDialogs)
+{
+    // The default named a button that gets no window of its own: the added OK takes it.
+    const TMessagePlan p = PlanMessage("x", "", mtWarning, btn(mbAbort), mbAbort, 0, false);
+    EXPECT_TRUE(p.ShowOk);
+    EXPECT_EQ(p.DefaultButton, mbOK);
+
+    std::vector<std::pair<int, int>> after; // type, result
+    SetMessageAfterHook([&](QObject *, TMsgDlgType type, int result) { after.emplace_back(int(type), result); });
+    answer = mrOk;
+    MessageDialog("eroare", "", mtError, btn(mbOK), mbOK);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0], std::make_pair(int(mtError), int(mrOk)));
+    // Stood only in the trace: told as well.
+    TestMode = true;
+    sink.quiet = true;
+    MessageDialog("doar in trace", "", mtError, btn(mbOK), mbOK);
+    EXPECT_EQ(after.size(), 2u);
+    TestMode = false;
+    // Answered unattended or from memory: not told.
+    UnattendedDialogs.AutoAnswer = true;
+    MessageDialog("auto", "", mtError, btn(mbOK), mbOK);
+    UnattendedDialogs.AutoAnswer = false;
+    tick = true;
+    MessageDialog("<UNICmemUNIC>a", "", mtConfirmation, mbYesNo, mbYes);
+    MessageDialog("<UNICmemUNIC>b", "", mtConfirmation, mbYesNo, mbYes);
+    EXPECT_EQ(after.size(), 3u);
+    SetMessageAfterHook({});
+}
