@@ -7,7 +7,7 @@
 set -euo pipefail
 
 ACTION="${1:?start|stop}"
-DIR="${2:?cluster folder}"
+DIR="$(realpath -m "${2:?cluster folder}")"
 PGBIN="$(ls -d /usr/lib/postgresql/15/bin 2>/dev/null || true)"
 [ -n "$PGBIN" ] || { echo "pg-test-server: PostgreSQL 15 server binaries are missing" >&2; exit 1; }
 RUNAS=vxpgtest

@@ -1,0 +1,83 @@
+#include "InstallerMain.h"
+
+#include "DBParams.h"
+#include "FrmLoginInstall.h"
+#include "FrmMainInstall.h"
+#include "Globals.h"
+#include "MessageDialog.h"
+#include "OracleToPostGre.h"
+#include "ProgramFolder.h"
+#include "TextModules.h"
+#include "TranslationStore.h"
+#include "ViewOptions.h"
+#include "VexlImageSource.h"
+#include "VexlMsgHolder.h"
+#include "VexlMultiLangDlg.h"
+#include "VexlProgress.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QToolTip>
+#include <memory>
+
+void InstallerStartUp()
+{
+    CreateTextModules();
+    CreateImageLibrary();
+    RegisterOracleToPostGre();
+    InstallMessageDialogForm();
+    InstallTraceWindow();
+    InstallProgressWindow();
+}
+
+void InstallerShutDown()
+{
+    UninstallMessageDialogForm();
+    FreeImageLibrary();
+    FreeTextModules();
+}
+
+int InstallerMainBlock()
+{
+    GuiApplication = true;
+    CreateMainTextModule(qApp);
+    QCoreApplication::setApplicationName(QStringLiteral("VXInstaller"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("VXInstaller"));
+
+    const TDBParams params = ReadDBParams();
+    ApplyDBParams(params);
+    if (params.MissingServerAddress) {
+        MessageDialog(Ml6->text(QStringLiteral("mlNuAiSetatInSectiuneaPostgresqlValoarePentruServer_addr")), Ml->text(QStringLiteral("mlEroare")),
+                      mtError, btn(mbCancel), mbCancel);
+        return 0;
+    }
+
+    FormatSettings.DateSeparator = QLatin1Char('.');
+    FormatSettings.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+    FormatSettings.ThousandSeparator = QLatin1Char('.');
+    FormatSettings.DecimalSeparator = QLatin1Char(',');
+    QPalette tips = QToolTip::palette();
+    tips.setColor(QPalette::ToolTipBase, QColor(0xFA, 0xDD, 0x85));
+    QToolTip::setPalette(tips);
+
+    OptionsObject = new TOptObj;
+    CurrentModule = 0;
+    auto *mainWindow = new TFrmMainInstall;
+    mainWindow->setAttribute(Qt::WA_DeleteOnClose);
+    QDir().mkpath(ProgramFolder() + QStringLiteral("/Mesaje"));
+
+    int exitCode = 0;
+    {
+        std::unique_ptr<TFrmLoginInstall> login(new TFrmLoginInstall(nullptr, InstallConnection, [mainWindow] { mainWindow->AfterConnect(); }));
+        if (login->exec() == mrOk) {
+            login.reset();
+            mainWindow->showMaximized();
+            exitCode = QApplication::exec();
+            delete OptionsObject;
+            OptionsObject = nullptr;
+        } else {
+            delete mainWindow;
+        }
+    }
+    return exitCode;
+}

@@ -1,0 +1,8 @@
+#pragma once
+// The installer's main routine: settings, texts, formats, options, the main window and the login.
+// Returns the process exit code.
+int InstallerMainBlock();
+// The framework's start-up that runs before the main routine (text modules, pictures, windows of the
+// trace, progress and messages).
+void InstallerStartUp();
+void InstallerShutDown();
