@@ -6,21 +6,13 @@
 #include "RecordingDriver.h"
 #include "TestFolders.h"
 #include "TextModules.h"
+#include "TestTrace.h"
 #include "Trace.h"
 #include "VexlSqlConnection.h"
 
 #include <QFile>
 
 namespace {
-struct TraceRecorder : ITraceSink {
-    QStringList lines;
-    bool Active() const override { return true; }
-    void Line(const QString &t, bool) override { lines << t; }
-    void Sql(const QString &t) override { lines << t; }
-    void SqlTime(const QString &t, qint64) override { lines << t; }
-    void DialogMessage(const QString &c, const QString &t) override { lines << c + ": " + t; }
-};
-
 struct ScriptedUi : IInstallerUi {
     bool AskNewAdminPassword(QString &p) override
     {

@@ -9,6 +9,7 @@
 #include "InstallerMain.h"
 #include "MessageDialog.h"
 #include "TestFolders.h"
+#include "TestServer.h"
 #include "Trace.h"
 #include "VexlSqlConnection.h"
 
@@ -22,7 +23,7 @@
 namespace {
 QString env(const char *name)
 {
-    return qEnvironmentVariable(name);
+    return TestServerEnv(name);
 }
 } // namespace
 
@@ -55,19 +56,7 @@ protected:
             RemoveMaskedSecret(s);
         ProgramFolderTest::TearDown();
     }
-    std::unique_ptr<TVexlSQLConnection> connect(const QString &db)
-    {
-        auto c = std::make_unique<TVexlSQLConnection>();
-        c->DriverName = "PG";
-        c->Params.SetValue("Server", env("VX_TEST_PGHOST"));
-        c->Params.SetValue("Port", env("VX_TEST_PGPORT"));
-        c->Params.SetValue("DataBase", db);
-        c->Params.SetValue("User_Name", env("VX_TEST_PGUSER"));
-        c->Params.SetValue("Password", env("VX_TEST_PGPASSWORD"));
-        c->SkipCreateTemps = true;
-        c->SetConnected(true);
-        return c;
-    }
+    std::unique_ptr<TVexlSQLConnection> connect(const QString &db) { return ConnectTestServer(db); }
     void dropRoles()
     {
         admin->ExecuteDirect(QStringLiteral("DROP ROLE IF EXISTS vaduvidur; DROP ROLE IF EXISTS \"VXLAPPUSER\"; DROP ROLE IF EXISTS vexlrole_sys;"), true);

@@ -5,6 +5,8 @@
 #include "MessageDialog.h"
 #include "TestFolders.h"
 #include "TextModules.h"
+#include "TestServer.h"
+#include "TestTrace.h"
 #include "Trace.h"
 #include "VexlSqlConnection.h"
 
@@ -15,17 +17,8 @@
 namespace {
 QString env(const char *name)
 {
-    return qEnvironmentVariable(name);
+    return TestServerEnv(name);
 }
-
-struct TraceRecorder : ITraceSink {
-    QStringList lines;
-    bool Active() const override { return true; }
-    void Line(const QString &t, bool) override { lines << t; }
-    void Sql(const QString &t) override { lines << t; }
-    void SqlTime(const QString &t, qint64) override { lines << t; }
-    void DialogMessage(const QString &c, const QString &t) override { lines << c + ": " + t; }
-};
 
 struct ScriptedUi : IInstallerUi {
     QString password;
@@ -103,19 +96,7 @@ protected:
         PostgresMode = false;
         ProgramFolderTest::TearDown();
     }
-    std::unique_ptr<TVexlSQLConnection> connect(const QString &db)
-    {
-        auto c = std::make_unique<TVexlSQLConnection>();
-        c->Params.SetValue("Server", env("VX_TEST_PGHOST"));
-        c->Params.SetValue("Port", env("VX_TEST_PGPORT"));
-        c->Params.SetValue("DataBase", db);
-        c->Params.SetValue("User_Name", env("VX_TEST_PGUSER"));
-        c->Params.SetValue("Password", env("VX_TEST_PGPASSWORD"));
-        c->Params.SetValue("ApplicationName", "VXInstaller");
-        c->SkipCreateTemps = true;
-        c->SetConnected(true);
-        return c;
-    }
+    std::unique_ptr<TVexlSQLConnection> connect(const QString &db) { return ConnectTestServer(db); }
     void dropRoles()
     {
         server->ExecuteDirect(QStringLiteral("DROP ROLE IF EXISTS vaduvidur; DROP ROLE IF EXISTS \"VXLAPPUSER\"; DROP ROLE IF EXISTS vexlrole_sys;"), true);
