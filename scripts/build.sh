@@ -3,6 +3,9 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${VX_BUILD_DIR:-$ROOT/build}"
-export CCACHE_DIR="${CCACHE_DIR:-$ROOT/.cache/ccache}"
+# One cache for every checkout of the project; paths inside it are taken relative to the checkout.
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/vx-ccache}"
+export CCACHE_BASEDIR="$ROOT"
+export CCACHE_NOHASHDIR=1
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE="${VX_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
 cmake --build "$BUILD" --parallel "$(nproc)"
