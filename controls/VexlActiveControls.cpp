@@ -215,7 +215,7 @@ void WriteActiveRecorderLine(QWidget *control, const QString &a, const QString &
 // ---- design mixin
 
 TVexlDesignMixin::TVexlDesignMixin(QWidget *self, const QString &prefix)
-    : Prefix(prefix), m_self(self), m_resizeZone(HTCLIENT)
+    : Prefix(prefix), m_self(self), m_resize(self)
 {
 }
 
@@ -230,10 +230,7 @@ void TVexlDesignMixin::SetSelectat(bool value)
     if (value == fSelectat)
         return;
     fSelectat = value;
-    if (value)
-        ShowSelectionGrips(m_self, FSelPanels, PInvisible);
-    else
-        HideSelectionGrips(FSelPanels);
+    ShowDesignSelection(m_self, value, FSelPanels, PInvisible);
     m_self->update();
 }
 
@@ -263,57 +260,27 @@ void TVexlDesignMixin::SetIsBold(bool value)
 
 int TVexlDesignMixin::DesignHitTest(const QPoint &screenPoint) const
 {
-    if (DesignModeActive && DesignSingleSelect && fSelectat)
-        return ResizeHitTest(m_self, screenPoint);
-    return HTCLIENT;
+    return m_resize.HitTest(screenPoint, fSelectat);
 }
 
 bool TVexlDesignMixin::DesignMousePress(QMouseEvent *event)
 {
-    m_resizeZone = event->button() == Qt::LeftButton ? DesignHitTest(event->globalPosition().toPoint()) : HTCLIENT;
-    if (m_resizeZone == HTCLIENT)
-        return false;
-    m_resizeStart = event->globalPosition().toPoint();
-    m_resizeGeometry = m_self->geometry();
-    return true;
+    return m_resize.Press(event, fSelectat);
 }
 
 bool TVexlDesignMixin::DesignMouseMove(QMouseEvent *event)
 {
-    if (m_resizeZone == HTCLIENT || !(event->buttons() & Qt::LeftButton))
-        return false;
-    const QPoint d = event->globalPosition().toPoint() - m_resizeStart;
-    QRect g = m_resizeGeometry;
-    switch (m_resizeZone) {
-    case HTLEFT: g.setLeft(g.left() + d.x()); break;
-    case HTRIGHT: g.setRight(g.right() + d.x()); break;
-    case HTTOP: g.setTop(g.top() + d.y()); break;
-    case HTBOTTOM: g.setBottom(g.bottom() + d.y()); break;
-    case HTTOPLEFT: g.setTopLeft(g.topLeft() + d); break;
-    case HTTOPRIGHT: g.setTop(g.top() + d.y()); g.setRight(g.right() + d.x()); break;
-    case HTBOTTOMLEFT: g.setBottom(g.bottom() + d.y()); g.setLeft(g.left() + d.x()); break;
-    case HTBOTTOMRIGHT: g.setBottomRight(g.bottomRight() + d); break;
-    }
-    if (g.width() > 0 && g.height() > 0)
-        m_self->setGeometry(g);
-    return true;
+    return m_resize.Move(event);
 }
 
 bool TVexlDesignMixin::DesignMouseRelease(QMouseEvent *)
 {
-    if (m_resizeZone == HTCLIENT)
-        return false;
-    m_resizeZone = HTCLIENT;
-    return true;
+    return m_resize.Release();
 }
 
 void TVexlDesignMixin::DesignGeometryChanged()
 {
-    if (!(DesignModeActive && DesignSingleSelect && fSelectat))
-        return;
-    HideSelectionGrips(FSelPanels);
-    ShowSelectionGrips(m_self, FSelPanels, PInvisible);
-    PostVexlMessage(QApplication::activeWindow(), WM_VEXL_DESIGNCHANGED);
+    DesignSelectionMoved(m_self, fSelectat, FSelPanels, PInvisible);
 }
 
 // ---- caption label

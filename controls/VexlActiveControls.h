@@ -5,6 +5,7 @@
 // The designer state lives in two small mixins (design flags and grips; caption label) that each
 // control class takes beside its own Qt widget.
 #include "DesignMarks.h"
+#include "DesignResize.h"
 #include "VexlActiveLabel.h"
 #include "VexlColors.h"
 
@@ -95,9 +96,7 @@ private:
     bool FIsBold = false;
     TVexlSelectionGrips FSelPanels;
     TVexlInvisibleMarker PInvisible;
-    int m_resizeZone;
-    QPoint m_resizeStart;
-    QRect m_resizeGeometry;
+    TVexlBorderResize m_resize;
 };
 
 // The caption label of a control: it focuses the control, and takes LabelColor while the control has

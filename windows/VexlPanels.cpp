@@ -309,10 +309,7 @@ void TVexlPaintedPanel::SetSelectat(bool value)
     if (value == fSelectat)
         return;
     fSelectat = value;
-    if (value)
-        ShowSelectionGrips(this, FSelPanels, PInvisible);
-    else
-        HideSelectionGrips(FSelPanels);
+    ShowDesignSelection(this, value, FSelPanels, PInvisible);
     update();
 }
 
@@ -337,9 +334,7 @@ void TVexlPaintedPanel::paintEvent(QPaintEvent *event)
 
 int TVexlPaintedPanel::DesignHitTest(const QPoint &screenPoint) const
 {
-    if (DesignModeActive && DesignSingleSelect && fSelectat)
-        return ResizeHitTest(this, screenPoint);
-    return HTCLIENT;
+    return m_resize.HitTest(screenPoint, fSelectat);
 }
 
 void TVexlPaintedPanel::mousePressEvent(QMouseEvent *event)
@@ -349,12 +344,8 @@ void TVexlPaintedPanel::mousePressEvent(QMouseEvent *event)
         return;
     }
     const QPoint pos = event->position().toPoint();
-    m_resizeZone = event->button() == Qt::LeftButton ? DesignHitTest(event->globalPosition().toPoint()) : HTCLIENT;
-    if (m_resizeZone != HTCLIENT) {
-        m_resizeStart = event->globalPosition().toPoint();
-        m_resizeGeometry = geometry();
+    if (m_resize.Press(event, fSelectat))
         return;
-    }
     if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier) && DesignModeActive &&
         !DesignSingleSelect) {
         delete FResizeCursor;
@@ -368,23 +359,8 @@ void TVexlPaintedPanel::mousePressEvent(QMouseEvent *event)
 
 void TVexlPaintedPanel::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_resizeZone != HTCLIENT && (event->buttons() & Qt::LeftButton)) {
-        const QPoint d = event->globalPosition().toPoint() - m_resizeStart;
-        QRect g = m_resizeGeometry;
-        switch (m_resizeZone) {
-        case HTLEFT: g.setLeft(g.left() + d.x()); break;
-        case HTRIGHT: g.setRight(g.right() + d.x()); break;
-        case HTTOP: g.setTop(g.top() + d.y()); break;
-        case HTBOTTOM: g.setBottom(g.bottom() + d.y()); break;
-        case HTTOPLEFT: g.setTopLeft(g.topLeft() + d); break;
-        case HTTOPRIGHT: g.setTop(g.top() + d.y()); g.setRight(g.right() + d.x()); break;
-        case HTBOTTOMLEFT: g.setBottom(g.bottom() + d.y()); g.setLeft(g.left() + d.x()); break;
-        case HTBOTTOMRIGHT: g.setBottomRight(g.bottomRight() + d); break;
-        }
-        if (g.width() > 0 && g.height() > 0)
-            setGeometry(g);
+    if (m_resize.Move(event))
         return;
-    }
     if (FResizeCursor)
         FResizeCursor->PaintAt(event->position().toPoint().x(), event->position().toPoint().y());
     TVexlPanel::mouseMoveEvent(event);
@@ -392,10 +368,8 @@ void TVexlPaintedPanel::mouseMoveEvent(QMouseEvent *event)
 
 void TVexlPaintedPanel::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (m_resizeZone != HTCLIENT) {
-        m_resizeZone = HTCLIENT;
+    if (m_resize.Release())
         return;
-    }
     TVexlPanel::mouseReleaseEvent(event);
     if (FResizeCursor && DesignForm) {
         try {
@@ -415,25 +389,16 @@ void TVexlPaintedPanel::mouseDoubleClickEvent(QMouseEvent *event)
     TVexlPanel::mouseDoubleClickEvent(event);
 }
 
-void TVexlPaintedPanel::designGeometryChanged()
-{
-    if (!(DesignModeActive && DesignSingleSelect && fSelectat))
-        return;
-    HideSelectionGrips(FSelPanels);
-    ShowSelectionGrips(this, FSelPanels, PInvisible);
-    PostVexlMessage(QApplication::activeWindow(), WM_VEXL_DESIGNCHANGED);
-}
-
 void TVexlPaintedPanel::moveEvent(QMoveEvent *event)
 {
     TVexlPanel::moveEvent(event);
-    designGeometryChanged();
+    DesignSelectionMoved(this, fSelectat, FSelPanels, PInvisible);
 }
 
 void TVexlPaintedPanel::resizeEvent(QResizeEvent *event)
 {
     TVexlPanel::resizeEvent(event);
-    designGeometryChanged();
+    DesignSelectionMoved(this, fSelectat, FSelPanels, PInvisible);
 }
 
 // ---- TVexlResizePanels

@@ -3,6 +3,7 @@
 // bar, a panel that imitates (and dims) what lies behind it, a painted panel that the run-time designer
 // selects, marks, resizes and drops controls on, and the designer's rubber band.
 #include "DesignMarks.h"
+#include "DesignResize.h"
 #include "VexlColors.h"
 #include "VexlCtrl32Global.h"
 
@@ -193,14 +194,12 @@ protected:
     bool FInSelect = false;
 
 private:
-    void designGeometryChanged();
     bool fSelectat = false;
     bool FInvisible = false;
     TVexlSelectionGrips FSelPanels;
     TVexlInvisibleMarker PInvisible;
-    int m_resizeZone = 0;
-    QPoint m_resizeStart;
-    QRect m_resizeGeometry;
+    // Starts at 0, not HTCLIENT: a move or release that comes before any press is taken as a resize step.
+    TVexlBorderResize m_resize{this, 0};
 };
 
 // The designer's rubber band: four one-pixel red panels around the dragged rectangle.

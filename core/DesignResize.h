@@ -1,0 +1,41 @@
+#pragma once
+// What every designable control does alike while the run-time designer has it as its single
+// selection: resizing by the borders, and the grips that follow a move or resize.
+#include "ControlHelpers.h"
+#include "DesignMarks.h"
+
+#include <QPoint>
+#include <QRect>
+
+class QMouseEvent;
+class QWidget;
+
+// Resizing a control by dragging its borders while it is the designer's single selection.
+class TVexlBorderResize {
+public:
+    // startZone: the zone before the first press (HTCLIENT: no resize under way).
+    explicit TVexlBorderResize(QWidget *control, int startZone = HTCLIENT)
+        : m_control(control), m_zone(startZone)
+    {
+    }
+
+    // The resize zone under a screen point while the control is selected in single-selection design
+    // mode, else HTCLIENT.
+    int HitTest(const QPoint &screenPoint, bool selected) const;
+    // True when the event was taken by a resize.
+    bool Press(QMouseEvent *event, bool selected);
+    bool Move(QMouseEvent *event);
+    bool Release();
+
+private:
+    QWidget *m_control;
+    int m_zone;
+    QPoint m_start;
+    QRect m_geometry;
+};
+
+// The grips shown around a newly selected control, or taken away from a deselected one.
+void ShowDesignSelection(QWidget *control, bool selected, TVexlSelectionGrips &grips, TVexlInvisibleMarker &marker);
+// After a move or resize of the control while it is the single selection: the grips again at the new
+// place and WM_VEXL_DESIGNCHANGED to the active form. Nothing otherwise.
+void DesignSelectionMoved(QWidget *control, bool selected, TVexlSelectionGrips &grips, TVexlInvisibleMarker &marker);
