@@ -329,7 +329,7 @@ void TVexlLabelLink::LabelExit()
 // ---- edit
 
 TVexlActiveEdit::TVexlActiveEdit(QWidget *owner)
-    : QLineEdit(owner), TVexlDesignMixin(this, QStringLiteral("VXL_Edit")), TVexlLabelLink(this)
+    : TVexlDesignable<QLineEdit>(owner, QStringLiteral("VXL_Edit")), TVexlLabelLink(this)
 {
     setControlFont(this);
     SetBorderStyle(bsSingle);
@@ -409,20 +409,6 @@ void TVexlActiveEdit::focusOutEvent(QFocusEvent *event)
     AddWiz();
 }
 
-void TVexlActiveEdit::mousePressEvent(QMouseEvent *event)
-{
-    if (DesignMousePress(event))
-        return;
-    QLineEdit::mousePressEvent(event);
-}
-
-void TVexlActiveEdit::mouseMoveEvent(QMouseEvent *event)
-{
-    if (DesignMouseMove(event))
-        return;
-    QLineEdit::mouseMoveEvent(event);
-}
-
 void TVexlActiveEdit::mouseReleaseEvent(QMouseEvent *event)
 {
     if (DesignMouseRelease(event))
@@ -432,22 +418,10 @@ void TVexlActiveEdit::mouseReleaseEvent(QMouseEvent *event)
         Click();
 }
 
-void TVexlActiveEdit::moveEvent(QMoveEvent *event)
-{
-    QLineEdit::moveEvent(event);
-    DesignGeometryChanged();
-}
-
-void TVexlActiveEdit::resizeEvent(QResizeEvent *event)
-{
-    QLineEdit::resizeEvent(event);
-    DesignGeometryChanged();
-}
-
 // ---- check box
 
 TVexlCustomCheckBox::TVexlCustomCheckBox(QWidget *owner)
-    : QCheckBox(owner), TVexlDesignMixin(this, QStringLiteral("VXL_CheckBox"))
+    : TVexlDesignable<QCheckBox>(owner, QStringLiteral("VXL_CheckBox"))
 {
     resize(97, 18);
     setFocusPolicy(Qt::StrongFocus);
@@ -590,32 +564,6 @@ void TVexlCustomCheckBox::mousePressEvent(QMouseEvent *event)
     if (DesignMousePress(event) || translationRightClick(this, event))
         return;
     QCheckBox::mousePressEvent(event);
-}
-
-void TVexlCustomCheckBox::mouseMoveEvent(QMouseEvent *event)
-{
-    if (DesignMouseMove(event))
-        return;
-    QCheckBox::mouseMoveEvent(event);
-}
-
-void TVexlCustomCheckBox::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (DesignMouseRelease(event))
-        return;
-    QCheckBox::mouseReleaseEvent(event);
-}
-
-void TVexlCustomCheckBox::moveEvent(QMoveEvent *event)
-{
-    QCheckBox::moveEvent(event);
-    DesignGeometryChanged();
-}
-
-void TVexlCustomCheckBox::resizeEvent(QResizeEvent *event)
-{
-    QCheckBox::resizeEvent(event);
-    DesignGeometryChanged();
 }
 
 // ---- radio button
@@ -815,7 +763,7 @@ void TVexlGroupButton::mouseReleaseEvent(QMouseEvent *event)
 // ---- radio group
 
 TVexlCustomRadioGroup::TVexlCustomRadioGroup(QWidget *owner)
-    : QGroupBox(owner), TVexlDesignMixin(this, QStringLiteral("VXL_RadioGroup"))
+    : TVexlDesignable<QGroupBox>(owner, QStringLiteral("VXL_RadioGroup"))
 {
     setControlFont(this);
     setFlat(true);
@@ -949,12 +897,6 @@ void TVexlCustomRadioGroup::resizeEvent(QResizeEvent *event)
     DesignGeometryChanged();
 }
 
-void TVexlCustomRadioGroup::moveEvent(QMoveEvent *event)
-{
-    QGroupBox::moveEvent(event);
-    DesignGeometryChanged();
-}
-
 void TVexlCustomRadioGroup::changeEvent(QEvent *event)
 {
     QGroupBox::changeEvent(event);
@@ -975,24 +917,10 @@ void TVexlCustomRadioGroup::mousePressEvent(QMouseEvent *event)
     QGroupBox::mousePressEvent(event);
 }
 
-void TVexlCustomRadioGroup::mouseMoveEvent(QMouseEvent *event)
-{
-    if (DesignMouseMove(event))
-        return;
-    QGroupBox::mouseMoveEvent(event);
-}
-
-void TVexlCustomRadioGroup::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (DesignMouseRelease(event))
-        return;
-    QGroupBox::mouseReleaseEvent(event);
-}
-
 // ---- memo
 
 TVexlActiveMemo::TVexlActiveMemo(QWidget *owner)
-    : QPlainTextEdit(owner), TVexlDesignMixin(this, QStringLiteral("VXL_Memo")), TVexlLabelLink(this)
+    : TVexlDesignable<QPlainTextEdit>(owner, QStringLiteral("VXL_Memo")), TVexlLabelLink(this)
 {
     setControlFont(this);
     setFrameShape(QFrame::NoFrame);
@@ -1043,20 +971,6 @@ void TVexlActiveMemo::focusOutEvent(QFocusEvent *event)
     AddWiz();
 }
 
-void TVexlActiveMemo::mousePressEvent(QMouseEvent *event)
-{
-    if (DesignMousePress(event))
-        return;
-    QPlainTextEdit::mousePressEvent(event);
-}
-
-void TVexlActiveMemo::mouseMoveEvent(QMouseEvent *event)
-{
-    if (DesignMouseMove(event))
-        return;
-    QPlainTextEdit::mouseMoveEvent(event);
-}
-
 void TVexlActiveMemo::mouseReleaseEvent(QMouseEvent *event)
 {
     if (DesignMouseRelease(event))
@@ -1066,22 +980,10 @@ void TVexlActiveMemo::mouseReleaseEvent(QMouseEvent *event)
         Click();
 }
 
-void TVexlActiveMemo::moveEvent(QMoveEvent *event)
-{
-    QPlainTextEdit::moveEvent(event);
-    DesignGeometryChanged();
-}
-
-void TVexlActiveMemo::resizeEvent(QResizeEvent *event)
-{
-    QPlainTextEdit::resizeEvent(event);
-    DesignGeometryChanged();
-}
-
 // ---- combo
 
 TVexlActiveCombo::TVexlActiveCombo(QWidget *owner)
-    : QComboBox(owner), TVexlDesignMixin(this, QStringLiteral("VXL_Combo")), TVexlLabelLink(this)
+    : TVexlDesignable<QComboBox>(owner, QStringLiteral("VXL_Combo")), TVexlLabelLink(this)
 {
     setControlFont(this);
     // Escape in the open list closes it before the combo sees the key.
@@ -1172,32 +1074,6 @@ void TVexlActiveCombo::mousePressEvent(QMouseEvent *event)
         return;
     }
     QComboBox::mousePressEvent(event);
-}
-
-void TVexlActiveCombo::mouseMoveEvent(QMouseEvent *event)
-{
-    if (DesignMouseMove(event))
-        return;
-    QComboBox::mouseMoveEvent(event);
-}
-
-void TVexlActiveCombo::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (DesignMouseRelease(event))
-        return;
-    QComboBox::mouseReleaseEvent(event);
-}
-
-void TVexlActiveCombo::moveEvent(QMoveEvent *event)
-{
-    QComboBox::moveEvent(event);
-    DesignGeometryChanged();
-}
-
-void TVexlActiveCombo::resizeEvent(QResizeEvent *event)
-{
-    QComboBox::resizeEvent(event);
-    DesignGeometryChanged();
 }
 
 // ---- list box

@@ -3,7 +3,7 @@
 // radio buttons and radio group, list box. The run-time designer selects, moves, resizes, hides and
 // adds them; while the script recorder runs they write one test-script line per completed input.
 // The designer state lives in two small mixins (design flags and grips; caption label) that each
-// control class takes beside its own Qt widget.
+// control class takes beside its own Qt widget; TVexlDesignable joins the first to the widget's events.
 #include "DesignMarks.h"
 #include "DesignResize.h"
 #include "VexlActiveLabel.h"
@@ -99,6 +99,42 @@ private:
     TVexlBorderResize m_resize;
 };
 
+// A Qt widget W with the design mixin: a press on a border of the single selection resizes the control
+// instead of reaching the widget, and the grips follow every move and resize. A control that does more
+// on one of these events overrides it again and asks the mixin itself.
+template <class W>
+class TVexlDesignable : public W, public TVexlDesignMixin {
+public:
+    TVexlDesignable(QWidget *owner, const QString &prefix) : W(owner), TVexlDesignMixin(this, prefix) {}
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (!DesignMousePress(event))
+            W::mousePressEvent(event);
+    }
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        if (!DesignMouseMove(event))
+            W::mouseMoveEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (!DesignMouseRelease(event))
+            W::mouseReleaseEvent(event);
+    }
+    void moveEvent(QMoveEvent *event) override
+    {
+        W::moveEvent(event);
+        DesignGeometryChanged();
+    }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        W::resizeEvent(event);
+        DesignGeometryChanged();
+    }
+};
+
 // The caption label of a control: it focuses the control, and takes LabelColor while the control has
 // the focus.
 class TVexlLabelLink {
@@ -127,7 +163,7 @@ private:
     bool m_saved = false;
 };
 
-class TVexlActiveEdit : public QLineEdit, public TVexlDesignMixin, public TVexlLabelLink {
+class TVexlActiveEdit : public TVexlDesignable<QLineEdit>, public TVexlLabelLink {
     Q_OBJECT
     Q_PROPERTY(bool Selectat READ Selectat WRITE SetSelectat)
     Q_PROPERTY(bool Invisible READ Invisible WRITE SetInvisible)
@@ -166,11 +202,7 @@ public:
 protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     int FBorderStyle = bsSingle;
@@ -178,7 +210,7 @@ private:
     bool FDesigning = false;
 };
 
-class TVexlCustomCheckBox : public QCheckBox, public TVexlDesignMixin {
+class TVexlCustomCheckBox : public TVexlDesignable<QCheckBox> {
     Q_OBJECT
     Q_PROPERTY(bool Selectat READ Selectat WRITE SetSelectat)
     Q_PROPERTY(bool Invisible READ Invisible WRITE SetInvisible)
@@ -230,10 +262,6 @@ protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
 
 private:
@@ -314,7 +342,7 @@ private:
     QPointer<TVexlCustomRadioGroup> m_group;
 };
 
-class TVexlCustomRadioGroup : public QGroupBox, public TVexlDesignMixin {
+class TVexlCustomRadioGroup : public TVexlDesignable<QGroupBox> {
     Q_OBJECT
     Q_PROPERTY(bool Selectat READ Selectat WRITE SetSelectat)
     Q_PROPERTY(bool Invisible READ Invisible WRITE SetInvisible)
@@ -357,11 +385,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
     void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void UpdateButtons();
@@ -382,7 +407,7 @@ public:
     explicit TVexlRadioGroup(QWidget *owner = nullptr) : TVexlCustomRadioGroup(owner) {}
 };
 
-class TVexlActiveMemo : public QPlainTextEdit, public TVexlDesignMixin, public TVexlLabelLink {
+class TVexlActiveMemo : public TVexlDesignable<QPlainTextEdit>, public TVexlLabelLink {
     Q_OBJECT
     Q_PROPERTY(bool Selectat READ Selectat WRITE SetSelectat)
     Q_PROPERTY(bool Invisible READ Invisible WRITE SetInvisible)
@@ -410,17 +435,13 @@ public:
 protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QString FCaption;
 };
 
-class TVexlActiveCombo : public QComboBox, public TVexlDesignMixin, public TVexlLabelLink {
+class TVexlActiveCombo : public TVexlDesignable<QComboBox>, public TVexlLabelLink {
     Q_OBJECT
     Q_PROPERTY(bool Selectat READ Selectat WRITE SetSelectat)
     Q_PROPERTY(bool Invisible READ Invisible WRITE SetInvisible)
@@ -457,10 +478,6 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void moveEvent(QMoveEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     bool FWasDroppedDown = false;
