@@ -680,7 +680,7 @@ void TVexlDBTable::NetAppend()
     inAppend = false;
 }
 
-void TVexlDBTable::NetFirst()
+void TVexlDBTable::netMove(void (TVexlDataSet::*step)())
 {
     try {
         FinishPendingEdit();
@@ -688,42 +688,26 @@ void TVexlDBTable::NetFirst()
         return;
     }
     if (CurrentViewDataset)
-        CurrentViewDataset->First();
+        (CurrentViewDataset->*step)();
     NetRefresh();
+}
+
+void TVexlDBTable::NetFirst()
+{
+    netMove(&TVexlDataSet::First);
 }
 
 void TVexlDBTable::NetLast()
 {
-    try {
-        FinishPendingEdit();
-    } catch (const VexlException &) {
-        return;
-    }
-    if (CurrentViewDataset)
-        CurrentViewDataset->Last();
-    NetRefresh();
+    netMove(&TVexlDataSet::Last);
 }
 
 void TVexlDBTable::NetNext()
 {
-    try {
-        FinishPendingEdit();
-    } catch (const VexlException &) {
-        return;
-    }
-    if (CurrentViewDataset)
-        CurrentViewDataset->Next();
-    NetRefresh();
+    netMove(&TVexlDataSet::Next);
 }
 
 void TVexlDBTable::NetPrev()
 {
-    try {
-        FinishPendingEdit();
-    } catch (const VexlException &) {
-        return;
-    }
-    if (CurrentViewDataset)
-        CurrentViewDataset->Prior();
-    NetRefresh();
+    netMove(&TVexlDataSet::Prior);
 }

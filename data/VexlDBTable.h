@@ -148,6 +148,9 @@ private:
     QString workName() const;
     bool applyBatches();
     void netEvent(const TDataSetNotify &e, bool suppressible);
+    // The moves of the Net navigation: a pending edit finished first (a refused one stops the move),
+    // the step on the current view, then the refresh.
+    void netMove(void (TVexlDataSet::*step)());
 
     QString m_tableName;
     QString m_tableNameBeforeOpen;
