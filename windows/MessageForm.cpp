@@ -379,20 +379,15 @@ bool TMessageForm::eventFilter(QObject *watched, QEvent *event)
 
 bool TMessageForm::event(QEvent *event)
 {
-    if (VexlMessageOf(event) == WM_VEXL_RIGHTCLICK) {
-        QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
-        QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier));
+    if (AnswerRightClickWithReturn(this, event))
         return true;
-    }
     return TVexlTitleForm::event(event);
 }
 
 void TMessageForm::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        ClickCancelButton(this);
+    if (EscapeClicksCancel(this, event))
         return;
-    }
     TVexlTitleForm::keyPressEvent(event);
 }
 

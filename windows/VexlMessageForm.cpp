@@ -85,6 +85,23 @@ bool ClickCancelButton(QWidget *form)
     return false;
 }
 
+bool AnswerRightClickWithReturn(QWidget *form, QEvent *event)
+{
+    if (VexlMessageOf(event) != WM_VEXL_RIGHTCLICK)
+        return false;
+    QCoreApplication::postEvent(form, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+    QCoreApplication::postEvent(form, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier));
+    return true;
+}
+
+bool EscapeClicksCancel(QWidget *form, QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier)
+        return false;
+    ClickCancelButton(form);
+    return true;
+}
+
 TVexlMessageForm::TVexlMessageForm(QWidget *owner, int) : TVexlTitleForm(owner)
 {
     SComp = nullptr;
@@ -243,20 +260,15 @@ bool TVexlMessageForm::eventFilter(QObject *watched, QEvent *event)
 
 bool TVexlMessageForm::event(QEvent *event)
 {
-    if (VexlMessageOf(event) == WM_VEXL_RIGHTCLICK) {
-        QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
-        QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier));
+    if (AnswerRightClickWithReturn(this, event))
         return true;
-    }
     return TVexlTitleForm::event(event);
 }
 
 void TVexlMessageForm::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        ClickCancelButton(this);
+    if (EscapeClicksCancel(this, event))
         return;
-    }
     TVexlTitleForm::keyPressEvent(event);
 }
 

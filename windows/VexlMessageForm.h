@@ -15,6 +15,7 @@
 
 class TVexlPanel;
 class QLabel;
+class QKeyEvent;
 
 class TVexlMessageForm : public TVexlTitleForm, public IVexlRightClickCloser {
     Q_OBJECT
@@ -74,3 +75,8 @@ void ClickDefaultButtons(QWidget *form);
 int VisibleButtonCount(QWidget *form);
 // Escape: the visible button marked Cancel is pressed; false when the form has none.
 bool ClickCancelButton(QWidget *form);
+// What both message forms do alike with a right click: Return pressed and released, posted to the form.
+// True when the event was the right-click message.
+bool AnswerRightClickWithReturn(QWidget *form, QEvent *event);
+// Plain Escape goes to the Cancel button (ClickCancelButton) and stops there, Cancel or not. True when taken.
+bool EscapeClicksCancel(QWidget *form, QKeyEvent *event);
