@@ -664,18 +664,24 @@ QImage TitlePiece(const QString &name, int w, int h)
     }
     return img;
 }
+
+// A picture list that keeps the first picture given for each name, names compared case-blind.
+struct UniqueNamedPictures {
+    QVector<TNamedPicture> Pictures;
+    QSet<QString> Seen;
+    void operator()(const QString &name, const QImage &img)
+    {
+        if (Seen.contains(name.toLower()))
+            return;
+        Seen.insert(name.toLower());
+        Pictures.append({name, img});
+    }
+};
 } // namespace
 
 QVector<TNamedPicture> BuildFirstStore()
 {
-    QVector<TNamedPicture> out;
-    QSet<QString> seen;
-    auto add = [&](const QString &name, const QImage &img) {
-        if (seen.contains(name.toLower()))
-            return;
-        seen.insert(name.toLower());
-        out.append({name, img});
-    };
+    UniqueNamedPictures add;
     // Button glyphs of the kinds with a table row, then the menu pictures of the first print variants.
     for (int k = 0; k < ButtonKindTableCount; ++k)
         add(ButtonKindGlyphNamesUpper(k), GlyphStrip(ButtonKindGlyphNames(k), 22));
@@ -758,19 +764,12 @@ QVector<TNamedPicture> BuildFirstStore()
     add(QStringLiteral("OrangeIcons"), IconStrip(QColor(0xe8, 0x82, 0x1e)));
     add(QStringLiteral("YellowIcons"), IconStrip(QColor(0xd4, 0xb0, 0x00)));
     add(QStringLiteral("DisableIcons"), IconStrip(QColor(0xa0, 0xa0, 0xa0)));
-    return out;
+    return add.Pictures;
 }
 
 QVector<TNamedPicture> BuildSecondStore()
 {
-    QVector<TNamedPicture> out;
-    QSet<QString> seen;
-    auto add = [&](const QString &name, const QImage &img) {
-        if (seen.contains(name.toLower()))
-            return;
-        seen.insert(name.toLower());
-        out.append({name, img});
-    };
+    UniqueNamedPictures add;
     for (int k = 0; k < ButtonKindCount; ++k)
         add(ButtonKindGlyphNames(k), GlyphStrip(ButtonKindGlyphNames(k), 28));
     add(QStringLiteral("Ceas"), GlyphStrip(QStringLiteral("Ceas"), 28));
@@ -800,7 +799,7 @@ QVector<TNamedPicture> BuildSecondStore()
         add(QStringLiteral("SiglaNeagra%1").arg(i + 1), WordMark(heights[i] * 4, heights[i], Qt::black));
         add(QStringLiteral("SiglaAlba%1").arg(i + 1), WordMark(heights[i] * 4, heights[i], Qt::white));
     }
-    return out;
+    return add.Pictures;
 }
 
 QVector<QImage> LeftHandFrames()
