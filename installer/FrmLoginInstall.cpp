@@ -55,8 +55,12 @@ TFrmLoginInstall::TFrmLoginInstall(QWidget *owner, TVexlSQLConnection *connectio
     DBA = new QLabel(QStringLiteral("DataBase Admin"), this);
     PictOra = new QLabel(QStringLiteral("Oracle"), this);
     PictPG = new QLabel(QStringLiteral("PostgreSQL"), this);
-    for (QLabel *l : {Link, Server, oCancel, DBA, PictOra, PictPG})
+    QPalette light = palette();
+    light.setColor(QPalette::WindowText, QColor(0xE8, 0xEE, 0xF5));
+    for (QLabel *l : {Link, Server, oCancel, DBA, PictOra, PictPG}) {
         l->setTextFormat(Qt::PlainText);
+        l->setPalette(light);
+    }
 
     oOk->OnClick = [this] { OkClick(); };
     oCancel->installEventFilter(this);
@@ -67,8 +71,8 @@ void TFrmLoginInstall::DoShow()
 {
     TVexlTitleForm::DoShow();
     oCancel->setGeometry(PictureWidth - 40, 0, 40, 24);
-    oUsers->setGeometry(76, 169, 163, 24);
-    oPassw->setGeometry(76, 205, 163, 24);
+    oUsers->setGeometry(76, 169, 163, 22);
+    oPassw->setGeometry(76, 205, 163, 22);
     oOk->setGeometry(244, 203, 35, 25);
     Link->setGeometry(19, 316, 120, 20);
     Server->setGeometry(245, 242, 300, 20);
@@ -101,8 +105,10 @@ void TFrmLoginInstall::paintEvent(QPaintEvent *)
     f.setPixelSize(12);
     f.setBold(false);
     p.setFont(f);
-    p.drawText(QRect(76, 150, 200, 18), Qt::AlignLeft, QStringLiteral("Utilizator"));
-    p.drawText(QRect(76, 188, 200, 18), Qt::AlignLeft, QStringLiteral("Parola"));
+    f.setPixelSize(11);
+    p.setFont(f);
+    p.drawText(QRect(76, 153, 200, 15), Qt::AlignLeft | Qt::AlignBottom, QStringLiteral("Utilizator"));
+    p.drawText(QRect(76, 190, 200, 14), Qt::AlignLeft | Qt::AlignBottom, QStringLiteral("Parola"));
     p.drawText(QRect(PictureWidth - 40, 0, 40, 24), Qt::AlignCenter, QStringLiteral("X"));
 }
 

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScreen>
 #include <QToolTip>
 #include <memory>
 
@@ -71,6 +72,9 @@ int InstallerMainBlock()
         std::unique_ptr<TFrmLoginInstall> login(new TFrmLoginInstall(nullptr, InstallConnection, [mainWindow] { mainWindow->AfterConnect(); }));
         if (login->exec() == mrOk) {
             login.reset();
+            // Without a window manager a frameless window is not maximised for us: take the screen first.
+            if (QScreen *screen = QGuiApplication::primaryScreen())
+                mainWindow->setGeometry(screen->availableGeometry());
             mainWindow->showMaximized();
             exitCode = QApplication::exec();
             delete OptionsObject;
