@@ -198,8 +198,8 @@ private:
     bool FInvisible = false;
     TVexlSelectionGrips FSelPanels;
     TVexlInvisibleMarker PInvisible;
-    // Starts at 0, not HTCLIENT: a move or release that comes before any press is taken as a resize step.
-    TVexlBorderResize m_resize{this, 0};
+    // No resize is under way until a press on a border starts one.
+    TVexlBorderResize m_resize{this};
 };
 
 // The designer's rubber band: four one-pixel red panels around the dragged rectangle.
