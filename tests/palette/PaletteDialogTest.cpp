@@ -1,0 +1,286 @@
+// The palette colour dialog: its files beside the program, picking, pasting, reset and undo.
+#include "Globals.h"
+#include "MessageDialog.h"
+#include "ProgramFolder.h"
+#include "TableFile.h"
+#include "TestFolders.h"
+#include "VexlButtons.h"
+#include "VexlPaletteDialog.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QTableWidget>
+#include <QTimer>
+#include <memory>
+
+namespace {
+class PaletteTest : public ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        NormalRightClick = true;
+        m_gui = GuiApplication;
+        GuiApplication = true;
+        SetMessageDialogHandler(nullptr);
+        TESelColor::StandardColorDialog = [](TColor c) { return c; };
+    }
+    void TearDown() override
+    {
+        SetMessageDialogHandler(nullptr);
+        GuiApplication = m_gui;
+        TESelColor::StandardColorDialog = [](TColor c) { return ExecuteColorDialog(c); };
+        ProgramFolderTest::TearDown();
+    }
+    bool m_gui = false;
+    static void answer(int result)
+    {
+        SetMessageDialogHandler([result](const QString &, const QString &, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn, int,
+                                         bool) { return result; });
+    }
+    // A palette with every cell numbered; cell (r, c) holds base + r * 20 + c.
+    static TPaletteTable numbered(TColor base)
+    {
+        TPaletteTable t{};
+        for (int r = 0; r < PaletteRowCount; ++r)
+            for (int c = 0; c < PaletteColCount; ++c)
+                t[r][c] = base + r * PaletteColCount + c;
+        return t;
+    }
+};
+
+TEST_F(PaletteTest, DefaultsOpenTheirRowsAsGivenAndHoldNoBlack)
+{
+    const TPaletteTable &d = DefaultPaletteColors();
+    const std::vector<TColor> first = {0x282C28, 0x2B2B2F, 0x2C2828, 0x5D578B, 0xF7FBF8};
+    const std::vector<TColor> last = {0xE5E9E5, 0xECECF0, 0xE8E4E4, 0x646174};
+    EXPECT_EQ(std::vector<TColor>(d[0].begin(), d[0].begin() + 5), first);
+    EXPECT_EQ(std::vector<TColor>(d[11].begin(), d[11].begin() + 4), last);
+    for (const auto &row : d)
+        for (TColor v : row)
+            EXPECT_NE(v, 0);
+}
+
+TEST_F(PaletteTest, ColourFileRoundTripsAndZeroBecomesOne)
+{
+    TPaletteTable t = numbered(100);
+    t[3][4] = 0;
+    ASSERT_TRUE(WritePaletteFile(exePath("Colors.dat"), t));
+    TableFileData data;
+    ASSERT_TRUE(ReadTableFile(exePath("Colors.dat"), data));
+    EXPECT_EQ(data.fields.size(), 21);
+    EXPECT_EQ(data.fields[0].name, "C1");
+    EXPECT_EQ(data.fields[20].name, "Cod");
+    EXPECT_EQ(data.rows.size(), 12);
+    TPaletteTable back{};
+    ASSERT_TRUE(ReadPaletteFile(exePath("Colors.dat"), back));
+    t[3][4] = 1;
+    EXPECT_EQ(back, t);
+}
+
+TEST_F(PaletteTest, UnusableColourFilesAreRefused)
+{
+    TableFileData noCod;
+    noCod.fields.push_back({"C1", TableFieldType::Integer, 0});
+    noCod.rows.push_back({QVariant(5)});
+    ASSERT_TRUE(WriteTableFile(exePath("NoCod.dat"), noCod));
+    writeExeFile("Broken.dat", "not a table");
+    for (const char *name : {"Missing.dat", "NoCod.dat", "Broken.dat"}) {
+        TPaletteTable t = numbered(7);
+        EXPECT_FALSE(ReadPaletteFile(exePath(name), t)) << name;
+        EXPECT_EQ(t, numbered(7)) << name;
+    }
+}
+
+TEST_F(PaletteTest, DamagedColourFileIsKeptAsBackupAndReplacedByDefaults)
+{
+    writeExeFile("Colors.dat", "damaged");
+    writeExeFile("Colors.dat$$", "older backup");
+    {
+        TESelColor form;
+        EXPECT_EQ(form.Colors(), DefaultPaletteColors());
+    }
+    EXPECT_EQ(readExeFile("Colors.dat$$"), QByteArray("damaged"));
+    TPaletteTable saved{};
+    ASSERT_TRUE(ReadPaletteFile(exePath("Colors.dat"), saved));
+    EXPECT_EQ(saved, DefaultPaletteColors());
+    TableFileData shades;
+    ASSERT_TRUE(ReadTableFile(exePath("Palette.dat"), shades));
+    EXPECT_EQ(shades.rows.size(), 12);
+    EXPECT_EQ(shades.rows[0][0].toInt(), ShadeBaseColors[0]);
+    EXPECT_EQ(shades.rows[1][0].toInt(), LightenColor(ShadeBaseColors[0], 30));
+}
+
+TEST_F(PaletteTest, DefaultColorsTextHasOneLinePerRowAndEmptyLinesBetween)
+{
+    const TPaletteTable t = numbered(1);
+    const QByteArray text = PaletteDefaultsText(t);
+    const QList<QByteArray> lines = text.split('\n');
+    ASSERT_EQ(lines.size(), 25); // 12 rows, 12 empty lines, the empty tail
+    EXPECT_TRUE(lines[0].startsWith("1,2,3,"));
+    EXPECT_TRUE(lines[0].endsWith("20,\r"));
+    EXPECT_TRUE(lines[1].isEmpty());
+    TESelColor form;
+    form.WriteDefaultColors();
+    EXPECT_EQ(readExeFile("DefaultColors.dat"), PaletteDefaultsText(form.Colors()));
+}
+
+TEST_F(PaletteTest, PastedLinesParse)
+{
+    struct Case {
+        const char *line;
+        bool ok;
+        TColor value;
+    } cases[] = {
+        {"#FF0000", true, 0x0000FF}, {"#F00", true, 0x000F00}, {"  #123456 ", true, 0x563412},
+        {"$00FF00", true, 0x00FF00},  {"4210752", true, 4210752}, {"red", false, 0},
+        {"", false, 0},               {"#GG0000", false, 0},
+    };
+    for (const Case &c : cases) {
+        TColor v = -1;
+        EXPECT_EQ(ParsePaletteLine(c.line, v), c.ok) << c.line;
+        if (c.ok)
+            EXPECT_EQ(v, c.value) << c.line;
+    }
+}
+
+TEST_F(PaletteTest, PasteFillsDownTheColumnAndStopsAfterTheLast)
+{
+    ASSERT_TRUE(WritePaletteFile(exePath("Colors.dat"), numbered(1000)));
+    TESelColor form;
+    form.SetCurrentCell(0, 19);
+    QStringList lines;
+    for (int i = 1; i <= 15; ++i)
+        lines << QString::number(i * 10);
+    lines.insert(3, "not a number");
+    form.PasteText(lines.join("\r\n"));
+    for (int r = 0; r < 12; ++r)
+        EXPECT_EQ(form.CellColor(r, 19), (r + 1) * 10) << r;
+    EXPECT_EQ(form.CellColor(0, 0), 1000); // nothing wrapped into another column
+    EXPECT_EQ(form.LastCuloare, 1000 + 11 * 20 + 19);
+
+    form.SetCurrentCell(11, 2);
+    form.PasteText("#FF0000\n#F00");
+    EXPECT_EQ(form.CellColor(11, 2), 0x0000FF);
+    EXPECT_EQ(form.CellColor(0, 3), 0x000F00);
+    form.SetCurrentCell(0, 3);
+    form.UndoCommand();
+    EXPECT_EQ(form.CellColor(0, 3), 1000 + 3);
+}
+
+TEST_F(PaletteTest, HexEditStoresTheCellAndBadTextIsIgnored)
+{
+    TESelColor form;
+    form.SetCurrentCell(2, 5);
+    form.SetHexText("00FF00");
+    EXPECT_EQ(form.CellColor(2, 5), 0x00FF00);
+    EXPECT_EQ(form.FormColor(), 0x00FF00);
+    form.SetHexText("zz");
+    EXPECT_EQ(form.CellColor(2, 5), 0x00FF00);
+}
+
+TEST_F(PaletteTest, ResetAsksAndUndoResetRestores)
+{
+    ASSERT_TRUE(WritePaletteFile(exePath("Colors.dat"), numbered(500)));
+    TESelColor form;
+    form.UndoResetCommand(); // no LastColors.dat yet: nothing happens
+    EXPECT_EQ(form.Colors(), numbered(500));
+
+    answer(mrNo);
+    form.ResetPaletaCommand();
+    EXPECT_EQ(form.Colors(), numbered(500));
+    EXPECT_FALSE(QFile::exists(exePath("LastColors.dat")));
+
+    answer(mrYes);
+    form.ResetPaletaCommand();
+    EXPECT_EQ(form.Colors(), DefaultPaletteColors());
+    form.UndoResetCommand();
+    EXPECT_EQ(form.Colors(), numbered(500));
+}
+
+TEST_F(PaletteTest, ShadeColumnsFillFromAColourAndResetFromTheBase)
+{
+    TESelColor form;
+    form.gPaleta->setCurrentCell(4, 2);
+    form.ShadePasteText("junk\n#0000FF\n#00FF00");
+    EXPECT_EQ(form.Shades()[0][2], 0xFF0000);
+    EXPECT_EQ(form.Shades()[1][2], LightenColor(0xFF0000, 30));
+    form.ShadeUndoCommand();
+    EXPECT_EQ(form.Shades()[0][2], LightenColor(LightenColor(LightenColor(LightenColor(ShadeBaseColors[2], 30), 30), 30), 30));
+    answer(mrYes);
+    form.ResetCuloriCommand();
+    EXPECT_EQ(form.Shades()[0][2], ShadeBaseColors[2]);
+    form.SetCurrentCell(0, 0);
+    form.ShadeToCell(1, 2);
+    EXPECT_EQ(form.CellColor(0, 0), LightenColor(ShadeBaseColors[2], 30));
+}
+
+TEST_F(PaletteTest, ShowingFindsTheStartingColourAndBlackComesBackAsZero)
+{
+    TPaletteTable t = numbered(300);
+    t[4][6] = 0;
+    t[7][1] = 0;
+    ASSERT_TRUE(WritePaletteFile(exePath("Colors.dat"), t));
+    TESelColor form;
+    form.Culoare = 0;
+    form.Titlu = "Fundal";
+    form.PrepareShow();
+    EXPECT_EQ(form.CurrentRow(), 4);
+    EXPECT_EQ(form.CurrentCol(), 6);
+    EXPECT_EQ(form.LastX, 7);
+    EXPECT_TRUE(form.Caption().startsWith("Fundal - "));
+    form.ChooseCurrent();
+    EXPECT_EQ(form.Culoare, 0);
+    EXPECT_EQ(form.result(), int(mrOk));
+
+    TESelColor other;
+    other.Culoare = 0x123456; // not in the palette: last row, first column
+    other.PrepareShow();
+    EXPECT_EQ(other.CurrentRow(), 11);
+    EXPECT_EQ(other.CurrentCol(), 0);
+}
+
+TEST_F(PaletteTest, DialogReturnsTheChosenCellOrTheGivenColour)
+{
+    ASSERT_TRUE(WritePaletteFile(exePath("Colors.dat"), numbered(700)));
+    // The timer acts on the open dialog as a person would, then it closes.
+    auto pick = [](bool ok) {
+        QTimer::singleShot(0, [ok] {
+            ASSERT_TRUE(SelColorForm);
+            if (ok) {
+                SelColorForm->SetCurrentCell(2, 3);
+                SelColorForm->BColor->click();
+            } else {
+                SelColorForm->BClose->click();
+            }
+        });
+    };
+    pick(true);
+    EXPECT_EQ(ChooseColorDialog(705, "T"), 700 + 2 * 20 + 3);
+    EXPECT_FALSE(SelColorForm);
+    pick(false);
+    EXPECT_EQ(ChooseColorDialog(705), 705);
+    EXPECT_TRUE(QFile::exists(exePath("Colors.dat$$")));
+}
+
+TEST_F(PaletteTest, RightClickOpensThePaletteOnlyInColourMode)
+{
+    InstallPaletteDialog();
+    ASSERT_TRUE(VexlButtonHooks::ChooseColorOnRightClick);
+    ASSERT_TRUE(WritePaletteFile(exePath("Colors.dat"), numbered(700)));
+    NormalRightClick = true;
+    EXPECT_EQ(VexlButtonHooks::ChooseColorOnRightClick(42), 42);
+    EXPECT_TRUE(NormalRightClick);
+
+    NormalRightClick = false;
+    QTimer::singleShot(0, [] {
+        NormalRightClick = true; // closing a data-entry form turns it back on
+        SelColorForm->SetCurrentCell(0, 1);
+        SelColorForm->BColor->click();
+    });
+    EXPECT_EQ(VexlButtonHooks::ChooseColorOnRightClick(42), 701);
+    EXPECT_FALSE(NormalRightClick);
+    VexlButtonHooks::ChooseColorOnRightClick = nullptr;
+}
+} // namespace
