@@ -9,6 +9,8 @@
 #include "ProgramFolder.h"
 #include "TextModules.h"
 #include "TranslationStore.h"
+#include "UserRights.h"
+#include "UserRightsLoader.h"
 #include "ViewOptions.h"
 #include "VexlImageSource.h"
 #include "VexlMsgHolder.h"
@@ -29,6 +31,9 @@ void InstallerStartUp()
     InstallMessageDialogForm();
     InstallTraceWindow();
     InstallProgressWindow();
+    // Refused rights go to the trace window's own memo; rights load from the main connection.
+    SetRightsTraceHook([](const QString &head, const QString &text) { TraceLineP(head, text); });
+    InstallUserRightsLoader();
 }
 
 void InstallerShutDown()
