@@ -6,10 +6,12 @@
 #include "TableFile.h"
 #include "VexlButtons.h"
 #include "VexlDrawText.h"
+#include "VexlMessageForm.h"
 #include "VexlTitleBar.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -200,7 +202,8 @@ TESelColor::TESelColor(QWidget *owner)
     SetCaption(QStringLiteral("Alege culoare din paleta cu dublu click de mouse:"));
     resize(720, 420);
 
-    if (!ReadPaletteFile(ExeDirFile(kColors), FCulori))
+    FLoaded = ReadPaletteFile(ExeDirFile(kColors), FCulori);
+    if (!FLoaded)
         FCulori = DefaultPaletteColors();
     // The shade table starts from its base colours.
     for (int c = 0; c < PaletteColCount; ++c) {
@@ -302,12 +305,15 @@ TESelColor::TESelColor(QWidget *owner)
 TESelColor::~TESelColor()
 {
     const QString path = ExeDirFile(kColors);
+    bool keep = false;
     if (QFile::exists(path)) {
         const QString backup = path + QStringLiteral("$$");
-        if (!QFile::exists(backup) || QFile::remove(backup))
-            QFile::rename(path, backup);
+        const bool moved = (!QFile::exists(backup) || QFile::remove(backup)) && QFile::rename(path, backup);
+        // A file that could not be read and could not be moved aside is left as it is.
+        keep = !moved && !FLoaded;
     }
-    WritePaletteFile(ExeDirFile(kColors), FCulori);
+    if (!keep)
+        WritePaletteFile(ExeDirFile(kColors), FCulori);
     WritePaletteFile(ExeDirFile(kPalette), FPaleta);
 }
 
@@ -587,6 +593,9 @@ void TESelColor::ShadeToCell(int row, int col)
 TColor ChooseColorDialog(TColor color, const QString &title)
 {
     TColor result = color;
+    // One palette at a time: a right click inside the open one does not open another.
+    if (SelColorForm)
+        return result;
     auto *form = new TESelColor(nullptr);
     SelColorForm = form;
     try {
@@ -614,4 +623,13 @@ TColor ChooseColorOnRightClick(TColor color)
     return ChooseColorDialog(color);
 }
 
-void InstallPaletteDialog() { VexlButtonHooks::ChooseColorOnRightClick = [](TColor c) { return ChooseColorOnRightClick(c); }; }
+void InstallPaletteDialog()
+{
+    VexlButtonHooks::ChooseColorOnRightClick = [](TColor c) { return ChooseColorOnRightClick(c); };
+    TVexlTitleBar::ChooseColor = [](TColor c) { return ChooseColorOnRightClick(c); };
+    TVexlMessageForm::ChooseColor = [](TColor c) { return ChooseColorDialog(c); };
+}
+
+// Every program that carries the palette has it answer right clicks; run once the application
+// exists, after every hook has been constructed.
+Q_COREAPP_STARTUP_FUNCTION(InstallPaletteDialog)

@@ -109,15 +109,17 @@ private:
     TPaletteTable FPaleta{};
     TColor FLastShade = 0;
     bool SkipDataCh = false;
+    bool FLoaded = false; // "Colors.dat" was read
     QString OldCaption;
 };
 
 // The dialog while it is open.
 extern QPointer<TESelColor> SelColorForm;
 
-// Opens the palette modally; the chosen colour on OK, else the colour given.
+// Opens the palette modally; the chosen colour on OK, else the colour given (also while one is open).
 TColor ChooseColorDialog(TColor color, const QString &title = QString());
 // A right click on a colour: the palette only while right clicks are in colour mode.
 TColor ChooseColorOnRightClick(TColor color);
-// Points the colour buttons' right-click hook at the palette.
+// Points the right-click hooks of colour buttons and title bars at the palette, and the message
+// form's colour choice at the dialog; done by itself when the application starts.
 void InstallPaletteDialog();

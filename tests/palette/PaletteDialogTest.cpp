@@ -5,10 +5,13 @@
 #include "TableFile.h"
 #include "TestFolders.h"
 #include "VexlButtons.h"
+#include "VexlMessageForm.h"
 #include "VexlPaletteDialog.h"
+#include "VexlTitleBar.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QTableWidget>
 #include <QTimer>
@@ -110,6 +113,15 @@ TEST_F(PaletteTest, DamagedColourFileIsKeptAsBackupAndReplacedByDefaults)
     EXPECT_EQ(shades.rows.size(), 12);
     EXPECT_EQ(shades.rows[0][0].toInt(), ShadeBaseColors[0]);
     EXPECT_EQ(shades.rows[1][0].toInt(), LightenColor(ShadeBaseColors[0], 30));
+}
+
+TEST_F(PaletteTest, UnreadableColourFileThatCannotBeMovedAsideIsNotOverwritten)
+{
+    writeExeFile("Colors.dat", "damaged");
+    ASSERT_TRUE(QDir(exePath("")).mkpath("Colors.dat$$/inside")); // a backup that cannot be removed
+    { TESelColor form; }
+    EXPECT_EQ(readExeFile("Colors.dat"), QByteArray("damaged"));
+    EXPECT_TRUE(QFile::exists(exePath("Palette.dat")));
 }
 
 TEST_F(PaletteTest, DefaultColorsTextHasOneLinePerRowAndEmptyLinesBetween)
@@ -245,29 +257,27 @@ TEST_F(PaletteTest, DialogReturnsTheChosenCellOrTheGivenColour)
 {
     ASSERT_TRUE(WritePaletteFile(exePath("Colors.dat"), numbered(700)));
     // The timer acts on the open dialog as a person would, then it closes.
-    auto pick = [](bool ok) {
-        QTimer::singleShot(0, [ok] {
-            ASSERT_TRUE(SelColorForm);
-            if (ok) {
-                SelColorForm->SetCurrentCell(2, 3);
-                SelColorForm->BColor->click();
-            } else {
-                SelColorForm->BClose->click();
-            }
-        });
-    };
-    pick(true);
+    QTimer::singleShot(0, [] {
+        ASSERT_TRUE(SelColorForm);
+        SelColorForm->SetCurrentCell(2, 3);
+        SelColorForm->BColor->click();
+    });
     EXPECT_EQ(ChooseColorDialog(705, "T"), 700 + 2 * 20 + 3);
     EXPECT_FALSE(SelColorForm);
-    pick(false);
+    QTimer::singleShot(0, [] {
+        EXPECT_EQ(ChooseColorDialog(1), 1); // a second palette never opens over the first
+        SelColorForm->BClose->click();
+    });
     EXPECT_EQ(ChooseColorDialog(705), 705);
     EXPECT_TRUE(QFile::exists(exePath("Colors.dat$$")));
 }
 
 TEST_F(PaletteTest, RightClickOpensThePaletteOnlyInColourMode)
 {
-    InstallPaletteDialog();
+    // Installed when the application started.
     ASSERT_TRUE(VexlButtonHooks::ChooseColorOnRightClick);
+    NormalRightClick = true;
+    EXPECT_EQ(TVexlTitleBar::ChooseColor(42), 42);
     ASSERT_TRUE(WritePaletteFile(exePath("Colors.dat"), numbered(700)));
     NormalRightClick = true;
     EXPECT_EQ(VexlButtonHooks::ChooseColorOnRightClick(42), 42);
@@ -281,6 +291,5 @@ TEST_F(PaletteTest, RightClickOpensThePaletteOnlyInColourMode)
     });
     EXPECT_EQ(VexlButtonHooks::ChooseColorOnRightClick(42), 701);
     EXPECT_FALSE(NormalRightClick);
-    VexlButtonHooks::ChooseColorOnRightClick = nullptr;
 }
 } // namespace
