@@ -233,7 +233,9 @@ TESelColor::TESelColor(QWidget *owner)
     BClose->setObjectName(QStringLiteral("BClose"));
     BClose->SetCaption(QString());
     BClose->SetModalResult(mrCancel);
-    BColor = new TVexlButton(PButt, mkOK);
+    BColor = new TVexlNiceButton(PButt);
+    BColor->SetKind(mkOK);
+    BColor->SetGlyph_UseColor(true);
     BColor->setObjectName(QStringLiteral("BColor"));
     BColor->SetCaption(QStringLiteral("Culoare curenta"));
     BColor->setToolTip(QStringLiteral("Culoare celula curenta"));

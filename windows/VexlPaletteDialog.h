@@ -12,6 +12,7 @@
 class QLineEdit;
 class QTableWidget;
 class TVexlButton;
+class TVexlNiceButton;
 class QFrame;
 
 constexpr int PaletteRowCount = 12;
@@ -87,7 +88,7 @@ public:
     QTableWidget *gPaleta = nullptr;
     QFrame *PButt = nullptr;
     TVexlButton *BClose = nullptr;
-    TVexlButton *BColor = nullptr;
+    TVexlNiceButton *BColor = nullptr; // its glyph takes the current colour
     TVexlButton *BEdit = nullptr;
     TVexlButton *BPick = nullptr;
     QLineEdit *eCuloare = nullptr;

@@ -192,6 +192,24 @@ TEST_F(PaletteTest, HexEditStoresTheCellAndBadTextIsIgnored)
     EXPECT_EQ(form.CellColor(2, 5), 0x00FF00);
 }
 
+TEST_F(PaletteTest, StandardDialogChangesTheCellOrOnlyTheFormColour)
+{
+    ASSERT_TRUE(WritePaletteFile(exePath("Colors.dat"), numbered(900)));
+    TESelColor::StandardColorDialog = [](TColor) { return TColor(0x00C0FF); };
+    TESelColor form;
+    form.SetCurrentCell(1, 1);
+    form.ColorCommand();
+    EXPECT_EQ(form.CellColor(1, 1), 0x00C0FF);
+    EXPECT_EQ(form.LastCuloare, 921);
+    EXPECT_EQ(form.BColor->Color(), 0x00C0FF);
+
+    TESelColor::StandardColorDialog = [](TColor) { return TColor(0x112233); };
+    form.SetCurrentCell(2, 2);
+    form.EditCommand();
+    EXPECT_EQ(form.FormColor(), 0x112233);
+    EXPECT_EQ(form.CellColor(2, 2), 942);
+}
+
 TEST_F(PaletteTest, ResetAsksAndUndoResetRestores)
 {
     ASSERT_TRUE(WritePaletteFile(exePath("Colors.dat"), numbered(500)));
