@@ -15,6 +15,7 @@
 #include "VexlImageSource.h"
 #include "VexlMsgHolder.h"
 #include "VexlMultiLangDlg.h"
+#include "VexlPaletteDialog.h"
 #include "VexlProgress.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@ void InstallerStartUp()
     InstallMessageDialogForm();
     InstallTraceWindow();
     InstallProgressWindow();
+    InstallPaletteDialog();
     // Refused rights go to the trace window's own memo; rights load from the main connection.
     SetRightsTraceHook([](const QString &head, const QString &text) { TraceLineP(head, text); });
     InstallUserRightsLoader();
