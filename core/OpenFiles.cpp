@@ -33,11 +33,6 @@ TOpenHooks &hooks()
     return h;
 }
 
-QString text(const char *name)
-{
-    return Ml ? Ml->text(QString::fromLatin1(name)) : QString::fromLatin1(name);
-}
-
 bool startProgram(const QString &program, const QStringList &args)
 {
     if (hooks().StartProgram)
@@ -125,11 +120,11 @@ void OpenDocumentWithProgram(QWidget *, const QString &fileName, const QByteArra
         chosen = true;
     }
     if (program.isEmpty()) {
-        MessageDialog(FormatText(text("mlNuStiuSaDeschidFisiereCuExtensieS"), {ext}), QString(), mtError, btn(mbOK), mbOK);
+        MessageDialog(FormatText(ModuleText(Ml, "mlNuStiuSaDeschidFisiereCuExtensieS"), {ext}), QString(), mtError, btn(mbOK), mbOK);
         return;
     }
     if (!QFileInfo::exists(program)) {
-        MessageDialog(FormatText(text("mlNuGasescS"), {program}), QString(), mtError, btn(mbOK), mbOK);
+        MessageDialog(FormatText(ModuleText(Ml, "mlNuGasescS"), {program}), QString(), mtError, btn(mbOK), mbOK);
         return;
     }
     QString target = fileName;
@@ -149,7 +144,7 @@ void OpenDocumentWithProgram(QWidget *, const QString &fileName, const QByteArra
         args << target;
         startProgram(program, args);
     } else {
-        MessageDialog(FormatText(text("mlNuGasescS"), {target}), QString(), mtError, btn(mbOK), mbOK);
+        MessageDialog(FormatText(ModuleText(Ml, "mlNuGasescS"), {target}), QString(), mtError, btn(mbOK), mbOK);
     }
     if (chosen)
         WriteIniString(QStringLiteral("OPEN_WIDTH"), ext, program, QString::fromLatin1(SettingsFileNames::Defaults));

@@ -103,6 +103,12 @@ void TextModule::applyTexts(const QHash<QString, QString> &texts)
     Q_EMIT textsChanged();
 }
 
+QString ModuleText(const TextModule *module, const char *name)
+{
+    const QString key = QString::fromLatin1(name);
+    return module ? module->text(key) : key;
+}
+
 void CreateTextModules()
 {
     if (MLCtrl32)

@@ -70,6 +70,8 @@ extern TMLSERV *MLSERV;
 void CreateTextModules();
 // The main module Ml, created by the main routine with the application as owner.
 TMl *CreateMainTextModule(QObject *owner);
+// The text of a module that may not exist yet (early start-up, tools): the name itself then.
+QString ModuleText(const TextModule *module, const char *name);
 // Frees every module (end of the program, or between tests).
 void FreeTextModules();
 // Module by its class or component name ("TMl6", "MLCtrl32"...), or nullptr.

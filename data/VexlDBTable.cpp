@@ -1,5 +1,7 @@
 #include "VexlDBTable.h"
 
+#include <QScopeGuard>
+
 #include "DbUtils.h"
 #include "Globals.h"
 #include "MessageDialog.h"
@@ -123,13 +125,8 @@ void TVexlDBTable::postOwnRow()
     if (State() != TDataSetState::dsEdit && State() != TDataSetState::dsInsert)
         return;
     m_insidePost = true;
-    try {
-        Post();
-    } catch (...) {
-        m_insidePost = false;
-        throw;
-    }
-    m_insidePost = false;
+    const auto reset = qScopeGuard([this] { m_insidePost = false; });
+    Post();
 }
 
 bool TVexlDBTable::GetChanged()
@@ -236,13 +233,8 @@ void TVexlDBTable::OpenForAppend()
     if (Active())
         return;
     m_openForAppend = true;
-    try {
-        Open();
-    } catch (...) {
-        m_openForAppend = false;
-        throw;
-    }
-    m_openForAppend = false;
+    const auto reset = qScopeGuard([this] { m_openForAppend = false; });
+    Open();
 }
 
 void TVexlDBTable::InternalOpen()

@@ -19,11 +19,6 @@
 #include <QGuiApplication>
 
 namespace {
-QString text6(const char *name)
-{
-    return Ml6 ? Ml6->text(QString::fromLatin1(name)) : QString::fromLatin1(name);
-}
-
 // "GRANT " + role padded to 21 + "TO " + grantee + ";"
 QString grantStatement(const QString &role, const QString &grantee)
 {
@@ -66,7 +61,7 @@ void TInstallRequest::Run()
 
     // The application user's password must be known before anything is created.
     if (!Options.ParoleComplexe && DefaultAppUserPassword().isEmpty()) {
-        MessageDialog(text6("mlNuAiSetatParolaImplicitaPentruVxlappuser"), QString(), mtError, btn(mbOK), mbOK);
+        MessageDialog(ModuleText(Ml6, "mlNuAiSetatParolaImplicitaPentruVxlappuser"), QString(), mtError, btn(mbOK), mbOK);
         return;
     }
 
@@ -90,7 +85,7 @@ void TInstallRequest::Run()
     AddMaskedSecret(g_VX_ADM_Pass);
 
     if (!CreateTablespaces(Options.BigFile)) {
-        MessageDialog(text6("mlEroareLaCreareTablespaceuri"), QString(), mtError, btn(mbOK), mbOK);
+        MessageDialog(ModuleText(Ml6, "mlEroareLaCreareTablespaceuri"), QString(), mtError, btn(mbOK), mbOK);
         return;
     }
     if (!CreateSchemaUsersAndRoles())
@@ -108,13 +103,13 @@ void TInstallRequest::Run()
             loader.IncarcaMartor();
             if (loader.m_OK) {
                 LoadSucceeded = true;
-                MessageDialog(text6("mlVaduvidurAFostCreat"), QString(), mtInformation, btn(mbOK), mbOK);
+                MessageDialog(ModuleText(Ml6, "mlVaduvidurAFostCreat"), QString(), mtInformation, btn(mbOK), mbOK);
                 if (!PostgresMode) {
                     const QString compile = QStringLiteral("BEGIN DBMS_UTILITY.COMPILE_SCHEMA('VADUVIDUR', FALSE); END;");
                     m_connection->ExecuteDirect(compile);
                     TraceLine(compile);
                 }
-                MessageDialog(text6("mlInstalareTerminataCuSucces"), QString(), mtConfirmation, btn(mbOK), mbOK);
+                MessageDialog(ModuleText(Ml6, "mlInstalareTerminataCuSucces"), QString(), mtConfirmation, btn(mbOK), mbOK);
             }
         }
     }
@@ -127,11 +122,7 @@ void TInstallRequest::Run()
             proc.Prepare();
             const QString scrambled = ScrambleText(g_VX_APP_Pass);
             proc.SecretValues << scrambled;
-            const QVariant values[] = {AppUserName(), scrambled};
-            int next = 0;
-            for (TVexlParam &p : proc.Params)
-                if (p.ParamType != TParamType::ptResult && p.ParamType != TParamType::ptOutput && next < 2)
-                    p.Value = values[next++];
+            SetInputParams(proc.Params, {AppUserName(), scrambled});
             proc.ExecProc();
         } catch (const VexlException &e) {
             TraceLine(QStringLiteral(" SET_VXL_USERS_ADMIN_PASS: ") + e.message()); // ignored, as the store is optional
@@ -195,7 +186,7 @@ bool TInstallRequest::CreateSchemaUsersAndRoles()
             ? QStringLiteral("SELECT * FROM pg_tables WHERE SCHEMANAME = '") + admin + QStringLiteral("' LIMIT 1")
             : QStringLiteral("SELECT * FROM ALL_TABLES WHERE OWNER = '") + admin + QStringLiteral("' AND ROWNUM = 1 ");
         if (probeHasRow(refusal)) {
-            MessageDialog(text6("mlAceastaBdAFostConfigurataFolosesteVexlservicePentruAlteOptiuni"), QString(), mtError, btn(mbOK), mbOK);
+            MessageDialog(ModuleText(Ml6, "mlAceastaBdAFostConfigurataFolosesteVexlservicePentruAlteOptiuni"), QString(), mtError, btn(mbOK), mbOK);
             return false;
         }
         m_ui->ProcessMessages();
@@ -223,7 +214,7 @@ bool TInstallRequest::CreateSchemaUsersAndRoles()
             LogAndExec(grantStatement(role, admin));
         }
     } catch (const VexlException &) {
-        MessageDialog(text6("mlEroareLaCreareUtilizatorVaduvidurSiRoluriInitiale"), QString(), mtError, btn(mbOK), mbOK);
+        MessageDialog(ModuleText(Ml6, "mlEroareLaCreareUtilizatorVaduvidurSiRoluriInitiale"), QString(), mtError, btn(mbOK), mbOK);
         TraceLine(QStringLiteral(" Error: VerifAdminSkema"));
         return false;
     }

@@ -22,6 +22,17 @@ QString PathInsideFolder(const QString &folder, const QString &relativeName)
     return QDir(folder).filePath(safe);
 }
 
+void SetInputParams(TVexlParams &params, const QVariantList &values)
+{
+    int next = 0;
+    for (TVexlParam &p : params) {
+        if (p.ParamType == TParamType::ptResult || p.ParamType == TParamType::ptOutput)
+            continue;
+        if (next < values.size())
+            p.Value = values[next++];
+    }
+}
+
 void ExecSlashSeparatedScript(TVexlSQLConnection *connection, const QString &text)
 {
     for (const QString &statement : SplitSlashSeparatedScript(text))

@@ -22,14 +22,9 @@
 #include <QFileInfo>
 
 namespace {
-QString textOf(TextModule *module, const char *name)
-{
-    return module ? module->text(QString::fromLatin1(name)) : QString::fromLatin1(name);
-}
-
 QString confirmCaption()
 {
-    return textOf(MLSERV, "mlConfirmare");
+    return ModuleText(MLSERV, "mlConfirmare");
 }
 
 // Versions are shown with the process decimal separator.
@@ -109,7 +104,7 @@ void TMartorLoad::IncarcaMartor()
 {
     m_OK = true;
     if (m_VerOld > 0) {
-        const QString q = FormatText(textOf(Ml6, "mlEsteDejaIncarcatMartorVsVreiSaIncarciAltulNou"), {versionText(m_VerOld)});
+        const QString q = FormatText(ModuleText(Ml6, "mlEsteDejaIncarcatMartorVsVreiSaIncarciAltulNou"), {versionText(m_VerOld)});
         if (!confirm(q)) {
             m_OK = false;
             return;
@@ -143,7 +138,7 @@ void TMartorLoad::IncarcaMartor()
     if (!unpackAndCheck(chosen.absoluteFilePath()))
         return;
     if (!checkModeFiles()) {
-        MessageDialog(textOf(Ml6, "mlAtentieMartorEronatFaRostDeUnMartorBun"),
+        MessageDialog(ModuleText(Ml6, "mlAtentieMartorEronatFaRostDeUnMartorBun"),
                       QString(), mtInformation, btn(mbOK), mbOK);
         return;
     }
@@ -180,7 +175,7 @@ bool TMartorLoad::unpackAndCheck(const QString &zipFile)
         return decompressError();
     const QString infoFile = m_StructDir + QStringLiteral("___Info___.dat");
     zip.extractEntry(QStringLiteral("___Info___.dat"), m_StructDir);
-    const QString notValid = textOf(Ml6, "mlArhivaNuEsteValidaNuPotDetectaVersiunea");
+    const QString notValid = ModuleText(Ml6, "mlArhivaNuEsteValidaNuPotDetectaVersiunea");
     if (!QFileInfo::exists(infoFile)) {
         showError(notValid);
         m_OK = false;
@@ -205,12 +200,12 @@ bool TMartorLoad::unpackAndCheck(const QString &zipFile)
         return false;
     }
     if (m_LoadType == ltVerLight && m_ModArhiva != QLatin1String("LIGHT")) {
-        showError(FormatText(textOf(Ml6, "mlArhivaNuEsteValidaTipAcceptatS"), {QStringLiteral("LIGHT")}));
+        showError(FormatText(ModuleText(Ml6, "mlArhivaNuEsteValidaTipAcceptatS"), {QStringLiteral("LIGHT")}));
         m_OK = false;
         return false;
     }
     if (m_LoadType != ltVerLight && m_ModArhiva == QLatin1String("LIGHT")) {
-        showError(FormatText(textOf(Ml6, "mlArhivaNuEsteValidaTipuriAcceptateSS"),
+        showError(FormatText(ModuleText(Ml6, "mlArhivaNuEsteValidaTipuriAcceptateSS"),
                              {QStringLiteral("TEXT"), QStringLiteral("XML"), QStringLiteral("SPLITXML")}));
         m_OK = false;
         return false;
@@ -343,14 +338,7 @@ void TMartorLoad::loadXml(const QString &loadName, const QString &file, int part
     proc.SetSqlConnection(m_connection);
     proc.SetProcName(m_SkemaMartor + QStringLiteral(".fnc_load_tab_from_xml"));
     proc.Prepare();
-    const QVariant values[] = {m_SkemaMartor, loadName, xml, 0.0, double(part)};
-    int next = 0;
-    for (TVexlParam &p : proc.Params) {
-        if (p.ParamType == TParamType::ptResult || p.ParamType == TParamType::ptOutput)
-            continue;
-        if (next < 5)
-            p.Value = values[next++];
-    }
+    SetInputParams(proc.Params, {m_SkemaMartor, loadName, xml, 0.0, double(part)});
     proc.ExecProc();
 }
 
@@ -415,14 +403,7 @@ void TMartorLoad::loadOracleXml(const QString &loadName, const QString &file)
     proc.SetSqlConnection(m_connection);
     proc.SetProcName(m_SkemaMartor + QStringLiteral(".INCARCARE_STRUCT.INCARCA_XML"));
     proc.Prepare();
-    const QVariant values[] = {loadName, f.readAll()};
-    int next = 0;
-    for (TVexlParam &p : proc.Params) {
-        if (p.ParamType == TParamType::ptResult || p.ParamType == TParamType::ptOutput)
-            continue;
-        if (next < 2)
-            p.Value = values[next++];
-    }
+    SetInputParams(proc.Params, {loadName, f.readAll()});
     proc.ExecProc();
 }
 

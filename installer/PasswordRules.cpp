@@ -8,13 +8,6 @@
 
 #include <QStringList>
 
-namespace {
-QString text(TextModule *module, const char *name)
-{
-    return module ? module->text(QString::fromLatin1(name)) : QString::fromLatin1(name);
-}
-} // namespace
-
 void TPasswordRules::LoadFromConnection(TVexlSQLConnection *connection)
 {
     if (!connection)
@@ -106,22 +99,22 @@ TPasswordCheck ValidatePasswordInputs(const QString &password, const QString &co
 {
     auto refuse = [](const QString &message) { return TPasswordCheck{false, message}; };
     if (password.isEmpty())
-        return refuse(text(Ml2, "mlIntroduParola"));
+        return refuse(ModuleText(Ml2, "mlIntroduParola"));
     if (confirmation.isEmpty())
-        return refuse(text(Ml2, "mlConfirmaParola"));
+        return refuse(ModuleText(Ml2, "mlConfirmaParola"));
     if (password != confirmation)
-        return refuse(text(Ml2, "mlReintroduParola"));
+        return refuse(ModuleText(Ml2, "mlReintroduParola"));
     if (password.size() > 30)
-        return refuse(text(MLCtrl32, "mlMaxim30Caractere"));
+        return refuse(ModuleText(MLCtrl32, "mlMaxim30Caractere"));
     for (const QChar c : password)
         if (!IsPasswordChar(c))
-            return refuse(text(MLCtrl32, "mlParolaContineCaractereInvalide"));
+            return refuse(ModuleText(MLCtrl32, "mlParolaContineCaractereInvalide"));
     if (PasswordSpecials.contains(password.front()))
-        return refuse(text(MLCtrl32, "mlPrimulCaracterTrebuieSaFieOLitera"));
+        return refuse(ModuleText(MLCtrl32, "mlPrimulCaracterTrebuieSaFieOLitera"));
     if (tryCnt < rules.TryMax && !IsComplexPassword(password)) {
         tryCnt += rules.TryPas;
         // The warning shows every time; the password passes once the count reaches the maximum.
-        return TPasswordCheck{tryCnt >= rules.TryMax, text(Ml3, "mlParolaNuRespectaCriteriileDeComplexitate")};
+        return TPasswordCheck{tryCnt >= rules.TryMax, ModuleText(Ml3, "mlParolaNuRespectaCriteriileDeComplexitate")};
     }
     return TPasswordCheck{true, QString()};
 }
