@@ -3,8 +3,10 @@
 // controls that come later: small interfaces that those classes implement. A form finds them among
 // its children by casting, so the form bases never depend on the grid itself.
 #include <QString>
+#include <QStringList>
 
 class QWidget;
+class TVexlDataSet;
 
 // A data grid as the form sees it: it learns its form, drops its multiple selection and lets the
 // form translate its column titles and pick lists.
@@ -48,4 +50,31 @@ class IVexlCalculatorStrip {
 public:
     virtual ~IVexlCalculatorStrip() = default;
     virtual void AddOperand(double value) = 0;
+};
+
+// A data grid as the find window and the on-screen search pad see it: its data set, which columns
+// are searched and how their cells read, the column of the last hit, and the grid's own find and
+// sort commands.
+class IVexlSearchGrid {
+public:
+    virtual ~IVexlSearchGrid() = default;
+    virtual TVexlDataSet *GridDataSet() const = 0;
+    virtual int GridColumnCount() const = 0;
+    // Visible and not the separator of the column groups.
+    virtual bool ColumnSearchable(int column) const = 0;
+    virtual QString SearchColumnFieldName(int column) const = 0;
+    // The current record's cell as the user reads it: the pick-list translation, the lookup text,
+    // else the field's text.
+    virtual QString ColumnSearchText(int column) const = 0;
+    // Adds the names of the fields searched after the last column of each row.
+    virtual void AddSuplimentare(QStringList &fields) = 0;
+    virtual int FindedColumn() const = 0;
+    virtual void SetFindedColumn(int column) = 0;
+    virtual int SelectedColumn() const = 0;
+    virtual void SetSelectedColumn(int column) = 0;
+    // Scrolls so that the column stands at the left edge.
+    virtual void ScrollColumnToLeft(int column) = 0;
+    // The grid's find command (F4) and its sort by the filter row's column.
+    virtual void FindText() = 0;
+    virtual void MakeSortColumnFromFilter() = 0;
 };
