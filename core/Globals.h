@@ -24,9 +24,20 @@ extern bool ScriptRecording;
 extern bool TouchInputActive;
 extern int CurrentUserCode;     // 0 = no user, every right granted
 extern QString CurrentUserName;
+extern QString CurrentUserGroup;
+extern bool DeveloperQaMode;   // developer checking marks are shown
+extern bool ForcedCloseAll;    // every form is being closed by force
 extern bool NormalRightClick;   // True at start: right clicks run their ordinary features
 extern int WorkYear;
 extern int WorkMonth;
+
+// Shows the object behind a code for the host application; none in this program.
+class IVexlObjectInfoProvider {
+public:
+    virtual ~IVexlObjectInfoProvider() = default;
+    virtual void ShowRecord(qint64 code, const QString &fieldName) = 0;
+};
+extern IVexlObjectInfoProvider *ObjectInfoProvider;
 
 // Installer settings read from DBParams.ini at start.
 extern QString DatabaseName;

@@ -81,8 +81,11 @@ void TraceDialogMessage(const QString &caption, const QString &text)
         g_sink->DialogMessage(MaskKnownSecrets(caption), MaskKnownSecrets(text));
 }
 
+QTime TraceStartTime;
+
 void CronoStart()
 {
+    TraceStartTime = QTime::currentTime();
     g_crono.start();
 }
 

@@ -2,6 +2,7 @@
 // The trace of every statement, timing line and message. The trace window fills the sink; until one
 // is set (or while tracing is off) the calls cost nothing and keep nothing.
 #include <QString>
+#include <QTime>
 
 class ITraceSink {
 public:
@@ -27,6 +28,8 @@ void TraceDialogMessage(const QString &caption, const QString &text);
 
 // Timing of an operation: CronoStart remembers the time, CronoStep traces "crono=" with the time since.
 void CronoStart();
+// Time of day of the last CronoStart.
+extern QTime TraceStartTime;
 void CronoStep(const QString &text);
 
 // Replaces each secret by "***" (longest first) so that no password reaches a trace line or a message.

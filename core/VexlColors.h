@@ -14,6 +14,10 @@ struct TNamedColor {
 constexpr int NamedColorCount = 205;
 extern const TNamedColor NamedColorTable[NamedColorCount];
 
+// Pale colours that views and boards hand out in turn (index 0 to 48).
+constexpr int SoftColorCount = 49;
+extern const TColor SoftColorTable[SoftColorCount];
+
 constexpr TColor clNone = 0x1FFFFFFF;
 constexpr TColor clDefault = 0x20000000;
 constexpr TColor clBlack = 0x000000;
