@@ -69,6 +69,9 @@ public:
     explicit TVexlDBButtonStateDataLink(QWidget *control, bool inverted = false) : m_control(control), m_inverted(inverted) {}
     void ActiveChanged() override;
     void EditingChanged() override { ActiveChanged(); }
+    // Takes effect at the data set's next state change.
+    void SetInverted(bool inverted) { m_inverted = inverted; }
+    bool Inverted() const { return m_inverted; }
 
 private:
     QPointer<QWidget> m_control;
