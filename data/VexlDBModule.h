@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -41,6 +42,12 @@ public:
             delete module; // the destructor clears the holder
     }
     int UseCount() const { return m_uses; }
+    // Drops one use from a holder that does not know the module's variable (a detailed view when it
+    // is freed); the last use frees the module.
+    void DropUse();
+    // True while the module's destructor runs.
+    bool Destroying() const { return m_destroying; }
+    int Tag = 0; // the ident of the form that last asked the module for a view
     std::function<void(TVexlDBModule *)> OnAlloc;
 
     TVexlSQLConnection *SQLConnection() const { return m_connection; }
@@ -69,6 +76,7 @@ public:
 private:
     QString key(const QString &name) const;
     int m_uses = 0;
+    bool m_destroying = false;
     TVexlDBModule **m_holder = nullptr;
     TVexlSQLConnection *m_connection = nullptr;
     QHash<QString, qint64> m_ints;
@@ -83,7 +91,7 @@ extern const std::array<QColor, 8> DocumentColors;
 // One recorded step of a form-filling template.
 enum recType { recNone, recAction, recButton, recLookup, recGrid, recEdit, recCheckbox, recRadio, recCombobox, recTab };
 struct TRecordObj {
-    QObject *Ctrl = nullptr;
+    QPointer<QObject> Ctrl; // not owned; cleared when the control goes
     QString CtrlName;
     QString Value;
     QString sLabel;
