@@ -2,6 +2,7 @@
 
 #include "Driver.h"
 #include "Globals.h"
+#include "DesignMarks.h"
 #include "MessageDialog.h"
 #include "VexlSqlConnection.h"
 
@@ -102,6 +103,8 @@ QString TVexlGlobalException::MessageFor(const std::exception &e)
 
 void TVexlGlobalException::OnException(QObject *, const std::exception &e)
 {
+    if (dynamic_cast<const EAbort *>(&e))
+        return; // a silent abort: whoever stopped the step has already told the user
     try {
         FExcept = &e;
         FMessage = MessageFor(e);
