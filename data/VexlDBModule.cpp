@@ -16,12 +16,22 @@ TVexlDBModule::TVexlDBModule(QObject *owner, TVexlSQLConnection *useConnection) 
 
 TVexlDBModule::~TVexlDBModule()
 {
+    m_destroying = true;
     try {
         ActivateTables(false);
     } catch (const VexlException &) {
     }
     if (m_holder && *m_holder == this)
         *m_holder = nullptr;
+}
+
+void TVexlDBModule::DropUse()
+{
+    // A module nobody allocated (made directly by its owner) is not freed here.
+    if (m_destroying || m_uses <= 0)
+        return;
+    if (--m_uses == 0)
+        delete this; // the destructor clears the holder
 }
 
 void TVexlDBModule::SetSQLConnection(TVexlSQLConnection *connection)

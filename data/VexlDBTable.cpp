@@ -1,5 +1,7 @@
 #include "VexlDBTable.h"
 
+#include "VexlDBDataView.h"
+
 #include <QScopeGuard>
 
 #include "DbUtils.h"
@@ -50,6 +52,32 @@ TVexlDBTable::~TVexlDBTable()
     // Whoever listened may be gone already: a table being destroyed tells nobody.
     OnNetStateChange = nullptr;
     Close();
+}
+
+void TVexlDBTable::SetCurrentView(QObject *value)
+{
+    if (!value) {
+        if (m_currentView) {
+            MasterRecordSource = nullptr;
+            RefreshViewRecord = nullptr;
+        }
+        m_currentView = nullptr;
+        CurrentViewDataset = nullptr;
+        return;
+    }
+    auto *props = qobject_cast<TVexlDBDataViewProps *>(value);
+    if (!props)
+        throw VexlException(QStringLiteral("Dataset is not a TVexlDBDataViewProps!"));
+    m_currentView = props;
+    CurrentViewDataset = props->View();
+    if (props->Info())
+        PackageName = props->Info()->Package;
+    QPointer<TVexlDBDataViewProps> p(props);
+    MasterRecordSource = [p]() -> qint64 { return p ? p->CrtRecCod() : -1; };
+    RefreshViewRecord = [p](qint64 recId, bool add) {
+        if (p)
+            p->RefreshCrtRecord(int(recId), add);
+    };
 }
 
 void TVexlDBTable::SetTableName(const QString &name)

@@ -5,6 +5,8 @@
 #include "DataSources.h"
 #include "VexlDBSQLTable.h"
 
+#include <QPointer>
+
 #include <array>
 #include <functional>
 
@@ -77,6 +79,11 @@ public:
     // The view's rows that the Net moves scroll; and what refreshes the view's row after a post.
     TVexlDataSet *CurrentViewDataset = nullptr;
     std::function<void(qint64 recId, bool add)> RefreshViewRecord;
+    // The view companion (TVexlDBDataViewProps) that shows the table: its code is the document key, its
+    // dataset the rows the Net moves scroll, its definition's package the procedures' package.
+    // nullptr unbinds; any other object is refused.
+    QObject *CurrentView() const { return m_currentView; }
+    void SetCurrentView(QObject *value);
 
     bool GetChanged();
     bool GetObjectChanged() const { return Modified(); }
@@ -154,6 +161,7 @@ private:
 
     QString m_tableName;
     QString m_tableNameBeforeOpen;
+    QPointer<QObject> m_currentView;
     std::array<TVexlDBStoredProc *, 6> m_procs{};
     std::array<QString, 6> m_procNames;
     TVexlDBNetState m_netState = TVexlDBNetState::dsNetInactive;

@@ -1,0 +1,364 @@
+#pragma once
+// Data views: a view definition (TVexlDBDataViewInfo) sits on a data module and describes one way of
+// looking at its data (SQL, dataset kind, grid columns, search form, edit form, rights and the
+// per-user extra joins, columns and filter of its design file); it hands out view datasets keyed by
+// the ident of the form that asks. Every view dataset owns a companion (TVexlDBDataViewProps) that
+// links it to its definition and document table, shows the search form, positions the view on a
+// record code and refreshes the current record after a save.
+#include "DataSources.h"
+#include "SqlProperty.h"
+#include "VexlDBSQLTable.h"
+#include "VexlDBTable.h"
+
+#include <QChar>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QStringList>
+
+#include <functional>
+
+class QPainter;
+class QPixmap;
+class QWidget;
+class TVexlSQLConnection;
+class TVexlDBSQLTable;
+class TVexlDBTable;
+class TVexlDBModule;
+class TVexlDBDataViewInfo;
+class TVexlDBDataViewProps;
+
+// Which dataset class serves a view.
+enum TVexlDBViewMode { vmTable, vmSQLTable, vmSQL, vmQuery, vmUnknown };
+enum TVexlDBSearchType { stSQL, stTable, stNone };
+
+// Event types of views and their search forms.
+using TNotifyEvent = std::function<void(QObject *sender)>;
+using TDataSetNotifyEvent = std::function<void(TVexlDataSet *dataSet)>;
+using TOnInfoEvent = std::function<void(TVexlDataSet *dataSet, QObject *infoText, const QDateTime &refDate,
+                                        bool detaliatStoc, bool detaliatRezervari, bool detaliuPrevizionat,
+                                        bool alteSubunitati, int doarGestiunea, int doarContul)>;
+using TOnInfoComenzi = std::function<void(TVexlDataSet *dataSet, const QDateTime &refDate, bool alteSubunitati)>;
+using TOnChooseEvent = std::function<void(QChar &key, TVexlDataSet *dataSet, bool &canChoose)>;
+using TVexlDBSearchEvent = std::function<void(QObject *sender, TVexlDataSet *dataSet)>;
+using TVexlDBCustomizeGridEvent = std::function<void(QWidget *grid, TVexlDataSet *dataSet)>;
+using TVexlDBDrawTreeIconEvent =
+    std::function<void(QObject *sender, QPainter *canvas, QPixmap *bitmap, QObject *drawColumn, int aCol, int aRow,
+                       bool isLeaf, int level, bool &painted)>;
+using TVexlDBCheckNodeTypeEvent =
+    std::function<void(QObject *sender, QObject *drawColumn, int aCol, int aRow, bool &isLeaf, int &level)>;
+using TVexlDBDrawACellEvent = std::function<void(QObject *sender, QPainter *canvas, const QRect &rect, int dataCol,
+                                                 QObject *column, int state, bool &painted)>;
+// Opens a document in a multi-document window; the code goes in and out.
+using TGet_EDIT_MULTI = std::function<bool(QObject *aMultiForm, qint64 &codDoc, qint64 tipDoc)>;
+
+// The class of a data-entry form that edits one record of a view: makes the form (owner given).
+using TVexlEditFormClass = std::function<QWidget *(QWidget *owner)>;
+
+// What the single-record operations need of a data-entry form. The data-entry form layer fills it
+// in; until then the form is made by its class and shown as a plain widget.
+struct TVexlViewEditFormOps {
+    // Binds the form: Tag = ident, its event proxy's stub, its main source on the table, and (non-modal)
+    // the open-document slot.
+    std::function<void(QWidget *form, TVexlDBTable *table, int ident, QObject *eventStub, QObject *multiElement)> Bind;
+    // Clears the form's search form, sets its log table name and focuses its first control.
+    std::function<void(QWidget *form, const QString &logTableName)> Prepare;
+    // Shows the form modeless (brought to front) or modally; the modal result.
+    std::function<int(QWidget *form, bool nonModal)> Show;
+};
+extern TVexlViewEditFormOps ViewEditFormOps;
+
+// The grid columns of a view: items are the data grid's column objects, owned by this collection.
+class TDBGridColumns : public QObject {
+    Q_OBJECT
+public:
+    explicit TDBGridColumns(QObject *owner = nullptr) : QObject(owner) {}
+    int Count() const { return int(m_items.size()); }
+    QObject *Items(int index) const { return m_items.value(index); }
+    // Takes ownership of the item.
+    void Add(QObject *item);
+    void Clear();
+    // Copies through the grid's column copier; without one the list stays empty.
+    void Assign(const TDBGridColumns &source);
+    // Set by the data grid: a copy of one column, owned by the given collection.
+    static std::function<QObject *(QObject *source, TDBGridColumns *owner)> ItemCopier;
+
+private:
+    QList<QPointer<QObject>> m_items;
+};
+
+// The search-table configuration of a view definition.
+class TVexlDBDataViewCfg : public QObject {
+    Q_OBJECT
+public:
+    explicit TVexlDBDataViewCfg(QObject *owner = nullptr);
+    ~TVexlDBDataViewCfg() override;
+    QStringList SearchFields, SearchBookmarks, SearchIndexes, Fields;
+    QString SearchTableName;
+    int DefaultBookmarkIdx = -1;
+    QString PrimaryKeyField, PrimaryKeyName;
+    void Assign(const TVexlDBDataViewCfg &source);
+};
+
+// What every view dataset answers: its companion, and a move to a record code.
+class IVexlDBGenericDataView {
+public:
+    virtual ~IVexlDBGenericDataView() = default;
+    virtual TVexlDBDataViewProps *GetProps() = 0;
+    virtual bool MoveToPK(int code) = 0;
+};
+
+// The companion of any view dataset; nullptr for nil and for other datasets.
+TVexlDBDataViewProps *DataViewPropsOf(TVexlDataSet *dataSet);
+
+class TVexlDBDataViewInfo : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(int Tag MEMBER Tag)
+    Q_PROPERTY(QObject *SQLConnection READ SQLConnectionObject WRITE SetSQLConnectionObject STORED false)
+
+public:
+    explicit TVexlDBDataViewInfo(QObject *owner = nullptr);
+    ~TVexlDBDataViewInfo() override;
+
+    // ---- published
+    QString Caption() const { return m_caption; }
+    void SetCaption(const QString &value);
+    bool NoTitle = false;
+    int Width = 0, Height = 0;
+    TDBGridColumns *Columns() const { return m_columns; }
+    QString IndexName;
+    QString SearchFormName; // registered search form class without its leading "T"; empty = framework form
+    bool EditOnDblClick = false;
+    bool Detailed = false;
+    TVexlDBEditMode EditMode = 0;
+    bool FiltruVid = false;
+    TVexlEditFormClass EditClass;
+    QString Package;
+    TVexlDBTable *Table() const { return m_table; }
+    void SetTable(TVexlDBTable *table) { m_table = table; }
+    TVexlDBViewMode ViewMode = vmSQL;
+    // The owning module's connection when the owner is a module, else the definition's own.
+    TVexlSQLConnection *SQLConnection() const;
+    void SetSQLConnection(TVexlSQLConnection *connection);
+    TVexlDBDataViewCfg *ViewConfig() const { return m_viewConfig; }
+    TVexlDBSQLProperty *SQL() const { return m_sql; }
+    void SetSQL(const TVexlDBSQLProperty &value) { m_sql->Assign(value); }
+    bool SQLFiltered = false;
+    TVexlDBPatternSQLProperty *SQLFilteredByPK() const { return m_sqlFilteredByPK; }
+    void SetSQLFilteredByPK(const TVexlDBPatternSQLProperty &value) { m_sqlFilteredByPK->Assign(value); }
+    bool GetViewClosed = false;
+    QString InfoDecodeTable, InfoDecodePackage;
+    QString PermissionName;
+    TNotifyEvent OnGetHints;
+    TOnInfoEvent OnInfo;
+    TDataSetNotifyEvent OnEkiv, OnObj;
+    TDataSetNotifyEvent OnShowArhivaDoc;
+    bool UseDate = false, UseInfo = false, UseEkiv = false, UseSelectAll = false, UseObj = false,
+         UseArhivaDoc = false;
+    TOnChooseEvent OnChoose;
+    TNotifyEvent AfterChoose;
+    TVexlDBSearchEvent BeforeShowSearch, AfterShowSearch;
+    TVexlDBCustomizeGridEvent OnCustomizeSearchGridProps;
+    TNotifyEvent OnCustomizeSqlText;
+    TDataSetNotifyEvent AfterFilterApplied;
+    TNotifyEvent AfterRecordAdded;
+    TVexlDBBindParams OnBindParams;
+    TVexlDBDrawTreeIconEvent OnDrawTreeIcon;
+    TVexlDBCheckNodeTypeEvent OnCheckNodeType;
+    TVexlDBDrawACellEvent OnDrawACell;
+    // Receiver of the edit forms' field-change notifications.
+    QObject *EventStub() const { return m_eventStub; }
+    bool PersistanceEnabled = false;
+    bool DecodeFromServerObj = false;
+    TNotifyEvent OnProcessCodBare;
+
+    // ---- public
+    int Tag = 0;
+    QString Name() const { return objectName(); }
+    bool IsCustomForm = false;
+    bool IsMultiLuna = false;
+    TVexlDBModule *Module() const { return GetModule(); }
+    TNotifyEvent OnResizeInfo;
+    TDataSetNotifyEvent OnShowPretIntrare;
+    TNotifyEvent OnAddConfigColumns;
+    TOnInfoComenzi OnShowInfoPromise, OnShowInfoNesosite;
+    TDataSetNotifyEvent OnShowInfoProd;
+    TNotifyEvent BeforeShowInfo;
+    TNotifyEvent BeforeRefreshView;
+    TGet_EDIT_MULTI On_EDIT_MULTI;
+
+    // ---- state
+    QString SaveName;
+    QString SuplimJoins, SuplimCols, SuplimColsDisplay, SuplimColsAlias, SuplimFilter;
+    QString SuplimFilterCFGTABLES1; // when set, replaces the design file's filter
+    QString LookupCols;
+    bool ConfigLoaded = false;
+    bool SingleDocument = true;
+    bool ForteazaToate = false;
+    bool InSelectAll = false;
+    bool ForceAddRecord = false;
+    bool AreColoaneSuplimentare = false;
+    bool ScanareCodBare = false;
+    bool ModifyNestedLoop = false;
+
+    // ---- operations
+    void Assign(const TVexlDBDataViewInfo &source);
+    // After the definition's properties were set: a non-detailed view opens closed.
+    void Loaded();
+
+    // The view dataset for a form ident (see the class comment); the caller owns it unless Detailed.
+    TVexlDBSQLTable *GetView(int ident);
+    TVexlDBSQLTable *FindView(int ident) const;
+    void RemoveView(int ident);
+    void ReleaseView(int ident);
+    const QList<TVexlDBSQLTable *> &Views() const { return m_views; }
+    // Makes one dataset by ViewMode (nullptr for vmUnknown).
+    virtual TVexlDBSQLTable *CreateViewDataSet(int ident);
+
+    // The rights check before every search form and single-record operation; False = refused (the
+    // refusal was shown).
+    bool InitDrepturi(QString &suplimentCaption);
+
+    void EditOneRecord(int ident, QWidget *allignForm, int locateIndex, qint64 code, bool autoEdit, bool nonModal,
+                       QObject *aMultiElement);
+    qint64 AddOneRecord(int ident, QWidget *allignForm, bool nonModal, QObject *aMultiElement);
+    void DeleteOneRecord(int locateIndex, qint64 code);
+
+    // Reads the view design file into the supplementary fields (once).
+    void LoadSQLConfig();
+    // The design file of the view: ConfigFolder + SaveName + "_Design" (+ "_" + firm for plain views).
+    QString ViewDesignFileName() const;
+    TVexlDBModule *GetModule() const;
+    bool Destroying() const { return m_destroying; }
+
+    QObject *SQLConnectionObject() const;
+    void SetSQLConnectionObject(QObject *connection);
+
+private:
+    friend class TVexlDBDataViewProps;
+    QString m_caption;
+    TDBGridColumns *m_columns = nullptr;
+    QPointer<TVexlDBTable> m_table;
+    QPointer<TVexlSQLConnection> m_connection;
+    TVexlDBDataViewCfg *m_viewConfig = nullptr;
+    QObject *m_eventStub = nullptr;
+    TVexlDBSQLProperty *m_sql = nullptr;
+    TVexlDBPatternSQLProperty *m_sqlFilteredByPK = nullptr;
+    QList<TVexlDBSQLTable *> m_views;
+    bool m_destroying = false;
+};
+
+// The search forms (made by the search-form layer) answer through this interface; a form that does
+// not implement it is "any other form" and is only shown.
+class IVexlSearchForm {
+public:
+    virtual ~IVexlSearchForm() = default;
+    virtual void SetView(TVexlDBDataViewProps *props) = 0;
+    virtual void SetDrawEvents(const TVexlDBDrawTreeIconEvent &treeIcon, const TVexlDBCheckNodeTypeEvent &nodeType,
+                               const TVexlDBDrawACellEvent &drawCell) = 0;
+    virtual void SetHiddenColl(int value) = 0;
+    virtual void SetSearchStart(QChar key) = 0;
+    virtual void SetSearchInitCode(int code) = 0;
+    virtual int SearchInitCode() const = 0;
+    virtual QChar SearchStart() const = 0;
+    virtual int HelpContext() const = 0;
+    virtual void SetHelpContext(int value) = 0;
+    virtual void HideTitle() {}
+    virtual QWidget *SearchGrid() const { return nullptr; }
+    // Shows the form next to the control; 1 when a record was chosen.
+    virtual int ShowForm(QWidget *control, int newWidth, int newHeight) = 0;
+    virtual QWidget *EditForm() { return nullptr; }
+    virtual QString GetTextFromGrid() { return QStringLiteral("?"); }
+    // Extended search forms only.
+    virtual bool IsExtended() const { return false; }
+    virtual void AddCustomizers() {}
+    virtual void EnableButtons() {}
+    virtual bool DeleteButtonEnabled() const { return false; }
+    virtual void GridDeleteCurrentRecord(bool &deleted) { deleted = false; }
+};
+
+// The companion of a view dataset; owned by it.
+class TVexlDBDataViewProps : public QObject {
+    Q_OBJECT
+public:
+    // The owner must be a framework query; a view definition two levels up becomes Info.
+    explicit TVexlDBDataViewProps(QObject *owner);
+    ~TVexlDBDataViewProps() override;
+
+    TVexlDBDataViewInfo *Info() const { return m_info; }
+    void SetInfo(TVexlDBDataViewInfo *value);
+    bool MultiSelect = false;
+    TOnChooseEvent OnChoose;
+    TOnInfoEvent OnInfo;
+    TDataSetNotifyEvent OnEkiv, OnObj, OnShowArhivaDoc;
+    TNotifyEvent AfterChoose;
+    TVexlDBSearchEvent BeforeShowSearch, AfterShowSearch;
+    TVexlDBCustomizeGridEvent OnCustomizeSearchGridProps;
+
+    TVexlDBViewMode ViewMode() const;
+    QWidget *SearchForm() const { return m_searchForm; }
+    void SetSearchForm(QWidget *form) { m_searchForm = form; }
+    TVexlDBTable *Table() const { return m_table; }
+    TVexlDBSQLTable *View() const { return m_view; }
+    TVexlDBSQLTable *GetView() const { return m_view; }
+    QObject *GrandParent() const { return m_grandParent; }
+    bool Allocated() const { return m_allocated; }
+    void SetAllocated(bool value);
+    bool ForceRefresh = false;
+    QWidget *AlignControl() const { return m_alignControl; }
+    bool MustResetCache = false;
+    bool MessageDenied_DONE = false;
+    int Tag = 0;
+    int FormIdent() const { return Tag; }
+
+    int CrtRecCod();
+    void SetCrtRecCod(int value);
+    TVexlDBEditMode EditMode() const;
+    TVexlDBEditMode GetEditMode() const { return EditMode(); }
+    void SetEditMode(TVexlDBEditMode value);
+    bool IsBof();
+    bool IsEof();
+    QWidget *EditForm();
+    QString SQLFilterText() const { return m_sqlFilterText; }
+    void SetSQLFilterText(const QString &value);
+    bool SQLFilteringEnabled() const { return m_sqlFilteringEnabled; }
+    void SetSQLFilteringEnabled(bool value);
+
+    void CreateSearch();
+    virtual void CreateSearchForm();
+    // Key 1 asks for the full list; Key comes back as 13. 0 without a search form.
+    int ShowSearch(QChar &key, QWidget *control, int aHiddenColl, int initCode, int aHelpContext);
+    bool SetToPos(QChar key, int code);
+    void RefreshCrtRecord(int code, bool forceAppend);
+    bool DeleteCode(qint64 code);
+
+    // Forwarders given to the search form as its drawing events.
+    void DoDrawTreeIcon(QObject *sender, QPainter *canvas, QPixmap *bitmap, QObject *drawColumn, int aCol, int aRow,
+                        bool isLeaf, int level, bool &painted);
+    void DoCheckNodeType(QObject *sender, QObject *drawColumn, int aCol, int aRow, bool &isLeaf, int &level);
+    void DoDrawACell(QObject *sender, QPainter *canvas, const QRect &rect, int dataCol, QObject *column, int state,
+                     bool &painted);
+
+private:
+    friend class TVexlDBDataViewInfo;
+    // The full write of Info (connection, table, events, allocation), also when Info is unchanged.
+    void bindInfo(TVexlDBDataViewInfo *value);
+    void freeSearchForm();
+    QPointer<QWidget> m_searchForm;
+    QPointer<TVexlDBTable> m_table;
+    QPointer<TVexlDBDataViewInfo> m_info;
+    QPointer<QObject> m_grandParent;
+    TVexlDBSQLTable *m_view = nullptr;
+    bool m_allocated = false;
+    QPointer<QWidget> m_alignControl;
+    QString m_sqlFilterText;
+    bool m_sqlFilteringEnabled = false;
+    QString m_suplimentCaption;
+};
+
+// The records added and edited through search forms (RecentAddedRecords, RecentEditedRecords) are
+// declared with the connection pool.
+constexpr int DefaultSearchHelpContext = 10197;

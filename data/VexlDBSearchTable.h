@@ -1,0 +1,134 @@
+#pragma once
+// The datasets that view definitions hand out: queries of the framework specialised for search forms
+// and grids. SQL views (TVexlDBSearchTable), direct views that take their SQL from the definition and
+// merge a simple filter each time they open (TVexlDBDirectSearchTable), and SQL-filtered direct views
+// that start empty and can bring one row up to date in place (TVexlDBFilteredDirectSearchTable).
+// Each has a data-view subclass that owns the companion.
+#include "VexlDBDataView.h"
+#include "VexlDBSQLTable.h"
+
+class TVexlDBSearchTable : public TVexlDBSQLTable {
+    Q_OBJECT
+public:
+    explicit TVexlDBSearchTable(QObject *owner = nullptr);
+    ~TVexlDBSearchTable() override;
+
+    // Always stNone; a written value has no effect.
+    TVexlDBSearchType SearchType() const { return stNone; }
+    void SetSearchType(TVexlDBSearchType) {}
+    TVexlDBSQLProperty *SQLProps() const { return m_sqlProps; }
+    void SetSQLProps(const TVexlDBSQLProperty &value);
+
+    // The SQL view keeps no field index of its own: these answer False or do nothing.
+    virtual bool LocateByPK(int) { return false; }
+    bool FindKey() { return false; }
+    bool CheckSwitchToFieldIndex() { return false; }
+    bool IsBOF() { return false; }
+    bool IsEOF() { return false; }
+    void FindNearestKey() {}
+    void SwitchToFieldIndex() {}
+    void RefreshCrtRecord() {}
+
+private:
+    TVexlDBSQLProperty *m_sqlProps = nullptr;
+};
+
+class TVexlDBDirectSearchTable : public TVexlDBSQLTable {
+    Q_OBJECT
+public:
+    explicit TVexlDBDirectSearchTable(QObject *owner = nullptr);
+    ~TVexlDBDirectSearchTable() override;
+
+    TVexlDBSQLProperty *SQLProps();
+    void SetSQLProps(const TVexlDBSQLProperty &value);
+    // Keeps the current record when the filter switch changes on an open view.
+    void SetFiltered(bool on);
+    // The row whose first field equals the code.
+    virtual bool LocateByPK(int code);
+    // Raises the definition's SQL customisation and reads the definition's SQL again.
+    void Refresh();
+
+protected:
+    virtual TVexlDBSQLProperty *CreateSQLProps() { return new TVexlDBSQLProperty(); }
+    // The simple filter merged at open, and whether filtering is on.
+    virtual bool SQLFilteredClass() const { return false; }
+    void InternalOpen() override;
+    void DoAfterOpen() override;
+    TVexlDBSQLProperty *m_sqlProps = nullptr;
+
+private:
+    qint64 m_openStart = 0;
+};
+
+class TVexlDBFilteredDirectSearchTable : public TVexlDBDirectSearchTable {
+    Q_OBJECT
+public:
+    explicit TVexlDBFilteredDirectSearchTable(QObject *owner = nullptr);
+    ~TVexlDBFilteredDirectSearchTable() override;
+
+    QString SimpleSQLFilter() { return GetSimpleSQLFilter(); }
+    QString GetSimpleSQLFilter();
+    // Stores the filter; an open table with filtering on is opened again with it.
+    void SetSimpleSQLFilter(const QString &value);
+    bool SQLFilteringEnabled() const { return m_sqlFilteringEnabled; }
+    void SetSQLFilteringEnabled(bool value);
+    // Brings the row of a saved document up to date without reopening the view.
+    void RefreshAtPK(TVexlDBPatternSQLProperty *sqlFilteredByPK, int code, TVexlDBNetState masterState,
+                     bool forceAppend);
+    TVexlDBSQLTable *KeyDataSet() const { return m_keyDataSet; }
+
+protected:
+    bool SQLFilteredClass() const override { return true; }
+
+private:
+    bool m_sqlFilteringEnabled = true;
+    TVexlDBSQLTable *m_keyDataSet = nullptr;
+};
+
+// ---- data views: the search tables with their companion
+
+class TVexlDBDataView : public TVexlDBSearchTable, public IVexlDBGenericDataView {
+    Q_OBJECT
+public:
+    explicit TVexlDBDataView(QObject *owner = nullptr);
+    ~TVexlDBDataView() override;
+    TVexlDBDataViewProps *Props() const { return m_props; }
+    TVexlDBDataViewProps *GetProps() override { return m_props; }
+    bool MoveToPK(int code) override;
+
+protected:
+    virtual TVexlDBDataViewProps *CreateProps();
+    TVexlDBDataViewProps *m_props = nullptr;
+};
+
+class TVexlDBDirectDataView : public TVexlDBDirectSearchTable, public IVexlDBGenericDataView {
+    Q_OBJECT
+public:
+    explicit TVexlDBDirectDataView(QObject *owner = nullptr);
+    ~TVexlDBDirectDataView() override;
+    TVexlDBDataViewProps *Props() const { return m_props; }
+    TVexlDBDataViewProps *GetProps() override { return m_props; }
+    bool MoveToPK(int code) override;
+
+protected:
+    virtual TVexlDBDataViewProps *CreateProps();
+    TVexlDBDataViewProps *m_props = nullptr;
+};
+
+class TVexlDBFilteredDirectDataView : public TVexlDBFilteredDirectSearchTable, public IVexlDBGenericDataView {
+    Q_OBJECT
+public:
+    explicit TVexlDBFilteredDirectDataView(QObject *owner = nullptr);
+    ~TVexlDBFilteredDirectDataView() override;
+    TVexlDBDataViewProps *Props() const { return m_props; }
+    TVexlDBDataViewProps *GetProps() override { return m_props; }
+    bool MoveToPK(int code) override;
+
+protected:
+    virtual TVexlDBDataViewProps *CreateProps();
+    TVexlDBDataViewProps *m_props = nullptr;
+};
+
+// What freeing any data view does before its search table goes (companion deallocated, detailed
+// views leave their definition's list and drop one use of the module).
+void ReleaseDataViewProps(TVexlDBSQLTable *view, TVexlDBDataViewProps *&props);
