@@ -1,0 +1,344 @@
+#pragma once
+// The data-aware designable controls of the data-entry forms: edit, memo, combo, radio group and
+// check box bound to one field. Each first tries to put its record into edit mode (the refusal is
+// shown by the edit routine), edits nothing while the run-time designer is open, and writes its
+// test-script line like its plain base. Date edits complete the work month and year; numeric edits
+// take arithmetic; combos may show pick-list texts while storing codes.
+#include "DataSet.h"
+#include "VexlActiveControls.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+
+// The handler may change the text before it is written into the field.
+using TVexlDBUpdateDataEvent = std::function<void(QObject *sender, QString &aText)>;
+
+// Hooks of the neighbouring parts; while one is unset its feature stays off.
+namespace VexlDBControlHooks {
+// The on-screen keyboard of a data field (masked, text in and out, field, source, with a time part,
+// the control it aligns to): the modal result, 1 on OK. Unset: touch input opens no keyboard.
+using DBAlphaKeysExecuteHook = std::function<int(bool masked, QString &text, TVexlField *field,
+                                                 TVexlDataSource *source, bool withTime, QWidget *alignControl)>;
+extern DBAlphaKeysExecuteHook DBAlphaKeysExecute;
+} // namespace VexlDBControlHooks
+
+// Folder where a memo's text is sent as a notice on a double click; empty: no notices.
+extern QString NoticeFolder;
+
+// The field link of a data-aware control: finds its field by name in the source's data set, tells
+// the control when the field's value or the editing state changed, and asks the control for its
+// value when the record is written.
+class TVexlFieldDataLink : public TVexlDataLink {
+public:
+    explicit TVexlFieldDataLink(QWidget *control = nullptr) : Control(control) {}
+    ~TVexlFieldDataLink() override;
+
+    QWidget *Control;
+    QString FieldName() const { return m_fieldName; }
+    void SetFieldName(const QString &name);
+    // Looked up on each call: the field dies with its data set, the link may outlive both.
+    TVexlField *Field() const;
+    bool ReadOnly() const { return m_readOnly; }
+    void SetReadOnly(bool value);
+    // The link may change its field: not read-only, the field and its data set accept changes.
+    bool CanModify() const;
+    // The data set edits or inserts and the link may change its field.
+    bool Editing() const;
+    bool IsModified() const { return m_modified; }
+    void Modified() { m_modified = true; }
+    // Shows the field's value again and forgets the control's change.
+    void Reset();
+    // Writes the control's change (when there is one) into the field.
+    void UpdateRecord();
+
+    std::function<void()> OnDataChange;
+    std::function<void()> OnUpdateData;
+    std::function<void()> OnEditingChange;
+    std::function<void()> OnActiveChange;
+
+    void ActiveChanged() override;
+    void DataSetChanged() override { RecordChanged(nullptr); }
+    void RecordChanged(TVexlField *field) override;
+    void EditingChanged() override;
+    void LayoutChanged() override { ActiveChanged(); }
+    void UpdateData() override;
+
+private:
+    QString m_fieldName;
+    bool m_readOnly = false;
+    bool m_modified = false;
+    bool m_updating = false;
+};
+
+// "Can edit": not while designing, and the record goes into edit mode (the refusal is shown there).
+bool CanEditLink(TVexlFieldDataLink &link, QWidget *control);
+// The link's data set edits or inserts.
+bool LinkInEditingState(const TVexlFieldDataLink &link);
+
+// Field type groups the controls tell apart.
+bool IsDateFieldType(TFieldType type);
+bool IsNumericEditType(TFieldType type); // float and decimal: arithmetic is allowed
+
+class TVexlDBActiveEdit : public TVexlActiveEdit {
+    Q_OBJECT
+    Q_PROPERTY(QString DataField READ GetDataField WRITE SetDataField)
+    Q_PROPERTY(TVexlDataSource *DataSource READ GetDataSource WRITE SetDataSource)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+    Q_PROPERTY(bool DefaultMonthYear MEMBER DefaultMonthYear)
+    Q_PROPERTY(bool MonthYearReadOnly MEMBER MonthYearReadOnly)
+
+public:
+    explicit TVexlDBActiveEdit(QWidget *owner = nullptr);
+
+    TVexlDataSource *GetDataSource() const { return FDataLink.DataSource(); }
+    void SetDataSource(TVexlDataSource *source);
+    QString GetDataField() const { return FDataLink.FieldName(); }
+    void SetDataField(const QString &name) { FDataLink.SetFieldName(name); }
+    TVexlField *Field() const { return FDataLink.Field(); }
+    bool ReadOnly() const { return FDataLink.ReadOnly(); }
+    void SetReadOnly(bool value);
+    TVexlFieldDataLink &DataLink() { return FDataLink; }
+
+    bool DefaultMonthYear = false;
+    bool MonthYearReadOnly = false;
+    bool SkipCapitalFirst = false;
+    bool isAlphaEditor = false;
+    TVexlDBUpdateDataEvent OnBeforeUpdateData;
+    TVexlDBUpdateDataEvent OnAfterUpdateData;
+    TVexlDBUpdateDataEvent OnErrorUpdateData;
+
+    // The text as typed, mask blanks included.
+    QString EditText() const;
+    // The recorder line; with Enter a second line records the Enter key.
+    void AddWiz(bool WithEnter = false);
+    // Under touch input, while the record edits: the data-field keyboard types into the field.
+    void DoTouchScreen();
+    void Click() override;
+    void Loaded() { TVexlActiveEdit::Loaded(); }
+    // Leaving the edit: the typed text goes into the field. A failure to write it passes on.
+    void DoExit();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void DataChange();
+    void EditingChange();
+    void UpdateFieldText();
+    void WriteFieldText(const QString &text);
+    void SetEditText(const QString &text);
+    void ApplyFieldMask(TVexlField *field);
+    bool EvaluateInto(TVexlField *field);
+    void CompleteMonthYear();
+    QString EmptyDateMask() const;
+
+    TVexlFieldDataLink FDataLink;
+    std::function<void()> FOldOnUpdateData;
+    bool FFocused = false;
+};
+
+class TVexlDBActiveMemo : public TVexlActiveMemo {
+    Q_OBJECT
+    Q_PROPERTY(QString DataField READ GetDataField WRITE SetDataField)
+    Q_PROPERTY(TVexlDataSource *DataSource READ GetDataSource WRITE SetDataSource)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+
+public:
+    explicit TVexlDBActiveMemo(QWidget *owner = nullptr);
+
+    TVexlDataSource *GetDataSource() const { return FDataLink.DataSource(); }
+    void SetDataSource(TVexlDataSource *source);
+    QString GetDataField() const { return FDataLink.FieldName(); }
+    void SetDataField(const QString &name) { FDataLink.SetFieldName(name); }
+    TVexlField *Field() const { return FDataLink.Field(); }
+    bool ReadOnly() const { return FDataLink.ReadOnly(); }
+    void SetReadOnly(bool value);
+    TVexlFieldDataLink &DataLink() { return FDataLink; }
+
+    void Click() override;
+    // Offers to send the text as a notice file into NoticeFolder.
+    void SendNotice();
+    void DoExit();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void insertFromMimeData(const QMimeData *source) override;
+
+private:
+    void DataChange();
+    TVexlFieldDataLink FDataLink;
+    bool FSettingText = false;
+};
+
+enum TVexlComboStyle { csDropDown = 0, csSimple = 1, csDropDownList = 2 };
+
+class TVexlDBActiveCombo : public TVexlActiveCombo {
+    Q_OBJECT
+    Q_PROPERTY(QString DataField READ GetDataField WRITE SetDataField)
+    Q_PROPERTY(TVexlDataSource *DataSource READ GetDataSource WRITE SetDataSource)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+    Q_PROPERTY(bool TranslateValue READ TranslateValue WRITE SetTranslateValue)
+    Q_PROPERTY(QStringList Items READ Items WRITE SetItems)
+    Q_PROPERTY(int Style READ Style WRITE SetStyle)
+
+public:
+    explicit TVexlDBActiveCombo(QWidget *owner = nullptr);
+    ~TVexlDBActiveCombo() override;
+
+    TVexlDataSource *GetDataSource() const { return FDataLink.DataSource(); }
+    void SetDataSource(TVexlDataSource *source);
+    QString GetDataField() const { return FDataLink.FieldName(); }
+    void SetDataField(const QString &name) { FDataLink.SetFieldName(name); }
+    TVexlField *Field() const { return FDataLink.Field(); }
+    bool ReadOnly() const { return FDataLink.ReadOnly(); }
+    void SetReadOnly(bool value) { FDataLink.SetReadOnly(value); }
+    TVexlFieldDataLink &DataLink() { return FDataLink; }
+
+    int Style() const { return FStyle; }
+    void SetStyle(int value);
+    bool TranslateValue() const { return FTranslateValue; }
+    void SetTranslateValue(bool value);
+    // The full "code==text" lines while the combo shows only the texts.
+    QStringList *OrigItems();
+    QStringList Items() const;
+    void SetItems(const QStringList &items);
+    void AddItem(const QString &line);
+    void InsertItem(int index, const QString &line);
+
+    void Click() override;
+    // The user changed the choice: the field is written and the recorder line follows.
+    void Change();
+    void showPopup() override;
+    void hidePopup() override;
+
+    std::function<void(QMouseEvent *)> OnMouseDown;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void DataChange();
+    void UpdateData();
+    void DefaultDataChange();
+    void DefaultUpdateData();
+    QString ComboText() const;
+    bool AcceptsChar(QChar c) const;
+
+    TVexlFieldDataLink FDataLink;
+    std::function<void()> FOldOnUpdateData;
+    std::function<void()> FOldOnDataChange;
+    bool FTranslateValue = false;
+    QStringList *FOrigItems = nullptr;
+    int FStyle = csDropDown;
+    bool FPopup = false;
+    bool FSettingText = false;
+};
+
+class TVexlDBActiveRadioGroup : public TVexlCustomRadioGroup {
+    Q_OBJECT
+    Q_PROPERTY(QString DataField READ GetDataField WRITE SetDataField)
+    Q_PROPERTY(TVexlDataSource *DataSource READ GetDataSource WRITE SetDataSource)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+    Q_PROPERTY(QStringList Items READ Items WRITE SetItems)
+    Q_PROPERTY(QStringList Values READ Values WRITE SetValues)
+    Q_PROPERTY(QString Value READ Value WRITE SetValue)
+
+public:
+    explicit TVexlDBActiveRadioGroup(QWidget *owner = nullptr);
+    ~TVexlDBActiveRadioGroup() override;
+
+    TVexlDataSource *GetDataSource() const { return FDataLink.DataSource(); }
+    void SetDataSource(TVexlDataSource *source);
+    QString GetDataField() const { return FDataLink.FieldName(); }
+    void SetDataField(const QString &name) { FDataLink.SetFieldName(name); }
+    TVexlField *Field() const { return FDataLink.Field(); }
+    bool ReadOnly() const { return FDataLink.ReadOnly(); }
+    void SetReadOnly(bool value) { FDataLink.SetReadOnly(value); }
+    TVexlFieldDataLink &DataLink() { return FDataLink; }
+
+    QStringList Items() const { return TVexlCustomRadioGroup::Items(); }
+    void SetItems(const QStringList &items);
+    QStringList Values() const { return FValues; }
+    void SetValues(const QStringList &values);
+    QString Value() const { return FValue; }
+    void SetValue(const QString &value);
+    // The value of item i: its Values entry when not empty, else the item's caption.
+    QString ItemValue(int i) const;
+    TVexlGroupButton *RadioByValue(int V) const;
+    TVexlGroupButton *RadioByIndex(int I) const;
+
+    bool CanModify() override;
+    // Leaving the group: the record is updated; a failure passes on.
+    void DoExit();
+
+    std::function<void()> OnChange;
+    // The standard click of a button of the group (the base's click event is the group's own).
+    std::function<void()> OnClick;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void GroupClick();
+    void DataChange();
+    void FocusChanged(QWidget *old, QWidget *now);
+
+    TVexlFieldDataLink FDataLink;
+    QString FValue;
+    QStringList FValues;
+    bool FInSetValue = false;
+};
+
+class TVexlDBActiveCheckBox : public TVexlCustomCheckBox {
+    Q_OBJECT
+    Q_PROPERTY(QString DataField READ GetDataField WRITE SetDataField)
+    Q_PROPERTY(TVexlDataSource *DataSource READ GetDataSource WRITE SetDataSource)
+    Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly)
+    Q_PROPERTY(QString ValueChecked READ ValueChecked WRITE SetValueChecked)
+    Q_PROPERTY(QString ValueUnchecked READ ValueUnchecked WRITE SetValueUnchecked)
+
+public:
+    explicit TVexlDBActiveCheckBox(QWidget *owner = nullptr);
+
+    TVexlDataSource *GetDataSource() const { return FDataLink.DataSource(); }
+    void SetDataSource(TVexlDataSource *source);
+    QString GetDataField() const { return FDataLink.FieldName(); }
+    void SetDataField(const QString &name) { FDataLink.SetFieldName(name); }
+    TVexlField *Field() const { return FDataLink.Field(); }
+    bool ReadOnly() const { return FDataLink.ReadOnly(); }
+    void SetReadOnly(bool value) { FDataLink.SetReadOnly(value); }
+    TVexlFieldDataLink &DataLink() { return FDataLink; }
+
+    QString ValueChecked() const { return FValueCheck; }
+    void SetValueChecked(const QString &value);
+    QString ValueUnchecked() const { return FValueUncheck; }
+    void SetValueUnchecked(const QString &value);
+    // The state the field stands for.
+    TCheckBoxState GetFieldState() const;
+
+    void Toggle() override;
+    void DoExit();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void DataChange();
+    void UpdateData();
+
+    TVexlFieldDataLink FDataLink;
+    QString FValueCheck = QStringLiteral("True");
+    QString FValueUncheck = QStringLiteral("False");
+};

@@ -1,0 +1,490 @@
+// The data-aware controls on an in-memory table: arithmetic and date completion of the edit, the
+// combo's pick-list texts, radio group values, check box alternatives, refusals of the edit mode,
+// the designer's hold on them, and the data-aware buttons' state links and playback colours.
+#include "DbUtils.h"
+#include "DesignerHooks.h"
+#include "Globals.h"
+#include "MessageDialog.h"
+#include "TestTrace.h"
+#include "TextModules.h"
+#include "VexlDBButtons.h"
+#include "VexlDBControls.h"
+
+#include "VexlException.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+class DBControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CreateTextModules();
+        SetTraceSink(&trace);
+        GuiApplication = true;
+        form = std::make_unique<QWidget>();
+        form->setObjectName("FrmTest");
+        form->resize(500, 400);
+        table = new TVexlMemTable(form.get());
+        table->setObjectName("TblTest");
+        table->FieldDefs = {
+            {"NUME", TFieldType::String, 30},  {"PRET", TFieldType::Float},   {"VAL", TFieldType::Decimal, 0, 12, 2},
+            {"DATA", TFieldType::Date},        {"COD", TFieldType::Integer}, {"ACTIV", TFieldType::String, 5},
+            {"BIFAT", TFieldType::Boolean},
+        };
+        table->CreateDataSet();
+        table->Append();
+        table->FieldByName("NUME")->SetAsString("Ion");
+        table->FieldByName("COD")->SetValue(1);
+        table->FieldByName("DATA")->SetValue(QDate(2023, 5, 20));
+        table->Post();
+        source = new TVexlDataSource(form.get());
+        source->SetDataSet(table);
+        SetMessageDialogHandler([this](const QString &msg, const QString &, TMsgDlgType type,
+                                       TMsgDlgButtons buttons, TMsgDlgBtn, int, bool) {
+            messages << msg;
+            lastType = type;
+            return int(hasBtn(buttons, mbYes) ? mrYes : mrOk);
+        });
+        EditRefusedHook = [this](TVexlField *, QWidget *, const QString &m) { refusals << m; };
+        WorkMonth = 3;
+        WorkYear = 2024;
+    }
+    void TearDown() override
+    {
+        form.reset();
+        SetTraceSink(nullptr);
+        GuiApplication = false;
+        SetMessageDialogHandler(nullptr);
+        EditRefusedHook = nullptr;
+        DesignModeActive = false;
+        ScriptRecording = false;
+        VexlPlaybackHooks::PlaybackPanel = nullptr;
+        VexlPlaybackHooks::PaintPanelData = nullptr;
+        VexlPlaybackHooks::ActivatePanelNext = nullptr;
+    }
+    template <class T> T *make(const QString &name, const QString &field)
+    {
+        auto *c = new T(form.get());
+        c->setObjectName(name);
+        c->SetDataSource(source);
+        c->SetDataField(field);
+        return c;
+    }
+    void type(QWidget *w, const QString &keys)
+    {
+        for (QChar c : keys) {
+            if (c == QLatin1Char('\r'))
+                QTest::keyClick(w, Qt::Key_Return);
+            else
+                QTest::keyClicks(w, QString(c));
+        }
+    }
+
+    TraceRecorder trace;
+    std::unique_ptr<QWidget> form;
+    TVexlMemTable *table = nullptr;
+    TVexlDataSource *source = nullptr;
+    QStringList messages;
+    QStringList refusals;
+    TMsgDlgType lastType = mtCustom;
+};
+
+// ---- edit
+
+TEST_F(DBControlsTest, EditShowsItsFieldAndWritesWhatWasTyped)
+{
+    auto *edit = make<TVexlDBActiveEdit>("EdNume", "NUME");
+    EXPECT_EQ(edit->Prefix, "VXL_DBEdit");
+    EXPECT_EQ(edit->text(), "Ion");
+    EXPECT_TRUE(edit->isReadOnly()); // browsing: typing asks for edit mode first
+    edit->selectAll();
+    type(edit, "maria");
+    EXPECT_EQ(table->State(), TDataSetState::dsEdit);
+    EXPECT_EQ(edit->text(), "Maria"); // the whole text was selected: a capital first
+    table->Post();
+    EXPECT_EQ(table->FieldByName("NUME")->AsString(), "Maria");
+    EXPECT_TRUE(trace.all().contains("--NUME:Maria"));
+
+    edit->SkipCapitalFirst = true;
+    edit->selectAll();
+    type(edit, "ana");
+    EXPECT_EQ(edit->text(), "ana");
+    QTest::keyClick(edit, Qt::Key_Escape); // the field's value comes back
+    EXPECT_EQ(edit->text(), "Maria");
+}
+
+TEST_F(DBControlsTest, NumericEditComputesWhatIsTyped)
+{
+    struct Case {
+        const char *field, *typed, *shown;
+    };
+    const Case cases[] = {
+        {"PRET", "2*3=", "6"},
+        {"PRET", "10/3\r", "3,33"},
+        {"PRET", "7.5+1\r", "8,5"},
+        {"VAL", "4-1,5=", "2,5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto *edit = make<TVexlDBActiveEdit>(QStringLiteral("Ed") + c.field, c.field);
+        edit->selectAll();
+        type(edit, c.typed);
+        EXPECT_EQ(edit->text(), c.shown);
+        table->Post();
+        EXPECT_EQ(table->FieldByName(c.field)->AsFloat(), QString(c.shown).replace(',', '.').toDouble());
+        delete edit;
+    }
+    // An unclosed parenthesis leaves the text as it is.
+    auto *edit = make<TVexlDBActiveEdit>("EdPret", "PRET");
+    type(edit, "1");
+    edit->setText("(2+3");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(edit->text(), "(2+3");
+    // A letter is no part of a number.
+    edit->setText("");
+    type(edit, "a5");
+    EXPECT_EQ(edit->text(), "5");
+}
+
+TEST_F(DBControlsTest, DateEditCompletesWorkMonthAndYear)
+{
+    table->Edit();
+    table->FieldByName("DATA")->Clear();
+    table->Post();
+    auto *edit = make<TVexlDBActiveEdit>("EdData", "DATA");
+    edit->DefaultMonthYear = true;
+    EXPECT_EQ(edit->EditText(), "  .  .    ");
+    edit->setCursorPosition(0);
+    type(edit, "15");
+    EXPECT_EQ(edit->EditText(), "15.03.2024");
+    table->Post();
+    EXPECT_EQ(table->FieldByName("DATA")->AsDate(), QDate(2024, 3, 15));
+}
+
+TEST_F(DBControlsTest, DateEditDeleteClearsAndMonthYearCanBeLocked)
+{
+    auto *edit = make<TVexlDBActiveEdit>("EdData", "DATA");
+    edit->setCursorPosition(5);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    EXPECT_EQ(table->State(), TDataSetState::dsEdit);
+    EXPECT_TRUE(table->FieldByName("DATA")->IsNull());
+    table->Cancel();
+
+    edit->MonthYearReadOnly = true;
+    EXPECT_EQ(edit->EditText(), "20.05.2023");
+    edit->setCursorPosition(4);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, "9");
+    EXPECT_EQ(edit->EditText(), "20.05.2023");
+    EXPECT_FALSE(table->FieldByName("DATA")->IsNull());
+    edit->setCursorPosition(0);
+    QTest::keyClicks(edit, "1");
+    EXPECT_EQ(edit->EditText(), "10.05.2023"); // the day stays typable
+}
+
+TEST_F(DBControlsTest, WrongDateIsToldAndTheFieldKeepsItsValue)
+{
+    auto *edit = make<TVexlDBActiveEdit>("EdData", "DATA");
+    QString errorText;
+    edit->OnErrorUpdateData = [&](QObject *, QString &t) { errorText = t; };
+    edit->setCursorPosition(0);
+    type(edit, "45");
+    table->Post();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], "Data este eronata !!");
+    EXPECT_EQ(lastType, mtError);
+    EXPECT_EQ(errorText, "45.05.2023");
+    EXPECT_EQ(table->FieldByName("DATA")->AsDate(), QDate(2023, 5, 20));
+    EXPECT_EQ(edit->EditText(), "20.05.2023");
+}
+
+TEST_F(DBControlsTest, HandlersSeeAndChangeTheTextBeforeItIsWritten)
+{
+    auto *edit = make<TVexlDBActiveEdit>("EdNume", "NUME");
+    QString after;
+    edit->OnBeforeUpdateData = [](QObject *, QString &t) { t = t.trimmed() + "!"; };
+    edit->OnAfterUpdateData = [&](QObject *, QString &t) { after = t; };
+    edit->selectAll();
+    type(edit, "Dan  ");
+    table->Post();
+    EXPECT_EQ(table->FieldByName("NUME")->AsString(), "Dan!");
+    EXPECT_EQ(after, "Dan!");
+}
+
+TEST_F(DBControlsTest, RefusedEditChangesNothing)
+{
+    table->ReadOnly = true;
+    auto *edit = make<TVexlDBActiveEdit>("EdNume", "NUME");
+    type(edit, "x");
+    EXPECT_EQ(edit->text(), "Ion");
+    EXPECT_EQ(table->State(), TDataSetState::dsBrowse);
+    table->ReadOnly = false;
+
+    // A refusal of the edit mode is told once per key and types nothing.
+    table->BeforeEdit = [](TVexlDataSet *) { throw VexlException("Documentul este blocat"); };
+    type(edit, "y");
+    EXPECT_EQ(edit->text(), "Ion");
+    ASSERT_EQ(refusals.size(), 1);
+    EXPECT_EQ(refusals[0], "Documentul este blocat");
+}
+
+TEST_F(DBControlsTest, WhileDesigningControlsShowFieldNamesAndIgnoreKeys)
+{
+    DesignModeActive = true;
+    auto *edit = make<TVexlDBActiveEdit>("EdNume", "NUME");
+    auto *memo = make<TVexlDBActiveMemo>("MeNume", "NUME");
+    EXPECT_EQ(edit->text(), "NUME");
+    EXPECT_EQ(memo->toPlainText(), "NUME");
+    QTest::keyClicks(edit, "abc");
+    QTest::keyClicks(memo, "abc");
+    EXPECT_EQ(edit->text(), "NUME");
+    EXPECT_EQ(table->State(), TDataSetState::dsBrowse);
+    auto *box = make<TVexlDBActiveCheckBox>("CbActiv", "ACTIV");
+    box->Toggle();
+    EXPECT_EQ(table->State(), TDataSetState::dsBrowse);
+}
+
+TEST_F(DBControlsTest, EditRecordsItsLineOnLeavingWhileEditing)
+{
+    QStringList lines;
+    VexlButtonHooks::RecorderFormLine = [](QWidget *w) { return QStringLiteral("Form('%1').Set('").arg(w->objectName()); };
+    VexlButtonHooks::RecorderAppend = [&](const QString &l) { lines << l; };
+    ScriptRecording = true;
+    auto *edit = make<TVexlDBActiveEdit>("EdNume", "NUME");
+    edit->setToolTip("Nume");
+    edit->DoExit();
+    EXPECT_TRUE(lines.isEmpty()); // browsing: nothing typed
+    edit->selectAll();
+    type(edit, "Vlad");
+    edit->DoExit();
+    edit->AddWiz(true);
+    VexlButtonHooks::RecorderFormLine = nullptr;
+    VexlButtonHooks::RecorderAppend = nullptr;
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], "Form('FrmTest').Set('EdNume', 'Vlad', 'Nume');");
+    EXPECT_EQ(lines[2], "Form('FrmTest').Set('EdNume', '[Enter]', 'Nume');");
+    EXPECT_EQ(table->FieldByName("NUME")->AsString(), "Vlad");
+}
+
+// ---- memo
+
+TEST_F(DBControlsTest, MemoEditsItsFieldAndSendsNotices)
+{
+    auto *memo = make<TVexlDBActiveMemo>("MeNume", "NUME");
+    EXPECT_EQ(memo->Prefix, "VXL_DBMemo");
+    EXPECT_EQ(memo->toPlainText(), "Ion");
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClicks(memo, "ut");
+    EXPECT_EQ(table->State(), TDataSetState::dsEdit);
+    table->Post();
+    EXPECT_EQ(table->FieldByName("NUME")->AsString(), "Ionut");
+
+    QTemporaryDir dir;
+    NoticeFolder = dir.path() + "/";
+    memo->SendNotice();
+    NoticeFolder.clear();
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(QRegularExpression("^Notice\\d{8}_\\d\\d_\\d\\d_\\d\\d\\.txt$").match(files[0]).hasMatch()) << files[0].toStdString();
+}
+
+// ---- combo
+
+TEST_F(DBControlsTest, TranslatedComboShowsTextsAndStoresCodes)
+{
+    auto *combo = make<TVexlDBActiveCombo>("CbCod", "COD");
+    EXPECT_EQ(combo->Prefix, "VXL_DBCombo");
+    combo->SetStyle(csDropDownList);
+    combo->SetItems({"1==Yes", "2==No"});
+    combo->SetTranslateValue(true);
+    EXPECT_EQ(combo->Items(), QStringList({"Yes", "No"}));
+    EXPECT_EQ(combo->currentText(), "Yes");
+    combo->setCurrentIndex(1);
+    Q_EMIT combo->activated(1);
+    EXPECT_EQ(table->FieldByName("COD")->AsInteger(), 2);
+    EXPECT_TRUE(trace.lines.contains("--combo-COD:No"));
+    table->Cancel();
+    EXPECT_EQ(combo->currentText(), "Yes");
+
+    // Inserted in the middle: shown in place, the full line kept at the end.
+    combo->InsertItem(1, "3==Maybe");
+    EXPECT_EQ(combo->Items(), QStringList({"Yes", "Maybe", "No"}));
+    EXPECT_EQ(*combo->OrigItems(), QStringList({"1==Yes", "2==No", "3==Maybe"}));
+    combo->SetTranslateValue(false);
+    EXPECT_EQ(combo->Items(), QStringList({"1==Yes", "3==Maybe", "2==No"}));
+}
+
+TEST_F(DBControlsTest, ComboWritesItsTextAndRefusesTheListWhenItCannotEdit)
+{
+    auto *combo = make<TVexlDBActiveCombo>("CbNume", "NUME");
+    combo->SetItems({"Ion", "Ana"});
+    combo->setCurrentIndex(1);
+    Q_EMIT combo->activated(1);
+    EXPECT_EQ(table->FieldByName("NUME")->AsString(), "Ana");
+    EXPECT_TRUE(trace.lines.contains("--combo-NUME:Ion")); // the value before the write
+    table->Post();
+
+    table->ReadOnly = true;
+    combo->showPopup();
+    EXPECT_FALSE(combo->view()->isVisible());
+    table->ReadOnly = false;
+    DesignModeActive = true;
+    combo->showPopup();
+    EXPECT_FALSE(combo->view()->isVisible());
+}
+
+// ---- radio group
+
+TEST_F(DBControlsTest, RadioGroupValuesFollowTheField)
+{
+    auto *group = make<TVexlDBActiveRadioGroup>("RgActiv", "ACTIV");
+    group->resize(200, 60);
+    group->SetItems({"Da", "Nu", "Poate"});
+    group->SetValues({"D", "", "3"});
+    EXPECT_EQ(group->Prefix, "VXL_RadioGroup");
+    EXPECT_EQ(group->ItemValue(1), "Nu"); // an empty value is the caption
+    EXPECT_EQ(group->RadioByValue(3), group->Buttons()[2]);
+    EXPECT_EQ(group->RadioByValue(7), nullptr);
+    EXPECT_EQ(group->RadioByIndex(3), nullptr);
+    EXPECT_EQ(group->RadioByIndex(-1), nullptr);
+    EXPECT_EQ(group->ItemIndex(), -1);
+
+    table->Edit();
+    table->FieldByName("ACTIV")->SetAsString("Nu");
+    EXPECT_EQ(group->ItemIndex(), 1);
+    EXPECT_EQ(group->Value(), "Nu");
+    table->Post();
+
+    int changes = 0;
+    group->OnChange = [&] { ++changes; };
+    group->Buttons()[0]->click();
+    EXPECT_EQ(table->State(), TDataSetState::dsEdit);
+    EXPECT_EQ(table->FieldByName("ACTIV")->AsString(), "D");
+    EXPECT_EQ(changes, 1);
+    table->Post();
+
+    table->ReadOnly = true; // no edit: the click is refused
+    group->Buttons()[2]->click();
+    EXPECT_EQ(group->ItemIndex(), 0);
+    EXPECT_EQ(table->FieldByName("ACTIV")->AsString(), "D");
+}
+
+// ---- check box
+
+TEST_F(DBControlsTest, CheckBoxReadsAlternativesAndWritesTheFirst)
+{
+    auto *box = make<TVexlDBActiveCheckBox>("CbActiv", "ACTIV");
+    box->SetValueChecked("Y;DA");
+    box->SetValueUnchecked("N;NU");
+    struct Case {
+        QVariant value;
+        TCheckBoxState state;
+    };
+    const Case cases[] = {{"y", cbChecked}, {"da", cbChecked}, {"Nu", cbUnchecked}, {"x", cbGrayed}, {QVariant(), cbGrayed}};
+    table->Edit();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value.toString().toStdString());
+        table->FieldByName("ACTIV")->SetValue(c.value);
+        EXPECT_EQ(box->State(), c.state);
+    }
+    table->FieldByName("ACTIV")->SetAsString("N");
+    table->Post();
+    box->Toggle();
+    EXPECT_EQ(table->FieldByName("ACTIV")->AsString(), "Y");
+    box->Toggle();
+    EXPECT_EQ(table->FieldByName("ACTIV")->AsString(), "N");
+    box->SetValueUnchecked("F");
+    EXPECT_EQ(box->State(), cbGrayed); // "N" is neither
+
+    auto *flag = make<TVexlDBActiveCheckBox>("CbBifat", "BIFAT");
+    EXPECT_EQ(flag->State(), cbGrayed); // null
+    flag->Toggle();
+    EXPECT_EQ(flag->State(), cbChecked);
+    EXPECT_TRUE(table->FieldByName("BIFAT")->AsBoolean());
+    table->Post();
+
+    table->ReadOnly = true;
+    flag->Toggle();
+    EXPECT_EQ(flag->State(), cbChecked);
+}
+
+// ---- buttons
+
+TEST_F(DBControlsTest, DataButtonsFollowTheEditState)
+{
+    auto *save = new TVexlDBGlassButton(form.get());
+    auto *browse = new TVexlDBTouchButton(form.get());
+    EXPECT_EQ(browse->Prefix, "VXL_DBButt");
+    EXPECT_TRUE(save->IsColorButton);
+    EXPECT_TRUE(browse->IsColorButton);
+
+    auto *empty = new TVexlDataSource(form.get());
+    save->SetDataSource(empty);
+    EXPECT_FALSE(save->isEnabled()); // no data set
+    save->setEnabled(true);
+    table->Close();
+    save->SetDataSource(source);
+    EXPECT_TRUE(save->isEnabled()); // a closed data set keeps the state
+    table->Open();
+    EXPECT_FALSE(save->isEnabled());
+
+    browse->SetInvertDSState(true);
+    browse->SetDataSource(source);
+    EXPECT_TRUE(browse->isEnabled());
+    table->Edit();
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_FALSE(browse->isEnabled());
+    // Inverting again waits for the next state change.
+    browse->SetInvertDSState(false);
+    EXPECT_FALSE(browse->isEnabled());
+    table->Post();
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_FALSE(browse->isEnabled());
+    table->Edit();
+    EXPECT_TRUE(browse->isEnabled());
+}
+
+TEST_F(DBControlsTest, PlaybackClickColoursThePanel)
+{
+    QWidget panel(form.get());
+    QStringList steps;
+    VexlPlaybackHooks::PlaybackPanel = [&](QWidget *f) { return f == form.get() ? &panel : nullptr; };
+    VexlPlaybackHooks::PaintPanelData = [&](QWidget *, TColor c) { steps << QString::number(c, 16); };
+    VexlPlaybackHooks::ActivatePanelNext = [&](QWidget *) { steps << "next"; };
+
+    auto *nice = new TVexlDBNiceButton(form.get());
+    TColor during = 0;
+    nice->OnClick = [&] {
+        steps << "click";
+        during = nice->Color();
+    };
+    nice->Click();
+    EXPECT_EQ(steps, QStringList({"c9dfe4", "click", "80c27c", "next"}));
+    EXPECT_EQ(during, PlaybackBusyColor);
+    EXPECT_EQ(nice->Color(), PlaybackDoneColor);
+
+    steps.clear();
+    auto *plain = new TVexlDBButton(form.get());
+    plain->OnClick = [&] { throw VexlException("esec"); };
+    EXPECT_THROW(plain->Click(), VexlException);
+    EXPECT_EQ(steps, QStringList({"c9dfe4", "80c27c"})); // also after a failure, no next button
+
+    steps.clear();
+    VexlPlaybackHooks::PlaybackPanel = nullptr;
+    nice->Click();
+    EXPECT_EQ(steps, QStringList({"click"}));
+}
+
+} // namespace
