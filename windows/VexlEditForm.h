@@ -13,6 +13,8 @@
 #include <functional>
 
 class QAbstractButton;
+class QMenu;
+class TVexlMemTable;
 class TVexlPanel;
 
 // Form left for a stored left edge that lies outside the main form's span: one screen width over.
@@ -84,10 +86,43 @@ public:
 
     // ---- hooks of the run-time design, the wizard and the multi-form objects
     virtual void MultiFormCaption() {}
+    // Called after each imported row that produced a document line; descendants complete the line.
     virtual void Design_AfterLinieImportata() {}
-    virtual void ExecuteImport() {}
+    // Copies the rows of info into the document's lines, and the first row's other columns into its header.
+    virtual void ExecuteImport(TVexlDataSet *info);
     // Loads and applies the form's design rows (first show, when a connection exists).
-    virtual void ApplyDesignRows() {}
+    virtual void ApplyDesignRows();
+
+    // ---- run-time design (VexlEditFormDesign.cpp)
+    // (Re)builds tbl as an empty design table: the thirty fields, indexes NameTip and TreeTip (active).
+    static void MakeTblDesign(TVexlMemTable &tbl);
+    // Reads the general and the firm design files into DesignTbl (and DesignTblAll) and applies them.
+    void LoadDesignRows();
+    // Applies DesignTbl to the form through the designer's design tool.
+    virtual void ExecDesign();
+    // SaveName, the two design files and the configuration of every grid of the form (last to first),
+    // as names inside ConfigFolder.
+    QStringList getDesignFileList();
+    // The configuration files that the user picks among those that exist; empty when none.
+    QStringList ChooseConfig();
+    // Writes the layout, then stores every named file on the server as a configuration file.
+    void ExportConfig(const QStringList &aList);
+    // Deletes the chosen configuration files and resets the forms palette.
+    void ResetColors();
+    void MesajReload();
+    // Opens the run-time designer on this form.
+    void SwitchHideMode();
+    // Design files that could not be read at the last read-back: they must not be written over.
+    QStringList UnreadableDesignFiles;
+
+    // ---- design-time actions (VexlDesignActions.cpp)
+    void Design_SetPopupDocs(QMenu *aPopupDocs);
+    // Action buttons: up to 10000 the SQL action's rows in a grid window, above it a command of PopupDocs.
+    void Design_GlassButtonClick(QObject *sender);
+    void Design_LookupClick(QObject *) {}
+    // Action lookups: the action's rows imported into the document after a confirmation.
+    void Design_LookupComeback(QObject *sender);
+    QPointer<QMenu> PopupDocs;
     // Appends the form's input controls to the test script (test-script generation).
     virtual void VomitaControale() {}
     virtual void RestoreCaption() {}
