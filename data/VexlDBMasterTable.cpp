@@ -1,6 +1,7 @@
 #include "VexlDBMasterTable.h"
 
 #include "DbUtils.h"
+#include "DesignMarks.h"
 #include "LocalSql.h"
 #include "MessageDialog.h"
 #include "TextModules.h"
@@ -71,9 +72,21 @@ void TVexlDBMasterTable::RemoveDetail(TVexlDBDetailTable *detail)
 
 TLocalSQLMod *TVexlDBMasterTable::LocalSQLMod()
 {
-    if (!m_localSql)
+    if (!m_localSql) {
         m_localSql = new TLocalSQLMod(this);
+        if (Active())
+            m_localSql->CloneCursor(this, NumeTabla());
+        for (const auto &d : m_details)
+            if (d && d->Active())
+                m_localSql->AddCursor(d, d->NumeTabla());
+    }
     return m_localSql;
+}
+
+void TVexlDBMasterTable::FreeLocalSQLMod()
+{
+    delete m_localSql;
+    m_localSql = nullptr;
 }
 
 void TVexlDBMasterTable::orderDetailsByLevel()
@@ -271,10 +284,13 @@ void TVexlDBMasterTable::NetPost()
 {
     CurrCodeIsLost = false;
     bool canPost = true;
-    if (!SuppressNetEvents && OnValidatePost)
+    if (!SuppressNetEvents && OnValidatePost) {
         OnValidatePost(this, canPost);
-    if (!canPost)
-        return; // refused by validation: the document stays in edit
+        // A refusal stops the caller too (a form that asked to save and close stays open), silently.
+        if (!canPost)
+            throw EAbort();
+        ValidateExtensii();
+    }
     const bool wasInsert = NetState() == TVexlDBNetState::dsNetInsert;
     QVariant viewCode;
     if (CurrentViewDataset && CurrentViewDataset->Active() && CurrentViewDataset->FieldCount() > 0)

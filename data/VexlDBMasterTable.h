@@ -1,12 +1,14 @@
 #pragma once
 // A document: one master row and its detail tables, each on its own work table. The master drives
 // the protocol for all of them; details get temporary negative keys until the server gives real ones.
+#include "DocValidation.h"
 #include "VexlDBTable.h"
 
 #include <QPointer>
 
 class TVexlDBDetailTable;
 class TLocalSQLMod;
+class TVexlMemTable;
 
 class TVexlDBMasterTable : public TVexlDBTable {
     Q_OBJECT
@@ -33,10 +35,30 @@ public:
     bool CurrCodeIsLost = false;
     bool SkipCancelMess = false;
 
-    // Validation state: fields whose values replace others, and the local SQL over the document's rows.
-    QStringList *ReplaceFldList() const { return m_replaceFldList.get(); }
-    void ResetReplaceFldList() { m_replaceFldList.reset(); }
+    // Validation state: the fields that server texts take from the document (built on first use from
+    // the CFGActions rows of the document type), and the local SQL over copies of the document's rows
+    // (made on first use, freed at the start of each validation so that it shows the current data).
+    TReplaceFldList *ReplaceFldList() const { return m_replaceFldList.get(); }
+    void ResetReplaceFldList()
+    {
+        m_replaceFldList.reset();
+        m_replaceFldBuilt = false;
+    }
     TLocalSQLMod *LocalSQLMod();
+    void FreeLocalSQLMod();
+
+    // Adds the "<TABLE.FIELD>" (or "<<TABLE.FIELD>>") references of a text to the replace-field list.
+    void FilterFieldsToReplaceFldList(const QString &text);
+    // Puts the document's current values into a server text. Values go in as bound parameters
+    // (":VXP_1"...) added to params; bracketed sub-queries run in the local SQL and leave their
+    // integer. The result is upper-cased, as the configured texts expect.
+    QString ReplaceFieldValues(const QString &text, TVexlParams &params);
+    // The whole check before a save; a refusal ends in a silent abort (EAbort).
+    void ValidateExtensii();
+    // Runs the current CFGActions row as the designer asks, reporting its own errors as messages.
+    void TestSQLValidare(TVexlDataSet *cfgActions);
+    // The rows of the configured query aActionID as a new open memory table owned by the caller.
+    TVexlMemTable *CursorFromDesignSQL(int aActionID, QString &Mesaj);
 
     qint64 GetMasterRecord() override { return MasterRecordSource ? MasterRecordSource() : 0; }
     bool GetObjectChanged();
@@ -65,7 +87,14 @@ protected:
 private:
     void orderDetailsByLevel();
     QVector<QPointer<TVexlDBDetailTable>> m_details;
-    std::unique_ptr<QStringList> m_replaceFldList;
+    void buildReplaceFldList();
+    bool checkMandatoryFields();
+    bool runValidationPass(TVexlDataSet *cfg, int engine, int kind);
+    QVector<int> cfgRows(TVexlDataSet *cfg, int engine, int kind, int actionId = -1);
+    // The text of one server query run with the document's values; the rows go to sink.
+    void openServerQuery(const QString &text, const std::function<void(TVexlDataSet *)> &sink);
+    std::unique_ptr<TReplaceFldList> m_replaceFldList;
+    bool m_replaceFldBuilt = false;
     TLocalSQLMod *m_localSql = nullptr;
 };
 
