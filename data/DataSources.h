@@ -51,9 +51,25 @@ public:
 
     void RecordChangedStep();
 
+    // Field-change rules from the field dictionary (off without one): copy a changed field into a
+    // destination table (to-be-updated), or run the field's SQL on change and copy its first row
+    // back into the record. Both need a document table behind the source.
+    void SetActiv_SQLonChange(bool how, const QString &aNumeTablaMaster = QString());
+    void SetActiv_ToBeUPDATED(bool how, int aTipDoc, TVexlDataSet *aDestTbl, bool aSincron,
+                              const QString &aNumeTablaMaster = QString());
+    bool Activ_SQLonChange() const { return m_sqlOnChange; }
+    bool Activ_ToBeUPDATED() const { return m_toBeUpdated; }
+    bool Activ_SincWithExt() const { return m_sincWithExt; }
+    TVexlDataSet *DestTbl() const { return m_destTbl; }
+    QString CampCodTablaMaster;
+
 private:
+    void dataChangeRules(TVexlField *field);
+    void runSqlOnChange(TVexlField *field);
     TVexlDBRecordDataLink m_link;
     QString m_numeTablaMaster;
+    bool m_sqlOnChange = false, m_toBeUpdated = false, m_sincWithExt = false;
+    QPointer<TVexlDataSet> m_destTbl;
 };
 
 class TVexlDBNotPersistentDataSource : public TVexlDBDataSource {
