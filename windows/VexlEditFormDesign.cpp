@@ -229,7 +229,10 @@ void TVexlDBEditForm::LoadDesignRows()
         // The configuration editor keeps its designs per firm: rows of the controls on PMaster that the
         // general file still holds move to the firm's file once.
         load(DesignTblNameAll, *DesignTblAll);
-        if (!DesignTblAll->IsEmpty() && !UnreadableDesignFiles.contains(DesignTblName)) {
+        // A firm file that exists but cannot be read is never written over.
+        TVexlMemTable probe;
+        const bool firmWritable = !QFileInfo::exists(DesignTblName) || LoadDesignFile(DesignTblName, probe, nullptr);
+        if (!DesignTblAll->IsEmpty() && firmWritable) {
             QWidget *master = nullptr;
             for (QWidget *w : findChildren<QWidget *>())
                 if (w->objectName().compare(QLatin1String("PMaster"), Qt::CaseInsensitive) == 0) {
