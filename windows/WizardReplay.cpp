@@ -1,0 +1,509 @@
+#include "WizardReplay.h"
+
+#include "FormTemplates.h"
+#include "Globals.h"
+#include "MessageDialog.h"
+#include "Recorder.h"
+#include "VexlButtons.h"
+#include "VexlEditForm.h"
+#include "VexlEvents.h"
+#include "VexlGridServices.h"
+#include "VexlPanels.h"
+#include "VexlTitleBar.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QTreeView>
+
+#include <memory>
+
+QStringList VomitFormsDone;
+int VomitRepeats = 0;
+bool VomitNamesOnly = false;
+QString VomitNavButtonName;
+QStringList VomitNavigatorAliases;
+
+namespace {
+
+// What a form keeps of its wizard: the template holder and the panel, freed with the form.
+class TWizardState : public QObject {
+    Q_OBJECT
+public:
+    explicit TWizardState(QWidget *form) : QObject(form) { setObjectName(QStringLiteral("VexlWizardState")); }
+    // Shared so that a playback or recording in progress outlives a form that goes meanwhile.
+    std::shared_ptr<TAccellObj> Accel;
+    QPointer<QObject> Panel;
+    bool Activated = false;
+    bool Wired = false;
+};
+
+TWizardState *stateOf(QWidget *form, bool make)
+{
+    if (!form)
+        return nullptr;
+    auto *state = form->findChild<TWizardState *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!state && make)
+        state = new TWizardState(form);
+    return state;
+}
+
+std::shared_ptr<TAccellObj> accelOf(QWidget *form)
+{
+    TWizardState *state = stateOf(form, true);
+    if (!state)
+        return nullptr;
+    if (!state->Accel)
+        state->Accel = std::make_shared<TAccellObj>(form);
+    return state->Accel;
+}
+
+bool isNavigatorBar(const QObject *o)
+{
+    return o && (o->inherits("TVexlDBDefNavigatorToolbar") || dynamic_cast<const IVexlDefNavigatorBar *>(o));
+}
+
+// Inner widgets of compound controls (a combo box's line edit, a spin box's editor) are no controls
+// of their own for the recorder.
+bool isOwnControl(const QWidget *w)
+{
+    const QString name = w->objectName();
+    return !name.isEmpty() && !name.startsWith(QLatin1String("qt_"));
+}
+
+bool canFocus(const QWidget *w)
+{
+    return w->focusPolicy() != Qt::NoFocus && w->isEnabled() && w->isVisible();
+}
+
+QRect screenRect(const QWidget *w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+QWidget *focusedControl(QWidget *form)
+{
+    QWidget *f = QApplication::focusWidget();
+    if (f && form->isAncestorOf(f))
+        return f;
+    return form->focusWidget();
+}
+
+void setButtonCaption(QAbstractButton *b, const QString &caption)
+{
+    if (b->metaObject()->indexOfProperty("Caption") >= 0)
+        b->setProperty("Caption", caption);
+    else
+        b->setText(caption);
+}
+
+void placePanel(TVexlDBEditForm *form, int color, const QString &text)
+{
+    TVexlPanel *panel = form->RecPanel;
+    if (!panel)
+        return;
+    panel->SetCaption(text);
+    panel->SetColor(color);
+    if (form->TitleBar())
+        panel->resize(form->TitleBar()->width() - 5, panel->height());
+    panel->raise();
+    panel->show();
+}
+
+void playBack(TVexlDBEditForm *form)
+{
+    const QPointer<TVexlDBEditForm> guard = form;
+    const std::shared_ptr<TAccellObj> accel = accelOf(form);
+    if (accel->Load()) {
+        ShowPlayMode(form);
+        accel->Execute(form->VX_PlayMODE);
+    }
+    if (guard)
+        WizardRestoreCaption(guard);
+}
+
+TVexlDBEditForm *editFormOf(QObject *o)
+{
+    for (QWidget *w = qobject_cast<QWidget *>(o); w; w = w->parentWidget())
+        if (auto *f = qobject_cast<TVexlDBEditForm *>(w))
+            return f;
+    return nullptr;
+}
+
+void wireStopButtons(TVexlDBEditForm *form)
+{
+    TWizardState *state = stateOf(form, true);
+    if (state->Wired)
+        return;
+    state->Wired = true;
+    const QPointer<TVexlDBEditForm> f = form;
+    if (form->BRecord)
+        QObject::connect(form->BRecord, &QAbstractButton::clicked, form, [f] {
+            if (f)
+                WizardKeyDown(f, Qt::Key_F7, Qt::NoModifier);
+        });
+    if (form->BWizzard)
+        QObject::connect(form->BWizzard, &QAbstractButton::clicked, form, [f] {
+            if (f)
+                WizardKeyDown(f, Qt::Key_F8, Qt::NoModifier);
+        });
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- holder and panel
+
+TAccellObj *GetAccelObj(QWidget *form) { return accelOf(form).get(); }
+
+TAccellObj *FindAccelObj(QWidget *form)
+{
+    TWizardState *state = stateOf(form, false);
+    return state ? state->Accel.get() : nullptr;
+}
+
+IVexlAccelPanel *GetAccelPanel(QWidget *form)
+{
+    TWizardState *state = stateOf(form, true);
+    if (!state)
+        return nullptr;
+    if (!state->Panel && WizardHooks::MakeAccelPanel)
+        state->Panel = WizardHooks::MakeAccelPanel(form);
+    return dynamic_cast<IVexlAccelPanel *>(state->Panel.data());
+}
+
+bool IsAccelPanel(QWidget *form)
+{
+    TWizardState *state = stateOf(form, false);
+    const auto *panel = state ? dynamic_cast<IVexlAccelPanel *>(state->Panel.data()) : nullptr;
+    return panel && panel->PanelVisible();
+}
+
+// ---------------------------------------------------------------- modes
+
+void ShowRecMode(TVexlDBEditForm *form)
+{
+    const QString name = GetAccelObj(form)->TableName;
+    if (form->BRecord) {
+        form->BRecord->setToolTip(QStringLiteral("STOP WIZZARD RECORD\n< F7 >"));
+        setButtonCaption(form->BRecord, QStringLiteral("STOP RecordMode"));
+        form->BRecord->show();
+    }
+    placePanel(form, RecModeColor,
+               QStringLiteral("RecordMode: WIZZARD = ") + name + QStringLiteral(";   Inregistreaza controlul cu < F8 >"));
+}
+
+void ShowPlayMode(TVexlDBEditForm *form)
+{
+    TranslationEditMode = false;
+    form->VX_PlayMODE = true;
+    const QString name = GetAccelObj(form)->TableName;
+    if (form->BRecord)
+        form->BRecord->hide();
+    placePanel(form, PlayModeColor, QStringLiteral("PlayMode: WIZZARD = ") + name);
+}
+
+void WizardRestoreCaption(TVexlDBEditForm *form)
+{
+    if (!form)
+        return;
+    if (form->RecPanel)
+        form->RecPanel->hide();
+    form->VX_PlayMODE = false;
+    form->VX_RecordMODE = false;
+}
+
+void WizardKillWizard(TVexlDBEditForm *form)
+{
+    if (form && form->VX_PlayMODE)
+        WizardRestoreCaption(form);
+}
+
+bool WizardKeyDown(TVexlDBEditForm *form, int qtKey, Qt::KeyboardModifiers modifiers)
+{
+    if (!form || form->Tag() == -999999)
+        return false;
+    if (modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QPointer<TVexlDBEditForm> guard = form;
+    if (qtKey == Qt::Key_F7) {
+        if (form->VX_PlayMODE)
+            return false;
+        if (!form->VX_RecordMODE) {
+            const std::shared_ptr<TAccellObj> accel = accelOf(form);
+            const bool on = accel->MakeStruct();
+            if (!guard)
+                return true;
+            form->VX_RecordMODE = on;
+        } else {
+            TWizardState *state = stateOf(form, false);
+            const std::shared_ptr<TAccellObj> accel = state ? state->Accel : nullptr;
+            const bool on = accel && accel->Save() == mrOk;
+            if (!guard)
+                return true;
+            form->VX_RecordMODE = on;
+        }
+        if (form->VX_RecordMODE)
+            ShowRecMode(form);
+        else
+            WizardRestoreCaption(form);
+        return true;
+    }
+    if (qtKey == Qt::Key_F8) {
+        if (form->VX_RecordMODE) {
+            const std::shared_ptr<TAccellObj> accel = accelOf(form);
+            accel->DoRec(focusedControl(form));
+            return true;
+        }
+        if (form->VX_PlayMODE)
+            return false;
+        playBack(form);
+        return true;
+    }
+    return false;
+}
+
+QWidget *WizardControlAt(TVexlDBEditForm *form, const QPoint &screenPoint)
+{
+    const QList<QWidget *> all = form->findChildren<QWidget *>();
+    for (int i = all.size() - 1; i >= 0; --i) {
+        QWidget *w = all[i];
+        if (IsRecorderForm(w) || !isOwnControl(w) || !canFocus(w) || !screenRect(w).contains(screenPoint))
+            continue;
+        // A radio button stands for its group.
+        if (w->inherits("TVexlRadioButton"))
+            return w->parentWidget();
+        if (isNavigatorBar(w)) {
+            const QList<QWidget *> buttons = w->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+            for (int j = buttons.size() - 1; j >= 0; --j)
+                if (isOwnControl(buttons[j]) && canFocus(buttons[j]) && screenRect(buttons[j]).contains(screenPoint))
+                    return buttons[j];
+        }
+        return w;
+    }
+    return nullptr;
+}
+
+void WizardRightClick(TVexlDBEditForm *form, const QPoint &screenPoint)
+{
+    if (!form || !form->VX_RecordMODE)
+        return;
+    QWidget *target = WizardControlAt(form, screenPoint);
+    if (!target)
+        return;
+    target->setFocus();
+    const std::shared_ptr<TAccellObj> accel = accelOf(form);
+    accel->DoRec(target);
+}
+
+void WizardFirstActivation(TVexlDBEditForm *form)
+{
+    TWizardState *state = stateOf(form, true);
+    if (!state || state->Activated || !form->isVisible())
+        return;
+    state->Activated = true;
+    if (form->VX_PlayMODE)
+        playBack(form);
+}
+
+void WizardFormHidden(TVexlDBEditForm *form)
+{
+    if (form && form->VX_RecordMODE && FindAccelObj(form))
+        WizardRestoreCaption(form);
+}
+
+void WizardFormDestroying(TVexlDBEditForm *form)
+{
+    TWizardState *state = stateOf(form, false);
+    if (!state || !state->Accel)
+        return;
+    const std::shared_ptr<TAccellObj> accel = state->Accel;
+    if (form->VX_RecordMODE)
+        accel->Save();
+}
+
+// ---------------------------------------------------------------- test-mode dump
+
+namespace {
+bool isDumpedKind(const QObject *o)
+{
+    return qobject_cast<const QListWidget *>(o) || o->inherits("TVexlTreeView") || qobject_cast<const QTreeView *>(o) ||
+           qobject_cast<const QLineEdit *>(o) || qobject_cast<const QPlainTextEdit *>(o) ||
+           qobject_cast<const QTextEdit *>(o) || o->inherits("TVexlRadioGroup") || qobject_cast<const QComboBox *>(o) ||
+           qobject_cast<const QTableWidget *>(o) || o->inherits("TVexlDBGrid") ||
+           dynamic_cast<const IVexlFormGrid *>(o) || o->inherits("TVexlActiveCheckBox") || isNavigatorBar(o) ||
+           qobject_cast<const QPushButton *>(o);
+}
+} // namespace
+
+void WizardVomitaControale(TVexlDBEditForm *form)
+{
+    if (!form || !TestMode || !GenerateMode || !RecorderMemo)
+        return;
+    const QString name = form->objectName();
+    if (VomitNamesOnly) {
+        RecorderMemo->AddLine(QStringLiteral("= ") + name);
+        return;
+    }
+    if (VomitFormsDone.contains(name)) {
+        ++VomitRepeats;
+        return;
+    }
+    VomitFormsDone.append(name);
+    RecorderMemo->AddLine(QStringLiteral(" "));
+    RecorderMemo->AddLine(QStringLiteral("Procedure ") + name + QStringLiteral("(ObjName, Valoare, Obs : String);"));
+    RecorderMemo->AddLine(QStringLiteral("Var Obj: OBjects;"));
+    RecorderMemo->AddLine(QStringLiteral("begin "));
+    RecorderMemo->AddLine(QStringLiteral("  Case ObjName of "));
+    QStringList lines;
+    for (QObject *o : form->findChildren<QObject *>())
+        if (isDumpedKind(o) && !o->objectName().startsWith(QLatin1String("qt_")))
+            RecordObjectLine(o, &lines, false);
+    // A sorted list keeps one of equal lines.
+    lines.sort(Qt::CaseInsensitive);
+    for (int i = lines.size() - 1; i > 0; --i)
+        if (lines[i].compare(lines[i - 1], Qt::CaseInsensitive) == 0)
+            lines.removeAt(i);
+    for (const QString &line : lines)
+        RecorderMemo->AddLine(line);
+    RecorderMemo->AddLine(QStringLiteral("  end;"));
+    RecorderMemo->AddLine(QStringLiteral("  SolveObj(Obj, Obj.ClassName, Valoare, Obs);"));
+    RecorderMemo->AddLine(QStringLiteral("end; "));
+    for (QObject *o : form->findChildren<QObject *>())
+        if (isNavigatorBar(o)) {
+            QString path = QLatin1Char('.') + o->objectName() + QLatin1Char(';');
+            if (auto *w = qobject_cast<QWidget *>(o))
+                for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+                    path.prepend(QLatin1Char('.') + p->objectName());
+            VomitNavigatorAliases.append(QStringLiteral("    '") + VomitNavButtonName +
+                                         QStringLiteral("': MyBtn := Aliases.VXL") + path);
+            break;
+        }
+}
+
+// ---------------------------------------------------------------- recorder hooks
+
+namespace {
+QPointer<QWidget> g_lastForm;
+QString g_lastFormLine;
+} // namespace
+
+QString MaskRecordedPassword(QWidget *form, const QString &formLine, const QString &line)
+{
+    if (!form || formLine.isEmpty() || !line.startsWith(formLine))
+        return line;
+    const QString sep = QStringLiteral("', '");
+    const QString rest = line.mid(formLine.size());
+    const int nameEnd = rest.indexOf(sep);
+    if (nameEnd <= 0)
+        return line;
+    const QString name = rest.left(nameEnd);
+    bool password = false;
+    for (const QLineEdit *e : form->findChildren<QLineEdit *>(name))
+        password = password || e->echoMode() != QLineEdit::Normal;
+    if (!password)
+        return line;
+    const int valueStart = nameEnd + sep.size();
+    const int valueEnd = rest.lastIndexOf(sep);
+    if (valueEnd < valueStart)
+        return line;
+    return formLine + rest.left(valueStart) + QStringLiteral("*****") + rest.mid(valueEnd);
+}
+
+void InstallRecorderHooks()
+{
+    VexlButtonHooks::RecorderFormLine = [](QWidget *form) -> QString {
+        if (!RecorderMemo || !form || form->objectName().isEmpty())
+            return QString();
+        g_lastForm = form;
+        g_lastFormLine = RecordExecuteFormLineOfForm(form);
+        return g_lastFormLine;
+    };
+    // A password edit's text never reaches the script.
+    VexlButtonHooks::RecorderAppend = [](const QString &line) {
+        AppendRecorderLine(MaskRecordedPassword(g_lastForm, g_lastFormLine, line));
+    };
+}
+
+void UninstallRecorderHooks()
+{
+    VexlButtonHooks::RecorderFormLine = nullptr;
+    VexlButtonHooks::RecorderAppend = nullptr;
+    g_lastForm = nullptr;
+    g_lastFormLine.clear();
+}
+
+// ---------------------------------------------------------------- application filter
+
+namespace {
+class TWizardAppFilter : public QObject {
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            auto *ke = static_cast<QKeyEvent *>(event);
+            if (ke->key() != Qt::Key_F7 && ke->key() != Qt::Key_F8)
+                break;
+            if (TVexlDBEditForm *form = editFormOf(watched))
+                if (WizardKeyDown(form, ke->key(), ke->modifiers()))
+                    return true;
+            break;
+        }
+        case QEvent::Show:
+            if (auto *form = qobject_cast<TVexlDBEditForm *>(watched))
+                wireStopButtons(form);
+            break;
+        case QEvent::Hide:
+            if (auto *form = qobject_cast<TVexlDBEditForm *>(watched); form && !event->spontaneous())
+                WizardFormHidden(form);
+            break;
+        case QEvent::WindowActivate:
+            if (auto *form = qobject_cast<TVexlDBEditForm *>(watched)) {
+                TWizardState *state = stateOf(form, true);
+                if (!state->Activated && form->isVisible()) {
+                    // Played after the activation is through, not inside it.
+                    const QPointer<TVexlDBEditForm> f = form;
+                    QMetaObject::invokeMethod(form, [f] { if (f) WizardFirstActivation(f); }, Qt::QueuedConnection);
+                }
+            }
+            break;
+        default:
+            if (VexlMessageOf(event) == WM_VEXL_RIGHTCLICK)
+                if (auto *form = qobject_cast<TVexlDBEditForm *>(watched)) {
+                    auto *m = static_cast<TVexlMessageEvent *>(event);
+                    WizardRightClick(form, QPoint(int(m->WParam), int(m->LParam)));
+                }
+            break;
+        }
+        return false;
+    }
+};
+
+TWizardAppFilter *g_filter = nullptr;
+} // namespace
+
+void InstallWizardReplay()
+{
+    InstallRecorderHooks();
+    if (!g_filter && qApp) {
+        g_filter = new TWizardAppFilter;
+        qApp->installEventFilter(g_filter);
+    }
+}
+
+void UninstallWizardReplay()
+{
+    UninstallRecorderHooks();
+    if (g_filter) {
+        if (qApp)
+            qApp->removeEventFilter(g_filter);
+        delete g_filter;
+        g_filter = nullptr;
+    }
+}
+
+#include "WizardReplay.moc"
