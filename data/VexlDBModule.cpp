@@ -1,9 +1,13 @@
 #include "VexlDBModule.h"
 
+#include "DesignMarks.h"
 #include "Globals.h"
+#include "MessageDialog.h"
 #include "VexlDBMasterTable.h"
 #include "VexlDBStoredProc.h"
 #include "VexlSqlConnection.h"
+
+#include <QMetaProperty>
 
 const std::array<QColor, 8> DocumentColors = {QColor(129, 153, 211), QColor(84, 151, 184),  QColor(112, 159, 175),
                                               QColor(123, 119, 164), QColor(188, 118, 129), QColor(114, 175, 135),
@@ -65,4 +69,43 @@ void TVexlDBModule::SetCurrentModuleVar(TVexlDBModule *)
 QString TVexlDBModule::key(const QString &name) const
 {
     return name + QLatin1Char('|') + (m_connection ? m_connection->objectName() : QString());
+}
+
+QString TVexlDBModule::AdminOf(TVexlSQLConnection *connection)
+{
+    return connection ? connection->Admin : QString();
+}
+
+void TVexlDBModule::mismatchAbort(const QString &moduleName)
+{
+    MessageDialog(DbText("mlNeconcordantaIntreFirmaDeLucruSiAdminulConexiuniioptiuneBlocataAutomatDinMotiveDeSecuritq"),
+                  moduleName, mtError, btn(mbOK), mbOK);
+    throw EAbort();
+}
+
+void TVexlDBModule::Reset_TblExtensions()
+{
+    TVexlDBMasterTable *master = MasterTable();
+    if (!master)
+        return;
+    const auto clear = [](QObject *table) {
+        table->setProperty("TblExtensie", QVariant::fromValue<QObject *>(nullptr));
+        table->setProperty("TblExtensieSec", QVariant::fromValue<QObject *>(nullptr));
+    };
+    clear(master);
+    for (int i = 0; i < master->DetailCount(); ++i)
+        if (TVexlDBDetailTable *d = master->GetDetail(i))
+            clear(d);
+}
+
+QString TVexlDBModule::GetPropNameByIndex(int index) const
+{
+    const QMetaObject *mo = metaObject();
+    for (int p = 0; p < mo->propertyCount(); ++p) {
+        const QString name = QString::fromLatin1(mo->property(p).name());
+        const int ci = mo->indexOfClassInfo(("ModuleVar." + name).toLatin1().constData());
+        if (ci >= 0 && QByteArray(mo->classInfo(ci).value()).trimmed().toInt() == index)
+            return name;
+    }
+    return QString();
 }

@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <array>
+#include <exception>
 #include <functional>
 
 class TVexlSQLConnection;
@@ -22,13 +23,26 @@ public:
     ~TVexlDBModule() override;
 
     // Shares one module through the variable that holds it: made on first use, one more use after.
+    // A module made for another admin (another firm) than the connection's is made again; when that
+    // fails the user is told and the operation stops (EAbort). Without a connection the module keeps
+    // the one it has.
     template <typename T>
     static T *AllocModule(T *&module, TVexlSQLConnection *useConnection = nullptr)
     {
-        if (!module) {
-            module = new T(nullptr, useConnection);
-            module->m_holder = reinterpret_cast<TVexlDBModule **>(&module);
+        if (module && useConnection) {
+            module->m_connection = useConnection;
+            if (module->LastAdmin != AdminOf(useConnection)) {
+                const QString name = module->objectName();
+                delete module; // the destructor clears the holder
+                try {
+                    return makeModule(module, useConnection);
+                } catch (const std::exception &) {
+                    mismatchAbort(name);
+                }
+            }
         }
+        if (!module)
+            return makeModule(module, useConnection);
         ++module->m_uses;
         if (module->OnAlloc)
             module->OnAlloc(module);
@@ -42,6 +56,7 @@ public:
             delete module; // the destructor clears the holder
     }
     int UseCount() const { return m_uses; }
+    static QString AdminOf(TVexlSQLConnection *connection);
     // Drops one use from a holder that does not know the module's variable (a detailed view when it
     // is freed); the last use frees the module.
     void DropUse();
@@ -58,7 +73,21 @@ public:
     // Opens or closes every document table that asked to open with the module.
     void ActivateTables(bool value);
     TVexlDBMasterTable *MasterTable() const;
-    void Reset_TblExtensions() {}
+    // Clears the extension tables of the master table and of its details.
+    void Reset_TblExtensions();
+
+    // Module variables by index: a descendant names the property of an index with
+    // Q_CLASSINFO("ModuleVar.<property>", "<index>"); the first such property (in declaration order,
+    // inherited ones first) keys the value. An index nobody declares gives an empty name.
+    QString GetPropNameByIndex(int index) const;
+    void SetIntVar(int index, qint64 value) { SetIntVar(GetPropNameByIndex(index), value); }
+    qint64 GetIntVar(int index) const { return GetIntVar(GetPropNameByIndex(index)); }
+    void SetStrVar(int index, const QString &value) { SetStrVar(GetPropNameByIndex(index), value); }
+    QString GetStrVar(int index) const { return GetStrVar(GetPropNameByIndex(index)); }
+    void SetBoolVar(int index, bool value) { SetBoolVar(GetPropNameByIndex(index), value); }
+    bool GetBoolVar(int index) const { return GetBoolVar(GetPropNameByIndex(index)); }
+    void SetDateVar(int index, const QDateTime &value) { SetDateVar(GetPropNameByIndex(index), value); }
+    QDateTime GetDateVar(int index) const { return GetDateVar(GetPropNameByIndex(index)); }
 
     virtual void ShowRecord(qint64 cod, const QString &fldName) {}
     virtual void SetCurrentModuleVar(TVexlDBModule *aModuleVar);
@@ -74,6 +103,16 @@ public:
     QDateTime GetDateVar(const QString &name) const { return m_dates.value(key(name)); }
 
 private:
+    template <typename T>
+    static T *makeModule(T *&module, TVexlSQLConnection *useConnection)
+    {
+        module = new T(nullptr, useConnection);
+        module->LastAdmin = AdminOf(useConnection);
+        module->m_uses = 1;
+        module->m_holder = reinterpret_cast<TVexlDBModule **>(&module);
+        return module;
+    }
+    [[noreturn]] static void mismatchAbort(const QString &moduleName);
     QString key(const QString &name) const;
     int m_uses = 0;
     bool m_destroying = false;

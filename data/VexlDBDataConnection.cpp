@@ -1,0 +1,40 @@
+#include "VexlDBDataConnection.h"
+
+#include "VexlDBDataView.h"
+#include "VexlDBModule.h"
+
+TVexlDBDataConnection::TVexlDBDataConnection(QObject *owner) : TVexlDataSource(owner) {}
+
+TVexlDBDataConnection::~TVexlDBDataConnection()
+{
+    ReleaseDataConnection();
+}
+
+void TVexlDBDataConnection::Loaded()
+{
+    if (AutoConnect && OnConnect)
+        OnConnect(this);
+}
+
+void TVexlDBDataConnection::SetDataSet(TVexlDataSet *dataSet)
+{
+    TVexlDBDataViewProps *props = DataViewPropsOf(dataSet);
+    if (!props || !props->Info() || props->Info()->Detailed)
+        return;
+    TVexlDataSource::SetDataSet(dataSet);
+    m_props = props;
+    m_module = props->Info()->GetModule();
+}
+
+void TVexlDBDataConnection::ReleaseDataConnection()
+{
+    if (!m_module)
+        return;
+    TVexlDataSet *view = TVexlDataSource::DataSet();
+    TVexlDataSource::SetDataSet(nullptr);
+    m_props = nullptr;
+    delete view; // a plain view's dataset belongs to whoever asked the definition for it
+    TVexlDBModule *module = m_module;
+    m_module = nullptr;
+    module->DropUse();
+}

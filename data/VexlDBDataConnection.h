@@ -1,0 +1,38 @@
+#pragma once
+// A data source bound to a data view of a module: lookups and designed controls reach their list
+// through it. A host binds it in OnConnect (raised by Loaded) by allocating the module and giving the
+// view's dataset; the source then holds that use of the module until it is released.
+#include "DataSet.h"
+
+#include <QPointer>
+
+#include <functional>
+
+class TVexlDBModule;
+class TVexlDBDataViewProps;
+
+class TVexlDBDataConnection : public TVexlDataSource {
+    Q_OBJECT
+public:
+    explicit TVexlDBDataConnection(QObject *owner = nullptr);
+    ~TVexlDBDataConnection() override;
+
+    bool AutoConnect = true;
+    std::function<void(TVexlDBDataConnection *)> OnConnect;
+    // After the source's properties were set: with AutoConnect, OnConnect binds it.
+    void Loaded();
+
+    // A data view whose definition is not detailed binds the source (and records the module that
+    // holds it); any other value leaves the source as it was.
+    void SetDataSet(TVexlDataSet *dataSet);
+    TVexlDataSet *DataSet() const { return TVexlDataSource::DataSet(); }
+    TVexlDBDataViewProps *Props() const { return m_props; }
+    TVexlDBModule *Module() const { return m_module; }
+
+    // Frees the bound view dataset, clears the source and drops the module's use.
+    void ReleaseDataConnection();
+
+private:
+    QPointer<TVexlDBModule> m_module;
+    QPointer<TVexlDBDataViewProps> m_props;
+};
