@@ -12,6 +12,8 @@
 #include "VexlForms.h"
 #include "VexlGlobalException.h"
 #include "VexlImageSource.h"
+#include "VexlMainWndActions.h"
+#include "VexlMenuTree.h"
 #include "VexlMsgHolder.h"
 #include "VexlTitleBar.h"
 
@@ -313,6 +315,17 @@ TVexlMainWnd::~TVexlMainWnd()
         // the audit file is a convenience: closing must go on
     }
     delete NullAction;
+    // A side tree keeps its state for the next start.
+    if (TTreeHolder *h = MenuTreeHolder) {
+        try {
+            h->SaveTree(EditionType, FKind == mListe);
+        } catch (...) {
+        }
+        h->OnMakeTree = nullptr;
+        h->UnhookTreeHolder();
+        PMenuTree = nullptr;
+        delete h;
+    }
     if (MainForm == this)
         MainForm = nullptr;
 }
@@ -1001,6 +1014,7 @@ void TVexlMainWnd::resizeEvent(QResizeEvent *event)
     MaxRightChild = width();
     MaxBottomChild = height();
     syncMainFormGeometry();
+    PlaceMenuTree();
 }
 
 void TVexlMainWnd::moveEvent(QMoveEvent *event)

@@ -28,6 +28,13 @@
 class QAbstractButton;
 class QAction;
 class QLabel;
+class QMenu;
+class QTreeWidget;
+class IVexlReader;
+class IVexlWriter;
+class TTreeHolder;
+class TVexlActionMainMenuBar;
+class TVexlActionManager;
 class TVexlDataSet;
 
 // The action board of a main window, as the frame drives it.
@@ -168,9 +175,11 @@ public:
     virtual void DisconnectBeforeClose() {}
     // Where the side menu tree may lie (the move panels snap to it): the children rectangle.
     virtual QRect TreeMenuRectV() { return GetChildrenRect(); }
-    virtual void MakeMenuTree() {}
+    // Fills the side menu tree from the action bars (VexlMainWndActions.cpp).
+    virtual void MakeMenuTree(QTreeWidget *tree);
     virtual void FrmCustomExecute(QObject *) {}
-    virtual void ApplyDesign() {}
+    // Applies the module look to the panels, bars and menus (VexlMainWndActions.cpp).
+    virtual void ApplyDesign(bool RecreateFace);
     virtual int TopActionCenter() { return 0; }
     virtual void ExecActionCenter(int) {}
     virtual void NothingExecute(QObject *) {}
@@ -184,7 +193,35 @@ public:
     virtual void CheckIdle() {}
     virtual void ExportDesignToUsers(QWidget *, QObject *, QObject *, bool) {}
     // The developers' checking pass over the window's actions.
-    virtual void RezolvaActiuniPG() {}
+    virtual void RezolvaActiuniPG();
+
+    // ---- actions, menus and looks (VexlMainWndActions.cpp)
+    // Records the designed menu captions (ButtonsTo), translates the window's components (or only
+    // aCompon) and collects its buttons.
+    void SolveComponents(bool ButtonsTo, QObject *aCompon);
+    // The first collection of the buttons (once).
+    void GetButtons();
+    QString GetCaptionFromAction(QObject *sender, const QString &defCaption) const;
+    // The tree of the menus for translating them (Data = the items).
+    void MakeMenuTreeLexicon(QTreeWidget *tree);
+    void InitMenuTree();
+    // The side-menu button went down or up.
+    void BMenuClick();
+    void MakeNice(TVexlActionMainMenuBar *actionBar, bool bold);
+    void ArataBtnInactive(QMenu *popupAction);
+    void AscundeBtnInactive(QMenu *popupAction);
+    void EnableSpeedBtns(QWidget *panel, bool valid, int tip);
+    // The designed caption of a menu item ("&" removed), empty when the item is unknown.
+    QString MenuOrigCaption(const QObject *item) const;
+    // Places a docked side tree in the children band again (after the window was resized).
+    void PlaceMenuTree();
+
+    QPointer<TVexlActionManager> MainActionManager;
+    // "identity=caption" per menu item, as designed.
+    QStringList MenuOrigItems;
+    IVexlReader *CurrentReaderT = nullptr;
+    IVexlWriter *CurrentWriterT = nullptr;
+    QPointer<TTreeHolder> MenuTreeHolder;
 
     // ---- state the frame and its subclasses share
     QList<QWidget *> Children() const { return FChilds ? *FChilds : QList<QWidget *>(); }
