@@ -640,6 +640,51 @@ QImage TabFace(int width, int height, const QColor &c, bool light)
     return img;
 }
 
+// Three tab states side by side (normal, lighted, selected), each 90 wide and cut in thirds for tiling;
+// flat colours only, so that the tab controls can flood-fill the background and the selected body.
+QImage TabStripFace(const QColor &c, bool light)
+{
+    const int w = 270, h = 40, slice = 90, top = 12;
+    QImage img(w, h, QImage::Format_ARGB32);
+    const QColor back = light ? c.lighter(190) : c.lighter(170);
+    img.fill(back);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const QColor outline = c.darker(150);
+    const QColor bodies[3] = {light ? c.lighter(140) : c.lighter(118), light ? c.lighter(160) : c.lighter(135),
+                              light ? c.lighter(175) : c.lighter(150)};
+    // The strip under the tabs: an outline row over two body rows.
+    p.fillRect(QRect(0, h - 3, w, 1), outline);
+    p.fillRect(QRect(0, h - 2, w, 2), bodies[0]);
+    for (int s = 0; s < 3; ++s) {
+        const int x0 = s * slice;
+        QPolygon poly;
+        poly << QPoint(x0 + 1, h - 1) << QPoint(x0 + 5, top + 2) << QPoint(x0 + 8, top) << QPoint(x0 + slice - 9, top)
+             << QPoint(x0 + slice - 6, top + 2) << QPoint(x0 + slice - 2, h - 1);
+        p.setPen(Qt::NoPen);
+        p.setBrush(bodies[s]);
+        p.drawPolygon(poly);
+        p.setPen(outline);
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(poly);
+        if (s != 2)
+            p.drawLine(x0, h - 3, x0 + slice - 1, h - 3);
+    }
+    return img;
+}
+
+// The corner piece of the tab faces: its column gives the colours of the strip under the tabs.
+QImage TabCorner(const QColor &c)
+{
+    QImage img(2, 3, QImage::Format_ARGB32);
+    img.setPixelColor(0, 0, c.darker(150));
+    img.setPixelColor(1, 0, c.darker(150));
+    for (int y = 1; y < 3; ++y)
+        for (int x = 0; x < 2; ++x)
+            img.setPixelColor(x, y, c.lighter(118));
+    return img;
+}
+
 QImage TitlePiece(const QString &name, int w, int h)
 {
     QImage img = Gradient(QColor(0x5a, 0x6a, 0x7a), QColor(0x3a, 0x44, 0x50), w, h);
@@ -780,10 +825,10 @@ QVector<TNamedPicture> BuildSecondStore()
                           "Close1", "Close2", "Min1", "Min2", "Max1", "Max2", "Date1", "Date2", "Date3"})
         add(QString::fromLatin1(n), TitlePiece(QString::fromLatin1(n), 26, 22));
     add(QStringLiteral("TitleFace"), Gradient(QColor(0x5a, 0x6a, 0x7a), QColor(0x3a, 0x44, 0x50), 16, 26));
-    add(QStringLiteral("MenuTabCtrlFace120"), TabFace(120, 26, QColor(0x97, 0x6a, 0x28), false));
-    add(QStringLiteral("MenuTabCtrlFace120L"), TabFace(120, 26, QColor(0x97, 0x6a, 0x28), true));
-    add(QStringLiteral("TabCtrlFace120"), TabFace(120, 24, QColor(0xcc, 0xcc, 0xcc), false));
-    add(QStringLiteral("Tab"), TabFace(80, 22, QColor(0xb1, 0xac, 0x81), false));
+    add(QStringLiteral("MenuTabCtrlFace120"), TabStripFace(QColor(0x90, 0x90, 0x90), false));
+    add(QStringLiteral("MenuTabCtrlFace120L"), TabStripFace(QColor(0x97, 0x6a, 0x28), true));
+    add(QStringLiteral("TabCtrlFace120"), TabStripFace(QColor(0xa0, 0xa0, 0xa0), false));
+    add(QStringLiteral("Tab"), TabCorner(QColor(0x90, 0x90, 0x90)));
     add(QStringLiteral("TabDoc"), TabFace(80, 22, QColor(0x81, 0xac, 0xb1), false));
     add(QStringLiteral("Nav"), GlyphStrip(QStringLiteral("Urmator"), 28));
     {
