@@ -22,6 +22,7 @@ void TVexlDBDataConnection::SetDataSet(TVexlDataSet *dataSet)
     if (!props || !props->Info() || props->Info()->Detailed)
         return;
     TVexlDataSource::SetDataSet(dataSet);
+    m_view = dataSet;
     m_props = props;
     m_module = props->Info()->GetModule();
 }
@@ -30,10 +31,10 @@ void TVexlDBDataConnection::ReleaseDataConnection()
 {
     if (!m_module)
         return;
-    TVexlDataSet *view = TVexlDataSource::DataSet();
     TVexlDataSource::SetDataSet(nullptr);
     m_props = nullptr;
-    delete view; // a plain view's dataset belongs to whoever asked the definition for it
+    delete m_view.data(); // a plain view's dataset belongs to whoever asked the definition for it
+    m_view = nullptr;
     TVexlDBModule *module = m_module;
     m_module = nullptr;
     module->DropUse();

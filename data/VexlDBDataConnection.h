@@ -35,4 +35,5 @@ public:
 private:
     QPointer<TVexlDBModule> m_module;
     QPointer<TVexlDBDataViewProps> m_props;
+    QPointer<TVexlDataSet> m_view; // the view dataset may be freed by its definition first
 };

@@ -1,0 +1,135 @@
+// Document validation, design queries and SQL on change against the throwaway PostgreSQL: the
+// document's values reach the server as bound parameters of the right kinds, and a value that looks
+// like SQL stays a value.
+#include "DocTestSupport.h"
+
+#include "DataSources.h"
+#include "DesignMarks.h"
+
+#include <QRandomGenerator>
+
+namespace {
+QString env(const char *name)
+{
+    return qEnvironmentVariable(name);
+}
+} // namespace
+
+class PgDocumentsTest : public DocumentFixture {
+protected:
+    void SetUp() override
+    {
+        DocumentFixture::SetUp();
+        TVexlSQLConnection::SetDriverFactory(savedFactory);
+        PostgresMode = true;
+        ASSERT_FALSE(env("VX_TEST_PGPORT").isEmpty()) << "VX_TEST_PG* not set: start the test server first";
+        server = fresh();
+        database = QStringLiteral("vxdoc_%1").arg(QRandomGenerator::global()->generate64(), 0, 16);
+        server->ExecuteDirect("CREATE DATABASE " + database, true);
+        conn = fresh();
+        MainConnection = conn.get();
+        conn->ExecuteDirect(
+            "CREATE TABLE tmp_doc (cod int, nr varchar(10), den varchar(60), val float8, data timestamp, nota varchar(60));"
+            "INSERT INTO tmp_doc VALUES (1, 'F1', 'O''Neil', 12.5, '2026-02-03 10:30', '''; drop table tmp_lin; --');"
+            "CREATE TABLE tmp_lin (cod int, coddoc int, art varchar(10), cant float8);"
+            "INSERT INTO tmp_lin VALUES (1, 1, 'A', 2), (2, 1, 'B', 5), (3, 1, 'C', 7.5);"
+            "CREATE TABLE art (cod varchar(10), den varchar(30), q numeric(10,2));"
+            "INSERT INTO art VALUES ('A', 'Ace', 10), ('B', 'Bolt', 1), ('C', 'Cui', 3);"
+            "CREATE TABLE cfgactions (cod int, tipdoc int, motor int, tip int, idactiune int, sqltext text, mesaj varchar(200));",
+            true);
+        cfg = std::make_unique<TVexlDBSQLTable>();
+        cfg->SetConnection(conn.get());
+        cfg->SetSQL("select * from cfgactions");
+        cfg->Open();
+        cfg->SetIndexFieldNames("TIPDOC;MOTOR;TIP");
+
+        master = std::make_unique<TVexlDBMasterTable>();
+        master->SetConnection(conn.get());
+        master->SetTableName("TMP_DOC");
+        master->PackageName = "PKG_DOC";
+        master->TipDocTbl = 1005;
+        detail = std::make_unique<TVexlDBDetailTable>();
+        detail->SetTableName("TMP_LIN");
+        detail->SetMasterTable(master.get());
+        master->OpenForAppend();
+    }
+    void TearDown() override
+    {
+        detail.reset();
+        master.reset();
+        cfg.reset();
+        conn.reset();
+        if (server && !database.isEmpty())
+            server->ExecuteDirect("DROP DATABASE IF EXISTS " + database + " WITH (FORCE)", true);
+        server.reset();
+        DocumentFixture::TearDown();
+    }
+    std::unique_ptr<TVexlSQLConnection> fresh()
+    {
+        auto c = std::make_unique<TVexlSQLConnection>();
+        c->Params.SetValue("Server", env("VX_TEST_PGHOST"));
+        c->Params.SetValue("Port", env("VX_TEST_PGPORT"));
+        c->Params.SetValue("DataBase", database.isEmpty() ? env("VX_TEST_PGDATABASE") : database);
+        c->Params.SetValue("User_Name", env("VX_TEST_PGUSER"));
+        c->Params.SetValue("Password", env("VX_TEST_PGPASSWORD"));
+        c->Params.SetValue("ApplicationName", "vx_documents_pg_tests");
+        c->SetConnected(true);
+        return c;
+    }
+    QString scalar(const QString &sql)
+    {
+        auto rows = conn->OpenSQL(sql);
+        return rows->rowCount() && !rows->isNull(0, 0) ? rows->value(0, 0).toString() : QString();
+    }
+    std::unique_ptr<TVexlSQLConnection> server;
+    QString database;
+};
+
+TEST_F(PgDocumentsTest, ServerChecksMatchTheDocumentsValuesOfEveryKind)
+{
+    // Text (upper-cased as the configured texts expect), float, date-time and a value that looks like SQL.
+    addCfg(2, 2, 1,
+           "select den as NUME from tmp_doc where upper(den) = <<DOC.DEN>> and val = <<DOC.VAL>> "
+           "and data = <<DOC.DATA>> and upper(nota) = <<DOC.NOTA>> and cod = <<DOC.COD>>",
+           "Gasit <NUME>");
+    EXPECT_THROW(master->ValidateExtensii(), EAbort);
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_EQ(windows[0].first, "\r\nGasit O'Neil");
+    EXPECT_EQ(scalar("select count(*) from tmp_lin"), "3");
+}
+
+TEST_F(PgDocumentsTest, LineChecksAndImportQueriesRunOncePerLine)
+{
+    addCfg(2, 1, 1, "select a.den as DEN from art a where a.cod = <LIN.ART> and a.q >= <LIN.CANT>", "Stoc ajunge: <DEN>");
+    nextAnswer = mrYes;
+    EXPECT_NO_THROW(master->ValidateExtensii());
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_EQ(windows[0].first, "\r\nStoc ajunge: Ace");
+    ASSERT_EQ(questions.size(), 1);
+
+    // The line's own values in the select list come back as text and numbers.
+    master->MainDetail = detail.get();
+    addCfg(2, 4, 7, "select <LIN.ART> as ART, <LIN.CANT> * 2 as DUBLU, a.q from art a where a.cod = <LIN.ART>", "Import");
+    QString mesaj;
+    std::unique_ptr<TVexlMemTable> rows(master->CursorFromDesignSQL(7, mesaj));
+    EXPECT_EQ(mesaj, "Import");
+    ASSERT_EQ(rows->RecordCount(), 3);
+    rows->Last();
+    EXPECT_EQ(rows->FieldByName("ART")->AsString(), "C");
+    EXPECT_DOUBLE_EQ(rows->FieldByName("DUBLU")->AsFloat(), 15.0);
+    EXPECT_DOUBLE_EQ(rows->FieldByName("Q")->AsFloat(), 3.0);
+}
+
+TEST_F(PgDocumentsTest, SqlOnChangeFillsTheRecordFromTheServer)
+{
+    dictRow("DOC", "VAL", 0, "Valoare", "N", 1005, 0, "select 'Den ' || <FIELD> as DEN, q::varchar as NR from art where q = <FIELD>");
+    TVexlDBDataSource source;
+    source.SetDataSet(master.get());
+    source.SetActiv_SQLonChange(true);
+    ASSERT_TRUE(source.Activ_SQLonChange());
+    master->Edit();
+    master->FieldByName("VAL")->SetValue(3.0);
+    EXPECT_EQ(master->FieldByName("DEN")->AsString(), "Den 3");
+    EXPECT_EQ(master->FieldByName("NR")->AsString(), "3.00");
+    master->Cancel();
+}
