@@ -1,6 +1,7 @@
 #include "VexlDBControls.h"
 
 #include "CalcExpression.h"
+#include "ControlHelpers.h"
 #include "DbUtils.h"
 #include "DesignerHooks.h"
 #include "Globals.h"
@@ -203,6 +204,18 @@ bool IsDateFieldType(TFieldType type)
 bool IsNumericEditType(TFieldType type)
 {
     return type == TFieldType::Float || type == TFieldType::Decimal;
+}
+
+void ApplyLargeFontSize(QWidget *control)
+{
+    if (!LargeFontMode)
+        return;
+    QFont f = control->font();
+    const int points = f.pointSize() > 0 ? f.pointSize() : qRound(f.pixelSize() * 72.0 / 96.0);
+    if (points == 8) {
+        f.setPointSize(LargeFontSize);
+        control->setFont(f);
+    }
 }
 
 // ---------------------------------------------------------------- edit
@@ -714,6 +727,11 @@ void TVexlDBActiveMemo::Click()
         OnClick();
 }
 
+void TVexlDBActiveMemo::Loaded()
+{
+    ApplyLargeFontSize(this);
+}
+
 void TVexlDBActiveMemo::SendNotice()
 {
     if (NoticeFolder.isEmpty())
@@ -977,6 +995,31 @@ void TVexlDBActiveCombo::hidePopup()
     TVexlActiveCombo::hidePopup();
     if (!FDataLink.Editing())
         DataChange();
+}
+
+void TVexlDBActiveCombo::Loaded()
+{
+    ApplyLargeFontSize(this);
+}
+
+void TVexlDBActiveCombo::RegripAfterMove()
+{
+    if (DesignModeActive && DesignSingleSelect && Selectat()) {
+        SetSelectat(false);
+        SetSelectat(true);
+    }
+}
+
+void TVexlDBActiveCombo::moveEvent(QMoveEvent *event)
+{
+    QComboBox::moveEvent(event);
+    RegripAfterMove();
+}
+
+void TVexlDBActiveCombo::resizeEvent(QResizeEvent *event)
+{
+    QComboBox::resizeEvent(event);
+    RegripAfterMove();
 }
 
 bool TVexlDBActiveCombo::AcceptsChar(QChar c) const

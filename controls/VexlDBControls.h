@@ -79,6 +79,8 @@ bool LinkInEditingState(const TVexlFieldDataLink &link);
 // Field type groups the controls tell apart.
 bool IsDateFieldType(TFieldType type);
 bool IsNumericEditType(TFieldType type); // float and decimal: arithmetic is allowed
+// With large fonts a font of size 8 becomes LargeFontSize.
+void ApplyLargeFontSize(QWidget *control);
 
 class TVexlDBActiveEdit : public TVexlActiveEdit {
     Q_OBJECT
@@ -161,6 +163,8 @@ public:
     TVexlFieldDataLink &DataLink() { return FDataLink; }
 
     void Click() override;
+    // After the window description: the large-font rule of the edit.
+    void Loaded();
     // Offers to send the text as a notice file into NoticeFolder.
     void SendNotice();
     void DoExit();
@@ -218,6 +222,8 @@ public:
     void Change();
     void showPopup() override;
     void hidePopup() override;
+    // After the window description: the large-font rule of the edit.
+    void Loaded();
 
     std::function<void(QMouseEvent *)> OnMouseDown;
 
@@ -226,8 +232,12 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The grips follow a move or resize, without telling the design surface.
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void RegripAfterMove();
     void DataChange();
     void UpdateData();
     void DefaultDataChange();

@@ -437,6 +437,14 @@ void TVexlDBLookup::Loaded()
     BuildText();
 }
 
+bool TVexlDBLookup::eventFilter(QObject *watched, QEvent *e)
+{
+    const bool result = TVexlGlassButton::eventFilter(watched, e);
+    if (watched == parentWidget() && (e->type() == QEvent::PaletteChange || e->type() == QEvent::DynamicPropertyChange))
+        FaceColor = DarkenColor(BackColor, 20);
+    return result;
+}
+
 // ---- painting
 
 bool TVexlDBLookup::Pressed() const

@@ -53,6 +53,7 @@ class TVexlDBLookup : public TVexlGlassButton {
     Q_PROPERTY(QString Text READ Text)
     Q_PROPERTY(int TextToRightWidth READ TextToRightWidth WRITE SetTextToRightWidth)
     Q_PROPERTY(unsigned EditMode MEMBER EditMode)
+    Q_PROPERTY(int ImageIndex MEMBER ImageIndex)
 
 public:
     explicit TVexlDBLookup(QWidget *owner = nullptr);
@@ -79,6 +80,7 @@ public:
 
     QString Separator = QStringLiteral(";");
     TVexlDBEditMode EditMode = AllEditOperations;
+    int ImageIndex = -1; // picture of the face, copied by the designer
     // Told of the field when a key is written into it.
     QPointer<TVexlDBEventProxy> EventProxy;
     std::function<void()> OnChange;
@@ -117,6 +119,8 @@ protected:
     void DrawItem(QPainter &p) override;
     void keyPressEvent(QKeyEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
+    // A new colour of the parent gives a new face colour too.
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     void FieldDataChange();
