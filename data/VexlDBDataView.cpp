@@ -18,6 +18,8 @@
 #include "VexlSqlConnection.h"
 
 #include <QCoreApplication>
+#include <QDialog>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -333,7 +335,6 @@ TVexlDBSQLTable *TVexlDBDataViewInfo::GetView(int ident)
 
 TVexlDBSQLTable *TVexlDBDataViewInfo::CreateViewDataSet(int ident)
 {
-    ProfilerGuard timing(QStringLiteral("GetView"));
     TVexlDBSQLTable *ds = nullptr;
     switch (ViewMode) {
     case vmSQLTable:
@@ -427,12 +428,44 @@ void placeEditForm(QWidget *form, QWidget *allignForm)
     }
 }
 
+// Ends a local loop when the watched form hides.
+class HideWatcher : public QObject {
+public:
+    explicit HideWatcher(QEventLoop *loop) : m_loop(loop) {}
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Hide)
+            m_loop->quit();
+        return false;
+    }
+
+private:
+    QEventLoop *m_loop;
+};
+
 int showEditForm(QWidget *form, bool nonModal)
 {
     if (ViewEditFormOps.Show)
         return ViewEditFormOps.Show(form, nonModal);
+    if (nonModal) {
+        form->show();
+        form->raise();
+        return 0;
+    }
+    if (auto *dialog = qobject_cast<QDialog *>(form))
+        return dialog->exec();
+    // A plain widget is modal until it is hidden or freed.
+    QEventLoop loop;
+    HideWatcher watcher(&loop);
+    QPointer<QWidget> f(form);
+    form->installEventFilter(&watcher);
+    QObject::connect(form, &QObject::destroyed, &loop, &QEventLoop::quit);
+    form->setWindowModality(Qt::ApplicationModal);
     form->show();
-    form->raise();
+    if (f && f->isVisible())
+        loop.exec();
+    if (f)
+        f->removeEventFilter(&watcher);
     return 0;
 }
 

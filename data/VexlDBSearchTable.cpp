@@ -140,7 +140,14 @@ void TVexlDBDirectSearchTable::Refresh()
 
 void TVexlDBDirectSearchTable::InternalOpen()
 {
+    // Without a definition the text is the one last given (the expanded text of the previous open
+    // has its markers filled in and cannot be filtered again).
     QString text = SQL();
+    if (m_sqlProps && m_sqlProps->Count() > 0)
+        text = m_sqlProps->GetSQLWithOwner();
+    else if (!m_expandedSql.isNull() && text == m_expandedSql)
+        text = m_templateSql;
+    m_templateSql = text;
     if (TVexlDBDataViewInfo *info = infoOf(this)) {
         info->SaveName = moduleName(info) + QLatin1Char('_') + info->objectName();
         if (info->IsCustomForm)
@@ -159,9 +166,9 @@ void TVexlDBDirectSearchTable::InternalOpen()
     // before its first filter): the filter then wraps the whole text.
     if (filtering && !filter.isEmpty() && !hasFilterMarker(text))
         text = QStringLiteral("SELECT * FROM (") + text + QStringLiteral(") VX_FILTRU WHERE ") + filter;
-    SetSQL(ExpandSqlMarkers(text, filtering, filter));
+    m_expandedSql = ExpandSqlMarkers(text, filtering, filter);
+    SetSQL(m_expandedSql);
     SearchTableOpened = true;
-    m_openStart = QDateTime::currentMSecsSinceEpoch();
     try {
         TVexlDBSQLTable::InternalOpen();
     } catch (...) {
@@ -172,10 +179,8 @@ void TVexlDBDirectSearchTable::InternalOpen()
 
 void TVexlDBDirectSearchTable::DoAfterOpen()
 {
-    TVexlDBSQLTable::DoAfterOpen();
+    TVexlDBSQLTable::DoAfterOpen(); // traces the open's duration
     SearchTableOpened = false;
-    if (TracingActive())
-        TraceSqlTime(QString(), QDateTime::currentMSecsSinceEpoch() - m_openStart);
 }
 
 // ---------------------------------------------------------------- TVexlDBFilteredDirectSearchTable

@@ -57,7 +57,7 @@ protected:
     TVexlDBSQLProperty *m_sqlProps = nullptr;
 
 private:
-    qint64 m_openStart = 0;
+    QString m_templateSql, m_expandedSql;
 };
 
 class TVexlDBFilteredDirectSearchTable : public TVexlDBDirectSearchTable {

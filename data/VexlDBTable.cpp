@@ -4,6 +4,8 @@
 
 #include <QScopeGuard>
 
+#include <climits>
+
 #include "DbUtils.h"
 #include "Globals.h"
 #include "MessageDialog.h"
@@ -75,8 +77,9 @@ void TVexlDBTable::SetCurrentView(QObject *value)
     QPointer<TVexlDBDataViewProps> p(props);
     MasterRecordSource = [p]() -> qint64 { return p ? p->CrtRecCod() : -1; };
     RefreshViewRecord = [p](qint64 recId, bool add) {
+        // A key beyond the view's integer codes cannot be located: the view reopens on its row number.
         if (p)
-            p->RefreshCrtRecord(int(recId), add);
+            p->RefreshCrtRecord(recId >= 0 && recId <= INT_MAX ? int(recId) : -1, add);
     };
 }
 

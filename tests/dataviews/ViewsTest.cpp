@@ -85,6 +85,7 @@ protected:
         UnregisterSearchFormClass("TVexlSForm");
         UnregisterSearchFormClass("TVexlSFormExt");
         qApp->setProperty("Tag", QVariant());
+        ViewEditFormOps = {};
         CurrentUserCode = 0;
         SetUserRightsLoader(nullptr);
         FreeUserRights();
@@ -316,6 +317,91 @@ TEST_F(ViewsTest, AddOneRecordWithoutTheAddRightAnswersMinusOne)
     EXPECT_FALSE(table->Active());
 }
 
+TEST_F(ViewsTest, EditOneRecordFindsTheCodeBindsTheFormAndClosesAfterAModalEdit)
+{
+    TVexlDBDataViewInfo *info = makeView(TServerKind::PostgreSQL, vmQuery, "SELECT COD, DEN FROM FACT");
+    script->AddRows("FACT", factRows({{1, "a"}, {2, "b"}}), false);
+    auto *table = new TVexlDBTable(module);
+    table->SetTableName("TMP_FACT");
+    info->SetTable(table);
+    info->EditMode = eoView | eoEdit;
+    info->Detailed = true;
+    info->Package = "PKG_FACT";
+    // The document table's open reads the document through its server procedures.
+    TProcDescription go;
+    go.QualifiedName = "FIRMA1.PKG_FACT_SP_GOTORECORD";
+    go.Params.Add("P_COD");
+    script->AddProc(go);
+    TProcDescription clear;
+    clear.QualifiedName = "FIRMA1.SP_CLEARTABLE";
+    clear.Params.Add("P_TABLE");
+    script->AddProc(clear);
+    TVexlDBSQLTable *view = info->GetView(1);
+    QPointer<QWidget> made;
+    info->EditClass = [&made](QWidget *owner) -> QWidget * {
+        made = new QWidget(owner);
+        return made.data();
+    };
+    int boundIdent = 0, shows = 0;
+    QObject *boundStub = nullptr;
+    TVexlDBTable *boundTable = nullptr;
+    QString logName;
+    bool modal = false;
+    ViewEditFormOps.Bind = [&](QWidget *, TVexlDBTable *t, int ident, QObject *stub, QObject *) {
+        boundTable = t;
+        boundIdent = ident;
+        boundStub = stub;
+    };
+    ViewEditFormOps.Prepare = [&](QWidget *, const QString &name) { logName = name; };
+    ViewEditFormOps.Show = [&](QWidget *form, bool nonModal) {
+        ++shows;
+        modal = !nonModal;
+        EXPECT_EQ(form, made.data());
+        EXPECT_TRUE(table->Active());
+        EXPECT_EQ(view->Fields(0)->AsInteger(), 2);
+        return 1;
+    };
+    info->EditOneRecord(7, nullptr, 0, 2, false, false, nullptr);
+    EXPECT_EQ(shows, 1);
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(boundTable, table);
+    EXPECT_EQ(boundIdent, 7);
+    EXPECT_EQ(boundStub, info->EventStub());
+    EXPECT_EQ(logName, "TMP_FACT");
+    EXPECT_EQ(module->Tag, 7);
+    // The located row's code went to the server as the document key.
+    bool gone = false;
+    for (const TRecordedCall &call : script->Calls())
+        if (call.Kind == "call" && call.Sql.endsWith("GOTORECORD")) {
+            ASSERT_EQ(call.Params.size(), 1);
+            EXPECT_EQ(call.Params[0].second.toLongLong(), 2);
+            gone = true;
+        }
+    EXPECT_TRUE(gone);
+    EXPECT_TRUE(made.isNull()); // a modal edit frees its form
+    EXPECT_FALSE(table->Active());
+    EXPECT_FALSE(view->Active());
+    EXPECT_TRUE(shown.isEmpty());
+
+    // A code the view lacks: the message with the code, and no form.
+    info->EditOneRecord(7, nullptr, 0, 99, false, false, nullptr);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].text.contains("Nu gasesc codul pentru editare")) << shown[0].text.toStdString();
+    EXPECT_TRUE(shown[0].text.contains("99"));
+    EXPECT_EQ(shows, 1);
+
+    // Without the view right the form is made, refused and freed.
+    grantRights(1 | 8);
+    shown.clear();
+    info->EditOneRecord(7, nullptr, 0, 1, false, false, nullptr);
+    EXPECT_EQ(shows, 1);
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_TRUE(made.isNull());
+
+    info->EditOneRecord(7, nullptr, 0, 0, false, false, nullptr); // code 0: nothing at all
+    EXPECT_EQ(shown.size(), 1);
+}
+
 // ---------------------------------------------------------------- design file
 
 TEST_F(ViewsTest, TheDesignFileIsCutIntoItsBlocks)
@@ -439,6 +525,21 @@ TEST_F(ViewsTest, AFilterWithoutAMarkerInTheTextWrapsIt)
     std::unique_ptr<TVexlDBSQLTable> v(info->GetView(1));
     v->Open();
     EXPECT_EQ(statements({"open"}), QStringList({"SELECT * FROM (SELECT COD, DEN FROM FACT) VX_FILTRU WHERE 1=0"}));
+}
+
+TEST_F(ViewsTest, AFilteredTableWithoutADefinitionKeepsItsMarkersForTheNextFilter)
+{
+    useServer(TServerKind::PostgreSQL);
+    conn = connect("FIRMA1");
+    TVexlDBFilteredDirectSearchTable t;
+    t.SetConnection(conn.get());
+    t.SetSQL("SELECT COD FROM FACT <where_filter>");
+    t.Open();
+    t.SetSimpleSQLFilter("COD = 1");
+    t.SetSimpleSQLFilter("COD = 2");
+    EXPECT_EQ(statements({"open"}), QStringList({"SELECT COD FROM FACT  WHERE 1=0", "SELECT COD FROM FACT  WHERE COD = 1",
+                                                 "SELECT COD FROM FACT  WHERE COD = 2"}));
+    EXPECT_EQ(t.SimpleSQLFilter(), "COD = 2");
 }
 
 TEST_F(ViewsTest, TheDefinitionBuildsItsSqlFromTheDesignFileAtOpen)
