@@ -70,6 +70,8 @@ protected:
         EditRefusedHook = nullptr;
         DesignModeActive = false;
         ScriptRecording = false;
+        TouchInputActive = false;
+        VexlDBControlHooks::DBAlphaKeysExecute = nullptr;
         VexlPlaybackHooks::PlaybackPanel = nullptr;
         VexlPlaybackHooks::PaintPanelData = nullptr;
         VexlPlaybackHooks::ActivatePanelNext = nullptr;
@@ -276,6 +278,52 @@ TEST_F(DBControlsTest, EditRecordsItsLineOnLeavingWhileEditing)
     EXPECT_EQ(lines[0], "Form('FrmTest').Set('EdNume', 'Vlad', 'Nume');");
     EXPECT_EQ(lines[2], "Form('FrmTest').Set('EdNume', '[Enter]', 'Nume');");
     EXPECT_EQ(table->FieldByName("NUME")->AsString(), "Vlad");
+}
+
+TEST_F(DBControlsTest, TouchKeyboardTypesIntoTheField)
+{
+    auto *edit = make<TVexlDBActiveEdit>("EdNume", "NUME");
+    int opened = 0;
+    QString answer = "Nou";
+    int result = 1;
+    QColor during;
+    VexlDBControlHooks::DBAlphaKeysExecute = [&](bool, QString &text, TVexlField *field, TVexlDataSource *src,
+                                                 bool withTime, QWidget *align) {
+        ++opened;
+        EXPECT_EQ(src, source);
+        if (field->FieldName() == "NUME") {
+            EXPECT_FALSE(withTime);
+            EXPECT_EQ(align, edit);
+        }
+        during = edit->palette().color(QPalette::Base);
+        text = answer;
+        return result;
+    };
+    const QColor before = edit->palette().color(QPalette::Base);
+    TouchInputActive = true;
+    edit->Click();
+    EXPECT_EQ(opened, 0); // browsing: no keyboard
+    table->Edit();
+    edit->Click();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(during, ToQColor(TouchInputColor));
+    EXPECT_EQ(edit->palette().color(QPalette::Base), before);
+    EXPECT_EQ(table->FieldByName("NUME")->AsString(), "Nou");
+    result = 2;
+    answer = "Altul";
+    edit->Click();
+    EXPECT_EQ(table->FieldByName("NUME")->AsString(), "Nou");
+    TouchInputActive = false;
+
+    // A double click on a date opens the keyboard once, touch input or not.
+    auto *date = make<TVexlDBActiveEdit>("EdData", "DATA");
+    answer = "01.02.2025";
+    result = 1;
+    QTest::mouseDClick(date, Qt::LeftButton);
+    EXPECT_EQ(opened, 3);
+    EXPECT_FALSE(TouchInputActive);
+    EXPECT_EQ(table->FieldByName("DATA")->AsDate(), QDate(2025, 2, 1));
+    VexlDBControlHooks::DBAlphaKeysExecute = nullptr;
 }
 
 // ---- memo

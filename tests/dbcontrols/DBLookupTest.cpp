@@ -9,6 +9,7 @@
 #include "VexlDBDataView.h"
 #include "VexlDBEventProxy.h"
 #include "VexlDBLookup.h"
+#include "VexlDBModule.h"
 #include "VexlDBSearchTable.h"
 
 #include <QApplication>
@@ -240,6 +241,48 @@ TEST_F(DBLookupTest, NoSearchWhenTheRecordCannotEditOrTheDesignerIsOpen)
     DesignModeActive = true;
     lookup->Click();
     EXPECT_EQ(search->Shown, 0);
+}
+
+// A module that tells which record it was asked to show.
+class ShowingModule : public TVexlDBModule {
+public:
+    using TVexlDBModule::TVexlDBModule;
+    QStringList Shown;
+    void ShowRecord(qint64 cod, const QString &fldName) override { Shown << fldName + "=" + QString::number(cod); }
+};
+
+struct InfoProvider : IVexlObjectInfoProvider {
+    QStringList Shown;
+    void ShowRecord(qint64 code, const QString &fieldName) override { Shown << fieldName + "=" + QString::number(code); }
+};
+
+TEST_F(DBLookupTest, RightClickShowsTheRecordBehindTheKey)
+{
+    ShowingModule module;
+    view->setParent(&module);
+    QTest::mouseClick(lookup, Qt::RightButton, {}, QPoint(20, 20));
+    EXPECT_EQ(module.Shown, QStringList({"CODPART=2"}));
+
+    lookup->SetTag(999);
+    QTest::mouseClick(lookup, Qt::RightButton, {}, QPoint(20, 20));
+    lookup->SetTag(0);
+    NormalRightClick = false;
+    QTest::mouseClick(lookup, Qt::RightButton, {}, QPoint(20, 20));
+    NormalRightClick = true;
+    EXPECT_EQ(module.Shown.size(), 1);
+
+    // An object code of a module's record goes to the object information.
+    InfoProvider provider;
+    ObjectInfoProvider = &provider;
+    ShowingModule recordModule;
+    record->setParent(&recordModule);
+    lookup->SetDataField("CodObiect_Part");
+    lookup->SetKeyValue(5);
+    lookup->ShowObjectInfo();
+    ObjectInfoProvider = nullptr;
+    EXPECT_EQ(provider.Shown, QStringList({"CodObiect=5"}));
+    record->setParent(form.get());
+    view->setParent(form.get());
 }
 
 TEST_F(DBLookupTest, LayoutFollowsTheShowOptions)
