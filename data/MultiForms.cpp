@@ -5,6 +5,7 @@
 #include "DesignMarks.h"
 #include "MessageDialog.h"
 #include "VexlDBModule.h"
+#include "VexlEvents.h"
 #include "VexlSqlConnection.h"
 
 TMultiFormsHooks MultiFormsHooks;
@@ -74,6 +75,15 @@ TMultiFormsItem::~TMultiFormsItem()
         Button->setText(QStringLiteral("..."));
         pressButton(Button, false);
     }
+}
+
+bool TMultiFormsItem::event(QEvent *e)
+{
+    if (VexlMessageOf(e) == WM_VEXL_FORMCLOSED && m_owner && m_owner->SearchForm()) {
+        PostVexlMessage(m_owner->SearchForm(), WM_VEXL_FORMCLOSED, static_cast<TVexlMessageEvent *>(e)->WParam);
+        return true;
+    }
+    return QObject::event(e);
 }
 
 void TMultiFormsItem::SetCaption(const QString &s)

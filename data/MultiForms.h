@@ -34,6 +34,11 @@ public:
     QString Caption() const { return m_caption; }
     void SetCaption(const QString &s);
 
+protected:
+    // A closing edit form that knows no search form tells its item; the item passes the news on to
+    // the window of its list, the search form.
+    bool event(QEvent *e) override;
+
 private:
     friend class TMultiFormsObj;
     QPointer<TMultiFormsObj> m_owner;

@@ -1,5 +1,6 @@
 #include "VexlDBDataConnection.h"
 
+#include "DbUtils.h"
 #include "VexlDBDataView.h"
 #include "VexlDBModule.h"
 
@@ -38,4 +39,18 @@ void TVexlDBDataConnection::ReleaseDataConnection()
     TVexlDBModule *module = m_module;
     m_module = nullptr;
     module->DropUse();
+}
+
+TVexlDBDataConnection *DataConnectionByNumber(int number)
+{
+    return GetDataConnectionByNumber ? GetDataConnectionByNumber(number) : nullptr;
+}
+
+TVexlDataSet *OpenDataConnectionByNumber(int number)
+{
+    TVexlDBDataConnection *dc = DataConnectionByNumber(number);
+    TVexlDataSet *ds = dc ? dc->DataSet() : nullptr;
+    if (ds && !ds->Active())
+        ds->Open();
+    return ds;
 }

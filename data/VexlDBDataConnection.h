@@ -37,3 +37,10 @@ private:
     QPointer<TVexlDBDataViewProps> m_props;
     QPointer<TVexlDataSet> m_view; // the view dataset may be freed by its definition first
 };
+
+// The data connection of a lookup source number (1 to 15 standard sources, 101 and above document
+// templates, 1000 and above user documents) through the host's GetDataConnectionByNumber; nil
+// without a host handler or for a number it does not know.
+TVexlDBDataConnection *DataConnectionByNumber(int number);
+// Its dataset, opened (for the field lists of designers and lookups); nil when there is none.
+TVexlDataSet *OpenDataConnectionByNumber(int number);

@@ -290,3 +290,22 @@ TEST_F(DocValidationTest, DesignQueriesGiveRowsOfTheirOwn)
     EXPECT_EQ(lines->RecordCount(), 3);
     EXPECT_EQ(script->Statements({"open"}).filter("PRETURI").size(), 3);
 }
+
+TEST_F(DocValidationTest, OracleStatementsKeepTheirNamedParameters)
+{
+    useServer(TServerKind::Oracle);
+    open();
+    ASSERT_TRUE(cfg->Locate("COD", addCfg(2, 2, 9, "select 1 as A from <owner>.t where c = <DOC.VAL> and d = <DOC.DATA> and n = <DOC.DEN>", "")));
+    master->TestSQLValidare(cfg.get());
+    const QVector<TRecordedCall> calls = script->Calls();
+    const TRecordedCall *sent = nullptr;
+    for (const TRecordedCall &c : calls)
+        if (c.Kind == "open" && c.Sql.contains(".T WHERE"))
+            sent = &c;
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(sent->Sql, "SELECT 1 AS A FROM FIRMA1.T WHERE C = TO_NUMBER(:VXP_3) AND D =  TO_DATE(:VXP_1, 'DD.MM.YYYY HH24:MI')  AND N = :VXP_2");
+    ASSERT_EQ(sent->Params.size(), 3);
+    EXPECT_EQ(sent->Params[0].second.toString(), "12.5");
+    EXPECT_EQ(sent->Params[1].second.toString(), "03.02.2026 10:30");
+    EXPECT_EQ(sent->Params[2].second.toString(), "O'NEIL");
+}

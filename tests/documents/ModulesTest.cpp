@@ -7,6 +7,7 @@
 #include "VexlDBDataConnection.h"
 #include "VexlDBDataView.h"
 #include "VexlDBModule.h"
+#include "VexlEvents.h"
 
 #include <QPushButton>
 
@@ -241,7 +242,57 @@ TEST_F(MultiFormsTest, AModuleThatDoesNotFollowDocumentsSaysSo)
     SetPlainMessageSink(nullptr);
 }
 
+namespace {
+struct ClosedListener : QObject {
+    QVector<qintptr> closed;
+    bool event(QEvent *e) override
+    {
+        if (VexlMessageOf(e) == WM_VEXL_FORMCLOSED) {
+            closed << static_cast<TVexlMessageEvent *>(e)->WParam;
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+} // namespace
+
+TEST_F(MultiFormsTest, AFormClosedNewsReachesTheSearchFormThroughItsItem)
+{
+    ClosedListener sf;
+    TMultiFormsObj l(module.get(), &sf);
+    TMultiFormsItem item(&l);
+    l.NewItem(&item);
+    PostVexlMessage(&item, WM_VEXL_FORMCLOSED, 1234);
+    QCoreApplication::sendPostedEvents(&item);
+    QCoreApplication::sendPostedEvents(&sf);
+    EXPECT_EQ(sf.closed, QVector<qintptr>({1234}));
+}
+
 // ---------------------------------------------------------------- data connection
+
+TEST_F(ModulesTest, LookupSourcesByNumberGoThroughTheHost)
+{
+    EXPECT_EQ(DataConnectionByNumber(3), nullptr);
+    EXPECT_EQ(OpenDataConnectionByNumber(3), nullptr);
+    conn = connect("FIRMA1");
+    MainConnection = conn.get();
+    TVexlDBModule *shared = nullptr;
+    TVexlDBModule::AllocModule(shared, conn.get());
+    auto *info = new TVexlDBDataViewInfo(shared);
+    info->ViewMode = vmSQL;
+    info->GetViewClosed = true;
+    info->SQL()->SetText("select codpers, nume from pers");
+    TVexlDBDataConnection pers;
+    pers.SetDataSet(info->GetView(1));
+    GetDataConnectionByNumber = [&](int n) { return n == 3 ? &pers : nullptr; };
+    EXPECT_EQ(DataConnectionByNumber(4), nullptr);
+    TVexlDataSet *ds = OpenDataConnectionByNumber(3);
+    ASSERT_NE(ds, nullptr);
+    EXPECT_TRUE(ds->Active());
+    EXPECT_EQ(script->Statements({"open"}).filter("from pers", Qt::CaseInsensitive).size(), 1);
+    GetDataConnectionByNumber = nullptr;
+    pers.ReleaseDataConnection(); // the module goes with its last use
+}
 
 TEST_F(ModulesTest, ADataConnectionHoldsOneUseOfItsViewsModule)
 {
