@@ -178,10 +178,20 @@ void copyRows(TVexlDataSet *from, TVexlMemTable *to)
     to->First();
 }
 
+// Controls off while the lines are walked; the user's current line comes back afterwards.
 struct DisabledControls {
-    explicit DisabledControls(TVexlDataSet *ds) : m_ds(ds) { m_ds->DisableControls(); }
-    ~DisabledControls() { m_ds->EnableControls(); }
+    explicit DisabledControls(TVexlDataSet *ds) : m_ds(ds), m_bookmark(ds->GetBookmark()) { m_ds->DisableControls(); }
+    ~DisabledControls()
+    {
+        try {
+            if (m_bookmark >= 0 && m_ds->BookmarkValid(m_bookmark))
+                m_ds->GotoBookmark(m_bookmark);
+        } catch (const VexlException &) {
+        }
+        m_ds->EnableControls();
+    }
     TVexlDataSet *m_ds;
+    TBookmark m_bookmark;
 };
 } // namespace
 

@@ -177,7 +177,9 @@ TEST_F(DocValidationTest, ServerChecksRunOncePerLineWithTheLinesValuesBound)
     answer.fields = {{"A", TableFieldType::String, 10}};
     answer.rows = {{"B"}};
     script->AddRows("from art where cod = $1 and q >= CAST($2 AS NUMERIC)", answer);
+    detail->SetRecNo(2);
     EXPECT_THROW(master->ValidateExtensii(), EAbort);
+    EXPECT_EQ(detail->RecNo(), 2); // the user's line is kept
     QStringList sent;
     QStringList bound;
     for (const TRecordedCall &c : script->Calls())
