@@ -112,6 +112,23 @@ bool growsFont(const QWidget *w)
            w->inherits("TVexlDBActiveEdit") || w->inherits("TVexlDBActiveCombo");
 }
 
+// The buffer edit of a call: a password typed into it never reaches the test-script recorder.
+class TKeysBufferEdit : public TVexlActiveEdit {
+public:
+    using TVexlActiveEdit::TVexlActiveEdit;
+
+protected:
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        if (echoMode() == QLineEdit::Normal) {
+            TVexlActiveEdit::focusOutEvent(event);
+            return;
+        }
+        QLineEdit::focusOutEvent(event);
+        LabelExit();
+    }
+};
+
 } // namespace
 
 TColor KeysControlColor(const QWidget *control)
@@ -521,6 +538,9 @@ void TFrmAlphaKeys::FormShow()
         PBuffer->show();
     }
     BCancelMic->setVisible(PBuffer->isHidden());
+    // The keys of a password are not written to the test script.
+    for (TVexlGlassButton *b : findChildren<TVexlGlassButton *>())
+        b->FaraAddWiz = PasswordStyle;
 
     PTop->show();
     for (TVexlGlassButton *b : {BFiltru, BGrila, BSort, BAdaug, BEdit})
@@ -1122,7 +1142,7 @@ int TFrmAlphaKeys::Execute(const QString &Titlu, bool Parola, bool Numeric, QWid
 
     QWidget *target = aAlignControl;
     if (!target) {
-        buffer = new TVexlActiveEdit(nullptr);
+        buffer = new TKeysBufferEdit(nullptr);
         buffer->setObjectName(QStringLiteral("AlphaKeysBuffer"));
         buffer->isAlphaKeyEditor = true;
         buffer->hide();

@@ -63,6 +63,16 @@ TVexlField *TVexlKeysFieldEdit::Field() const
     return ds && ds->Active() ? ds->FindField(DataField) : nullptr;
 }
 
+void TVexlKeysFieldEdit::focusOutEvent(QFocusEvent *event)
+{
+    if (echoMode() == QLineEdit::Normal) {
+        TVexlActiveEdit::focusOutEvent(event);
+        return;
+    }
+    QLineEdit::focusOutEvent(event);
+    LabelExit();
+}
+
 TFrmDBAlphaKeys::TFrmDBAlphaKeys(QWidget *owner) : TFrmAlphaKeys(owner)
 {
     setObjectName(QStringLiteral("FrmDBAlphaKeys"));

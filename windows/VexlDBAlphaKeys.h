@@ -23,6 +23,10 @@ public:
     QPointer<TVexlDataSource> DataSource;
     QString DataField;
     bool MonthYearReadOnly = false;
+
+protected:
+    // A password typed here never reaches the test-script recorder.
+    void focusOutEvent(QFocusEvent *event) override;
 };
 
 class TFrmDBAlphaKeys : public TFrmAlphaKeys {

@@ -365,3 +365,34 @@ TEST_F(KeysTest, PlainControlsOpenTheKeyboardThroughTheHook)
     EXPECT_EQ(edit->parentWidget(), &owner);
     VexlActiveHooks::AlphaKeysExecute = nullptr;
 }
+
+TEST_F(KeysTest, PasswordKeysAndBufferStayOutOfTheTestScript)
+{
+    QStringList script;
+    VexlButtonHooks::RecorderFormLine = [](QWidget *) { return QStringLiteral("  Form('"); };
+    VexlButtonHooks::RecorderAppend = [&](const QString &line) { script << line; };
+    VexlActiveHooks::FormActivated = [](QWidget *) { return true; };
+    ScriptRecording = true;
+    for (bool password : {true, false}) {
+        script.clear();
+        QString text;
+        whenShown([&] {
+            type(AlphaKeysForm, QStringLiteral("qz"));
+            AlphaKeysBufferEdit->clearFocus();
+            press(AlphaKeysForm, "benter");
+        });
+        TFrmAlphaKeys::Execute(QString(), password, false, nullptr, nullptr, text, nullptr, QString(), false);
+        EXPECT_EQ(text, QStringLiteral("qz"));
+        if (password)
+            EXPECT_FALSE(script.join(QLatin1Char('\n')).contains(QStringLiteral("qz"))) << script.join(QLatin1Char('\n')).toStdString();
+        else
+            // Without a password both the key presses and the buffer's text are written.
+            EXPECT_TRUE(script.join(QLatin1Char('\n')).contains(QStringLiteral("bq")) &&
+                        script.join(QLatin1Char('\n')).contains(QStringLiteral("qz")))
+                << script.join(QLatin1Char('\n')).toStdString();
+    }
+    ScriptRecording = false;
+    VexlButtonHooks::RecorderFormLine = nullptr;
+    VexlButtonHooks::RecorderAppend = nullptr;
+    VexlActiveHooks::FormActivated = nullptr;
+}
