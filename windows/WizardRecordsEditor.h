@@ -43,6 +43,8 @@ public:
     // The grid shows CD again.
     void RefreshGrid();
     int AlphaValue() const { return FAlpha; }
+    // Unsaved changes are confirmed unless the result is OK.
+    void done(int result) override;
 
     TVexlMemTable *CD = nullptr;
     TVexlDataSource *DataSource1 = nullptr;
@@ -63,7 +65,6 @@ public:
 
 protected:
     void DoShow() override;
-    void done(int result) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
