@@ -1,6 +1,7 @@
 #include "DesignToolHooks.h"
 
 #include "DataSet.h"
+#include "VexlDBMasterTable.h"
 
 namespace {
 DesignToolFactory g_toolFactory;
@@ -20,7 +21,12 @@ void SetDesignSqlCursorHook(DesignSqlCursorHook hook) { g_sqlCursor = std::move(
 TVexlDataSet *CursorFromDesignSQL(TVexlDataSet *masterTable, int actionId, QString &title)
 {
     title = QStringLiteral("?");
-    return g_sqlCursor ? g_sqlCursor(masterTable, actionId, title) : nullptr;
+    if (g_sqlCursor)
+        return g_sqlCursor(masterTable, actionId, title);
+    // Without a replacement the document's own configured queries give the rows.
+    if (auto *master = qobject_cast<TVexlDBMasterTable *>(masterTable))
+        return master->CursorFromDesignSQL(actionId, title);
+    return nullptr;
 }
 
 void SetChooseFormHook(ChooseFormHook hook) { g_chooseForm = std::move(hook); }

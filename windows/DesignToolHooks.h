@@ -41,7 +41,8 @@ void SetDesignToolFactory(DesignToolFactory factory);
 std::unique_ptr<IVexlDesignTool> CreateDesignTool(const TDesignToolArgs &args);
 
 // The rows of the SQL action aActionID of a document (its master table): a new data set owned by the
-// caller, and the action's title in title. The document layer fills it in; until then there are no rows.
+// caller, and the action's title in title. A registered hook replaces the master table's own
+// CursorFromDesignSQL; anything else has no rows.
 using DesignSqlCursorHook = std::function<TVexlDataSet *(TVexlDataSet *masterTable, int actionId, QString &title)>;
 void SetDesignSqlCursorHook(DesignSqlCursorHook hook);
 TVexlDataSet *CursorFromDesignSQL(TVexlDataSet *masterTable, int actionId, QString &title);

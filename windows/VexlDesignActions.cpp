@@ -2,6 +2,7 @@
 
 #include "ControlHelpers.h"
 #include "DbUtils.h"
+#include "DocValidation.h"
 #include "DesignToolHooks.h"
 #include "MessageDialog.h"
 #include "VexlDBMasterTable.h"
@@ -19,7 +20,7 @@ int DesignActionNumber(const QObject *control)
 
 TVexlDataSet *DesignExtensionTable(const QObject *table)
 {
-    return table ? qobject_cast<TVexlDataSet *>(table->property("TblExtensie").value<QObject *>()) : nullptr;
+    return table ? TblExtensieOf(table) : nullptr;
 }
 
 namespace {
