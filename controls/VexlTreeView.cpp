@@ -119,6 +119,8 @@ void TVexlTreeView::SetColor(TColor value)
     ApplyColors();
 }
 
+TVexlImageList *TVexlTreeView::Images() const { return FImages; }
+
 void TVexlTreeView::SetImages(TVexlImageList *images)
 {
     FImages = images;

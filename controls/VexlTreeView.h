@@ -59,7 +59,7 @@ public:
     TColor FontColor() const { return FFontColor; }
 
     // The pictures of the nodes; the library's bullets unless the form gives others.
-    TVexlImageList *Images() const { return FImages; }
+    TVexlImageList *Images() const;
     void SetImages(TVexlImageList *images);
     bool UsesBulletImages() const { return FBulletImages; }
     // Shows the platform's expand buttons (hidden with the bullet pictures).
