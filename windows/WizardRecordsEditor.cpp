@@ -28,6 +28,8 @@ TVexlMemoEditFrm::TVexlMemoEditFrm(QWidget *owner) : TVexlDBEditForm(owner)
 {
     setObjectName(QStringLiteral("VexlMemoEditFrm"));
     SetCaption(QStringLiteral("Wizzard records"));
+    // The editor is itself a data-entry form: its own F7 would open another editor over it.
+    SetTag(-999999);
     resize(640, 420);
 
     CD = new TVexlMemTable(this);

@@ -1,6 +1,7 @@
 #include "WizardReplay.h"
 
 #include "FormTemplates.h"
+#include "ControlHelpers.h"
 #include "Globals.h"
 #include "MessageDialog.h"
 #include "Recorder.h"
@@ -126,11 +127,16 @@ void playBack(TVexlDBEditForm *form)
         WizardRestoreCaption(guard);
 }
 
+// The data-entry form of a widget; a key in another window the form owns (a dialog, the wizard
+// panel) is not the form's.
 TVexlDBEditForm *editFormOf(QObject *o)
 {
-    for (QWidget *w = qobject_cast<QWidget *>(o); w; w = w->parentWidget())
+    for (QWidget *w = qobject_cast<QWidget *>(o); w; w = w->parentWidget()) {
         if (auto *f = qobject_cast<TVexlDBEditForm *>(w))
             return f;
+        if (w->isWindow())
+            return nullptr;
+    }
     return nullptr;
 }
 
@@ -307,6 +313,12 @@ void WizardFirstActivation(TVexlDBEditForm *form)
     state->Activated = true;
     if (form->VX_PlayMODE)
         playBack(form);
+}
+
+void WizardPanelMouseDown(QObject *sender, Qt::MouseButton button)
+{
+    if (TranslationEditMode && button == Qt::RightButton)
+        EditControlTranslation(sender);
 }
 
 void WizardFormHidden(TVexlDBEditForm *form)

@@ -44,6 +44,9 @@ QWidget *WizardControlAt(TVexlDBEditForm *form, const QPoint &screenPoint);
 void WizardRightClick(TVexlDBEditForm *form, const QPoint &screenPoint);
 // The first activation: plays the template back when the opener set play mode.
 void WizardFirstActivation(TVexlDBEditForm *form);
+// The mouse-down handler that descendants give their panels: in translation edit mode a right
+// press opens the translation of the panel.
+void WizardPanelMouseDown(QObject *sender, Qt::MouseButton button);
 // Hiding in record mode ends it without saving.
 void WizardFormHidden(TVexlDBEditForm *form);
 // Destroying in record mode saves the recording first.

@@ -381,3 +381,37 @@ TEST_F(WizardReplayTest, ButtonClicksReachTheScriptAndPasswordsStayMasked)
     EXPECT_TRUE(VexlButtonHooks::RecorderFormLine(form.get()).isEmpty());
     UninstallRecorderHooks();
 }
+
+TEST_F(WizardReplayTest, KeysOfOtherWindowsAndOfTheEditorAreNotRecorded)
+{
+    InstallWizardReplay();
+    form->show();
+    // A dialog the form owns keeps its own keys.
+    QWidget dialog(form.get(), Qt::Window);
+    auto *field = new QLineEdit(&dialog);
+    dialog.show();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F7, Qt::NoModifier);
+    QApplication::sendEvent(field, &press);
+    EXPECT_FALSE(form->VX_RecordMODE);
+    EXPECT_TRUE(editorCalls.isEmpty());
+
+    // The records editor is a data-entry form too, but F7 in it opens no editor over it.
+    TVexlMemoEditFrm editor;
+    EXPECT_FALSE(WizardKeyDown(&editor, Qt::Key_F7, Qt::NoModifier));
+    EXPECT_FALSE(editor.VX_RecordMODE);
+}
+
+TEST_F(WizardReplayTest, PanelRightClickOpensTheTranslationInEditMode)
+{
+    static QList<QObject *> opened;
+    opened.clear();
+    SetEditControlTranslationHook([](QObject *c) { opened << c; });
+    WizardPanelMouseDown(form->RecPanel, Qt::RightButton);
+    EXPECT_TRUE(opened.isEmpty()) << "only in translation edit mode";
+    TranslationEditMode = true;
+    WizardPanelMouseDown(form->RecPanel, Qt::LeftButton);
+    WizardPanelMouseDown(form->RecPanel, Qt::RightButton);
+    TranslationEditMode = false;
+    SetEditControlTranslationHook(nullptr);
+    EXPECT_EQ(opened, QList<QObject *>{form->RecPanel});
+}
