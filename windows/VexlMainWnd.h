@@ -215,6 +215,8 @@ public:
     QString MenuOrigCaption(const QObject *item) const;
     // Places a docked side tree in the children band again (after the window was resized).
     void PlaceMenuTree();
+    // MainActionManager, found among the window's own components when not collected yet.
+    TVexlActionManager *ActionManager();
 
     QPointer<TVexlActionManager> MainActionManager;
     // "identity=caption" per menu item, as designed.

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QToolTip>
 #include <QTreeWidget>
 
@@ -142,12 +143,16 @@ QString TVexlMainWnd::MenuOrigCaption(const QObject *item) const
 }
 
 namespace {
-// Every item of a bar, at every depth: all of them are translated as items and need their designed caption.
-void recordItems(QStringList &out, const QList<TVexlActionClientItem *> &items)
+// Every item of a bar, at every depth: all of them are translated as items and need their designed
+// caption. An item already recorded keeps its first (designed) caption.
+void recordItems(QStringList &out, QSet<QString> &known, const QList<TVexlActionClientItem *> &items)
 {
     for (TVexlActionClientItem *it : items) {
-        out << it->Identity() + QLatin1Char('=') + noAmps(it->Caption());
-        recordItems(out, it->Items());
+        if (!known.contains(it->Identity())) {
+            known.insert(it->Identity());
+            out << it->Identity() + QLatin1Char('=') + noAmps(it->Caption());
+        }
+        recordItems(out, known, it->Items());
     }
 }
 
@@ -228,9 +233,11 @@ void TVexlMainWnd::SolveComponents(bool ButtonsTo, QObject *aCompon)
             if (ButtonsTo) {
                 if (auto *manager = qobject_cast<TVexlActionManager *>(c)) {
                     MainActionManager = manager;
-                    MenuOrigItems.clear();
+                    QSet<QString> known;
+                    for (const QString &line : MenuOrigItems)
+                        known.insert(line.section(QLatin1Char('='), 0, 0));
                     for (TVexlActionBarItem *bar : manager->ActionBars())
-                        recordItems(MenuOrigItems, bar->Items());
+                        recordItems(MenuOrigItems, known, bar->Items());
                 }
             }
             if (TranslationActive)
@@ -318,9 +325,21 @@ void addLexiconItems(QTreeWidget *tree, QTreeWidgetItem *parent, const QList<TVe
 }
 } // namespace
 
+TVexlActionManager *TVexlMainWnd::ActionManager()
+{
+    // The side tree may be built before the first collection of the buttons.
+    if (!MainActionManager)
+        for (TVexlActionManager *m : findChildren<TVexlActionManager *>())
+            if (belongsTo(m, this)) {
+                MainActionManager = m;
+                break;
+            }
+    return MainActionManager;
+}
+
 void TVexlMainWnd::MakeMenuTree(QTreeWidget *tree)
 {
-    if (!MainActionManager || !tree)
+    if (!ActionManager() || !tree)
         return;
     int count = 0;
     const QList<TVexlActionBarItem *> bars = MainActionManager->ActionBars();
@@ -345,7 +364,7 @@ void TVexlMainWnd::MakeMenuTree(QTreeWidget *tree)
 
 void TVexlMainWnd::MakeMenuTreeLexicon(QTreeWidget *tree)
 {
-    if (!MainActionManager || !tree)
+    if (!ActionManager() || !tree)
         return;
     const QList<TVexlActionBarItem *> bars = MainActionManager->ActionBars();
     for (int i = 0; i < bars.size(); ++i) {
@@ -606,7 +625,7 @@ void TVexlMainWnd::EnableSpeedBtns(QWidget *panel, bool valid, int tip)
 
 void TVexlMainWnd::RezolvaActiuniPG()
 {
-    if (!DeveloperQaMode || !MainActionManager)
+    if (!DeveloperQaMode || !ActionManager())
         return;
     for (QAction *a : MainActionManager->Actions()) {
         a->setEnabled(true);

@@ -14,6 +14,7 @@
 #include "VexlTranslationEditors.h"
 
 #include <QAction>
+#include <QDir>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -482,6 +483,7 @@ void TTreeHolder::BOkClick()
     auto *main = qobject_cast<TVexlMainWnd *>(ownerMainWindow());
     if (main) {
         try {
+            QDir().mkpath(MultilangLanguageFolder(CurrentLanguage));
             TVexlPersistenceTrad::SetPersistencePath(main->objectName());
             IVexlWriter *w = TVexlPersistenceTrad::GetWriter();
             for (QTreeWidgetItem *n : allNodes(MenuTree)) {
@@ -613,6 +615,8 @@ void TTreeHolder::closeEvent(QCloseEvent *event)
 bool TTreeHolder::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type t = event->type();
+    if (!MenuTree) // still being built
+        return TVexlDBEditForm::eventFilter(watched, event);
     if (watched == PMenuTree && t == QEvent::Resize) {
         layoutTreePanel();
         Split->FollowControl();

@@ -142,10 +142,12 @@ public:
     int CurrentRow() const;
     void SetCurrentRow(int row);
 
+    // Closing with OK saves first; a store that cannot be written keeps the editor open.
+    void done(int result) override;
+
 protected:
     void DoShow() override;
     void resizeEvent(QResizeEvent *event) override;
-    void done(int result) override;
 
 private:
     void addRow(const QString &name, QObject *obj, int type, const QString &text);
@@ -187,9 +189,10 @@ public:
     void BTradClick();
     bool SaveTranslations();
 
+    void done(int result) override;
+
 protected:
     void DoShow() override;
-    void done(int result) override;
 
 private:
     IVexlGridTranslation *grid() const;

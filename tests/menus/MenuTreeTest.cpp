@@ -1,0 +1,257 @@
+// The menu tree window: its state files, the commands of its keys, clicks and buttons, and the
+// captions it writes into the main window's translation store.
+#include "Globals.h"
+#include "IniFile.h"
+#include "TestFolders.h"
+#include "TranslationStore.h"
+#include "VexlActionMenuBar.h"
+#include "VexlButtons.h"
+#include "VexlImageSource.h"
+#include "VexlMainWnd.h"
+#include "VexlMenuTree.h"
+#include "VexlTranslationEditors.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class MenuTreeTest : public ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        CreateImageLibrary();
+        TranslationEditMode = false;
+        TranslationActive = false;
+        CurrentLanguage = "RO";
+        vanzariRun = stocRun = 0;
+        QObject::connect(&facturi, &QAction::triggered, [this] { ++vanzariRun; });
+        QObject::connect(&stoc, &QAction::triggered, [this] { ++stocRun; });
+    }
+    void TearDown() override
+    {
+        TranslationEditMode = false;
+        TranslationActive = false;
+        CurrentLanguage = "RO";
+        SetTranslationDialogRunner(nullptr);
+        ProgramFolderTest::TearDown();
+    }
+
+    // Groups "Vanzari" (Facturi) and "Stocuri" (Stoc, and a group "Rapoarte" with Fise).
+    void build(QTreeWidget *tree)
+    {
+        auto *v = new QTreeWidgetItem(tree, {"Vanzari"});
+        SetMenuNodeData(new QTreeWidgetItem(v, {"Facturi"}), &facturi);
+        auto *s = new QTreeWidgetItem(tree, {"Stocuri"});
+        SetMenuNodeData(new QTreeWidgetItem(s, {"Stoc"}), &stoc);
+        auto *r = new QTreeWidgetItem(s, {"Rapoarte"});
+        SetMenuNodeData(new QTreeWidgetItem(r, {"Fise"}), &fise);
+    }
+    std::unique_ptr<TTreeHolder> holder()
+    {
+        auto h = std::make_unique<TTreeHolder>();
+        h->OnMakeTree = [this](QTreeWidget *t) { build(t); };
+        h->MakeTree();
+        return h;
+    }
+    static QTreeWidgetItem *node(QTreeWidget *tree, const QString &text)
+    {
+        const auto found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    static void key(QWidget *w, int k)
+    {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+
+    QAction facturi{"Facturi"}, stoc{"Stoc"}, fise{"Fise"};
+    int vanzariRun = 0, stocRun = 0;
+};
+
+} // namespace
+
+TEST_F(MenuTreeTest, StateFileNamesFollowTheWindowKindAndModule)
+{
+    EXPECT_EQ(MenuTreeStateName(1, true), "VXLMenuListe_1");
+    EXPECT_EQ(MenuTreeStateName(1, false), "VXLMenuDate_1");
+}
+
+TEST_F(MenuTreeTest, SavedGroupsSelectionAndWidthComeBack)
+{
+    {
+        auto h = holder();
+        node(h->MenuTree, "Vanzari")->setExpanded(true);
+        node(h->MenuTree, "Stocuri")->setExpanded(true);
+        h->MenuTree->setCurrentItem(node(h->MenuTree, "Stoc"));
+        h->PMenuTree->resize(250, h->PMenuTree->height());
+        h->SaveTree(1, false);
+    }
+    IniFile ini(exePath("VXLMenuDate_1.ini"));
+    ASSERT_TRUE(ini.loaded());
+    EXPECT_EQ(ini.readString("VisibleNodes", "Vanzari"), "1");
+    EXPECT_EQ(ini.readString("VisibleNodes", "Stocuri"), "1");
+    EXPECT_FALSE(ini.hasKey("VisibleNodes", "Rapoarte"));
+    EXPECT_EQ(ini.readString("MenuTree", "Selected"), "Stoc");
+    EXPECT_EQ(ini.readInteger("MenuTree", "Width", 0), 250);
+
+    auto h = holder();
+    h->LoadTree(1, false);
+    EXPECT_TRUE(node(h->MenuTree, "Vanzari")->isExpanded());
+    EXPECT_TRUE(node(h->MenuTree, "Stocuri")->isExpanded());
+    EXPECT_FALSE(node(h->MenuTree, "Rapoarte")->isExpanded());
+    EXPECT_EQ(h->MenuTree->currentItem(), node(h->MenuTree, "Stoc"));
+    EXPECT_EQ(h->PMenuTree->width(), 250);
+}
+
+TEST_F(MenuTreeTest, GroupsOfTheSameTextShareOneEntryAndAMissingFileChangesNothing)
+{
+    auto h = holder();
+    h->LoadTree(7, true); // no file: the tree stays as built
+    EXPECT_FALSE(node(h->MenuTree, "Vanzari")->isExpanded());
+    EXPECT_EQ(h->PMenuTree->width(), 377);
+
+    writeExeFile("VXLMenuListe_7.ini", "[MenuTree]\r\nSelected=Nimic\r\n[VisibleNodes]\r\nRapoarte=1\r\n");
+    auto *second = new QTreeWidgetItem(node(h->MenuTree, "Vanzari"), {"Rapoarte"});
+    h->LoadTree(7, true);
+    // A nested group opens with the groups above it, and both groups of that text open.
+    EXPECT_TRUE(node(h->MenuTree, "Stocuri")->isExpanded());
+    EXPECT_TRUE(second->isExpanded());
+    EXPECT_TRUE(MenuNodeVisible(second));
+    EXPECT_EQ(h->PMenuTree->width(), 300) << "a file without Width gives 300";
+
+    // Saving an empty tree writes nothing.
+    TTreeHolder empty;
+    empty.SaveTree(8, false);
+    EXPECT_FALSE(QFileInfo::exists(exePath("VXLMenuDate_8.ini")));
+}
+
+TEST_F(MenuTreeTest, EnterRunsCommandsAndTogglesGroups)
+{
+    auto h = holder();
+    h->MenuTree->setCurrentItem(node(h->MenuTree, "Vanzari"));
+    key(h->MenuTree, Qt::Key_Return);
+    EXPECT_TRUE(node(h->MenuTree, "Vanzari")->isExpanded());
+    key(h->MenuTree, Qt::Key_Enter);
+    EXPECT_FALSE(node(h->MenuTree, "Vanzari")->isExpanded());
+    EXPECT_EQ(vanzariRun, 0);
+
+    h->MenuTree->setCurrentItem(node(h->MenuTree, "Facturi"));
+    key(h->MenuTree, Qt::Key_Return);
+    EXPECT_EQ(vanzariRun, 1);
+
+    // A double click runs it too, but not while translations are edited.
+    h->MenuTreeDblClick();
+    EXPECT_EQ(vanzariRun, 2);
+    TranslationEditMode = true;
+    h->MenuTreeDblClick();
+    key(h->MenuTree, Qt::Key_Return);
+    EXPECT_EQ(vanzariRun, 2);
+}
+
+TEST_F(MenuTreeTest, RightClickSelectsAndActsWithoutAPopup)
+{
+    auto h = holder();
+    h->resize(400, 400);
+    h->show();
+    node(h->MenuTree, "Stocuri")->setExpanded(true);
+    QTreeWidgetItem *stocNode = node(h->MenuTree, "Stoc");
+    const QPoint at = h->MenuTree->visualItemRect(stocNode).center();
+    QMouseEvent e(QEvent::MouseButtonPress, at, h->MenuTree->viewport()->mapToGlobal(at), Qt::RightButton,
+                  Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(h->MenuTree->viewport(), &e);
+    EXPECT_EQ(h->MenuTree->currentItem(), stocNode);
+    EXPECT_EQ(stocRun, 1);
+
+    const QPoint g = h->MenuTree->visualItemRect(node(h->MenuTree, "Stocuri")).center();
+    h->MenuTreeRightClick(g);
+    EXPECT_FALSE(node(h->MenuTree, "Stocuri")->isExpanded());
+    EXPECT_EQ(stocRun, 1);
+}
+
+TEST_F(MenuTreeTest, ButtonsOpenAndCloseABranchAndFindActionSelects)
+{
+    auto h = holder();
+    QTreeWidgetItem *stocuri = node(h->MenuTree, "Stocuri");
+    h->MenuTree->setCurrentItem(stocuri);
+    h->BCollapseClick(h->BCollapse);
+    EXPECT_TRUE(stocuri->isExpanded());
+    EXPECT_TRUE(node(h->MenuTree, "Rapoarte")->isExpanded());
+    h->BCollapseClick(h->BExpand);
+    EXPECT_FALSE(stocuri->isExpanded());
+
+    h->FindAction(&fise);
+    EXPECT_EQ(h->MenuTree->currentItem(), node(h->MenuTree, "Fise"));
+    EXPECT_TRUE(MenuNodeVisible(node(h->MenuTree, "Fise")));
+    h->FindAction(nullptr);
+    EXPECT_EQ(h->MenuTree->currentItem(), node(h->MenuTree, "Fise"));
+
+    EXPECT_EQ(TTreeHolder::NodeImageIndex(stocuri, false), 0);
+    EXPECT_EQ(TTreeHolder::NodeImageIndex(node(h->MenuTree, "Stoc"), false), 1);
+    EXPECT_EQ(TTreeHolder::NodeImageIndex(stocuri, true), 2);
+
+    // Double clicks on the title raise the see-through value by 50, never below 50.
+    h->SetAlphaBlendValue(150);
+    h->TitleDblClick();
+    EXPECT_EQ(h->AlphaBlendValue(), 200);
+    h->TitleDblClick();
+    EXPECT_EQ(h->AlphaBlendValue(), 250);
+    h->TitleDblClick();
+    EXPECT_EQ(h->AlphaBlendValue(), 50);
+}
+
+TEST_F(MenuTreeTest, TheTreePanelKeepsTheScrollBarOutside)
+{
+    auto h = holder();
+    h->show();
+    h->PMenuTree->resize(200, 300);
+    EXPECT_EQ(h->MenuTree->width(), 200 + h->WScroll + 1);
+}
+
+TEST_F(MenuTreeTest, OkWritesTheMenuCaptionsUnderTheDesignedItemKeys)
+{
+    TranslationActive = true;
+    TranslationEditMode = true;
+    CurrentLanguage = "EN";
+    TVexlMainWnd main(nullptr, mDate);
+    main.setObjectName("FrmMainTest");
+    auto *manager = new TVexlActionManager(&main);
+    QAction *fact = manager->AddAction("actFacturi", "Facturi");
+    TVexlActionBarItem *bar = manager->AddActionBar();
+    TVexlActionClientItem *vanzari = bar->AddItem("&Vanzari");
+    vanzari->AddItem("Facturi", fact);
+    TVexlActionClientItem *rap = vanzari->AddItem("Rapoarte vanzari");
+    main.SolveComponents(true, nullptr);
+    ASSERT_EQ(main.MainActionManager, manager);
+
+    TTreeHolder h(&main);
+    int shown = 0;
+    SetTranslationDialogRunner([&](QDialog *d) {
+        ++shown;
+        auto *holder = static_cast<TTreeHolder *>(d);
+        // Translation mode shows the translation panel and opens every group.
+        EXPECT_TRUE(holder->PTrad->isVisible());
+        EXPECT_TRUE(holder->MenuTree->rootIsDecorated());
+        QTreeWidgetItem *n = holder->MenuTree->findItems("Rapoarte vanzari", Qt::MatchExactly | Qt::MatchRecursive).value(0);
+        EXPECT_NE(n, nullptr);
+        if (n)
+            n->setText(0, "&Sales reports");
+        holder->BOkClick();
+        return holder->result();
+    });
+    EXPECT_EQ(h.ShowTreeHolder([&](QTreeWidget *t) { main.MakeMenuTreeLexicon(t); }), 1);
+    EXPECT_EQ(shown, 1);
+
+    TVexlXMLControlReaderT reader;
+    reader.SetFileName(exePath("Multilang/EN/FrmMainTest.FDS"));
+    ASSERT_TRUE(reader.IsOpen());
+    EXPECT_EQ(reader.ReadValue("Item.Rapoarte vanzari", 1, "?"), "Sales reports");
+    EXPECT_EQ(reader.ReadValue("Item.Vanzari", 1, "?"), "Vanzari");
+    // The window took its translation again.
+    EXPECT_EQ(rap->Caption(), "Sales reports");
+}

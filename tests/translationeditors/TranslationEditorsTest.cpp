@@ -1,0 +1,465 @@
+// The translators' editors: one property, the list of a form's or module's texts, a data grid's
+// titles and pick lists, the lexicon and its rebuilding, and stores that cannot be read.
+#include "ControlHelpers.h"
+#include "Globals.h"
+#include "MessageDialog.h"
+#include "StoreFile.h"
+#include "TableFile.h"
+#include "TestFolders.h"
+#include "TextModules.h"
+#include "TranslationStore.h"
+#include "ViewOptions.h"
+#include "VexlForms.h"
+#include "VexlImageSource.h"
+#include "VexlMainWnd.h"
+#include "VexlTitleBar.h"
+#include "VexlTranslationEditors.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A data grid as the editors see it.
+class FakeGrid : public QWidget, public IVexlGridTranslation {
+public:
+    struct Col {
+        QString field;
+        QString title;
+        bool selector = false;
+        bool button = false;
+        QString buttonCaption;
+        QString pick;
+    };
+    explicit FakeGrid(QWidget *parent) : QWidget(parent) { setObjectName("Grid1"); }
+    QList<Col> cols;
+    int ColumnCount() const override { return cols.size(); }
+    QString ColumnFieldName(int c) const override { return cols[c].field; }
+    bool ColumnIsSelector(int c) const override { return cols[c].selector; }
+    int ColumnWidth(int) const override { return 60; }
+    QString ColumnTitleCaption(int c) const override { return cols[c].title; }
+    void SetColumnTitleCaption(int c, const QString &v) override { cols[c].title = v; }
+    bool ColumnTitleButtonActive(int c) const override { return cols[c].button; }
+    QString ColumnTitleButtonCaption(int c) const override { return cols[c].buttonCaption; }
+    void SetColumnTitleButtonCaption(int c, const QString &v) override { cols[c].buttonCaption = v; }
+    QString ColumnPickList(int c) const override { return cols[c].pick; }
+    void SetColumnPickList(int c, const QString &v) override { cols[c].pick = v; }
+};
+
+struct Message {
+    QString text;
+    TMsgDlgType type;
+};
+
+class TranslationEditorsTest : public ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        CreateImageLibrary();
+        InstallTranslationEditors();
+        GuiApplication = true;
+        CurrentLanguage = "EN";
+        TranslationActive = true;
+        TranslationEditMode = true;
+        messages.clear();
+        answer = mrYes;
+        SetMessageDialogHandler([this](const QString &msg, const QString &, TMsgDlgType type, TMsgDlgButtons,
+                                       TMsgDlgBtn, int, bool) {
+            messages.push_back({msg, type});
+            return answer;
+        });
+        form = new TVexlForm();
+        form->setObjectName("FrmTest");
+        form->SetCaption("Test");
+    }
+    void TearDown() override
+    {
+        delete form;
+        delete LocalLexicon;
+        LocalLexicon = nullptr;
+        SetTranslationDialogRunner(nullptr);
+        SetMessageDialogHandler(nullptr);
+        SetEditControlTranslationHook(nullptr);
+        CurrentLanguage = "RO";
+        TranslationActive = false;
+        TranslationEditMode = false;
+        GuiApplication = false;
+        ProgramFolderTest::TearDown();
+    }
+
+    QString storePath(const QString &language, const QString &name) const
+    {
+        return exePath("Multilang/" + language + "/" + name + ".FDS");
+    }
+    void writeStore(const QString &language, const QString &name, const QList<std::tuple<QString, int, QString>> &rows)
+    {
+        QDir().mkpath(exePath("Multilang/" + language));
+        TVexlXMLControlWriterT w;
+        w.SetFileName(storePath(language, name));
+        for (const auto &[k, p, v] : rows)
+            w.WriteProperty(k, p, v);
+        w.Flush();
+    }
+    QString stored(const QString &language, const QString &name, const QString &key, int prop)
+    {
+        TVexlXMLControlReaderT r;
+        r.SetFileName(storePath(language, name));
+        return r.ReadValue(key, prop, "<none>");
+    }
+    void writeLexicon(const QMap<QString, QString> &pairs)
+    {
+        QDir().mkpath(exePath("Multilang/RO"));
+        TVexlLexicon lex("RO", "Lexicon_EN", true, true);
+        for (auto it = pairs.begin(); it != pairs.end(); ++it)
+            lex.Write(it.key(), it.value());
+        lex.Flush(true);
+    }
+    // Answers each property dialog in turn with the next text (an empty list entry cancels).
+    void answerProperties(QStringList texts)
+    {
+        SetTranslationDialogRunner([this, texts](QDialog *d) mutable {
+            auto *dlg = qobject_cast<TFrmVexlTrad *>(d);
+            EXPECT_NE(dlg, nullptr);
+            if (!dlg)
+                return 0;
+            seenSources << dlg->Memo->toPlainText();
+            seenTranslations << dlg->MemoT->toPlainText();
+            seenKeys << dlg->PName->text();
+            const QString t = texts.isEmpty() ? QString() : texts.takeFirst();
+            if (t.isEmpty()) {
+                dlg->done(mrCancel);
+                return dlg->result();
+            }
+            dlg->MemoT->setPlainText(t);
+            dlg->done(mrOk);
+            return dlg->result();
+        });
+    }
+
+    TVexlForm *form = nullptr;
+    std::vector<Message> messages;
+    int answer = mrYes;
+    QStringList seenSources, seenTranslations, seenKeys;
+};
+
+} // namespace
+
+TEST_F(TranslationEditorsTest, ButtonCaptionThenHintStoreTwoRows)
+{
+    auto *b = new QPushButton("Salvare", form);
+    b->setObjectName("BSave");
+    b->setToolTip("Salveaza documentul");
+    writeStore("RO", "FrmTest", {{"BSave", 1, "Salvare"}});
+    answerProperties({"Save", "Save the document"});
+    EXPECT_TRUE(EditControlTranslation(b));
+    EXPECT_EQ(b->text(), "Save");
+    EXPECT_EQ(b->toolTip(), "Save the document");
+    EXPECT_EQ(stored("EN", "FrmTest", "BSave", 1), "Save");
+    EXPECT_EQ(stored("EN", "FrmTest", "BSave", 2), "Save the document");
+    EXPECT_EQ(seenKeys, (QStringList{"BSave.Caption", "BSave.Hint"}));
+    EXPECT_EQ(seenSources.value(0), "Salvare");
+}
+
+TEST_F(TranslationEditorsTest, TheSourceComesFromTheRomanianStoreAndCancelChangesNothing)
+{
+    auto *l = new QLabel("Client", form);
+    l->setObjectName("LClient");
+    writeStore("RO", "FrmTest", {{"LClient", 1, "Clientul"}});
+    answerProperties({QString()});
+    EditControlTranslation(l);
+    EXPECT_EQ(seenSources.value(0), "Clientul");
+    EXPECT_EQ(CurrentLanguage, "EN") << "the language goes back after reading the source";
+    EXPECT_EQ(l->text(), "Client");
+    EXPECT_FALSE(QFileInfo::exists(storePath("EN", "FrmTest")));
+}
+
+TEST_F(TranslationEditorsTest, OnlyChangedTranslationsFeedTheLocalLexicon)
+{
+    LocalLexicon = new TVexlLexicon(QString(), "LexiconLocal_EN", true, true);
+    auto *c = new QCheckBox("Activ", form);
+    c->setObjectName("CActiv");
+    auto *l = new QLabel("Nume", form);
+    l->setObjectName("LNume");
+    answerProperties({"Activ", "Name"});
+    EditControlTranslation(c); // typed equal to the one shown
+    EditControlTranslation(l);
+    EXPECT_FALSE(LocalLexicon->LexTbl.contains(LexiconKey("Activ")));
+    EXPECT_EQ(LocalLexicon->LexTbl.value(LexiconKey("Nume")), "Name");
+}
+
+TEST_F(TranslationEditorsTest, ComboItemsAndTypedTextKeepTheirOwnKeys)
+{
+    auto *combo = new QComboBox(form);
+    combo->setObjectName("CbTip");
+    combo->addItems({"Intrare", "Iesire"});
+    combo->setEditable(true);
+    combo->setCurrentText("Intrare");
+    answerProperties({"In\nOut", "In"});
+    EditControlTranslation(combo);
+    EXPECT_EQ(stored("EN", "FrmTest", "CbTip.PickList", 3), "In\nOut");
+    EXPECT_EQ(stored("EN", "FrmTest", "CbTip", 3), "In");
+    ASSERT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->itemText(1), "Out");
+    EXPECT_EQ(combo->currentText(), "In");
+}
+
+TEST_F(TranslationEditorsTest, AStoreThatCannotBeReadIsNeverWrittenOver)
+{
+    auto *l = new QLabel("Client", form);
+    l->setObjectName("LClient");
+    QDir().mkpath(storePath("EN", "FrmTest")); // a folder where the store should be: unreadable
+    answerProperties({"Customer"});
+    EditControlTranslation(l);
+    EXPECT_EQ(l->text(), "Client") << "nothing stored, nothing changed";
+    EXPECT_TRUE(QFileInfo(storePath("EN", "FrmTest")).isDir());
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back().type, mtError);
+    EXPECT_TRUE(messages.back().text.contains("nu scriu peste el"));
+
+    // The list editor stays open with its rows when it cannot save.
+    TVexlTradTextFrm frm(form);
+    frm.FormOwner = form;
+    frm.show();
+    ASSERT_FALSE(frm.CD.isEmpty());
+    frm.CD[0].Trad = "Test EN";
+    frm.done(mrOk);
+    EXPECT_TRUE(frm.isVisible());
+    EXPECT_EQ(frm.result(), 0);
+}
+
+TEST_F(TranslationEditorsTest, AControlWithoutAFormIsRefused)
+{
+    QAction loose("Nimic"); // a component made without an owner
+    EditControlTranslation(&loose);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "VX_EditForm = nil!");
+}
+
+TEST_F(TranslationEditorsTest, TextListCollectsTranslatableTextsAndSavesThem)
+{
+    auto *b = new QPushButton("Salvare", form);
+    b->setObjectName("BSave");
+    auto *l = new QLabel("Client", form);
+    l->setObjectName("LClient");
+    auto *n = new QLabel("12", form); // numbers are not texts
+    n->setObjectName("LNr");
+    auto *e = new QLabel("...", form);
+    e->setObjectName("LPuncte");
+    writeStore("RO", "FrmTest", {{"LClient", 1, "Clientul"}});
+    writeStore("EN", "FrmTest", {{"LClient", 1, "Customer"}});
+    LocalLexicon = new TVexlLexicon(QString(), "LexiconLocal_EN", true, true);
+
+    TVexlTradTextFrm frm(form);
+    frm.FormOwner = form;
+    frm.show();
+    QStringList names;
+    for (const TTradTextRow &r : frm.CD)
+        names << r.Name + "/" + QString::number(r.Type);
+    EXPECT_EQ(names, (QStringList{"FrmTest/1", "BSave/1", "LClient/1"}));
+    const TTradTextRow &client = frm.CD[2];
+    EXPECT_EQ(client.Text, "Clientul");
+    EXPECT_EQ(client.Trad, "Customer");
+    EXPECT_EQ(client.TradOrig, "Customer");
+
+    frm.SetCurrentRow(1);
+    frm.MemoT->setPlainText("Save");
+    EXPECT_EQ(frm.CD[1].Trad, "Save");
+    EXPECT_EQ(frm.Grid->item(1, 2)->text(), "Save");
+    frm.done(mrOk);
+    EXPECT_EQ(stored("EN", "FrmTest", "BSave", 1), "Save");
+    EXPECT_EQ(stored("EN", "FrmTest", "LClient", 1), "Customer");
+    EXPECT_EQ(LocalLexicon->LexTbl.value(LexiconKey("Salvare")), "Save");
+    EXPECT_FALSE(LocalLexicon->LexTbl.contains(LexiconKey("Clientul"))) << "unchanged rows stay out";
+}
+
+TEST_F(TranslationEditorsTest, MainWindowListsEachTextModuleAndOpensItsOwnList)
+{
+    CreateTextModules();
+    TVexlMainWnd main(nullptr, mService);
+    main.setObjectName("FrmMainInstall");
+    QObject *opened = nullptr;
+    int openedRows = 0;
+    SetTranslationDialogRunner([&](QDialog *d) {
+        auto *frm = qobject_cast<TVexlTradTextFrm *>(d);
+        if (!frm)
+            return 0;
+        if (frm->FormOwner == &main) {
+            QStringList modules;
+            for (const TTradTextRow &r : frm->CD)
+                if (r.Type == 6)
+                    modules << r.Name;
+            EXPECT_EQ(modules, (QStringList{"MLCtrl32", "Ml1", "Ml2", "Ml3", "Ml4", "Ml5"}));
+            const int row = int(std::find_if(frm->CD.begin(), frm->CD.end(), [](const TTradTextRow &r) { return r.Name == "Ml2"; }) -
+                                frm->CD.begin());
+            EXPECT_EQ(frm->CD[row].Text, "Press to translate");
+            frm->GridEditButtonClick(row);
+        } else {
+            opened = frm->FormOwner;
+            openedRows = frm->CD.size();
+        }
+        frm->done(mrCancel);
+        return frm->result();
+    });
+    EditControlTranslation(&main);
+    EXPECT_EQ(opened, Ml2);
+    EXPECT_GT(openedRows, 0);
+    FreeTextModules();
+}
+
+TEST_F(TranslationEditorsTest, TitleBarOpensTheListOfItsFormAndRetranslatesIt)
+{
+    TVexlTitleForm titled;
+    titled.setObjectName("FrmTitled");
+    titled.SetCaption("Parteneri");
+    SetTranslationDialogRunner([&](QDialog *d) {
+        auto *frm = qobject_cast<TVexlTradTextFrm *>(d);
+        EXPECT_NE(frm, nullptr);
+        if (!frm)
+            return 0;
+        EXPECT_EQ(frm->FormOwner, &titled);
+        EXPECT_EQ(frm->CD.value(0).Name, "FrmTitled");
+        frm->CD[0].Trad = "Partners";
+        frm->done(mrOk);
+        return frm->result();
+    });
+    ASSERT_NE(titled.TitleBar(), nullptr);
+    EditControlTranslation(titled.TitleBar());
+    EXPECT_EQ(stored("EN", "FrmTitled", "FrmTitled", 1), "Partners");
+    EXPECT_EQ(titled.Caption(), "Partners");
+}
+
+TEST_F(TranslationEditorsTest, LexiconFillsTranslationsAndAMissingLexiconIsTold)
+{
+    auto *l = new QLabel("Client", form);
+    l->setObjectName("LClient");
+    TVexlTradTextFrm frm(form);
+    frm.FormOwner = form;
+    frm.show();
+    frm.BTradClick();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].text.contains("Lexicon_EN.FDS"));
+
+    writeLexicon({{"Client", "Customer"}, {"Test", "Trial"}});
+    messages.clear();
+    frm.BTradClick();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(frm.CD[0].Trad, "Trial");
+    EXPECT_EQ(frm.CD[1].Trad, "Customer");
+    EXPECT_FALSE(RunWithLexicon(nullptr, &frm));
+}
+
+TEST_F(TranslationEditorsTest, PickListPairsKeepTheirCodes)
+{
+    struct Case {
+        const char *source, *translation, *expected;
+    };
+    const Case cases[] = {
+        {"1==Da\n2==Nu", "1==Yes\n2==No", "1==Yes\n2==No"},
+        {"1==Da\n2==Nu", "1==Yes\n3==No", "1==Da\n2==Nu"},
+        {"1==Da\n2==Nu", "1==Yes", "1==Da\n2==Nu"},
+        {"10==Da", "1=Yes", "10==Da"},
+        {"Da\nNu", "Yes\nNo", "Yes\nNo"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(PickListLexiconText(c.source, c.translation), c.expected) << c.source << " / " << c.translation;
+    for (const char *s : {"-", "%=", "||", "12", "3,5", "[SHOWRECORD]x", ""})
+        EXPECT_TRUE(IsLexiconSkippedText(s)) << s;
+    EXPECT_FALSE(IsLexiconSkippedText("Client"));
+}
+
+TEST_F(TranslationEditorsTest, GenerateLexiconRebuildsFromEveryStore)
+{
+    writeStore("RO", "FrmA", {{"LClient", 1, "Client"}, {"LNr", 1, "Nr."}, {"CbDa.PickList", 3, "1==Da\n2==Nu"},
+                              {"CbX.PickList", 3, "1==Alb\n2==Negru"}, {"LSep", 1, "%="}});
+    writeStore("EN", "FrmA", {{"LClient", 1, "Customer"}, {"LNr", 1, "No."}, {"CbDa.PickList", 3, "1==Yes\n2==No"},
+                              {"CbX.PickList", 3, "1==White\n3==Black"}, {"LSep", 1, "%="}});
+    writeStore("RO", "Lexicon_Vechi", {{"x", 1, "y"}}); // lexicons are not stores
+
+    CurrentLanguage = "RO";
+    EXPECT_FALSE(GenerateLexicon());
+    EXPECT_TRUE(messages.empty()) << "Romanian has no lexicon to rebuild";
+    CurrentLanguage = "EN";
+    answer = mrNo;
+    EXPECT_FALSE(GenerateLexicon());
+    EXPECT_FALSE(QFileInfo::exists(exePath("Multilang/RO/Lexicon_EN.FDS")));
+    answer = mrYes;
+    messages.clear();
+    ASSERT_TRUE(GenerateLexicon());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Refaci lexiconul?");
+    EXPECT_EQ(messages[0].type, mtWarning);
+
+    const TVexlLexicon lex("RO", "Lexicon_EN", false, false);
+    EXPECT_EQ(lex.LexTbl.value(LexiconKey("Client")), "Customer");
+    EXPECT_EQ(lex.LexTbl.value(LexiconKey("Nr.")), "No.");
+    EXPECT_EQ(lex.LexTbl.value(LexiconKey("1==Da\n2==Nu")), "1==Yes\n2==No");
+    EXPECT_EQ(lex.LexTbl.value(LexiconKey("1==Alb\n2==Negru")), "1==Alb\n2==Negru");
+    EXPECT_FALSE(lex.LexTbl.contains(LexiconKey("x")));
+    EXPECT_EQ(lex.LexTbl.size(), 4);
+}
+
+TEST_F(TranslationEditorsTest, GenerateLexiconStopsWithoutSavingWhenAStoreIsMissing)
+{
+    writeStore("RO", "FrmA", {{"LClient", 1, "Client"}});
+    writeStore("RO", "FrmB", {{"LNume", 1, "Nume"}});
+    writeStore("EN", "FrmA", {{"LClient", 1, "Customer"}});
+    writeLexicon({{"Vechi", "Old"}});
+    EXPECT_FALSE(GenerateLexicon());
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].type, mtError);
+    EXPECT_TRUE(messages[1].text.contains("FrmB"));
+    const TVexlLexicon lex("RO", "Lexicon_EN", false, false);
+    EXPECT_EQ(lex.LexTbl.value(LexiconKey("Vechi")), "Old") << "the old lexicon stays";
+}
+
+TEST_F(TranslationEditorsTest, GridEditorTranslatesTitlesButtonsAndPickLists)
+{
+    auto *grid = new FakeGrid(form);
+    grid->cols = {{"SEL", "", true}, {"AUTONUMBERING", "#"}, {"DENUMIRE", "Denumire"},
+                  {"TIP", "Tip", false, true, "Tip doc", "1==Intrare\n2==Iesire"}};
+    writeStore("EN", "FrmTest", {{"Grid1.Title.DENUMIRE", 1, "Name"}});
+    LocalLexicon = new TVexlLexicon(QString(), "LexiconLocal_EN", true, true);
+    SetTranslationDialogRunner([&](QDialog *d) {
+        auto *frm = qobject_cast<TFrmTradGrid *>(d);
+        EXPECT_NE(frm, nullptr);
+        if (!frm)
+            return 0;
+        EXPECT_EQ(frm->CDColumns, (QStringList{"Selector", "AUTONUMBERING", "DENUMIRE", "TIP"}));
+        EXPECT_EQ(frm->CD[0][2], "Denumire");
+        EXPECT_EQ(frm->CD[1][2], "Name");
+        EXPECT_EQ(frm->CD[0][3], "Tip doc");
+        EXPECT_EQ(frm->CD[1][1], "") << "the numbering column is left out";
+        frm->SelectCell(1, 3);
+        EXPECT_EQ(frm->Memo->toPlainText(), "1==Intrare\n2==Iesire");
+        frm->MemoT->setPlainText("1==In\n2==Out");
+        frm->CD[1][3] = "Doc type";
+        frm->done(mrOk);
+        return frm->result();
+    });
+    EditControlTranslation(grid);
+    EXPECT_EQ(stored("EN", "FrmTest", "Grid1.Button.TIP", 1), "Doc type");
+    EXPECT_EQ(stored("EN", "FrmTest", "Grid1.Title.TIP", 1), "Doc type");
+    EXPECT_EQ(stored("EN", "FrmTest", "Grid1.PickList.TIP", 3), "1==In\n2==Out");
+    EXPECT_EQ(stored("EN", "FrmTest", "Grid1.Title.DENUMIRE", 1), "Name");
+    EXPECT_EQ(stored("EN", "FrmTest", "Grid1.Title.AUTONUMBERING", 1), "<none>");
+    EXPECT_EQ(grid->cols[3].buttonCaption, "Doc type");
+    EXPECT_EQ(grid->cols[3].pick, "1==In\n2==Out");
+    EXPECT_EQ(LocalLexicon->LexTbl.value(LexiconKey("Tip doc")), "Doc type");
+    EXPECT_FALSE(LocalLexicon->LexTbl.contains(LexiconKey("Denumire")));
+
+    // Without a grid the editor shows and saves nothing.
+    TFrmTradGrid empty(form);
+    empty.show();
+    EXPECT_TRUE(empty.CDColumns.isEmpty());
+    EXPECT_TRUE(empty.SaveTranslations());
+    EXPECT_EQ(TFrmTradGrid::Execute(5), 5);
+}
