@@ -1,5 +1,6 @@
 #include "VexlVersionWnd.h"
 
+#include "DocValidation.h"
 #include "OpenFiles.h"
 #include "VexlActiveLabel.h"
 #include "VexlButtons.h"
@@ -246,7 +247,9 @@ bool TVexlViewFrm::eventFilter(QObject *watched, QEvent *event)
     return TVexlDBEditForm::eventFilter(watched, event);
 }
 
-void ShowVersionWindow(const QString &Msg, const QString &LinkCaption, const QString &Url, int Kind)
+namespace {
+void RunVersionWindow(const QString &Msg, const QString &LinkCaption, const QString &Url, int Kind,
+                      const QString &caption)
 {
     auto *window = new TVexlViewFrm(nullptr);
     VersionWindow = window;
@@ -256,6 +259,23 @@ void ShowVersionWindow(const QString &Msg, const QString &LinkCaption, const QSt
     window->LabelURL->SetBlinkingEnabled(true);
     window->URL = Url;
     window->TipNotificare = Kind;
+    if (!caption.isEmpty()) {
+        window->SetCaption(caption);
+        window->TitleBar->SetCaption(caption);
+    }
     window->exec();
     delete window;
 }
+} // namespace
+
+void ShowVersionWindow(const QString &Msg, const QString &LinkCaption, const QString &Url, int Kind)
+{
+    RunVersionWindow(Msg, LinkCaption, Url, Kind, QString());
+}
+
+void ShowTextWindow(const QString &text, const QString &caption)
+{
+    RunVersionWindow(text, QString(), QString(), 0, caption);
+}
+
+void InstallVersionWindow() { ShowTextWindowHook = ShowTextWindow; }

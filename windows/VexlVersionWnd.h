@@ -77,3 +77,7 @@ extern QPointer<TVexlViewFrm> VersionWindow;
 // Shows the text modally under the link caption (blinking) and the address; Kind 1 also fetches the
 // portal's notification.
 void ShowVersionWindow(const QString &Msg, const QString &LinkCaption, const QString &Url, int Kind);
+// The same window as the text window of the document checks: the text under a caption.
+void ShowTextWindow(const QString &text, const QString &caption);
+// Makes the version window the text window of the document checks; start-up calls it once.
+void InstallVersionWindow();

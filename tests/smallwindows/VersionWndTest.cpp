@@ -1,6 +1,8 @@
 // The version window: header and stored version, the message, the portal notification (fetched
 // through a stand-in), find and find-next in the text, and the modal call.
+#include "DocValidation.h"
 #include "VexlActiveLabel.h"
+#include "VexlTitleBar.h"
 #include "VexlActiveControls.h"
 #include "VexlButtons.h"
 #include "VexlFindText.h"
@@ -169,6 +171,22 @@ TEST_F(VersionWndTest, ModalCallFillsShowsAndFrees)
     });
     ShowVersionWindow("", "", "", 0);
     EXPECT_EQ(link, "~");
+}
+
+TEST_F(VersionWndTest, TextWindowOfTheDocumentChecks)
+{
+    InstallVersionWindow();
+    ASSERT_TRUE(ShowTextWindowHook);
+    QString text, caption;
+    QTimer::singleShot(0, [&] {
+        text = VersionWindow->InfoText->toPlainText();
+        caption = VersionWindow->TitleBar->Caption();
+        VersionWindow->reject();
+    });
+    ShowValidationText("Master: ( DOC ) Nu ai completat campurile:\nData", "Error: ExtensionValidate", true);
+    EXPECT_EQ(text, "Master: ( DOC ) Nu ai completat campurile:\nData");
+    EXPECT_EQ(caption, "Error: ExtensionValidate");
+    ShowTextWindowHook = nullptr;
 }
 
 } // namespace
