@@ -3,6 +3,7 @@
 #include "Globals.h"
 #include "MessageDialog.h"
 #include "VexlButtons.h"
+#include "VexlDBControls.h"
 #include "VexlException.h"
 #include "VexlGridServices.h"
 
@@ -303,4 +304,15 @@ void FreeDBOnScreenKeyboards()
         delete ref->data();
         *ref = nullptr;
     }
+}
+
+void InstallDBOnScreenKeyboards()
+{
+    VexlDBControlHooks::DBAlphaKeysExecute = [](bool masked, QString &text, TVexlField *field, TVexlDataSource *source,
+                                                bool withTime, QWidget *alignControl) {
+        return TFrmDBAlphaKeys::ExecuteDB(masked, -1, alignControl, nullptr, source,
+                                          field ? field->FieldName() : QString(), text,
+                                          qobject_cast<TVexlForm *>(alignControl ? alignControl->window() : nullptr),
+                                          withTime, QString(), nullptr);
+    };
 }

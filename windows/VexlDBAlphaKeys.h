@@ -65,3 +65,5 @@ extern QPointer<TFrmDBAlphaKeys> DBNumPadKeysForm;
 extern QPointer<TFrmDBAlphaKeys> DBDateKeysForm;
 
 void FreeDBOnScreenKeyboards();
+// The data-aware controls' touch input opens these keyboards.
+void InstallDBOnScreenKeyboards();

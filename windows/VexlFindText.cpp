@@ -6,6 +6,8 @@
 #include "VexlButtons.h"
 #include "VexlGridServices.h"
 #include "VexlPanels.h"
+#include "VexlImageSource.h" // the tree header needs the image list whole
+#include "VexlTreeView.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -717,4 +719,12 @@ bool TFrmFindText::FindNextCol(QObject *ParentFrm, QWidget *grid)
     return runNext(
         ParentFrm, grid, [grid](TFrmFindText *f) { f->FColGrid = grid; },
         [g](TFrmFindText *f) { f->FCurrentCol = g->SelectedColumn(); });
+}
+
+void InstallFindText()
+{
+    VexlTreeHooks::ExecuteTree = [](TVexlTreeView *tree) {
+        TFrmFindText::ExecuteTree(tree ? tree->window() : nullptr, tree, QString());
+    };
+    VexlTreeHooks::FindTreeNext = [](TVexlTreeView *tree) { TFrmFindText::FindTreeNext(tree ? tree->window() : nullptr, tree); };
 }

@@ -119,5 +119,7 @@ private:
     bool m_fromFirst = false;
 };
 
-// Every program that finds text: nothing to register today, kept for symmetry with the others.
+// Frees the shared dialog (end of the program; tests between cases).
 void FreeFindText();
+// The framework's tree opens this window on F4 and finds the next node on F5.
+void InstallFindText();

@@ -9,6 +9,8 @@
 #include "VexlFindText.h"
 #include "VexlGridServices.h"
 #include "VexlPanels.h"
+#include "VexlImageSource.h"
+#include "VexlTreeView.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -336,4 +338,28 @@ TEST(FindTextPlacement, AboveBelowAndInsideTheScreen)
     };
     for (const Case &c : cases)
         EXPECT_EQ(TFrmFindText::Placement(c.kind, c.target, dialog, screen, 600), c.expected) << c.target.top();
+}
+
+TEST_F(FindTextTest, TheFrameworkTreeFindsWithF4AndF5)
+{
+    InstallFindText();
+    TVexlTreeView tree;
+    auto *a = new QTreeWidgetItem(&tree, QStringList{QStringLiteral("Stoc marfa")});
+    auto *b = new QTreeWidgetItem(&tree, QStringList{QStringLiteral("Stoc materiale")});
+    tree.setCurrentItem(a);
+    tree.show();
+    whenShown([&] {
+        ASSERT_TRUE(TFrmFindText::Instance() && TFrmFindText::Instance()->isVisible());
+        typeText(QStringLiteral("stoc"));
+        TFrmFindText::Instance()->bFind->Click();
+        TFrmFindText::Instance()->done(1);
+    });
+    QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+    QCoreApplication::sendEvent(&tree, &f4);
+    EXPECT_EQ(tree.currentItem(), a);
+    QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+    QCoreApplication::sendEvent(&tree, &f5);
+    EXPECT_EQ(tree.currentItem(), b);
+    VexlTreeHooks::ExecuteTree = nullptr;
+    VexlTreeHooks::FindTreeNext = nullptr;
 }

@@ -3,6 +3,7 @@
 #include "KeysTestSupport.h"
 
 #include "DataSet.h"
+#include "VexlDBControls.h"
 #include "VexlGridServices.h"
 
 #include <QCalendarWidget>
@@ -281,4 +282,34 @@ TEST_F(KeysTest, MemoTargetIsBorrowedAndGivenBackOnEveryCall)
         EXPECT_TRUE(memo->isVisible()) << round;
     }
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("xx"));
+}
+
+TEST_F(KeysTest, DataAwareEditOpensTheFieldKeyboardThroughTheHook)
+{
+    InstallDBOnScreenKeyboards();
+    Table t;
+    t.table.Edit();
+    TVexlForm owner;
+    auto *edit = new TVexlDBActiveEdit(&owner);
+    edit->SetDataSource(&t.source);
+    edit->SetDataField(QStringLiteral("CANT"));
+    edit->setGeometry(10, 10, 80, 20);
+    owner.show();
+    TouchInputActive = true;
+    QWidget *target = nullptr;
+    whenShown([&] {
+        TFrmAlphaKeys *f = DBNumPadKeysForm;
+        ASSERT_TRUE(f && f->isVisible());
+        target = f->AlignControl;
+        press(f, "bdelx");
+        press(f, "b4x");
+        press(f, "b2x");
+        press(f, "bentery");
+    });
+    edit->DoTouchScreen();
+    // The edit stays on its form; a buffer bound to the field took the keys.
+    EXPECT_NE(target, edit);
+    EXPECT_EQ(edit->parentWidget(), &owner);
+    EXPECT_EQ(t.table.FieldByName(QStringLiteral("CANT"))->AsInteger(), 42);
+    VexlDBControlHooks::DBAlphaKeysExecute = nullptr;
 }
