@@ -12,11 +12,15 @@
 #include "UserRights.h"
 #include "UserRightsLoader.h"
 #include "ViewOptions.h"
+#include "VexlAlphaKeys.h"
+#include "VexlDBAlphaKeys.h"
+#include "VexlFindText.h"
 #include "VexlImageSource.h"
 #include "VexlMsgHolder.h"
 #include "VexlMultiLangDlg.h"
 #include "VexlPaletteDialog.h"
 #include "VexlProgress.h"
+#include "VexlTouchMenu.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,6 +37,11 @@ void InstallerStartUp()
     InstallTraceWindow();
     InstallProgressWindow();
     InstallPaletteDialog();
+    // Touch input: the keyboards, the touch menu and the find window answer the controls' calls.
+    InstallOnScreenKeyboards();
+    InstallDBOnScreenKeyboards();
+    InstallTouchMenu();
+    InstallFindText();
     // Refused rights go to the trace window's own memo; rights load from the main connection.
     SetRightsTraceHook([](const QString &head, const QString &text) { TraceLineP(head, text); });
     InstallUserRightsLoader();
