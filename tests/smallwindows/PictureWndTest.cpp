@@ -1,0 +1,265 @@
+// The picture window: lists with arrows, JPEG scales that fit the screen and Ctrl + wheel, the
+// missing file, collected colours and the question on closing, print placement and the modal calls.
+#include "Globals.h"
+#include "MessageDialog.h"
+#include "TextModules.h"
+#include "VexlActiveControls.h"
+#include "VexlButtons.h"
+#include "VexlImageSource.h"
+#include "VexlPanels.h"
+#include "VexlPictureWnd.h"
+#include "VexlTitleBar.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+class PictureWndTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        CreateImageLibrary();
+        CreateTextModules();
+    }
+    void SetUp() override
+    {
+        GuiApplication = true;
+        PictureScreenSize = [] { return QSize(1000, 800); };
+        SetMessageDialogHandler([this](const QString &msg, const QString &, TMsgDlgType type, TMsgDlgButtons buttons,
+                                       TMsgDlgBtn, int, bool) {
+            messages << msg;
+            types << type;
+            Q_UNUSED(buttons);
+            return answer;
+        });
+        QApplication::clipboard()->clear();
+    }
+    void TearDown() override
+    {
+        PictureScreenSize = nullptr;
+        PrintPictureHook = nullptr;
+        SetMessageDialogHandler(nullptr);
+        GuiApplication = false;
+    }
+    QString jpeg(int w, int h)
+    {
+        QImage img(w, h, QImage::Format_RGB32);
+        img.fill(QColor(20, 120, 200));
+        const QString path = dir.filePath(QStringLiteral("poza_%1x%2.jpg").arg(w).arg(h));
+        EXPECT_TRUE(img.save(path, "JPEG"));
+        return path;
+    }
+    static QImage solid(int w, int h, QColor c)
+    {
+        QImage img(w, h, QImage::Format_RGB32);
+        img.fill(c);
+        return img;
+    }
+    QTemporaryDir dir;
+    QStringList messages;
+    QList<TMsgDlgType> types;
+    int answer = mrYes;
+};
+
+TEST_F(PictureWndTest, ListArrowsFollowThePosition)
+{
+    TFrmPoza w;
+    w.SetImgList({{"a.png", solid(40, 30, Qt::red)}, {"b.png", solid(50, 30, Qt::green)}, {"c.png", solid(60, 30, Qt::blue)}});
+    ASSERT_TRUE(w.LoadPicture());
+    EXPECT_TRUE(w.PanelArrows->isVisibleTo(&w));
+    EXPECT_FALSE(w.prevPict->isEnabled());
+    EXPECT_TRUE(w.nextPict->isEnabled());
+    w.nextPict->Click();
+    EXPECT_EQ(w.CurrentImgIndex(), 1);
+    EXPECT_TRUE(w.prevPict->isEnabled());
+    w.nextPictClick();
+    EXPECT_EQ(w.CurrentImgIndex(), 2);
+    EXPECT_FALSE(w.nextPict->isEnabled());
+    EXPECT_EQ(w.Picture().width(), 60);
+    w.nextPictClick();
+    EXPECT_EQ(w.CurrentImgIndex(), 2);
+    w.prevPictClick();
+    w.prevPictClick();
+    w.prevPictClick();
+    EXPECT_EQ(w.CurrentImgIndex(), 0);
+    EXPECT_EQ(w.PanelMsg->Caption(), "Click Ctrl & Mouse to color...");
+
+    TFrmPoza single;
+    single.SetImgList({{"a.png", solid(10, 10, Qt::red)}});
+    single.LoadPicture();
+    EXPECT_FALSE(single.PanelArrows->isVisibleTo(&single));
+    single.nextPictClick(); // nothing without more pictures
+    EXPECT_EQ(single.CurrentImgIndex(), 0);
+}
+
+TEST_F(PictureWndTest, JpegOpensAtTheLargestScaleThatFits)
+{
+    TFrmPoza w;
+    w.FileName = jpeg(1900, 1400);
+    ASSERT_TRUE(w.LoadPicture());
+    EXPECT_TRUE(w.IsJpeg());
+    EXPECT_EQ(JpegScaleIndex, 1);
+    EXPECT_EQ(w.Picture().size(), QSize(950, 700));
+    EXPECT_LE(w.width(), 1000);
+    EXPECT_LE(w.height(), 800);
+    EXPECT_EQ(w.PanelMsg->Caption(), "CTRL+Scroll mouse pentru redimensionare");
+
+    w.ZoomBy(120);
+    EXPECT_EQ(JpegScaleIndex, 0);
+    EXPECT_EQ(w.Picture().size(), QSize(1900, 1400));
+    EXPECT_EQ(w.width(), 1000) << "clipped to the screen";
+    EXPECT_EQ(w.height(), 800 - 40) << "taller than the screen: screen height - 40";
+    w.ZoomBy(120);
+    EXPECT_EQ(JpegScaleIndex, 0);
+    for (int i = 0; i < 5; ++i)
+        w.ZoomBy(-120);
+    EXPECT_EQ(JpegScaleIndex, 3);
+    EXPECT_EQ(w.Picture().width(), 1900 / 8);
+
+    // A small picture opens at full size; a PNG never rescales.
+    TFrmPoza small;
+    small.FileName = jpeg(200, 100);
+    small.LoadPicture();
+    EXPECT_EQ(JpegScaleIndex, 0);
+    TFrmPoza png;
+    png.FileName = dir.filePath("p.png");
+    solid(3000, 100, Qt::red).save(png.FileName);
+    png.LoadPicture();
+    EXPECT_FALSE(png.IsJpeg());
+    png.ZoomBy(-120);
+    EXPECT_EQ(png.Picture().width(), 3000);
+    EXPECT_EQ(png.width(), 1000);
+}
+
+TEST_F(PictureWndTest, MissingFileIsToldWithItsPath)
+{
+    TFrmPoza w;
+    w.FileName = dir.filePath("lipsa\\poza.jpg");
+    EXPECT_FALSE(w.LoadPicture());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(types[0], mtError);
+    EXPECT_TRUE(messages[0].contains("Nu gasesc fisierul"));
+    EXPECT_TRUE(messages[0].contains("lipsa\\\\poza.jpg"));
+    EXPECT_TRUE(w.Picture().isNull());
+
+    // A file that is no picture fails without a message.
+    TFrmPoza bad;
+    bad.FileName = dir.filePath("rau.png");
+    QFile f(bad.FileName);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a picture");
+    f.close();
+    EXPECT_FALSE(bad.LoadPicture());
+    EXPECT_EQ(messages.size(), 1);
+}
+
+TEST_F(PictureWndTest, CollectedColoursAndTheQuestionOnClosing)
+{
+    auto w = std::make_unique<TFrmPoza>();
+    QImage img(20, 20, QImage::Format_RGB32);
+    img.fill(QColor(0x11, 0x22, 0x33));
+    img.setPixelColor(5, 5, QColor(0xAA, 0xBB, 0xCC));
+    w->SetImgList({{"x.png", img}});
+    w->LoadPicture();
+    w->PickColorAt(QPoint(1, 1));
+    w->PickColorAt(QPoint(5, 5));
+    w->PickColorAt(QPoint(50, 50)); // outside the picture: nothing
+    EXPECT_EQ(w->MsgMemo->toPlainText(), "$332211\n$CCBBAA");
+    EXPECT_EQ(w->Color(), 0xCCBBAA);
+
+    // A click on the first line takes its colour; a line that is no colour changes nothing.
+    QTextCursor c(w->MsgMemo->document()->findBlockByNumber(0));
+    w->MsgMemo->setTextCursor(c);
+    w->MsgMemoClick();
+    EXPECT_EQ(w->Color(), 0x332211);
+
+    w->show();
+    w->reject();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(types[0], mtConfirmation);
+    EXPECT_EQ(QApplication::clipboard()->text(), "$332211\n$CCBBAA");
+
+    // Already copied: no question.
+    auto again = std::make_unique<TFrmPoza>();
+    again->MsgMemo->setPlainText("$010203");
+    again->BCopyClick();
+    again->show();
+    again->reject();
+    EXPECT_EQ(messages.size(), 1);
+    // Answered No: the clipboard keeps what it had.
+    answer = mrNo;
+    auto no = std::make_unique<TFrmPoza>();
+    no->MsgMemo->setPlainText("$0A0B0C");
+    no->show();
+    no->reject();
+    EXPECT_EQ(messages.size(), 2);
+    EXPECT_EQ(QApplication::clipboard()->text(), "$010203");
+}
+
+TEST_F(PictureWndTest, PrintedPlacementKeepsTheAspect)
+{
+    struct Case {
+        QSize picture, page;
+        QRect expected;
+    } cases[] = {
+        {{100, 200}, {1000, 1400}, {0, 0, 700, 1400}},  // small and tall: to the page height
+        {{200, 100}, {1000, 1400}, {0, 0, 1000, 500}},  // small and wide: to the page width
+        {{2000, 1000}, {1000, 1400}, {0, 0, 1000, 500}}, // too wide: reduced to the width
+        {{500, 3000}, {1000, 1400}, {0, 0, 233, 1400}},  // too tall: reduced to the height
+        {{1000, 1400}, {1000, 1400}, {0, 0, 1000, 1400}},
+        {{0, 10}, {1000, 1400}, {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(PrintedPictureRect(c.picture, c.page), c.expected) << c.picture.width() << "x" << c.picture.height();
+
+    TFrmPoza w;
+    w.SetImgList({{"x.png", solid(30, 30, Qt::red)}});
+    w.LoadPicture();
+    QSize printed;
+    PrintPictureHook = [&](const QImage &img) { printed = img.size(); };
+    w.BPrint->Click();
+    EXPECT_EQ(printed, QSize(30, 30));
+}
+
+TEST_F(PictureWndTest, ModalCallsShowAndFree)
+{
+    QString caption;
+    bool arrows = true;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(PozaWindow);
+        caption = PozaWindow->TitleBar()->Caption();
+        arrows = PozaWindow->PanelArrows->isVisible();
+        const QString out = QStringLiteral(VX_SCREENSHOT_DIR);
+        QDir().mkpath(out);
+        EXPECT_TRUE(PozaWindow->grab().save(out + "/PictureWindow.png"));
+        PozaWindow->BClose->Click();
+    });
+    ShowPicture(jpeg(300, 200), QString(), "Poza articol", nullptr);
+    EXPECT_EQ(caption, "Poza articol");
+    EXPECT_FALSE(arrows);
+    EXPECT_TRUE(PozaWindow.isNull());
+
+    bool memo = false, print = true;
+    QTimer::singleShot(0, [&] {
+        caption = PozaWindow->Caption();
+        memo = PozaWindow->MsgMemo->isVisible();
+        print = PozaWindow->BPrint->isVisible();
+        PozaWindow->reject();
+    });
+    PickScreenColor();
+    EXPECT_EQ(caption, "Pick color: Ctrl Mouse!");
+    EXPECT_TRUE(memo);
+    EXPECT_FALSE(print);
+}
+
+} // namespace
