@@ -32,6 +32,9 @@ namespace {
 
 constexpr int G = 3; // gap between keys
 
+int g_keyboardCount = 0;     // keyboards alive
+bool g_savedShadows = false; // the user's shadows choice while they live
+
 // Rounded to the nearest integer, halves to even.
 int roundEven(double v)
 {
@@ -328,11 +331,15 @@ TFrmAlphaKeys::TFrmAlphaKeys(QWidget *owner) : TVexlDBEditForm(owner)
     XD->installEventFilter(this);
     XT->installEventFilter(this);
 
-    // On create.
+    // On create: the keys are drawn without shadows while any keyboard exists; the first keyboard
+    // keeps the user's choice and the last one gives it back.
     if (OptionsObject) {
-        KOptiuniShadows = OptionsObject->Shadows;
+        if (g_keyboardCount++ == 0)
+            g_savedShadows = OptionsObject->Shadows;
+        KOptiuniShadows = g_savedShadows;
         OptionsObject->Shadows = false;
     }
+    m_countsShadows = OptionsObject != nullptr;
     // Key presses must not grey the keyboard while they run.
     for (TVexlNiceButton *b : findChildren<TVexlNiceButton *>())
         b->SkipAutoDisableParent();
@@ -342,8 +349,14 @@ TFrmAlphaKeys::TFrmAlphaKeys(QWidget *owner) : TVexlDBEditForm(owner)
 
 TFrmAlphaKeys::~TFrmAlphaKeys()
 {
-    if (OptionsObject)
+    if (m_countsShadows && --g_keyboardCount == 0 && OptionsObject)
         OptionsObject->Shadows = KOptiuniShadows;
+}
+
+void TFrmAlphaKeys::reject()
+{
+    // Escape on the keyboard is its Esc key.
+    done(mrCancel);
 }
 
 TVexlGlassButton *TFrmAlphaKeys::Key(const QString &name) const

@@ -127,6 +127,7 @@ public:
     void SetKeysModalResult(int result);
     // Closing gives the borrowed target back and forgets the outputs.
     void done(int result) override;
+    void reject() override;
     // Every key of the form, by its name.
     TVexlGlassButton *Key(const QString &name) const;
 
@@ -172,6 +173,7 @@ protected:
     void placeCaret();
     int m_sendingKey = 0;
     bool m_caretPending = false;
+    bool m_countsShadows = false;
     bool m_onClose = false;
 };
 

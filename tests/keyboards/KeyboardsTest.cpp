@@ -4,10 +4,12 @@
 
 #include "VexlActiveControls.h"
 #include "VexlPanels.h"
+#include "ViewOptions.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QTableWidget>
 #include <cmath>
@@ -395,4 +397,36 @@ TEST_F(KeysTest, PasswordKeysAndBufferStayOutOfTheTestScript)
     VexlButtonHooks::RecorderFormLine = nullptr;
     VexlButtonHooks::RecorderAppend = nullptr;
     VexlActiveHooks::FormActivated = nullptr;
+}
+
+TEST_F(KeysTest, ShadowsAreOffWhileKeyboardsLiveAndComeBackAfterTheLast)
+{
+    TOptObj options;
+    TOptObj *saved = OptionsObject;
+    OptionsObject = &options;
+    options.Shadows = true;
+    {
+        TFrmAlphaKeys first;
+        EXPECT_FALSE(options.Shadows);
+        {
+            TFrmDBAlphaKeys second;
+            EXPECT_FALSE(options.Shadows);
+        }
+        // The second one going must not give back the value it found (off).
+        EXPECT_FALSE(options.Shadows);
+    }
+    EXPECT_TRUE(options.Shadows);
+    OptionsObject = saved;
+}
+
+TEST_F(KeysTest, EscapeOnTheKeyboardCancels)
+{
+    QString text = QStringLiteral("v");
+    whenShown([&] {
+        type(AlphaKeysForm, QStringLiteral("w"));
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(AlphaKeysForm, &esc);
+    });
+    EXPECT_EQ(TFrmAlphaKeys::Execute(QString(), false, false, nullptr, nullptr, text, nullptr, QString(), false), mrCancel);
+    EXPECT_EQ(text, QStringLiteral("v"));
 }
