@@ -329,6 +329,7 @@ public:
 
     void CreateSearch();
     virtual void CreateSearchForm();
+    // Arguments: key, control, hidden column, initial code, help context (-1 keeps the form's).
     // Key 1 asks for the full list; Key comes back as 13. 0 without a search form.
     int ShowSearch(QChar &key, QWidget *control, int aHiddenColl, int initCode, int aHelpContext);
     bool SetToPos(QChar key, int code);

@@ -171,6 +171,47 @@ TEST_F(ViewsTest, DetailedViewsAreKeptPerIdentOthersAreMadeAnew)
     EXPECT_EQ(info->Views().size(), 1); // caller-owned views are not listed
 }
 
+TEST_F(ViewsTest, AssignCopiesTheDefinitionButNotItsEvents)
+{
+    TVexlDBDataViewInfo *info = makeView(TServerKind::PostgreSQL, vmQuery, "SELECT 1");
+    auto *table = new TVexlDBTable(module);
+    info->SetTable(table);
+    info->Detailed = true;
+    info->EditMode = eoView;
+    info->SearchFormName = "FrmX";
+    info->SuplimJoins = "J";
+    info->SuplimFilter = "F";
+    info->SQLFilteredByPK()->SetText("SELECT <pk_code>");
+    info->ViewConfig()->DefaultBookmarkIdx = 3;
+    info->OnChoose = [](QChar &, TVexlDataSet *, bool &) {};
+    info->InfoDecodeTable = "part";
+    TVexlDBDataViewInfo copy(nullptr);
+    copy.Assign(*info);
+    EXPECT_EQ(copy.Caption(), "Facturi");
+    EXPECT_EQ(copy.Table(), table);
+    EXPECT_TRUE(copy.Detailed);
+    EXPECT_EQ(copy.EditMode, TVexlDBEditMode(eoView));
+    EXPECT_EQ(copy.ViewMode, vmQuery);
+    EXPECT_EQ(copy.SQL()->Text(), "SELECT 1");
+    EXPECT_EQ(copy.SQLFilteredByPK()->Text(), "SELECT <pk_code>");
+    EXPECT_EQ(copy.SearchFormName, "FrmX");
+    EXPECT_EQ(copy.SuplimJoins, "J");
+    EXPECT_EQ(copy.SuplimFilter, "F");
+    EXPECT_EQ(copy.ViewConfig()->DefaultBookmarkIdx, 3);
+    EXPECT_EQ(copy.SQLConnection(), conn.get());
+    EXPECT_FALSE(copy.OnChoose);
+    EXPECT_TRUE(copy.InfoDecodeTable.isEmpty());
+
+    info->Loaded();
+    EXPECT_FALSE(info->GetViewClosed); // detailed views open when handed out
+    EXPECT_EQ(info->InfoDecodeTable, "PART");
+    copy.Loaded();
+    EXPECT_FALSE(copy.GetViewClosed);
+    copy.Detailed = false;
+    copy.Loaded();
+    EXPECT_TRUE(copy.GetViewClosed);
+}
+
 TEST_F(ViewsTest, TheDatasetClassFollowsTheViewMode)
 {
     struct Case {
