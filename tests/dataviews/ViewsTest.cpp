@@ -54,6 +54,19 @@ public:
         return showResult;
     }
     QString GetTextFromGrid() override { return gridText; }
+    bool IsExtended() const override { return extended; }
+    void AddCustomizers() override { ++customized; }
+    void EnableButtons() override { ++enabled; }
+    bool DeleteButtonEnabled() const override { return deleteEnabled; }
+    void GridDeleteCurrentRecord(bool &deleted) override
+    {
+        if (throwOnDelete)
+            throw VexlException("delete failed");
+        deleted = true;
+        ++deletes;
+    }
+    bool extended = false, deleteEnabled = true, throwOnDelete = false;
+    int customized = 0, enabled = 0, deletes = 0;
 
     TVexlDBDataViewProps *view = nullptr;
     TVexlDBDrawACellEvent drawCell;
@@ -122,7 +135,23 @@ protected:
             return FakeSearchForm::last;
         };
         RegisterSearchFormClass("TVexlSForm", make);
-        RegisterSearchFormClass("TVexlSFormExt", make);
+        RegisterSearchFormClass("TVexlSFormExt", [](QWidget *owner) -> QWidget * {
+            FakeSearchForm::last = new FakeSearchForm(owner);
+            FakeSearchForm::last->extended = true;
+            return FakeSearchForm::last;
+        });
+    }
+    // The procedures a document table's open calls, described for the recording driver.
+    void describeDocumentProcs()
+    {
+        TProcDescription go;
+        go.QualifiedName = "FIRMA1.PKG_FACT_SP_GOTORECORD";
+        go.Params.Add("P_COD");
+        script->AddProc(go);
+        TProcDescription clear;
+        clear.QualifiedName = "FIRMA1.SP_CLEARTABLE";
+        clear.Params.Add("P_TABLE");
+        script->AddProc(clear);
     }
     void grantRights(int access)
     {
@@ -368,15 +397,7 @@ TEST_F(ViewsTest, EditOneRecordFindsTheCodeBindsTheFormAndClosesAfterAModalEdit)
     info->EditMode = eoView | eoEdit;
     info->Detailed = true;
     info->Package = "PKG_FACT";
-    // The document table's open reads the document through its server procedures.
-    TProcDescription go;
-    go.QualifiedName = "FIRMA1.PKG_FACT_SP_GOTORECORD";
-    go.Params.Add("P_COD");
-    script->AddProc(go);
-    TProcDescription clear;
-    clear.QualifiedName = "FIRMA1.SP_CLEARTABLE";
-    clear.Params.Add("P_TABLE");
-    script->AddProc(clear);
+    describeDocumentProcs(); // the document table's open reads the document through them
     TVexlDBSQLTable *view = info->GetView(1);
     QPointer<QWidget> made;
     info->EditClass = [&made](QWidget *owner) -> QWidget * {
@@ -851,6 +872,42 @@ TEST_F(ViewsTest, SearchFormsByNameAndRefusedRights)
     EXPECT_EQ(props->ShowSearch(key, nullptr, -1, -1, -1), 0);
     EXPECT_EQ(props->SearchForm(), nullptr);
     EXPECT_EQ(shown.size(), 1);
+}
+
+TEST_F(ViewsTest, DeleteCodeGoesThroughTheExtendedSearchForm)
+{
+    registerForms();
+    TVexlDBDataViewInfo *info = makeView(TServerKind::PostgreSQL, vmQuery, "SELECT COD, DEN FROM FACT");
+    script->AddRows("FACT", factRows({{1, "a"}, {2, "b"}}), false);
+    describeDocumentProcs();
+    auto *table = new TVexlDBTable(module);
+    table->SetTableName("TMP_FACT");
+    info->SetTable(table);
+    info->Package = "PKG_FACT";
+    info->EditMode = eoDelete | eoView;
+    info->Detailed = true;
+    TVexlDBSQLTable *view = info->GetView(1);
+    TVexlDBDataViewProps *props = DataViewPropsOf(view);
+    table->Open(); // the document of the view's current row, code 1
+
+    EXPECT_FALSE(props->DeleteCode(2)); // not the table's document
+    FakeSearchForm *form = FakeSearchForm::last;
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->customized, 1);
+    EXPECT_EQ(form->enabled, 1);
+    EXPECT_EQ(form->deletes, 0);
+    EXPECT_TRUE(props->DeleteCode(1));
+    EXPECT_EQ(form->deletes, 1);
+    form->deleteEnabled = false;
+    EXPECT_FALSE(props->DeleteCode(1));
+
+    // A form that fails is freed; the next call builds another.
+    form->deleteEnabled = true;
+    form->throwOnDelete = true;
+    EXPECT_THROW(props->DeleteCode(1), VexlException);
+    EXPECT_EQ(props->SearchForm(), nullptr);
+    EXPECT_TRUE(props->DeleteCode(1));
+    EXPECT_EQ(FakeSearchForm::made, 2);
 }
 
 TEST_F(ViewsTest, PositionsAndTheCurrentCode)
