@@ -194,6 +194,8 @@ TFrmAlphaKeys::TFrmAlphaKeys(QWidget *owner) : TVexlDBEditForm(owner)
     setObjectName(QStringLiteral("FrmAlphaKeys"));
     SetColor(clGray);
     SetTag(990);
+    // The keyboards shape themselves (the numeric pad is narrow, the strip low): no form minimum.
+    setMinimumSize(100, 60);
     resize(767, 674);
 
     PTop = panel(this, "PTop", clGray);
