@@ -664,9 +664,9 @@ void TVexlTabCtrl32::leaveEvent(QEvent *event)
 
 // ---- the sheet
 
-TVexlTabSheet::TVexlTabSheet(TVexlTabCtrl32 *pageControl) : QWidget(pageControl)
+TVexlTabSheet::TVexlTabSheet(QWidget *owner) : QWidget(owner), TVexlDesignMixin(this, QStringLiteral("VXL_TabSheet"))
 {
-    if (pageControl)
+    if (auto *pageControl = qobject_cast<TVexlTabCtrl32 *>(owner))
         SetPageControl(pageControl);
 }
 

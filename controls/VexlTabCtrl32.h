@@ -192,10 +192,12 @@ private:
     bool FDesigning = false;
 };
 
-// A page of a TVexlTabCtrl32.
-class TVexlTabSheet : public QWidget {
+// A page of a TVexlTabCtrl32. It carries the designer's flags like every designable control.
+class TVexlTabSheet : public QWidget, public TVexlDesignMixin {
     Q_OBJECT
     friend class TVexlTabCtrl32;
+    Q_PROPERTY(bool Selectat READ Selectat WRITE SetSelectat)
+    Q_PROPERTY(bool Invisible READ Invisible WRITE SetInvisible)
     Q_PROPERTY(bool TabEnabled READ TabEnabled WRITE SetTabEnabled)
     Q_PROPERTY(bool TabVisible READ TabVisible WRITE SetTabVisible)
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
@@ -203,8 +205,8 @@ class TVexlTabSheet : public QWidget {
     Q_PROPERTY(int PageIndex READ PageIndex WRITE SetPageIndex)
 
 public:
-    // With a page control the sheet becomes its last page.
-    explicit TVexlTabSheet(TVexlTabCtrl32 *pageControl = nullptr);
+    // With a page control as owner the sheet becomes its last page; any other owner is only its parent.
+    explicit TVexlTabSheet(QWidget *owner = nullptr);
     ~TVexlTabSheet() override;
 
     TVexlTabCtrl32 *PageControl() const { return FPageControl; }

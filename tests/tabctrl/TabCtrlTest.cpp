@@ -381,6 +381,18 @@ TEST_F(TabCtrlTest, SheetsMoveBetweenControlsAndHideTheirTabs)
     a->Pages(1)->SetPageIndex(0);
     EXPECT_EQ(a->Pages(0)->Caption(), "Trei");
     EXPECT_EQ(a->ActivePage()->Caption(), "Unu") << "the active page stays active when pages move";
+
+    // A sheet made on another owner is no page until it is given a page control.
+    auto *loose = new TVexlTabSheet(form.get());
+    EXPECT_EQ(loose->PageControl(), nullptr);
+    EXPECT_EQ(loose->PageIndex(), -1);
+    loose->SetPageControl(a);
+    EXPECT_EQ(a->PageCount(), 3);
+    EXPECT_EQ(loose->parentWidget(), a);
+    // The designer selects sheets like any control.
+    loose->SetSelectat(true);
+    EXPECT_TRUE(loose->Selectat());
+    loose->SetSelectat(false);
 }
 
 class FakeSurface : public IVexlDesignSurface {
