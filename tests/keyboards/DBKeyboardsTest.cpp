@@ -222,7 +222,7 @@ TEST_F(KeysTest, GridSearchFromTheFilterEditTypesThereAndEnterReturnsToTheGrid)
     int filterEnters = 0;
     QObject::connect(&filter, &QLineEdit::returnPressed, [&] { ++filterEnters; });
     QString text = QStringLiteral("A");
-    TColor filterWhileTyping = 0, gridAfterEnter = 0, filterAfterEnter = 0;
+    TColor filterWhileTyping = 0, gridAfterEnter = 0, filterAfterEnter = 0, gridAfterFiltru = 0, filterAfterFiltru = 0;
     bool openAfterEnter = false;
     QObject *selected = nullptr;
     whenShown([&] {
@@ -234,7 +234,10 @@ TEST_F(KeysTest, GridSearchFromTheFilterEditTypesThereAndEnterReturnsToTheGrid)
         gridAfterEnter = colorOf(&grid);
         filterAfterEnter = colorOf(&filter);
         press(f, "BSort");
+        f->FindInPrimary();
         press(f, "BFiltru");
+        gridAfterFiltru = colorOf(&grid);
+        filterAfterFiltru = colorOf(&filter);
         press(f, "benter"); // back on the grid: a second Enter selects
         press(f, "benter");
     });
@@ -251,6 +254,9 @@ TEST_F(KeysTest, GridSearchFromTheFilterEditTypesThereAndEnterReturnsToTheGrid)
     EXPECT_EQ(gridAfterEnter, KeysTouchColor);
     EXPECT_EQ(filterAfterEnter, TColor(0x445566));
     EXPECT_EQ(grid.sorts, 1);
+    EXPECT_EQ(grid.finds, 1);
+    EXPECT_EQ(gridAfterFiltru, TColor(0x112233));
+    EXPECT_EQ(filterAfterFiltru, KeysTouchColor);
     EXPECT_EQ(selected, &grid);
     // Both controls have their colours back.
     EXPECT_EQ(colorOf(&grid), TColor(0x112233));
