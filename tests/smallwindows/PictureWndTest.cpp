@@ -1,5 +1,6 @@
 // The picture window: lists with arrows, JPEG scales that fit the screen and Ctrl + wheel, the
 // missing file, collected colours and the question on closing, print placement and the modal calls.
+#include "DataSet.h"
 #include "Globals.h"
 #include "MessageDialog.h"
 #include "TextModules.h"
@@ -11,6 +12,7 @@
 #include "VexlTitleBar.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QLabel>
@@ -260,6 +262,39 @@ TEST_F(PictureWndTest, ModalCallsShowAndFree)
     EXPECT_EQ(caption, "Pick color: Ctrl Mouse!");
     EXPECT_TRUE(memo);
     EXPECT_FALSE(print);
+}
+
+TEST_F(PictureWndTest, PictureFromABlobField)
+{
+    TVexlMemTable table;
+    TFieldDef def;
+    def.name = "POZA";
+    def.type = TFieldType::Blob;
+    table.FieldDefs.append(def);
+    table.CreateDataSet();
+    table.Append();
+    TVexlField *field = table.FieldByName("POZA");
+
+    // A null blob: the file is read instead.
+    TFrmPoza fromFile;
+    fromFile.BlobField = field;
+    fromFile.FileName = jpeg(40, 20);
+    ASSERT_TRUE(fromFile.LoadPicture());
+    EXPECT_EQ(fromFile.Picture().size(), QSize(40, 20));
+
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    solid(33, 17, Qt::magenta).save(&buffer, "PNG");
+    field->SetValue(png);
+    table.Post();
+    TFrmPoza w;
+    w.BlobField = field;
+    w.FileName = dir.filePath("nu-exista.png");
+    ASSERT_TRUE(w.LoadPicture());
+    EXPECT_EQ(w.Picture().size(), QSize(33, 17));
+    EXPECT_FALSE(w.IsJpeg());
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 } // namespace
