@@ -317,9 +317,13 @@ void TVexlDBEditForm::ExecDesign()
             ControlsTbl->Next();
         } catch (...) {
             QApplication::beep();
-            if (ControlsTbl->State() != TDataSetState::dsBrowse)
-                ControlsTbl->Cancel();
-            ControlsTbl->Delete();
+            try {
+                if (ControlsTbl->State() != TDataSetState::dsBrowse)
+                    ControlsTbl->Cancel();
+                ControlsTbl->Delete();
+            } catch (...) {
+                ControlsTbl->Next();
+            }
         }
     }
 

@@ -10,6 +10,8 @@
 #include "VexlPanels.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -221,6 +223,25 @@ TEST_F(AutoCloseTest, TheCheckShowsTheCountdownModallyOnlyWhenDue)
     LastUserActionTime = now.addSecs(-400);
     RunIdleCheck(nullptr);
     EXPECT_FALSE(CountdownShowing);
+}
+
+TEST_F(AutoCloseTest, KeysAndClicksCountAsUserActions)
+{
+    InstallUserActionTracker();
+    InstallUserActionTracker(); // once is enough
+    QWidget w;
+    LastUserActionTime = now.addSecs(-500);
+    now = now.addSecs(10);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(&w, &key);
+    EXPECT_EQ(LastUserActionTime, now);
+    now = now.addSecs(10);
+    QMouseEvent move(QEvent::MouseMove, QPointF(1, 1), QPointF(1, 1), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &move);
+    EXPECT_EQ(LastUserActionTime, now.addSecs(-10)); // moving the mouse is no action
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &press);
+    EXPECT_EQ(LastUserActionTime, now);
 }
 
 TEST_F(AutoCloseTest, KillInterfaceLeavesARedBanner)

@@ -254,6 +254,35 @@ TEST_F(EditFormDesignTest, ADesignFileWithoutTheDesignFieldsIsRefused)
     EXPECT_EQ(f.DesignTbl->FieldCount(), 30);
 }
 
+TEST_F(EditFormDesignTest, TheFirstShowAppliesTheDesignOnceAndTestModeNever)
+{
+    WriteDesignFile(general(), {{0, 4, "0.00.01", "EdNume", "PMaster", "nume"}});
+    {
+        FrmFactura f;
+        f.show();
+        f.hide();
+        f.show();
+        EXPECT_EQ(log, QStringList({"init 4 EdNume nume"}));
+        EXPECT_EQ(f.DesignTblNameAll, general());
+        EXPECT_TRUE(f.SkipDesign);
+        f.close();
+    }
+    log.clear();
+    TestMode = true;
+    FrmFactura f;
+    f.show();
+    EXPECT_TRUE(log.isEmpty());
+    f.close();
+    TestMode = false;
+
+    // Without a connection there is no design.
+    MainConnection = nullptr;
+    FrmFactura g;
+    g.show();
+    EXPECT_TRUE(log.isEmpty());
+    g.close();
+}
+
 class CfgEditorTest : public EditFormDesignTest {};
 
 TEST_F(CfgEditorTest, GeneralRowsOfItsMasterPanelMoveToTheFirmOnce)
