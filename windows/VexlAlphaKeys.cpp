@@ -1232,11 +1232,12 @@ int TFrmAlphaKeys::Execute(const QString &Titlu, bool Parola, bool Numeric, QWid
     form->HasBeenShown = false;
 
     QPointer<TFrmAlphaKeys> guard(form);
+    const QPointer<QWidget> alignGuard(aAlignControl);
     const int result = form->exec();
     if (buffer && result == mrOk)
         aDataText = guard && guard->FIsDate ? guard->dataString : buffer->text();
-    if (aAlignControl)
-        if (auto *owner = qobject_cast<TVexlForm *>(aAlignControl->window()))
+    if (alignGuard)
+        if (auto *owner = qobject_cast<TVexlForm *>(alignGuard->window()))
             owner->SetBackgroundMoveEnabled(false);
     return result;
 }

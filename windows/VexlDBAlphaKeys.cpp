@@ -208,8 +208,9 @@ int TFrmDBAlphaKeys::ExecuteDB(bool Parola, int aCazCuloare, QWidget *aAlignCont
         SetKeysControlColor(filterGuard, oldFilter);
         SetKeysControlColor(alignGuard, oldAlign);
     }
-    if (aAlignControl)
-        if (auto *owner = qobject_cast<TVexlForm *>(aAlignControl->window()))
+    // The buffer has no form; a control of the caller's does.
+    if (alignGuard && !buffer)
+        if (auto *owner = qobject_cast<TVexlForm *>(alignGuard->window()))
             owner->SetBackgroundMoveEnabled(false);
     return result;
 }
