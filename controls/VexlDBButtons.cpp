@@ -6,7 +6,7 @@ std::function<void(QWidget *panel, TColor color)> PaintPanelData;
 std::function<void(QWidget *panel)> ActivatePanelNext;
 } // namespace VexlPlaybackHooks
 
-void RunPlaybackClick(TVexlPushButtonBase *button, bool colourButton, const std::function<void()> &click)
+void RunPlaybackClick(TVexlPushButtonBase *button, const TPlaybackClickLook &look, const std::function<void()> &click)
 {
     using namespace VexlPlaybackHooks;
     QPointer<QWidget> panel = PlaybackPanel && button->window() ? PlaybackPanel(button->window()) : nullptr;
@@ -17,17 +17,16 @@ void RunPlaybackClick(TVexlPushButtonBase *button, bool colourButton, const std:
     QPointer<TVexlPushButtonBase> self(button);
     if (PaintPanelData)
         PaintPanelData(panel, PlaybackBusyColor);
-    button->SetColor(PlaybackBusyColor);
+    if (look.ButtonBefore)
+        button->SetColor(PlaybackBusyColor);
     const auto after = [&] {
         if (!panel)
             return;
         if (PaintPanelData)
             PaintPanelData(panel, PlaybackDoneColor);
-        if (!colourButton)
-            return;
-        if (self)
+        if (look.ButtonAfter && self)
             self->SetColor(PlaybackDoneColor);
-        if (ActivatePanelNext)
+        if (look.ActivateNext && ActivatePanelNext)
             ActivatePanelNext(panel);
     };
     try {
@@ -43,7 +42,7 @@ TVexlDBNiceButton::TVexlDBNiceButton(QWidget *owner) : TVexlDBButtonOf<TVexlNice
 
 void TVexlDBNiceButton::Click()
 {
-    RunPlaybackClick(this, true, [this] { TVexlNiceButton::Click(); });
+    RunPlaybackClick(this, {}, [this] { TVexlNiceButton::Click(); });
 }
 
 TVexlDBTouchButton::TVexlDBTouchButton(QWidget *owner) : TVexlDBButtonOf<TVexlTouchButton>(owner)
@@ -54,7 +53,7 @@ TVexlDBTouchButton::TVexlDBTouchButton(QWidget *owner) : TVexlDBButtonOf<TVexlTo
 
 void TVexlDBTouchButton::Click()
 {
-    RunPlaybackClick(this, true, [this] { TVexlTouchButton::Click(); });
+    RunPlaybackClick(this, {}, [this] { TVexlTouchButton::Click(); });
 }
 
 TVexlDBGlassButton::TVexlDBGlassButton(QWidget *owner) : TVexlDBButtonOf<TVexlGlassButton>(owner)
@@ -64,7 +63,7 @@ TVexlDBGlassButton::TVexlDBGlassButton(QWidget *owner) : TVexlDBButtonOf<TVexlGl
 
 void TVexlDBGlassButton::Click()
 {
-    RunPlaybackClick(this, true, [this] { TVexlGlassButton::Click(); });
+    RunPlaybackClick(this, {}, [this] { TVexlGlassButton::Click(); });
 }
 
 TVexlDBButton::TVexlDBButton(QWidget *owner) : TVexlDBButtonOf<TVexlButton>(owner) {}
@@ -72,5 +71,5 @@ TVexlDBButton::TVexlDBButton(QWidget *owner) : TVexlDBButtonOf<TVexlButton>(owne
 void TVexlDBButton::Click()
 {
     // The plain button only repaints the panel's data area.
-    RunPlaybackClick(this, false, [this] { TVexlButton::Click(); });
+    RunPlaybackClick(this, {true, false, false}, [this] { TVexlButton::Click(); });
 }

@@ -23,9 +23,14 @@ extern std::function<void(QWidget *panel)> ActivatePanelNext;
 constexpr TColor PlaybackBusyColor = 0xC9DFE4; // RGB(228,223,201)
 constexpr TColor PlaybackDoneColor = 0x80C27C; // RGB(124,194,128)
 
-// Runs a click between the two playback colourings; the second also when the click fails. The
-// button's own colour follows only when colourButton.
-void RunPlaybackClick(TVexlPushButtonBase *button, bool colourButton, const std::function<void()> &click);
+// What a click colours besides the panel's data area.
+struct TPlaybackClickLook {
+    bool ButtonBefore = true;  // the button takes the busy colour
+    bool ButtonAfter = true;   // the button takes the done colour
+    bool ActivateNext = true;  // the panel's next button becomes its active control
+};
+// Runs a click between the two playback colourings; the second also when the click fails.
+void RunPlaybackClick(TVexlPushButtonBase *button, const TPlaybackClickLook &look, const std::function<void()> &click);
 
 // The state link and the two properties every data-aware button has.
 template <class B>

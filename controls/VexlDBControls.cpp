@@ -1158,9 +1158,22 @@ void TVexlDBActiveRadioGroup::DataChange()
 {
     TVexlField *f = Field();
     const QString v = f ? f->AsString() : QString();
-    // A value equal to the stored one still re-selects its item (items may have changed).
-    FValue = QStringLiteral("\x01");
-    SetValue(v);
+    if (v != FValue) {
+        SetValue(v);
+        return;
+    }
+    // The same value after new items or values: its item is found again, without a change event.
+    FInSetValue = true;
+    SetItemIndex(IndexOfValue(v));
+    FInSetValue = false;
+}
+
+int TVexlDBActiveRadioGroup::IndexOfValue(const QString &value) const
+{
+    for (int i = 0; i < Buttons().size(); ++i)
+        if (ItemValue(i) == value)
+            return i;
+    return -1;
 }
 
 void TVexlDBActiveRadioGroup::SetValue(const QString &value)
@@ -1168,13 +1181,7 @@ void TVexlDBActiveRadioGroup::SetValue(const QString &value)
     if (value == FValue)
         return;
     FInSetValue = true;
-    int index = -1;
-    for (int i = 0; i < Buttons().size(); ++i)
-        if (ItemValue(i) == value) {
-            index = i;
-            break;
-        }
-    SetItemIndex(index);
+    SetItemIndex(IndexOfValue(value));
     FInSetValue = false;
     FValue = value;
     if (OnChange)

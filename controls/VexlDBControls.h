@@ -302,6 +302,7 @@ protected:
 private:
     void GroupClick();
     void DataChange();
+    int IndexOfValue(const QString &value) const;
     void FocusChanged(QWidget *old, QWidget *now);
 
     TVexlFieldDataLink FDataLink;

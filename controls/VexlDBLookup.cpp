@@ -222,7 +222,8 @@ void TVexlDBLookup::DoClick()
                 info->SetSQLConnection(MainConnection);
             }
 
-    RunPlaybackClick(this, true, [&] {
+    // Only the panel's data area takes the colours; the next button follows.
+    RunPlaybackClick(this, {false, false, true}, [&] {
         PrepareView(LookupProps());
         if (!FLookupLink.Active())
             return;

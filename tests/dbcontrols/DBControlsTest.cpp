@@ -422,6 +422,12 @@ TEST_F(DBControlsTest, RadioGroupValuesFollowTheField)
     EXPECT_EQ(table->FieldByName("ACTIV")->AsString(), "D");
     EXPECT_EQ(changes, 1);
     table->Post();
+    // New values re-select the item of the same field value without a change event.
+    group->SetValues({"X", "D", "3"});
+    EXPECT_EQ(group->ItemIndex(), 1);
+    EXPECT_EQ(changes, 1);
+    group->SetValues({"D", "", "3"});
+    EXPECT_EQ(group->ItemIndex(), 0);
 
     table->ReadOnly = true; // no edit: the click is refused
     group->Buttons()[2]->click();
@@ -528,6 +534,7 @@ TEST_F(DBControlsTest, PlaybackClickColoursThePanel)
     plain->OnClick = [&] { throw VexlException("esec"); };
     EXPECT_THROW(plain->Click(), VexlException);
     EXPECT_EQ(steps, QStringList({"c9dfe4", "80c27c"})); // also after a failure, no next button
+    EXPECT_EQ(plain->Color(), PlaybackBusyColor);         // the plain button keeps the first colour
 
     steps.clear();
     VexlPlaybackHooks::PlaybackPanel = nullptr;

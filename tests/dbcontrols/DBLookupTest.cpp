@@ -8,6 +8,7 @@
 #include "TextModules.h"
 #include "VexlDBDataView.h"
 #include "VexlDBEventProxy.h"
+#include "VexlDBButtons.h"
 #include "VexlDBLookup.h"
 #include "VexlDBModule.h"
 #include "VexlDBSearchTable.h"
@@ -202,6 +203,24 @@ TEST_F(DBLookupTest, ChoosingARecordWritesItsKey)
     EXPECT_EQ(record->FieldByName("CODPART")->AsInteger(), 1);
     EXPECT_EQ(changes, 1);
     lookup->EventProxy = nullptr;
+}
+
+TEST_F(DBLookupTest, PlaybackColoursOnlyThePanel)
+{
+    QWidget panel(form.get());
+    QStringList steps;
+    VexlPlaybackHooks::PlaybackPanel = [&](QWidget *) { return &panel; };
+    VexlPlaybackHooks::PaintPanelData = [&](QWidget *, TColor c) { steps << QString::number(c, 16); };
+    VexlPlaybackHooks::ActivatePanelNext = [&](QWidget *) { steps << "next"; };
+    const TColor colour = lookup->Color();
+    search->Result = 2;
+    lookup->Click();
+    VexlPlaybackHooks::PlaybackPanel = nullptr;
+    VexlPlaybackHooks::PaintPanelData = nullptr;
+    VexlPlaybackHooks::ActivatePanelNext = nullptr;
+    EXPECT_EQ(steps, QStringList({"c9dfe4", "80c27c", "next"}));
+    EXPECT_EQ(lookup->Color(), colour);
+    EXPECT_EQ(search->Shown, 1);
 }
 
 TEST_F(DBLookupTest, CancelledSearchPutsTheKeyBack)
