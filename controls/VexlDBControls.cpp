@@ -810,6 +810,24 @@ QStringList *TVexlDBActiveCombo::OrigItems()
     return FOrigItems;
 }
 
+void TVexlDBActiveCombo::SetOrigItemsText(const QString &text)
+{
+    *OrigItems() = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
+void TVexlDBActiveCombo::RefreshFromField()
+{
+    if (FTranslateValue && !DesignModeActive && count() > 0 && OrigItems()->isEmpty()) {
+        FSettingText = true;
+        *OrigItems() = Items();
+        for (int i = 0; i < count(); ++i)
+            if (!itemText(i).isEmpty())
+                setItemText(i, PickListText(itemText(i)));
+        FSettingText = false;
+    }
+    DataChange();
+}
+
 QStringList TVexlDBActiveCombo::Items() const
 {
     QStringList list;

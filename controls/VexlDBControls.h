@@ -192,6 +192,7 @@ class TVexlDBActiveCombo : public TVexlActiveCombo {
     Q_PROPERTY(bool TranslateValue READ TranslateValue WRITE SetTranslateValue)
     Q_PROPERTY(QStringList Items READ Items WRITE SetItems)
     Q_PROPERTY(int Style READ Style WRITE SetStyle)
+    Q_PROPERTY(QString OrigItems READ OrigItemsText WRITE SetOrigItemsText)
 
 public:
     explicit TVexlDBActiveCombo(QWidget *owner = nullptr);
@@ -212,6 +213,12 @@ public:
     void SetTranslateValue(bool value);
     // The full "code==text" lines while the combo shows only the texts.
     QStringList *OrigItems();
+    // The full lines as one text, a line each (the translation editors read and write it).
+    QString OrigItemsText() const { return FOrigItems ? FOrigItems->join(QLatin1Char('\n')) : QString(); }
+    void SetOrigItemsText(const QString &text);
+    // After the items were replaced from outside: full lines are shown by their texts again (when
+    // translating) and the field's value is shown.
+    Q_INVOKABLE void RefreshFromField();
     QStringList Items() const;
     void SetItems(const QStringList &items);
     void AddItem(const QString &line);

@@ -372,6 +372,16 @@ TEST_F(DBControlsTest, TranslatedComboShowsTextsAndStoresCodes)
     EXPECT_EQ(*combo->OrigItems(), QStringList({"1==Yes", "2==No", "3==Maybe"}));
     combo->SetTranslateValue(false);
     EXPECT_EQ(combo->Items(), QStringList({"1==Yes", "3==Maybe", "2==No"}));
+
+    // The translation editor replaces the full lines from outside and asks for a refresh.
+    combo->SetTranslateValue(true);
+    EXPECT_EQ(combo->property("OrigItems").toString(), "1==Yes\n2==No\n3==Maybe");
+    combo->setProperty("OrigItems", QString());
+    combo->clear();
+    combo->addItems({"1==Da", "2==Nu"});
+    QMetaObject::invokeMethod(combo, "RefreshFromField");
+    EXPECT_EQ(combo->Items(), QStringList({"Da", "Nu"}));
+    EXPECT_EQ(combo->currentText(), "Da");
 }
 
 TEST_F(DBControlsTest, ComboWritesItsTextAndRefusesTheListWhenItCannotEdit)
