@@ -235,6 +235,11 @@ void TVexlCustomActionPopupMenu::PaintEntry(QPainter &painter, QAction *action, 
     s.HasSubMenu = action->menu() != nullptr;
     s.Unused = action->property("Unused").toBool();
     item.Paint(painter, rect, action->text(), s);
+    if (Bar) {
+        // Disabled entries of the bar's popups are written in the separator colour over the menu's.
+        Bar->ColorMap.DisabledFont = item.fSepColor;
+        Bar->ColorMap.DisabledFontShadow = item.Color;
+    }
 }
 
 void TVexlCustomActionPopupMenu::paintEvent(QPaintEvent *)

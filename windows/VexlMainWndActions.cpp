@@ -17,6 +17,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -476,7 +478,11 @@ void TVexlMainWnd::ApplyDesign(bool RecreateFace)
 {
     Q_UNUSED(RecreateFace);
     TDesignObj *d = designOf(Kind());
-    const QRect screen = ScreenRect();
+    // The screen's work area (a test's screen as given).
+    QRect screen = ScreenRect();
+    if (ScreenOverride.isEmpty())
+        if (QScreen *s = QGuiApplication::primaryScreen())
+            screen = s->availableGeometry();
     resize(screen.width(), screen.height());
     if (StatusPanelHeight == 0 && PStatusBar)
         StatusPanelHeight = PStatusBar->height();
@@ -563,7 +569,8 @@ void TVexlMainWnd::ApplyDesign(bool RecreateFace)
             FBMenu->setProperty("BMenuClickWired", true);
             connect(FBMenu, &QAbstractButton::clicked, this, [this] { BMenuClick(); });
         }
-        if (ScreenTooSquareForSideTree(screen.width(), screen.height())) {
+        const QRect whole = ScreenRect();
+        if (ScreenTooSquareForSideTree(whole.width(), whole.height())) {
             FBMenu->setChecked(false);
         } else {
             const int saved = OptionsObject ? (Kind() == mListe ? OptionsObject->TipMenuL : OptionsObject->TipMenuD) : 0;

@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
@@ -221,8 +222,7 @@ TTreeHolder::TTreeHolder(QWidget *owner) : TVexlDBEditForm(owner)
 TTreeHolder::~TTreeHolder()
 {
     MsgLabel = nullptr;
-    delete WTXT;
-    WTXT = nullptr;
+    delete WTXT.data();
 }
 
 QWidget *TTreeHolder::ownerMainWindow() const

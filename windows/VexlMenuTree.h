@@ -105,8 +105,9 @@ public:
     TVexlPanel *PTop = nullptr;
     QTreeWidget *MenuTree = nullptr;
     TVexlSplitter *Split = nullptr;
-    QFrame *WTXT = nullptr;
-    QLabel *MsgLabel = nullptr;
+    // The tooltip belongs to the holder's owner, which may free it first.
+    QPointer<QFrame> WTXT;
+    QPointer<QLabel> MsgLabel;
     int MinX = 0, MaxX = 0;
     int WScroll = 0;
 

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -254,4 +255,34 @@ TEST_F(MenuTreeTest, OkWritesTheMenuCaptionsUnderTheDesignedItemKeys)
     EXPECT_EQ(reader.ReadValue("Item.Vanzari", 1, "?"), "Vanzari");
     // The window took its translation again.
     EXPECT_EQ(rap->Caption(), "Sales reports");
+}
+
+TEST_F(MenuTreeTest, TranslatorsRightClickOnTheMenuBarShowsTheMenusForTranslation)
+{
+    TranslationActive = true;
+    TranslationEditMode = true;
+    CurrentLanguage = "EN";
+    InstallTranslationEditors();
+    TVexlMainWnd main(nullptr, mDate);
+    main.setObjectName("FrmMainTest");
+    auto *manager = new TVexlActionManager(&main);
+    TVexlActionBarItem *barItem = manager->AddActionBar();
+    TVexlActionClientItem *vanzari = barItem->AddItem("&Vanzari");
+    vanzari->AddItem("Rapoarte");
+    auto *bar = new TVexlActionMainMenuBar(&main);
+    bar->SetActionClient(barItem);
+    QStringList shown;
+    SetTranslationDialogRunner([&](QDialog *d) {
+        auto *holder = qobject_cast<TTreeHolder *>(d);
+        EXPECT_NE(holder, nullptr);
+        if (!holder)
+            return 0;
+        for (QTreeWidgetItemIterator it(holder->MenuTree); *it; ++it)
+            shown << (*it)->text(0);
+        holder->done(2);
+        return holder->result();
+    });
+    EditControlTranslation(bar);
+    EXPECT_EQ(shown, (QStringList{"Page 0", "Vanzari", "Rapoarte"}));
+    SetEditControlTranslationHook(nullptr);
 }
