@@ -46,8 +46,8 @@ QString ReplaceUserMarkers(const QString &text)
         --e;
     QString s = text.mid(b, e - b);
     s.replace(QLatin1String("<USER_ID>"), QString::number(CurrentUserCode), Qt::CaseInsensitive);
-    s.replace(QLatin1String("<USER_GROUP>"), CurrentUserGroup.trimmed().isEmpty() ? QStringLiteral("0") : CurrentUserGroup.trimmed(),
-              Qt::CaseInsensitive);
+    // The group is a number; a text that is none goes in as 0, never as SQL.
+    s.replace(QLatin1String("<USER_GROUP>"), QString::number(CurrentUserGroup.trimmed().toLongLong()), Qt::CaseInsensitive);
     return s;
 }
 

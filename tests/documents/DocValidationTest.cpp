@@ -13,6 +13,8 @@ TEST_F(DocValidationTest, UserMarkersAreTrimmedAndFilledAnyCase)
     CurrentUserCode = 12;
     CurrentUserGroup = "3";
     EXPECT_EQ(ReplaceUserMarkers("\t select <user_id>, <USER_GROUP> from x \r\n"), "select 12, 3 from x");
+    CurrentUserGroup = "1 or 1=1";
+    EXPECT_EQ(ReplaceUserMarkers("g = <user_group>"), "g = 0");
     CurrentUserCode = 0;
     CurrentUserGroup.clear();
 }
