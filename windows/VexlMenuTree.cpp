@@ -145,6 +145,8 @@ TTreeHolder::TTreeHolder(QWidget *owner) : TVexlDBEditForm(owner)
     SetTag(990);
     SetColor(clOther);
     setMaximumSize(832, 832);
+    // Never narrower than 100 (which also keeps the data-entry base's own minimum off the holder).
+    setMinimumSize(100, 50);
     QFont f(QStringLiteral("Tahoma"));
     f.setBold(true);
     setFont(f);

@@ -286,3 +286,19 @@ TEST_F(MenuTreeTest, TranslatorsRightClickOnTheMenuBarShowsTheMenusForTranslatio
     EXPECT_EQ(shown, (QStringList{"Page 0", "Vanzari", "Rapoarte"}));
     SetEditControlTranslationHook(nullptr);
 }
+
+TEST_F(MenuTreeTest, WidthAndSeeThroughValueAreKeptInTheLayout)
+{
+    {
+        TTreeHolder h;
+        h.SaveName = "MenuTreeLayout";
+        h.SetAlphaBlendValue(120);
+        h.resize(333, 400);
+        h.WriteLayout();
+    }
+    TTreeHolder h;
+    h.SaveName = "MenuTreeLayout";
+    h.ReadLayout();
+    EXPECT_EQ(h.AlphaBlendValue(), 120);
+    EXPECT_EQ(h.width(), 333);
+}

@@ -463,3 +463,22 @@ TEST_F(TranslationEditorsTest, GridEditorTranslatesTitlesButtonsAndPickLists)
     EXPECT_TRUE(empty.SaveTranslations());
     EXPECT_EQ(TFrmTradGrid::Execute(5), 5);
 }
+
+TEST_F(TranslationEditorsTest, PropertyDialogTakesTheLexiconText)
+{
+    auto *l = new QLabel("Client", form);
+    l->setObjectName("LClient");
+    writeLexicon({{"Client", "Customer"}});
+    SetTranslationDialogRunner([](QDialog *d) {
+        auto *dlg = qobject_cast<TFrmVexlTrad *>(d);
+        EXPECT_NE(dlg, nullptr);
+        if (!dlg)
+            return 0;
+        dlg->BTradClick();
+        dlg->done(mrOk);
+        return dlg->result();
+    });
+    EditControlTranslation(l);
+    EXPECT_EQ(l->text(), "Customer");
+    EXPECT_EQ(stored("EN", "FrmTest", "LClient", 1), "Customer");
+}
