@@ -21,6 +21,8 @@ public:
     using QObject::QObject;
     TVexlDBEventStub *Stub() const { return m_stub; }
     void SetStub(TVexlDBEventStub *stub) { m_stub = stub; }
+    // For holders that keep the stub as a plain object: anything but a stub leaves the proxy without one.
+    void SetStubObject(QObject *stub) { m_stub = qobject_cast<TVexlDBEventStub *>(stub); }
     // Raises the stub's event when there is a stub with the event assigned; nothing otherwise.
     virtual void FieldChanged(QObject *sender, TVexlField *field);
     // Streaming: a proxy made in code is never written into a form's description.

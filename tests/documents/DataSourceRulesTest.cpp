@@ -178,6 +178,11 @@ TEST(EventProxyTest, TheStubHearsFieldChangesWhileItLives)
     stub->OnFieldChanged = [&](QObject *s, TVexlField *) { heard = s; };
     proxy.FieldChanged(&sender, nullptr);
     EXPECT_EQ(heard, &sender);
+    QObject notAStub;
+    proxy.SetStubObject(&notAStub);
+    EXPECT_EQ(proxy.Stub(), nullptr);
+    proxy.SetStubObject(stub);
+    EXPECT_EQ(proxy.Stub(), stub);
     delete stub; // the view definition went first
     EXPECT_EQ(proxy.Stub(), nullptr);
     proxy.FieldChanged(&sender, nullptr);
