@@ -7,6 +7,7 @@
 #include "Trace.h"
 #include "VexlActiveControls.h"
 #include "VexlActiveLabel.h"
+#include "VexlForms.h"
 #include "VexlGridServices.h"
 #include "WizardRecordsEditor.h"
 #include "WizardReplay.h"
@@ -71,10 +72,9 @@ QString AccelTemplateFolder(const QWidget *form)
             path += QLatin1Char('/');
     }
     if (form) {
-        // The form's caption without a caption base class (plain widgets) is its window title.
-        QString caption = form->property("Caption").toString();
-        if (caption.isEmpty())
-            caption = form->windowTitle();
+        // A framework form's caption is its title bar's; other widgets have their window title.
+        const auto *vexlForm = qobject_cast<const TVexlForm *>(form);
+        const QString caption = vexlForm ? vexlForm->Caption() : form->windowTitle();
         path += form->objectName() + QLatin1Char('_') + CaptionLetters(caption) + QLatin1Char('/');
     }
     return path;
