@@ -415,3 +415,18 @@ TEST_F(WizardReplayTest, PanelRightClickOpensTheTranslationInEditMode)
     SetEditControlTranslationHook(nullptr);
     EXPECT_EQ(opened, QList<QObject *>{form->RecPanel});
 }
+
+TEST_F(WizardReplayTest, AFormThatGoesDuringPlaybackEndsItSafely)
+{
+    form->show();
+    recordPriceStep();
+    WizardHooks::MakeAccelPanel = [&](QWidget *owner) {
+        auto *p = new FakePanel(owner);
+        p->onStep = [&](TRecordObj &) { form.reset(); };
+        panel = p;
+        return p;
+    };
+    auto *raw = form.get();
+    EXPECT_TRUE(WizardKeyDown(raw, Qt::Key_F8, Qt::NoModifier));
+    EXPECT_FALSE(form);
+}
