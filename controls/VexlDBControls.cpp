@@ -333,7 +333,9 @@ void TVexlDBActiveEdit::UpdateFieldText()
         return;
     const bool isDate = IsDateFieldType(f->DataType());
     try {
-        TraceLine(QStringLiteral("--") + f->FieldName() + QLatin1Char(':') + EditText());
+        // A password typed into the edit never reaches the trace.
+        TraceLine(QStringLiteral("--") + f->FieldName() + QLatin1Char(':') +
+                  (echoMode() == QLineEdit::Normal ? EditText() : QStringLiteral("***")));
         QString t = EditText();
         if (isDate && DefaultMonthYear)
             CompleteDateText(t, WorkYear, WorkMonth);
@@ -1144,6 +1146,8 @@ TVexlDBActiveRadioGroup::TVexlDBActiveRadioGroup(QWidget *owner) : TVexlCustomRa
 
 TVexlDBActiveRadioGroup::~TVexlDBActiveRadioGroup()
 {
+    // The buttons go with the base: a focus change then must not reach this part any more.
+    disconnect(qApp, nullptr, this, nullptr);
     FDataLink.OnDataChange = nullptr;
     FDataLink.SetDataSource(nullptr);
 }

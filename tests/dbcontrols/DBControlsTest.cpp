@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -125,6 +126,15 @@ TEST_F(DBControlsTest, EditShowsItsFieldAndWritesWhatWasTyped)
     EXPECT_EQ(edit->text(), "ana");
     QTest::keyClick(edit, Qt::Key_Escape); // the field's value comes back
     EXPECT_EQ(edit->text(), "Maria");
+
+    // A password edit traces no password.
+    edit->setEchoMode(QLineEdit::Password);
+    edit->selectAll();
+    type(edit, "Secret9");
+    table->Post();
+    EXPECT_EQ(table->FieldByName("NUME")->AsString(), "Secret9");
+    EXPECT_FALSE(trace.all().contains("Secret9"));
+    EXPECT_TRUE(trace.all().contains("--NUME:***"));
 }
 
 TEST_F(DBControlsTest, NumericEditComputesWhatIsTyped)
@@ -443,6 +453,17 @@ TEST_F(DBControlsTest, RadioGroupValuesFollowTheField)
     group->Buttons()[2]->click();
     EXPECT_EQ(group->ItemIndex(), 0);
     EXPECT_EQ(table->FieldByName("ACTIV")->AsString(), "D");
+    table->ReadOnly = false;
+
+    // A group that goes while one of its buttons has the focus leaves quietly.
+    auto *other = new QLineEdit(form.get());
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    group->Buttons()[1]->setFocus();
+    ASSERT_TRUE(group->Buttons()[1]->hasFocus());
+    delete group;
+    EXPECT_TRUE(other->isVisible());
 }
 
 // ---- check box
