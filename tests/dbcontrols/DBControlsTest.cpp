@@ -413,6 +413,32 @@ TEST_F(DBControlsTest, ComboWritesItsTextAndRefusesTheListWhenItCannotEdit)
     EXPECT_FALSE(combo->view()->isVisible());
 }
 
+TEST_F(DBControlsTest, TypedComboTextGoesIntoTheFieldOnlyWhenTheRecordEdits)
+{
+    QStringList lines;
+    VexlButtonHooks::RecorderFormLine = [](QWidget *w) { return QStringLiteral("Form('%1').Set('").arg(w->objectName()); };
+    VexlButtonHooks::RecorderAppend = [&](const QString &l) { lines << l; };
+    ScriptRecording = true;
+    auto *combo = make<TVexlDBActiveCombo>("CbNume", "NUME");
+    ASSERT_NE(combo->lineEdit(), nullptr);
+    EXPECT_EQ(combo->currentText(), "Ion");
+
+    table->ReadOnly = true;
+    QTest::keyClicks(combo->lineEdit(), "x");
+    EXPECT_EQ(combo->currentText(), "Ion");
+    table->ReadOnly = false;
+
+    combo->lineEdit()->selectAll();
+    QTest::keyClicks(combo->lineEdit(), "Eva");
+    EXPECT_EQ(table->State(), TDataSetState::dsEdit);
+    EXPECT_EQ(table->FieldByName("NUME")->AsString(), "Eva");
+    VexlButtonHooks::RecorderFormLine = nullptr;
+    VexlButtonHooks::RecorderAppend = nullptr;
+    // A combo whose text is typed records the index and no text.
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.last(), "Form('FrmTest').Set('CbNume', '-1', '');");
+}
+
 // ---- radio group
 
 TEST_F(DBControlsTest, RadioGroupValuesFollowTheField)
