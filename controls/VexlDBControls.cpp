@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QSaveFile>
 #include <QTextCursor>
 
@@ -1346,6 +1348,27 @@ TCheckBoxState TVexlDBActiveCheckBox::GetFieldState() const
         if (text.compare(alt, Qt::CaseInsensitive) == 0)
             return cbUnchecked;
     return cbGrayed;
+}
+
+void TVexlDBActiveCheckBox::PaintCopy(QPainter &p, const QRect &r)
+{
+    if (r.isEmpty())
+        return;
+    if (!FPaintControl)
+        FPaintControl = std::make_unique<TVexlCustomCheckBox>();
+    TVexlCustomCheckBox *c = FPaintControl.get();
+    c->resize(r.size());
+    c->setFont(font());
+    c->setText(text());
+    c->SetColor(Color());
+    c->SetAlignment(Alignment());
+    c->setEnabled(isEnabled());
+    c->SetAllowGrayed(true);
+    c->SetState(GetFieldState());
+    QPixmap copy(r.size());
+    copy.fill(Qt::transparent);
+    c->render(&copy);
+    p.drawPixmap(r.topLeft(), copy);
 }
 
 void TVexlDBActiveCheckBox::DataChange()

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 // The handler may change the text before it is written into the field.
 using TVexlDBUpdateDataEvent = std::function<void(QObject *sender, QString &aText)>;
@@ -344,6 +345,9 @@ public:
     void SetValueUnchecked(const QString &value);
     // The state the field stands for.
     TCheckBoxState GetFieldState() const;
+    // Draws a copy of the box, in the state of the field's current value, into r (grids that repeat
+    // the box in their rows).
+    void PaintCopy(QPainter &p, const QRect &r);
 
     void Toggle() override;
     void DoExit();
@@ -359,4 +363,5 @@ private:
     TVexlFieldDataLink FDataLink;
     QString FValueCheck = QStringLiteral("True");
     QString FValueUncheck = QStringLiteral("False");
+    std::unique_ptr<TVexlCustomCheckBox> FPaintControl; // never shown, no parent
 };

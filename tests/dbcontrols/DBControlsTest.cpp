@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -529,6 +530,24 @@ TEST_F(DBControlsTest, CheckBoxReadsAlternativesAndWritesTheFirst)
     table->ReadOnly = true;
     flag->Toggle();
     EXPECT_EQ(flag->State(), cbChecked);
+    table->ReadOnly = false;
+
+    // Copies for grid rows follow the field, not the box.
+    flag->resize(120, 18);
+    const auto copyOf = [&] {
+        QImage img(120, 18, QImage::Format_ARGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        flag->PaintCopy(p, img.rect());
+        return img;
+    };
+    const QImage checked = copyOf();
+    table->Edit();
+    table->FieldByName("BIFAT")->SetValue(false);
+    const QImage unchecked = copyOf();
+    EXPECT_NE(checked, unchecked);
+    table->FieldByName("BIFAT")->SetValue(true);
+    EXPECT_EQ(copyOf(), checked);
 }
 
 // ---- buttons
