@@ -5,6 +5,7 @@
 #include "DocValidation.h"
 #include "DesignToolHooks.h"
 #include "MessageDialog.h"
+#include "VexlDBLookup.h"
 #include "VexlDBMasterTable.h"
 #include "VexlEditForm.h"
 #include "VexlException.h"
@@ -37,6 +38,26 @@ QAction *findCommand(QMenu *menu, int n)
     }
     return nullptr;
 }
+
+// The framework's lookup button as the import sees it.
+class TDBLookupAdapter : public IVexlDesignLookup {
+public:
+    explicit TDBLookupAdapter(TVexlDBLookup *lookup) : l(lookup) {}
+    TVexlDataSource *LookupDataSource() const override { return l->GetDataSource(); }
+    QString LookupDataField() const override { return l->GetDataField(); }
+    bool HasLookupSource() const override { return l->GetLookupSource() != nullptr; }
+    qint64 KeyValue() const override { return l->KeyValue(); }
+    void SetKeyValue(qint64 value) override { l->SetKeyValue(value); }
+    // Failures pass on to the import's caller.
+    void LookupClick() override { l->DoClick(); }
+    int ViewResult() const override { return l->ViewResult; }
+    QString LookupText() const override { return l->Text(); }
+    std::function<void()> OnClickHandler() const override { return l->OnClick; }
+    void SetOnClickHandler(std::function<void()> handler) override { l->OnClick = std::move(handler); }
+
+private:
+    TVexlDBLookup *l;
+};
 
 bool isEditing(TVexlDataSet *ds)
 {
@@ -134,8 +155,14 @@ void TVexlDBEditForm::ExecuteImport(TVexlDataSet *info)
         const QString name = from->FieldName().toUpper();
         if (TVexlField *to = master->FindField(name)) {
             IVexlDesignLookup *lookup = nullptr;
+            std::unique_ptr<TDBLookupAdapter> adapter;
             for (QObject *o : findChildren<QObject *>()) {
                 auto *l = dynamic_cast<IVexlDesignLookup *>(o);
+                if (!l)
+                    if (auto *dbLookup = qobject_cast<TVexlDBLookup *>(o)) {
+                        adapter = std::make_unique<TDBLookupAdapter>(dbLookup);
+                        l = adapter.get();
+                    }
                 if (l && l->LookupDataSource() == MainSource() && l->LookupDataField().toUpper() == name) {
                     lookup = l;
                     break;

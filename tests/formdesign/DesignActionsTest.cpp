@@ -3,6 +3,7 @@
 // action's rows or run a document command.
 #include "FormDesignSupport.h"
 
+#include "VexlDBLookup.h"
 #include "VexlDBMasterTable.h"
 #include "VexlDesignActions.h"
 #include "VexlSqlOnGrid.h"
@@ -182,6 +183,21 @@ TEST_F(DesignActionsTest, HeaderColumnsGoThroughTheirLookupAndTakeTheFirstRow)
     part->hasSource = false; // a lookup without a source: the field is set
     form.ExecuteImport(info.get());
     EXPECT_EQ(master.FieldByName("CODPART")->AsLargeInt(), 555);
+    master.Cancel();
+}
+
+TEST_F(DesignActionsTest, TheFrameworksLookupWithoutASourceLetsTheFieldBeSet)
+{
+    auto *lookup = new TVexlDBLookup(&form);
+    lookup->SetDataSource(form.MainSource());
+    lookup->SetDataField(QStringLiteral("codgest"));
+    int clicks = 0;
+    lookup->OnClick = [&] { ++clicks; };
+    std::unique_ptr<TVexlMemTable> info(infoRows({{"CODGEST", TFieldType::LargeInt}}, {{77}}));
+    master.Edit();
+    form.ExecuteImport(info.get());
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(master.FieldByName("CODGEST")->AsLargeInt(), 77);
     master.Cancel();
 }
 
