@@ -21,6 +21,9 @@
 #include "VexlPaletteDialog.h"
 #include "VexlProgress.h"
 #include "VexlTouchMenu.h"
+#include "VexlTranslationEditors.h"
+#include "VexlVersionWnd.h"
+#include "WizardReplay.h"
 
 #include <QApplication>
 #include <QDir>
@@ -42,6 +45,11 @@ void InstallerStartUp()
     InstallDBOnScreenKeyboards();
     InstallTouchMenu();
     InstallFindText();
+    // Translators' editors on right clicks in translation edit mode; the version window as the text
+    // window of document checks; form-filling templates and test-script lines of the data-entry forms.
+    InstallTranslationEditors();
+    InstallVersionWindow();
+    InstallWizardReplay();
     // Refused rights go to the trace window's own memo; rights load from the main connection.
     SetRightsTraceHook([](const QString &head, const QString &text) { TraceLineP(head, text); });
     InstallUserRightsLoader();
@@ -49,6 +57,7 @@ void InstallerStartUp()
 
 void InstallerShutDown()
 {
+    UninstallWizardReplay();
     UninstallMessageDialogForm();
     FreeImageLibrary();
     FreeTextModules();

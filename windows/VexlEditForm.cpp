@@ -12,6 +12,7 @@
 #include "VexlPanels.h"
 #include "VexlSqlConnection.h"
 #include "VexlTitleBar.h"
+#include "WizardReplay.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -145,10 +146,26 @@ TVexlDBEditForm::TVexlDBEditForm(QWidget *owner) : TVexlTitleForm(owner)
 
 TVexlDBEditForm::~TVexlDBEditForm()
 {
+    WizardFormDestroying(this);
     if (FSearchForm)
         FSearchForm->setProperty("EditForm", QVariant());
     if (CurrentTitleForm == this)
         CurrentTitleForm = nullptr;
+}
+
+void TVexlDBEditForm::VomitaControale()
+{
+    WizardVomitaControale(this);
+}
+
+void TVexlDBEditForm::RestoreCaption()
+{
+    WizardRestoreCaption(this);
+}
+
+void TVexlDBEditForm::KillWizard()
+{
+    WizardKillWizard(this);
 }
 
 TVexlDBNetState TVexlDBEditForm::NetState() const

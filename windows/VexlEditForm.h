@@ -124,8 +124,10 @@ public:
     void Design_LookupComeback(QObject *sender);
     QPointer<QMenu> PopupDocs;
     // Appends the form's input controls to the test script (test-script generation).
-    virtual void VomitaControale() {}
-    virtual void RestoreCaption() {}
+    // Test-script generation, the end of record or play mode and of a template run: the wizard's own.
+    virtual void VomitaControale();
+    virtual void RestoreCaption();
+    void KillWizard() override;
 
     // ---- state
     QString SaveName;

@@ -8,6 +8,7 @@
 #include "TextModules.h"
 #include "Trace.h"
 #include "ViewOptions.h"
+#include "VexlAutoClose.h"
 #include "VexlDesignObj.h"
 #include "VexlForms.h"
 #include "VexlGlobalException.h"
@@ -1181,4 +1182,14 @@ void TVexlMainWnd::DoMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int)
         ABO_Obj->SelectItems(FSelectionRect.left(), FSelectionRect.top(), FSelectionRect.width(), FSelectionRect.height());
     FSelectionRect = QRect();
     update();
+}
+
+void TVexlMainWnd::CheckIdle()
+{
+    RunIdleCheck(this);
+}
+
+void TVexlMainWnd::KillInterface()
+{
+    ::KillInterface(this);
 }

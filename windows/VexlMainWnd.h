@@ -190,7 +190,10 @@ public:
     virtual void DoSomething(int) {}
     virtual void EnableButtons(bool) {}
     virtual void AddOperand(double) {}
-    virtual void CheckIdle() {}
+    // The idle check the application calls: the countdown window when the user has been idle long enough.
+    virtual void CheckIdle();
+    // Strips the window to a banner that says the connection expired.
+    void KillInterface();
     virtual void ExportDesignToUsers(QWidget *, QObject *, QObject *, bool) {}
     // The developers' checking pass over the window's actions.
     virtual void RezolvaActiuniPG();
