@@ -357,6 +357,11 @@ void TVexlActiveEdit::InitDesigning()
 
 void TVexlActiveEdit::AddWiz()
 {
+    // A password never reaches a test script.
+    if (echoMode() != QLineEdit::Normal) {
+        WriteActiveRecorderLine(this, QStringLiteral("*****"), LabelCaptionOrHint());
+        return;
+    }
     QString value = text();
     QString mask = FEditMask;
     mask.replace(QLatin1Char('/'), QLatin1Char('.'));

@@ -395,6 +395,12 @@ TEST_F(ActiveControlsTest, LinesOfEditMemoComboAndListBox)
     list->setCurrentRow(-1);
     list->AddWiz();
 
+    auto *password = make<TVexlActiveEdit>("EParola");
+    password->setEchoMode(QLineEdit::Password);
+    password->setText("Secret#1");
+    password->setToolTip("Parola");
+    password->AddWiz();
+
     EXPECT_EQ(lines, QStringList({
                          "Form('FrmTest').Set('EData', '12032024 1015', 'Data doc');",
                          "Form('FrmTest').Set('EData', '12.03.2024 10:15', 'Data doc');",
@@ -404,6 +410,7 @@ TEST_F(ActiveControlsTest, LinesOfEditMemoComboAndListBox)
                          "Form('FrmTest').Set('CbTip', '1', '');",
                          "Form('FrmTest').Set('LbOp', '1', 'diferit');",
                          "Form('FrmTest').Set('LbOp', '-1', 'Operator');",
+                         "Form('FrmTest').Set('EParola', '*****', 'Parola');",
                      }));
 }
 
