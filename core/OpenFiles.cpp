@@ -46,6 +46,11 @@ void SetOpenHooks(const TOpenHooks &h)
     hooks() = h;
 }
 
+TOpenHooks OpenHooks()
+{
+    return hooks();
+}
+
 void OpenUrl(const QString &url)
 {
     if (hooks().OpenUrl) {
@@ -163,7 +168,7 @@ void OpenFileOrUrl(QWidget *form, const QString &caption, const QString &fileNam
     }
     if (ext == QLatin1String("BMP") || ext == QLatin1String("JPG") || ext == QLatin1String("PNG") || ext == QLatin1String("JPEG")) {
         if (hooks().ShowPicture)
-            hooks().ShowPicture(upper, ext, caption, blob);
+            hooks().ShowPicture(fileName, ext, caption, blob);
         else
             OpenUrl(QUrl::fromLocalFile(fileName).toString());
         return;

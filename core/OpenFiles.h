@@ -38,3 +38,5 @@ struct TOpenHooks {
     std::function<bool(qint64 pid)> BringToFront;
 };
 void SetOpenHooks(const TOpenHooks &hooks);
+// The hooks in force, so one of them can be replaced without losing the others.
+TOpenHooks OpenHooks();

@@ -19,6 +19,7 @@
 #include "VexlMsgHolder.h"
 #include "VexlMultiLangDlg.h"
 #include "VexlPaletteDialog.h"
+#include "VexlPictureWnd.h"
 #include "VexlProgress.h"
 #include "VexlTouchMenu.h"
 #include "VexlTranslationEditors.h"
@@ -49,6 +50,7 @@ void InstallerStartUp()
     // window of document checks; form-filling templates and test-script lines of the data-entry forms.
     InstallTranslationEditors();
     InstallVersionWindow();
+    InstallPictureWindow();
     InstallWizardReplay();
     // Refused rights go to the trace window's own memo; rights load from the main connection.
     SetRightsTraceHook([](const QString &head, const QString &text) { TraceLineP(head, text); });

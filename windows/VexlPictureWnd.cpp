@@ -3,6 +3,7 @@
 #include "AskFileName.h"
 #include "DataSet.h"
 #include "MessageDialog.h"
+#include "OpenFiles.h"
 #include "StringRoutines.h"
 #include "TextModules.h"
 #include "VexlActiveControls.h"
@@ -20,7 +21,9 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QSaveFile>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QWheelEvent>
 
@@ -477,6 +480,27 @@ void ShowPicture(const QString &FileName, const QString &, const QString &Captio
         // the picture window never lets a failure through
     }
     delete window;
+}
+
+void InstallPictureWindow()
+{
+    TOpenHooks hooks = OpenHooks();
+    hooks.ShowPicture = [](const QString &file, const QString &ext, const QString &caption, const QByteArray &blob) {
+        if (blob.isEmpty()) {
+            ShowPicture(file, QString(), caption, nullptr);
+            return;
+        }
+        // A picture held in memory is shown from a private copy that goes with the window.
+        QTemporaryDir dir;
+        if (!dir.isValid())
+            return;
+        const QString path = dir.filePath(QStringLiteral("picture.") + ext.toLower());
+        QSaveFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(blob) != blob.size() || !out.commit())
+            return;
+        ShowPicture(path, QString(), caption, nullptr);
+    };
+    SetOpenHooks(hooks);
 }
 
 void PickScreenColor()

@@ -109,5 +109,7 @@ extern int JpegScaleIndex;
 // swallowed and the window is freed at the end.
 void ShowPicture(const QString &FileName, const QString &Reserved, const QString &Caption, TVexlField *BlobField,
                  const QList<TPictureEntry> &List = {});
+// Makes this window the one that files and blobs of pictures open in (OpenFileOrUrl).
+void InstallPictureWindow();
 // The screen colour picker, modal.
 void PickScreenColor();

@@ -48,7 +48,7 @@ TEST_F(OpenFilesTest, RoutesByKind)
         {"https://example.test/a", "url:https://example.test/a"},
         {"Www.Exemplu.ro", "url:Www.Exemplu.ro"},
         {"raport.xml", "url:raport.xml"},
-        {"poza.jpg", "picture:POZA.JPG JPG Poza"},
+        {"poza.jpg", "picture:poza.jpg JPG Poza"}, // the name as given: file names are case-sensitive here
     };
     for (const auto &c : cases) {
         opened.clear();
