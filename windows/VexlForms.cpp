@@ -370,6 +370,8 @@ void TVexlForm::SolveTraducere(QObject *c)
                 combo->clear();
                 combo->addItems(items.split(QLatin1Char('\n')));
             }
+            // The combo rebuilds its shown texts from the new lines and its field's value.
+            QMetaObject::invokeMethod(c, "RefreshFromField");
         }
     } else if (auto *combo = qobject_cast<QComboBox *>(c)) {
         QStringList current;

@@ -6,6 +6,7 @@
 #include "TestFolders.h"
 #include "TextModules.h"
 #include "TranslationStore.h"
+#include "VexlDBControls.h"
 #include "VexlEvents.h"
 #include "VexlForms.h"
 #include "VexlGridServices.h"
@@ -289,6 +290,32 @@ TEST_F(FormTranslationTest, TextsComeFromTheStoreOfTheLanguage)
     EXPECT_EQ(grid->picks[1], QStringLiteral("Yes\nNo\n"));
     EXPECT_EQ(grid->editForm, &form);
     ASSERT_EQ(form.Griduri.size(), 1);
+}
+
+TEST_F(FormTranslationTest, TranslatedValueComboShowsTheTextsOfItsNewLines)
+{
+    store(QStringLiteral("FrmCombo"), {{QStringLiteral("CbCod.PickList"), 3, QStringLiteral("1==Yes\n2==No")}});
+    TranslationActive = true;
+    TVexlForm form;
+    form.setObjectName(QStringLiteral("FrmCombo"));
+    TVexlMemTable table(&form);
+    table.FieldDefs = {{"COD", TFieldType::Integer}};
+    table.CreateDataSet();
+    table.Append();
+    table.FieldByName("COD")->SetValue(2);
+    table.Post();
+    TVexlDataSource source(&form);
+    source.SetDataSet(&table);
+    auto *combo = new TVexlDBActiveCombo(&form);
+    combo->setObjectName(QStringLiteral("CbCod"));
+    combo->SetDataSource(&source);
+    combo->SetDataField(QStringLiteral("COD"));
+    combo->SetItems({QStringLiteral("1==Da"), QStringLiteral("2==Nu")});
+    combo->SetTranslateValue(true);
+    form.GetButtons();
+
+    EXPECT_EQ(combo->Items(), QStringList({QStringLiteral("Yes"), QStringLiteral("No")}));
+    EXPECT_EQ(combo->currentText(), QStringLiteral("No"));
 }
 
 TEST_F(FormTranslationTest, RomanianOrNoStoreLeavesTextsAsDesigned)
