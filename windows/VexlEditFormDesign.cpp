@@ -81,18 +81,6 @@ QWidget *findNamed(TVexlDataSet *tbl, const QString &name, const QSet<QWidget *>
     return liveControl(tbl, live);
 }
 
-void appendControlRow(TVexlDataSet *t, QWidget *control, const QString &name, int custom, int visible, QWidget *parent)
-{
-    t->Append();
-    t->FieldByName(QStringLiteral("Control"))->SetValue(qint64(reinterpret_cast<quintptr>(control)));
-    t->FieldByName(QStringLiteral("ControlName"))->SetValue(name);
-    t->FieldByName(QStringLiteral("Custom"))->SetValue(custom);
-    t->FieldByName(QStringLiteral("Visible"))->SetValue(visible);
-    t->FieldByName(QStringLiteral("Parent"))->SetValue(qint64(reinterpret_cast<quintptr>(parent)));
-    t->FieldByName(QStringLiteral("ParentName"))->SetValue(parent ? parent->objectName() : QString());
-    t->Post();
-}
-
 void showFirstPage(QWidget *tabControl)
 {
     if (auto *tabs = qobject_cast<QTabWidget *>(tabControl))
@@ -360,9 +348,9 @@ void TVexlDBEditForm::ExecDesign()
             }
             live.insert(control);
             const int visible = kind == dkTabSheet ? 1 : (control->isHidden() ? 0 : 1);
-            appendControlRow(ParentsTbl.get(), control, name, 1, visible, parent);
+            AppendControlsRow(ParentsTbl.get(), control, name, 1, visible, parent);
             if (kind == dkPaintedPanel)
-                appendControlRow(ControlsTbl.get(), control, name, 1, visible, parent);
+                AppendControlsRow(ControlsTbl.get(), control, name, 1, visible, parent);
             if (kind == dkTabSheet)
                 showFirstPage(parent);
         } else if (QWidget *container = findNamed(ParentsTbl.get(), name, live)) {

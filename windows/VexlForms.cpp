@@ -103,7 +103,9 @@ QString ctrlText(const char *name, const char *fallback)
 
 bool hasProperty(const QObject *o, const char *name) { return o->metaObject()->indexOfProperty(name) >= 0; }
 
-void appendRow(TVexlMemTable *t, QWidget *control, const QString &name, int custom, int visible, QWidget *parent)
+} // namespace
+
+void AppendControlsRow(TVexlDataSet *t, QWidget *control, const QString &name, int custom, int visible, QWidget *parent)
 {
     t->Append();
     t->FieldByName(QStringLiteral("Control"))->SetValue(qint64(reinterpret_cast<quintptr>(control)));
@@ -114,7 +116,6 @@ void appendRow(TVexlMemTable *t, QWidget *control, const QString &name, int cust
     t->FieldByName(QStringLiteral("ParentName"))->SetValue(parent ? parent->objectName() : QString());
     t->Post();
 }
-} // namespace
 
 QString DecodePickListCodes(const QString &source)
 {
@@ -238,10 +239,10 @@ void TVexlForm::ControlToTables(QWidget *control)
     const bool tabSheet = control->inherits("TVexlTabSheet");
     if (!tabSheet && !control->inherits("TVexlDBLabel")) {
         QWidget *parent = control == this ? nullptr : control->parentWidget();
-        appendRow(ControlsTbl.get(), control, control->objectName(), DesignCustom(control), 1, parent);
+        AppendControlsRow(ControlsTbl.get(), control, control->objectName(), DesignCustom(control), 1, parent);
     }
     if (control == this || qobject_cast<TVexlPaintedPanel *>(control) || control->inherits("TVexlTabCtrl32") || tabSheet)
-        appendRow(ParentsTbl.get(), control, control->objectName(), DesignCustom(control), 1,
+        AppendControlsRow(ParentsTbl.get(), control, control->objectName(), DesignCustom(control), 1,
                   control == this ? nullptr : control->parentWidget());
 }
 
@@ -264,8 +265,8 @@ void TVexlForm::GetButtons()
     const QString name = objectName();
     const int cut = name.indexOf(QLatin1Char('_'));
     SelfName = cut >= 0 ? name.left(cut) : name;
-    appendRow(ControlsTbl.get(), this, SelfName, 0, 1, nullptr);
-    appendRow(ParentsTbl.get(), this, SelfName, 0, 1, nullptr);
+    AppendControlsRow(ControlsTbl.get(), this, SelfName, 0, 1, nullptr);
+    AppendControlsRow(ParentsTbl.get(), this, SelfName, 0, 1, nullptr);
 
     for (QObject *c : findChildren<QObject *>()) {
         if (TranslationActive)

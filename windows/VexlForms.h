@@ -21,6 +21,7 @@ class IVexlReader;
 class QMenu;
 class IVexlWriter;
 class TVexlFmtLabel;
+class TVexlDataSet;
 class TVexlMemTable;
 class TVexlTitleBar;
 class TVexlTransparentPanel;
@@ -41,6 +42,10 @@ using TVexlNamedWidgets = QList<QPair<QString, QPointer<QWidget>>>;
 // A grid pick list read back from a translation: "#" and up to three digits (never the text's last
 // character) become the character of that code; a "#" without digits is dropped.
 QString DecodePickListCodes(const QString &text);
+
+// One row of a form's controls or parents table: the control, its name, added in the designer or not,
+// its visibility, and its parent.
+void AppendControlsRow(TVexlDataSet *t, QWidget *control, const QString &name, int custom, int visible, QWidget *parent);
 
 class TVexlForm : public QDialog {
     Q_OBJECT
