@@ -147,10 +147,19 @@ TVexlForm::TVexlForm(QWidget *owner) : QDialog(owner)
     Botoane = std::make_unique<TVexlButtonList>();
     installRightClickFilter();
     setAttribute(Qt::WA_OpaquePaintEvent, false);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         if (now && now->window() == this)
             m_lastFocus = now;
+        // The focus came in from outside: the form (also one shown inside another) comes to the front.
+        const auto inside = [this](QWidget *w) { return w && (w == this || isAncestorOf(w)); };
+        if (inside(now) && !inside(old))
+            CMEnter();
     });
+}
+
+void TVexlForm::CMEnter()
+{
+    raise();
 }
 
 TVexlForm::~TVexlForm()

@@ -87,6 +87,8 @@ public:
     virtual QWidget *FirstControl(bool appending);
     virtual void EnableBotoane(bool enabled);
     virtual void ClearGridsSelections() {}
+    // The focus entered the form from outside it.
+    virtual void CMEnter();
 
     // The first-show collection of buttons, grids, tab controls, trees, design tables and translations.
     void GetButtons();

@@ -15,6 +15,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QTest>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -91,6 +93,38 @@ TEST(FormButtons, DisableKeepsEachButtonsOwnStateAndFocus)
     f.form.setEnabled(true);
     EXPECT_FALSE(f.extra->isEnabled());
     EXPECT_TRUE(f.ok->isEnabled());
+}
+
+TEST(FormFocus, FocusEnteringAFormShownInsideAnotherBringsItToTheFront)
+{
+    QWidget host;
+    host.resize(400, 300);
+    auto *first = new TVexlForm(&host);
+    first->setWindowFlags(Qt::Widget);
+    auto *edit = new QLineEdit(first);
+    auto *second = new TVexlForm(&host);
+    second->setWindowFlags(Qt::Widget);
+    auto *secondEdit = new QLineEdit(second);
+    host.show();
+    first->show();
+    second->show();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    // The last widget among the host's children is the one on top.
+    const auto top = [&host] {
+        const QList<QWidget *> widgets = host.findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        return widgets.isEmpty() ? nullptr : widgets.last();
+    };
+
+    secondEdit->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(top(), second);
+    edit->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(top(), first);
+    secondEdit->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(top(), second);
 }
 
 TEST(FormButtons, SkipBotoaneLeavesButtonsAlone)
