@@ -10,6 +10,8 @@
 
 #include <QDateTime>
 #include <QPointer>
+
+#include <array>
 #include <functional>
 
 class QAbstractButton;
@@ -149,6 +151,8 @@ public:
     bool IsTECfgEditor = false;
     bool IsCustomForm = false;
     QPointer<QObject> FOriginalCurrentView;
+    // The descendants' add-and-delete panels at positions 1 to 3 (index 0 unused); any may be absent.
+    std::array<QPointer<QWidget>, 4> PanelAddDel{};
     TVexlPanel *RecPanel = nullptr;
     QAbstractButton *BRecord = nullptr;
     QAbstractButton *BWizzard = nullptr;
