@@ -87,48 +87,46 @@ private:
 
 // ---- data views: the search tables with their companion
 
-class TVexlDBDataView : public TVexlDBSearchTable, public IVexlDBGenericDataView {
-    Q_OBJECT
-public:
-    explicit TVexlDBDataView(QObject *owner = nullptr);
-    ~TVexlDBDataView() override;
-    TVexlDBDataViewProps *Props() const { return m_props; }
-    TVexlDBDataViewProps *GetProps() override { return m_props; }
-    bool MoveToPK(int code) override;
-
-protected:
-    virtual TVexlDBDataViewProps *CreateProps();
-    TVexlDBDataViewProps *m_props = nullptr;
-};
-
-class TVexlDBDirectDataView : public TVexlDBDirectSearchTable, public IVexlDBGenericDataView {
-    Q_OBJECT
-public:
-    explicit TVexlDBDirectDataView(QObject *owner = nullptr);
-    ~TVexlDBDirectDataView() override;
-    TVexlDBDataViewProps *Props() const { return m_props; }
-    TVexlDBDataViewProps *GetProps() override { return m_props; }
-    bool MoveToPK(int code) override;
-
-protected:
-    virtual TVexlDBDataViewProps *CreateProps();
-    TVexlDBDataViewProps *m_props = nullptr;
-};
-
-class TVexlDBFilteredDirectDataView : public TVexlDBFilteredDirectSearchTable, public IVexlDBGenericDataView {
-    Q_OBJECT
-public:
-    explicit TVexlDBFilteredDirectDataView(QObject *owner = nullptr);
-    ~TVexlDBFilteredDirectDataView() override;
-    TVexlDBDataViewProps *Props() const { return m_props; }
-    TVexlDBDataViewProps *GetProps() override { return m_props; }
-    bool MoveToPK(int code) override;
-
-protected:
-    virtual TVexlDBDataViewProps *CreateProps();
-    TVexlDBDataViewProps *m_props = nullptr;
-};
-
 // What freeing any data view does before its search table goes (companion deallocated, detailed
 // views leave their definition's list and drop one use of the module).
 void ReleaseDataViewProps(TVexlDBSQLTable *view, TVexlDBDataViewProps *&props);
+
+// A search table of any kind with its companion, made with it and released before it.
+template <class SearchTable>
+class TVexlDBDataViewOf : public SearchTable, public IVexlDBGenericDataView {
+public:
+    explicit TVexlDBDataViewOf(QObject *owner = nullptr) : SearchTable(owner), m_props(new TVexlDBDataViewProps(this)) {}
+    ~TVexlDBDataViewOf() override { ReleaseDataViewProps(this, m_props); }
+    TVexlDBDataViewProps *Props() const { return m_props; }
+    TVexlDBDataViewProps *GetProps() override { return m_props; }
+    // A code that is not there leaves the view on its first row.
+    bool MoveToPK(int code) override
+    {
+        const bool found = this->LocateByPK(code);
+        if (!found && this->Active())
+            this->First();
+        return found;
+    }
+
+protected:
+    TVexlDBDataViewProps *m_props = nullptr;
+};
+
+class TVexlDBDataView : public TVexlDBDataViewOf<TVexlDBSearchTable> {
+    Q_OBJECT
+public:
+    using TVexlDBDataViewOf::TVexlDBDataViewOf;
+};
+
+class TVexlDBDirectDataView : public TVexlDBDataViewOf<TVexlDBDirectSearchTable> {
+    Q_OBJECT
+public:
+    using TVexlDBDataViewOf::TVexlDBDataViewOf;
+};
+
+class TVexlDBFilteredDirectDataView : public TVexlDBDataViewOf<TVexlDBFilteredDirectSearchTable> {
+    Q_OBJECT
+public:
+    using TVexlDBDataViewOf::TVexlDBDataViewOf;
+};
+
