@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Configures and builds into ./build (or $VX_BUILD_DIR) with ninja, ccache and all cores.
+# Configures and builds into ./build (or $VX_BUILD_DIR) with ninja, ccache and all cores (or $VX_JOBS).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${VX_BUILD_DIR:-$ROOT/build}"
@@ -8,4 +8,4 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/vx-ccache}"
 export CCACHE_BASEDIR="$ROOT"
 export CCACHE_NOHASHDIR=1
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE="${VX_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
-cmake --build "$BUILD" --parallel "$(nproc)"
+cmake --build "$BUILD" --parallel "${VX_JOBS:-$(nproc)}"
