@@ -786,7 +786,9 @@ QVector<TNamedPicture> BuildFirstStore()
     // Window backgrounds; their untouched copies are made by the library once loaded.
     add(QStringLiteral("ImageDate"), Gradient(QColor(0x7e, 0x7e, 0x7e), QColor(0x5c, 0x5c, 0x5c), 128, 128));
     add(QStringLiteral("ImageListe"), Gradient(QColor(0xa4, 0xa4, 0xa4), QColor(0x8a, 0x8a, 0x8a), 128, 128));
-    add(QStringLiteral("ImageService"), Gradient(QColor(0xea, 0xe7, 0xe1), QColor(0xc8, 0xbf, 0xb3), 128, 128));
+    // Taller than the tiling limit of the main window: drawn once and continued in its last colour,
+    // with no seam where a short tile would begin again.
+    add(QStringLiteral("ImageService"), Gradient(QColor(0xea, 0xe7, 0xe1), QColor(0xc8, 0xbf, 0xb3), 128, 1024));
     add(QStringLiteral("XImageDate"), QImage());
     add(QStringLiteral("XImageListe"), QImage());
     add(QStringLiteral("XImageService"), QImage());

@@ -129,6 +129,9 @@ struct BoundParams {
             case QMetaType::Double: b = QByteArray::number(v.toDouble(), 'g', 17); break;
             case QMetaType::QByteArray:
                 b = v.toByteArray();
+                // Bytes given for a text parameter are its UTF-8 text, sent as they are (no copy).
+                if (p->DataType == TFieldType::Memo)
+                    break;
                 formats[size_t(i)] = 1;
                 types[size_t(i)] = 17; // bytea travels as its bytes
                 break;
@@ -507,7 +510,7 @@ std::shared_ptr<TRowStore> TPgDriver::CallProc(const TProcDescription &proc, TVe
             continue;
         }
         const QString bindName = QStringLiteral("P%1").arg(i);
-        bound.Add(bindName, given ? given->Value : QVariant());
+        bound.Add(bindName, given ? given->Value : QVariant()).DataType = d.DataType;
         args << QLatin1Char(':') + bindName;
         if (d.ParamType == TParamType::ptInputOutput)
             outs << i;
@@ -530,6 +533,17 @@ std::shared_ptr<TRowStore> TPgDriver::CallProc(const TProcDescription &proc, TVe
         }
     }
     return nullptr;
+}
+
+QString TPgDriver::EncryptPassword(const QString &password, const QString &user)
+{
+    checkConnected();
+    char *verifier = PQencryptPasswordConn(m_conn, password.toUtf8().constData(), user.toUtf8().constData(), "scram-sha-256");
+    if (!verifier)
+        throw TDriverError(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed(), QString());
+    const QString result = QString::fromUtf8(verifier);
+    PQfreemem(verifier);
+    return result;
 }
 
 void TPgDriver::Cancel()

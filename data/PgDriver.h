@@ -25,6 +25,10 @@ public:
     std::shared_ptr<TRowStore> CallProc(const TProcDescription &proc, TVexlParams &params) override;
     void Cancel() override;
 
+    // The SCRAM-SHA-256 verifier of a password, made by the client library (the server's own rules for
+    // the text): a role's password can then be set without the clear password leaving this machine.
+    QString EncryptPassword(const QString &password, const QString &user);
+
     // Fills one store value from the server's text form of a column (public for the tests).
     static void StoreText(TRowStore &store, int row, int col, const char *text, int len);
 

@@ -97,8 +97,18 @@ void TVexlDBStoredProc::Unprepare()
 QString TVexlDBStoredProc::CallTraceText() const
 {
     QString text = m_procName + QLatin1Char('(');
-    for (const TVexlParam &p : Params)
-        text += p.Name + QStringLiteral(" = ") + ShortenForTrace(p.Value.toString()) + QStringLiteral("; ");
+    for (const TVexlParam &p : Params) {
+        QString value;
+        if (p.Value.typeId() == QMetaType::QByteArray) {
+            // Bytes are cut before they become text: a large payload is never copied whole for the trace.
+            const QByteArray bytes = p.Value.toByteArray();
+            value = bytes.size() <= 200 ? QString::fromUtf8(bytes)
+                                        : QString::fromUtf8(bytes.left(200)) + QStringLiteral("... (%1 octeti)").arg(bytes.size());
+        } else {
+            value = ShortenForTrace(p.Value.toString());
+        }
+        text += p.Name + QStringLiteral(" = ") + value + QStringLiteral("; ");
+    }
     text += QLatin1Char(')');
     QStringList secrets = SecretValues;
     if (m_connection)

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -118,6 +119,17 @@ void TFrmMainInstall::showEvent(QShowEvent *event)
     ShowTrace();
 }
 
+void TFrmMainInstall::closeEvent(QCloseEvent *event)
+{
+    if (m_running) {
+        event->ignore(); // the request owns this window's connection until it ends
+        return;
+    }
+    TVexlMainWnd::closeEvent(event);
+    if (event->isAccepted())
+        QCoreApplication::quit();
+}
+
 void TFrmMainInstall::resizeEvent(QResizeEvent *event)
 {
     TVexlMainWnd::resizeEvent(event);
@@ -163,5 +175,7 @@ void TFrmMainInstall::oBtnInstallClick()
     m_request->Options.UnlimitedLogon = chkUnlimitedLogon->isChecked();
     m_request->Options.ParoleComplexe = chkParoleComplexe->isChecked();
     // A failure that no step handled is told by the application's handler, after the request cleaned up.
+    m_running = true;
     RunGuarded([this] { m_request->Run(); }, this);
+    m_running = false;
 }

@@ -46,10 +46,13 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Closing the main window ends the program (the trace window with it); not while "Start" runs.
+    void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void layoutContent();
     QWidget *m_content = nullptr;
     std::unique_ptr<TInstallRequest> m_request;
+    bool m_running = false;
 };

@@ -70,6 +70,8 @@ TFrmPasswConfirm::TFrmPasswConfirm(QWidget *owner, bool verOldPass, TVexlSQLConn
     oBtCancel = new TVexlNiceButton(buttons);
     oBtCancel->setObjectName(QStringLiteral("oBtCancel"));
     oBtCancel->SetKind(mkExit);
+    // The exit kind has no caption of its own: without one the button would stand blank.
+    oBtCancel->SetCaption(ButtonKindInfo(mkCancel).Caption);
     oBtCancel->SetModalResult(mrCancel);
     bRandom = new TVexlNiceButton(buttons);
     bRandom->setObjectName(QStringLiteral("bRandom"));

@@ -194,6 +194,8 @@ bool TInstallRequest::CreateSchemaUsersAndRoles()
                                                : QStringLiteral("SELECT USERNAME FROM DBA_USERS WHERE USERNAME='%1'");
         if (!probeHasRow(userProbe.arg(admin)))
             CreateUsersAndRoles(admin, false);
+        else
+            SetUserPassword(admin, g_VX_ADM_Pass); // kept, but with the password confirmed now
         m_ui->ProcessMessages();
         if (!probeHasRow(userProbe.arg(AppUserName())))
             CreateUsersAndRoles(AppUserName(), false);
@@ -221,11 +223,26 @@ bool TInstallRequest::CreateSchemaUsersAndRoles()
     return true;
 }
 
-QString TInstallRequest::passwordClause(const QString &password)
+QString TInstallRequest::passwordClause(const QString &name, const QString &password)
 {
-    // A verifier, when one can be made: the clear password then never leaves this machine.
-    const QString verifier = ScramSha256Verifier(password);
-    return verifier.isEmpty() ? password : verifier;
+    // The verifier only: the clear password never leaves this machine.
+    return ScramSha256Verifier(m_connection, password, name);
+}
+
+void TInstallRequest::SetUserPassword(const QString &name, const QString &password)
+{
+    TraceLine(QStringLiteral(" try SetUserPassword: ") + name);
+    AddMaskedSecret(password);
+    QStringList secrets{password};
+    QString alter;
+    if (PostgresMode) {
+        const QString sent = passwordClause(name, password);
+        secrets << sent;
+        alter = QStringLiteral("ALTER USER \"") + name + QStringLiteral("\" PASSWORD '") + sent + QStringLiteral("';");
+    } else {
+        alter = QStringLiteral("ALTER USER \"") + name + QStringLiteral("\" IDENTIFIED BY \"") + password + QLatin1Char('"');
+    }
+    LogAndExec(alter, secrets);
 }
 
 void TInstallRequest::CreateUsersAndRoles(const QString &name, bool isRole)
@@ -248,7 +265,7 @@ void TInstallRequest::CreateUsersAndRoles(const QString &name, bool isRole)
         AddMaskedSecret(password);
         secrets << password;
         if (PostgresMode) {
-            const QString sent = passwordClause(password);
+            const QString sent = passwordClause(name, password);
             secrets << sent;
             create = QStringLiteral("CREATE USER \"") + name +
                      QStringLiteral("\" WITH SUPERUSER INHERIT CREATEROLE NOCREATEDB NOREPLICATION NOBYPASSRLS PASSWORD '") + sent + QStringLiteral("';");

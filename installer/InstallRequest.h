@@ -48,13 +48,15 @@ public:
     bool CreateTablespaces(bool bigFile);
     bool CreateSchemaUsersAndRoles();
     void CreateUsersAndRoles(const QString &name, bool isRole);
+    // A user that exists already takes the password given here (verifier on PostgreSQL).
+    void SetUserPassword(const QString &name, const QString &password);
     void LogAndExec(const QString &statement, const QStringList &secrets = {});
 
 private:
     void GetDataFilePath();
     void CreateTablespace(const QString &name, bool temporary, bool bigFile);
     bool probeHasRow(const QString &sql);
-    static QString passwordClause(const QString &password);
+    QString passwordClause(const QString &name, const QString &password);
 
     TVexlSQLConnection *m_connection;
     IInstallerUi *m_ui;

@@ -15,9 +15,11 @@
 #include "Trace.h"
 #include "VexlDBStoredProc.h"
 #include "VexlSqlConnection.h"
+#include "WorkerCall.h"
 #include "ZipPackage.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -43,6 +45,28 @@ bool confirm(const QString &text)
 void showError(const QString &text)
 {
     MessageDialog(text, QString(), mtError, btn(mbOK), mbOK);
+}
+
+QString payloadTooLarge(const QString &name, qint64 size)
+{
+    return FormatText(ModuleText(Ml6, "mlFisierulSAreSOctetiServerulPrimesteCelMultSOctetiIntrUnApel"),
+                      {name, QString::number(size), QString::number(TMartorLoad::MaxPayloadBytes)});
+}
+
+// A payload as the UTF-8 bytes the server takes, held once: the byte-order mark decides the encoding;
+// without one, valid UTF-8 goes as it is, anything else is read in the old tools' code page.
+QByteArray readPayload(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw VexlException(QStringLiteral("Nu pot citi ") + path);
+    QByteArray bytes = file.readAll();
+    file.close();
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || !bytes.isValidUtf8())
+        bytes = DecodeTextBytes(bytes).toUtf8();
+    return bytes;
 }
 } // namespace
 
@@ -142,37 +166,121 @@ void TMartorLoad::IncarcaMartor()
                       QString(), mtInformation, btn(mbOK), mbOK);
         return;
     }
-    if (PostgresMode && m_LoadType == ltInstall)
-        CreateMartorSchema();
-    else if (m_LoadType == ltLoad) {
-        ChooseNewSchemaName();
-        if (m_OK)
+    if (!checkPayloadSizes())
+        return;
+    // The administration schema of an install is created and filled in one transaction: a load that
+    // fails leaves nothing of it, so the next Start can complete the install.
+    const bool ownSchema = PostgresMode && m_LoadType == ltInstall;
+    if (ownSchema)
+        beginSchemaLoad();
+    try {
+        if (ownSchema)
             CreateMartorSchema();
+        else if (m_LoadType == ltLoad) {
+            ChooseNewSchemaName();
+            if (m_OK)
+                CreateMartorSchema();
+        }
+        if (m_OK)
+            m_OK = light ? VerifyLight() : LoadByDBType();
+    } catch (...) {
+        if (ownSchema)
+            undoSchemaLoad();
+        throw;
     }
-    if (m_OK)
-        m_OK = light ? VerifyLight() : LoadByDBType();
+    if (ownSchema) {
+        if (m_OK)
+            commitSchemaLoad();
+        else
+            undoSchemaLoad();
+    }
     if (m_LoadType == ltLoad)
         recordOutcome(m_OK);
 }
 
+void TMartorLoad::beginSchemaLoad()
+{
+    m_SchemaCreated = false;
+    TraceLine(QStringLiteral(" BEGIN"));
+    m_connection->StartTransaction();
+}
+
+void TMartorLoad::commitSchemaLoad()
+{
+    TraceLine(QStringLiteral(" COMMIT"));
+    m_connection->Commit();
+}
+
+void TMartorLoad::undoSchemaLoad()
+{
+    TraceLine(QStringLiteral(" ROLLBACK"));
+    try {
+        m_connection->Rollback();
+    } catch (const VexlException &e) {
+        TraceLine(QStringLiteral(" ROLLBACK: ") + e.message());
+    }
+    if (!m_SchemaCreated)
+        return; // a schema that was there before this load is never removed
+    // A transaction lost with its connection was rolled back by the server; a schema that still stands
+    // (the server could not hold the load in one transaction) is dropped here.
+    try {
+        TVexlParams schema;
+        schema.Add(QStringLiteral("SKEMA"), m_SkemaMartor);
+        const auto rows = m_connection->OpenSQL(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = :SKEMA"), schema);
+        if (rows && rows->rowCount() > 0) {
+            const QString drop = QStringLiteral("DROP SCHEMA ") + m_SkemaMartor + QStringLiteral(" CASCADE");
+            TraceLine(QStringLiteral(" ") + drop);
+            m_connection->ExecuteDirect(drop, true);
+        }
+    } catch (const VexlException &e) {
+        TraceLine(QStringLiteral(" Schema ") + m_SkemaMartor + QStringLiteral(" nu a putut fi stearsa: ") + e.message());
+    }
+}
+
+bool TMartorLoad::checkPayloadSizes()
+{
+    if (!PostgresMode)
+        return true;
+    // Every file of the package may reach the server as one text value.
+    QDirIterator it(m_StructDir, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo file(it.next());
+        if (file.size() > MaxPayloadBytes) {
+            const QString name = QDir(m_StructDir).relativeFilePath(file.filePath());
+            TraceLine(QStringLiteral(" fisier prea mare: ") + name);
+            showError(payloadTooLarge(name, file.size()));
+            m_OK = false;
+            return false;
+        }
+    }
+    return true;
+}
+
 bool TMartorLoad::unpackAndCheck(const QString &zipFile)
 {
-    auto decompressError = [&]() {
-        TraceLine(QStringLiteral(" decompress err: ") + zipFile);
+    // Every refusal is told to the user; the trace keeps the technical reason.
+    auto refuse = [&](const QString &message, const QString &reason = QString()) {
+        TraceLine(QStringLiteral(" decompress err: ") + zipFile + (reason.isEmpty() ? QString() : QStringLiteral(" : ") + reason));
+        showError(message);
         m_OK = false;
         return false;
     };
+    const QString cannotUnpack = FormatText(ModuleText(MLSERV, "mlNuPotDezarhivaS"), {QFileInfo(zipFile).fileName()});
+    const QString noFolder = FormatText(ModuleText(MLSERV, "mlNuPotAccesaDirectorulS"), {QDir::toNativeSeparators(m_StructDir)});
     // The work folder starts empty: nothing of an earlier package is loaded by mistake.
     try {
         TFileUtils::StergeDirector(m_StructDir);
-    } catch (const VexlException &) {
-        return decompressError();
+    } catch (const VexlException &e) {
+        return refuse(noFolder, e.message());
     }
-    if (!QDir().mkpath(m_StructDir) || !ZipPackage::IsValidZip(zipFile))
-        return decompressError();
+    if (!QDir().mkpath(m_StructDir))
+        return refuse(noFolder);
     ZipPackage zip;
     if (!zip.open(zipFile))
-        return decompressError();
+        return refuse(cannotUnpack, zip.lastError());
+    // A package with an entry that may not be unpacked is refused before anything of it is written.
+    if (!zip.checkEntries())
+        return refuse(zip.refusal().isEmpty() ? cannotUnpack : zip.refusal(), zip.lastError());
     const QString infoFile = m_StructDir + QStringLiteral("___Info___.dat");
     zip.extractEntry(QStringLiteral("___Info___.dat"), m_StructDir);
     const QString notValid = ModuleText(Ml6, "mlArhivaNuEsteValidaNuPotDetectaVersiunea");
@@ -183,10 +291,10 @@ bool TMartorLoad::unpackAndCheck(const QString &zipFile)
     }
     QString infoText;
     if (!ReadTextFile(infoFile, infoText))
-        return decompressError();
+        return refuse(cannotUnpack);
     const TPackageInfo info = ParseInfoText(infoText);
     if (info.NumberError)
-        return decompressError();
+        return refuse(notValid, QStringLiteral("numar ilizibil in ___Info___.dat"));
     m_VerNew = info.VerNew;
     m_VerComp = info.VerComp;
     m_TipArhiva = info.TipArhiva;
@@ -204,9 +312,11 @@ bool TMartorLoad::unpackAndCheck(const QString &zipFile)
         m_OK = false;
         return false;
     }
-    if (m_LoadType != ltVerLight && m_ModArhiva == QLatin1String("LIGHT")) {
-        showError(FormatText(ModuleText(Ml6, "mlArhivaNuEsteValidaTipuriAcceptateSS"),
-                             {QStringLiteral("TEXT"), QStringLiteral("XML"), QStringLiteral("SPLITXML")}));
+    // Any other load takes only these modes: an unknown one would load nothing and report success.
+    const QStringList accepted = {QStringLiteral("TEXT"), QStringLiteral("XML"), QStringLiteral("SPLITXML")};
+    if (m_LoadType != ltVerLight && !accepted.contains(m_ModArhiva)) {
+        TraceLine(QStringLiteral(" MOD necunoscut: ") + m_ModArhiva);
+        showError(FormatText(ModuleText(Ml6, "mlArhivaNuEsteValidaTipuriAcceptateSS"), accepted));
         m_OK = false;
         return false;
     }
@@ -222,10 +332,9 @@ bool TMartorLoad::unpackAndCheck(const QString &zipFile)
         m_OK = false;
         return false;
     }
-    if (!zip.extractAll(m_StructDir)) {
-        TraceLine(QStringLiteral(" ") + zip.lastError());
-        return decompressError();
-    }
+    SetProgress(QFileInfo(zipFile).fileName(), 0, 0, QStringLiteral(" "));
+    if (!zip.extractAll(m_StructDir))
+        return refuse(zip.refusal().isEmpty() ? cannotUnpack : zip.refusal(), zip.lastError());
     TraceLine(QStringLiteral(" decompress OK"));
     return true;
 }
@@ -300,6 +409,7 @@ void TMartorLoad::CreateMartorSchema()
     if (m_NewMartor || m_LoadType == ltInstall) {
         // The schema belongs to the administration user that the install created.
         m_connection->ExecuteDirect(QStringLiteral("CREATE SCHEMA ") + schema + QStringLiteral(" AUTHORIZATION ") + AdminSchemaName(), true);
+        m_SchemaCreated = true;
     }
     if (m_LoadType == ltLoad)
         m_connection->ExecuteDirect(QStringLiteral("DO $$ BEGIN UPDATE VADUVIDUR.STRUCT SET VERSIUNE = -1, SKEMA = '%1' WHERE CODSTRUCT = %2; END $$;").arg(schema).arg(m_CodStruct), true);
@@ -331,10 +441,11 @@ void TMartorLoad::loadXml(const QString &loadName, const QString &file, int part
     const QString path = workFile(file);
     if (path.isEmpty() || !QFileInfo::exists(path))
         return; // optional payloads are skipped
-    QString xml;
-    if (!ReadTextFile(path, xml))
-        throw VexlException(QStringLiteral("Nu pot citi ") + path);
+    const QByteArray xml = readPayload(path);
+    if (xml.size() > MaxPayloadBytes)
+        throw VexlException(payloadTooLarge(file, xml.size()));
     TVexlDBStoredProc proc;
+    proc.RunOnThread = true; // a long call: the windows go on painting
     proc.SetSqlConnection(m_connection);
     proc.SetProcName(m_SkemaMartor + QStringLiteral(".fnc_load_tab_from_xml"));
     proc.Prepare();
@@ -358,6 +469,8 @@ bool TMartorLoad::LoadPostgres()
         const char *file;
         int kind;
     } loaders[] = {{"fnc_load_tab_from_xml.fnc", 10}, {"prc_load_struct_pas1.prc", 9}, {"prc_load_struct_pas2.prc", 9}};
+    // The progress window tells what loads now: the steps of the structure, then table by table.
+    SetProgress(QStringLiteral("SQL"), 0, 4 + (m_ObjSplitCount < 2 ? 1 : m_ObjSplitCount), QStringLiteral(" "));
     for (const auto &l : loaders) {
         const QString path = workFile(QString::fromLatin1(l.file));
         if (!QFileInfo::exists(path))
@@ -365,20 +478,31 @@ bool TMartorLoad::LoadPostgres()
         QString text;
         ReadTextFile(path, text);
         QualifyDDLWithSchema(text, schema, l.kind);
-        m_connection->ExecuteDirect(text, true);
+        ExecuteDirectOnWorker(m_connection, text);
     }
-    m_connection->ExecuteDirect(QStringLiteral("CALL %1.prc_load_struct_pas1 ('%1');").arg(schema), true);
-    if (m_ObjSplitCount < 2)
+    StepProgress(QStringLiteral("prc_load_struct_pas1"));
+    ExecuteDirectOnWorker(m_connection, QStringLiteral("CALL %1.prc_load_struct_pas1 ('%1');").arg(schema));
+    if (m_ObjSplitCount < 2) {
+        StepProgress(QStringLiteral("objects.xml"));
         loadXml(QStringLiteral("objects_ddl"), QStringLiteral("objects.xml"), 1);
-    else
-        for (int i = 1; i <= m_ObjSplitCount; ++i)
+    } else {
+        for (int i = 1; i <= m_ObjSplitCount; ++i) {
+            StepProgress(QStringLiteral("objects_%1.xml").arg(i));
             loadXml(QStringLiteral("objects_ddl"), QStringLiteral("objects_%1.xml").arg(i), i);
+        }
+    }
+    StepProgress(QStringLiteral("public.xml"));
     loadXml(QStringLiteral("public_ddl"), QStringLiteral("public.xml"), 1);
-    m_connection->ExecuteDirect(QStringLiteral("CALL %1.prc_load_struct_pas2 ('%1');").arg(schema), true);
+    StepProgress(QStringLiteral("prc_load_struct_pas2"));
+    ExecuteDirectOnWorker(m_connection, QStringLiteral("CALL %1.prc_load_struct_pas2 ('%1');").arg(schema));
+    StepProgress(QStringLiteral("hash_date.xml"));
     loadXml(QStringLiteral("date_hash"), QStringLiteral("hash_date.xml"), 1);
     const auto tables = m_connection->OpenSQL(QStringLiteral("SELECT obj_name FROM %1.DATE_HASH WHERE obj_linecount > 0").arg(schema));
+    const bool install = m_ModArhiva == QLatin1String("XML") && m_LoadType == ltInstall;
+    SetProgress(QStringLiteral("Date"), 0, (tables ? tables->rowCount() : 0) + (install ? 1 : 0), QStringLiteral(" "));
     for (int r = 0; tables && r < tables->rowCount(); ++r) {
         const QString name = tables->value(r, 0).toString();
+        StepProgress(name);
         // A name from the server is only a file name when it stays inside the work folder.
         if (workFile(QStringLiteral("Date/") + name + QStringLiteral(".xml")).isEmpty()) {
             TraceLine(QStringLiteral(" nume de tabela nepermis: ") + name);
@@ -386,8 +510,10 @@ bool TMartorLoad::LoadPostgres()
         }
         loadXml(name, QStringLiteral("Date/") + name + QStringLiteral(".xml"), 1);
     }
-    if (m_ModArhiva == QLatin1String("XML") && m_LoadType == ltInstall)
-        m_connection->ExecuteDirect(QStringLiteral("CALL vaduvidur.prc_instal();"), true);
+    if (install) {
+        StepProgress(QStringLiteral("prc_instal"));
+        ExecuteDirectOnWorker(m_connection, QStringLiteral("CALL vaduvidur.prc_instal();"));
+    }
     return true;
 }
 
@@ -400,6 +526,7 @@ void TMartorLoad::loadOracleXml(const QString &loadName, const QString &file)
     if (!f.open(QIODevice::ReadOnly))
         throw VexlException(QStringLiteral("Nu pot citi ") + path);
     TVexlDBStoredProc proc;
+    proc.RunOnThread = true;
     proc.SetSqlConnection(m_connection);
     proc.SetProcName(m_SkemaMartor + QStringLiteral(".INCARCARE_STRUCT.INCARCA_XML"));
     proc.Prepare();
@@ -411,7 +538,7 @@ bool TMartorLoad::LoadOracle()
 {
     const QString schema = m_SkemaMartor;
     auto run = [&](const QString &routine) {
-        m_connection->ExecuteDirect(QStringLiteral("BEGIN ") + schema + QStringLiteral(".INCARCARE_STRUCT.") + routine + QStringLiteral("; END;"), true);
+        ExecuteDirectOnWorker(m_connection, QStringLiteral("BEGIN ") + schema + QStringLiteral(".INCARCARE_STRUCT.") + routine + QStringLiteral("; END;"));
     };
     SetProgress(QStringLiteral("SQL"), 0, 10, QStringLiteral(" "));
     m_ErrDir = ProgramFolder() + QLatin1Char('/') + schema;

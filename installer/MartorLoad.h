@@ -48,6 +48,12 @@ public:
     std::unique_ptr<TFileUtils> m_FileUtils;
     QStringList m_ListSkemas;
     bool m_OK = true;
+    // The target schema was created by this load (an install may then take it back).
+    bool m_SchemaCreated = false;
+
+    // The largest file that may reach PostgreSQL as one text value: a value holds at most 1 GB, and the
+    // call around it needs a little room.
+    static inline qint64 MaxPayloadBytes = (qint64(1) << 30) - 1024 * 1024;
 
     // The server-side load paths.
     bool LoadByDBType();
@@ -58,6 +64,10 @@ public:
 private:
     bool unpackAndCheck(const QString &zipFile);
     bool checkModeFiles();
+    bool checkPayloadSizes();
+    void beginSchemaLoad();
+    void commitSchemaLoad();
+    void undoSchemaLoad();
     void ChooseNewSchemaName();
     void CreateMartorSchema();
     void recordOutcome(bool success);

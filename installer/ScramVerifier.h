@@ -1,8 +1,11 @@
 #pragma once
-// The SCRAM-SHA-256 verifier of a password, as PostgreSQL stores it: "CREATE USER ... PASSWORD"
-// can then carry the verifier, so no clear password leaves the client or lands in the server's log.
-#include <QByteArray>
+// The SCRAM-SHA-256 verifier of a password, as PostgreSQL stores it: "CREATE USER ... PASSWORD" and
+// "ALTER USER ... PASSWORD" can then carry the verifier, so no clear password leaves the client or
+// lands in the server's log.
 #include <QString>
 
-// Empty when the password is not plain printable ASCII (the server would first normalise such a text).
-QString ScramSha256Verifier(const QString &password, const QByteArray &salt = {}, int iterations = 4096);
+class TVexlSQLConnection;
+
+// Made by the client library of the connection's server, which prepares any text the way the server
+// does; raises when the connection is not a PostgreSQL one or the library cannot make it.
+QString ScramSha256Verifier(TVexlSQLConnection *connection, const QString &password, const QString &user);

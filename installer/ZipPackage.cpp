@@ -1,5 +1,8 @@
 #include "ZipPackage.h"
 
+#include "StringRoutines.h"
+#include "TextModules.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -14,6 +17,11 @@ QString zipErrorText(int code)
     const QString text = QString::fromLocal8Bit(zip_error_strerror(&e));
     zip_error_fini(&e);
     return text;
+}
+
+QString refusalText(const char *name, const QStringList &args)
+{
+    return FormatText(ModuleText(Ml6, name), args);
 }
 } // namespace
 
@@ -86,13 +94,22 @@ QStringList ZipPackage::entries() const
     return names;
 }
 
+bool ZipPackage::refuse(const QString &error, const QString &refusal)
+{
+    m_error = error;
+    m_refusal = refusal;
+    return false;
+}
+
 bool ZipPackage::checkEntries()
 {
-    const zip_int64_t n = zip_get_num_entries(m_zip, 0);
-    if (n > MaxEntries) {
-        m_error = QStringLiteral("arhiva are prea multe intrari (%1)").arg(n);
+    m_refusal.clear();
+    if (!m_zip)
         return false;
-    }
+    const zip_int64_t n = zip_get_num_entries(m_zip, 0);
+    if (n > MaxEntries)
+        return refuse(QStringLiteral("arhiva are prea multe intrari (%1)").arg(n),
+                      refusalText("mlArhivaNuEsteValidaAreSIntrariMaximS", {QString::number(n), QString::number(MaxEntries)}));
     qint64 total = 0;
     for (zip_int64_t i = 0; i < n; ++i) {
         zip_stat_t st;
@@ -101,23 +118,25 @@ bool ZipPackage::checkEntries()
             return false;
         }
         const QString name = QString::fromUtf8(st.name);
-        if (SafeEntryPath(name).isEmpty()) {
-            m_error = QStringLiteral("intrare nepermisa in arhiva: %1").arg(name);
-            return false;
-        }
+        if (SafeEntryPath(name).isEmpty())
+            return refuse(QStringLiteral("intrare nepermisa in arhiva: %1").arg(name),
+                          refusalText("mlArhivaNuEsteValidaIntrareaSIeseDinDirectorulDeLucru", {name}));
         zip_uint8_t opsys = 0;
         zip_uint32_t attributes = 0;
         if (zip_file_get_external_attributes(m_zip, zip_uint64_t(i), 0, &opsys, &attributes) == 0 &&
-            opsys == ZIP_OPSYS_UNIX && S_ISLNK((attributes >> 16) & 0xFFFF)) {
-            m_error = QStringLiteral("legatura nepermisa in arhiva: %1").arg(name);
-            return false;
-        }
-        if (st.valid & ZIP_STAT_SIZE)
-            total += qint64(st.size);
-        if (total > MaxTotalSize) {
-            m_error = QStringLiteral("arhiva este prea mare");
-            return false;
-        }
+            opsys == ZIP_OPSYS_UNIX && S_ISLNK((attributes >> 16) & 0xFFFF))
+            return refuse(QStringLiteral("legatura nepermisa in arhiva: %1").arg(name),
+                          refusalText("mlArhivaNuEsteValidaIntrareaSEsteOLegatura", {name}));
+        const qint64 size = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : 0;
+        const qint64 packed = (st.valid & ZIP_STAT_COMP_SIZE) ? qint64(st.comp_size) : 0;
+        if (size > InflationFloor && size / MaxInflation > packed)
+            return refuse(QStringLiteral("bomba de compresie in arhiva: %1 (%2 din %3 octeti)").arg(name).arg(size).arg(packed),
+                          refusalText("mlArhivaNuEsteValidaIntrareaSSeDezarhiveazaLaSOctetiDinSOcteti",
+                                      {name, QString::number(size), QString::number(packed)}));
+        total += size;
+        if (total > MaxTotalSize)
+            return refuse(QStringLiteral("arhiva este prea mare"),
+                          refusalText("mlArhivaNuEsteValidaDezarhivataArOcupaPesteSOcteti", {QString::number(MaxTotalSize)}));
     }
     return true;
 }
@@ -150,6 +169,8 @@ bool ZipPackage::extractIndex(qint64 index, const QString &folder)
     bool ok = out.open(QIODevice::WriteOnly);
     char buffer[1 << 16];
     qint64 written = 0;
+    // An entry never writes more than it declared: the checks of the declared sizes then hold.
+    const qint64 declared = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : MaxTotalSize;
     while (ok) {
         const zip_int64_t got = zip_fread(zf, buffer, sizeof buffer);
         if (got < 0) {
@@ -160,8 +181,12 @@ bool ZipPackage::extractIndex(qint64 index, const QString &folder)
         if (got == 0)
             break;
         written += got;
-        if (written > MaxTotalSize || out.write(buffer, got) != got) {
-            m_error = written > MaxTotalSize ? QStringLiteral("arhiva este prea mare") : out.errorString();
+        if (written > declared) {
+            refuse(QStringLiteral("intrarea %1 depaseste dimensiunea declarata").arg(relative),
+                   refusalText("mlArhivaNuEsteValidaIntrareaSEsteMaiMareDecatDeclara", {relative}));
+            ok = false;
+        } else if (out.write(buffer, got) != got) {
+            m_error = out.errorString();
             ok = false;
         }
     }
@@ -181,7 +206,7 @@ bool ZipPackage::extractIndex(qint64 index, const QString &folder)
 
 bool ZipPackage::extractEntry(const QString &entryName, const QString &folder)
 {
-    if (!m_zip)
+    if (!m_zip || !checkEntries())
         return false;
     QString wanted = entryName;
     wanted.replace(QLatin1Char('\\'), QLatin1Char('/'));

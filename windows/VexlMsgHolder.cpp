@@ -309,7 +309,7 @@ void TMsgHolder::buildControls()
     oBtCancel->SetCaption(QStringLiteral("&Renunt"));
     oBtCancel->setFixedHeight(24);
     for (QWidget *w : {static_cast<QWidget *>(BTrace), static_cast<QWidget *>(Beep), static_cast<QWidget *>(NoMsg),
-                       static_cast<QWidget *>(AutoSalvare), static_cast<QWidget *>(SQL), static_cast<QWidget *>(PDate)})
+                       static_cast<QWidget *>(AutoSalvare), static_cast<QWidget *>(SQL)})
         options->addWidget(w);
     options->addStretch(1);
     options->addWidget(oBtCancel);
@@ -317,6 +317,9 @@ void TMsgHolder::buildControls()
                        static_cast<QWidget *>(BPlus), static_cast<QWidget *>(BMinus)})
         buttons->addWidget(w);
     buttons->addStretch(1);
+    // The date in the second row: beside the options it was covered by "Renunt" in a window of the
+    // usual width.
+    buttons->addWidget(PDate);
     buttons->addWidget(BComponents);
 
     MsgMemo = memo(this, "MsgMemo");

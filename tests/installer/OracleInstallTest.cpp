@@ -214,3 +214,18 @@ TEST_F(OracleInstallTest, FailureAtATablespaceStopsBeforeTheUsers)
     EXPECT_FALSE(calls().join('\n').contains("CREATE USER"));
     EXPECT_TRUE(trace.lines.join('\n').contains("ORA-01119"));
 }
+
+// An administration user left by an earlier Start is kept, and takes the password confirmed now.
+TEST_F(OracleInstallTest, ExistingAdministratorTakesTheNewPassword)
+{
+    script->AddOutValues("DATE_INCARCATE_OK", {{"RESULT", 1}});
+    script->AddRows("USERNAME='VADUVIDUR'", oneValue(QStringLiteral("VADUVIDUR")));
+    TInstallRequest request(connection.get(), &ui);
+    request.Run();
+    EXPECT_TRUE(request.LoadSucceeded);
+    const QString got = calls().join('\n');
+    EXPECT_TRUE(got.contains("direct: ALTER USER \"VADUVIDUR\" IDENTIFIED BY \"Adm1n#Pass99\"")) << qPrintable(got);
+    EXPECT_FALSE(got.contains("CREATE USER \"VADUVIDUR\""));
+    EXPECT_TRUE(trace.all().contains("ALTER USER \"VADUVIDUR\" IDENTIFIED BY \"***\""));
+    EXPECT_FALSE(trace.all().contains("Adm1n#Pass99"));
+}

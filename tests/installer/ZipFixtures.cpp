@@ -41,3 +41,29 @@ QMap<QString, ZipEntrySpec> ReadPackageFolder(const QString &folder)
     }
     return entries;
 }
+
+bool SetDeclaredSize(const QString &path, const QString &entry, quint32 size)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray data = f.readAll();
+    const QByteArray name = entry.toUtf8();
+    auto u16 = [&data](qsizetype at) { return int(quint8(data[at])) | int(quint8(data[at + 1])) << 8; };
+    auto put32 = [&data, size](qsizetype at) {
+        for (int i = 0; i < 4; ++i)
+            data[at + i] = char((size >> (8 * i)) & 0xFF);
+    };
+    int patched = 0;
+    for (qsizetype at = 0; at + 46 <= data.size(); ++at) {
+        if (data.mid(at, 4) == QByteArray("PK\x03\x04", 4) && data.mid(at + 30, u16(at + 26)) == name) {
+            put32(at + 22); // local header
+            ++patched;
+        } else if (data.mid(at, 4) == QByteArray("PK\x01\x02", 4) && data.mid(at + 46, u16(at + 28)) == name) {
+            put32(at + 24); // central directory
+            ++patched;
+        }
+    }
+    f.seek(0);
+    return f.write(data) == data.size() && patched == 2;
+}

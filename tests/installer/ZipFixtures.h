@@ -13,3 +13,6 @@ struct ZipEntrySpec {
 bool WriteZip(const QString &path, const QMap<QString, ZipEntrySpec> &entries);
 // Every file of a package folder, by its path inside the package.
 QMap<QString, ZipEntrySpec> ReadPackageFolder(const QString &folder);
+// Rewrites the unpacked size that an archive declares for one entry (local and central headers),
+// leaving its data as it is: archives that lie about their size.
+bool SetDeclaredSize(const QString &path, const QString &entry, quint32 size);

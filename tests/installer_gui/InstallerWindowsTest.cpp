@@ -11,20 +11,71 @@
 #include "TestFolders.h"
 #include "TestServer.h"
 #include "Trace.h"
+#include "VexlMsgHolder.h"
+#include "VexlProgress.h"
 #include "VexlSqlConnection.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 QString env(const char *name)
 {
     return TestServerEnv(name);
 }
+
+// Pictures of the windows for people to look at.
+void saveShot(QWidget *w, const char *name)
+{
+    QDir().mkpath(QStringLiteral(VX_SCREENSHOT_DIR));
+    w->grab().save(QStringLiteral(VX_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name)));
+}
+
+// Dark pixels of a widget as drawn: none when it stands blank.
+int darkPixels(QWidget *w)
+{
+    const QImage img = w->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            dark += img.pixelColor(x, y).lightness() < 100 ? 1 : 0;
+    return dark;
+}
+
+// The largest step of any colour channel between two neighbouring rows of one column of the main
+// window's free background: a seam between tiles shows as a step far above a gradient's.
+int largestStepDown(TFrmMainInstall *main)
+{
+    const QImage img = main->grab().toImage();
+    const QRect client = main->contentsRect();
+    const int x = client.left() + 2;
+    int worst = 0;
+    for (int y = client.top() + 1; y + 1 < client.bottom(); ++y) {
+        const QColor a = img.pixelColor(x, y), b = img.pixelColor(x, y + 1);
+        worst = std::max({worst, qAbs(a.red() - b.red()), qAbs(a.green() - b.green()), qAbs(a.blue() - b.blue())});
+    }
+    return worst;
+}
+
+// Counts the paint events of one widget.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
 } // namespace
 
 class InstallerWindowsTest : public ProgramFolderTest {
@@ -40,8 +91,9 @@ protected:
         writeExeFile("DBParams.ini", QStringLiteral("[DB]\r\nPOSTGRES=1\r\n[POSTGRESQL]\r\nDBName=%1\r\nServerName=SERVER_ADDR\r\nSERVER_ADDR=%2:%3\r\n")
                                          .arg(m_db, env("VX_TEST_PGHOST"), env("VX_TEST_PGPORT")).toUtf8());
         writeExeFile("Defaults.Ini", "[INSTALLER]\r\nDefaultAppUserPassword=App#Pass12\r\n");
-        QFile::copy(QStringLiteral(VX_PACKAGE_DIR "/PGService.zip"), exePath("PGService.zip"));
-        SetFileDialogHook([this](const FileDialogSetup &) { return exePath("PGService.zip"); });
+        for (const char *name : {"PGService", "PGUnknownMode", "PGSlowLoad"})
+            QFile::copy(QStringLiteral(VX_PACKAGE_DIR "/%1.zip").arg(QLatin1String(name)), exePath(QStringLiteral("%1.zip").arg(QLatin1String(name))));
+        SetFileDialogHook([this](const FileDialogSetup &) { return exePath(package + QStringLiteral(".zip")); });
     }
     void TearDown() override
     {
@@ -61,61 +113,191 @@ protected:
     {
         admin->ExecuteDirect(QStringLiteral("DROP ROLE IF EXISTS vaduvidur; DROP ROLE IF EXISTS \"VXLAPPUSER\"; DROP ROLE IF EXISTS vexlrole_sys;"), true);
     }
+    // Runs the installer as a user would: logs in, answers the password dialog with the next of the
+    // passwords, and hands the shown main window to the scenario, outside the timer's turn (its clicks
+    // run modal dialogs of their own). The program's exit code.
+    int runInstaller(QStringList passwords, const std::function<void(TFrmMainInstall *)> &scenario)
+    {
+        InstallerStartUp();
+        UnattendedDialogs.AutoAnswer = true; // every message is answered unseen, and copied to the trace
+        bool started = false;
+        QTimer driver;
+        driver.setInterval(20);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            if (auto *login = qobject_cast<TFrmLoginInstall *>(QApplication::activeModalWidget())) {
+                steps << "login";
+                login->oPassw->setText(env("VX_TEST_PGPASSWORD"));
+                login->OkClick();
+                return;
+            }
+            if (auto *dialog = qobject_cast<TFrmPasswConfirm *>(QApplication::activeModalWidget())) {
+                steps << "password";
+                saveShot(dialog, "password");
+                cancelDarkPixels = darkPixels(dialog->oBtCancel);
+                const QString password = passwords.isEmpty() ? QString() : passwords.takeFirst();
+                dialog->oEdPass1->setText(password);
+                dialog->oEdPass2->setText(password);
+                dialog->OkClick();
+                return;
+            }
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *main = qobject_cast<TFrmMainInstall *>(w);
+                if (!main || !main->isVisible() || started)
+                    continue;
+                started = true;
+                EXPECT_FALSE(main->PchkConfigDB->isVisible()); // PostgreSQL: no options
+                EXPECT_EQ(main->LDBName->text(), m_db.toUpper());
+                // The trace as a user who wants to follow the install sets it: every line and statement.
+                if (MessageHolder) {
+                    MessageHolder->BTrace->setChecked(true);
+                    MessageHolder->SQL->setChecked(true);
+                }
+                QTimer::singleShot(0, main, [&scenario, main] { scenario(main); });
+            }
+        });
+        driver.start();
+        // Should the program not end by itself, the test fails instead of hanging.
+        QTimer stuck;
+        stuck.setSingleShot(true);
+        QObject::connect(&stuck, &QTimer::timeout, [this] {
+            steps << "still running";
+            QApplication::quit();
+        });
+        stuck.start(300000);
+        const int code = InstallerMainBlock();
+        driver.stop();
+        stuck.stop();
+        InstallerShutDown();
+        return code;
+    }
+    // "Start" with a package; whether it loaded.
+    bool start(TFrmMainInstall *main, const char *name)
+    {
+        package = QLatin1String(name);
+        main->oBtnInstall->click();
+        return main->LastRequest()->LoadSucceeded;
+    }
+    QString traceText() const { return MessageHolder ? MessageHolder->MainText() : QString(); }
+    bool canLogin(const QString &user, const QString &password)
+    {
+        TVexlSQLConnection c;
+        c.DriverName = QStringLiteral("PG");
+        c.Params.SetValue(QStringLiteral("Server"), env("VX_TEST_PGHOST"));
+        c.Params.SetValue(QStringLiteral("Port"), env("VX_TEST_PGPORT"));
+        c.Params.SetValue(QStringLiteral("DataBase"), m_db);
+        c.Params.SetValue(QStringLiteral("User_Name"), user);
+        c.Params.SetValue(QStringLiteral("Password"), password);
+        try {
+            c.SetConnected(true);
+        } catch (const VexlException &) {
+            return false;
+        }
+        return c.Connected();
+    }
+
     QString m_db;
+    QString package = QStringLiteral("PGService");
+    QStringList steps;
+    int cancelDarkPixels = -1;
+    int seam = -1;
+    int clockRoom = -1;
     std::unique_ptr<TVexlSQLConnection> admin;
 };
 
-TEST_F(InstallerWindowsTest, LoginStartPasswordAndPackageThroughTheWindows)
+// A refused package, then the demo package with another password, through the real windows; the
+// refusal is told (the unattended messages land in the trace window); closing the main window ends
+// the program.
+TEST_F(InstallerWindowsTest, RefusedPackageThenTheDemoWithANewPassword)
 {
-    InstallerStartUp();
-    UnattendedDialogs.AutoAnswer = true; // every message is answered unseen
-    QStringList steps;
-    bool started = false;
-    bool loaded = false;
-    QTimer driver;
-    driver.setInterval(20);
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        if (auto *login = qobject_cast<TFrmLoginInstall *>(QApplication::activeModalWidget())) {
-            steps << "login";
-            login->oPassw->setText(env("VX_TEST_PGPASSWORD"));
-            login->OkClick();
-            return;
+    bool refusalTold = false;
+    const int code = runInstaller({"Adm1n#Pass@99", "N3w#Admin@77"}, [&](TFrmMainInstall *main) {
+        steps << (start(main, "PGUnknownMode") ? "loaded" : "refused");
+        refusalTold = traceText().contains("Arhiva nu este valida !!! Tipuri acceptate :TEXT, XML, SPLITXML");
+        steps << (start(main, "PGService") ? "loaded" : "refused");
+        saveShot(main, "main");
+        seam = largestStepDown(main);
+        if (MessageHolder) {
+            saveShot(MessageHolder, "trace");
+            // The clock's text lies inside its panel, and nothing covers the panel.
+            TMsgHolder *h = MessageHolder;
+            clockRoom = h->PDate->width() - h->PDate->fontMetrics().horizontalAdvance(h->PDate->Caption());
+            const QRect clock(h->PDate->mapTo(h, QPoint(0, 0)), h->PDate->size());
+            for (QWidget *other : h->findChildren<QWidget *>())
+                if (other != h->PDate && other->isVisible() && other->parentWidget() == h->PDate->parentWidget() &&
+                    QRect(other->mapTo(h, QPoint(0, 0)), other->size()).intersects(clock))
+                    clockRoom = -1;
         }
-        if (auto *password = qobject_cast<TFrmPasswConfirm *>(QApplication::activeModalWidget())) {
-            steps << "password";
-            password->oEdPass1->setText("Adm1n#Pass@99");
-            password->oEdPass2->setText("Adm1n#Pass@99");
-            password->OkClick();
-            return;
-        }
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *main = qobject_cast<TFrmMainInstall *>(w);
-            if (!main || !main->isVisible())
-                continue;
-            if (!started) {
-                started = true;
-                steps << "start";
-                EXPECT_FALSE(main->PchkConfigDB->isVisible()); // PostgreSQL: no options
-                EXPECT_EQ(main->LDBName->text(), m_db.toUpper());
-                // The click runs the request with its own modal dialogs: outside this timer's turn.
-                QTimer::singleShot(0, main, [&, main] {
-                    main->oBtnInstall->click();
-                    loaded = main->LastRequest()->LoadSucceeded;
-                    steps << (loaded ? "loaded" : "not loaded");
-                    main->close();
-                    QApplication::quit();
-                });
-            }
-        }
+        main->close(); // ends the program, trace window and all
     });
-    driver.start();
-    const int code = InstallerMainBlock();
-    driver.stop();
-    InstallerShutDown();
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(steps, QStringList({"login", "start", "password", "loaded"}));
+    EXPECT_EQ(steps, QStringList({"login", "password", "refused", "password", "loaded"}));
+    EXPECT_TRUE(refusalTold);
     auto check = connect(m_db);
     auto rows = check->OpenSQL("select count(*) from vaduvidur.firme");
     EXPECT_EQ(rows->value(0, 0).toInt(), 2);
+    EXPECT_TRUE(canLogin("vaduvidur", "N3w#Admin@77"));
+    EXPECT_FALSE(canLogin("vaduvidur", "Adm1n#Pass@99"));
     EXPECT_TRUE(QFileInfo(exePath("Mesaje")).isDir());
+    // The look: the background runs without seams, the trace window's clock shows whole, the
+    // password dialog's Cancel button is not blank.
+    EXPECT_LE(seam, 3);
+    EXPECT_GE(clockRoom, 0);
+    EXPECT_GT(cancelDarkPixels, 20);
 }
+
+// While a long server call of the load runs (a loader routine that sleeps until the test lets it go
+// on), the progress window shows the table being loaded and repaints, and the trace window shows the
+// call: the event loop turns. Nothing here depends on how long anything takes.
+TEST_F(InstallerWindowsTest, WindowsStayAliveDuringASlowLoad)
+{
+    auto watcher = connect(m_db);
+    watcher->ExecuteDirect("CREATE TABLE public.vx_test_gate (open boolean);", true);
+    PaintCounter counter;
+    QPointer<TVexlProgres> progress;
+    QString shown, traced;
+    int paintsWhileWaiting = 0;
+    bool asked = false;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const auto waiting = watcher->OpenSQL("SELECT 1 FROM pg_stat_activity WHERE datname = current_database() "
+                                              "AND pid <> pg_backend_pid() AND wait_event = 'PgSleep'");
+        if (!waiting || waiting->rowCount() == 0)
+            return;
+        if (!progress) {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *p = qobject_cast<TVexlProgres *>(w); p && p->isVisible())
+                    progress = p;
+            if (!progress)
+                return;
+            shown = progress->Mesaj->text();
+            saveShot(progress, "progress");
+            progress->installEventFilter(&counter);
+            progress->update(); // as an uncovered window asks
+            asked = true;
+            return;
+        }
+        // Read as the window shows it: lines reach the memo only when the event loop runs.
+        traced = MessageHolder ? MessageHolder->MsgMemo->toPlainText() : QString();
+        if (asked && counter.paints > 0 && traced.contains("p_name = firme")) {
+            paintsWhileWaiting = counter.paints;
+            watch.stop();
+            progress->removeEventFilter(&counter);
+            watcher->ExecuteDirect("INSERT INTO public.vx_test_gate VALUES (true);", true); // the load goes on
+        }
+    });
+    watch.start();
+    bool loaded = false;
+    const int code = runInstaller({"Adm1n#Pass@99"}, [&](TFrmMainInstall *main) {
+        loaded = start(main, "PGSlowLoad");
+        main->close();
+    });
+    watch.stop();
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(shown.startsWith("firme")) << qPrintable(shown);
+    EXPECT_TRUE(traced.contains("p_name = firme")) << qPrintable(traced.right(500));
+    EXPECT_GT(paintsWhileWaiting, 0);
+}
+
+

@@ -2,6 +2,7 @@
 #include "AskFileName.h"
 #include "Globals.h"
 #include "InstallRequest.h"
+#include "MartorLoad.h"
 #include "MessageDialog.h"
 #include "TestFolders.h"
 #include "TextModules.h"
@@ -12,6 +13,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <libpq-fe.h>
 
 namespace {
@@ -101,6 +103,23 @@ protected:
     {
         server->ExecuteDirect(QStringLiteral("DROP ROLE IF EXISTS vaduvidur; DROP ROLE IF EXISTS \"VXLAPPUSER\"; DROP ROLE IF EXISTS vexlrole_sys;"), true);
     }
+    // The package that the file dialog hands over: the demo or one of the variants the build makes.
+    void usePackage(const char *name)
+    {
+        QFile::remove(exePath("PGService.zip"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VX_PACKAGE_DIR "/%1.zip").arg(QLatin1String(name)), exePath("PGService.zip"))) << name;
+    }
+    // Runs "Start" and gives the text of the failure that left it, empty when none did.
+    QString runFailing(TInstallRequest &request)
+    {
+        try {
+            request.Run();
+        } catch (const VexlException &e) {
+            return e.message().isEmpty() ? QStringLiteral("?") : e.message();
+        }
+        return {};
+    }
+    QString schemaCount() { return scalar("select count(*) from pg_namespace where nspname = 'vaduvidur'"); }
     QString scalar(const QString &sql)
     {
         auto rows = install->OpenSQL(sql);
@@ -199,9 +218,9 @@ TEST_F(InstallPgTest, CancelledPasswordChangesNothing)
 
 #include "ZipFixtures.h"
 
-// Broken packages: each gives its message, creates nothing in the schema and touches nothing outside
-// the work folder; a server error in the middle of the load leaves the request through the cleanup.
-TEST_F(InstallPgTest, BrokenPackagesAreRefused)
+// Every refused package is told with a message, creates nothing in the schema and touches nothing
+// outside the work folder.
+TEST_F(InstallPgTest, BrokenPackagesAreRefusedWithAMessage)
 {
     const QMap<QString, ZipEntrySpec> good = ReadPackageFolder(QStringLiteral(VX_PACKAGE_SOURCE_DIR "/PGService"));
     ASSERT_FALSE(good.isEmpty());
@@ -212,58 +231,213 @@ TEST_F(InstallPgTest, BrokenPackagesAreRefused)
     };
     auto info = [](const QByteArray &text) { return ZipEntrySpec{text, false}; };
     const QByteArray base = "VERSIUNE: 1,0\r\nCOMPATIBIL: 1,0\r\nTIP: SERVICE\r\nDATA: 15.01.2024 10:00:00\r\n";
+    QByteArray demoZip;
+    {
+        QFile f(QStringLiteral(VX_PACKAGE_DIR "/PGService.zip"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        demoZip = f.readAll();
+    }
+    // The largest file of the package: with the server's limit just below it, that file is refused.
+    QString largest;
+    for (auto it = good.constBegin(); it != good.constEnd(); ++it)
+        if (largest.isEmpty() || it.value().content.size() > good[largest].content.size())
+            largest = it.key();
+    const qint64 largestSize = good[largest].content.size();
     writeExeFile("outside.txt", "keep");
 
+    const QString bad = QStringLiteral("Arhiva nu este valida !!! ");
     struct Case {
         const char *what;
-        QMap<QString, ZipEntrySpec> entries; // empty: not a ZIP at all
-        QString message;                     // the error or information shown, empty when only traced
+        std::function<void()> write;  // puts the package in place
+        QString message;              // the start of the error or information shown
         QString traced;
     } cases[] = {
-        {"not a zip", {}, "", "decompress err: "},
-        {"no info file", variant([](auto &e) { e.remove("___Info___.dat"); }), "Arhiva nu este valida !!! Nu pot detecta versiunea", ""},
-        {"version with a point", variant([&](auto &e) { e["___Info___.dat"] = info("VERSIUNE: 1.0\r\nMOD: XML\r\n"); }), "", "decompress err: "},
-        {"version 0", variant([&](auto &e) { e["___Info___.dat"] = info("VERSIUNE: 0\r\nMOD: XML\r\n"); }), "Arhiva nu este valida !!! Nu pot detecta versiunea", ""},
-        {"text mode", variant([&](auto &e) { e["___Info___.dat"] = info(base + "MOD: TEXT\r\n"); }), "ATENTIE!! MARTOR ERONAT !!! FA ROST DE UN MARTOR BUN !!!", ""},
-        {"light mode", variant([&](auto &e) { e["___Info___.dat"] = info(base + "MOD: LIGHT\r\n"); }), "Arhiva nu este valida !!! Tipuri acceptate :TEXT, XML, SPLITXML", ""},
-        {"missing middle part", variant([&](auto &e) {
-             e["___Info___.dat"] = info(base + "MOD: SPLITXML\r\nOBJSPLIT: 3\r\n");
-             e["objects_1.xml"] = e["objects.xml"];
-             e["objects_3.xml"] = e["public.xml"];
-         }), "ATENTIE!! MARTOR ERONAT !!! FA ROST DE UN MARTOR BUN !!!", "objects_2.xml"},
-        {"entry leaving the work folder", variant([](auto &e) { e["../outside.txt"] = ZipEntrySpec{"evil", false}; }), "", "decompress err: "},
+        {"not a zip", [&] { writeExeFile("PGService.zip", "PK but not really an archive"); }, "Nu pot dezarhiva PGService.zip", "decompress err: "},
+        {"truncated zip", [&] { writeExeFile("PGService.zip", demoZip.left(demoZip.size() / 2)); }, "Nu pot dezarhiva PGService.zip", "decompress err: "},
+        {"empty zip", [&] { writeExeFile("PGService.zip", QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0')); }, bad + "Nu pot detecta versiunea", ""},
+        {"no info file", [&] { WriteZip(exePath("PGService.zip"), variant([](auto &e) { e.remove("___Info___.dat"); })); }, bad + "Nu pot detecta versiunea", ""},
+        {"version with a point", [&] { WriteZip(exePath("PGService.zip"), variant([&](auto &e) { e["___Info___.dat"] = info("VERSIUNE: 1.0\r\nMOD: XML\r\n"); })); },
+         bad + "Nu pot detecta versiunea", "decompress err: "},
+        {"version 0", [&] { WriteZip(exePath("PGService.zip"), variant([&](auto &e) { e["___Info___.dat"] = info("VERSIUNE: 0\r\nMOD: XML\r\n"); })); }, bad + "Nu pot detecta versiunea", ""},
+        {"text mode", [&] { WriteZip(exePath("PGService.zip"), variant([&](auto &e) { e["___Info___.dat"] = info(base + "MOD: TEXT\r\n"); })); },
+         "ATENTIE!! MARTOR ERONAT !!! FA ROST DE UN MARTOR BUN !!!", ""},
+        {"light mode", [&] { WriteZip(exePath("PGService.zip"), variant([&](auto &e) { e["___Info___.dat"] = info(base + "MOD: LIGHT\r\n"); })); },
+         bad + "Tipuri acceptate :TEXT, XML, SPLITXML", ""},
+        {"unknown mode", [&] { usePackage("PGUnknownMode"); }, bad + "Tipuri acceptate :TEXT, XML, SPLITXML", "MOD necunoscut: CSV"},
+        {"missing middle part", [&] {
+             WriteZip(exePath("PGService.zip"), variant([&](auto &e) {
+                 e["___Info___.dat"] = info(base + "MOD: SPLITXML\r\nOBJSPLIT: 3\r\n");
+                 e["objects_1.xml"] = e["objects.xml"];
+                 e["objects_3.xml"] = e["public.xml"];
+             }));
+         }, "ATENTIE!! MARTOR ERONAT !!! FA ROST DE UN MARTOR BUN !!!", "objects_2.xml"},
+        {"entry leaving the work folder", [&] { WriteZip(exePath("PGService.zip"), variant([](auto &e) { e["../outside.txt"] = ZipEntrySpec{"evil", false}; })); },
+         bad + "Intrarea ../outside.txt iese din directorul de lucru", "decompress err: "},
+        {"absolute entry", [&] { WriteZip(exePath("PGService.zip"), variant([](auto &e) { e["/tmp/vx_abs.txt"] = ZipEntrySpec{"evil", false}; })); },
+         bad + "Intrarea /tmp/vx_abs.txt iese din directorul de lucru", ""},
+        {"drive letter", [&] { WriteZip(exePath("PGService.zip"), variant([](auto &e) { e["C:/x.txt"] = ZipEntrySpec{"evil", false}; })); },
+         bad + "Intrarea C:/x.txt iese din directorul de lucru", ""},
+        {"link entry", [&] { WriteZip(exePath("PGService.zip"), variant([](auto &e) { e["Date/firme.xml"] = ZipEntrySpec{"../../outside.txt", true}; })); },
+         bad + "Intrarea Date/firme.xml este o legatura", ""},
+        {"compression bomb", [&] {
+             ASSERT_TRUE(WriteZip(exePath("PGService.zip"), variant([](auto &e) { e["Date/bomb.xml"] = ZipEntrySpec{QByteArray(2048, 'x'), false}; })));
+             ASSERT_TRUE(SetDeclaredSize(exePath("PGService.zip"), "Date/bomb.xml", 0x80000000u));
+         }, bad + "Intrarea Date/bomb.xml se dezarhiveaza la 2147483648 octeti din ", "bomba de compresie"},
+        {"entry larger than it declares", [&] {
+             ASSERT_TRUE(WriteZip(exePath("PGService.zip"), good));
+             ASSERT_TRUE(SetDeclaredSize(exePath("PGService.zip"), "Date/firme.xml", 10));
+         }, bad + "Intrarea Date/firme.xml este mai mare decat declara", "decompress err: "},
+        {"payload larger than the server takes", [&] {
+             usePackage("PGService");
+             TMartorLoad::MaxPayloadBytes = largestSize - 1;
+         }, QStringLiteral("Fisierul %1 are %2 octeti; serverul primeste cel mult %3 octeti intr-un apel").arg(largest).arg(largestSize).arg(largestSize - 1), ""},
+    };
+    const qint64 payloadLimit = TMartorLoad::MaxPayloadBytes;
+    TInstallRequest request(install.get(), &ui);
+    for (Case &c : cases) {
+        messages.clear();
+        errors.clear();
+        trace.lines.clear();
+        c.write();
+        request.Run();
+        TMartorLoad::MaxPayloadBytes = payloadLimit;
+        EXPECT_FALSE(request.LoadSucceeded) << c.what;
+        // One message tells why; the version question is never the last word.
+        ASSERT_FALSE(messages.isEmpty()) << c.what;
+        EXPECT_FALSE(messages.last().startsWith("Versiune arhiva service")) << c.what;
+        if (!c.message.isEmpty())
+            EXPECT_TRUE(messages.last().startsWith(c.message)) << c.what << ": " << qPrintable(messages.join(" | "));
+        EXPECT_FALSE(messages.contains("Instalare terminata cu succes !")) << c.what;
+        if (!c.traced.isEmpty())
+            EXPECT_TRUE(trace.all().contains(c.traced)) << c.what << ": " << qPrintable(trace.all());
+        EXPECT_EQ(schemaCount(), "0") << c.what;
+        EXPECT_EQ(readExeFile("outside.txt"), "keep") << c.what;
+    }
+    EXPECT_FALSE(QFile::exists("/tmp/vx_abs.txt"));
+}
+
+// A refused package leaves the users created; the next Start, with a good package and another
+// password, completes and the administrator logs in with the password typed last.
+TEST_F(InstallPgTest, RefusedPackageThenAGoodOneWithANewPassword)
+{
+    usePackage("PGUnknownMode");
+    TInstallRequest first(install.get(), &ui);
+    first.Run();
+    EXPECT_FALSE(first.LoadSucceeded);
+    EXPECT_EQ(messages, QStringList({"Arhiva nu este valida !!! Tipuri acceptate :TEXT, XML, SPLITXML"}));
+    EXPECT_EQ(schemaCount(), "0");
+    EXPECT_TRUE(canLogin(m_db, "vaduvidur", "Adm1n#Pass99"));
+
+    usePackage("PGService");
+    messages.clear();
+    errors.clear();
+    trace.lines.clear();
+    ui.password = QStringLiteral("N3w#Admin77");
+    TInstallRequest second(install.get(), &ui);
+    second.Run();
+    EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join("\n"));
+    ASSERT_TRUE(second.LoadSucceeded) << qPrintable(messages.join("\n"));
+    EXPECT_TRUE(messages.contains("Instalare terminata cu succes !"));
+    EXPECT_EQ(scalar("select count(*) from vaduvidur.firme"), "2");
+    EXPECT_TRUE(canLogin(m_db, "vaduvidur", "N3w#Admin77"));
+    EXPECT_FALSE(canLogin(m_db, "vaduvidur", "Adm1n#Pass99"));
+    EXPECT_TRUE(canLogin(m_db, "VXLAPPUSER", "App#Pass12")); // kept as it was
+    const QString all = trace.all();
+    EXPECT_TRUE(all.contains("ALTER USER \"vaduvidur\" PASSWORD '***';")) << qPrintable(all);
+    EXPECT_FALSE(all.contains("CREATE USER \"vaduvidur\""));
+    EXPECT_FALSE(all.contains("N3w#Admin77"));
+    EXPECT_FALSE(all.contains("SCRAM-SHA-256$"));
+    EXPECT_TRUE(scalar("select rolpassword from pg_authid where rolname = 'vaduvidur'").startsWith("SCRAM-SHA-256$"));
+}
+
+// A load that fails after the schema was created leaves no schema: the next Start completes. A schema
+// that was there before the Start is never removed.
+TEST_F(InstallPgTest, FailedLoadLeavesNoSchemaAndTheNextStartCompletes)
+{
+    const QMap<QString, ZipEntrySpec> good = ReadPackageFolder(QStringLiteral(VX_PACKAGE_SOURCE_DIR "/PGService"));
+    struct Case {
+        const char *what;
+        std::function<void()> write;
+        QString failure; // in the error that leaves the request
+        QString failing; // the failing statement, in the trace
+    } cases[] = {
+        {"a loader routine missing", [&] { usePackage("PGNoStructPas2"); }, "prc_load_struct_pas2", "CALL vaduvidur.prc_load_struct_pas2 ('vaduvidur');"},
+        {"a row count that does not match", [&] {
+             QMap<QString, ZipEntrySpec> entries = good;
+             entries["hash_date.xml"] = ZipEntrySpec{"<rows><row><obj_name>firme</obj_name><obj_linecount>3</obj_linecount></row></rows>", false};
+             ASSERT_TRUE(WriteZip(exePath("PGService.zip"), entries));
+         }, "Tabela firme: 2 randuri incarcate, 3 asteptate", "p_name = firme"},
     };
     TInstallRequest request(install.get(), &ui);
     for (Case &c : cases) {
         messages.clear();
         trace.lines.clear();
-        if (c.entries.isEmpty())
-            writeExeFile("PGService.zip", "PK but not really an archive");
-        else
-            ASSERT_TRUE(WriteZip(exePath("PGService.zip"), c.entries)) << c.what;
-        request.Run();
+        c.write();
+        const QString failure = runFailing(request);
+        EXPECT_TRUE(failure.contains(c.failure)) << c.what << ": " << qPrintable(failure);
+        EXPECT_TRUE(ui.enabled) << c.what; // the clean-up ran
         EXPECT_FALSE(request.LoadSucceeded) << c.what;
-        if (!c.message.isEmpty())
-            EXPECT_TRUE(messages.contains(c.message)) << c.what << ": " << qPrintable(messages.join(" | "));
         EXPECT_FALSE(messages.contains("Instalare terminata cu succes !")) << c.what;
-        if (!c.traced.isEmpty())
-            EXPECT_TRUE(trace.lines.join('\n').contains(c.traced)) << c.what;
-        EXPECT_EQ(scalar("select count(*) from pg_namespace where nspname = 'vaduvidur'"), "0") << c.what;
-        EXPECT_EQ(readExeFile("outside.txt"), "keep") << c.what;
+        const QString all = trace.all();
+        EXPECT_TRUE(all.contains(c.failing)) << c.what;
+        EXPECT_TRUE(all.contains(" ROLLBACK")) << c.what;
+        EXPECT_EQ(schemaCount(), "0") << c.what;
     }
 
-    // A data file whose rows do not match their count: the server's error leaves the request.
-    ASSERT_TRUE(WriteZip(exePath("PGService.zip"), variant([](auto &e) {
-        e["hash_date.xml"] = ZipEntrySpec{"<rows><row><obj_name>firme</obj_name><obj_linecount>3</obj_linecount></row></rows>", false};
-    })));
-    trace.lines.clear();
-    QString failure;
-    try {
-        request.Run();
-    } catch (const VexlException &e) {
-        failure = e.message();
-    }
-    EXPECT_TRUE(failure.contains("Tabela firme: 2 randuri incarcate, 3 asteptate")) << qPrintable(failure);
-    EXPECT_TRUE(ui.enabled); // the clean-up ran
-    EXPECT_TRUE(trace.lines.last().contains("p_name = firme")) << qPrintable(trace.lines.last()); // the failing call
+    // Someone else's schema of that name stays, with what it holds: this Start did not create it.
+    install->ExecuteDirect("CREATE SCHEMA vaduvidur; CREATE SEQUENCE vaduvidur.kept;", true);
+    usePackage("PGService");
+    EXPECT_FALSE(runFailing(request).isEmpty());
+    EXPECT_EQ(scalar("select count(*) from pg_class c join pg_namespace n on n.oid = c.relnamespace where n.nspname = 'vaduvidur' and c.relname = 'kept'"), "1");
+    install->ExecuteDirect("DROP SCHEMA vaduvidur CASCADE;", true);
+
+    messages.clear();
+    errors.clear();
+    request.Run();
+    EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join("\n"));
+    ASSERT_TRUE(request.LoadSucceeded) << qPrintable(messages.join("\n"));
+    EXPECT_EQ(scalar("select count(*) from vaduvidur.firme"), "2");
+    EXPECT_EQ(scalar("select nota from vaduvidur.instal_log"), "prc_instal");
+    EXPECT_TRUE(canLogin(m_db, "vaduvidur", "Adm1n#Pass99"));
+}
+
+// The install's connection killed from another session in the middle of the load: the server takes
+// the load back, and the next Start, on a new connection, completes.
+TEST_F(InstallPgTest, ConnectionKilledMidLoadThenAGoodRun)
+{
+    install->ExecuteDirect("CREATE TABLE public.vx_test_gate (open boolean);", true);
+    usePackage("PGSlowLoad");
+    auto watcher = connect(m_db);
+    bool killed = false;
+    QTimer killer;
+    killer.setInterval(20);
+    QObject::connect(&killer, &QTimer::timeout, [&] {
+        const auto rows = watcher->OpenSQL("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() "
+                                           "AND pid <> pg_backend_pid() AND wait_event = 'PgSleep'");
+        if (rows && rows->rowCount() > 0) {
+            killed = true;
+            killer.stop();
+        }
+    });
+    killer.start();
+    TInstallRequest request(install.get(), &ui);
+    const QString failure = runFailing(request);
+    killer.stop();
+    ASSERT_TRUE(killed) << "the load never reached its pause: " << qPrintable(failure);
+    EXPECT_FALSE(failure.isEmpty());
+    EXPECT_FALSE(request.LoadSucceeded);
+    EXPECT_TRUE(ui.enabled);
+    EXPECT_TRUE(trace.all().contains(" ROLLBACK"));
+    const auto left = watcher->OpenSQL("select count(*) from pg_namespace where nspname = 'vaduvidur'");
+    EXPECT_EQ(left->value(0, 0).toInt(), 0);
+
+    usePackage("PGService");
+    messages.clear();
+    errors.clear();
+    ui.password = QStringLiteral("Aft3r#Kill55");
+    request.Run();
+    EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join("\n"));
+    ASSERT_TRUE(request.LoadSucceeded) << qPrintable(messages.join("\n"));
+    EXPECT_EQ(scalar("select count(*) from vaduvidur.firme"), "2");
+    EXPECT_TRUE(canLogin(m_db, "vaduvidur", "Aft3r#Kill55"));
 }
