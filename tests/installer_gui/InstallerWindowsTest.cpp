@@ -257,6 +257,7 @@ TEST_F(InstallerWindowsTest, WindowsStayAliveDuringASlowLoad)
     QString shown, traced;
     int paintsWhileWaiting = 0;
     bool asked = false;
+    bool mainStayed = false;
     QTimer watch;
     watch.setInterval(20);
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -275,6 +276,12 @@ TEST_F(InstallerWindowsTest, WindowsStayAliveDuringASlowLoad)
             progress->installEventFilter(&counter);
             progress->update(); // as an uncovered window asks
             asked = true;
+            // Closing the main window while the load runs is refused: the load owns its connection.
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *main = qobject_cast<TFrmMainInstall *>(w)) {
+                    main->close();
+                    mainStayed = main->isVisible();
+                }
             return;
         }
         // Read as the window shows it: lines reach the memo only when the event loop runs.
@@ -298,6 +305,7 @@ TEST_F(InstallerWindowsTest, WindowsStayAliveDuringASlowLoad)
     EXPECT_TRUE(shown.startsWith("firme")) << qPrintable(shown);
     EXPECT_TRUE(traced.contains("p_name = firme")) << qPrintable(traced.right(500));
     EXPECT_GT(paintsWhileWaiting, 0);
+    EXPECT_TRUE(mainStayed);
 }
 
 
