@@ -89,7 +89,8 @@ public:
     void CloneVariabileSesiune(const TVariabileSesiune &source);
 
     // Runs a statement that returns no rows; 0 when it does not raise. Values in secrets are shown as
-    // "***" wherever the statement or its failure is written.
+    // "***" wherever the statement or its failure is written. A statement that holds one of them carries
+    // a password: it goes to the server exactly as given, with no marker replaced and no translation.
     int ExecuteDirect(const QString &command, bool skipTranslation = false, const QStringList &secrets = {});
 
     // Statements with bound parameters.
