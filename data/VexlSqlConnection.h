@@ -60,6 +60,7 @@ public:
 
     TConnectionParams Params; // "DataBase", "Server", "Port", "User_Name", "Password", "ApplicationName"
     QString DriverName;       // "PG" or "Ora"; empty = PostgresMode decides
+    QString ConnectionName;   // the name the connection is known by ("VexlSvr" for the installer's)
     bool LoginPrompt = false;
     bool AutoCommit = true;   // pooled multi-document connections keep their own transaction
 
