@@ -105,6 +105,16 @@ protected:
     {
         server->ExecuteDirect(QStringLiteral("DROP ROLE IF EXISTS vaduvidur; DROP ROLE IF EXISTS \"VXLAPPUSER\"; DROP ROLE IF EXISTS vexlrole_sys;"), true);
     }
+    // The text of the failure that leaves the request for the application's handler.
+    static QString failureOf(TInstallRequest &request)
+    {
+        try {
+            request.Run();
+        } catch (const VexlException &e) {
+            return e.message();
+        }
+        return {};
+    }
     QString scalar(const QString &sql)
     {
         auto rows = install->OpenSQL(sql);
@@ -278,12 +288,7 @@ TEST_F(InstallPgTest, BrokenPackagesAreRefused)
         e["hash_date.xml"] = ZipEntrySpec{"<rows><row><obj_name>firme</obj_name><obj_linecount>3</obj_linecount></row></rows>", false};
     })));
     trace.lines.clear();
-    QString failure;
-    try {
-        request.Run();
-    } catch (const VexlException &e) {
-        failure = e.message();
-    }
+    const QString failure = failureOf(request);
     EXPECT_TRUE(failure.contains("Tabela firme: 2 randuri incarcate, 3 asteptate")) << qPrintable(failure);
     EXPECT_TRUE(ui.enabled); // the clean-up ran
     EXPECT_TRUE(trace.lines.last().contains("p_name = firme")) << qPrintable(trace.lines.last()); // the failing call
@@ -297,12 +302,7 @@ TEST_F(InstallPgTest, MissingDataFileFailsWithTheServersMessage)
     ASSERT_EQ(entries.remove("Date/firme.xml"), 1);
     ASSERT_TRUE(WriteZip(exePath("PGService.zip"), entries));
     TInstallRequest request(install.get(), &ui);
-    QString failure;
-    try {
-        request.Run();
-    } catch (const VexlException &e) {
-        failure = e.message();
-    }
+    const QString failure = failureOf(request);
     EXPECT_TRUE(failure.contains("Date incarcate incomplet: Tabela firme: 0 randuri incarcate, 2 asteptate")) << qPrintable(failure);
     EXPECT_FALSE(request.LoadSucceeded);
     EXPECT_FALSE(messages.contains("Instalare terminata cu succes !"));
