@@ -69,7 +69,7 @@ void TVexlDBStoredProc::SetSqlConnection(TVexlSQLConnection *c)
     if (c && !m_procName.isEmpty()) {
         const QString admin = c->Admin.toUpper();
         m_procName = m_procName.toUpper();
-        if (!m_procName.contains(QLatin1String("VADUVIDUR")) && !m_procName.contains(admin))
+        if (!m_procName.contains(QLatin1String("VADUVIDUR")) && !ForceSkema && !m_procName.contains(admin))
             m_procName = admin + QLatin1Char('.') + m_procName;
     }
 }

@@ -40,6 +40,7 @@ public:
     TVexlSQLConnection *SqlConnection() const { return m_connection; }
     void SetSqlConnection(TVexlSQLConnection *connection);
     bool RunOnThread = false;
+    // The name already holds its schema: the connection's Admin is not put in front of it.
     bool ForceSkema = false;
     // Values written as "***" in the trace of the call (passwords handed to server routines).
     QStringList SecretValues;

@@ -16,6 +16,8 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <algorithm>
+
 bool RestServerMode = false;
 bool RestServerSkipQueryWarning = false;
 
@@ -478,13 +480,18 @@ int TVexlSQLConnection::ExecuteDirect(const QString &command, bool skipTranslati
     if (RestServerMode && MainConnection == this)
         DbTraceLine(QLatin1String(RestWarning));
     const QStringList mask = Secrets() + secrets;
-    QString text = ReplaceMarker(command, QStringLiteral("<owner>"), Admin);
+    // A password may hold "<owner>" or "<NULL>" as typed: such a statement is never rewritten.
+    const bool carriesSecret =
+        std::any_of(secrets.begin(), secrets.end(), [&](const QString &s) { return !s.isEmpty() && command.contains(s); });
+    QString text = carriesSecret ? command : ReplaceMarker(command, QStringLiteral("<owner>"), Admin);
     bool ownTransaction = false;
     Driver *driver = nullptr;
     QElapsedTimer timer;
     try {
         driver = ActiveDriver();
-        if (IsPostgres()) {
+        if (carriesSecret) {
+            // sent as it stands
+        } else if (IsPostgres()) {
             if (!_Ora_Syntax) {
                 if (!skipTranslation) {
                     text = ReplaceMarker(text, QStringLiteral("<PERFORM>"), QStringLiteral(" PERFORM "));

@@ -60,6 +60,7 @@ public:
 
     TConnectionParams Params; // "DataBase", "Server", "Port", "User_Name", "Password", "ApplicationName"
     QString DriverName;       // "PG" or "Ora"; empty = PostgresMode decides
+    QString ConnectionName;   // the name the connection is known by ("VexlSvr" for the installer's)
     bool LoginPrompt = false;
     bool AutoCommit = true;   // pooled multi-document connections keep their own transaction
 
@@ -89,7 +90,8 @@ public:
     void CloneVariabileSesiune(const TVariabileSesiune &source);
 
     // Runs a statement that returns no rows; 0 when it does not raise. Values in secrets are shown as
-    // "***" wherever the statement or its failure is written.
+    // "***" wherever the statement or its failure is written. A statement that holds one of them carries
+    // a password: it goes to the server exactly as given, with no marker replaced and no translation.
     int ExecuteDirect(const QString &command, bool skipTranslation = false, const QStringList &secrets = {});
 
     // Statements with bound parameters.

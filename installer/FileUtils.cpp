@@ -5,6 +5,7 @@
 #include "ProgramFolder.h"
 #include "TextFiles.h"
 #include "VexlException.h"
+#include "VexlSqlConnection.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -12,6 +13,10 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QRegularExpression>
+
+#include <filesystem>
+#include <functional>
+#include <vector>
 
 namespace {
 QString &currentFileName()
@@ -81,13 +86,40 @@ void TFileUtils::DelFiles(const QString &path)
     QDir().rmdir(strDefaultPath);
 }
 
+void TFileUtils::Purge_Recyclebin(TVexlSQLConnection *connection)
+{
+    try {
+        connection->ExecuteDirect(QStringLiteral("PURGE RECYCLEBIN"));
+    } catch (const VexlException &) {
+        // ExecuteDirect has traced the server's error; purging is a courtesy
+    }
+}
+
 void TFileUtils::StergeDirector(const QString &folder)
 {
-    QDir dir(folder);
-    if (!dir.exists())
+    namespace fs = std::filesystem;
+    const fs::path root(QFile::encodeName(folder).toStdString());
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(root, ec)))
         return;
-    if (!dir.removeRecursively())
-        throw VexlException(QStringLiteral("Nu pot sterge directorul %1").arg(folder));
+    auto fail = [](const fs::path &p, const std::error_code &e) {
+        throw VexlException(QFile::decodeName(p.c_str()) + QStringLiteral(": ") + QString::fromLocal8Bit(e.message().c_str()));
+    };
+    // Depth first; a link is removed as a link, never followed.
+    std::function<void(const fs::path &)> remove = [&](const fs::path &p) {
+        if (fs::is_directory(fs::symlink_status(p, ec))) {
+            std::vector<fs::path> children;
+            for (fs::directory_iterator it(p, ec), end; !ec && it != end; it.increment(ec))
+                children.push_back(it->path());
+            if (ec)
+                fail(p, ec);
+            for (const fs::path &c : children)
+                remove(c);
+        }
+        if (!fs::remove(p, ec) && ec)
+            fail(p, ec);
+    };
+    remove(root);
 }
 
 void TFileUtils::CurataDirector(const QString &folder)

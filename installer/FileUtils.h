@@ -24,7 +24,10 @@ public:
     // Removes a package's text-mode files: every kind's listed scripts and list, empty kind folders,
     // "___Info___.dat" and the folder itself when it is left empty. Other files stay.
     void DelFiles(const QString &path);
-    // Deletes the folder with everything in it; throws when something cannot be removed.
+    // Runs "PURGE RECYCLEBIN" (Oracle); a failure is only traced.
+    static void Purge_Recyclebin(TVexlSQLConnection *connection);
+    // Deletes the folder with everything in it; a file or folder that cannot be removed throws the
+    // system's own error for it.
     static void StergeDirector(const QString &folder);
     // Deletes the folder's ".ERR" files.
     static void CurataDirector(const QString &folder);

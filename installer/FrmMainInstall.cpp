@@ -28,7 +28,11 @@ TFrmMainInstall::TFrmMainInstall(QWidget *owner) : TVexlMainWnd(owner, mService)
     PGInstConn = new TVexlSQLConnection(this);
     PGInstConn->setObjectName(QStringLiteral("PGInstConn"));
     PGInstConn->DriverName = QStringLiteral("PG");
+    // UTF8 on PostgreSQL. The Oracle client keeps the language and territory of NLS_LANG, but its
+    // text is always UTF-8 (AL32UTF8), the form in which this program hands texts over.
+    PGInstConn->Params.SetValue(QStringLiteral("CharacterSet"), QStringLiteral("UTF8"));
     for (TVexlSQLConnection *c : {OraInstConn, PGInstConn}) {
+        c->ConnectionName = QStringLiteral("VexlSvr");
         c->LoginPrompt = false;
         c->Params.SetValue(QStringLiteral("DataBase"), QStringLiteral("VexlDB2"));
         c->Params.SetValue(QStringLiteral("User_Name"), QStringLiteral("SYSTEM"));

@@ -24,6 +24,13 @@ QString grantStatement(const QString &role, const QString &grantee)
 {
     return QStringLiteral("GRANT ") + role.leftJustified(21, QLatin1Char(' ')) + QStringLiteral("TO ") + grantee + QLatin1Char(';');
 }
+
+QString userProbe(const QString &name)
+{
+    return (PostgresMode ? QStringLiteral("SELECT usename FROM pg_user WHERE usename = '%1'")
+                         : QStringLiteral("SELECT USERNAME FROM DBA_USERS WHERE USERNAME='%1'"))
+        .arg(name);
+}
 } // namespace
 
 QString DefaultAppUserPassword()
@@ -59,8 +66,9 @@ void TInstallRequest::Run()
         Options = TInstallOptions();
     m_ui->ShowTrace();
 
-    // The application user's password must be known before anything is created.
-    if (!Options.ParoleComplexe && DefaultAppUserPassword().isEmpty()) {
+    // The setting is needed only when the application user is to be created; asked before anything
+    // is created, so that a missing setting leaves the server as it was.
+    if (!Options.ParoleComplexe && DefaultAppUserPassword().isEmpty() && !probeHasRow(userProbe(AppUserName()))) {
         MessageDialog(ModuleText(Ml6, "mlNuAiSetatParolaImplicitaPentruVxlappuser"), QString(), mtError, btn(mbOK), mbOK);
         return;
     }
@@ -115,17 +123,21 @@ void TInstallRequest::Run()
     }
     if (Options.ParoleComplexe) {
         // The scrambled password travels as a bound value, never spliced into the statement.
+        QString scrambled;
         try {
+            scrambled = ScrambleText(g_VX_APP_Pass);
             TVexlDBStoredProc proc;
             proc.SetSqlConnection(m_connection);
             proc.SetProcName(QStringLiteral("VADUVIDUR.SET_VXL_USERS_ADMIN_PASS"));
             proc.Prepare();
-            const QString scrambled = ScrambleText(g_VX_APP_Pass);
             proc.SecretValues << scrambled;
             SetInputParams(proc.Params, {AppUserName(), scrambled});
             proc.ExecProc();
-        } catch (const VexlException &e) {
-            TraceLine(QStringLiteral(" SET_VXL_USERS_ADMIN_PASS: ") + e.message()); // ignored, as the store is optional
+        } catch (const std::exception &e) {
+            // Any failure is ignored: the store is optional (after a failed load the routine may not exist).
+            TraceLine(QStringLiteral(" SET_VXL_USERS_ADMIN_PASS: ") + MaskSecrets(QString::fromUtf8(e.what()), {g_VX_APP_Pass, scrambled}));
+        } catch (...) {
+            TraceLine(QStringLiteral(" SET_VXL_USERS_ADMIN_PASS: eroare ignorata"));
         }
     }
 }
@@ -190,14 +202,12 @@ bool TInstallRequest::CreateSchemaUsersAndRoles()
             return false;
         }
         m_ui->ProcessMessages();
-        const QString userProbe = PostgresMode ? QStringLiteral("SELECT usename FROM pg_user WHERE usename = '%1'")
-                                               : QStringLiteral("SELECT USERNAME FROM DBA_USERS WHERE USERNAME='%1'");
-        if (!probeHasRow(userProbe.arg(admin)))
+        if (!probeHasRow(userProbe(admin)))
             CreateUsersAndRoles(admin, false);
         else
             SetUserPassword(admin, g_VX_ADM_Pass); // kept, but with the password confirmed now
         m_ui->ProcessMessages();
-        if (!probeHasRow(userProbe.arg(AppUserName())))
+        if (!probeHasRow(userProbe(AppUserName())))
             CreateUsersAndRoles(AppUserName(), false);
         m_ui->ProcessMessages();
         const QString roleProbe = PostgresMode ? QStringLiteral("SELECT rolname FROM pg_roles WHERE rolname = '%1'")
@@ -258,6 +268,8 @@ void TInstallRequest::CreateUsersAndRoles(const QString &name, bool isRole)
         QString password;
         if (name.toUpper() == AppUserName()) {
             password = Options.ParoleComplexe ? RandomComplexPassword() : DefaultAppUserPassword();
+            if (password.isEmpty()) // the setting went away since the request started
+                throw VexlException(ModuleText(Ml6, "mlNuAiSetatParolaImplicitaPentruVxlappuser"));
             g_VX_APP_Pass = password;
         } else {
             password = g_VX_ADM_Pass;

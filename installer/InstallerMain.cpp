@@ -28,9 +28,36 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QProxyStyle>
 #include <QScreen>
+#include <QStyleFactory>
 #include <QToolTip>
 #include <memory>
+
+namespace {
+constexpr int HintPauseMs = 250;
+
+// The toolkit takes its hint pause from the style: the application's style with that one value changed.
+class THintPauseStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget, QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_ToolTip_WakeUpDelay)
+            return HintPauseMs;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+} // namespace
+
+void ApplyHintSettings()
+{
+    if (QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay) != HintPauseMs)
+        QApplication::setStyle(new THintPauseStyle(QStyleFactory::create(QApplication::style()->name())));
+    QPalette tips = QToolTip::palette();
+    tips.setColor(QPalette::ToolTipBase, QColor(0xFA, 0xDD, 0x85));
+    QToolTip::setPalette(tips);
+}
 
 void InstallerStartUp()
 {
@@ -84,9 +111,7 @@ int InstallerMainBlock()
     FormatSettings.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
     FormatSettings.ThousandSeparator = QLatin1Char('.');
     FormatSettings.DecimalSeparator = QLatin1Char(',');
-    QPalette tips = QToolTip::palette();
-    tips.setColor(QPalette::ToolTipBase, QColor(0xFA, 0xDD, 0x85));
-    QToolTip::setPalette(tips);
+    ApplyHintSettings();
 
     OptionsObject = new TOptObj;
     CurrentModule = 0;

@@ -6,3 +6,5 @@ int InstallerMainBlock();
 // trace, progress and messages).
 void InstallerStartUp();
 void InstallerShutDown();
+// Hints: shown after a pause of 250 ms, on the framework's light yellow.
+void ApplyHintSettings();

@@ -1,5 +1,6 @@
 #include "LoaderHelpers.h"
 
+#include "DesignMarks.h"
 #include "Driver.h"
 #include "Globals.h"
 #include "MessageDialog.h"
@@ -46,10 +47,8 @@ void LoadObjectsOfKind(TVexlSQLConnection *connection, const QString &folder, co
     const QString listFile = QDir(folder).filePath(kindName + QStringLiteral(".txt"));
     const QString scripts = QDir(folder).filePath(kindName);
     if (!QFileInfo::exists(listFile)) {
-        if (listRequired) {
-            ShowPlainMessage(QStringLiteral("Nu gasesc ") + listFile);
-            throw VexlException(QStringLiteral("Nu gasesc ") + listFile);
-        }
+        if (listRequired)
+            ShowMessageAndAbort(QStringLiteral("Nu gasesc ") + listFile); // told once, then a silent abort
         return;
     }
     QString list;
@@ -78,7 +77,7 @@ void LoadObjectsOfKind(TVexlSQLConnection *connection, const QString &folder, co
                 }
             }
         }
-        StepProgress(QString());
+        StepProgress(QStringLiteral(" ")); // keeps the kind's name as the message
     }
 }
 

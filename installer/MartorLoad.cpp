@@ -286,6 +286,7 @@ bool TMartorLoad::unpackAndCheck(const QString &zipFile)
     const QString notValid = ModuleText(Ml6, "mlArhivaNuEsteValidaNuPotDetectaVersiunea");
     if (!QFileInfo::exists(infoFile)) {
         showError(notValid);
+        TraceLine(QStringLiteral(" decompress err: ") + zipFile);
         m_OK = false;
         return false;
     }
@@ -447,6 +448,7 @@ void TMartorLoad::loadXml(const QString &loadName, const QString &file, int part
     TVexlDBStoredProc proc;
     proc.RunOnThread = true; // a long call: the windows go on painting
     proc.SetSqlConnection(m_connection);
+    proc.ForceSkema = true; // the target schema, not the administrator's
     proc.SetProcName(m_SkemaMartor + QStringLiteral(".fnc_load_tab_from_xml"));
     proc.Prepare();
     SetInputParams(proc.Params, {m_SkemaMartor, loadName, xml, 0.0, double(part)});
@@ -528,6 +530,7 @@ void TMartorLoad::loadOracleXml(const QString &loadName, const QString &file)
     TVexlDBStoredProc proc;
     proc.RunOnThread = true;
     proc.SetSqlConnection(m_connection);
+    proc.ForceSkema = true;
     proc.SetProcName(m_SkemaMartor + QStringLiteral(".INCARCARE_STRUCT.INCARCA_XML"));
     proc.Prepare();
     SetInputParams(proc.Params, {loadName, f.readAll()});
@@ -540,9 +543,11 @@ bool TMartorLoad::LoadOracle()
     auto run = [&](const QString &routine) {
         ExecuteDirectOnWorker(m_connection, QStringLiteral("BEGIN ") + schema + QStringLiteral(".INCARCARE_STRUCT.") + routine + QStringLiteral("; END;"));
     };
+    // " " advances the bar and keeps the message.
+    auto step = [] { StepProgress(QStringLiteral(" ")); };
     SetProgress(QStringLiteral("SQL"), 0, 10, QStringLiteral(" "));
     m_ErrDir = ProgramFolder() + QLatin1Char('/') + schema;
-    StepProgress(QString());
+    step();
     const struct {
         const char *file;
         int kind;
@@ -555,30 +560,32 @@ bool TMartorLoad::LoadOracle()
             QualifyDDLWithSchema(text, schema, p.kind);
             m_connection->ExecuteDirect(text, true);
         }
-        StepProgress(QString());
+        step();
     }
     run(QStringLiteral("INCEPE_INCARCARE"));
-    StepProgress(QString());
+    step();
     loadOracleXml(QStringLiteral("OBJECTS_DDL"), QStringLiteral("objects.xml"));
-    StepProgress(QString());
+    step();
     loadOracleXml(QStringLiteral("DATE_HASH"), QStringLiteral("hash_date.xml"));
-    StepProgress(QString());
+    step();
     run(QStringLiteral("STERGE_TABELE"));
-    StepProgress(QString());
+    step();
     run(QStringLiteral("CREARE_TABELE"));
-    StepProgress(QString());
+    step();
     run(QStringLiteral("GOLESTE_TABELE"));
-    StepProgress(QString());
+    step();
     const auto names = m_connection->OpenSQL(QStringLiteral("SELECT DN.NAME FROM %1.DATE_HASH DN LEFT JOIN %1.DATE_OLDH D ON DN.NAME = D.NAME AND DN.HASHVAL <> D.HASHVAL WHERE D.NAME IS NULL").arg(schema));
     for (int r = 0; names && r < names->rowCount(); ++r) {
         const QString name = names->value(r, 0).toString();
         if (!workFile(QStringLiteral("Date/") + name + QStringLiteral(".xml")).isEmpty())
             loadOracleXml(name, QStringLiteral("Date/") + name + QStringLiteral(".xml"));
     }
-    StepProgress(QString());
+    step();
     run(QStringLiteral("TERMINA_INCARCARE"));
+    step();
     TVexlDBStoredProc ok;
     ok.SetSqlConnection(m_connection);
+    ok.ForceSkema = true;
     ok.SetProcName(schema + QStringLiteral(".INCARCARE_STRUCT.DATE_INCARCATE_OK"));
     ok.Prepare();
     ok.ExecProc();
@@ -593,7 +600,7 @@ bool TMartorLoad::VerifyLight()
     m_ErrDir = ProgramFolder() + QLatin1Char('/') + m_SkemaMartor;
     SetProgress(QStringLiteral("FIRMA"), 0, int(m_ListSkemas.size()), QStringLiteral(" "));
     for (const QString &schema : m_ListSkemas) {
-        StepProgress(QString());
+        StepProgress(QStringLiteral(" "));
         m_SkemaMartor = schema;
         const double version = GetSchemaVersion(m_connection, schema);
         TraceLine(QStringLiteral(" Verificare light : ") + schema);

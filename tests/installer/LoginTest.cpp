@@ -1,4 +1,6 @@
 #include "FrmLoginInstall.h"
+#include "FrmMainInstall.h"
+#include "InstallerMain.h"
 #include "Globals.h"
 #include "MessageDialog.h"
 #include "RecordingDriver.h"
@@ -8,8 +10,13 @@
 #include "Trace.h"
 #include "VexlSqlConnection.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QToolTip>
 
 namespace {
 TableFileData table(const QStringList &names, const QVariantList &row)
@@ -138,4 +145,38 @@ TEST_F(LoginTest, SuccessfulLoginConnectsAndReadsTheServer)
     EXPECT_TRUE(c.Connected());
     EXPECT_EQ(c.Admin, "SYSTEM");
     EXPECT_EQ(DbaPassword, "Manager#1");
+}
+
+// Both connections of the main window carry the one name; the chosen one becomes the installer's.
+TEST_F(LoginTest, MainWindowPreparesTheConnectionOfTheServerKind)
+{
+    PostgresMode = true;
+    PgHost = "db.local";
+    PgPort = "5433";
+    DatabaseName = "vexl";
+    TFrmMainInstall window;
+    EXPECT_EQ(window.PGInstConn->ConnectionName, "VexlSvr");
+    EXPECT_EQ(window.OraInstConn->ConnectionName, "VexlSvr");
+    EXPECT_EQ(window.PGInstConn->Params.Value("CharacterSet"), "UTF8");
+    EXPECT_FALSE(window.OraInstConn->Params.Contains("CharacterSet")); // NLS_LANG decides
+    EXPECT_EQ(InstallConnection, window.PGInstConn);
+    EXPECT_EQ(MainConnection, window.PGInstConn);
+    EXPECT_EQ(window.PGInstConn->Params.Value("Server"), "db.local");
+    EXPECT_EQ(window.PGInstConn->Params.Value("Port"), "5433");
+    EXPECT_TRUE(window.PchkConfigDB->isHidden());
+    InstallConnection = nullptr;
+}
+
+TEST_F(LoginTest, HintsWaitAQuarterOfASecond)
+{
+    const QString before = QApplication::style()->name();
+    ApplyHintSettings();
+    EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 250);
+    auto *proxy = qobject_cast<QProxyStyle *>(QApplication::style());
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_EQ(proxy->baseStyle()->name().toLower(), before.toLower()); // the same look otherwise
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), QColor(0xFA, 0xDD, 0x85));
+    ApplyHintSettings(); // once is enough: a second call changes nothing
+    EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 250);
+    QApplication::setStyle(QStyleFactory::create(before));
 }

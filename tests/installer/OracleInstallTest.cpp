@@ -1,22 +1,27 @@
 // The install request on Oracle, as the exact statements and calls that reach the driver.
 #include "AskFileName.h"
 #include "Globals.h"
+#include "FileUtils.h"
 #include "InstallRequest.h"
+#include "MartorLoad.h"
 #include "MessageDialog.h"
 #include "RecordingDriver.h"
 #include "TestFolders.h"
 #include "TextModules.h"
 #include "TestTrace.h"
 #include "Trace.h"
+#include "Progress.h"
 #include "VexlSqlConnection.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
 struct ScriptedUi : IInstallerUi {
+    QString password = QStringLiteral("Adm1n#Pass99");
     bool AskNewAdminPassword(QString &p) override
     {
-        p = QStringLiteral("Adm1n#Pass99");
+        p = password;
         return true;
     }
     void SetMainWindowEnabled(bool) override {}
@@ -38,6 +43,20 @@ TableFileData names(const QStringList &values)
         t.rows.append({v});
     return t;
 }
+
+// Every call of the progress window as "set message|caption" or "step message".
+struct ProgressRecorder : IProgressSink {
+    QStringList calls;
+    void Open(QWidget *, QWidget *, QWidget *, const QString &, bool) override {}
+    void Set(const QString &message, int, int, const QString &caption) override { calls << "set " + message + "|" + caption; }
+    bool Step(const QString &message) override
+    {
+        calls << "step " + message;
+        return true;
+    }
+    void Close() override {}
+    bool IsOpen() const override { return true; }
+};
 
 TProcDescription proc(const QString &name, const QStringList &inputs, bool result = false)
 {
@@ -228,4 +247,88 @@ TEST_F(OracleInstallTest, ExistingAdministratorTakesTheNewPassword)
     EXPECT_FALSE(got.contains("CREATE USER \"VADUVIDUR\""));
     EXPECT_TRUE(trace.all().contains("ALTER USER \"VADUVIDUR\" IDENTIFIED BY \"***\""));
     EXPECT_FALSE(trace.all().contains("Adm1n#Pass99"));
+}
+
+// A password may hold the statement markers: it reaches the server exactly as typed.
+TEST_F(OracleInstallTest, PasswordWithMarkersReachesTheServerUnchanged)
+{
+    script->AddOutValues("DATE_INCARCATE_OK", {{"RESULT", 1}});
+    connection->Admin = "SYSTEM"; // as the login leaves it: "<owner>" would become SYSTEM elsewhere
+    ui.password = "Ab<NULL>cd<owner>1<PERFORM>";
+    TInstallRequest request(connection.get(), &ui);
+    request.Run();
+    EXPECT_TRUE(request.LoadSucceeded);
+    EXPECT_TRUE(calls().contains("direct: CREATE USER \"VADUVIDUR\" PROFILE \"DEFAULT\" IDENTIFIED BY \"Ab<NULL>cd<owner>1<PERFORM>\" "
+                                 "DEFAULT TABLESPACE \"VXDATA\" TEMPORARY TABLESPACE\"VEXLDB_TEMP\" ACCOUNT UNLOCK"))
+        << qPrintable(calls().filter("CREATE USER").join('\n'));
+    EXPECT_FALSE(trace.lines.join('\n').contains("Ab<NULL>cd"));
+}
+
+// A reference schema on Oracle: every routine is called in the new schema (not the administrator's),
+// and the progress keeps its message through the load's eleven steps.
+TEST_F(OracleInstallTest, ReferenceLoadCallsTheRoutinesOfItsSchema)
+{
+    TableFileData row;
+    for (const char *f : {"CODSTRUCT", "TIP", "VERSIUNE", "SKEMA", "OBS", "IMPLICIT", "STARE"})
+        row.fields.append({f, QByteArray(f) == "SKEMA" || QByteArray(f) == "OBS" ? TableFieldType::String : TableFieldType::Integer, 100});
+    row.rows.append({7, 0, 0, QString(), QString(), 0, 0});
+    script->AddRows("FROM VADUVIDUR.STRUCT", row);
+    script->AddProc(proc("SRC$VXADM.INCARCARE_STRUCT.INCARCA_XML", {"P_NAME", "P_XML"}));
+    script->AddProc(proc("SRC$VXADM.INCARCARE_STRUCT.DATE_INCARCATE_OK", {}, true));
+    script->AddOutValues("DATE_INCARCATE_OK", {{"RESULT", 1}});
+    connection->Admin = "SYSTEM";
+    ProgressRecorder progress;
+    SetProgressSink(&progress);
+    bool ok = false;
+    {
+        TMartorLoad loader(connection.get(), ltLoad, 7);
+        loader.IncarcaMartor();
+        ok = loader.m_OK;
+    }
+    SetProgressSink(nullptr);
+    EXPECT_TRUE(ok);
+    const QStringList got = calls();
+    EXPECT_FALSE(got.join('\n').contains("SYSTEM.")) << qPrintable(got.join('\n'));
+    EXPECT_TRUE(got.contains("call: SRC$VXADM.INCARCARE_STRUCT.INCARCA_XML [P_NAME=OBJECTS_DDL] [P_XML=<11 bytes>]"));
+    EXPECT_TRUE(got.contains("call: SRC$VXADM.INCARCARE_STRUCT.DATE_INCARCATE_OK [RESULT=]"));
+    EXPECT_TRUE(got.filter("UPDATE VADUVIDUR.STRUCT \n SET \n  VERSIUNE = (SELECT version FROM SRC$VXADM.version)").size() == 1)
+        << qPrintable(got.join('\n'));
+    EXPECT_FALSE(got.join('\n').contains("INSTAL_VADUVIDUR")); // only an install runs it
+    QStringList expected = {"set Service.zip| ", "set SQL| "}; // the package while it unpacks, then the load
+    for (int i = 0; i < 11; ++i)
+        expected << "step  ";
+    EXPECT_EQ(progress.calls.join(QLatin1Char('/')), expected.join(QLatin1Char('/'))) << qPrintable(progress.calls.join(QLatin1Char('/')));
+}
+
+// The light check: one firm schema at the package's version gets the program objects; the progress
+// messages are the firm and the kind, kept through the steps.
+TEST_F(OracleInstallTest, LightCheckLoadsTheObjectsOfMatchingSchemas)
+{
+    script->AddRows("SELECT VERSION FROM FIRMA1.VERSION", oneValue(2));
+    script->AddRows("SELECT VERSION FROM FIRMA2.VERSION", oneValue(1));
+    TMartorLoad loader(connection.get(), ltVerLight, 0);
+    loader.m_StructDir = exePath("VX_VERSTRUCT") + "/";
+    loader.m_VerComp = 2;
+    loader.m_ListSkemas = QStringList{"FIRMA1", "FIRMA2"};
+    QDir().mkpath(loader.m_StructDir + "Views");
+    writeExeFile("VX_VERSTRUCT/Views.txt", "V1\r\n");
+    writeExeFile("VX_VERSTRUCT/Views/V1.sql", "CREATE OR REPLACE VIEW V1 AS SELECT 1 X FROM dual");
+    ProgressRecorder progress;
+    SetProgressSink(&progress);
+    script->ClearCalls();
+    const bool ok = loader.VerifyLight();
+    SetProgressSink(nullptr);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(script->Statements({"direct"}), QStringList({"CREATE OR REPLACE VIEW FIRMA1.V1 AS SELECT 1 X FROM dual"}));
+    EXPECT_EQ(progress.calls.join('/'), "set FIRMA| /step  /set Views|FIRMA1 : Adaugare obiecte in martor... /step  /step  ");
+    EXPECT_TRUE(trace.lines.join('\n').contains("versiune incompatibila : 1 <> 2"));
+}
+
+TEST_F(OracleInstallTest, PurgeRecyclebinIgnoresAFailure)
+{
+    script->AddError("PURGE RECYCLEBIN", TDriverError("ORA-38301: can not perform DDL/DML over objects in Recycle Bin", QString(), 38301));
+    TFileUtils::Purge_Recyclebin(connection.get());
+    TFileUtils::Purge_Recyclebin(connection.get());
+    EXPECT_EQ(script->Statements({"direct"}), QStringList({"PURGE RECYCLEBIN", "PURGE RECYCLEBIN"}));
+    EXPECT_TRUE(trace.lines.join('\n').contains("ORA-38301"));
 }

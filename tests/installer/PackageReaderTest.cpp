@@ -1,16 +1,24 @@
 #include "AskFileName.h"
+#include "DesignMarks.h"
 #include "Globals.h"
 #include "FileUtils.h"
+#include "LoaderHelpers.h"
+#include "MessageDialog.h"
 #include "ObjectKinds.h"
 #include "PackageInfo.h"
 #include "TestFolders.h"
 #include "TextFiles.h"
+#include "TextModules.h"
+#include "VexlGlobalException.h"
 #include "ZipFixtures.h"
 #include "ZipPackage.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
 
 TEST(ObjectKinds, NamesAndSchemaQualification)
 {
@@ -191,6 +199,65 @@ TEST_F(FileUtilsTest, FolderHelpers)
     EXPECT_EQ(utils.GetErrLogPathFile(), m_exeDir.path() + "/ErrorSql.txt");
     EXPECT_EQ(utils.GetDefaultPath(""), utils.strDefaultPath);
     EXPECT_EQ(utils.GetDefaultPath("/x/"), "/x/");
+}
+
+// What the system refuses to remove is told in the system's own words, with the path.
+TEST_F(FileUtilsTest, StergeDirectorPassesTheSystemsError)
+{
+    // Entries of /proc cannot be removed, not even by root.
+    QString failure;
+    try {
+        TFileUtils::StergeDirector("/proc/self/fdinfo");
+    } catch (const VexlException &e) {
+        failure = e.message();
+    }
+    EXPECT_TRUE(failure.startsWith("/proc/self/fdinfo/")) << qPrintable(failure);
+    const QString eperm = QString::fromLocal8Bit(std::strerror(EPERM)), eacces = QString::fromLocal8Bit(std::strerror(EACCES));
+    EXPECT_TRUE(failure.endsWith(": " + eperm) || failure.endsWith(": " + eacces)) << qPrintable(failure);
+
+    // A link inside is removed as a link: what it points at stays.
+    const QString work = exePath("work");
+    QDir().mkpath(work + "/sub");
+    QDir().mkpath(exePath("kept"));
+    writeExeFile("kept/file.txt", "keep");
+    ASSERT_TRUE(QFile::link(exePath("kept"), work + "/sub/link"));
+    TFileUtils::StergeDirector(work);
+    EXPECT_FALSE(QFileInfo::exists(work));
+    EXPECT_EQ(readExeFile("kept/file.txt"), "keep");
+    TFileUtils::StergeDirector(work); // nothing there: nothing to do
+}
+
+namespace {
+QStringList g_plain;
+void recordPlain(const QString &text)
+{
+    g_plain << text;
+}
+} // namespace
+
+// A required kind list that is missing: one plain message, then a silent abort that the global handler
+// does not report a second time.
+TEST_F(FileUtilsTest, MissingRequiredKindListIsToldOnce)
+{
+    g_plain.clear();
+    QStringList dialogs;
+    CreateTextModules();
+    GuiApplication = true;
+    SetPlainMessageSink(recordPlain);
+    SetMessageDialogHandler([&](const QString &msg, const QString &, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn, int, bool) {
+        dialogs << msg;
+        return int(mrOk);
+    });
+    const QString folder = exePath("VX_VERSTRUCT");
+    const bool ran = RunGuarded([&] { LoadObjectsOfKind(nullptr, folder, "FIRMA1", 6, true); });
+    LoadObjectsOfKind(nullptr, folder, "FIRMA1", 6, false); // not required: nothing at all
+    SetPlainMessageSink(nullptr);
+    SetMessageDialogHandler({});
+    GuiApplication = false;
+    FreeTextModules();
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(g_plain, QStringList({"Nu gasesc " + folder + "/Types.txt"}));
+    EXPECT_TRUE(dialogs.isEmpty()) << qPrintable(dialogs.join('\n'));
 }
 
 TEST_F(FileUtilsTest, FileDialogSetupAndReAskForMissingFile)

@@ -1,5 +1,6 @@
 // The install request end to end on the test server, with scripted answers in place of a person.
 #include "AskFileName.h"
+#include "FrmPasswConfirm.h"
 #include "Globals.h"
 #include "InstallRequest.h"
 #include "MartorLoad.h"
@@ -12,6 +13,8 @@
 #include "VexlSqlConnection.h"
 
 #include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QTimer>
 #include <libpq-fe.h>
@@ -161,8 +164,10 @@ TEST_F(InstallPgTest, StartCreatesUsersRoleSchemaAndLoadsThePackage)
                      "and p.proname in ('fnc_load_tab_from_xml', 'prc_load_struct_pas1', 'prc_load_struct_pas2', 'prc_instal', 'set_vxl_users_admin_pass')"), "5");
     EXPECT_EQ(scalar("select count(*) from vaduvidur.firme"), "2");
     EXPECT_EQ(scalar("select denumire from vaduvidur.firme where cod = 1"), "Vexl & Fiii 'Demo' SRL");
-    EXPECT_EQ(scalar("select count(*) from vaduvidur.passcfg"), "7");
-    EXPECT_EQ(scalar("select count(*) from vaduvidur.passcfg where valoare is null"), "1");
+    EXPECT_EQ(scalar("select string_agg(codcfg::text, ',' order by codcfg) from vaduvidur.passcfg"), "1,2,3,4,5,6,7");
+    EXPECT_EQ(scalar("select count(*) from vaduvidur.passcfg where valcfg is null"), "1");
+    // The loader's staging table is gone once the load succeeded.
+    EXPECT_EQ(scalar("select count(*) from pg_class where relname = 'vx_load_stage'"), "0");
     EXPECT_EQ(scalar("select version from vaduvidur.version"), "1.00");
     EXPECT_EQ(scalar("select count(*) from vaduvidur.struct"), "0");
     EXPECT_EQ(scalar("select nota from vaduvidur.instal_log"), "prc_instal");
@@ -204,6 +209,21 @@ TEST_F(InstallPgTest, MissingDefaultAppPasswordStopsBeforeAnythingIsCreated)
     EXPECT_TRUE(errors[0].contains("DefaultAppUserPassword"));
     EXPECT_EQ(ui.asked, 0);
     EXPECT_EQ(scalar("select count(*) from pg_roles where rolname in ('vaduvidur', 'VXLAPPUSER', 'vexlrole_sys')"), "0");
+}
+
+// The setting is only needed to create the application user: one that exists already keeps its password.
+TEST_F(InstallPgTest, ExistingAppUserNeedsNoDefaultPassword)
+{
+    writeExeFile("Defaults.Ini", "[INSTALLER]\r\n");
+    server->ExecuteDirect(QStringLiteral("CREATE USER \"VXLAPPUSER\" PASSWORD 'Old#Pass12'"), true);
+    TInstallRequest request(install.get(), &ui);
+    request.Run();
+    EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join("\n"));
+    EXPECT_TRUE(request.LoadSucceeded);
+    EXPECT_EQ(ui.asked, 1);
+    EXPECT_TRUE(request.g_VX_APP_Pass.isEmpty());
+    EXPECT_TRUE(canLogin(m_db, "VXLAPPUSER", "Old#Pass12"));
+    EXPECT_EQ(scalar("select has_table_privilege('VXLAPPUSER', 'vaduvidur.firme', 'SELECT')::text"), "true");
 }
 
 TEST_F(InstallPgTest, CancelledPasswordChangesNothing)
@@ -440,4 +460,86 @@ TEST_F(InstallPgTest, ConnectionKilledMidLoadThenAGoodRun)
     ASSERT_TRUE(request.LoadSucceeded) << qPrintable(messages.join("\n"));
     EXPECT_EQ(scalar("select count(*) from vaduvidur.firme"), "2");
     EXPECT_TRUE(canLogin(m_db, "vaduvidur", "Aft3r#Kill55"));
+}
+
+// A data file missing from the package: its table stays empty, and the package's last step says so
+// with the server's own message instead of a load that passes for complete.
+TEST_F(InstallPgTest, MissingDataFileFailsWithTheServersMessage)
+{
+    QMap<QString, ZipEntrySpec> entries = ReadPackageFolder(QStringLiteral(VX_PACKAGE_SOURCE_DIR "/PGService"));
+    ASSERT_EQ(entries.remove("Date/firme.xml"), 1);
+    ASSERT_TRUE(WriteZip(exePath("PGService.zip"), entries));
+    TInstallRequest request(install.get(), &ui);
+    const QString failure = runFailing(request);
+    EXPECT_TRUE(failure.contains("Date incarcate incomplet: Tabela firme: 0 randuri incarcate, 2 asteptate")) << qPrintable(failure);
+    EXPECT_FALSE(request.LoadSucceeded);
+    EXPECT_FALSE(messages.contains("Instalare terminata cu succes !"));
+    EXPECT_EQ(schemaCount(), "0"); // the whole load was taken back, the last step's work with it
+    EXPECT_TRUE(ui.enabled);
+}
+
+// The dialog given the installer's connection reads its rules from the administration schema's
+// configuration table as the demo package fills it.
+TEST_F(InstallPgTest, PasswordRulesComeFromTheInstalledConfiguration)
+{
+    TInstallRequest request(install.get(), &ui);
+    request.Run();
+    ASSERT_TRUE(request.LoadSucceeded) << qPrintable(messages.join("\n"));
+    install->ExecuteDirect(QStringLiteral("UPDATE vaduvidur.passcfg SET valcfg = 12 WHERE codcfg = 5; "
+                                          "UPDATE vaduvidur.passcfg SET valcfg = 0 WHERE codcfg = 6; "
+                                          "UPDATE vaduvidur.passcfg SET valcfg = 90 WHERE codcfg = 7; "
+                                          "INSERT INTO vaduvidur.passcfg (codcfg, valcfg, descriere) VALUES (1, 3, 'mai strict');"),
+                           true);
+    messages.clear();
+    TFrmPasswConfirm dialog(nullptr, false, install.get());
+    dialog.show();
+    const QString rules = dialog.Memo1->toPlainText();
+    EXPECT_TRUE(rules.contains("intre 12 si 30 de caractere")) << qPrintable(rules);
+    EXPECT_TRUE(rules.contains("3 litere mari, 2 litere mici, 2 cifre")) << qPrintable(rules); // the greatest value of a code
+    EXPECT_EQ(dialog.GetZileMax(0), 90);
+    EXPECT_EQ(dialog.GetZileMax(400), 90);
+    // Bypass 0: a simple password is never accepted, however many times OK is pressed.
+    dialog.oEdPass1->setText("simplu");
+    dialog.oEdPass2->setText("simplu");
+    for (int i = 0; i < 5; ++i)
+        dialog.OkClick();
+    EXPECT_EQ(dialog.result(), 0);
+    EXPECT_EQ(messages.filter("Parola nu respecta criteriile de complexitate").size(), 5);
+    dialog.oEdPass1->setText("Ab12#$cdEF99");
+    dialog.oEdPass2->setText("Ab12#$cdEF99");
+    dialog.OkClick();
+    EXPECT_EQ(dialog.result(), int(mrOk));
+}
+
+// A reference schema loaded beside the administration schema, as the service screens ask for it: the
+// load routines are called in the new schema, whatever account the administrator logged in with.
+TEST_F(InstallPgTest, ReferenceLoadIntoASchemaOfItsOwn)
+{
+    TInstallRequest request(install.get(), &ui);
+    request.Run();
+    ASSERT_TRUE(request.LoadSucceeded) << qPrintable(messages.join("\n"));
+    install->ExecuteDirect(QStringLiteral("INSERT INTO vaduvidur.struct (codstruct, tip, versiune, stare) VALUES (5, 0, 0, 0)"), true);
+    install->Admin = env("VX_TEST_PGUSER"); // as the login leaves it
+    messages.clear();
+    errors.clear();
+    trace.lines.clear();
+    {
+        TMartorLoad loader(install.get(), ltLoad, 5);
+        ASSERT_TRUE(loader.m_OK);
+        loader.IncarcaMartor();
+        EXPECT_TRUE(loader.m_OK) << qPrintable(trace.lines.join("\n"));
+        EXPECT_EQ(loader.m_SkemaMartor, "src$vxadm");
+    }
+    EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join("\n"));
+    EXPECT_EQ(scalar("select stare || ' ' || versiune || ' ' || skema || ' ' || to_char(exp_time, 'DD.MM.YYYY HH24:MI:SS') || ' ' || (imp_time is not null)::text "
+                     "from vaduvidur.struct where codstruct = 5"),
+              "0 1.00 src$vxadm 15.01.2024 10:00:00 true");
+    EXPECT_EQ(scalar("select count(*) from \"src$vxadm\".firme"), "2");
+    EXPECT_EQ(scalar("select count(*) from \"src$vxadm\".passcfg"), "7");
+    EXPECT_EQ(scalar("select nspowner::regrole::text from pg_namespace where nspname = 'src$vxadm'"), "vaduvidur");
+    EXPECT_EQ(scalar("select count(*) from pg_class where relname = 'vx_load_stage'"), "0");
+    EXPECT_EQ(scalar("select count(*) from vaduvidur.instal_log"), "1"); // the install routine ran once, for the install
+    const QString all = trace.lines.join('\n');
+    EXPECT_TRUE(all.contains("SRC$VXADM.FNC_LOAD_TAB_FROM_XML(")) << qPrintable(all);
+    EXPECT_FALSE(all.contains(install->Admin.toUpper() + ".SRC$VXADM"));
 }
