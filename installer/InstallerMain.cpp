@@ -30,7 +30,35 @@
 #include <QDir>
 #include <QScreen>
 #include <QToolTip>
+#include <cstdio>
 #include <memory>
+
+namespace {
+// Start-up benchmark only: once the login's first paint is done, say so on standard output and close
+// the login as cancelled.
+class QuitAfterFirstPaint : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_seen) {
+            m_seen = true;
+            QMetaObject::invokeMethod(
+                this,
+                [watched] {
+                    std::fputs("painted\n", stdout);
+                    std::fflush(stdout);
+                    static_cast<QDialog *>(watched)->done(mrCancel);
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    bool m_seen = false;
+};
+} // namespace
 
 void InstallerStartUp()
 {
@@ -97,6 +125,8 @@ int InstallerMainBlock()
     int exitCode = 0;
     {
         std::unique_ptr<TFrmLoginInstall> login(new TFrmLoginInstall(nullptr, InstallConnection, [mainWindow] { mainWindow->AfterConnect(); }));
+        if (qEnvironmentVariableIsSet("VX_QUIT_AFTER_FIRST_PAINT"))
+            login->installEventFilter(new QuitAfterFirstPaint(login.get()));
         if (login->exec() == mrOk) {
             login.reset();
             // Without a window manager a frameless window is not maximised for us: take the screen first.
