@@ -106,6 +106,12 @@ TVexlPicture *TVexlPictureIndex::Find(const QString &name) const
 }
 
 namespace {
+// The face kinds whose pictures live in the second store.
+bool FaceFromSecondStore(int kind)
+{
+    return kind == faceTabCtrl || kind == faceMenuTabCtrl || kind == faceMenuTabCtrlL || kind == faceButton;
+}
+
 QImage *Drawn(TVexlPicture *picture)
 {
     return picture ? picture->Image() : nullptr;
@@ -156,6 +162,8 @@ bool TVexlCustomImageProvider::ChangeFaceBmp(TVexlFacesKindType kind, const QStr
 {
     if (kind < 0 || kind >= FacesKindCount)
         return false;
+    if (FaceFromSecondStore(kind))
+        Parent->GrafSource();
     // The backgrounds: the working picture and its untouched copy.
     const char *working = nullptr;
     const char *copy = nullptr;
@@ -212,6 +220,7 @@ void TVexlBtnGrafProvider::Load()
 
 QImage *TVexlBtnGrafProvider::BtnGetGraphic(int kind) const
 {
+    Parent->GrafSource();
     if (kind < 0 || kind >= ButtonKindCount || !BtnImageListNew[kind])
         return Drawn(BtnImageListNew[mkLorand]);
     return Drawn(BtnImageListNew[kind]);
@@ -231,10 +240,10 @@ QImage *TVexlDlgImageProvider::DlgGetImage(int icon) const
     return icon >= 0 && icon < DlgIconCount ? Drawn(DlgImageList[icon]) : nullptr;
 }
 
-void TVexlFacesImageProvider::Load()
+void TVexlFacesImageProvider::Load() { MatchNames(Parent, FacesImageList, FacesKindName); }
+
+void TVexlFacesImageProvider::TakeSecondStoreFaces(const TVexlImageSource1 *store)
 {
-    MatchNames(Parent, FacesImageList, FacesKindName);
-    TVexlImageSource1 *store = Parent->GrafSource();
     FacesImageList[faceTabCtrl] = store->NamedPicture(QStringLiteral("MenuTabCtrlFace120"));
     FacesImageList[faceMenuTabCtrl] = store->NamedPicture(QStringLiteral("MenuTabCtrlFace120"));
     FacesImageList[faceMenuTabCtrlL] = store->NamedPicture(QStringLiteral("MenuTabCtrlFace120L"));
@@ -243,6 +252,8 @@ void TVexlFacesImageProvider::Load()
 
 QImage *TVexlFacesImageProvider::FacesGetImage(int kind) const
 {
+    if (FaceFromSecondStore(kind))
+        Parent->GrafSource();
     return kind >= 0 && kind < FacesKindCount ? Drawn(FacesImageList[kind]) : nullptr;
 }
 
@@ -306,8 +317,9 @@ void TVexlImageSource::loaded()
     const char *const backgrounds[][2] = {{"XImageListe", "ImageListe"}, {"XImageDate", "ImageDate"}, {"XImageService", "ImageService"}};
     for (const auto &pair : backgrounds)
         NamedPicture(QString::fromLatin1(pair[0]))->DrawLike(*NamedPicture(QString::fromLatin1(pair[1])));
+    // The graphics provider, and the faces that come from the second store, are loaded with that
+    // store when it is first used.
     FBtnImgProvider->Load();
-    FBtnGrafProvider->Load();
     FGlifeImgProvider->Load();
     FDlgImgProvider->Load();
     FFacesImgProvider->Load();
@@ -357,8 +369,11 @@ TVexlImageList *TVexlImageSource::ImageList(const QString &name) const
 }
 TVexlImageSource1 *TVexlImageSource::GrafSource()
 {
-    if (!fGrafSource)
+    if (!fGrafSource) {
         fGrafSource = new TVexlImageSource1(nullptr);
+        FBtnGrafProvider->Load();
+        FFacesImgProvider->TakeSecondStoreFaces(fGrafSource);
+    }
     return fGrafSource;
 }
 

@@ -139,7 +139,10 @@ public:
 class TVexlFacesImageProvider : public TVexlCustomImageProvider {
 public:
     using TVexlCustomImageProvider::TVexlCustomImageProvider;
+    // The faces of the first store.
     void Load() override;
+    // The tab faces and the button face, which come from the second store.
+    void TakeSecondStoreFaces(const TVexlImageSource1 *store);
     QImage *FacesGetImage(int kind) const;
 };
 
@@ -172,7 +175,8 @@ public:
     TVexlDlgImageProvider *DlgImg() const { return FDlgImgProvider; }
     TVexlFacesImageProvider *FacesImg() const { return FFacesImgProvider; }
     TVexlAnimatedImageProvider *AnimatedImg() const { return FAnimatedImgProvider; }
-    // The second store, created on first use.
+    // The second store, created on first use; the graphics provider and the faces taken from it are
+    // loaded then.
     TVexlImageSource1 *GrafSource();
 
     // Icon strip by colour number: 0 dark blue, 2 turquoise, 3 green, 4 red, 5 orange, 6 yellow,
