@@ -6,6 +6,8 @@
 // The child says "painted" on standard output after its first paint (vxinstaller does so when
 // VX_QUIT_AFTER_FIRST_PAINT is set); the time is taken when that line arrives, so the children's
 // shutdown is not counted.
+//
+// Usage: vx_startup_bench [vxinstaller to measure]
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -174,12 +176,13 @@ int main(int argc, char **argv)
     if (argc > 1 && std::strcmp(argv[1], "--bare") == 0)
         return bareDialog(argc, argv);
 
-    // The installer runs from a program folder of its own, so that no settings beside the build's
-    // executable change what it does.
+    // The installer measured is the build's own unless another one is named (an older build, say).
+    // It runs from a program folder of its own, so that no settings beside it change what it does.
+    const QString measured = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(VX_INSTALLER_PATH);
     QTemporaryDir folder;
     const QString installer = folder.filePath(QStringLiteral("vxinstaller"));
-    if (!folder.isValid() || !QFile::copy(QStringLiteral(VX_INSTALLER_PATH), installer)) {
-        std::fprintf(stderr, "cannot copy %s\n", VX_INSTALLER_PATH);
+    if (!folder.isValid() || !QFile::copy(measured, installer)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(measured));
         return 1;
     }
     QDir(folder.path()).mkdir(QStringLiteral("config"));
@@ -205,7 +208,7 @@ int main(int argc, char **argv)
         installerKb.push_back(v.maxRssKb);
     }
     const double bare = median(bareMs), vx = median(installerMs);
-    std::printf("runs: %d of each, fresh processes, offscreen\n", Runs);
+    std::printf("runs: %d of each, fresh processes, offscreen; %s\n", Runs, qPrintable(measured));
     std::printf("bare Qt dialog : median %7.1f ms, peak memory %6.1f MB\n", bare, medianKb(bareKb) / 1024.0);
     std::printf("vxinstaller    : median %7.1f ms, peak memory %6.1f MB\n", vx, medianKb(installerKb) / 1024.0);
     std::printf("ratio          : %.2f (goal <= 2)\n", vx / bare);
