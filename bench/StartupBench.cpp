@@ -8,13 +8,14 @@
 // shutdown is not counted.
 //
 // Usage: vx_startup_bench [vxinstaller to measure]
+#include "QuitAfterFirstPaint.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMetaObject>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -37,29 +38,6 @@ namespace {
 constexpr int Runs = 9;
 
 // The baseline's child: the login's fields on a plain dialog of the same size, closed after its first paint.
-class FirstPaint : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && !m_seen) {
-            m_seen = true;
-            QMetaObject::invokeMethod(
-                this,
-                [watched] {
-                    std::fputs("painted\n", stdout);
-                    std::fflush(stdout);
-                    static_cast<QDialog *>(watched)->reject();
-                },
-                Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    bool m_seen = false;
-};
-
 int bareDialog(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -76,7 +54,7 @@ int bareDialog(int argc, char **argv)
     auto *ok = new QPushButton(QStringLiteral("OK"), &dialog);
     ok->setGeometry(244, 203, 35, 25);
     password->setFocus();
-    dialog.installEventFilter(new FirstPaint(&dialog));
+    new TQuitAfterFirstPaint(&dialog);
     dialog.exec();
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "MessageDialog.h"
 #include "OracleToPostGre.h"
 #include "ProgramFolder.h"
+#include "QuitAfterFirstPaint.h"
 #include "TextModules.h"
 #include "TranslationStore.h"
 #include "UserRights.h"
@@ -30,35 +31,7 @@
 #include <QDir>
 #include <QScreen>
 #include <QToolTip>
-#include <cstdio>
 #include <memory>
-
-namespace {
-// Start-up benchmark only: once the login's first paint is done, say so on standard output and close
-// the login as cancelled.
-class QuitAfterFirstPaint : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && !m_seen) {
-            m_seen = true;
-            QMetaObject::invokeMethod(
-                this,
-                [watched] {
-                    std::fputs("painted\n", stdout);
-                    std::fflush(stdout);
-                    static_cast<QDialog *>(watched)->done(mrCancel);
-                },
-                Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    bool m_seen = false;
-};
-} // namespace
 
 void InstallerStartUp()
 {
@@ -126,7 +99,7 @@ int InstallerMainBlock()
     {
         std::unique_ptr<TFrmLoginInstall> login(new TFrmLoginInstall(nullptr, InstallConnection, [mainWindow] { mainWindow->AfterConnect(); }));
         if (qEnvironmentVariableIsSet("VX_QUIT_AFTER_FIRST_PAINT"))
-            login->installEventFilter(new QuitAfterFirstPaint(login.get()));
+            new TQuitAfterFirstPaint(login.get());
         if (login->exec() == mrOk) {
             login.reset();
             // Without a window manager a frameless window is not maximised for us: take the screen first.
