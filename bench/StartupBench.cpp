@@ -35,7 +35,8 @@
 extern char **environ;
 
 namespace {
-constexpr int Runs = 9;
+// Enough runs for steady medians on a busy machine.
+constexpr int Runs = 15;
 
 // The baseline's child: the login's fields on a plain dialog of the same size, closed after its first paint.
 int bareDialog(int argc, char **argv)
