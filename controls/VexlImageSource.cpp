@@ -21,9 +21,55 @@
 TVexlImageSource *ImageLibrary = nullptr;
 std::function<int()> MainWindowModuleKind;
 
-TVexlPicture::TVexlPicture(const QString &name, const QImage &image, QObject *store) : QObject(store), Picture(image)
+TVexlPicture::TVexlPicture(const QString &name, const QImage &image, QObject *store)
+    : QObject(store), FImage(image), FDrawn(true)
 {
     setObjectName(name);
+}
+
+TVexlPicture::TVexlPicture(const QString &name, Drawing drawing, QObject *store)
+    : QObject(store), FDrawing(std::move(drawing))
+{
+    setObjectName(name);
+}
+
+QImage *TVexlPicture::Image()
+{
+    if (!FDrawn) {
+        FDrawn = true;
+        if (FDrawing)
+            FImage = FDrawing();
+    }
+    return &FImage;
+}
+
+void TVexlPicture::SetImage(const QImage &image)
+{
+    FImage = image;
+    FDrawn = true;
+}
+
+void TVexlPicture::DrawLike(const TVexlPicture &other)
+{
+    if (other.FDrawn && !other.FDrawing) {
+        SetImage(other.FImage.copy());
+        return;
+    }
+    FDrawing = other.FDrawing;
+    FDrawn = false;
+}
+
+void TVexlPicture::AfterDrawing(std::function<void(QImage &)> change)
+{
+    if (FDrawn) {
+        change(FImage);
+        return;
+    }
+    FDrawing = [drawing = std::move(FDrawing), change = std::move(change)] {
+        QImage image = drawing ? drawing() : QImage();
+        change(image);
+        return image;
+    };
 }
 
 TVexlImageList::TVexlImageList(const QString &name, const QVector<QImage> &frames, QObject *store)
@@ -32,28 +78,52 @@ TVexlImageList::TVexlImageList(const QString &name, const QVector<QImage> &frame
     setObjectName(name);
 }
 
-namespace {
-QImage *FindPicture(const QObject *store, const QString &name)
+TVexlImageList::TVexlImageList(const QString &name, std::function<QVector<QImage>()> drawing, QObject *store)
+    : QObject(store), FDrawing(std::move(drawing))
 {
-    for (QObject *child : store->children())
-        if (auto *pic = qobject_cast<TVexlPicture *>(child))
-            if (pic->objectName().compare(name, Qt::CaseInsensitive) == 0)
-                return &pic->Picture;
-    return nullptr;
+    setObjectName(name);
 }
 
-// The provider's walk: each child picture of the store is compared with every name of the table.
-template <std::size_t N, typename NameOf>
-void MatchNames(const QObject *store, std::array<QImage *, N> &table, NameOf nameOf)
+void TVexlImageList::DrawFrames()
 {
-    for (QObject *child : store->children()) {
-        auto *pic = qobject_cast<TVexlPicture *>(child);
-        if (!pic)
-            continue;
-        for (std::size_t i = 0; i < N; ++i)
-            if (pic->objectName().compare(nameOf(int(i)), Qt::CaseInsensitive) == 0)
-                table[i] = &pic->Picture;
-    }
+    if (!FDrawing)
+        return;
+    Frames = FDrawing();
+    FDrawing = nullptr;
+}
+
+void TVexlPictureIndex::Add(TVexlPicture *picture)
+{
+    // The first picture of a name stays the one found.
+    const QString key = picture->objectName().toCaseFolded();
+    if (!FByName.contains(key))
+        FByName.insert(key, picture);
+}
+
+TVexlPicture *TVexlPictureIndex::Find(const QString &name) const
+{
+    return FByName.value(name.toCaseFolded(), nullptr);
+}
+
+namespace {
+// The face kinds whose pictures live in the second store.
+bool FaceFromSecondStore(int kind)
+{
+    return kind == faceTabCtrl || kind == faceMenuTabCtrl || kind == faceMenuTabCtrlL || kind == faceButton;
+}
+
+QImage *Drawn(TVexlPicture *picture)
+{
+    return picture ? picture->Image() : nullptr;
+}
+
+// The provider's table: each name of the table finds the store's picture of that name.
+template <std::size_t N, typename Store, typename NameOf>
+void MatchNames(const Store *store, std::array<TVexlPicture *, N> &table, NameOf nameOf)
+{
+    for (std::size_t i = 0; i < N; ++i)
+        if (TVexlPicture *picture = store->NamedPicture(nameOf(int(i))))
+            table[i] = picture;
 }
 
 QString DoubledBackslashes(QString s)
@@ -72,11 +142,11 @@ void ShowError(const QString &text)
 TVexlImageSource1::TVexlImageSource1(QObject *owner) : QObject(owner)
 {
     setObjectName(QStringLiteral("VexlImageSource1"));
-    for (const TNamedPicture &p : VexlPictures::BuildSecondStore())
-        new TVexlPicture(p.Name, p.Image, this);
+    for (const TNamedPicture &p : VexlPictures::SecondStorePictures())
+        FPictures.Add(new TVexlPicture(p.Name, p.Make, this));
 }
 
-QImage *TVexlImageSource1::Picture(const QString &name) const { return FindPicture(this, name); }
+QImage *TVexlImageSource1::Picture(const QString &name) const { return Drawn(FPictures.Find(name)); }
 
 QString TVexlImageSource1::KindNameOfPicture(const QString &pictureName)
 {
@@ -92,6 +162,8 @@ bool TVexlCustomImageProvider::ChangeFaceBmp(TVexlFacesKindType kind, const QStr
 {
     if (kind < 0 || kind >= FacesKindCount)
         return false;
+    if (FaceFromSecondStore(kind))
+        Parent->GrafSource();
     // The backgrounds: the working picture and its untouched copy.
     const char *working = nullptr;
     const char *copy = nullptr;
@@ -107,7 +179,7 @@ bool TVexlCustomImageProvider::ChangeFaceBmp(TVexlFacesKindType kind, const QStr
     }
     if (fileName == QLatin1String("?")) {
         if (copy)
-            FacesImageList[kind] = Parent->Picture(QString::fromLatin1(copy));
+            FacesImageList[kind] = Parent->NamedPicture(QString::fromLatin1(copy));
         return true;
     }
     if (!QFileInfo::exists(fileName))
@@ -117,16 +189,16 @@ bool TVexlCustomImageProvider::ChangeFaceBmp(TVexlFacesKindType kind, const QStr
         return false;
     // Never load over an untouched copy: the built-in picture must stay restorable.
     if (working) {
-        QImage *target = Parent->Picture(QString::fromLatin1(working));
+        TVexlPicture *target = Parent->NamedPicture(QString::fromLatin1(working));
         if (!target)
             return false;
-        *target = loadedImage;
+        target->SetImage(loadedImage);
         FacesImageList[kind] = target;
         return true;
     }
     if (!FacesImageList[kind])
         return false;
-    *FacesImageList[kind] = loadedImage;
+    FacesImageList[kind]->SetImage(loadedImage);
     return true;
 }
 
@@ -134,52 +206,55 @@ void TVexlBtnImageProvider::Load() { MatchNames(Parent, BtnImageList, ButtonKind
 
 QImage *TVexlBtnImageProvider::BtnGetImage(int kind) const
 {
-    if (kind < 0 || kind >= ButtonKindCount)
-        return BtnImageList[mkLorand];
-    return BtnImageList[kind] ? BtnImageList[kind] : BtnImageList[mkLorand];
+    if (kind < 0 || kind >= ButtonKindCount || !BtnImageList[kind])
+        return Drawn(BtnImageList[mkLorand]);
+    return Drawn(BtnImageList[kind]);
 }
 
 void TVexlBtnGrafProvider::Load()
 {
     TVexlImageSource1 *store = Parent->GrafSource();
     MatchNames(store, BtnImageListNew, ButtonKindGlyphNames);
-    BtnImageListNew[mkClock] = store->Picture(QStringLiteral("Ceas"));
+    BtnImageListNew[mkClock] = store->NamedPicture(QStringLiteral("Ceas"));
 }
 
 QImage *TVexlBtnGrafProvider::BtnGetGraphic(int kind) const
 {
-    if (kind < 0 || kind >= ButtonKindCount)
-        return BtnImageListNew[mkLorand];
-    return BtnImageListNew[kind] ? BtnImageListNew[kind] : BtnImageListNew[mkLorand];
+    Parent->GrafSource();
+    if (kind < 0 || kind >= ButtonKindCount || !BtnImageListNew[kind])
+        return Drawn(BtnImageListNew[mkLorand]);
+    return Drawn(BtnImageListNew[kind]);
 }
 
 void TVexlGlifeImageProvider::Load() { MatchNames(Parent, GlifeImageList, GlifeKindName); }
 
 QImage *TVexlGlifeImageProvider::GlifeGetImage(int kind) const
 {
-    return kind >= 0 && kind < GlifeKindCount ? GlifeImageList[kind] : nullptr;
+    return kind >= 0 && kind < GlifeKindCount ? Drawn(GlifeImageList[kind]) : nullptr;
 }
 
 void TVexlDlgImageProvider::Load() { MatchNames(Parent, DlgImageList, DlgIconName); }
 
 QImage *TVexlDlgImageProvider::DlgGetImage(int icon) const
 {
-    return icon >= 0 && icon < DlgIconCount ? DlgImageList[icon] : nullptr;
+    return icon >= 0 && icon < DlgIconCount ? Drawn(DlgImageList[icon]) : nullptr;
 }
 
-void TVexlFacesImageProvider::Load()
+void TVexlFacesImageProvider::Load() { MatchNames(Parent, FacesImageList, FacesKindName); }
+
+void TVexlFacesImageProvider::TakeSecondStoreFaces(const TVexlImageSource1 *store)
 {
-    MatchNames(Parent, FacesImageList, FacesKindName);
-    TVexlImageSource1 *store = Parent->GrafSource();
-    FacesImageList[faceTabCtrl] = store->Picture(QStringLiteral("MenuTabCtrlFace120"));
-    FacesImageList[faceMenuTabCtrl] = store->Picture(QStringLiteral("MenuTabCtrlFace120"));
-    FacesImageList[faceMenuTabCtrlL] = store->Picture(QStringLiteral("MenuTabCtrlFace120L"));
-    FacesImageList[faceButton] = store->Picture(QStringLiteral("ButtonFace"));
+    FacesImageList[faceTabCtrl] = store->NamedPicture(QStringLiteral("MenuTabCtrlFace120"));
+    FacesImageList[faceMenuTabCtrl] = store->NamedPicture(QStringLiteral("MenuTabCtrlFace120"));
+    FacesImageList[faceMenuTabCtrlL] = store->NamedPicture(QStringLiteral("MenuTabCtrlFace120L"));
+    FacesImageList[faceButton] = store->NamedPicture(QStringLiteral("ButtonFace"));
 }
 
 QImage *TVexlFacesImageProvider::FacesGetImage(int kind) const
 {
-    return kind >= 0 && kind < FacesKindCount ? FacesImageList[kind] : nullptr;
+    if (FaceFromSecondStore(kind))
+        Parent->GrafSource();
+    return kind >= 0 && kind < FacesKindCount ? Drawn(FacesImageList[kind]) : nullptr;
 }
 
 void TVexlAnimatedImageProvider::Load()
@@ -198,7 +273,10 @@ void TVexlAnimatedImageProvider::Load()
 
 TVexlImageList *TVexlAnimatedImageProvider::AnimatedGetImage(int kind) const
 {
-    return kind >= 0 && kind < AnimatedKindCount ? AnimatedImageList[kind] : nullptr;
+    TVexlImageList *list = kind >= 0 && kind < AnimatedKindCount ? AnimatedImageList[kind] : nullptr;
+    if (list)
+        list->DrawFrames();
+    return list;
 }
 
 // ---- the library
@@ -212,10 +290,10 @@ TVexlImageSource::TVexlImageSource(QObject *owner) : QObject(owner)
     FDlgImgProvider = new TVexlDlgImageProvider(this);
     FFacesImgProvider = new TVexlFacesImageProvider(this);
     FAnimatedImgProvider = new TVexlAnimatedImageProvider(this);
-    for (const TNamedPicture &p : VexlPictures::BuildFirstStore())
-        new TVexlPicture(p.Name, p.Image, this);
-    new TVexlImageList(QStringLiteral("LeftHandImglist"), VexlPictures::LeftHandFrames(), this);
-    new TVexlImageList(QStringLiteral("BulineImgList"), VexlPictures::BulineFrames(), this);
+    for (const TNamedPicture &p : VexlPictures::FirstStorePictures())
+        FPictures.Add(new TVexlPicture(p.Name, p.Make, this));
+    new TVexlImageList(QStringLiteral("LeftHandImglist"), VexlPictures::LeftHandFrames, this);
+    new TVexlImageList(QStringLiteral("BulineImgList"), VexlPictures::BulineFrames, this);
     loaded();
 }
 
@@ -235,56 +313,67 @@ void TVexlImageSource::loaded()
     if (bIsAlreadyLoaded)
         return;
     bIsAlreadyLoaded = true;
-    *Picture(QStringLiteral("XImageListe")) = Picture(QStringLiteral("ImageListe"))->copy();
-    *Picture(QStringLiteral("XImageDate")) = Picture(QStringLiteral("ImageDate"))->copy();
-    *Picture(QStringLiteral("XImageService")) = Picture(QStringLiteral("ImageService"))->copy();
+    // The untouched copies of the backgrounds are drawn as the backgrounds themselves.
+    const char *const backgrounds[][2] = {{"XImageListe", "ImageListe"}, {"XImageDate", "ImageDate"}, {"XImageService", "ImageService"}};
+    for (const auto &pair : backgrounds)
+        NamedPicture(QString::fromLatin1(pair[0]))->DrawLike(*NamedPicture(QString::fromLatin1(pair[1])));
+    // The graphics provider, and the faces that come from the second store, are loaded with that
+    // store when it is first used.
     FBtnImgProvider->Load();
-    FBtnGrafProvider->Load();
     FGlifeImgProvider->Load();
     FDlgImgProvider->Load();
     FFacesImgProvider->Load();
     FAnimatedImgProvider->Load();
 
     // The lookup face takes a neutral grey where the escape glyph's background colour appears.
-    QImage *escape = Picture(QStringLiteral("EscapeImg"));
-    QImage *lookup = Picture(QStringLiteral("LookupFace"));
-    if (escape && lookup && escape->width() > 2 && escape->height() > 2)
-        ReplaceBitmapColor(*lookup, FromQColor(escape->pixelColor(2, 2)), 0xD6D6D6);
+    TVexlPicture *escape = NamedPicture(QStringLiteral("EscapeImg"));
+    if (TVexlPicture *lookup = NamedPicture(QStringLiteral("LookupFace")); lookup && escape)
+        lookup->AfterDrawing([escape](QImage &face) {
+            const QImage *glyph = escape->Image();
+            if (glyph->width() > 2 && glyph->height() > 2)
+                ReplaceBitmapColor(face, FromQColor(glyph->pixelColor(2, 2)), 0xD6D6D6);
+        });
     // The tab face is tinted by a ramp from white towards green and then a darker green.
-    QImage *tab = Picture(QStringLiteral("TabCtrlFace"));
-    if (tab && tab->width() > 71 && tab->height() > 15) {
-        const int columns[] = {1, 2, 3, 67, 68, 69, 71};
-        QColor shade(Qt::white);
-        const QColor green(0x00, 0x80, 0x00);
-        QVector<TColor> found;
-        for (int c : columns)
-            found << FromQColor(tab->pixelColor(c, 15));
-        for (int i = 0; i < found.size(); ++i) {
-            const double t = qMin(1.0, (i + 1) * 0.25);
-            shade = i < 4 ? QColor::fromRgbF(1 - t * (1 - green.redF()), 1 - t * (1 - green.greenF()), 1 - t * (1 - green.blueF()))
-                          : green.darker(100 + 20 * (i - 3));
-            if (tab->pixelColor(columns[i], 15).alpha() == 0)
-                continue; // a transparent edge stays transparent
-            ReplaceBitmapColor(*tab, found[i], FromQColor(shade));
-        }
-    }
+    if (TVexlPicture *tab = NamedPicture(QStringLiteral("TabCtrlFace")))
+        tab->AfterDrawing([](QImage &face) {
+            if (face.width() <= 71 || face.height() <= 15)
+                return;
+            const int columns[] = {1, 2, 3, 67, 68, 69, 71};
+            QColor shade(Qt::white);
+            const QColor green(0x00, 0x80, 0x00);
+            QVector<TColor> found;
+            for (int c : columns)
+                found << FromQColor(face.pixelColor(c, 15));
+            for (int i = 0; i < found.size(); ++i) {
+                const double t = qMin(1.0, (i + 1) * 0.25);
+                shade = i < 4 ? QColor::fromRgbF(1 - t * (1 - green.redF()), 1 - t * (1 - green.greenF()), 1 - t * (1 - green.blueF()))
+                              : green.darker(100 + 20 * (i - 3));
+                if (face.pixelColor(columns[i], 15).alpha() == 0)
+                    continue; // a transparent edge stays transparent
+                ReplaceBitmapColor(face, found[i], FromQColor(shade));
+            }
+        });
 }
 
-QImage *TVexlImageSource::Picture(const QString &name) const { return FindPicture(this, name); }
+QImage *TVexlImageSource::Picture(const QString &name) const { return Drawn(FPictures.Find(name)); }
 
 TVexlImageList *TVexlImageSource::ImageList(const QString &name) const
 {
     for (QObject *child : children())
         if (auto *list = qobject_cast<TVexlImageList *>(child))
-            if (list->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            if (list->objectName().compare(name, Qt::CaseInsensitive) == 0) {
+                list->DrawFrames();
                 return list;
+            }
     return nullptr;
 }
-
 TVexlImageSource1 *TVexlImageSource::GrafSource()
 {
-    if (!fGrafSource)
+    if (!fGrafSource) {
         fGrafSource = new TVexlImageSource1(nullptr);
+        FBtnGrafProvider->Load();
+        FFacesImgProvider->TakeSecondStoreFaces(fGrafSource);
+    }
     return fGrafSource;
 }
 

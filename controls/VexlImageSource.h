@@ -2,10 +2,12 @@
 // The image library: two picture stores full of named pictures and six providers that turn the
 // framework's enumerations (button kind, glyph kind, dialog icon, face kind, animation) into pictures
 // by name. Also the user's background pictures of the main and list windows (folder "Fundal").
+// A picture is drawn the first time it is asked for and kept; starting the library draws nothing.
 #include "VexlButtonKind.h"
 #include "VexlColors.h"
 #include "VexlCtrl32Global.h"
 
+#include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QVector>
@@ -14,21 +16,55 @@
 
 class QWidget;
 
-// One named picture of a store; providers point at its image, which may change in place.
+// One named picture of a store, drawn when first asked for; providers point at it, and its image may
+// change in place.
 class TVexlPicture : public QObject {
     Q_OBJECT
 public:
+    using Drawing = std::function<QImage()>;
     TVexlPicture(const QString &name, const QImage &image, QObject *store);
-    QImage Picture;
+    TVexlPicture(const QString &name, Drawing drawing, QObject *store);
+
+    // The picture, drawn on the first call and kept; the pointer stays the same for the store's life.
+    QImage *Image();
+    bool IsDrawn() const { return FDrawn; }
+    // Another picture in its place (a loaded background).
+    void SetImage(const QImage &image);
+    // Draws as the other picture was first drawn (an untouched copy).
+    void DrawLike(const TVexlPicture &other);
+    // A change applied to the drawn picture, now or when it is drawn.
+    void AfterDrawing(std::function<void(QImage &)> change);
+
+private:
+    QImage FImage;
+    Drawing FDrawing;
+    bool FDrawn = false;
 };
 
-// Frames of an animation; shared lists may be used by controls without copying.
+// Frames of an animation, drawn when the list is first asked for; shared lists may be used by
+// controls without copying.
 class TVexlImageList : public QObject {
     Q_OBJECT
 public:
     TVexlImageList(const QString &name, const QVector<QImage> &frames, QObject *store);
+    TVexlImageList(const QString &name, std::function<QVector<QImage>()> drawing, QObject *store);
+    // Draws the frames if they are not drawn yet.
+    void DrawFrames();
     QVector<QImage> Frames;
     bool ShareImages = false;
+
+private:
+    std::function<QVector<QImage>()> FDrawing;
+};
+
+// Named pictures of a store, found by name without regard to case.
+class TVexlPictureIndex {
+public:
+    void Add(TVexlPicture *picture);
+    TVexlPicture *Find(const QString &name) const;
+
+private:
+    QHash<QString, TVexlPicture *> FByName;
 };
 
 // The second store: button graphics by kind, 9-slice faces, title-bar pieces, tab faces.
@@ -36,12 +72,17 @@ class TVexlImageSource1 : public QObject {
     Q_OBJECT
 public:
     explicit TVexlImageSource1(QObject *owner = nullptr);
-    // The picture of that name (case-blind), or nullptr.
+    // The picture of that name (case-blind), drawn if need be, or nullptr.
     QImage *Picture(const QString &name) const;
+    // The same without drawing it.
+    TVexlPicture *NamedPicture(const QString &name) const { return FPictures.Find(name); }
     QImage *NavBtn() const { return Picture(QStringLiteral("Nav")); }
     // The name of the button kind whose graphic the picture is ("mkCustom" when none); the developers'
     // tool puts it on the clipboard when a picture is double-clicked.
     static QString KindNameOfPicture(const QString &pictureName);
+
+private:
+    TVexlPictureIndex FPictures;
 };
 
 class TVexlImageSource;
@@ -57,11 +98,12 @@ public:
     bool ChangeFaceBmp(TVexlFacesKindType kind, const QString &fileName);
 
     TVexlImageSource *Parent;
-    std::array<QImage *, ButtonKindCount> BtnImageListNew = {};
-    std::array<QImage *, ButtonKindCount> BtnImageList = {};
-    std::array<QImage *, GlifeKindCount> GlifeImageList = {};
-    std::array<QImage *, DlgIconCount> DlgImageList = {};
-    std::array<QImage *, FacesKindCount> FacesImageList = {};
+    // The pictures by enumeration value; getters draw them when first asked for.
+    std::array<TVexlPicture *, ButtonKindCount> BtnImageListNew = {};
+    std::array<TVexlPicture *, ButtonKindCount> BtnImageList = {};
+    std::array<TVexlPicture *, GlifeKindCount> GlifeImageList = {};
+    std::array<TVexlPicture *, DlgIconCount> DlgImageList = {};
+    std::array<TVexlPicture *, FacesKindCount> FacesImageList = {};
     std::array<TVexlImageList *, AnimatedKindCount> AnimatedImageList = {};
 };
 
@@ -97,7 +139,10 @@ public:
 class TVexlFacesImageProvider : public TVexlCustomImageProvider {
 public:
     using TVexlCustomImageProvider::TVexlCustomImageProvider;
+    // The faces of the first store.
     void Load() override;
+    // The tab faces and the button face, which come from the second store.
+    void TakeSecondStoreFaces(const TVexlImageSource1 *store);
     QImage *FacesGetImage(int kind) const;
 };
 
@@ -117,7 +162,10 @@ public:
     explicit TVexlImageSource(QObject *owner = nullptr);
     ~TVexlImageSource() override;
 
+    // The picture of that name (case-blind), drawn if need be, or nullptr.
     QImage *Picture(const QString &name) const;
+    // The same without drawing it.
+    TVexlPicture *NamedPicture(const QString &name) const { return FPictures.Find(name); }
     TVexlImageList *ImageList(const QString &name) const;
 
     TVexlBtnImageProvider *BtnImg() const { return FBtnImgProvider; }
@@ -127,7 +175,8 @@ public:
     TVexlDlgImageProvider *DlgImg() const { return FDlgImgProvider; }
     TVexlFacesImageProvider *FacesImg() const { return FFacesImgProvider; }
     TVexlAnimatedImageProvider *AnimatedImg() const { return FAnimatedImgProvider; }
-    // The second store, created on first use.
+    // The second store, created on first use; the graphics provider and the faces taken from it are
+    // loaded then.
     TVexlImageSource1 *GrafSource();
 
     // Icon strip by colour number: 0 dark blue, 2 turquoise, 3 green, 4 red, 5 orange, 6 yellow,
@@ -144,6 +193,7 @@ public:
 private:
     void loaded();
 
+    TVexlPictureIndex FPictures;
     TVexlImageSource1 *fGrafSource = nullptr;
     TVexlBtnImageProvider *FBtnImgProvider;
     TVexlBtnGrafProvider *FBtnGrafProvider;

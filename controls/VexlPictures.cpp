@@ -3,10 +3,10 @@
 #include "VexlButtonKind.h"
 #include "VexlImageNames.h"
 
-#include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QHash>
+#include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSet>
@@ -14,6 +14,43 @@
 
 namespace {
 QString g_themeFolder = QStringLiteral("/usr/share/icons/Adwaita");
+// Icons already looked up, found or not, by name; emptied when the theme folder changes.
+QHash<QString, QIcon> g_themeIcons;
+bool g_themeReady = false;
+// The application's theme as this library set it (empty: never set here).
+QString g_themeSetHere;
+
+// Qt finds the icons: the theme folder's parent joins the search paths, and the theme becomes the
+// application's theme unless the application follows one of its own, where it is the fallback.
+void UseTheme()
+{
+    if (g_themeReady)
+        return;
+    g_themeReady = true;
+    const QFileInfo folder(g_themeFolder);
+    QStringList paths = QIcon::themeSearchPaths();
+    if (!paths.contains(folder.path())) {
+        paths.append(folder.path());
+        QIcon::setThemeSearchPaths(paths);
+    }
+    const QString current = QIcon::themeName();
+    if (current.isEmpty() || current == QLatin1String("hicolor") || current == g_themeSetHere) {
+        g_themeSetHere = folder.fileName();
+        QIcon::setThemeName(g_themeSetHere);
+    } else {
+        QIcon::setFallbackThemeName(folder.fileName());
+    }
+}
+
+// The theme's symbolic rendering of the icon ("name-symbolic.symbolic.png"), or a null icon. Qt
+// falls back to shorter names; those are other pictures (often in colour) and do not count.
+QIcon LookUpThemeIcon(const QString &iconName)
+{
+    UseTheme();
+    const QString name = iconName + QStringLiteral("-symbolic.symbolic");
+    QIcon icon = QIcon::fromTheme(name);
+    return !icon.isNull() && icon.name() == name ? icon : QIcon();
+}
 
 // Shapes drawn in code: arrows, marks and the stand-ins for icons the theme does not have.
 enum Shape {
@@ -284,37 +321,79 @@ QImage Tinted(const QImage &mask, const QColor &color)
 }
 
 QColor Grey() { return QColor(0x9a, 0x9a, 0x9a); }
+
+// The shape of a glyph in a cell: the theme icon's mask, or the shape drawn in code.
+struct GlyphShape {
+    GlyphShape(const QString &glyphName, int cell);
+    QImage Drawn(const QColor &color) const;
+
+    const Art *Found;
+    int Cell;
+    QRect Box;
+    QImage Icon;
+};
+
+GlyphShape::GlyphShape(const QString &glyphName, int cell)
+    : Found(FindArt(glyphName, nullptr)), Cell(cell)
+{
+    const int pad = qMax(1, cell / 10);
+    Box = QRect(pad, pad, cell - 2 * pad, cell - 2 * pad);
+    if (Found && Found->shape == shTheme)
+        Icon = VexlPictures::ThemeIcon(QString::fromLatin1(Found->icon), Box.width());
+}
+
+QImage GlyphShape::Drawn(const QColor &color) const
+{
+    QImage img = Blank(Cell, Cell);
+    if (Found && Found->shape == shEmpty)
+        return img;
+    QPainter p(&img);
+    if (!Icon.isNull())
+        p.drawImage(Box.topLeft(), Tinted(Icon, color));
+    else
+        DrawShape(p, Found && Found->shape != shTheme ? Found->shape : shDiamond, QRectF(Box), color);
+    return img;
+}
 } // namespace
 
 namespace VexlPictures {
 
 QString ThemeFolder() { return g_themeFolder; }
-void SetThemeFolder(const QString &folder) { g_themeFolder = folder; }
+
+void SetThemeFolder(const QString &folder)
+{
+    if (folder == g_themeFolder)
+        return;
+    g_themeFolder = folder;
+    g_themeIcons.clear();
+    g_themeReady = false;
+}
 
 QImage ThemeIcon(const QString &iconName, int size)
 {
-    if (g_themeFolder.isEmpty())
+    if (g_themeFolder.isEmpty() || size <= 0)
         return QImage();
-    static const char *const categories[] = {"actions", "status", "places", "mimetypes", "devices", "categories",
-                                             "emblems", "legacy", "ui", "apps", "emotes"};
-    // The size asked for first, else the nearest that the theme has, scaled.
-    const int sizes[] = {size, 24, 32, 16, 48};
-    for (int s : sizes) {
-        const QString dir = QStringLiteral("%1/%2x%2/").arg(g_themeFolder).arg(s);
-        for (const char *cat : categories) {
-            const QString path = dir + QLatin1String(cat) + QLatin1Char('/') + iconName + QStringLiteral("-symbolic.symbolic.png");
-            if (!QFile::exists(path))
-                continue;
-            QImage img(path);
-            if (img.isNull())
-                continue;
-            img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            if (img.width() != size)
-                img = img.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-            return img;
-        }
+    auto it = g_themeIcons.constFind(iconName);
+    if (it == g_themeIcons.constEnd())
+        it = g_themeIcons.insert(iconName, LookUpThemeIcon(iconName));
+    const QIcon &icon = it.value();
+    if (icon.isNull())
+        return QImage();
+    // The size asked for, else the smallest larger one that the theme has, else its largest; scaled.
+    int pick = 0;
+    for (const QSize &have : icon.availableSizes()) {
+        const int w = have.width();
+        if (pick == 0 || (w >= size ? (pick < size || w < pick) : (pick < size && w > pick)))
+            pick = w;
     }
-    return QImage();
+    if (pick <= 0)
+        pick = size;
+    QImage img = icon.pixmap(QSize(pick, pick)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (img.isNull())
+        return img;
+    if (img.width() != size)
+        img = img.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return img;
 }
 
 QColor GlyphColor(const QString &glyphName)
@@ -326,35 +405,22 @@ QColor GlyphColor(const QString &glyphName)
 
 QImage GlyphArt(const QString &glyphName, int cell, const QColor &color)
 {
-    QImage img = Blank(cell, cell);
-    const Art *art = FindArt(glyphName, nullptr);
-    const int pad = qMax(1, cell / 10);
-    const QRect box(pad, pad, cell - 2 * pad, cell - 2 * pad);
-    if (art && art->shape == shEmpty)
-        return img;
-    if (art && art->shape == shTheme) {
-        const QImage icon = ThemeIcon(QString::fromLatin1(art->icon), box.width());
-        if (!icon.isNull()) {
-            QPainter p(&img);
-            p.drawImage(box.topLeft(), Tinted(icon, color));
-            return img;
-        }
-    }
-    QPainter p(&img);
-    DrawShape(p, art && art->shape != shTheme ? art->shape : shDiamond, QRectF(box), color);
-    return img;
+    const GlyphShape shape(glyphName, cell);
+    return shape.Drawn(color);
 }
 
 QImage GlyphStrip(const QString &glyphName, int cell)
 {
+    // One look-up of the shape for the three cells.
+    const GlyphShape shape(glyphName, cell);
     const QColor c = GlyphColor(glyphName);
     QImage strip = Blank(cell * 3, cell);
     QPainter p(&strip);
-    p.drawImage(0, 0, GlyphArt(glyphName, cell, c));
+    p.drawImage(0, 0, shape.Drawn(c));
     QColor grey = Grey();
     grey.setAlpha(170);
-    p.drawImage(cell, 0, GlyphArt(glyphName, cell, grey));
-    p.drawImage(cell * 2, 0, GlyphArt(glyphName, cell, c.lighter(150)));
+    p.drawImage(cell, 0, shape.Drawn(grey));
+    p.drawImage(cell * 2, 0, shape.Drawn(c.lighter(150)));
     return strip;
 }
 
@@ -714,137 +780,156 @@ QImage TitlePiece(const QString &name, int w, int h)
 struct UniqueNamedPictures {
     QVector<TNamedPicture> Pictures;
     QSet<QString> Seen;
-    void operator()(const QString &name, const QImage &img)
+    void operator()(const QString &name, std::function<QImage()> make)
     {
-        if (Seen.contains(name.toLower()))
+        const QString key = name.toCaseFolded();
+        if (Seen.contains(key))
             return;
-        Seen.insert(name.toLower());
-        Pictures.append({name, img});
+        Seen.insert(key);
+        Pictures.append({name, std::move(make)});
     }
 };
+
+QImage StopMark()
+{
+    QImage stop = Blank(16, 16);
+    QPainter p(&stop);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(0xc8, 0x30, 0x2a));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(1, 1, 14, 14));
+    p.fillRect(QRectF(4, 7, 8, 2), Qt::white);
+    return stop;
+}
+
+// A 16 x 16 picture from the theme icon in blue, or a diamond without the theme.
+QImage SmallThemePicture(const QString &iconName)
+{
+    QImage img = Blank(16, 16);
+    const QImage icon = ThemeIcon(iconName, 16);
+    QPainter p(&img);
+    if (!icon.isNull())
+        p.drawImage(0, 0, Tinted(icon, QColor(0x2f, 0x6f, 0xd0)));
+    else
+        DrawShape(p, shDiamond, QRectF(2, 2, 12, 12), QColor(0x2f, 0x6f, 0xd0));
+    return img;
+}
+
+QImage LargeInfo()
+{
+    QImage info = Blank(64, 64);
+    QPainter p(&info);
+    p.drawImage(QRect(0, 0, 64, 64), DialogIcon(dlgInformation));
+    return info;
+}
 } // namespace
 
-QVector<TNamedPicture> BuildFirstStore()
+QVector<TNamedPicture> FirstStorePictures()
 {
     UniqueNamedPictures add;
+    const auto strip = [](const QString &glyph) { return [glyph] { return GlyphStrip(glyph, 22); }; };
     // Button glyphs of the kinds with a table row, then the menu pictures of the first print variants.
     for (int k = 0; k < ButtonKindTableCount; ++k)
-        add(ButtonKindGlyphNamesUpper(k), GlyphStrip(ButtonKindGlyphNames(k), 22));
+        add(ButtonKindGlyphNamesUpper(k), strip(ButtonKindGlyphNames(k)));
     for (const char *n : {"MeniuBlue", "MeniuBlueYellow", "SAFT", "Buget", "Expert", "Rubic"})
-        add(QString::fromLatin1(n), GlyphStrip(QString::fromLatin1(n), 22));
+        add(QString::fromLatin1(n), strip(QString::fromLatin1(n)));
     for (int i = 0; i < DlgIconCount; ++i)
-        add(DlgIconName(i), DialogIcon(i));
-    add(QStringLiteral("Check"), MarkGlyph(false));
-    add(QStringLiteral("Radio"), MarkGlyph(true));
+        add(DlgIconName(i), [i] { return DialogIcon(i); });
+    add(QStringLiteral("Check"), [] { return MarkGlyph(false); });
+    add(QStringLiteral("Radio"), [] { return MarkGlyph(true); });
     for (const char *n : {"Permis", "Interzis", "Surub", "Linii", "Anulat", "GrupX", "Grup0", "crescator",
                           "descrescator", "ToolbVert", "ToolbOriz", "EscapeImg", "Pag", "GridSortDown",
                           "GridSortUp", "GridSortUpDown", "Operat", "Hand", "Blocat", "Selector"})
-        add(QString::fromLatin1(n), SmallGlyph(QString::fromLatin1(n)));
-    add(QStringLiteral("SCLogo"), WordMark(96, 24, QColor(0x40, 0x4a, 0x56)));
-    add(QStringLiteral("SiglaVexlorandImgX"), WordMark(160, 40, QColor(0x40, 0x4a, 0x56)));
-    add(QStringLiteral("SiglaVexlorandImgLX"), WordMark(160, 40, QColor(0xf0, 0xf0, 0xf0)));
+        add(QString::fromLatin1(n), [name = QString::fromLatin1(n)] { return SmallGlyph(name); });
+    add(QStringLiteral("SCLogo"), [] { return WordMark(96, 24, QColor(0x40, 0x4a, 0x56)); });
+    add(QStringLiteral("SiglaVexlorandImgX"), [] { return WordMark(160, 40, QColor(0x40, 0x4a, 0x56)); });
+    add(QStringLiteral("SiglaVexlorandImgLX"), [] { return WordMark(160, 40, QColor(0xf0, 0xf0, 0xf0)); });
     // Faces.
-    add(QStringLiteral("HatchB"), Hatch(16, QColor(0xc8, 0xc8, 0xc8), QColor(0xb4, 0xb4, 0xb4)));
-    add(QStringLiteral("ButtonFace"), SliceButtonFace());
-    add(QStringLiteral("SpeedFace"), NineSliceFace(5, 18));
-    add(QStringLiteral("LookupFace"), NineSliceFace(3, 18));
-    add(QStringLiteral("LookupFaceLight"), NineSliceFace(14, 18));
-    add(QStringLiteral("IconFace"), Disc(QColor(0x81, 0xac, 0xb1), 32, 32, 1, false));
-    add(QStringLiteral("Mijloc"), Gradient(QColor(0xe6, 0xe6, 0xe6), QColor(0xc4, 0xc4, 0xc4), 8, 32));
-    add(QStringLiteral("Hartie"), Paper(64));
-    {
-        QImage stop = Blank(16, 16);
-        QPainter p(&stop);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setBrush(QColor(0xc8, 0x30, 0x2a));
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(QRectF(1, 1, 14, 14));
-        p.fillRect(QRectF(4, 7, 8, 2), Qt::white);
-        add(QStringLiteral("StopModi"), stop);
-    }
-    add(QStringLiteral("TabCtrlFace"), TabFace(80, 22, QColor(0xcc, 0xcc, 0xcc), false));
-    add(QStringLiteral("MenuTabCtrlFace"), TabFace(80, 24, QColor(0x97, 0x6a, 0x28), false));
-    add(QStringLiteral("MenuTabCtrlFaceL"), TabFace(80, 24, QColor(0x97, 0x6a, 0x28), true));
-    add(QStringLiteral("TitleBarSliceE"), Gradient(QColor(0x8a, 0x45, 0x07), QColor(0xf9, 0xcd, 0x1e), 16, 26));
-    add(QStringLiteral("TitleBarSliceD"), Gradient(QColor(0x9a, 0x9a, 0x9a), QColor(0xd0, 0xd0, 0xd0), 16, 26));
-    add(QStringLiteral("MainTitleBarSliceEX"), Gradient(QColor(0x5e, 0x5e, 0x5e), QColor(0x41, 0x41, 0x41), 16, 30));
-    add(QStringLiteral("MainTitleBarSliceELX"), Gradient(QColor(0xd2, 0xd2, 0xd2), QColor(0xb7, 0xb7, 0xb7), 16, 30));
-    for (const char *n : {"NewTask", "NoFilter", "Compuse", "Serii", "Info", "NewMess", "Adaugare"}) {
-        static const QHash<QString, QString> icons = {{"NewTask", "appointment-new"}, {"NoFilter", "edit-clear"},
-                                                      {"Compuse", "view-list-bullet"}, {"Serii", "view-list-ordered"},
-                                                      {"Info", "dialog-information"}, {"NewMess", "mail-unread"},
-                                                      {"Adaugare", "list-add"}};
-        QImage img = Blank(16, 16);
-        const QImage icon = ThemeIcon(icons.value(QString::fromLatin1(n)), 16);
-        QPainter p(&img);
-        if (!icon.isNull())
-            p.drawImage(0, 0, Tinted(icon, QColor(0x2f, 0x6f, 0xd0)));
-        else
-            DrawShape(p, shDiamond, QRectF(2, 2, 12, 12), QColor(0x2f, 0x6f, 0xd0));
-        add(QString::fromLatin1(n), img);
-    }
+    add(QStringLiteral("HatchB"), [] { return Hatch(16, QColor(0xc8, 0xc8, 0xc8), QColor(0xb4, 0xb4, 0xb4)); });
+    add(QStringLiteral("ButtonFace"), [] { return SliceButtonFace(); });
+    add(QStringLiteral("SpeedFace"), [] { return NineSliceFace(5, 18); });
+    add(QStringLiteral("LookupFace"), [] { return NineSliceFace(3, 18); });
+    add(QStringLiteral("LookupFaceLight"), [] { return NineSliceFace(14, 18); });
+    add(QStringLiteral("IconFace"), [] { return Disc(QColor(0x81, 0xac, 0xb1), 32, 32, 1, false); });
+    add(QStringLiteral("Mijloc"), [] { return Gradient(QColor(0xe6, 0xe6, 0xe6), QColor(0xc4, 0xc4, 0xc4), 8, 32); });
+    add(QStringLiteral("Hartie"), [] { return Paper(64); });
+    add(QStringLiteral("StopModi"), StopMark);
+    add(QStringLiteral("TabCtrlFace"), [] { return TabFace(80, 22, QColor(0xcc, 0xcc, 0xcc), false); });
+    add(QStringLiteral("MenuTabCtrlFace"), [] { return TabFace(80, 24, QColor(0x97, 0x6a, 0x28), false); });
+    add(QStringLiteral("MenuTabCtrlFaceL"), [] { return TabFace(80, 24, QColor(0x97, 0x6a, 0x28), true); });
+    add(QStringLiteral("TitleBarSliceE"), [] { return Gradient(QColor(0x8a, 0x45, 0x07), QColor(0xf9, 0xcd, 0x1e), 16, 26); });
+    add(QStringLiteral("TitleBarSliceD"), [] { return Gradient(QColor(0x9a, 0x9a, 0x9a), QColor(0xd0, 0xd0, 0xd0), 16, 26); });
+    add(QStringLiteral("MainTitleBarSliceEX"), [] { return Gradient(QColor(0x5e, 0x5e, 0x5e), QColor(0x41, 0x41, 0x41), 16, 30); });
+    add(QStringLiteral("MainTitleBarSliceELX"), [] { return Gradient(QColor(0xd2, 0xd2, 0xd2), QColor(0xb7, 0xb7, 0xb7), 16, 30); });
+    const std::pair<const char *, const char *> smallIcons[] = {
+        {"NewTask", "appointment-new"}, {"NoFilter", "edit-clear"}, {"Compuse", "view-list-bullet"},
+        {"Serii", "view-list-ordered"}, {"Info", "dialog-information"}, {"NewMess", "mail-unread"},
+        {"Adaugare", "list-add"}};
+    for (const auto &[name, icon] : smallIcons)
+        add(QString::fromLatin1(name), [icon = QString::fromLatin1(icon)] { return SmallThemePicture(icon); });
     // Window backgrounds; their untouched copies are made by the library once loaded.
-    add(QStringLiteral("ImageDate"), Gradient(QColor(0x7e, 0x7e, 0x7e), QColor(0x5c, 0x5c, 0x5c), 128, 128));
-    add(QStringLiteral("ImageListe"), Gradient(QColor(0xa4, 0xa4, 0xa4), QColor(0x8a, 0x8a, 0x8a), 128, 128));
+    add(QStringLiteral("ImageDate"), [] { return Gradient(QColor(0x7e, 0x7e, 0x7e), QColor(0x5c, 0x5c, 0x5c), 128, 128); });
+    add(QStringLiteral("ImageListe"), [] { return Gradient(QColor(0xa4, 0xa4, 0xa4), QColor(0x8a, 0x8a, 0x8a), 128, 128); });
     // Taller than the tiling limit of the main window: drawn once and continued in its last colour,
     // with no seam where a short tile would begin again.
-    add(QStringLiteral("ImageService"), Gradient(QColor(0xea, 0xe7, 0xe1), QColor(0xc8, 0xbf, 0xb3), 128, 1024));
-    add(QStringLiteral("XImageDate"), QImage());
-    add(QStringLiteral("XImageListe"), QImage());
-    add(QStringLiteral("XImageService"), QImage());
+    add(QStringLiteral("ImageService"), [] { return Gradient(QColor(0xea, 0xe7, 0xe1), QColor(0xc8, 0xbf, 0xb3), 128, 1024); });
+    add(QStringLiteral("XImageDate"), [] { return QImage(); });
+    add(QStringLiteral("XImageListe"), [] { return QImage(); });
+    add(QStringLiteral("XImageService"), [] { return QImage(); });
     // Discs behind touch glyphs.
-    add(QStringLiteral("TouchGreen"), Disc(QColor(0x2e, 0x9a, 0x3a), 40, 40, 2, false));
-    add(QStringLiteral("TouchOrange"), Disc(QColor(0xe8, 0x82, 0x1e), 40, 40, 2, false));
-    add(QStringLiteral("TouchPerl"), Disc(QColor(0xd8, 0xd8, 0xe0), 40, 40, 1, true));
-    add(QStringLiteral("TouchPerlMic"), Disc(QColor(0xd8, 0xd8, 0xe0), 32, 32, 1, true));
-    add(QStringLiteral("TouchPerlW"), Disc(QColor(0xd8, 0xd8, 0xe0), 48, 32, 1, true));
-    add(QStringLiteral("TouchPerlH"), Disc(QColor(0xd8, 0xd8, 0xe0), 32, 48, 1, true));
-    add(QStringLiteral("TouchBLUE"), Disc(QColor(0x2f, 0x6f, 0xd0), 40, 40, 2, false));
-    add(QStringLiteral("TouchPink"), Disc(QColor(0xe0, 0x6a, 0x8a), 40, 40, 2, false));
-    add(QStringLiteral("TOUCHRED"), Disc(QColor(0xc8, 0x30, 0x2a), 40, 40, 2, false));
+    const auto disc = [](QRgb rgb, int w, int h, int cells, bool pearl) {
+        return [=] { return Disc(QColor::fromRgb(rgb), w, h, cells, pearl); };
+    };
+    add(QStringLiteral("TouchGreen"), disc(0x2e9a3a, 40, 40, 2, false));
+    add(QStringLiteral("TouchOrange"), disc(0xe8821e, 40, 40, 2, false));
+    add(QStringLiteral("TouchPerl"), disc(0xd8d8e0, 40, 40, 1, true));
+    add(QStringLiteral("TouchPerlMic"), disc(0xd8d8e0, 32, 32, 1, true));
+    add(QStringLiteral("TouchPerlW"), disc(0xd8d8e0, 48, 32, 1, true));
+    add(QStringLiteral("TouchPerlH"), disc(0xd8d8e0, 32, 48, 1, true));
+    add(QStringLiteral("TouchBLUE"), disc(0x2f6fd0, 40, 40, 2, false));
+    add(QStringLiteral("TouchPink"), disc(0xe06a8a, 40, 40, 2, false));
+    add(QStringLiteral("TOUCHRED"), disc(0xc8302a, 40, 40, 2, false));
     // Icon strips of the two-glyph touch buttons.
-    add(QStringLiteral("BlueIcons"), IconStrip(QColor(0x2f, 0x6f, 0xd0)));
-    add(QStringLiteral("DarkBlueIcons"), IconStrip(QColor(0x1c, 0x3d, 0x7a)));
-    add(QStringLiteral("TurquazIcons"), IconStrip(QColor(0x1a, 0xa5, 0xa5)));
-    add(QStringLiteral("GreenIcons"), IconStrip(QColor(0x2e, 0x9a, 0x3a)));
-    add(QStringLiteral("RedIcons"), IconStrip(QColor(0xc8, 0x30, 0x2a)));
-    add(QStringLiteral("OrangeIcons"), IconStrip(QColor(0xe8, 0x82, 0x1e)));
-    add(QStringLiteral("YellowIcons"), IconStrip(QColor(0xd4, 0xb0, 0x00)));
-    add(QStringLiteral("DisableIcons"), IconStrip(QColor(0xa0, 0xa0, 0xa0)));
+    const auto icons = [](QRgb tint) { return [tint] { return IconStrip(QColor::fromRgb(tint)); }; };
+    add(QStringLiteral("BlueIcons"), icons(0x2f6fd0));
+    add(QStringLiteral("DarkBlueIcons"), icons(0x1c3d7a));
+    add(QStringLiteral("TurquazIcons"), icons(0x1aa5a5));
+    add(QStringLiteral("GreenIcons"), icons(0x2e9a3a));
+    add(QStringLiteral("RedIcons"), icons(0xc8302a));
+    add(QStringLiteral("OrangeIcons"), icons(0xe8821e));
+    add(QStringLiteral("YellowIcons"), icons(0xd4b000));
+    add(QStringLiteral("DisableIcons"), icons(0xa0a0a0));
     return add.Pictures;
 }
 
-QVector<TNamedPicture> BuildSecondStore()
+QVector<TNamedPicture> SecondStorePictures()
 {
     UniqueNamedPictures add;
+    const auto graphic = [](const QString &glyph) { return [glyph] { return GlyphStrip(glyph, 28); }; };
     for (int k = 0; k < ButtonKindCount; ++k)
-        add(ButtonKindGlyphNames(k), GlyphStrip(ButtonKindGlyphNames(k), 28));
-    add(QStringLiteral("Ceas"), GlyphStrip(QStringLiteral("Ceas"), 28));
+        add(ButtonKindGlyphNames(k), graphic(ButtonKindGlyphNames(k)));
+    add(QStringLiteral("Ceas"), graphic(QStringLiteral("Ceas")));
     for (int i = 1; i <= 23; ++i)
-        add(QStringLiteral("BtnFace%1").arg(i), NineSliceFace(i));
-    add(QStringLiteral("ButtonFace"), SliceButtonFace());
+        add(QStringLiteral("BtnFace%1").arg(i), [i] { return NineSliceFace(i); });
+    add(QStringLiteral("ButtonFace"), [] { return SliceButtonFace(); });
     for (const char *n : {"TitleBut0", "TitleBut1", "TitleBut2", "TitleLuna1", "TitleLuna2", "TitleLuna1A", "TitleLuna2A",
                           "Close1", "Close2", "Min1", "Min2", "Max1", "Max2", "Date1", "Date2", "Date3"})
-        add(QString::fromLatin1(n), TitlePiece(QString::fromLatin1(n), 26, 22));
-    add(QStringLiteral("TitleFace"), Gradient(QColor(0x5a, 0x6a, 0x7a), QColor(0x3a, 0x44, 0x50), 16, 26));
-    add(QStringLiteral("MenuTabCtrlFace120"), TabStripFace(QColor(0x90, 0x90, 0x90), false));
-    add(QStringLiteral("MenuTabCtrlFace120L"), TabStripFace(QColor(0x97, 0x6a, 0x28), true));
-    add(QStringLiteral("TabCtrlFace120"), TabStripFace(QColor(0xa0, 0xa0, 0xa0), false));
-    add(QStringLiteral("Tab"), TabCorner(QColor(0x90, 0x90, 0x90)));
-    add(QStringLiteral("TabDoc"), TabFace(80, 22, QColor(0x81, 0xac, 0xb1), false));
-    add(QStringLiteral("Nav"), GlyphStrip(QStringLiteral("Urmator"), 28));
-    {
-        QImage info = Blank(64, 64);
-        QPainter p(&info);
-        p.drawImage(QRect(0, 0, 64, 64), DialogIcon(dlgInformation));
-        add(QStringLiteral("InfoBig"), info);
-    }
-    add(QStringLiteral("CodBareBig"), GlyphArt(QStringLiteral("CodBare"), 64, QColor(0x20, 0x20, 0x20)));
-    add(QStringLiteral("CantarBig"), GlyphArt(QStringLiteral("Balanta"), 64, QColor(0x5a, 0x6a, 0x7a)));
+        add(QString::fromLatin1(n), [name = QString::fromLatin1(n)] { return TitlePiece(name, 26, 22); });
+    add(QStringLiteral("TitleFace"), [] { return Gradient(QColor(0x5a, 0x6a, 0x7a), QColor(0x3a, 0x44, 0x50), 16, 26); });
+    add(QStringLiteral("MenuTabCtrlFace120"), [] { return TabStripFace(QColor(0x90, 0x90, 0x90), false); });
+    add(QStringLiteral("MenuTabCtrlFace120L"), [] { return TabStripFace(QColor(0x97, 0x6a, 0x28), true); });
+    add(QStringLiteral("TabCtrlFace120"), [] { return TabStripFace(QColor(0xa0, 0xa0, 0xa0), false); });
+    add(QStringLiteral("Tab"), [] { return TabCorner(QColor(0x90, 0x90, 0x90)); });
+    add(QStringLiteral("TabDoc"), [] { return TabFace(80, 22, QColor(0x81, 0xac, 0xb1), false); });
+    add(QStringLiteral("Nav"), graphic(QStringLiteral("Urmator")));
+    add(QStringLiteral("InfoBig"), LargeInfo);
+    add(QStringLiteral("CodBareBig"), [] { return GlyphArt(QStringLiteral("CodBare"), 64, QColor(0x20, 0x20, 0x20)); });
+    add(QStringLiteral("CantarBig"), [] { return GlyphArt(QStringLiteral("Balanta"), 64, QColor(0x5a, 0x6a, 0x7a)); });
     const int heights[] = {16, 24, 32};
     for (int i = 0; i < 3; ++i) {
-        add(QStringLiteral("SiglaNeagra%1").arg(i + 1), WordMark(heights[i] * 4, heights[i], Qt::black));
-        add(QStringLiteral("SiglaAlba%1").arg(i + 1), WordMark(heights[i] * 4, heights[i], Qt::white));
+        const int h = heights[i];
+        add(QStringLiteral("SiglaNeagra%1").arg(i + 1), [h] { return WordMark(h * 4, h, Qt::black); });
+        add(QStringLiteral("SiglaAlba%1").arg(i + 1), [h] { return WordMark(h * 4, h, Qt::white); });
     }
     return add.Pictures;
 }

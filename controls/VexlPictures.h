@@ -1,22 +1,27 @@
 #pragma once
-// The artwork of the image library. Pictures are drawn here at start-up; glyphs of button kinds take
-// their shape from the symbolic icons of the installed icon theme (tinted per kind and per state) and
-// are drawn in code when the theme is missing.
+// The artwork of the image library. Each picture is drawn by its own routine, which the stores run
+// the first time the picture is asked for. Glyphs of button kinds take their shape from the symbolic
+// icons of the installed icon theme (tinted per kind and per state) and are drawn in code when the
+// theme lacks them.
 #include <QColor>
 #include <QImage>
 #include <QString>
 #include <QVector>
+#include <functional>
 
+// A picture of a store by name, with the routine that draws it.
 struct TNamedPicture {
     QString Name;
-    QImage Image;
+    std::function<QImage()> Make;
 };
 
 namespace VexlPictures {
-// Folder of the icon theme; tests may point it elsewhere (an empty or missing folder: drawn glyphs only).
+// Folder of the icon theme; Qt's theme look-up searches its parent folder for the theme of its name.
+// Tests may point it elsewhere (empty: drawn glyphs only).
 QString ThemeFolder();
 void SetThemeFolder(const QString &folder);
-// The symbolic icon of the theme at that size as an alpha mask in black, or a null image.
+// The symbolic icon of the theme at that size as an alpha mask in black, or a null image. Each name
+// is looked up once.
 QImage ThemeIcon(const QString &iconName, int size);
 
 // One glyph cell of a picture name ("Save", "Retry3", "BBani1") in a colour; never null.
@@ -42,11 +47,11 @@ QImage Paper(int size);
 QImage WordMark(int width, int height, const QColor &text);
 
 // Every named picture of the first store (button glyphs, dialog icons, small glyphs, faces,
-// backgrounds, touch discs, icon strips, word marks), in a fixed order.
-QVector<TNamedPicture> BuildFirstStore();
+// backgrounds, touch discs, icon strips, word marks), in a fixed order; nothing is drawn yet.
+QVector<TNamedPicture> FirstStorePictures();
 // Every named graphic of the second store (button graphics by kind, 9-slice faces, title-bar
-// pieces, tab faces, the navigation picture, large pictures, word-mark slices).
-QVector<TNamedPicture> BuildSecondStore();
+// pieces, tab faces, the navigation picture, large pictures, word-mark slices); nothing is drawn yet.
+QVector<TNamedPicture> SecondStorePictures();
 // Frames of the two animations.
 QVector<QImage> LeftHandFrames();
 QVector<QImage> BulineFrames();

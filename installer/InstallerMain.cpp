@@ -7,6 +7,7 @@
 #include "MessageDialog.h"
 #include "OracleToPostGre.h"
 #include "ProgramFolder.h"
+#include "QuitAfterFirstPaint.h"
 #include "TextModules.h"
 #include "TranslationStore.h"
 #include "UserRights.h"
@@ -122,6 +123,8 @@ int InstallerMainBlock()
     int exitCode = 0;
     {
         std::unique_ptr<TFrmLoginInstall> login(new TFrmLoginInstall(nullptr, InstallConnection, [mainWindow] { mainWindow->AfterConnect(); }));
+        if (qEnvironmentVariableIsSet("VX_QUIT_AFTER_FIRST_PAINT"))
+            new TQuitAfterFirstPaint(login.get());
         if (login->exec() == mrOk) {
             login.reset();
             // Without a window manager a frameless window is not maximised for us: take the screen first.

@@ -53,8 +53,8 @@ TEST_F(ImageLibraryTest, EveryKindHasAPictureAndMissingOnesFallBackToLorand)
 {
     TVexlBtnImageProvider *bmp = ImageLibrary->BtnImg();
     TVexlBtnGrafProvider *graf = ImageLibrary->BtnGraf();
-    QImage *lorandBmp = bmp->BtnImageList[mkLorand];
-    ASSERT_NE(lorandBmp, nullptr);
+    ASSERT_NE(bmp->BtnImageList[mkLorand], nullptr);
+    QImage *lorandBmp = bmp->BtnImageList[mkLorand]->Image();
     for (int k = 0; k < ButtonKindCount; ++k) {
         SCOPED_TRACE(ButtonKindName(k).toStdString());
         ASSERT_NE(bmp->BtnGetImage(k), nullptr);
