@@ -46,39 +46,48 @@ ITraceSink *TraceSink()
     return g_sink;
 }
 
+namespace {
+// The sink is read once per call: one cleared between a test and a use is never called.
+ITraceSink *activeSink()
+{
+    ITraceSink *s = g_sink;
+    return s && s->Active() ? s : nullptr;
+}
+} // namespace
+
 bool TracingActive()
 {
-    return g_sink && g_sink->Active();
+    return activeSink() != nullptr;
 }
 
 void TraceLine(const QString &text)
 {
-    if (TracingActive())
-        g_sink->Line(MaskKnownSecrets(text), false);
+    if (ITraceSink *s = activeSink())
+        s->Line(MaskKnownSecrets(text), false);
 }
 
 void TraceLineForced(const QString &text)
 {
-    if (g_sink)
-        g_sink->Line(MaskKnownSecrets(text), true);
+    if (ITraceSink *s = g_sink)
+        s->Line(MaskKnownSecrets(text), true);
 }
 
 void TraceSql(const QString &sql)
 {
-    if (TracingActive())
-        g_sink->Sql(MaskKnownSecrets(sql));
+    if (ITraceSink *s = activeSink())
+        s->Sql(MaskKnownSecrets(sql));
 }
 
 void TraceSqlTime(const QString &text, qint64 elapsedMs)
 {
-    if (TracingActive())
-        g_sink->SqlTime(MaskKnownSecrets(text), elapsedMs);
+    if (ITraceSink *s = activeSink())
+        s->SqlTime(MaskKnownSecrets(text), elapsedMs);
 }
 
 void TraceDialogMessage(const QString &caption, const QString &text)
 {
-    if (TracingActive())
-        g_sink->DialogMessage(MaskKnownSecrets(caption), MaskKnownSecrets(text));
+    if (ITraceSink *s = activeSink())
+        s->DialogMessage(MaskKnownSecrets(caption), MaskKnownSecrets(text));
 }
 
 QTime TraceStartTime;

@@ -1,6 +1,8 @@
 #pragma once
 // The trace of every statement, timing line and message. The trace window fills the sink; until one
 // is set (or while tracing is off) the calls cost nothing and keep nothing.
+// All of it runs on the GUI thread: a worker thread hands its lines over (DbTraceSql and its kin) and
+// the GUI thread decides here whether and where they go.
 #include <QString>
 #include <QTime>
 

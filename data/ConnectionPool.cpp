@@ -1,6 +1,10 @@
 #include "ConnectionPool.h"
 
 #include "Globals.h"
+#include "VexlDBStoredProc.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
 
 TVexlSQLConnection *MainConnection = nullptr;
 
@@ -38,7 +42,7 @@ TConnectionList::~TConnectionList()
 TConnectionInstance *TConnectionList::GetaFreeConnection(bool IsMultiDocument)
 {
     for (TConnectionInstance *c : FConnectionList)
-        if (!c->Busy) {
+        if (!c->Busy && !m_releasing.contains(c)) {
             c->Busy = true;
             c->MultiDocument = IsMultiDocument;
             if (IsMultiDocument)
@@ -80,20 +84,66 @@ void TConnectionList::ReleaseConection(TVexlSQLConnection *connection)
     for (int i = int(FConnectionList.size()) - 1; i >= 0; --i)
         if (FConnectionList[i] == connection) {
             TConnectionInstance *c = FConnectionList[i];
-            FConnectionList.removeAt(i);
-            if (!FConnectionList.contains(c)) {
-                c->SetConnected(false);
-                delete c;
+            if (!c->Worker()) {
+                releaseEntry(i);
+                return;
             }
+            // Its call goes on and the worker still uses the connection: it goes when the worker ends.
+            int &entries = m_releasing[c];
+            if (entries == 0)
+                QObject::connect(c, &TVexlSQLConnection::WorkerEnded, c, [this, c] { finishRelease(c); },
+                                 Qt::SingleShotConnection);
+            if (entries < FConnectionList.count(c))
+                ++entries;
             return;
         }
+}
+
+void TConnectionList::releaseEntry(int index)
+{
+    TConnectionInstance *c = FConnectionList.takeAt(index);
+    if (!FConnectionList.contains(c)) {
+        c->SetConnected(false);
+        delete c;
+    }
+}
+
+void TConnectionList::finishRelease(TConnectionInstance *c)
+{
+    // Emptylist may have taken it meanwhile.
+    const auto it = m_releasing.constFind(c);
+    if (it == m_releasing.constEnd())
+        return;
+    const int entries = it.value();
+    m_releasing.erase(it);
+    for (int k = 0; k < entries; ++k)
+        releaseEntry(int(FConnectionList.lastIndexOf(c)));
+}
+
+void TConnectionList::stopWorker(TConnectionInstance *c)
+{
+    QThread *worker = c->Worker();
+    if (!worker)
+        return;
+    // The statement is stopped on the server, asked again until the worker has left the connection: a
+    // cancel that comes before the statement reaches the server stops nothing.
+    auto *call = qobject_cast<TStoreProcThread *>(worker);
+    const auto left = [&] { return call ? call->Terminated() : worker->isFinished(); };
+    while (!left()) {
+        if (Driver *d = c->CurrentDriver())
+            d->Cancel();
+        worker->wait(QDeadlineTimer(50));
+    }
+    c->EndWorker();
 }
 
 void TConnectionList::Emptylist()
 {
     const QVector<TConnectionInstance *> all = FConnectionList;
     FConnectionList.clear();
+    m_releasing.clear();
     for (TConnectionInstance *c : all) {
+        stopWorker(c);
         try {
             c->SetConnected(false);
         } catch (const VexlException &) {

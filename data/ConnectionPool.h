@@ -3,6 +3,7 @@
 // holder frees them, cloned from MainConnection otherwise.
 #include "VexlSqlConnection.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <functional>
@@ -26,7 +27,10 @@ public:
     TConnectionInstance *Items(int i) const { return FConnectionList.at(i); }
 
     TConnectionInstance *GetaFreeConnection(bool IsMultiDocument);
+    // A connection whose stored procedure still runs on the worker stays listed (and is not handed
+    // out) until the worker gives it back; then it goes.
     void ReleaseConection(TVexlSQLConnection *connection);
+    // Stops what workers still run on the pool's connections and waits for them before freeing.
     void Emptylist();
     void ResetUserChanged();
     void ResetFirmaChanged();
@@ -38,8 +42,14 @@ public:
     std::function<void(TConnectionInstance *)> OnGetAFreeConnection;
 
 private:
+    void releaseEntry(int index);
+    void finishRelease(TConnectionInstance *c);
+    static void stopWorker(TConnectionInstance *c);
+
     QVector<TConnectionInstance *> FConnectionList;
     int FIndexUnicConn = 0;
+    // Released while their worker ran: how many of their entries go when it ends.
+    QHash<TConnectionInstance *, int> m_releasing;
 };
 
 extern TConnectionList *ConnectionPool;

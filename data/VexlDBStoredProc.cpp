@@ -7,12 +7,14 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QPointer>
+#include <QScopeGuard>
 
 void TStoreProcThread::run()
 {
     try {
         if (aStoredProc)
-            aStoredProc->ExecuteOnce();
+            aStoredProc->executeOnWorker(FDriver, FSecrets);
     } catch (const std::exception &e) {
         FException = std::current_exception();
         FErrorMessage = QString::fromUtf8(e.what());
@@ -94,7 +96,7 @@ void TVexlDBStoredProc::Unprepare()
     m_prepared = false;
 }
 
-QString TVexlDBStoredProc::CallTraceText() const
+QString TVexlDBStoredProc::callTraceText(const QStringList &secrets) const
 {
     QString text = m_procName + QLatin1Char('(');
     for (const TVexlParam &p : Params) {
@@ -110,31 +112,50 @@ QString TVexlDBStoredProc::CallTraceText() const
         text += p.Name + QStringLiteral(" = ") + value + QStringLiteral("; ");
     }
     text += QLatin1Char(')');
+    return MaskSecrets(text, secrets);
+}
+
+QString TVexlDBStoredProc::CallTraceText() const
+{
+    return callTraceText(CallSecrets());
+}
+
+QStringList TVexlDBStoredProc::CallSecrets() const
+{
     QStringList secrets = SecretValues;
     if (m_connection)
         secrets += m_connection->Secrets();
-    return MaskSecrets(text, secrets);
+    return secrets;
 }
 
 void TVexlDBStoredProc::ExecuteOnce()
 {
     TVexlSQLConnection *c = connection();
     Prepare();
-    if (TracingActive())
-        DbTraceSql(CallTraceText());
+    executeCall(c->ActiveDriver(), CallSecrets(), TracingActive());
+}
+
+void TVexlDBStoredProc::executeOnWorker(Driver *driver, const QStringList &secrets)
+{
+    executeCall(driver, secrets, true);
+}
+
+void TVexlDBStoredProc::executeCall(Driver *driver, const QStringList &secrets, bool trace)
+{
+    if (trace)
+        DbTraceSql(callTraceText(secrets));
     const qint64 start = QDateTime::currentMSecsSinceEpoch();
     try {
-        c->ActiveDriver()->CallProc(m_desc, Params);
+        driver->CallProc(m_desc, Params);
     } catch (const TDriverError &e) {
-        QStringList secrets = SecretValues + c->Secrets();
         const QString m = MaskSecrets(e.message(), secrets);
         if (m == e.message())
             throw;
         throw e.withMessage(m);
     }
-    if (TracingActive()) {
+    if (trace) {
         const QString result = Params.Count() > 0 && Params[0].Name.compare(QLatin1String("RESULT"), Qt::CaseInsensitive) == 0
-                                   ? QStringLiteral("RESULT = ") + MaskSecrets(ShortenForTrace(Params[0].Value.toString()), SecretValues)
+                                   ? QStringLiteral("RESULT = ") + MaskSecrets(ShortenForTrace(Params[0].Value.toString()), secrets)
                                    : QString();
         DbTraceSqlTime(result, QDateTime::currentMSecsSinceEpoch() - start);
     }
@@ -151,20 +172,28 @@ void TVexlDBStoredProc::ExecProc()
 void TVexlDBStoredProc::ExecProcOnThread()
 {
     TVexlSQLConnection *c = connection();
-    if (!c->Connected())
-        c->SetConnected(true);
-    Prepare(); // on this thread: the description may need the server too
-    TStoreProcThread thread(this);
+    Driver *driver = c->ActiveDriver(); // connects here when needed, not on the worker
+    Prepare();                          // on this thread: the description may need the server too
+    TStoreProcThread thread(this, driver, CallSecrets());
     // While the worker runs, any other use of this connection fails instead of reaching the
     // client library from two threads.
     c->BeginWorker(&thread);
+    // The pool may free the connection while we pump messages, once its worker has left it.
+    QPointer<TVexlSQLConnection> held(c);
     thread.start();
-    do {
-        QThread::msleep(10);
-        QCoreApplication::processEvents();
-    } while (!thread.Terminated());
-    thread.wait();
-    c->EndWorker();
+    {
+        // Whatever leaves the pump, the worker ends before the thread object goes and the
+        // connection is given back.
+        auto done = qScopeGuard([&] {
+            thread.wait();
+            if (held)
+                held->EndWorker();
+        });
+        do {
+            QThread::msleep(10);
+            QCoreApplication::processEvents();
+        } while (!thread.Terminated());
+    }
     thread.aStoredProc = nullptr;
     if (thread.FException)
         std::rethrow_exception(thread.FException); // same class, same server code, same text
@@ -189,7 +218,7 @@ void TVexlDBStoredProc::DoAfterOpen()
 {
     if (TracingActive()) {
         const QString result = Params.Count() > 0 && Params[0].Name.compare(QLatin1String("RESULT"), Qt::CaseInsensitive) == 0
-                                   ? QStringLiteral("RESULT = ") + Params[0].Value.toString()
+                                   ? QStringLiteral("RESULT = ") + MaskSecrets(Params[0].Value.toString(), CallSecrets())
                                    : QString();
         DbTraceSqlTime(result, QDateTime::currentMSecsSinceEpoch() - m_started);
     }

@@ -12,12 +12,19 @@
 class TVexlSQLConnection;
 class TVexlDBStoredProc;
 
-// Runs one procedure call; the GUI thread waits for it while pumping messages.
+// Runs one procedure call; the GUI thread waits for it while pumping messages. What the call needs of
+// its connection is handed over when it starts, so that the worker reads nothing that the GUI thread
+// may change meanwhile (the connection's secrets and password, the trace state).
 class TStoreProcThread : public QThread {
     Q_OBJECT
 public:
-    explicit TStoreProcThread(TVexlDBStoredProc *proc) : aStoredProc(proc) {}
+    TStoreProcThread(TVexlDBStoredProc *proc, Driver *driver, QStringList secrets)
+        : aStoredProc(proc), FDriver(driver), FSecrets(std::move(secrets))
+    {
+    }
     TVexlDBStoredProc *aStoredProc;
+    Driver *FDriver;                // the connection's driver, connected
+    QStringList FSecrets;           // values masked in the call's trace and in its failure
     QString FErrorMessage;          // empty unless the run failed
     std::exception_ptr FException;  // the failure itself, re-raised on the GUI thread
     bool Terminated() const { return m_done.loadAcquire() != 0; }
@@ -54,18 +61,26 @@ public:
     // Runs the routine: on the worker thread when RunOnThread is set.
     void ExecProc();
     void ExecProcOnThread();
-    // One call on the current thread (the worker's body).
+    // One call on this thread.
     void ExecuteOnce();
 
     // "NAME(P = value; ...)" as traced, secrets masked and long values shortened.
     QString CallTraceText() const;
+    // The procedure's secret values and its connection's (password included), as they stand now.
+    QStringList CallSecrets() const;
 
 protected:
     void InternalOpen() override;
     void DoAfterOpen() override;
 
 private:
+    friend class TStoreProcThread;
     TVexlSQLConnection *connection() const;
+    // The worker's body: one call through the driver, masking with the secrets it was given. Its
+    // trace lines are always queued for the GUI thread, which decides whether and where they go.
+    void executeOnWorker(Driver *driver, const QStringList &secrets);
+    QString callTraceText(const QStringList &secrets) const;
+    void executeCall(Driver *driver, const QStringList &secrets, bool trace);
     TVexlSQLConnection *m_connection = nullptr;
     QString m_procName;
     bool m_prepared = false;

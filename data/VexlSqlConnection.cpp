@@ -173,6 +173,7 @@ void TVexlSQLConnection::BeginWorker(QThread *worker)
 void TVexlSQLConnection::EndWorker()
 {
     m_worker.storeRelease(nullptr);
+    emit WorkerEnded();
 }
 
 void TVexlSQLConnection::ensureDriver()

@@ -74,6 +74,7 @@ public:
     void Close() { SetConnected(false); }
 
     // Values that must never show in the trace, a message or an error text (the password always).
+    // GUI thread only: a worker call masks with the copy it was handed when it started.
     void AddSecret(const QString &value);
     QStringList Secrets() const;
     QString Mask(const QString &text) const;
@@ -112,8 +113,14 @@ public:
     void BeginWorker(QThread *worker);
     void EndWorker();
     bool Busy() const { return m_worker.loadAcquire() != nullptr; }
+    QThread *Worker() const { return m_worker.loadAcquire(); }
     void CheckUsable() const;
 
+signals:
+    // The worker has given the connection back (emitted last: a receiver may free the connection).
+    void WorkerEnded();
+
+public:
     static void SetDriverFactory(TDriverFactory factory);
     static TDriverFactory DriverFactory();
 
