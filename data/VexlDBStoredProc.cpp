@@ -1,6 +1,7 @@
 #include "VexlDBStoredProc.h"
 
 #include "Globals.h"
+#include "ProcAnaliza.h"
 #include "SqlText.h"
 #include "Trace.h"
 #include "VexlSqlConnection.h"
@@ -132,10 +133,12 @@ void TVexlDBStoredProc::ExecuteOnce()
 
 void TVexlDBStoredProc::ExecProc()
 {
+    StartProcTiming(ProcProfiler, QStringLiteral("TVexlDBStoredProc.Execproc"));
     if (RunOnThread)
         ExecProcOnThread();
     else
         ExecuteOnce();
+    StopProcTiming(ProcProfiler, QStringLiteral("TVexlDBStoredProc.Execproc"));
 }
 
 void TVexlDBStoredProc::ExecProcOnThread()
@@ -162,6 +165,7 @@ void TVexlDBStoredProc::ExecProcOnThread()
 
 void TVexlDBStoredProc::InternalOpen()
 {
+    StartProcTiming(ProcProfiler, QStringLiteral("TVexlDBStoredProc.Open"));
     TVexlSQLConnection *c = connection();
     if (RestServerMode && !RestServerSkipQueryWarning && c == MainConnection)
         DbTraceLine(QStringLiteral("Atentie, apel din RestServer pe conexiunea principala"));
@@ -183,4 +187,5 @@ void TVexlDBStoredProc::DoAfterOpen()
                                    : QString();
         DbTraceSqlTime(result, QDateTime::currentMSecsSinceEpoch() - m_started);
     }
+    StopProcTiming(ProcProfiler, QStringLiteral("TVexlDBStoredProc.Open"));
 }
