@@ -36,6 +36,23 @@ QString MaskKnownSecrets(const QString &text)
     return secrets().isEmpty() ? text : MaskSecrets(text, secrets());
 }
 
+static TTraceTextCallback &outsideSink()
+{
+    static TTraceTextCallback callback;
+    return callback;
+}
+
+void SetOutsideTraceSink(TTraceTextCallback callback)
+{
+    outsideSink() = std::move(callback);
+}
+
+void NotifyOutsideTraceSink(const QString &text)
+{
+    if (outsideSink())
+        outsideSink()(text);
+}
+
 void SetTraceSink(ITraceSink *sink)
 {
     g_sink = sink;
@@ -53,6 +70,7 @@ bool TracingActive()
 
 void TraceLine(const QString &text)
 {
+    NotifyOutsideTraceSink(MaskKnownSecrets(text));
     if (TracingActive())
         g_sink->Line(MaskKnownSecrets(text), false);
 }
@@ -65,6 +83,7 @@ void TraceLineForced(const QString &text)
 
 void TraceSql(const QString &sql)
 {
+    NotifyOutsideTraceSink(MaskKnownSecrets(sql));
     if (TracingActive())
         g_sink->Sql(MaskKnownSecrets(sql));
 }
