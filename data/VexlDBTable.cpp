@@ -501,10 +501,10 @@ void TVexlDBTable::InternalOpen()
     TVexlSQLConnection *c = conn();
     m_tableNameBeforeOpen = m_tableName;
     m_tableName = ReplaceMarker(m_tableName, QStringLiteral("<owner>"), c->Admin);
-    PrepareOpen();
     DisableControls();
     m_opening = true;
     try {
+        PrepareOpen();
         if (!c->IsPostgres() && !m_tableName.contains(QLatin1Char('.')))
             m_tableName = c->Admin + QLatin1Char('.') + m_tableName;
         UpdateTableName = m_tableName;
