@@ -6,6 +6,9 @@
 #include "VexlGlobalException.h"
 #include "ProcAnaliza.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+
 namespace {
 TableFileData workRows(const QVector<QVariantList> &rows)
 {
@@ -303,6 +306,29 @@ TEST_F(MasterDetailTest, DetailsFollowTheMasterWithTemporaryKeys)
     TablesInEdit = nullptr;
     m.Close();
     EXPECT_FALSE(linii.Active());
+}
+
+TEST_F(MasterDetailTest, MovesShowTheHourglassWhileTheNextDocumentLoads)
+{
+    auto c = connect();
+    describeProcs("FIRMA1.", true);
+    script->AddRows("TMP_FACT", workRows({{7, "antet"}}), false);
+    TVexlDBMasterTable m;
+    m.SetConnection(c.get());
+    m.SetTableName("TMP_FACT");
+    m.PackageName = "PKG_FACT";
+    int shape = -1;
+    m.MasterRecordSource = [&shape] {
+        shape = QGuiApplication::overrideCursor() ? int(QGuiApplication::overrideCursor()->shape()) : -1;
+        return 7;
+    };
+    m.Open();
+    EXPECT_EQ(shape, -1);
+    GuiApplication = true;
+    m.NetNext();
+    GuiApplication = false;
+    EXPECT_EQ(shape, int(Qt::WaitCursor));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr); // the cursor before the move is back
 }
 
 #include "SqlProperty.h"
