@@ -126,6 +126,12 @@ void SetWaitCursor()
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
+void RestoreCursor()
+{
+    if (QGuiApplication::overrideCursor())
+        QGuiApplication::restoreOverrideCursor();
+}
+
 void SetDefaultCursor()
 {
     while (QGuiApplication::overrideCursor())

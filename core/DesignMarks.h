@@ -50,6 +50,8 @@ void ShowBusyText(const QString &text);
 void HideBusyText();
 void SetWaitCursor();
 void SetDefaultCursor();
+// Gives back the cursor that was there before the last SetWaitCursor.
+void RestoreCursor();
 
 // Sets the object property of that name to the connection. True when set or when there is no such
 // property; False when the property refuses the value.

@@ -176,7 +176,8 @@ void OpenFileOrUrl(QWidget *form, const QString &caption, const QString &fileNam
     if (ext == QLatin1String("EXE") || ext == QLatin1String("BAT") || ext == QLatin1String("SH") || ext.isEmpty()) {
         const QString program = HasFolderPart(fileName) ? fileName : ExeDirFile(fileName);
         const qint64 pid = FindProcessByExeName(QFileInfo(program).fileName());
-        if (pid >= 0 && hooks().BringToFront && hooks().BringToFront(pid))
+        // A running copy comes to the front; one whose window cannot be reached (Wayland) is started again.
+        if (pid >= 0 && (hooks().BringToFront ? hooks().BringToFront(pid) : ForceForegroundWindow(FindMainWindowOfProcess(pid))))
             return;
         startProgram(program, QProcess::splitCommand(params.trimmed()));
         return;
@@ -195,6 +196,9 @@ QString HttpsGet(const QString &url)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setRawHeader("Accept", "text/html");
     request.setRawHeader("Content-Type", "text/html");
+    request.setHeader(QNetworkRequest::UserAgentHeader,
+                      QStringLiteral("Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+                                     "Chrome/136.0.0.0 Safari/537.36 Edg/136.0.0.0"));
     request.setTransferTimeout(5000);
     QNetworkReply *reply = manager.get(request);
     QEventLoop loop;
@@ -232,4 +236,31 @@ TGraphicClass FindGraphicClass(const QByteArray &b)
     if (le16(2) == 1)
         return TGraphicClass::Icon;
     return TGraphicClass::None;
+}
+
+bool GraphicFromBlob(const QByteArray &blob, QImage &graphic)
+{
+    graphic = QImage();
+    if (blob.isEmpty())
+        return false;
+    const char *format = nullptr;
+    switch (FindGraphicClass(blob)) {
+    case TGraphicClass::Tiff: format = "TIFF"; break;
+    case TGraphicClass::Bitmap: format = "BMP"; break;
+    case TGraphicClass::Jpeg: format = "JPG"; break;
+    case TGraphicClass::Png: format = "PNG"; break;
+    case TGraphicClass::Gif: format = "GIF"; break;
+    case TGraphicClass::Icon: format = "ICO"; break;
+    case TGraphicClass::Metafile:
+    case TGraphicClass::None: return false;
+    }
+    return graphic.loadFromData(blob, format);
+}
+
+quintptr PickMainWindow(const QVector<TTopWindowInfo> &windows, qint64 processId)
+{
+    for (const TTopWindowInfo &w : windows)
+        if (w.ProcessId == processId && (w.Shown || w.Minimized) && !w.Owned && !w.Tool)
+            return w.Id;
+    return 0;
 }

@@ -2,7 +2,9 @@
 // Opening files, programs and web addresses by their kind; the program picked for a document kind
 // is remembered in Defaults.Ini. Programs are started directly, never through a shell.
 #include <QByteArray>
+#include <QImage>
 #include <QString>
+#include <QVector>
 #include <functional>
 
 class QWidget;
@@ -21,6 +23,26 @@ QString GetBrowserPath();
 void OpenUrl(const QString &url);
 // Id of a running process whose program has that name (the last one found), -1 when none.
 qint64 FindProcessByExeName(const QString &exeName);
+
+// The main window of a process: the first top-level window that is shown or minimised, has no
+// owner, is no tool window and belongs to the process; 0 when none. Only X11 lets one program see
+// another's windows: under a Wayland session (or without a display) the answer is always 0.
+quintptr FindMainWindowOfProcess(qint64 processId);
+// Restores the window when minimised and asks the window manager to make it the active window;
+// true when it is active afterwards. X11 only (through the window manager's activation request);
+// Wayland gives no program the right to activate another's window, so there it is always false.
+bool ForceForegroundWindow(quintptr window);
+// What FindMainWindowOfProcess knows of one top-level window.
+struct TTopWindowInfo {
+    quintptr Id = 0;
+    qint64 ProcessId = -1;
+    bool Shown = false;     // mapped and viewable
+    bool Minimized = false; // iconic or hidden by the window manager
+    bool Owned = false;     // transient for another window
+    bool Tool = false;      // a tool, utility or toolbar window
+};
+// The rule of FindMainWindowOfProcess over the windows in stacking-list order.
+quintptr PickMainWindow(const QVector<TTopWindowInfo> &windows, qint64 processId);
 bool WaitFileReadable(const QString &fileName, int seconds);
 // The page's text; throws VexlException on a connection, time-out, TLS or status failure.
 QString HttpsGet(const QString &url);
@@ -28,6 +50,9 @@ QString HttpsGet(const QString &url);
 enum class TGraphicClass { None, Tiff, Bitmap, Jpeg, Png, Metafile, Gif, Icon };
 // The picture kind of a buffer by its first bytes; None below 44 bytes.
 TGraphicClass FindGraphicClass(const QByteArray &buffer);
+// The picture held in a field's bytes, of the kind its first bytes tell; false (and a null picture)
+// when the field is empty, the kind is unknown or the picture cannot be read (metafiles cannot).
+bool GraphicFromBlob(const QByteArray &blob, QImage &graphic);
 
 // What runs where the desktop would act: tests and headless runs replace them.
 struct TOpenHooks {

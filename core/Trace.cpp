@@ -36,6 +36,23 @@ QString MaskKnownSecrets(const QString &text)
     return secrets().isEmpty() ? text : MaskSecrets(text, secrets());
 }
 
+static TTraceTextCallback &outsideSink()
+{
+    static TTraceTextCallback callback;
+    return callback;
+}
+
+void SetOutsideTraceSink(TTraceTextCallback callback)
+{
+    outsideSink() = std::move(callback);
+}
+
+void NotifyOutsideTraceSink(const QString &text)
+{
+    if (outsideSink())
+        outsideSink()(text);
+}
+
 void SetTraceSink(ITraceSink *sink)
 {
     g_sink = sink;
@@ -62,8 +79,10 @@ bool TracingActive()
 
 void TraceLine(const QString &text)
 {
+    const QString masked = MaskKnownSecrets(text);
+    NotifyOutsideTraceSink(masked);
     if (ITraceSink *s = activeSink())
-        s->Line(MaskKnownSecrets(text), false);
+        s->Line(masked, false);
 }
 
 void TraceLineForced(const QString &text)
@@ -74,8 +93,10 @@ void TraceLineForced(const QString &text)
 
 void TraceSql(const QString &sql)
 {
+    const QString masked = MaskKnownSecrets(sql);
+    NotifyOutsideTraceSink(masked);
     if (ITraceSink *s = activeSink())
-        s->Sql(MaskKnownSecrets(sql));
+        s->Sql(masked);
 }
 
 void TraceSqlTime(const QString &text, qint64 elapsedMs)

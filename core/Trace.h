@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTime>
 
+#include <functional>
+
 class ITraceSink {
 public:
     virtual ~ITraceSink() = default;
@@ -19,6 +21,11 @@ public:
 
 void SetTraceSink(ITraceSink *sink);
 ITraceSink *TraceSink();
+// An outside receiver of the trace text (nothing in this program installs one): TraceLine and
+// TraceSql hand it their whole text, markup included, whether or not a trace window takes it.
+using TTraceTextCallback = std::function<void(const QString &text)>;
+void SetOutsideTraceSink(TTraceTextCallback callback);
+void NotifyOutsideTraceSink(const QString &text);
 
 bool TracingActive();
 void TraceLine(const QString &text);

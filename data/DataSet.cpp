@@ -713,35 +713,9 @@ QVariant TVexlField::ParseText(const QString &text) const
     }
 }
 
-namespace {
-// The original's zero date-time (30.12.1899 00:00, or the number 0) means "no date".
-bool isZeroDateTime(TFieldType type, const QVariant &v)
-{
-    if (type != TFieldType::DateTime && type != TFieldType::Date)
-        return false;
-    static const QDate zero(1899, 12, 30);
-    switch (v.typeId()) {
-    case QMetaType::QDateTime: return v.toDateTime() == QDateTime(zero, QTime(0, 0));
-    case QMetaType::QDate: return v.toDate() == zero;
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Double: return v.toDouble() == 0;
-    default: return false;
-    }
-}
-} // namespace
-
 void TVexlField::SetValue(const QVariant &v)
 {
     TVexlDataSet *ds = m_dataSet;
-    if (isZeroDateTime(m_def.type, v)) {
-        // A zero date goes in as null, and puts a browsing data set into edit as a typed value would.
-        if (ds->m_state == TDataSetState::dsBrowse)
-            ds->Edit();
-        if (ds->m_state == TDataSetState::dsEdit || ds->m_state == TDataSetState::dsInsert)
-            ds->setBufferValue(m_index, QVariant());
-        return;
-    }
     if (ds->m_state != TDataSetState::dsEdit && ds->m_state != TDataSetState::dsInsert)
         throw VexlException(QStringLiteral("Setul de date nu este in modul de editare"));
     if (ReadOnly)
@@ -941,7 +915,7 @@ void TVexlDataSet::buildFields()
     old.swap(m_fields);
     const QVector<TFieldDef> &defs = m_store->defs();
     for (int i = 0; i < defs.size(); ++i) {
-        auto f = std::make_unique<TVexlField>(this, i, defs[i]);
+        std::unique_ptr<TVexlField> f = CreateFieldObject(this, i, defs[i]);
         for (const auto &o : old)
             if (o->FieldName().compare(defs[i].name, Qt::CaseInsensitive) == 0 && o->DataType() == defs[i].type) {
                 f->DisplayLabel = o->DisplayLabel;
@@ -1736,4 +1710,19 @@ void TVexlMemTable::EmptyDataSet()
     SetStore(std::make_shared<TRowStore>(Store()->defs()));
     CommitUpdates();
     Refilter();
+}
+
+bool TVexlDataSet::RevertChange(int row)
+{
+    for (int i = 0; i < m_changeLog.size(); ++i) {
+        if (m_changeLog[i].row != row)
+            continue;
+        // Undone as CancelUpdates undoes everything, with only this row's entry in the log.
+        QVector<TChangeLogEntry> rest = m_changeLog;
+        m_changeLog = {rest.takeAt(i)};
+        CancelUpdates();
+        m_changeLog = rest;
+        return true;
+    }
+    return false;
 }

@@ -101,6 +101,7 @@ private:
 class TVexlField {
 public:
     TVexlField(TVexlDataSet *dataSet, int index, const TFieldDef &def);
+    virtual ~TVexlField() = default;
 
     TVexlDataSet *DataSet() const { return m_dataSet; }
     int Index() const { return m_index; }
@@ -134,7 +135,7 @@ public:
     QString EditText() const;    // formatted for typing over
 
     // Setters need the data set in edit or insert state.
-    void SetValue(const QVariant &v);
+    virtual void SetValue(const QVariant &v);
     // Parses the text by the field's type; refuses an invalid text with EConvertError.
     void SetAsString(const QString &text);
     void Clear();
@@ -150,6 +151,12 @@ private:
     int m_index;
     TFieldDef m_def;
 };
+
+// The class of the fields a data set makes for a column type: a plain TVexlField unless a class is
+// registered for the type (date-time columns have their own, VXDateTimeField.h).
+using TFieldClassFactory = std::function<std::unique_ptr<TVexlField>(TVexlDataSet *dataSet, int index, const TFieldDef &def)>;
+void RegisterFieldClass(TFieldType type, TFieldClassFactory factory);
+std::unique_ptr<TVexlField> CreateFieldObject(TVexlDataSet *dataSet, int index, const TFieldDef &def);
 
 // Observer of a data set through a data source: the data-aware controls and the grid.
 class TVexlDataLink {
@@ -291,6 +298,7 @@ public:
 
     // Filter
     void SetFilterRecord(TFilterRecord predicate);
+    TFilterRecord FilterRecord() const { return m_filter; }
     void SetFiltered(bool on);
     bool Filtered() const { return m_filtered; }
     void Refilter() { invalidateView(true); }
@@ -315,6 +323,8 @@ public:
     bool UpdatesPending() const { return !m_changeLog.isEmpty(); }
     void CommitUpdates() { m_changeLog.clear(); }
     void CancelUpdates(); // undoes every logged change
+    // Undoes the logged change of one row (row id) and forgets it; false when the row has none.
+    bool RevertChange(int row);
     // Sends the change log to where the rows came from; returns the number of failed changes.
     // The memory table has nowhere to send them and just commits.
     virtual int ApplyUpdates(int maxErrors = -1);
@@ -370,7 +380,7 @@ private:
     void buildFields();
     void invalidateView(bool keepPosition);
     void ensureView();
-    void checkActive() const;
+    virtual void checkActive() const;
     void checkBrowse();
     void updateData();
     void moveTo(int index, bool notify = true);

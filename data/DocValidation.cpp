@@ -53,10 +53,10 @@ QString ReplaceUserMarkers(const QString &text)
 
 TVexlDBTable *TblExtensieOf(const QObject *table, bool secondary)
 {
-    if (!table)
+    const auto *t = qobject_cast<const TVexlDBTable *>(table);
+    if (!t)
         return nullptr;
-    const QVariant v = table->property(secondary ? "TblExtensieSec" : "TblExtensie");
-    return qobject_cast<TVexlDBTable *>(v.value<QObject *>());
+    return secondary ? t->TblExtensieSec() : t->TblExtensie();
 }
 
 QStringList CurrentIndexFields(const TVexlDataSet *dataSet)

@@ -36,8 +36,7 @@ void ShowValidationText(const QString &text, const QString &caption, bool isErro
 // "<USER_GROUP>" (any case).
 QString ReplaceUserMarkers(const QString &text);
 
-// The extension tables of a document table, read from its "TblExtensie" and "TblExtensieSec"
-// properties (nil when it has none).
+// The extension tables of a document table (nil for anything that is none, or has none).
 TVexlDBTable *TblExtensieOf(const QObject *table, bool secondary = false);
 
 // Tables that server validation texts reference, keyed by their NumeTabla, each with the sorted

@@ -143,6 +143,24 @@ struct BoundParams {
     }
 };
 
+// The server type of a parameter of that data type; 0 (the server infers it) for text.
+Oid declaredOid(TFieldType type)
+{
+    switch (type) {
+    case TFieldType::SmallInt: return 21;
+    case TFieldType::Integer: return 23;
+    case TFieldType::LargeInt: return 20;
+    case TFieldType::Float: return 701;
+    case TFieldType::Decimal: return 1700;
+    case TFieldType::Boolean: return 16;
+    case TFieldType::Date: return 1082;
+    case TFieldType::Time: return 1083;
+    case TFieldType::DateTime: return 1114;
+    case TFieldType::Blob: return 17;
+    default: return 0;
+    }
+}
+
 // Fills the store from one result's rows (the whole result or one row in single-row mode).
 void appendRows(TRowStore &store, const PGresult *res)
 {
@@ -424,7 +442,14 @@ qint64 TPgDriver::ExecuteArray(const QString &sql, const QVector<TVexlParams> &r
 {
     checkConnected();
     const TSqlParamText conv = ConvertSqlParams(sql, true);
-    PGresult *prep = PQprepare(m_conn, "", conv.sql.toUtf8().constData(), 0, nullptr);
+    // The parameters take the types their callers gave them: a value in a select list (the batch
+    // update of the work tables) has no column to take its type from.
+    std::vector<Oid> types(size_t(conv.names.size()), 0);
+    if (!rows.isEmpty())
+        for (int i = 0; i < conv.names.size(); ++i)
+            if (const TVexlParam *p = rows.first().FindParam(conv.names[i]))
+                types[size_t(i)] = declaredOid(p->DataType);
+    PGresult *prep = PQprepare(m_conn, "", conv.sql.toUtf8().constData(), int(types.size()), types.data());
     if (PQresultStatus(prep) != PGRES_COMMAND_OK)
         raise(prep);
     PQclear(prep);

@@ -31,3 +31,11 @@ public:
 private:
     QPointer<TVexlDBEventStub> m_stub; // the stub belongs to the view definition and may go first
 };
+
+// The proxy a data-entry form makes for itself ("TMP_EventProxy"): never written with the form.
+class TNotPersistentEventProxy : public TVexlDBEventProxy {
+    Q_OBJECT
+public:
+    using TVexlDBEventProxy::TVexlDBEventProxy;
+    bool Persistent() const override { return false; }
+};

@@ -2,14 +2,20 @@
 
 #include "DbUtils.h"
 #include "DesignMarks.h"
+#include "Globals.h"
 #include "LocalSql.h"
 #include "MessageDialog.h"
+#include "ProgramFolder.h"
 #include "TextModules.h"
 #include "Trace.h"
+#include "VexlDBDataView.h"
 #include "VexlDBStoredProc.h"
 #include "VexlSqlConnection.h"
 
-#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTextStream>
 
 // ---------------------------------------------------------------- master
 
@@ -94,8 +100,8 @@ void TVexlDBMasterTable::orderDetailsByLevel()
     for (int p = 0; p + 1 < m_details.size(); ++p) {
         int best = -1, bestLevel = 0;
         for (int i = p; i < m_details.size(); ++i)
-            if (m_details[i] && m_details[i]->Level > bestLevel) {
-                bestLevel = m_details[i]->Level;
+            if (m_details[i] && m_details[i]->Level() > bestLevel) {
+                bestLevel = m_details[i]->Level();
                 best = i;
             }
         if (best > p)
@@ -167,6 +173,74 @@ void TVexlDBMasterTable::DoAfterOpen()
     orderDetailsByLevel();
     OpenDetails();
     TVexlDBTable::DoAfterOpen();
+    AfterOpenDetails();
+}
+
+void TVexlDBMasterTable::AfterOpenDetails()
+{
+    for (const auto &d : m_details)
+        if (d)
+            d->AfterOpenDetails();
+}
+
+void TVexlDBMasterTable::RefreshDetailsClone()
+{
+    for (const auto &d : m_details)
+        if (d)
+            d->RefreshClone();
+}
+
+void TVexlDBMasterTable::RefreshRows()
+{
+    TVexlDBTable::RefreshRows();
+    RefreshDetails();
+}
+
+void TVexlDBMasterTable::RefreshDetails()
+{
+    for (const auto &d : m_details) {
+        if (!d || !d->Active())
+            continue;
+        try {
+            d->RefreshRows();
+        } catch (const VexlException &e) {
+            // A detail whose cursor lost its place is read again with the next document; the others go on.
+            if (!e.message().contains(QLatin1String("Bookmark is not found")) && !e.message().contains(QLatin1String("Inregistrarea nu mai exista")))
+                throw;
+            DbTraceLine(d->objectName() + QStringLiteral(" : ") + e.message() + QStringLiteral("Eroare RefreshDetails"));
+        }
+    }
+}
+
+void TVexlDBMasterTable::withHourglass(const std::function<void()> &move)
+{
+    const bool shown = GuiApplication;
+    SetWaitCursor();
+    const auto restore = qScopeGuard([shown] {
+        if (shown)
+            RestoreCursor();
+    });
+    move();
+}
+
+void TVexlDBMasterTable::NetFirst()
+{
+    withHourglass([this] { TVexlDBTable::NetFirst(); });
+}
+
+void TVexlDBMasterTable::NetLast()
+{
+    withHourglass([this] { TVexlDBTable::NetLast(); });
+}
+
+void TVexlDBMasterTable::NetNext()
+{
+    withHourglass([this] { TVexlDBTable::NetNext(); });
+}
+
+void TVexlDBMasterTable::NetPrev()
+{
+    withHourglass([this] { TVexlDBTable::NetPrev(); });
 }
 
 void TVexlDBMasterTable::InternalClose()
@@ -291,19 +365,178 @@ void TVexlDBMasterTable::NetPost()
             throw EAbort();
         ValidateExtensii();
     }
+    if (TestNetPost)
+        writeNetPostSnapshot();
     const bool wasInsert = NetState() == TVexlDBNetState::dsNetInsert;
     QVariant viewCode;
     if (CurrentViewDataset && CurrentViewDataset->Active() && CurrentViewDataset->FieldCount() > 0)
         viewCode = CurrentViewDataset->Fields(0)->Value();
     TVexlDBTable::NetPost();
+    if (TestNetPost)
+        compareNetPostSnapshot();
     if (!wasInsert && CurrentViewDataset && CurrentViewDataset->Active() && CurrentViewDataset->FieldCount() > 0)
         CurrCodeIsLost = CurrentViewDataset->Fields(0)->Value() != viewCode;
     try {
         const QString upper = TableName().toUpper();
         const int tmp = upper.indexOf(QLatin1String("TMP_"));
-        if (tmp >= 0 && FieldCount() > 0)
-            ClearServerTextCacheFor(upper.mid(tmp + 4), Fields(0)->AsLargeInt());
+        if (tmp >= 0) {
+            if (FieldCount() > 0)
+                ClearServerTextCacheFor(upper.mid(tmp + 4), Fields(0)->AsLargeInt());
+            if (auto *props = qobject_cast<TVexlDBDataViewProps *>(CurrentView()))
+                props->MustResetCache = true;
+        }
     } catch (const VexlException &) {
+    }
+}
+
+// ---------------------------------------------------------------- test snapshots
+
+namespace {
+const QString NetPostFolder = QStringLiteral("NetPOST");
+
+// The table's name after "TMP_" (the whole name when there is none).
+QString snapshotName(const TVexlDBTable *t)
+{
+    const QString name = t->TableName();
+    const int p = name.toUpper().indexOf(QLatin1String("TMP_"));
+    return p >= 0 ? name.mid(p + 4) : name;
+}
+
+QString snapshotPath(const QString &name)
+{
+    return ProgramFolder() + QLatin1Char('/') + NetPostFolder + QLatin1Char('/') + name + QStringLiteral(".FDS");
+}
+
+// One (field, value) row per field of the current record.
+void addRecord(TVexlMemTable &snap, TVexlDataSet *ds)
+{
+    for (int f = 0; f < ds->FieldCount(); ++f) {
+        snap.Append();
+        snap.Fields(0)->SetValue(ds->Fields(f)->FieldName());
+        snap.Fields(1)->SetValue(ds->Fields(f)->AsString());
+        snap.Post();
+    }
+}
+
+void makeSnapshotTable(TVexlMemTable &snap)
+{
+    snap.FieldDefs = {{QStringLiteral("FN"), TFieldType::String, 50}, {QStringLiteral("FV"), TFieldType::String, 500}};
+    snap.CreateDataSet();
+}
+
+bool sameSnapshotValue(const QString &a, const QString &b)
+{
+    const auto blankish = [](const QString &x, const QString &y) {
+        return x.isEmpty() && (y == QLatin1String("0") || y == QLatin1String("?"));
+    };
+    return a == b || blankish(a, b) || blankish(b, a);
+}
+} // namespace
+
+void TVexlDBMasterTable::writeNetPostSnapshot()
+{
+    QDir().mkpath(ProgramFolder() + QLatin1Char('/') + NetPostFolder);
+    TVexlMemTable snap;
+    makeSnapshotTable(snap);
+    if (Active() && !IsEmpty())
+        addRecord(snap, this);
+    snap.SaveToFile(snapshotPath(snapshotName(this)));
+    for (const auto &d : m_details) {
+        if (!d || !d->Active())
+            continue;
+        snap.EmptyDataSet();
+        d->CheckBrowseMode();
+        const TBookmark bm = d->GetBookmark();
+        d->DisableControls();
+        for (d->First(); !d->Eof(); d->Next())
+            addRecord(snap, d);
+        if (bm >= 0 && d->BookmarkValid(bm))
+            d->GotoBookmark(bm);
+        d->EnableControls();
+        snap.SaveToFile(snapshotPath(snapshotName(d)));
+    }
+}
+
+void TVexlDBMasterTable::compareNetPostSnapshot()
+{
+    const QString ignorePath = ProgramFolder() + QLatin1Char('/') + NetPostFolder + QLatin1Char('/') + snapshotName(this) +
+                               QStringLiteral("_IGNORE.TXT");
+    QStringList ignored;
+    {
+        QFile f(ignorePath);
+        if (f.open(QIODevice::ReadOnly | QIODevice::Text))
+            ignored = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (QString &line : ignored)
+            line = line.trimmed();
+    }
+    const int loaded = ignored.size();
+    const auto isIgnored = [&ignored](const QString &entry) {
+        return ignored.contains(entry, Qt::CaseInsensitive);
+    };
+    // Walks a table's snapshot beside its rows now; skip leading fields of every record.
+    const auto compare = [&](TVexlDBTable *t, int skip, bool allRows) {
+        const QString table = snapshotName(t);
+        TVexlMemTable snap;
+        if (!snap.LoadFromFile(snapshotPath(table)))
+            return;
+        QStringList now;
+        QStringList names;
+        if (allRows) {
+            const TBookmark bm = t->GetBookmark();
+            t->DisableControls();
+            for (t->First(); !t->Eof(); t->Next())
+                for (int f = 0; f < t->FieldCount(); ++f) {
+                    names << t->Fields(f)->FieldName();
+                    now << t->Fields(f)->AsString();
+                }
+            if (bm >= 0 && t->BookmarkValid(bm))
+                t->GotoBookmark(bm);
+            t->EnableControls();
+        } else if (t->Active() && !t->IsEmpty()) {
+            for (int f = 0; f < t->FieldCount(); ++f) {
+                names << t->Fields(f)->FieldName();
+                now << t->Fields(f)->AsString();
+            }
+        }
+        QStringList before, beforeNames;
+        for (snap.First(); !snap.Eof(); snap.Next()) {
+            beforeNames << snap.Fields(0)->AsString();
+            before << snap.Fields(1)->AsString();
+        }
+        const int perRecord = qMax(1, t->FieldCount());
+        const int total = qMax(before.size(), now.size());
+        for (int i = 0; i < total; ++i) {
+            if (i % perRecord < skip)
+                continue;
+            const QString field = i < names.size() ? names[i] : beforeNames.value(i);
+            const QString entry = table + QLatin1Char('.') + field;
+            const QString oldValue = before.value(i), newValue = now.value(i);
+            if (sameSnapshotValue(oldValue, newValue) || isIgnored(entry))
+                continue;
+            const QString diff = QStringLiteral("[") + oldValue + QStringLiteral("] <> [") + newValue + QLatin1Char(']');
+            const int answer = MessageDialog(entry.toUpper() + QStringLiteral("#: ") + diff + QStringLiteral("...##IGNORE field?#"),
+                                             QString(), mtConfirmation, mbYesNoCancel, mbYes);
+            if (answer == mrYes)
+                ignored << entry;
+            else
+                TraceLineForced(QStringLiteral("ErrValue: ") + entry.toUpper() + QStringLiteral(": ") + diff);
+        }
+    };
+    compare(this, 1, false);
+    for (const auto &d : m_details) {
+        if (!d || !d->Active())
+            continue;
+        const QString table = snapshotName(d);
+        if (table.contains(QLatin1String("INITIAL"), Qt::CaseInsensitive) || isIgnored(table + QStringLiteral(".IGNORE")))
+            continue;
+        compare(d, 2, true);
+    }
+    if (ignored.size() > loaded) {
+        ignored.sort(Qt::CaseInsensitive);
+        ignored.removeDuplicates();
+        QFile f(ignorePath);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+            f.write(ignored.join(QLatin1Char('\n')).toUtf8() + '\n');
     }
 }
 
@@ -371,12 +604,51 @@ void TVexlDBDetailTable::DoBeforeInsert()
 
 void TVexlDBDetailTable::DoNewRecord()
 {
-    if (FieldCount() == 0)
+    InitCloneKeys(this);
+}
+
+void TVexlDBDetailTable::InitCloneKeys(TVexlDataSet *dataSet)
+{
+    if (!dataSet || dataSet->FieldCount() == 0)
         return;
-    Fields(0)->SetValue(NextPKValue());
-    if (!MasterKeyField.isEmpty() && m_master && m_master->Active() && m_master->FieldCount() > 0)
-        if (TVexlField *f = FindField(MasterKeyField))
-            f->SetValue(m_master->Fields(0)->AsLargeInt());
+    dataSet->Fields(0)->SetValue(NextPKValue());
+    TVexlDataSet *master = MasterSource ? MasterSource->DataSet() : nullptr;
+    if (!master || !master->Active() || MasterFields.isEmpty() || IndexFieldNames().isEmpty())
+        return;
+    const QStringList index = IndexFieldNames().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QStringList masterFields = MasterFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (int i = 0; i < index.size() && i < masterFields.size(); ++i) {
+        TVexlField *to = dataSet->FindField(index[i].section(QLatin1Char(':'), 0, 0).trimmed());
+        TVexlField *from = master->FindField(masterFields[i].trimmed());
+        if (to && from)
+            to->SetValue(from->AsLargeInt());
+    }
+}
+
+void TVexlDBDetailTable::RefreshClone()
+{
+    SetFiltered(false);
+    if (HasClone())
+        Clone()->SetFiltered(false);
+    if (HasClone1())
+        Clone1()->SetFiltered(false);
+    SyncClones();
+}
+
+void TVexlDBDetailTable::DoAfterOpen()
+{
+    TVexlDBTable::DoAfterOpen();
+    Clone();
+}
+
+void TVexlDBDetailTable::RefreshRows()
+{
+    // The clones are made again on the new rows, with their order and filter.
+    SaveStateClone();
+    ReleaseClone();
+    TVexlDBTable::RefreshRows();
+    RealocaClone();
+    RestoreStateClone();
 }
 
 void TVexlDBDetailTable::InternalClose()
@@ -434,7 +706,7 @@ void TVexlDBDetailTable::NetRefresh()
 {
     try {
         if (Active())
-            ReadRowsAgain();
+            RefreshRows();
     } catch (const VexlException &) {
         // a detail that cannot be read again keeps what it shows
     }

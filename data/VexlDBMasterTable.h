@@ -27,7 +27,13 @@ public:
     void OpenDetails();
     void CloseDetails();
     void EditDetails();
-    void RefreshDetailsClone() {}
+    // Every detail's clones see its whole current rows again.
+    void RefreshDetailsClone();
+    // Every detail reads its rows again; a detail that lost its bookmark is traced and skipped.
+    void RefreshDetails();
+    // The master's rows and then every detail's read again.
+    void RefreshRows() override;
+    void AfterOpenDetails() override;
 
     std::function<void(TVexlDBMasterTable *, bool &canPost)> OnValidatePost;
     QString ClearTempsName;
@@ -74,6 +80,11 @@ public:
     void NetPost() override;
     void ClearTable() override;
     void ClearDetails();
+    // The moves show the hourglass while the next document loads.
+    void NetFirst() override;
+    void NetLast() override;
+    void NetNext() override;
+    void NetPrev() override;
 
 protected:
     void NetPostDetails() override;
@@ -86,6 +97,10 @@ protected:
 
 private:
     void orderDetailsByLevel();
+    void withHourglass(const std::function<void()> &move);
+    // The snapshots of TestNetPost: written before a post, compared with the posted document after it.
+    void writeNetPostSnapshot();
+    void compareNetPostSnapshot();
     QVector<QPointer<TVexlDBDetailTable>> m_details;
     void buildReplaceFldList();
     bool checkMandatoryFields();
@@ -108,13 +123,16 @@ public:
     virtual void SetMasterTable(TVexlDBMasterTable *value);
     std::function<void(TVexlDBDetailTable *, qint64 cod)> OnMasterChange;
     void MasterChanged(qint64 cod);
-    // The detail's depth in a chain of documents (deeper ones open first); -1 = unknown.
-    int Level = -1;
 
     qint64 GetMasterRecord() override;
     int NextPKValue() { return --m_pkValue; }
-    // The row field that takes the master's key on new rows (empty = none).
-    QString MasterKeyField;
+    // A new row (of the detail or of its Clone) takes the next temporary key in its first field and,
+    // with a master source, master fields and index field names, the master's key in its index field.
+    void InitCloneKeys(TVexlDataSet *dataSet) override;
+    // Drops the filter of the detail and of both clones and lets the clones see every row again.
+    void RefreshClone();
+    // Read again with its clones made anew on the new rows (order and filter kept).
+    void RefreshRows() override;
 
     void LoadProcParams() override;
     void NetEdit() override;
@@ -138,6 +156,7 @@ protected:
     void DoBeforeInsert() override;
     void DoNewRecord() override;
     void InternalClose() override;
+    void DoAfterOpen() override;
 
 private:
     void checkMasterEditing();

@@ -13,17 +13,44 @@ const std::array<QColor, 8> DocumentColors = {QColor(129, 153, 211), QColor(84, 
                                               QColor(123, 119, 164), QColor(188, 118, 129), QColor(114, 175, 135),
                                               QColor(199, 193, 157), QColor(119, 196, 174)};
 
-TVexlDBModule::TVexlDBModule(QObject *owner, TVexlSQLConnection *useConnection) : QObject(owner), m_connection(useConnection)
+namespace {
+QList<TVexlDBModule *> &liveModules()
 {
+    static QList<TVexlDBModule *> modules;
+    return modules;
+}
+} // namespace
+
+QList<TVexlDBModule *> TVexlDBModule::LiveModules()
+{
+    return liveModules();
+}
+
+TVexlDBModule::TVexlDBModule(QObject *owner, TVexlSQLConnection *useConnection, bool designing)
+    : QObject(owner), m_connection(useConnection), m_designing(designing)
+{
+    liveModules().append(this);
+    if (designing) {
+        // A module being designed holds a stand-in connection, so that no real one is ever stored with it.
+        m_designConnection = new TNotPersistentSQLConnection(this);
+        m_designConnection->setObjectName(QStringLiteral("TMP_SQLConnection"));
+        m_connection = m_designConnection;
+        return;
+    }
     ActivateTables(true);
 }
 
 TVexlDBModule::~TVexlDBModule()
 {
+    liveModules().removeAll(this);
     m_destroying = true;
-    try {
-        ActivateTables(false);
-    } catch (const VexlException &) {
+    if (m_designing) {
+        delete m_designConnection.data();
+    } else {
+        try {
+            ActivateTables(false);
+        } catch (const VexlException &) {
+        }
     }
     if (m_holder && *m_holder == this)
         *m_holder = nullptr;
@@ -88,9 +115,9 @@ void TVexlDBModule::Reset_TblExtensions()
     TVexlDBMasterTable *master = MasterTable();
     if (!master)
         return;
-    const auto clear = [](QObject *table) {
-        table->setProperty("TblExtensie", QVariant::fromValue<QObject *>(nullptr));
-        table->setProperty("TblExtensieSec", QVariant::fromValue<QObject *>(nullptr));
+    const auto clear = [](TVexlDBTable *table) {
+        table->SetTblExtensie(nullptr);
+        table->SetTblExtensieSec(nullptr);
     };
     clear(master);
     for (int i = 0; i < master->DetailCount(); ++i)

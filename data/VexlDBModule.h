@@ -2,6 +2,8 @@
 // A shared data module: the views and document tables of one application module, allocated by the
 // forms that need it and freed with its last release. Module variables are kept per connection,
 // because one module serves documents opened side by side on different connections.
+#include "VexlSqlConnection.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QHash>
@@ -12,14 +14,24 @@
 #include <exception>
 #include <functional>
 
-class TVexlSQLConnection;
 class TVexlDBTable;
 class TVexlDBMasterTable;
+
+// A connection that is never written with what holds it and starts without a name: the stand-in
+// connection of a data module being designed.
+class TNotPersistentSQLConnection : public TVexlSQLConnection {
+    Q_OBJECT
+public:
+    using TVexlSQLConnection::TVexlSQLConnection;
+    bool Persistent() const { return false; }
+};
 
 class TVexlDBModule : public QObject {
     Q_OBJECT
 public:
-    explicit TVexlDBModule(QObject *owner = nullptr, TVexlSQLConnection *useConnection = nullptr);
+    // A module made inside a designer (designing) opens nothing and works on a stand-in connection
+    // named "TMP_SQLConnection".
+    explicit TVexlDBModule(QObject *owner = nullptr, TVexlSQLConnection *useConnection = nullptr, bool designing = false);
     ~TVexlDBModule() override;
 
     // Shares one module through the variable that holds it: made on first use, one more use after.
@@ -56,6 +68,8 @@ public:
             delete module; // the destructor clears the holder
     }
     int UseCount() const { return m_uses; }
+    // Every module that exists now, in the order they were made (the trace window lists them).
+    static QList<TVexlDBModule *> LiveModules();
     static QString AdminOf(TVexlSQLConnection *connection);
     // Drops one use from a holder that does not know the module's variable (a detailed view when it
     // is freed); the last use frees the module.
@@ -66,6 +80,7 @@ public:
     std::function<void(TVexlDBModule *)> OnAlloc;
 
     TVexlSQLConnection *SQLConnection() const { return m_connection; }
+    bool Designing() const { return m_designing; }
     // Passes the connection to every table, query and procedure of the module.
     void SetSQLConnection(TVexlSQLConnection *connection);
     QString LastAdmin;
@@ -118,6 +133,8 @@ private:
     bool m_destroying = false;
     TVexlDBModule **m_holder = nullptr;
     TVexlSQLConnection *m_connection = nullptr;
+    bool m_designing = false;
+    QPointer<TVexlSQLConnection> m_designConnection;
     QHash<QString, qint64> m_ints;
     QHash<QString, QString> m_strs;
     QHash<QString, bool> m_bools;

@@ -3,6 +3,7 @@
 #include "Globals.h"
 #include "SqlText.h"
 #include "Trace.h"
+#include "VexlDBModule.h"
 #include "VexlSqlConnection.h"
 
 #include <QCoreApplication>
@@ -46,8 +47,17 @@ QString TVexlDBSQLTable::PrepareSqlText(const QString &text) const
     return ReplaceMarker(text, QStringLiteral("<owner>"), c->Admin);
 }
 
+void TVexlDBSQLTable::AdoptModuleConnection()
+{
+    if (m_connection)
+        return;
+    if (auto *module = qobject_cast<TVexlDBModule *>(parent()))
+        m_connection = module->SQLConnection();
+}
+
 void TVexlDBSQLTable::InternalOpen()
 {
+    AdoptModuleConnection();
     TVexlSQLConnection *c = connection();
     if (RestServerMode && !RestServerSkipQueryWarning && c == MainConnection)
         DbTraceLine(QStringLiteral("Atentie, apel din RestServer pe conexiunea principala"));
@@ -66,7 +76,7 @@ void TVexlDBSQLTable::InternalOpen()
         m_txStarted = true;
     }
     try {
-        SetStore(c->OpenSQL(text, Params));
+        SetStore(AdaptRows(c->OpenSQL(text, Params)));
     } catch (...) {
         if (m_txStarted) {
             m_txStarted = false;
@@ -83,9 +93,12 @@ void TVexlDBSQLTable::DoAfterOpen()
 {
     if (TracingActive())
         DbTraceSqlTime(QString(), QDateTime::currentMSecsSinceEpoch() - m_openStarted);
+    TVexlSQLConnection *c = m_connection ? m_connection : MainConnection;
+    const bool pg = c ? c->IsPostgres() : PostgresMode;
     for (int i = 0; i < FieldCount(); ++i) {
         Fields(i)->ReadOnly = false;
-        Fields(i)->Required = false;
+        if (pg)
+            Fields(i)->Required = false;
     }
     if (m_txStarted) {
         m_txStarted = false;
@@ -126,7 +139,7 @@ void TVexlDBSQLTable::ReadRowsAgain()
     const QString text = PrepareSqlText(m_sql);
     if (TracingActive())
         DbTraceSql(c->Mask(text));
-    ReplaceRows(c->OpenSQL(text, Params));
+    ReplaceRows(AdaptRows(c->OpenSQL(text, Params)));
 }
 
 qint64 TVexlDBSQLTable::ExecSQL()
@@ -168,14 +181,17 @@ int TVexlDBSQLTable::ApplyUpdates(int maxErrors)
     for (const QString &k : KeyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         keys << FieldByName(k.trimmed())->Index();
     if (keys.isEmpty()) // without a key every old value (but large ones) finds the row
-        for (int f = 0; f < FieldCount(); ++f)
+        for (int f = 0; f < UpdatableFieldCount(); ++f)
             if (Fields(f)->DataType() != TFieldType::Blob && Fields(f)->DataType() != TFieldType::Memo)
                 keys << f;
     std::shared_ptr<TRowStore> store = Store();
+    const int updatable = UpdatableFieldCount();
     int errors = 0;
     QString firstError;
+    QVector<int> reverted;
+    const QVector<TChangeLogEntry> changes = ChangeLog();
     c->StartTransaction();
-    for (const TChangeLogEntry &e : ChangeLog()) {
+    for (const TChangeLogEntry &e : changes) {
         TVexlParams p;
         QString sql;
         const auto keyWhere = [&]() {
@@ -193,7 +209,7 @@ int TVexlDBSQLTable::ApplyUpdates(int maxErrors)
         };
         if (e.kind == TUpdateKind::Inserted) {
             QStringList cols, vals;
-            for (int f = 0; f < FieldCount(); ++f) {
+            for (int f = 0; f < updatable; ++f) {
                 if (store->isNull(e.row, f))
                     continue;
                 cols << quote(Fields(f)->FieldName());
@@ -203,7 +219,7 @@ int TVexlDBSQLTable::ApplyUpdates(int maxErrors)
             sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(QStringLiteral(", ")), vals.join(QStringLiteral(", ")));
         } else if (e.kind == TUpdateKind::Modified) {
             QStringList sets;
-            for (int f = 0; f < FieldCount(); ++f) {
+            for (int f = 0; f < updatable; ++f) {
                 const QVariant now = store->value(e.row, f), old = e.oldValues.value(f);
                 if (now == old && now.isNull() == old.isNull())
                     continue;
@@ -216,20 +232,39 @@ int TVexlDBSQLTable::ApplyUpdates(int maxErrors)
         } else {
             sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, keyWhere());
         }
+        // With a handler each change has its own savepoint, so that a refused one leaves the
+        // transaction usable for the next.
+        const bool ownSavepoint = bool(OnReconcileError);
         try {
             if (TracingActive())
                 DbTraceSql(sql);
+            if (ownSavepoint)
+                c->StartTransaction();
             c->ExecSQL(sql, p);
+            if (ownSavepoint)
+                c->Commit();
         } catch (const VexlException &ex) {
+            if (ownSavepoint)
+                c->Rollback();
             if (firstError.isEmpty())
                 firstError = ex.message();
             ++errors;
+            if (OnReconcileError) {
+                TReconcileAction action = TReconcileAction::Skip;
+                OnReconcileError(this, e, ex, action);
+                if (action == TReconcileAction::Cancel)
+                    reverted << e.row;
+            }
             if (maxErrors >= 0 && errors > maxErrors)
                 break;
         }
     }
+    for (int row : reverted)
+        RevertChange(row);
     if (errors > 0) {
         c->Rollback();
+        if (OnReconcileError)
+            return errors;
         throw VexlException(firstError);
     }
     c->Commit();

@@ -11,6 +11,11 @@ class TVexlDBSQLTable;
 
 using TVexlDBBindParams = std::function<void(QObject *sender, TVexlParams &params)>;
 
+// What becomes of a cached change that the server refused while the changes are applied row by row.
+enum class TReconcileAction { Skip, Cancel };
+using TVexlReconcileError =
+    std::function<void(TVexlDBSQLTable *table, const TChangeLogEntry &change, const VexlException &error, TReconcileAction &action)>;
+
 class TVexlDBSQLTable : public TVexlDataSet {
     Q_OBJECT
 public:
@@ -46,14 +51,24 @@ public:
     void ReadRowsAgain();
 
     // A memory table on the same rows, made on first use and freed when the query closes.
-    TVexlDataSet *Clone();
+    virtual TVexlDataSet *Clone();
 
+    // Without a reconcile handler the first refused change fails the whole apply (rolled back). With
+    // one, each change runs on its own savepoint, every refused one goes to the handler, and the
+    // result is the number refused (the apply is rolled back when there is any).
     int ApplyUpdates(int maxErrors = -1) override;
+    TVexlReconcileError OnReconcileError;
 
 protected:
     void InternalOpen() override;
     void InternalClose() override;
     void DoAfterOpen() override;
+    // The rows as read from the server, before the data set takes them (a descendant adds columns).
+    virtual std::shared_ptr<TRowStore> AdaptRows(std::shared_ptr<TRowStore> rows) { return rows; }
+    // How many leading fields come from the server and go back to it when changes are applied.
+    virtual int UpdatableFieldCount() const { return FieldCount(); }
+    // Without a connection of its own, a query of a data module takes the module's.
+    void AdoptModuleConnection();
 
 private:
     TVexlSQLConnection *connection() const;

@@ -1,6 +1,7 @@
 #include "VexlDBStoredProc.h"
 
 #include "Globals.h"
+#include "ProcAnaliza.h"
 #include "SqlText.h"
 #include "Trace.h"
 #include "VexlSqlConnection.h"
@@ -163,10 +164,12 @@ void TVexlDBStoredProc::executeCall(Driver *driver, const QStringList &secrets, 
 
 void TVexlDBStoredProc::ExecProc()
 {
+    StartProcTiming(ProcProfiler, QStringLiteral("TVexlDBStoredProc.Execproc"));
     if (RunOnThread)
         ExecProcOnThread();
     else
         ExecuteOnce();
+    StopProcTiming(ProcProfiler, QStringLiteral("TVexlDBStoredProc.Execproc"));
 }
 
 void TVexlDBStoredProc::ExecProcOnThread()
@@ -201,6 +204,7 @@ void TVexlDBStoredProc::ExecProcOnThread()
 
 void TVexlDBStoredProc::InternalOpen()
 {
+    StartProcTiming(ProcProfiler, QStringLiteral("TVexlDBStoredProc.Open"));
     TVexlSQLConnection *c = connection();
     if (RestServerMode && !RestServerSkipQueryWarning && c == MainConnection)
         DbTraceLine(QStringLiteral("Atentie, apel din RestServer pe conexiunea principala"));
@@ -222,4 +226,5 @@ void TVexlDBStoredProc::DoAfterOpen()
                                    : QString();
         DbTraceSqlTime(result, QDateTime::currentMSecsSinceEpoch() - m_started);
     }
+    StopProcTiming(ProcProfiler, QStringLiteral("TVexlDBStoredProc.Open"));
 }

@@ -9,6 +9,7 @@
 #include "DbUtils.h"
 #include "Globals.h"
 #include "MessageDialog.h"
+#include "ProcAnaliza.h"
 #include "SettingsFiles.h"
 #include "SqlProperty.h"
 #include "SqlText.h"
@@ -40,6 +41,35 @@ void ReadApplyUpdatesMarkers()
     TestNetPost = FileExistsInExeDir(QStringLiteral("TestNetPost.dat"));
 }
 
+void TFieldDefList::AddField(const QString &FieldName, TFieldType FieldType, int Size, int Precision)
+{
+    TFieldDef d;
+    d.name = FieldName;
+    d.type = FieldType;
+    d.size = Size;
+    d.precision = Precision;
+    m_items.append(d);
+}
+
+QVector<TFieldDef> TFieldDefList::FieldsToAdd() const
+{
+    QVector<TFieldDef> out;
+    for (TFieldDef d : m_items) {
+        switch (d.type) {
+        case TFieldType::String: break;
+        case TFieldType::SmallInt:
+        case TFieldType::Integer: d.type = TFieldType::Integer; break;
+        case TFieldType::Float: break;
+        case TFieldType::Date:
+        case TFieldType::DateTime: d.type = TFieldType::DateTime; break;
+        case TFieldType::Decimal: break;
+        default: continue;
+        }
+        out << d;
+    }
+    return out;
+}
+
 TVexlDBTable::TVexlDBTable(QObject *owner) : TVexlDBSQLTable(owner)
 {
     CachedUpdates = true;
@@ -47,6 +77,9 @@ TVexlDBTable::TVexlDBTable(QObject *owner) : TVexlDBSQLTable(owner)
         m_procs[k] = new TVexlDBStoredProc(this);
         m_procNames[k] = QLatin1String(VexlDBTableSPs[k].SPName);
     }
+    OnReconcileError = [this](TVexlDBSQLTable *, const TChangeLogEntry &change, const VexlException &error, TReconcileAction &action) {
+        reconcileError(change, error, action);
+    };
 }
 
 TVexlDBTable::~TVexlDBTable()
@@ -54,6 +87,199 @@ TVexlDBTable::~TVexlDBTable()
     // Whoever listened may be gone already: a table being destroyed tells nobody.
     OnNetStateChange = nullptr;
     Close();
+    delete m_clone.data();
+    delete m_clone1.data();
+}
+
+int TVexlDBTable::ParentFormIdent() const
+{
+    if (auto *props = qobject_cast<TVexlDBDataViewProps *>(m_currentView.data()))
+        return props->FormIdent();
+    return 1;
+}
+
+QObject *TVexlDBTable::CurrentEditForm() const
+{
+    if (auto *props = qobject_cast<TVexlDBDataViewProps *>(m_currentView.data()))
+        return props->EditForm();
+    return nullptr;
+}
+
+int TVexlDBTable::Level() const
+{
+    if (m_level != -1)
+        return m_level;
+    if (MasterSource)
+        if (auto *master = qobject_cast<TVexlDBTable *>(MasterSource->DataSet()); master && master != this)
+            return master->Level() + 1;
+    return -1;
+}
+
+namespace {
+// The table that leaves the slot serves no more as an extension; the one that takes it does.
+void setExtension(QPointer<TVexlDBTable> &slot, TVexlDBTable *value)
+{
+    if (slot)
+        slot->isCustomTable = false;
+    slot = value;
+    if (value)
+        value->isCustomTable = true;
+}
+} // namespace
+
+void TVexlDBTable::SetTblExtensie(TVexlDBTable *value)
+{
+    setExtension(m_tblExtensie, value);
+}
+
+void TVexlDBTable::SetTblExtensieSec(TVexlDBTable *value)
+{
+    setExtension(m_tblExtensieSec, value);
+}
+
+void TVexlDBTable::checkActive() const
+{
+    // A work table is no use before its first document is loaded or after it closed.
+    if (!Active() || (m_netState == TVexlDBNetState::dsNetInactive && !m_opening))
+        throw VexlException(QStringLiteral("NetDatasetClosed"));
+}
+
+TVexlDataSet *TVexlDBTable::makeClone(bool withKeys)
+{
+    TVexlDataSet *c = CloneCursor(this);
+    c->CachedUpdates = true;
+    if (withKeys)
+        c->AfterInsert = [this](TVexlDataSet *ds) { InitCloneKeys(ds); };
+    return c;
+}
+
+TVexlDataSet *TVexlDBTable::Clone()
+{
+    if (!m_clone && Active())
+        m_clone = makeClone(true);
+    return m_clone;
+}
+
+TVexlDataSet *TVexlDBTable::Clone1()
+{
+    if (!m_clone1 && Active())
+        m_clone1 = makeClone(false);
+    return m_clone1;
+}
+
+void TVexlDBTable::SyncClones()
+{
+    if (!Active())
+        return;
+    for (TVexlDataSet *c : {m_clone.data(), m_clone1.data()}) {
+        if (!c)
+            continue;
+        // Rows read again are a new store: the clone moves onto it; otherwise it only looks again.
+        if (c->Store() != Store())
+            c->ReplaceRows(Store());
+        else
+            c->Refilter();
+    }
+}
+
+void TVexlDBTable::SaveStateClone()
+{
+    const auto save = [](TVexlDataSet *c, TCloneState &st) {
+        st = TCloneState();
+        if (!c)
+            return;
+        st.exists = true;
+        st.indexDefs = c->IndexDefs;
+        st.indexName = c->IndexName();
+        st.indexFieldNames = c->IndexFieldNames();
+        st.filter = c->FilterRecord();
+        st.filtered = c->Filtered();
+    };
+    save(m_clone, m_cloneState);
+    save(m_clone1, m_clone1State);
+}
+
+void TVexlDBTable::ReleaseClone()
+{
+    delete m_clone.data();
+    delete m_clone1.data();
+}
+
+void TVexlDBTable::RealocaClone()
+{
+    if (m_cloneState.exists)
+        Clone();
+    if (m_clone1State.exists)
+        Clone1();
+}
+
+void TVexlDBTable::RestoreStateClone()
+{
+    const auto restore = [](TVexlDataSet *c, const TCloneState &st) {
+        if (!c || !st.exists)
+            return;
+        c->IndexDefs = st.indexDefs;
+        if (!st.indexName.isEmpty())
+            c->SetIndexName(st.indexName);
+        else
+            c->SetIndexFieldNames(st.indexFieldNames);
+        c->SetFilterRecord(st.filter);
+        c->SetFiltered(st.filtered);
+    };
+    restore(m_clone, m_cloneState);
+    restore(m_clone1, m_clone1State);
+}
+
+void TVexlDBTable::RefreshRows()
+{
+    ReadRowsAgain();
+    SyncClones();
+}
+
+std::shared_ptr<TRowStore> TVexlDBTable::AdaptRows(std::shared_ptr<TRowStore> rows)
+{
+    m_serverFields = rows ? rows->columnCount() : -1;
+    if (!rows || m_addedFields.isEmpty())
+        return rows;
+    // The added fields are columns of the data set only: null in every row read, never sent back.
+    QVector<TFieldDef> defs = rows->defs();
+    defs += m_addedFields;
+    auto wide = std::make_shared<TRowStore>(defs);
+    wide->reserve(rows->rowCount());
+    for (int r = 0; r < rows->rowCount(); ++r) {
+        const int row = wide->appendRow();
+        for (int c = 0; c < rows->columnCount(); ++c)
+            if (!rows->isNull(r, c))
+                wide->setValue(row, c, rows->value(r, c));
+        if (rows->isDeleted(r))
+            wide->setDeleted(row, true);
+    }
+    return wide;
+}
+
+int TVexlDBTable::UpdatableFieldCount() const
+{
+    return m_serverFields >= 0 && m_serverFields < FieldCount() ? m_serverFields : FieldCount();
+}
+
+void TVexlDBTable::Post()
+{
+    TVexlDBSQLTable::Post();
+    if (MaxCachedChanges > 0 && ChangeCount() >= MaxCachedChanges)
+        ApplyCachedUpdates();
+}
+
+void TVexlDBTable::reconcileError(const TChangeLogEntry &change, const VexlException &error, TReconcileAction &action)
+{
+    action = TReconcileAction::Cancel;
+    QString key;
+    if (change.kind == TUpdateKind::Deleted)
+        key = change.oldValues.value(0).toString();
+    else if (Store() && Store()->columnCount() > 0)
+        key = Store()->value(change.row, 0).toString();
+    MessageDialog(FormatText(DbText("mlEroareApplyupdatesSSS"),
+                             {FieldCount() > 0 ? Fields(0)->FieldName() : QString(), key, conn()->Mask(error.message())}),
+                  QString(), mtError, btn(mbOK), mbOK, -1);
 }
 
 void TVexlDBTable::SetCurrentView(QObject *value)
@@ -270,11 +496,15 @@ void TVexlDBTable::OpenForAppend()
 
 void TVexlDBTable::InternalOpen()
 {
+    StartProcTiming(ProcProfiler, QStringLiteral("TVexlDBTable.Open"));
+    AdoptModuleConnection();
     TVexlSQLConnection *c = conn();
+    m_tableNameBeforeOpen = m_tableName;
+    m_tableName = ReplaceMarker(m_tableName, QStringLiteral("<owner>"), c->Admin);
     DisableControls();
+    m_opening = true;
     try {
-        m_tableNameBeforeOpen = m_tableName;
-        m_tableName = ReplaceMarker(m_tableName, QStringLiteral("<owner>"), c->Admin);
+        PrepareOpen();
         if (!c->IsPostgres() && !m_tableName.contains(QLatin1Char('.')))
             m_tableName = c->Admin + QLatin1Char('.') + m_tableName;
         UpdateTableName = m_tableName;
@@ -282,9 +512,17 @@ void TVexlDBTable::InternalOpen()
         if (!c->Connected())
             c->SetConnected(true);
         LoadProcParams();
+        // The fields the host adds (in-memory, writable) are asked for before the rows arrive.
+        m_addedFields.clear();
+        if (OnAddFields) {
+            TFieldDefList list;
+            OnAddFields(list);
+            m_addedFields = list.FieldsToAdd();
+        }
         TVexlDBSQLTable::InternalOpen();
         netEvent(OnCreateIndex, false);
     } catch (...) {
+        m_opening = false;
         m_tableName = m_tableNameBeforeOpen;
         EnableControls();
         throw;
@@ -298,22 +536,28 @@ void TVexlDBTable::DoAfterOpen()
     if (KeyFields.isEmpty() && FieldCount() > 0)
         KeyFields = Fields(0)->FieldName(); // the first field is the row key of every work table
     SetNetState(TVexlDBNetState::dsNetBrowse);
+    m_opening = false;
     try {
         if (!m_openForAppend)
             NetRefresh();
+        FinishOpen();
     } catch (...) {
         EnableControls();
         throw;
     }
     EnableControls();
+    StopProcTiming(ProcProfiler, QStringLiteral("TVexlDBTable.Open"));
 }
 
 void TVexlDBTable::InternalClose()
 {
     TVexlDBSQLTable::InternalClose();
     IndexDefs.clear();
+    SetTblExtensie(nullptr);
+    SetTblExtensieSec(nullptr);
     if (!m_tableNameBeforeOpen.isEmpty())
         m_tableName = m_tableNameBeforeOpen;
+    ReleaseClone();
     for (TVexlDBStoredProc *p : m_procs)
         p->Unprepare();
     SetNetState(TVexlDBNetState::dsNetInactive);
@@ -343,9 +587,8 @@ void TVexlDBTable::NetRefresh()
         SetGotoParams();
         runProc(tspGOTO);
         commit();
-        if (m_netState == TVexlDBNetState::dsNetInactive)
-            throw VexlException(QStringLiteral("NetDatasetClosed"));
-        ReadRowsAgain();
+        checkActive();
+        RefreshRows();
     } catch (...) {
         inNetRefresh = false;
         rollback();
@@ -365,7 +608,7 @@ void TVexlDBTable::NewRecord()
         runProc(tspINSERT);
         commit();
         inNetRefresh = true;
-        ReadRowsAgain();
+        RefreshRows();
         inNetRefresh = false;
     } catch (...) {
         inNetRefresh = false;
@@ -501,7 +744,7 @@ bool TVexlDBTable::applyBatches()
     const int batch = isPg ? 1000 : 10000;
     const QString name = workName();
     const QString qualified = isPg ? name : (name.contains(QLatin1Char('.')) ? name : c->Admin + QLatin1Char('.') + name);
-    const int n = FieldCount();
+    const int n = UpdatableFieldCount();
     QStringList names, marks;
     for (int i = 0; i < n; ++i) {
         names << Fields(i)->FieldName();
@@ -529,14 +772,15 @@ bool TVexlDBTable::applyBatches()
             QVector<TVexlParams> values;
             for (int r = from; r < qMin(int(rows.size()), from + batch); ++r) {
                 const TChangeLogEntry &e = *rows[r];
+                // Each parameter has the data type of its field.
                 TVexlParams p;
                 if (kind == TUpdateKind::Deleted) {
-                    p.Add(QStringLiteral("P0"), e.oldValues.value(0));
+                    p.Add(QStringLiteral("P0"), e.oldValues.value(0)).DataType = Fields(0)->DataType();
                 } else {
                     for (int i = 0; i < n; ++i)
-                        p.Add(QStringLiteral("P%1").arg(i), store->value(e.row, i));
+                        p.Add(QStringLiteral("P%1").arg(i), store->value(e.row, i)).DataType = Fields(i)->DataType();
                     if (kind == TUpdateKind::Modified)
-                        p.Add(QStringLiteral("P%1").arg(n), store->value(e.row, 0));
+                        p.Add(QStringLiteral("P%1").arg(n), store->value(e.row, 0)).DataType = Fields(0)->DataType();
                 }
                 values << p;
             }
@@ -576,16 +820,15 @@ void TVexlDBTable::ApplyCachedUpdates()
     if (!KeyFields.isEmpty() && FastApplyUpdates) {
         ok = applyBatches();
     } else {
+        // Row by row: every refused row goes to the reconcile handler, which undoes it and says so.
         const QString saved = UpdateTableName;
         UpdateTableName = workName();
         try {
-            TVexlDBSQLTable::ApplyUpdates(-1);
-        } catch (const VexlException &e) {
-            MessageDialog(FormatText(DbText("mlEroareApplyupdatesSSS"),
-                                     {FieldCount() > 0 ? Fields(0)->FieldName() : QString(),
-                                      FieldCount() > 0 ? Fields(0)->AsString() : QString(), conn()->Mask(e.message())}),
-                          QString(), mtError, btn(mbOK), mbOK, -1);
-            ok = false;
+            ok = TVexlDBSQLTable::ApplyUpdates(-1) == 0;
+        } catch (...) {
+            UpdateTableName = saved;
+            rollback();
+            throw;
         }
         UpdateTableName = saved;
     }
@@ -596,6 +839,7 @@ void TVexlDBTable::ApplyCachedUpdates()
     // What reached the work table leaves the change log on both servers: sent twice, rows would double.
     CommitUpdates();
     commit();
+    SyncClones();
 }
 
 void TVexlDBTable::NetEdit()
@@ -649,7 +893,7 @@ void TVexlDBTable::NetDelete()
     if (m_netState != TVexlDBNetState::dsNetInactive)
         ClearTable();
     if (Active())
-        ReadRowsAgain();
+        RefreshRows();
     if (CurrentViewDataset && CurrentViewDataset->Active() && !CurrentViewDataset->IsEmpty())
         CurrentViewDataset->Delete();
     else if (RefreshViewRecord)

@@ -30,9 +30,26 @@ void ReadApplyUpdatesMarkers(); // reads the three files beside the program
 // The change audit writes its pending rows after a post or cancel (set by the audit when it exists).
 extern std::function<void(const QString &tableName, qint64 codMaster)> NotifyModif;
 
+// The in-memory fields that a table adds to the server's when it opens (OnAddFields).
+class TFieldDefList {
+public:
+    void AddField(const QString &FieldName, TFieldType FieldType, int Size, int Precision);
+    int Count() const { return int(m_items.size()); }
+    bool IsEmpty() const { return m_items.isEmpty(); }
+    const QVector<TFieldDef> &Items() const { return m_items; }
+    // The definitions that become fields: text of its size, integer (small or not), float, date-time
+    // (date or date-time) and decimal; other types get no field.
+    QVector<TFieldDef> FieldsToAdd() const;
+
+private:
+    QVector<TFieldDef> m_items;
+};
+using TVexlDBAddFieldsEvent = std::function<void(TFieldDefList &FieldList)>;
+
 class TVexlDBTable : public TVexlDBSQLTable {
     Q_OBJECT
     Q_PROPERTY(QString TableName READ TableName WRITE SetTableName)
+    Q_PROPERTY(int Level READ Level WRITE SetLevel)
 
 public:
     explicit TVexlDBTable(QObject *owner = nullptr);
@@ -54,7 +71,6 @@ public:
     bool isCustomTable = false;
     bool inNetRefresh = false;
     int TipDocTbl = 0;
-    int MaxCachedChanges = 0;
     // The field that the detail numbers 1, 2, 3 ... on post; set only while closed, never to empty.
     bool AutoNumbering() const { return m_autoNumbering; }
     void SetAutoNumbering(bool on)
@@ -87,6 +103,50 @@ public:
 
     bool GetChanged();
     bool GetObjectChanged() const { return Modified(); }
+    qint64 MasterRecord() { return GetMasterRecord(); }
+    // The view's form identifier (1 without a view) and the view's edit form.
+    int ParentFormIdent() const;
+    QObject *CurrentEditForm() const;
+
+    // Depth in a chain of documents: the stored level unless it is -1; else, when the table's master
+    // source shows another document table, that table's level + 1; else -1.
+    int Level() const;
+    void SetLevel(int value) { m_level = value; }
+    // The master's rows that keyed this table's new rows (IndexFieldNames get MasterFields' values).
+    QPointer<TVexlDataSource> MasterSource;
+    QString MasterFields;
+
+    // The first and second extension table of the document; the table set serves as an extension
+    // (isCustomTable) until another takes its place. Unset when this table closes.
+    TVexlDBTable *TblExtensie() const { return m_tblExtensie; }
+    void SetTblExtensie(TVexlDBTable *value);
+    TVexlDBTable *TblExtensieSec() const { return m_tblExtensieSec; }
+    void SetTblExtensieSec(TVexlDBTable *value);
+
+    // In-memory cursors on the table's rows, made on first use and freed when it closes. Clone keys
+    // the rows inserted through it as the table keys its own (InitCloneKeys); Clone1 does not.
+    TVexlDataSet *Clone() override;
+    TVexlDataSet *Clone1();
+    bool HasClone() const { return m_clone; }
+    bool HasClone1() const { return m_clone1; }
+    // Around a re-read of the rows: remember the clones' order and filter, free them, make again
+    // those that existed, and give them back their order and filter.
+    void SaveStateClone();
+    void ReleaseClone();
+    void RealocaClone();
+    void RestoreStateClone();
+    // Both clones follow the table's current rows again.
+    void SyncClones();
+    virtual void InitCloneKeys(TVexlDataSet *dataSet) {}
+
+    // The dataset's refresh: the work table's rows read again, the clones following.
+    virtual void RefreshRows();
+    virtual void AfterOpenDetails() {}
+
+    TVexlDBAddFieldsEvent OnAddFields;
+    // When above 0, the cached changes are applied as soon as their number reaches it after a row is posted.
+    int MaxCachedChanges = 0;
+    void Post() override;
 
     TVexlDBStoredProc *StoredProc(TVexlDBTableSPTypes kind) const { return m_procs[kind]; }
     QString GetStoredProcName(TVexlDBTableSPTypes kind) const;
@@ -132,6 +192,11 @@ public:
 protected:
     bool m_insidePost = false; // the table posts its own row buffer
     void postOwnRow();
+    // Steps of descendants before the cursor opens and after the first document is loaded.
+    virtual void PrepareOpen() {}
+    virtual void FinishOpen() {}
+    std::shared_ptr<TRowStore> AdaptRows(std::shared_ptr<TRowStore> rows) override;
+    int UpdatableFieldCount() const override;
     // Hooks of the master and detail tables.
     virtual void NetPostDetails() {}
     virtual void NetDeleteDetails() {}
@@ -144,6 +209,9 @@ protected:
     void DoAfterOpen() override;
 
 private:
+    void checkActive() const override;
+    void reconcileError(const TChangeLogEntry &change, const VexlException &error, TReconcileAction &action);
+    TVexlDataSet *makeClone(bool withKeys);
     TVexlSQLConnection *conn() const;
     TVexlParam *arg(TVexlDBTableSPTypes kind, int i);
     void prepareProc(TVexlDBTableSPTypes kind);
@@ -166,8 +234,23 @@ private:
     std::array<QString, 6> m_procNames;
     TVexlDBNetState m_netState = TVexlDBNetState::dsNetInactive;
     bool m_openForAppend = false;
+    bool m_opening = false; // between the cursor's open and the first browse state
     bool m_autoNumbering = false;
     QString m_autoNumberingFieldName = QStringLiteral("AutoNumbering");
     bool m_loaded = false;
     qint64 m_lastRecId = 0;
+    int m_level = -1;
+    QPointer<TVexlDBTable> m_tblExtensie, m_tblExtensieSec;
+    QPointer<TVexlDataSet> m_clone, m_clone1;
+    // What SaveStateClone kept of each clone.
+    struct TCloneState {
+        bool exists = false;
+        QVector<TIndexDef> indexDefs;
+        QString indexName, indexFieldNames;
+        TFilterRecord filter;
+        bool filtered = false;
+    };
+    TCloneState m_cloneState, m_clone1State;
+    QVector<TFieldDef> m_addedFields; // asked of OnAddFields at open, kept for every re-read
+    int m_serverFields = -1;          // fields of the work table (-1: all)
 };

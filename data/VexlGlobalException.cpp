@@ -73,7 +73,9 @@ QString TVexlGlobalException::TranslateText(const std::exception &e, const QStri
     const auto *de = dynamic_cast<const TDriverError *>(&e);
     if (!de)
         return built;
-    if (de->SqlState == QLatin1String("23503")) {
+    // Only a delete (or key update) that still has referencing rows is the user's "references"
+    // case; a row inserted with a missing parent is shown as the server says it.
+    if (de->SqlState == QLatin1String("23503") && built.contains(QLatin1String("update or delete"), Qt::CaseInsensitive)) {
         QString out = DbText("mlExistaReferinteInBazaDeDateLaAceastaInregistrare");
         if (de->ConstraintName.startsWith(QLatin1String("fk_"), Qt::CaseInsensitive))
             out += QStringLiteral("\r(") + de->ConstraintName.toUpper() + QLatin1Char(')');

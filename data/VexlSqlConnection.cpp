@@ -4,6 +4,7 @@
 #include "MessageDialog.h"
 #include "OracleDriver.h"
 #include "PgDriver.h"
+#include "ProcAnaliza.h"
 #include "SettingsFiles.h"
 #include "SqlDialect.h"
 #include "SqlText.h"
@@ -478,6 +479,7 @@ void TVexlSQLConnection::GetDateSubunitH(qint64 aSubunit, bool Holding, bool Mes
 
 int TVexlSQLConnection::ExecuteDirect(const QString &command, bool skipTranslation, const QStringList &secrets)
 {
+    StartProcTiming(ProcProfiler, QStringLiteral("TVexlSQLConnection.Execute"));
     if (RestServerMode && MainConnection == this)
         DbTraceLine(QLatin1String(RestWarning));
     const QStringList mask = Secrets() + secrets;
@@ -528,9 +530,10 @@ int TVexlSQLConnection::ExecuteDirect(const QString &command, bool skipTranslati
                 // the first failure is the one that counts
             }
         }
-        DbTraceLine(QStringLiteral("ExecuteDirect ") + MaskSecrets(e.message(), mask));
+        DbTraceLine(MaskSecrets(e.message(), mask) + QStringLiteral("ExecuteDirect "));
         rethrowMasked(*this, secrets);
     }
+    StopProcTiming(ProcProfiler, QStringLiteral("TVexlSQLConnection.Execute"));
     return 0;
 }
 

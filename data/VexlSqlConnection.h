@@ -87,6 +87,10 @@ public:
     void SetPlanCacheMode();
     void SetNestedLoop(bool flag);
     bool GetNestedLoop();
+    // Resource options of the statements' text: escape sequences and "&name" macros. The drivers
+    // expand neither, so the switches are kept for callers that set them and change nothing here.
+    bool EscapeExpand = true, MacroCreate = true, MacroExpand = true;
+    void SetMacrosProps(bool value) { EscapeExpand = MacroCreate = MacroExpand = value; }
     void CloneProperties(const TVexlSQLConnection &source);
     void CloneVariabileSesiune(const TVariabileSesiune &source);
 

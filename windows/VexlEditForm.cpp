@@ -1,15 +1,21 @@
 #include "VexlEditForm.h"
 
+#include "DesignMarks.h"
 #include "DesignerHooks.h"
+#include "FormTemplates.h"
 #include "Globals.h"
+#include "MessageDialog.h"
+#include "MultiForms.h"
 #include "RecorderHook.h"
 #include "VexlButtons.h"
+#include "VexlDBEventProxy.h"
 #include "VexlEvents.h"
 #include "VexlException.h"
 #include "VexlGridServices.h"
 #include "VexlMainWnd.h"
 #include "VexlMsgHolder.h"
 #include "VexlPanels.h"
+#include "VexlSmartComp.h"
 #include "VexlSqlConnection.h"
 #include "VexlTitleBar.h"
 #include "WizardReplay.h"
@@ -21,6 +27,8 @@
 #include <QScreen>
 #include <cmath>
 
+int ParavanCount = 0;
+
 namespace {
 const QString ReadyToGo = QStringLiteral("**ReadyToGo");
 
@@ -31,6 +39,21 @@ QRect screenRect()
     if (QScreen *s = QGuiApplication::primaryScreen())
         return s->geometry();
     return QRect(0, 0, 1024, 768);
+}
+
+// The calculator strip's collapsed state (its "Hidden" property), or its visibility when it has none.
+bool stripHiddenOf(const QWidget *strip)
+{
+    const QVariant v = strip->property("Hidden");
+    return v.isValid() ? v.toBool() : strip->isHidden();
+}
+
+void setStripHidden(QWidget *strip, bool hidden)
+{
+    if (strip->metaObject()->indexOfProperty("Hidden") >= 0)
+        strip->setProperty("Hidden", hidden);
+    else
+        strip->setHidden(hidden);
 }
 
 // The main form's span, or the screen's when there is none.
@@ -111,6 +134,8 @@ TVexlDBLocalNotPersistentDataSource::TVexlDBLocalNotPersistentDataSource(TVexlDB
 TVexlDBEditForm::TVexlDBEditForm(QWidget *owner) : TVexlTitleForm(owner)
 {
     FMainSource = new TVexlDBLocalNotPersistentDataSource(this);
+    FEventProxy = new TNotPersistentEventProxy(this);
+    FEventProxy->setObjectName(QStringLiteral("TMP_EventProxy"));
     FMainSource->setObjectName(QStringLiteral("BaseDS"));
     IsColorForm = true;
     QFont f = font();
@@ -151,6 +176,37 @@ TVexlDBEditForm::~TVexlDBEditForm()
         FSearchForm->setProperty("EditForm", QVariant());
     if (CurrentTitleForm == this)
         CurrentTitleForm = nullptr;
+}
+
+void TVexlDBEditForm::Loaded()
+{
+    TVexlTitleForm::Loaded();
+    if (TitleBar() && TitleBar()->IconStyle() == isMain && TitleBar()->height() != 46) {
+        TitleBar()->resize(TitleBar()->width(), 46);
+        SetVisibleTitleBar(VisibleTitleBar()); // lays the chrome out again
+        if (RecPanel)
+            RecPanel->setGeometry(TitleBar()->geometry());
+    }
+    // A resizable form that is no dialog of its own kind gets the calculator strip (collapsed).
+    const bool stayOnTop = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    if (!SComp && DynamicWidth() && Sizeable && !stayOnTop && Tag() >= 0 && Tag() != 990 && Tag() != 991)
+        if (TFrmSmartComp *strip = AttachSmartComp(this))
+            strip->hide(); // only its bar shows, on the form; the rest keeps the calculator's state
+}
+
+TAccellObj *TVexlDBEditForm::AccelObj()
+{
+    return GetAccelObj(this);
+}
+
+IVexlAccelPanel *TVexlDBEditForm::AccelPanel()
+{
+    return GetAccelPanel(this);
+}
+
+bool TVexlDBEditForm::IsAccelPanel()
+{
+    return ::IsAccelPanel(this);
 }
 
 void TVexlDBEditForm::VomitaControale()
@@ -210,6 +266,7 @@ QString TVexlDBEditForm::LoadString(const QString &name, const QString &defVal)
     return value.isEmpty() ? defVal : value;
 }
 
+// A stored value that cannot be read keeps the default: the rest of the layout is still read.
 int TVexlDBEditForm::LoadInteger(const QString &name, int defVal)
 {
     const QString text = LoadString(name, QString());
@@ -218,7 +275,7 @@ int TVexlDBEditForm::LoadInteger(const QString &name, int defVal)
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     if (!ok)
-        throw VexlException(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        return defVal;
     ++LoadedCount;
     return value;
 }
@@ -232,18 +289,14 @@ bool TVexlDBEditForm::LoadBoolean(const QString &name, bool defVal)
         return false;
     bool ok = false;
     const int v = text.toInt(&ok);
-    if (!ok)
-        throw VexlException(QStringLiteral("'%1' is not a valid boolean value").arg(text));
-    return v != 0;
+    return ok ? v != 0 : defVal;
 }
 
 QDateTime TVexlDBEditForm::LoadDate(const QString &name, const QDateTime &defVal)
 {
     const QString text = LoadString(name, defVal.date().toString(qtShortDateFormat()));
     const QDate d = QDate::fromString(text, qtShortDateFormat());
-    if (!d.isValid())
-        throw VexlException(QStringLiteral("'%1' is not a valid date").arg(text));
-    return QDateTime(d, QTime(0, 0));
+    return d.isValid() ? QDateTime(d, QTime(0, 0)) : defVal;
 }
 
 void TVexlDBEditForm::ReadObj(IVexlReader *reader)
@@ -325,13 +378,14 @@ void TVexlDBEditForm::ReadMasterObj()
         left = WrapStoredFormLeft(left, main.left(), main.width(), screenRect().width());
     }
     if (SComp)
-        SComp->setHidden(LoadBoolean(QStringLiteral("SComp_Hidden"), SComp->isHidden()));
+        setStripHidden(SComp, LoadBoolean(QStringLiteral("SComp_Hidden"), stripHiddenOf(SComp)));
     FixedPosition = top != -1000 && left != -1000;
     SetColor(LoadInteger(QStringLiteral("Color"), Color()));
-    if (left < 0)
-        left = mainFormRect().left();
+    // The form's left edge never stays off the left of the screen: it goes to the main form's.
     if (DynamicWidth() && FixedPosition)
-        move(left, top);
+        move(left < 0 ? mainFormRect().left() : left, top);
+    else if (x() < 0)
+        move(mainFormRect().left(), y());
 }
 
 void TVexlDBEditForm::WriteMasterObj()
@@ -351,7 +405,7 @@ void TVexlDBEditForm::WriteMasterObj()
     if (Color() != OldFrmColor())
         SaveInteger(QStringLiteral("Color"), Color(), -1);
     if (SComp)
-        SaveBoolean(QStringLiteral("SComp_Hidden"), SComp->isHidden());
+        SaveBoolean(QStringLiteral("SComp_Hidden"), stripHiddenOf(SComp));
 }
 
 // ---------------------------------------------------------------- show, close, maximise
@@ -361,6 +415,7 @@ void TVexlDBEditForm::DoShow()
     // The whole sequence runs once per form object.
     if (HasBeenShown)
         return;
+    EnsureLoaded(); // the calculator strip exists before its state is read
     const QString name = objectName();
     const int cut = name.indexOf(QLatin1Char('_'));
     SelfName = cut >= 0 ? name.left(cut) : name;
@@ -382,6 +437,7 @@ void TVexlDBEditForm::DoShow()
         RecPanel->hide();
         RecPanel->lower();
     }
+    SetDefaultCursor();
     if (!SkipDesign)
         SkipDesign = MainConnection == nullptr;
     if (!SkipDesign) {
@@ -409,10 +465,36 @@ void TVexlDBEditForm::DoCloseSteps()
     }
     SkipDesignSaveOnClose = false;
     if (!isModal() && MultiFormItem) {
+        // The window of the open-documents list (its search form) learns that the document closed.
         QObject *target = FSearchForm ? static_cast<QObject *>(FSearchForm.data()) : MultiFormItem.data();
+        if (auto *item = qobject_cast<TMultiFormsItem *>(MultiFormItem.data()); item && item->Owner() && item->Owner()->SearchForm())
+            target = item->Owner()->SearchForm();
         PostVexlMessage(target, WM_VEXL_FORMCLOSED, reinterpret_cast<qintptr>(this));
     }
     NormalRightClick = true;
+}
+
+void TVexlDBEditForm::hideEvent(QHideEvent *event)
+{
+    if (VX_RecordMODE && FindAccelObj(this))
+        RestoreCaption(); // ends record mode without saving
+    const bool curtain = ParavanFrm;
+    TVexlTitleForm::hideEvent(event); // frees the dimming form
+    if (curtain && !ParavanFrm)
+        --ParavanCount;
+}
+
+void TVexlDBEditForm::FormActivated()
+{
+    CurrentTitleForm = this;
+    if (isModal() && FOriginalCurrentView && FSearchForm) {
+        QMetaObject::invokeMethod(FSearchForm, "ReloadModule", Qt::DirectConnection);
+        return;
+    }
+    if (SkipActivate || isModal())
+        return;
+    if (auto *item = qobject_cast<TMultiFormsItem *>(MultiFormItem.data()); item && item->Owner())
+        item->Owner()->SelectItem(item, false);
 }
 
 void TVexlDBEditForm::closeEvent(QCloseEvent *event)
@@ -442,7 +524,7 @@ void TVexlDBEditForm::changeEvent(QEvent *event)
 {
     TVexlTitleForm::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        CurrentTitleForm = this;
+        FormActivated();
         // The open trace window is opened again once, so that it stands over this form.
         if (GuiApplication && Tag() != -555 && !MsgHolderActivated && MessageHolderActive) {
             MsgHolderActivated = true;
@@ -501,6 +583,21 @@ bool TVexlDBEditForm::HasBtnAdd() const
     } catch (...) {
     }
     return true;
+}
+
+void TVexlDBEditForm::EnableBtnIesire()
+{
+    if (!ShutdownUnderWay)
+        return;
+    try {
+        for (QObject *c : findChildren<QObject *>())
+            if (dynamic_cast<IVexlDefNavigatorBar *>(c)) {
+                if (auto *exit = c->findChild<QWidget *>(QStringLiteral("BtnIesire")))
+                    exit->setEnabled(true);
+                return;
+            }
+    } catch (...) {
+    }
 }
 
 void TVexlDBEditForm::HideWizButtons()

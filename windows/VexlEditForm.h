@@ -16,8 +16,14 @@
 
 class QAbstractButton;
 class QMenu;
+class TAccellObj;
+class IVexlAccelPanel;
+class TVexlDBEventProxy;
 class TVexlMemTable;
 class TVexlPanel;
+
+// Dimming forms a host showed over data-entry forms and that are still open.
+extern int ParavanCount;
 
 // Form left for a stored left edge that lies outside the main form's span: one screen width over.
 int WrapStoredFormLeft(int left, int mainLeft, int mainWidth, int screenWidth);
@@ -43,6 +49,12 @@ public:
 
     TVexlDBDataSource *MainSource() const { return FMainSource; }
     void SetMainSource(TVexlDBDataSource *source) { FMainSource = source; }
+    // The form's own event proxy ("TMP_EventProxy"), never written with the form.
+    TVexlDBEventProxy *EventProxy() const { return FEventProxy; }
+    // The form-filling recorder and player and the wizard panel, made on first use.
+    TAccellObj *AccelObj();
+    IVexlAccelPanel *AccelPanel();
+    bool IsAccelPanel();
     // The data source events, with the main source as sender.
     std::function<void(QObject *)> OnRecordChanged;
     std::function<void(QObject *)> OnStateChange;
@@ -77,6 +89,8 @@ public:
     void WriteLayout();
 
     bool HasBtnAdd() const;
+    // During an automatic shutdown the navigator's exit button is enabled, so that the form can be closed.
+    void EnableBtnIesire();
     void HideWizButtons();
     void ClearGridsSelections() override;
     // Own maximise (double click on the caption of a form with DynamicWidth).
@@ -165,13 +179,20 @@ protected:
     virtual void WriteChild() {}
 
     void DoShow() override;
+    // The title bar of a main-style form and the calculator strip of a resizable one.
+    void Loaded() override;
     void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void changeEvent(QEvent *event) override;
+    // Activation: the search form's module again for a modal form it opened, or the open-documents
+    // list's item of a non-modal one.
+    virtual void FormActivated();
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
     QPointer<QWidget> FSearchForm;
     TVexlDBDataSource *FMainSource = nullptr;
+    TVexlDBEventProxy *FEventProxy = nullptr;
     bool FMaximized = false;
     bool FMinimized = false;
 

@@ -6,6 +6,7 @@
 #include "TextModules.h"
 #include "Trace.h"
 #include "TranslationStore.h"
+#include "UserRights.h"
 #include "VexlActiveLabel.h"
 #include "VexlButtons.h"
 #include "VexlEvents.h"
@@ -164,6 +165,14 @@ void TVexlForm::CMEnter()
 
 TVexlForm::~TVexlForm()
 {
+    // The rights status labels of the main window no longer speak of this form's options.
+    try {
+        if (RightsModuleLabel)
+            RightsModuleLabel->setText(QString());
+        if (RightsOptionLabel)
+            RightsOptionLabel->setText(QStringLiteral("Optiuni pe module"));
+    } catch (...) {
+    }
     if (SComp && SComp->parent() != this)
         delete SComp.data();
 }

@@ -17,6 +17,7 @@
 #include "VexlMenuTree.h"
 #include "VexlMsgHolder.h"
 #include "VexlTitleBar.h"
+#include "WizardReplay.h"
 
 #include <QAction>
 #include <QApplication>
@@ -354,6 +355,20 @@ void TVexlMainWnd::InitVariables()
     StatusPanelHeight = 0;
 }
 
+void TVexlMainWnd::ApplyViewsDesign()
+{
+    for (QWidget *child : Children()) {
+        if (!child || !child->inherits("TVexlSFormExt"))
+            continue;
+        try {
+            QMetaObject::invokeMethod(child, "ApplyDesign", Qt::DirectConnection);
+            child->update();
+        } catch (...) {
+            // one search form that cannot take its design leaves the others to theirs
+        }
+    }
+}
+
 void TVexlMainWnd::EnsureLoaded()
 {
     if (m_loaded)
@@ -371,6 +386,10 @@ void TVexlMainWnd::EnsureLoaded()
     if (FKind == mDate) {
         TestMode = FileExistsInExeDir(QString::fromLatin1(MarkerFiles::Testare));
         GenerateMode = FileExistsInExeDir(QString::fromLatin1(MarkerFiles::Generare));
+        if (TestMode) {
+            DumpedFormNames.Clear();
+            DumpedToolbarLines.Clear();
+        }
     }
     if (OptionsObject)
         OptionsObject->Shadows = !TouchInputActive;

@@ -122,6 +122,8 @@ public:
     int ChildCount() const { return FChilds ? int(FChilds->size()) : -1; }
     void CloseAllChildren();
     void InvalidateAllChildren();
+    // Every child that is an extended search form takes its design again (ApplyDesign) and repaints.
+    void ApplyViewsDesign();
     virtual int GetChildrenTop();
     virtual int GetChildrenBott();
     virtual int GetChildrenLeft();

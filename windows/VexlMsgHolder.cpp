@@ -7,6 +7,7 @@
 #include "TextFiles.h"
 #include "TextModules.h"
 #include "VexlButtons.h"
+#include "VexlDBModule.h"
 #include "VexlException.h"
 #include "VexlPanels.h"
 #include "VexlTitleBar.h"
@@ -156,12 +157,13 @@ public:
         TMsgHolder *w = tracingWindow();
         return w && w->NoMsg->isChecked();
     }
-    void Line(const QString &text, bool forced) override
+    void Line(const QString &text, bool forced) override { AddTraced(StripLabelMarkup(text), forced); }
+    // A line already freed of its markup.
+    void AddTraced(const QString &line, bool forced)
     {
         TMsgHolder *w = forced ? openWindow() : tracingWindow();
         if (!w || (!forced && !w->TraceMode()))
             return;
-        const QString line = StripLabelMarkup(text);
         w->AddLine(line);
         w->FirmaLunaDone = false;
         if (w->OnTraceMessage)
@@ -178,11 +180,13 @@ public:
     }
     void SqlTime(const QString &text, qint64 elapsedMs) override
     {
-        // The duration is the caller's own measure of the statement; nothing before the first statement.
+        // Nothing before the first statement.
+        // The time since the statement was written, as the window saw it.
+        Q_UNUSED(elapsedMs);
         TMsgHolder *w = tracingWindow();
         if (!w || !TraceSwitches[0] || SqlStartTime <= 0)
             return;
-        w->AddLine(QStringLiteral("TIME=") + elapsedText(elapsedMs) + QLatin1Char(' ') + text);
+        w->AddLine(QStringLiteral("TIME=") + elapsedText(nowMs() - SqlStartTime) + QLatin1Char(' ') + text);
         w->AddLine(macronLine(30));
     }
     void DialogMessage(const QString &caption, const QString &text) override
@@ -722,8 +726,8 @@ void TMsgHolder::Find()
     if (at < 0)
         return;
     selectHit(at, int(SearchText.size()));
-    // Find-next goes on right after the hit.
-    SelIndex = at + int(SearchText.size());
+    // 1-based: the position right after the hit, where find-next goes on.
+    SelIndex = at + 1 + int(SearchText.size());
 }
 
 void TMsgHolder::FindNext()
@@ -732,11 +736,11 @@ void TMsgHolder::FindNext()
         Find();
         return;
     }
-    const int at = MainText().indexOf(SearchText, SelIndex, Qt::CaseInsensitive);
+    const int at = MainText().indexOf(SearchText, qMax(0, SelIndex - 1), Qt::CaseInsensitive);
     if (at < 0)
         return;
     selectHit(at, int(SearchText.size()));
-    SelIndex = at + 1;
+    SelIndex = at + 1 + int(SearchText.size());
 }
 
 void TMsgHolder::ClearWithFilter()
@@ -772,6 +776,9 @@ void TMsgHolder::DumpComponents()
     for (QWidget *w : QApplication::topLevelWidgets())
         if (!components.contains(w))
             components << w;
+    for (TVexlDBModule *m : TVexlDBModule::LiveModules())
+        if (!components.contains(m))
+            components << m;
     QStringList lines;
     for (QObject *o : components) {
         const QString cls = QString::fromLatin1(o->metaObject()->className());
@@ -787,10 +794,9 @@ void TMsgHolder::DumpComponents()
         } else if (auto *w = qobject_cast<QWidget *>(o); w && w->isWindow()) {
             if (w == this || w == MainForm)
                 continue;
-            if (qobject_cast<QDialog *>(w) || w->inherits("QMainWindow"))
-                lines << QStringLiteral("Active component[Form %1=%2]").arg(cls, w->windowTitle());
-            else
-                lines << QStringLiteral("Active component[%1=%2]").arg(cls, o->objectName());
+            lines << QStringLiteral("Active component[Form %1=%2]").arg(cls, w->windowTitle());
+        } else if (auto *m = qobject_cast<TVexlDBModule *>(o)) {
+            lines << QStringLiteral("Active component[Module %1=%2] + UseCount=%3").arg(cls, m->objectName()).arg(m->UseCount());
         } else {
             lines << QStringLiteral("Active component[%1=%2]").arg(cls, o->objectName());
         }
@@ -806,14 +812,28 @@ void TMsgHolder::DumpComponents()
 
 // ---- free routines
 
+namespace {
+// The head is the caller's own and keeps every character; only the text loses its label markup.
+void traceHeadAndText(const QString &Head, const QString &Text, bool forced)
+{
+    if (TraceSink() != &sink()) {
+        forced ? TraceLineForced(Head + Text) : TraceLine(Head + Text);
+        return;
+    }
+    if (!forced)
+        NotifyOutsideTraceSink(MaskKnownSecrets(Head + Text));
+    sink().AddTraced(MaskKnownSecrets(Head) + StripLabelMarkup(MaskKnownSecrets(Text)), forced);
+}
+} // namespace
+
 void TraceLine(const QString &Head, const QString &Text)
 {
-    TraceLine(Head + Text);
+    traceHeadAndText(Head, Text, false);
 }
 
 void TraceLineForced(const QString &Head, const QString &Text)
 {
-    TraceLineForced(Head + Text);
+    traceHeadAndText(Head, Text, true);
 }
 
 void TraceLineP(const QString &Head, const QString &Text)

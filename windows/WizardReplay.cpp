@@ -24,13 +24,29 @@
 #include <QTextEdit>
 #include <QTreeView>
 
+#include <algorithm>
 #include <memory>
 
-QStringList VomitFormsDone;
+TSortedNameList DumpedFormNames;
+TSortedNameList DumpedToolbarLines;
 int VomitRepeats = 0;
 bool VomitNamesOnly = false;
 QString VomitNavButtonName;
-QStringList VomitNavigatorAliases;
+
+bool TSortedNameList::Add(const QString &text)
+{
+    const auto less = [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; };
+    const auto it = std::lower_bound(m_items.begin(), m_items.end(), text, less);
+    if (it != m_items.end() && it->compare(text, Qt::CaseInsensitive) == 0)
+        return false;
+    m_items.insert(it, text);
+    return true;
+}
+
+bool TSortedNameList::Contains(const QString &text) const
+{
+    return m_items.contains(text, Qt::CaseInsensitive);
+}
 
 namespace {
 
@@ -360,11 +376,10 @@ void WizardVomitaControale(TVexlDBEditForm *form)
         RecorderMemo->AddLine(QStringLiteral("= ") + name);
         return;
     }
-    if (VomitFormsDone.contains(name)) {
+    if (!DumpedFormNames.Add(name)) {
         ++VomitRepeats;
         return;
     }
-    VomitFormsDone.append(name);
     RecorderMemo->AddLine(QStringLiteral(" "));
     RecorderMemo->AddLine(QStringLiteral("Procedure ") + name + QStringLiteral("(ObjName, Valoare, Obs : String);"));
     RecorderMemo->AddLine(QStringLiteral("Var Obj: OBjects;"));
@@ -390,8 +405,7 @@ void WizardVomitaControale(TVexlDBEditForm *form)
             if (auto *w = qobject_cast<QWidget *>(o))
                 for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
                     path.prepend(QLatin1Char('.') + p->objectName());
-            VomitNavigatorAliases.append(QStringLiteral("    '") + VomitNavButtonName +
-                                         QStringLiteral("': MyBtn := Aliases.VXL") + path);
+            DumpedToolbarLines.Add(QStringLiteral("    '") + VomitNavButtonName + QStringLiteral("': MyBtn := Aliases.VXL") + path);
             break;
         }
 }

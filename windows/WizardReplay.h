@@ -54,12 +54,25 @@ void WizardFormDestroying(TVexlDBEditForm *form);
 
 // The test-mode dump of the form's input controls (TestMode, GenerateMode and a recorder memo).
 void WizardVomitaControale(TVexlDBEditForm *form);
-// Process-wide values of the dump.
-extern QStringList VomitFormsDone;     // forms already dumped
-extern int VomitRepeats;               // dumps asked again for a dumped form
-extern bool VomitNamesOnly;            // only "= " + the form name
-extern QString VomitNavButtonName;     // the navigator button of the test script
-extern QStringList VomitNavigatorAliases;
+// A sorted list of texts without duplicates, compared without regard to case.
+class TSortedNameList {
+public:
+    // False when the text is there already (nothing changes).
+    bool Add(const QString &text);
+    bool Contains(const QString &text) const;
+    void Clear() { m_items.clear(); }
+    int Count() const { return int(m_items.size()); }
+    const QStringList &Items() const { return m_items; }
+
+private:
+    QStringList m_items;
+};
+// Process-wide values of the dump; the main window makes the two lists afresh in test mode.
+extern TSortedNameList DumpedFormNames;    // forms already dumped
+extern TSortedNameList DumpedToolbarLines; // the navigator alias lines of the test script
+extern int VomitRepeats;                   // dumps asked again for a dumped form
+extern bool VomitNamesOnly;                // only "= " + the form name
+extern QString VomitNavButtonName;         // the navigator button of the test script
 
 // A recorded line of a password edit with its value masked (the line unchanged for other controls);
 // formLine is the form line that began it.

@@ -7,7 +7,9 @@
 #include "TextModules.h"
 #include "VexlException.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 
 class OpenFilesTest : public ProgramFolderTest {
 protected:
@@ -128,6 +130,55 @@ TEST(OpenFiles, GraphicKindsByFirstBytes)
     };
     for (const auto &c : cases)
         EXPECT_EQ(int(FindGraphicClass(c.data)), int(c.kind)) << c.data.left(8).toHex().constData();
+}
+
+TEST(OpenFiles, PicturesFromFieldBytes)
+{
+    QImage dot(4, 3, QImage::Format_RGB32);
+    dot.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(dot.save(&buffer, "PNG"));
+    ASSERT_GE(png.size(), 44);
+    QImage got;
+    EXPECT_TRUE(GraphicFromBlob(png, got));
+    EXPECT_EQ(got.size(), QSize(4, 3));
+    // Empty, unknown, too short to tell, or a kind that cannot be read here: no picture.
+    QByteArray emf(64, '\0');
+    emf[0] = 1;
+    emf.replace(40, 4, " EMF");
+    for (const QByteArray &bytes : {QByteArray(), QByteArray(64, 'x'), png.left(40), emf}) {
+        EXPECT_FALSE(GraphicFromBlob(bytes, got));
+        EXPECT_TRUE(got.isNull());
+    }
+}
+
+TEST(OpenFiles, TheMainWindowOfAProcess)
+{
+    const auto w = [](quintptr id, qint64 pid, bool shown, bool minimized, bool owned, bool tool) {
+        TTopWindowInfo i;
+        i.Id = id;
+        i.ProcessId = pid;
+        i.Shown = shown;
+        i.Minimized = minimized;
+        i.Owned = owned;
+        i.Tool = tool;
+        return i;
+    };
+    const QVector<TTopWindowInfo> windows = {
+        w(1, 10, true, false, false, false),  // another program
+        w(2, 20, false, false, false, false), // hidden
+        w(3, 20, true, false, true, false),   // a dialog of the program's
+        w(4, 20, true, false, false, true),   // a tool window
+        w(5, 20, false, true, false, false),  // minimised main window: this one
+        w(6, 20, true, false, false, false),
+    };
+    EXPECT_EQ(PickMainWindow(windows, 20), 5u);
+    EXPECT_EQ(PickMainWindow(windows, 10), 1u);
+    EXPECT_EQ(PickMainWindow(windows, 30), 0u);
+    EXPECT_EQ(FindMainWindowOfProcess(-1), 0u);
+    EXPECT_FALSE(ForceForegroundWindow(0));
 }
 
 TEST(OpenFiles, HttpsGetFailureReachesTheCaller)

@@ -53,6 +53,7 @@ TEST_F(TextModulesTest, ServiceModuleHoldsAll254NamesInOrder)
               "Atentie!!! Baza de date are mai multe versiuni inregistrate !!!");
     // Names without a given text read as their own words, with "%s" where the name says S.
     EXPECT_EQ(MLSERV->format("mlNuGasescS", {"Martor.zip"}), "Nu gasesc Martor.zip");
+    EXPECT_EQ(MLSERV->text("mlGata"), "Gata!");
     // Look-up by name is case-blind, like component names.
     EXPECT_EQ(MLSERV->item("MLNUGASESCS"), MLSERV->item("mlNuGasescS"));
 }

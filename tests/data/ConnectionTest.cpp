@@ -2,6 +2,7 @@
 // statement that would reach either server, exactly.
 #include "DbTestSupport.h"
 #include "OracleDriver.h"
+#include "ProcAnaliza.h"
 #include "SqlText.h"
 #include "VexlDBSQLTable.h"
 #include "VexlDBStoredProc.h"
@@ -58,7 +59,7 @@ TEST_F(ConnectionTest, AutonomousBlockRunsInItsOwnTransactionAndRollsBackOnFailu
     }
     EXPECT_EQ(statements().last(), "ROLLBACK");
     EXPECT_FALSE(c->InTransaction());
-    EXPECT_TRUE(trace.lines.contains("ExecuteDirect ERROR:  duplicate key value"));
+    EXPECT_TRUE(trace.lines.contains("ERROR:  duplicate key valueExecuteDirect ")); // the message, then the step
 
     // A malformed block fails before anything reaches the server.
     script->ClearCalls();
@@ -352,9 +353,14 @@ TEST_F(ConnectionTest, GlobalHandlerTranslatesByCode)
         {TDriverError("ORA-20200: voucher", {}, 20200), false, "Exista voucher generat! Nu se poate sterge documentul."},
         {TDriverError("ORA-20999: |Stoc insuficient| ORA-06512: at line 3", {}, 20999), false, "toc insuficient"},
         {TDriverError("ORA-01017: invalid username/password", {}, 1017), false, "Oracle Error: 1017 -  invalid username/password"},
-        // The code decides, not the text: a Romanian server text is still recognised.
-        {TDriverError("EROARE:  modificarea sau stergerea din tabelul \"doc\" incalca cheia straina", "23503"), false,
+        // Only a delete (or key update) with referencing rows is the references message; a line
+        // inserted without its document is shown as the server says it.
+        {TDriverError("ERROR:  update or delete on table \"doc\" violates foreign key constraint", "23503"), false,
          "Exista referinte in baza de date la aceasta inregistrare !"},
+        {TDriverError("ERROR:  insert or update on table \"linii\" violates foreign key constraint \"fk_doc_linii\"\nDETAIL: x", "23503"),
+         false, "ERROR:  insert or update on table \"linii\" violates foreign key constraint \"fk_doc_linii\"\rDETAIL: x"},
+        // The code decides, not the text: the same words under another code are shown as they are.
+        {TDriverError("ERROR:  update or delete denied by a trigger", "P0001"), false, "ERROR:  update or delete denied by a trigger"},
         {TDriverError("ERROR: text that says ORA-00054 but comes from PostgreSQL\nline 2", "P0001"), false,
          "ERROR: text that says ORA-00054 but comes from PostgreSQL\rline 2"},
     };
@@ -375,6 +381,31 @@ TEST_F(ConnectionTest, GlobalHandlerTranslatesByCode)
     EXPECT_EQ(TVexlGlobalException::MessageFor(VexlException("Fisier\nlipsa")), "Fisier\rlipsa");
     EXPECT_FALSE(RunGuarded([] { throw VexlException("x"); }));
     EXPECT_EQ(shown.last().text, "x");
+}
+
+TEST_F(ConnectionTest, RoutinesAreTimedUnderTheirNamesWhileAProfilerIsSet)
+{
+    auto c = connect();
+    TProcDescription d;
+    d.QualifiedName = "FIRMA1.SP_X";
+    script->AddProc(d);
+    TProcProfiler profiler;
+    ProcProfiler = &profiler;
+    c->ExecuteDirect("select 1");
+    script->AddError("FAIL", TDriverError("ERROR:  x"));
+    EXPECT_THROW(c->ExecuteDirect("FAIL"), TDriverError);
+    TVexlDBStoredProc p;
+    p.SetSqlConnection(c.get());
+    p.SetProcName("sp_x");
+    p.ExecProc();
+    ProcProfiler = nullptr;
+    EXPECT_EQ(profiler.Items.value("TVexlSQLConnection.Execute").Apeluri, 1); // a failed run is not counted
+    EXPECT_EQ(profiler.Items.value("TVexlDBStoredProc.Execproc").Apeluri, 1);
+
+    c->SetMacrosProps(false);
+    EXPECT_FALSE(c->EscapeExpand || c->MacroCreate || c->MacroExpand);
+    c->SetMacrosProps(true);
+    EXPECT_TRUE(c->EscapeExpand && c->MacroCreate && c->MacroExpand);
 }
 
 TEST_F(ConnectionTest, PoolClonesReusesAndReleases)

@@ -2,6 +2,7 @@
 #include "DataSet.h"
 #include "Globals.h"
 #include "TestFolders.h"
+#include "VXDateTimeField.h"
 #include "VexlException.h"
 
 #include <gtest/gtest.h>
@@ -198,6 +199,56 @@ TEST_F(DataSetTest, EditInsertCancelDeleteWithChangeLogAndUndo)
     t.Post();
     t.Delete();
     EXPECT_EQ(t.ChangeCount(), 0);
+}
+
+TEST_F(DataSetTest, RevertChangeUndoesOneRowOnly)
+{
+    t.Locate("cod", 1);
+    t.Edit();
+    t.FieldByName("den")->SetAsString("Alfa2");
+    t.Post();
+    const int edited = t.CurrentRow();
+    t.Append();
+    t.FieldByName("cod")->SetValue(9);
+    t.Post();
+    const int inserted = t.CurrentRow();
+    t.Locate("cod", 2);
+    t.Edit();
+    t.FieldByName("den")->SetAsString("gama2");
+    t.Post();
+
+    EXPECT_TRUE(t.RevertChange(inserted));
+    EXPECT_FALSE(t.Locate("cod", 9));
+    EXPECT_TRUE(t.RevertChange(edited));
+    EXPECT_TRUE(t.Locate("den", "Alfa"));
+    EXPECT_FALSE(t.RevertChange(edited)); // nothing left to undo for it
+    ASSERT_EQ(t.ChangeCount(), 1);
+    EXPECT_TRUE(t.Locate("den", "gama2"));
+}
+
+TEST(FieldClasses, DateColumnsGetTheFrameworkDateTimeField)
+{
+    TVexlMemTable t;
+    t.FieldDefs = {{"Zi", TFieldType::Date}, {"Moment", TFieldType::DateTime}, {"Nr", TFieldType::Integer}};
+    t.CreateDataSet();
+    EXPECT_NE(dynamic_cast<TVXDateTimeField *>(t.Fields(0)), nullptr);
+    EXPECT_NE(dynamic_cast<TVXDateTimeField *>(t.Fields(1)), nullptr);
+    EXPECT_EQ(dynamic_cast<TVXDateTimeField *>(t.Fields(2)), nullptr);
+    t.Append();
+    t.Fields(0)->SetValue(QDate(2026, 1, 2));
+    t.Fields(1)->SetValue(QDateTime(QDate(2026, 1, 2), QTime(8, 0)));
+    t.Fields(2)->SetValue(5);
+    t.Post();
+    // The number 0 and the zero date-time both mean "no date"; a zero number stays a number.
+    t.Fields(1)->SetValue(0);
+    EXPECT_EQ(t.State(), TDataSetState::dsEdit);
+    t.Fields(0)->SetValue(0.0);
+    t.Fields(2)->SetValue(0);
+    t.Post();
+    EXPECT_TRUE(t.Fields(0)->IsNull());
+    EXPECT_TRUE(t.Fields(1)->IsNull());
+    EXPECT_EQ(t.Fields(2)->AsInteger(), 0);
+    EXPECT_FALSE(t.Fields(2)->IsNull());
 }
 
 TEST_F(DataSetTest, ObserversSeeEventsAndDisableControlsNests)

@@ -7,6 +7,7 @@
 #include "RecordingDriver.h"
 #include "TestFolders.h"
 #include "Trace.h"
+#include "VexlSqlConnection.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,23 @@ struct TraceRecorder : ITraceSink {
     void DialogMessage(const QString &, const QString &) override {}
     QString all() const { return (lines + sql).join(QLatin1Char('\n')); }
 };
+
+// A connection to the throwaway PostgreSQL of the test run (VX_TEST_PG*): to the database named, or
+// to the server's own when none is; with an admin schema the session set-up runs as it connects.
+inline std::unique_ptr<TVexlSQLConnection> ConnectTestServer(const QString &database, const QString &application,
+                                                             const QString &admin = QString())
+{
+    auto c = std::make_unique<TVexlSQLConnection>();
+    c->Params.SetValue(QStringLiteral("Server"), qEnvironmentVariable("VX_TEST_PGHOST"));
+    c->Params.SetValue(QStringLiteral("Port"), qEnvironmentVariable("VX_TEST_PGPORT"));
+    c->Params.SetValue(QStringLiteral("DataBase"), database.isEmpty() ? qEnvironmentVariable("VX_TEST_PGDATABASE") : database);
+    c->Params.SetValue(QStringLiteral("User_Name"), qEnvironmentVariable("VX_TEST_PGUSER"));
+    c->Params.SetValue(QStringLiteral("Password"), qEnvironmentVariable("VX_TEST_PGPASSWORD"));
+    c->Params.SetValue(QStringLiteral("ApplicationName"), application);
+    c->Admin = admin;
+    c->SetConnected(true);
+    return c;
+}
 
 struct ShownMessage {
     QString text, caption;

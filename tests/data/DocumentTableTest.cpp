@@ -4,6 +4,10 @@
 #include "VexlDBStoredProc.h"
 #include "VexlDBMasterTable.h"
 #include "VexlGlobalException.h"
+#include "ProcAnaliza.h"
+
+#include <QCursor>
+#include <QGuiApplication>
 
 namespace {
 TableFileData workRows(const QVector<QVariantList> &rows)
@@ -245,14 +249,18 @@ TEST_F(MasterDetailTest, DetailsFollowTheMasterWithTemporaryKeys)
     m.MasterRecordSource = [] { return 7; };
     QStringList tablesInEdit;
     TablesInEdit = &tablesInEdit;
+    TVexlDataSource masterSource;
+    masterSource.SetDataSet(&m);
     TVexlDBDetailTable linii, taxe;
     for (TVexlDBDetailTable *d : {&linii, &taxe}) {
         d->SetMasterTable(&m);
-        d->MasterKeyField = "codfact";
+        d->MasterSource = &masterSource;
+        d->MasterFields = "cod";
+        d->SetIndexFieldNames("codfact");
     }
     linii.SetTableName("TMP_LINII");
     taxe.SetTableName("TMP_TAXE");
-    taxe.Level = 2;
+    taxe.SetLevel(2);
     linii.SetAutoNumberingFieldName("nrcrt");
     m.Open();
     EXPECT_EQ(m.GetDetail(0), &taxe); // the deeper detail comes first
@@ -300,6 +308,29 @@ TEST_F(MasterDetailTest, DetailsFollowTheMasterWithTemporaryKeys)
     EXPECT_FALSE(linii.Active());
 }
 
+TEST_F(MasterDetailTest, MovesShowTheHourglassWhileTheNextDocumentLoads)
+{
+    auto c = connect();
+    describeProcs("FIRMA1.", true);
+    script->AddRows("TMP_FACT", workRows({{7, "antet"}}), false);
+    TVexlDBMasterTable m;
+    m.SetConnection(c.get());
+    m.SetTableName("TMP_FACT");
+    m.PackageName = "PKG_FACT";
+    int shape = -1;
+    m.MasterRecordSource = [&shape] {
+        shape = QGuiApplication::overrideCursor() ? int(QGuiApplication::overrideCursor()->shape()) : -1;
+        return 7;
+    };
+    m.Open();
+    EXPECT_EQ(shape, -1);
+    GuiApplication = true;
+    m.NetNext();
+    GuiApplication = false;
+    EXPECT_EQ(shape, int(Qt::WaitCursor));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr); // the cursor before the move is back
+}
+
 #include "SqlProperty.h"
 
 TEST_F(DocumentTableTest, AuditRowsOfTheTableAreWrittenWithBoundValues)
@@ -338,4 +369,86 @@ TEST_F(DocumentTableTest, AuditRowsOfTheTableAreWrittenWithBoundValues)
     EXPECT_EQ(calls[2].Sql, "COMMIT");
     EXPECT_EQ(audit.RecordCount(), 1); // the other table's row waits
     MainConnection = nullptr;
+}
+
+TEST_F(DocumentTableTest, AClosedTableRefusesDataAccessAndItsExtensionsGoWithTheClose)
+{
+    auto c = connect();
+    describeProcs("FIRMA1.", true);
+    script->AddRows("TMP_FACT", workRows({{1, "a"}}), false);
+    auto t = table(c.get());
+    try {
+        t->First();
+        FAIL() << "no failure";
+    } catch (const VexlException &e) {
+        EXPECT_EQ(e.message(), "NetDatasetClosed");
+    }
+    EXPECT_EQ(t->ParentFormIdent(), 1); // no view
+    EXPECT_EQ(t->CurrentEditForm(), nullptr);
+
+    TVexlDBTable first, second;
+    t->SetTblExtensie(&first);
+    EXPECT_TRUE(first.isCustomTable);
+    t->SetTblExtensie(&second); // the previous one serves no more
+    EXPECT_FALSE(first.isCustomTable);
+    EXPECT_TRUE(second.isCustomTable);
+    t->SetTblExtensieSec(&first);
+    TProcProfiler profiler;
+    ProcProfiler = &profiler;
+    t->Open();
+    ProcProfiler = nullptr;
+    EXPECT_EQ(profiler.Items.value("TVexlDBTable.Open").Apeluri, 1);
+    t->First(); // open: data access works
+    t->Close();
+    EXPECT_EQ(t->TblExtensie(), nullptr);
+    EXPECT_EQ(t->TblExtensieSec(), nullptr);
+    EXPECT_FALSE(first.isCustomTable);
+    EXPECT_FALSE(second.isCustomTable);
+}
+
+TEST_F(DocumentTableTest, LevelFollowsTheMasterSourceUnlessSet)
+{
+    TVexlDBTable top, middle, bottom;
+    TVexlDataSource topSource, middleSource;
+    topSource.SetDataSet(&top);
+    middleSource.SetDataSet(&middle);
+    middle.MasterSource = &topSource;
+    bottom.MasterSource = &middleSource;
+    EXPECT_EQ(top.Level(), -1);
+    EXPECT_EQ(bottom.Level(), 1);
+    top.SetLevel(2);
+    EXPECT_EQ(bottom.Level(), 4);
+    bottom.SetLevel(1);
+    EXPECT_EQ(bottom.Level(), 1);
+}
+
+TEST_F(DocumentTableTest, AddedFieldsLiveInMemoryOnly)
+{
+    auto c = connect();
+    describeProcs("FIRMA1.", true);
+    script->AddRows("TMP_FACT", workRows({{1, "a"}}), false);
+    auto t = table(c.get());
+    t->OnAddFields = [](TFieldDefList &list) {
+        list.AddField("Nota", TFieldType::String, 20, 0);
+        list.AddField("Suma", TFieldType::Float, 0, 0);
+        list.AddField("Bifat", TFieldType::Boolean, 0, 0); // no field of this kind
+    };
+    t->Open();
+    ASSERT_EQ(t->FieldCount(), 4);
+    EXPECT_EQ(t->Fields(2)->FieldName(), "Nota");
+    EXPECT_EQ(t->FindField("Bifat"), nullptr);
+    t->NetEdit();
+    t->FieldByName("Nota")->SetValue("doar aici");
+    t->Append();
+    t->FieldByName("cod")->SetValue(2);
+    t->FieldByName("Suma")->SetValue(1.5);
+    t->Post();
+    script->ClearCalls();
+    t->ApplyCachedUpdates();
+    const QStringList sent = script->Statements({"array"});
+    EXPECT_TRUE(sent.contains("INSERT INTO TMP_FACT VALUES ($1,$2)")) << sent.join('\n').toStdString();
+    EXPECT_TRUE(sent.contains("UPDATE TMP_FACT SET   (  cod,den) = (SELECT $1,$2 )\rWHERE \rcod=$3"));
+    t->NetRefresh();
+    EXPECT_EQ(t->FieldCount(), 4); // read again, the added fields stay (empty)
+    EXPECT_TRUE(t->FieldByName("Nota")->IsNull());
 }

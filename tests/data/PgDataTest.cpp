@@ -3,6 +3,7 @@
 #include "PgDriver.h"
 #include "VexlDBSQLTable.h"
 #include "VexlDBStoredProc.h"
+#include "VexlDBModule.h"
 #include "VexlGlobalException.h"
 
 #include <QCoreApplication>
@@ -64,16 +65,7 @@ protected:
     }
     std::unique_ptr<TVexlSQLConnection> fresh(const QString &adminSchema = QString())
     {
-        auto c = std::make_unique<TVexlSQLConnection>();
-        c->Params.SetValue("Server", env("VX_TEST_PGHOST"));
-        c->Params.SetValue("Port", env("VX_TEST_PGPORT"));
-        c->Params.SetValue("DataBase", database.isEmpty() ? env("VX_TEST_PGDATABASE") : database);
-        c->Params.SetValue("User_Name", env("VX_TEST_PGUSER"));
-        c->Params.SetValue("Password", env("VX_TEST_PGPASSWORD"));
-        c->Params.SetValue("ApplicationName", "vx_data_pg_tests");
-        c->Admin = adminSchema;
-        c->SetConnected(true);
-        return c;
+        return ConnectTestServer(database, "vx_data_pg_tests", adminSchema);
     }
     QString scalar(TVexlSQLConnection &c, const QString &sql)
     {
@@ -267,16 +259,44 @@ TEST_F(PgTest, StoredProcedureOnTheWorkerThreadAndItsFailure)
     EXPECT_EQ(s.ParamByName("p_out").Value.toString(), "ok 3");
 }
 
-TEST_F(PgTest, ForeignKeyViolationBecomesTheRomanianMessage)
+TEST_F(PgTest, ForeignKeyViolationOfADeleteBecomesTheRomanianMessage)
 {
     admin->ExecuteDirect("insert into firma1.doc values (1, null); insert into firma1.linii values (1, 1);");
     GuiApplication = true;
     const bool ran = RunGuarded([&] { admin->ExecuteDirect("delete from firma1.doc where cod = 1"); });
+    // A line of a document that does not exist is the server's own message.
+    QString inserted;
+    try {
+        admin->ExecuteDirect("insert into firma1.linii values (2, 99)");
+    } catch (const TDriverError &e) {
+        EXPECT_EQ(e.SqlState, "23503");
+        inserted = e.message();
+    }
+    const bool insertRan = RunGuarded([&] { admin->ExecuteDirect("insert into firma1.linii values (2, 99)"); });
     GuiApplication = false;
     EXPECT_FALSE(ran);
-    ASSERT_EQ(shown.size(), 1);
+    EXPECT_FALSE(insertRan);
+    ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[0].text, "Exista referinte in baza de date la aceasta inregistrare !\r(FK_DOC_LINII)");
     EXPECT_EQ(shown[0].caption, "Eroare");
+    QString raw = inserted;
+    raw.replace('\n', '\r');
+    EXPECT_EQ(shown[1].text, raw);
+    EXPECT_TRUE(raw.contains("fk_doc_linii")) << raw.toStdString();
+}
+
+TEST_F(PgTest, AQueryOfADataModuleTakesTheModulesConnection)
+{
+    auto c = fresh("");
+    // The framework's connection is on a database without the firm's tables: only the module's has them.
+    MainConnection = server.get();
+    TVexlDBModule module(nullptr, c.get());
+    auto *q = new TVexlDBSQLTable(&module);
+    q->SetSQL("select count(*) from firma1.doc");
+    q->Open();
+    EXPECT_EQ(q->Connection(), c.get());
+    EXPECT_EQ(q->Fields(0)->AsInteger(), 0);
+    MainConnection = nullptr;
 }
 
 TEST_F(PgTest, PoolConnectionsAreClonedAndReused)

@@ -130,7 +130,7 @@ TEST_F(DocValidationTest, ExtensionTablesAreCheckedForOlderDocumentTypes)
     auto ext = makeTable("TMP_DOCEXT", {{"COD", TableFieldType::Integer, 0}, {"CODDOC", TableFieldType::Integer, 0},
                                         {"CONT", TableFieldType::String, 20}},
                          {{1, 1, ""}});
-    master->setProperty("TblExtensie", QVariant::fromValue<QObject *>(ext.get()));
+    master->SetTblExtensie(ext.get());
     dictRow("DOCEXT", "CONT", 1, "Cont", "C");
     dictRow("DOC", "DEN", 1, "Denumire", "C"); // the document itself is not examined below 1001
     EXPECT_THROW(master->ValidateExtensii(), EAbort);

@@ -85,12 +85,14 @@ TEST_F(ModulesTest, ResettingExtensionsClearsTheMastersAndTheDetails)
     auto *detail = new TVexlDBDetailTable(&m);
     detail->SetMasterTable(master);
     TVexlDBTable ext1, ext2;
-    master->setProperty("TblExtensie", QVariant::fromValue<QObject *>(&ext1));
-    detail->setProperty("TblExtensieSec", QVariant::fromValue<QObject *>(&ext2));
+    master->SetTblExtensie(&ext1);
+    detail->SetTblExtensieSec(&ext2);
     EXPECT_EQ(TblExtensieOf(master), &ext1);
+    EXPECT_EQ(TblExtensieOf(detail, true), &ext2);
     m.Reset_TblExtensions();
     EXPECT_EQ(TblExtensieOf(master), nullptr);
     EXPECT_EQ(TblExtensieOf(detail, true), nullptr);
+    EXPECT_FALSE(ext1.isCustomTable || ext2.isCustomTable);
 }
 
 // ---------------------------------------------------------------- open documents

@@ -64,18 +64,7 @@ protected:
         server.reset();
         DocumentFixture::TearDown();
     }
-    std::unique_ptr<TVexlSQLConnection> fresh()
-    {
-        auto c = std::make_unique<TVexlSQLConnection>();
-        c->Params.SetValue("Server", env("VX_TEST_PGHOST"));
-        c->Params.SetValue("Port", env("VX_TEST_PGPORT"));
-        c->Params.SetValue("DataBase", database.isEmpty() ? env("VX_TEST_PGDATABASE") : database);
-        c->Params.SetValue("User_Name", env("VX_TEST_PGUSER"));
-        c->Params.SetValue("Password", env("VX_TEST_PGPASSWORD"));
-        c->Params.SetValue("ApplicationName", "vx_documents_pg_tests");
-        c->SetConnected(true);
-        return c;
-    }
+    std::unique_ptr<TVexlSQLConnection> fresh() { return ConnectTestServer(database, "vx_documents_pg_tests"); }
     QString scalar(const QString &sql)
     {
         auto rows = conn->OpenSQL(sql);

@@ -2,17 +2,25 @@
 // (modeless forms keep only their size), placement, test mode, its own maximise, the main data
 // source's events and the overridable read and write steps.
 #include "DataSet.h"
+#include "FormTemplates.h"
 #include "Globals.h"
 #include "LayoutStore.h"
+#include "MessageDialog.h"
+#include "MultiForms.h"
 #include "TestFolders.h"
+#include "VexlDBEventProxy.h"
 #include "VexlEditForm.h"
 #include "VexlEvents.h"
+#include "VexlGridServices.h"
 #include "VexlImageSource.h"
 #include "VexlMainWnd.h"
+#include "VexlSqlConnection.h"
 #include "VexlTitleBar.h"
+#include "WizardReplay.h"
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,6 +60,17 @@ protected:
     }
 
     std::unique_ptr<TVexlMainWnd> main;
+};
+
+// A window that remembers which form told it that it closed.
+struct FormClosedReceiver : QWidget {
+    bool event(QEvent *e) override
+    {
+        if (VexlMessageOf(e) == WM_VEXL_FORMCLOSED)
+            closed = static_cast<TVexlMessageEvent *>(e)->WParam;
+        return QWidget::event(e);
+    }
+    qintptr closed = 0;
 };
 
 class Frm : public TVexlDBEditForm {
@@ -297,15 +316,7 @@ TEST_F(EditFormTest, MainSourceEventsAreTheForms)
 
 TEST_F(EditFormTest, ClosingADocumentOfAMultiFormItemTellsItsSearchForm)
 {
-    struct Receiver : QWidget {
-        bool event(QEvent *e) override
-        {
-            if (VexlMessageOf(e) == WM_VEXL_FORMCLOSED)
-                closed = static_cast<TVexlMessageEvent *>(e)->WParam;
-            return QWidget::event(e);
-        }
-        qintptr closed = 0;
-    } search;
+    FormClosedReceiver search;
     QObject item;
     Frm form(main.get());
     form.SetSearchForm(&search);
@@ -317,3 +328,177 @@ TEST_F(EditFormTest, ClosingADocumentOfAMultiFormItemTellsItsSearchForm)
     EXPECT_EQ(search.closed, reinterpret_cast<qintptr>(&form));
     EXPECT_TRUE(NormalRightClick);
 }
+
+// ---------------------------------------------------------------- construction, activation, hide
+
+// A search form that reloads its module when a modal form it opened is activated.
+class ReloadingSearchForm : public QWidget {
+    Q_OBJECT
+public:
+    Q_INVOKABLE void ReloadModule() { ++reloads; }
+    int reloads = 0;
+};
+
+namespace {
+struct ActivatedFrm : Frm {
+    using Frm::Frm;
+    using Frm::FormActivated;
+};
+
+struct Navigator : QWidget, IVexlDefNavigatorBar {
+    explicit Navigator(QWidget *parent) : QWidget(parent)
+    {
+        exit = new QPushButton(this);
+        exit->setObjectName(QStringLiteral("BtnIesire"));
+        exit->setEnabled(false);
+    }
+    void SetDefaultTexts(const QString &, const QString &, const QString &, const QString &, const QString &, const QString &,
+                         const QString &) override
+    {
+    }
+    QPushButton *exit;
+};
+} // namespace
+
+TEST_F(EditFormTest, ConstructionGivesTheProxyTheMainTitleBarAndTheStrip)
+{
+    Frm form(main.get());
+    ASSERT_NE(form.EventProxy(), nullptr);
+    EXPECT_EQ(form.EventProxy()->objectName(), QStringLiteral("TMP_EventProxy"));
+    EXPECT_FALSE(form.EventProxy()->Persistent());
+    form.SetDynamicWidth(true);
+    form.TitleBar()->SetIconStyle(isMain);
+    form.show();
+    EXPECT_EQ(form.TitleBar()->height(), 46);
+    ASSERT_TRUE(form.SComp);
+    EXPECT_EQ(form.SComp->y(), 5);
+    EXPECT_TRUE(form.SComp->property("Hidden").toBool()); // the strip starts collapsed
+
+    // No strip for a fixed-size form, a stay-on-top one or the dialogs tagged 990 and 991.
+    Frm fixed(main.get(), QStringLiteral("FrmFix"), 3);
+    fixed.show();
+    EXPECT_FALSE(fixed.SComp);
+    Frm dialog(main.get(), QStringLiteral("FrmDlg"), 990);
+    dialog.SetDynamicWidth(true);
+    dialog.show();
+    EXPECT_FALSE(dialog.SComp);
+    Frm onTop(main.get(), QStringLiteral("FrmTop"), 4);
+    onTop.SetDynamicWidth(true);
+    onTop.setWindowFlag(Qt::WindowStaysOnTopHint);
+    onTop.show();
+    EXPECT_FALSE(onTop.SComp);
+}
+
+TEST_F(EditFormTest, ABadStoredValueLeavesTheRestOfTheLayoutRead)
+{
+    TVexlXMLControlWriter writer;
+    writer.SetFileName(ConfigFolder + QStringLiteral("FrmArticole_7"));
+    writer.WriteProperty(QStringLiteral("Form@FrmArticole_7"), QStringLiteral("Width"), QStringLiteral("lat"));
+    writer.WriteProperty(QStringLiteral("Form@FrmArticole_7"), QStringLiteral("SComp_Hidden"), QStringLiteral("0"));
+    writer.WriteProperty(QStringLiteral("Form@FrmArticole_7"), QStringLiteral("Color"), QStringLiteral("255"));
+    writer.Flush();
+    Frm form(main.get());
+    form.SetDynamicWidth(true);
+    form.show();
+    EXPECT_EQ(form.width(), 500);
+    EXPECT_EQ(form.Color(), 255);
+    ASSERT_TRUE(form.SComp);
+    EXPECT_FALSE(form.SComp->property("Hidden").toBool());
+}
+
+TEST_F(EditFormTest, AStoredLeftThatEndsOffTheLeftGoesToTheMainFormsLeft)
+{
+    main->setGeometry(-1600, 0, 1200, 800);
+    ASSERT_EQ(MainForm, main.get());
+    TVexlXMLControlWriter writer;
+    writer.SetFileName(ConfigFolder + QStringLiteral("FrmArticole_7"));
+    writer.WriteProperty(QStringLiteral("Form@FrmArticole_7"), QStringLiteral("Left"), QStringLiteral("-100"));
+    writer.WriteProperty(QStringLiteral("Form@FrmArticole_7"), QStringLiteral("Top"), QStringLiteral("100"));
+    writer.Flush();
+    Frm form(main.get());
+    form.SetDynamicWidth(true);
+    form.show();
+    // -100 lies right of the main form's span, which is on a screen at the left: -100 - 1600 is
+    // beyond even that screen, so the form takes the main form's left edge.
+    EXPECT_EQ(form.pos(), QPoint(-1600, 100));
+}
+
+TEST_F(EditFormTest, ActivationSelectsTheOpenDocumentOrReloadsTheSearchFormsModule)
+{
+    QWidget search;
+    TMultiFormsObj list(nullptr, &search);
+    auto *item = new TMultiFormsItem(&list);
+    QPushButton button;
+    item->Button = &button;
+    list.NewItem(item);
+    ActivatedFrm form(main.get());
+    item->EditForm = &form;
+    form.MultiFormItem = item;
+    TVexlSQLConnection *const saved = MainConnection;
+    form.SkipActivate = true;
+    form.FormActivated();
+    EXPECT_EQ(list.CurrentItem(), nullptr);
+    form.SkipActivate = false;
+    form.FormActivated();
+    EXPECT_EQ(list.CurrentItem(), item);
+    EXPECT_EQ(CurrentTitleForm.data(), &form);
+    MainConnection = saved;
+
+    ReloadingSearchForm opener;
+    QObject view;
+    ActivatedFrm modal(main.get(), QStringLiteral("FrmModal"), 8);
+    modal.SetSearchForm(&opener);
+    modal.FOriginalCurrentView = &view;
+    modal.FormActivated();
+    EXPECT_EQ(opener.reloads, 0); // not modal
+    modal.setModal(true);
+    modal.FormActivated();
+    EXPECT_EQ(opener.reloads, 1);
+    delete item;
+}
+
+TEST_F(EditFormTest, ClosingTellsTheOpenDocumentsListsWindow)
+{
+    FormClosedReceiver search;
+    TMultiFormsObj list(nullptr, &search);
+    auto *item = new TMultiFormsItem(&list);
+    Frm form(main.get());
+    form.MultiFormItem = item;
+    form.show();
+    form.close();
+    QCoreApplication::sendPostedEvents(&search);
+    EXPECT_EQ(search.closed, reinterpret_cast<qintptr>(&form));
+    delete item;
+}
+
+TEST_F(EditFormTest, HidingEndsRecordModeAndFreesTheDimmingForm)
+{
+    Frm form(main.get());
+    form.show();
+    form.AccelObj(); // a recorder exists
+    form.VX_RecordMODE = true;
+    QPointer<QWidget> curtain = new QWidget;
+    form.ParavanFrm = curtain.data();
+    ParavanCount = 1;
+    form.hide();
+    EXPECT_FALSE(form.VX_RecordMODE);
+    EXPECT_TRUE(curtain.isNull());
+    EXPECT_EQ(ParavanCount, 0);
+    form.show();
+    form.hide(); // nothing more to free
+    EXPECT_EQ(ParavanCount, 0);
+}
+
+TEST_F(EditFormTest, TheExitButtonIsEnabledOnlyDuringAShutdown)
+{
+    Frm form(main.get());
+    auto *nav = new Navigator(&form);
+    form.EnableBtnIesire();
+    EXPECT_FALSE(nav->exit->isEnabled());
+    ShutdownUnderWay = true;
+    form.EnableBtnIesire();
+    ShutdownUnderWay = false;
+    EXPECT_TRUE(nav->exit->isEnabled());
+}
+
+#include "EditFormTest.moc"

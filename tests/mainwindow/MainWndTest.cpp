@@ -12,6 +12,7 @@
 #include "VexlForms.h"
 #include "VexlImageSource.h"
 #include "VexlMainWnd.h"
+#include "WizardReplay.h"
 
 #include <QApplication>
 #include <QDir>
@@ -76,6 +77,14 @@ QImage render(QWidget *w)
 } // namespace
 
 // ---------------------------------------------------------------- pure layout and hit rules
+
+// An extended search form as the main window meets it among its children: it takes its design again.
+class TVexlSFormExt : public QWidget {
+    Q_OBJECT
+public:
+    Q_INVOKABLE void ApplyDesign() { ++applied; }
+    int applied = 0;
+};
 
 TEST(MainTitleBarLayout, ConstantsOfWideAndNarrowScreens)
 {
@@ -323,9 +332,17 @@ TEST_F(MainWndTest, MarkerFilesOnlyForTheDataWindow)
         using TVexlMainWnd::TVexlMainWnd;
     };
     data->PSuplimTest = suplim;
+    DumpedFormNames.Add(QStringLiteral("FrmVechi"));
     data->EnsureLoaded(); // the base clears the references, so the panel is not touched
     EXPECT_TRUE(TestMode);
     EXPECT_TRUE(GenerateMode);
+    // The test-mode dump starts with fresh name lists, sorted and without repeats.
+    EXPECT_EQ(DumpedFormNames.Count(), 0);
+    EXPECT_TRUE(DumpedFormNames.Add(QStringLiteral("FrmB")));
+    EXPECT_TRUE(DumpedFormNames.Add(QStringLiteral("FrmA")));
+    EXPECT_FALSE(DumpedFormNames.Add(QStringLiteral("frmb")));
+    EXPECT_EQ(DumpedFormNames.Items(), QStringList({QStringLiteral("FrmA"), QStringLiteral("FrmB")}));
+    DumpedFormNames.Clear();
 }
 
 TEST_F(MainWndTest, BigFontSize)
@@ -491,6 +508,24 @@ TEST_F(MainWndTest, CloseAllChildrenClosesEachOnce)
     EXPECT_EQ(w->ChildCount(), 0);
     for (auto &f : forms)
         EXPECT_FALSE(f->isVisible());
+}
+
+TEST_F(MainWndTest, ViewsDesignReachesEveryExtendedSearchForm)
+{
+    auto w = makeWindow(mDate);
+    TVexlSFormExt first, second;
+    QWidget other; // not a search form: left alone
+    w->AddChild(&first);
+    w->AddChild(&other);
+    w->AddChild(&second);
+    TVexlSFormExt last;
+    w->AddChild(&last);
+    w->ApplyViewsDesign();
+    EXPECT_EQ(first.applied, 1);
+    EXPECT_EQ(second.applied, 1);
+    EXPECT_EQ(last.applied, 1);
+    for (QWidget *f : {static_cast<QWidget *>(&first), &other, static_cast<QWidget *>(&second), static_cast<QWidget *>(&last)})
+        w->RemoveChild(f);
 }
 
 TEST_F(MainWndTest, TitledChildRemembersItsPlace)
@@ -837,3 +872,5 @@ TEST_F(MainWndTest, ScreenshotsOfEveryKind)
     narrow->SetActiveState(true);
     EXPECT_TRUE(render(narrow.get()).save(QStringLiteral(VX_SCREENSHOT_DIR "/MainWnd_mDate_narrow.png")));
 }
+
+#include "MainWndTest.moc"

@@ -306,9 +306,9 @@ TEST_F(WizardReplayTest, KillWizardEndsOnlyAPlayback)
 
 TEST_F(WizardReplayTest, TestModeDumpWritesEachFormOnce)
 {
-    VomitFormsDone.clear();
+    DumpedFormNames.Clear();
     VomitRepeats = 0;
-    VomitNavigatorAliases.clear();
+    DumpedToolbarLines.Clear();
     auto *bar = new NavBar(form.get());
     bar->setObjectName(QStringLiteral("Nav"));
     auto *ok = new QPushButton(form.get());
@@ -330,7 +330,7 @@ TEST_F(WizardReplayTest, TestModeDumpWritesEachFormOnce)
     QStringList sorted = objects;
     sorted.sort(Qt::CaseInsensitive);
     EXPECT_EQ(objects, sorted);
-    EXPECT_EQ(VomitNavigatorAliases, QStringList{"    '': MyBtn := Aliases.VXL.FrmFact.Nav;"});
+    EXPECT_EQ(DumpedToolbarLines.Items(), QStringList{"    '': MyBtn := Aliases.VXL.FrmFact.Nav;"});
 
     const int lines = memo.lines.size();
     WizardVomitaControale(form.get());
@@ -341,8 +341,8 @@ TEST_F(WizardReplayTest, TestModeDumpWritesEachFormOnce)
     WizardVomitaControale(form.get());
     EXPECT_EQ(memo.lines.last(), QStringLiteral("= FrmFact"));
     VomitNamesOnly = false;
-    VomitFormsDone.clear();
-    VomitNavigatorAliases.clear();
+    DumpedFormNames.Clear();
+    DumpedToolbarLines.Clear();
 }
 
 TEST_F(WizardReplayTest, ButtonClicksReachTheScriptAndPasswordsStayMasked)

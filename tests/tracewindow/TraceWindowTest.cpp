@@ -5,6 +5,7 @@
 #include "RecordingDriver.h"
 #include "TraceSupport.h"
 #include "VexlButtons.h"
+#include "VexlDBModule.h"
 #include "VexlImageSource.h"
 #include "VexlPanels.h"
 #include "VexlSqlConnection.h"
@@ -42,8 +43,11 @@ class TraceWindowTest : public WindowsTest {};
 TEST_F(TraceWindowTest, WithoutAWindowEveryRoutineDoesNothing)
 {
     EXPECT_FALSE(TracingActive());
+    // Only an outside receiver hears lines and statements, whole, even with no window.
+    QStringList outside;
+    SetOutsideTraceSink([&](const QString &text) { outside << text; });
     TraceLine(QStringLiteral("a"));
-    TraceLine(QStringLiteral(" "), QStringLiteral("b"));
+    TraceLine(QStringLiteral(" "), QStringLiteral("b&"));
     TraceLineForced(QStringLiteral("c"));
     TraceLineP(QStringLiteral("Denied:"), QStringLiteral("X"));
     TraceSql(QStringLiteral("SELECT 1"));
@@ -53,6 +57,8 @@ TEST_F(TraceWindowTest, WithoutAWindowEveryRoutineDoesNothing)
     CronoStep(QStringLiteral("l"), QStringLiteral("x"));
     TraceSessionHeader(QStringLiteral("F"), QStringLiteral("01"));
     HideMsgHolder();
+    SetOutsideTraceSink(nullptr);
+    EXPECT_EQ(outside, (QStringList{QStringLiteral("a"), QStringLiteral(" b&"), QStringLiteral("SELECT 1")}));
     EXPECT_EQ(MessageHolder.data(), nullptr);
     EXPECT_EQ(CronoStartTime, 0);
     EXPECT_EQ(SqlStartTime, 0);
@@ -71,9 +77,12 @@ TEST_F(TraceWindowTest, LinesStatementsAndTimesFollowTheirCheckBoxes)
     TraceSqlTime(QStringLiteral("early"), 3); // no statement yet: nothing
     TraceLine(QStringLiteral(" crono=1"));
     TraceLine(QStringLiteral(" "), QStringLiteral("a%b&c~d$1e@12f^3g$9h"));
+    TraceLine(QStringLiteral("100% "), QStringLiteral("gata&")); // the head keeps its characters
     TraceSql(QStringLiteral("SELECT 100% FROM dual"));
-    TraceSqlTime(QStringLiteral("RESULT = 1"), 61234);
     EXPECT_GT(SqlStartTime, 0);
+    // The time is the window's own: since the statement was written, whatever the caller measured.
+    SqlStartTime -= 61000;
+    TraceSqlTime(QStringLiteral("RESULT = 1"), 5);
 
     w->BTrace->setChecked(false);
     w->SQL->setChecked(false);
@@ -82,13 +91,18 @@ TEST_F(TraceWindowTest, LinesStatementsAndTimesFollowTheirCheckBoxes)
     TraceLineForced(QStringLiteral("forced&"));
     TraceLineP(QStringLiteral("Denied:"), QStringLiteral("hidden"));
 
+    QStringList lines = w->MainLines();
+    ASSERT_EQ(lines.size(), 7);
+    EXPECT_TRUE(lines[4].startsWith(QStringLiteral("TIME=01:01:0"))) << lines[4].toStdString();
+    EXPECT_TRUE(lines[4].endsWith(QStringLiteral(" RESULT = 1")));
+    lines.removeAt(4);
     const QStringList expected{QStringLiteral(" crono=1"),
                                QStringLiteral(" abcdefg$9h"),
+                               QStringLiteral("100% gata"),
                                QStringLiteral("SELECT 100% FROM dual"),
-                               QStringLiteral("TIME=01:01:234 RESULT = 1"),
                                macrons(30),
                                QStringLiteral("forced")};
-    EXPECT_EQ(w->MainLines(), expected);
+    EXPECT_EQ(lines, expected);
     EXPECT_TRUE(w->PLines().isEmpty());
 
     w->BTrace->setChecked(true);
@@ -377,7 +391,7 @@ TEST_F(TraceWindowTest, FindAndFindNextThroughTheInputDialog)
     EXPECT_EQ(asked, QStringList{QStringLiteral("Cauta:|")});
     EXPECT_EQ(w->MsgMemo->textCursor().selectionStart(), 2);
     EXPECT_EQ(w->MsgMemo->textCursor().selectedText(), QStringLiteral("SELECT"));
-    EXPECT_EQ(w->SelIndex, 8);
+    EXPECT_EQ(w->SelIndex, 9); // 1-based, right after the hit
 
     QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
     QApplication::sendEvent(w, &f5);
@@ -499,11 +513,17 @@ TEST_F(TraceWindowTest, LiveObjectsDumpGoesOnTop)
     plain.setObjectName(QStringLiteral("Obiect1"));
     TVexlForm form;
     form.setWindowTitle(QStringLiteral("Facturi"));
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Simpla"));
+    TVexlDBModule module;
+    module.setObjectName(QStringLiteral("ModFacturi"));
     w->BComponents->Click();
     const QStringList lines = w->MainLines();
     EXPECT_EQ(lines.last(), QStringLiteral("ultima"));
     EXPECT_TRUE(lines.contains(QStringLiteral("Active component[QObject=Obiect1]"))) << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("Active component[Form TVexlForm=Facturi]")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Active component[Form QWidget=Simpla]")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Active component[Module TVexlDBModule=ModFacturi] + UseCount=0")));
     for (const QString &l : lines)
         EXPECT_FALSE(l.contains(QStringLiteral("MsgHolder"))) << "the trace window leaves itself out";
 }
@@ -587,7 +607,7 @@ TEST_F(TraceWindowTest, StatementsOfTheConnectionReachTheAutosaveMasked)
         QCoreApplication::processEvents();
         const QString memo = w->MainText();
         EXPECT_TRUE(memo.contains(QStringLiteral("ALTER USER admin PASSWORD '***'"))) << memo.toStdString();
-        EXPECT_TRUE(memo.contains(QStringLiteral("ExecuteDirect syntax error near '***'")));
+        EXPECT_TRUE(memo.contains(QStringLiteral("syntax error near '***'ExecuteDirect ")));
         EXPECT_TRUE(memo.contains(QStringLiteral("TIME=")));
         w->close();
     }

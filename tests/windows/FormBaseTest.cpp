@@ -6,6 +6,7 @@
 #include "TestFolders.h"
 #include "TextModules.h"
 #include "TranslationStore.h"
+#include "UserRights.h"
 #include "VexlDBControls.h"
 #include "VexlEvents.h"
 #include "VexlForms.h"
@@ -66,6 +67,22 @@ public:
 };
 
 } // namespace
+
+TEST(FormLifetime, DestroyingAFormResetsTheRightsLabels)
+{
+    QLabel module, option;
+    module.setText(QStringLiteral("DWH"));
+    option.setText(QStringLiteral("Optiune Facturi"));
+    RightsModuleLabel = &module;
+    RightsOptionLabel = &option;
+    {
+        TVexlForm form;
+    }
+    RightsModuleLabel = nullptr;
+    RightsOptionLabel = nullptr;
+    EXPECT_EQ(module.text(), QString());
+    EXPECT_EQ(option.text(), QStringLiteral("Optiuni pe module"));
+}
 
 TEST(FormButtons, DisableKeepsEachButtonsOwnStateAndFocus)
 {
