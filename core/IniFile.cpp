@@ -1,17 +1,78 @@
 #include "IniFile.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include "StringRoutines.h"
 #include "TextFiles.h"
 
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+// Characters that end a line for one reader or another.
+bool hasLineBreak(const QString &s)
+{
+    for (const QChar c : s)
+        switch (c.unicode()) {
+        case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x85: case 0x2028: case 0x2029:
+            return true;
+        default:
+            break;
+        }
+    return false;
+}
+
+bool hasLoneSurrogate(const QString &s)
+{
+    for (int i = 0; i < s.size(); ++i) {
+        if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate())
+            ++i;
+        else if (s[i].isSurrogate())
+            return true;
+    }
+    return false;
+}
+
+bool sameName(const QString &stored, const QString &asked)
+{
+    return stored.compare(TrimBothEnds(asked), Qt::CaseInsensitive) == 0;
+}
+} // namespace
 
 IniFile::IniFile(const QString &path) : m_path(path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (file.exists())
+            m_error = file.errorString();
         return;
-    parse(DecodeTextBytes(file.readAll()));
+    }
+    QString text;
+    if (!decode(file.readAll(), text))
+        return;
+    parse(text);
     m_loaded = true;
+}
+
+// UTF-16 is taken unit by unit, so that what was read (half a pair included) is saved unchanged.
+bool IniFile::decode(const QByteArray &bytes, QString &text)
+{
+    const bool le = bytes.startsWith("\xFF\xFE");
+    if (!le && !bytes.startsWith("\xFE\xFF")) {
+        text = DecodeTextBytes(bytes);
+        return true;
+    }
+    if (bytes.size() % 2 != 0) {
+        m_error = QStringLiteral("%1 nu este un fisier UTF-16 intreg (numar impar de octeti)").arg(m_path);
+        return false;
+    }
+    const int n = int(bytes.size() / 2) - 1;
+    text.resize(n);
+    const auto *b = reinterpret_cast<const uchar *>(bytes.constData()) + 2;
+    for (int i = 0; i < n; ++i) {
+        const uchar lo = le ? b[2 * i] : b[2 * i + 1], hi = le ? b[2 * i + 1] : b[2 * i];
+        text[i] = QChar(char16_t(lo | hi << 8));
+    }
+    m_encoding = le ? Encoding::Utf16LE : Encoding::Utf16BE;
+    return true;
 }
 
 void IniFile::parse(const QString &text)
@@ -24,9 +85,9 @@ void IniFile::parse(const QString &text)
             line.chop(1);
         if (i == lines.size() - 1 && line.isEmpty())
             break;
-        const QString trimmed = line.trimmed();
+        const QString trimmed = TrimBothEnds(line);
         if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
-            const QString name = trimmed.mid(1, trimmed.size() - 2).trimmed();
+            const QString name = TrimBothEnds(trimmed.mid(1, trimmed.size() - 2));
             current = findSection(name);
             if (!current) {
                 m_sections.append(Section{name, {}});
@@ -40,8 +101,8 @@ void IniFile::parse(const QString &text)
             entry.isComment = true;
             entry.value = line;
         } else {
-            entry.key = line.left(eq).trimmed();
-            entry.value = line.mid(eq + 1);
+            entry.key = TrimBothEnds(line.left(eq));
+            entry.value = TrimBothEnds(line.mid(eq + 1));
         }
         if (current)
             current->entries.append(entry);
@@ -53,7 +114,7 @@ void IniFile::parse(const QString &text)
 const IniFile::Section *IniFile::findSection(const QString &name) const
 {
     for (const Section &s : m_sections)
-        if (s.name.compare(name, Qt::CaseInsensitive) == 0)
+        if (sameName(s.name, name))
             return &s;
     return nullptr;
 }
@@ -61,7 +122,7 @@ const IniFile::Section *IniFile::findSection(const QString &name) const
 IniFile::Section *IniFile::findSection(const QString &name)
 {
     for (Section &s : m_sections)
-        if (s.name.compare(name, Qt::CaseInsensitive) == 0)
+        if (sameName(s.name, name))
             return &s;
     return nullptr;
 }
@@ -77,7 +138,7 @@ bool IniFile::hasKey(const QString &section, const QString &key) const
     if (!s)
         return false;
     for (const Entry &e : s->entries)
-        if (!e.isComment && e.key.compare(key, Qt::CaseInsensitive) == 0)
+        if (!e.isComment && sameName(e.key, key))
             return true;
     return false;
 }
@@ -88,7 +149,7 @@ QString IniFile::readString(const QString &section, const QString &key, const QS
     if (!s)
         return defaultValue;
     for (const Entry &e : s->entries)
-        if (!e.isComment && e.key.compare(key, Qt::CaseInsensitive) == 0)
+        if (!e.isComment && sameName(e.key, key))
             return e.value;
     return defaultValue;
 }
@@ -128,24 +189,50 @@ QStringList IniFile::keys(const QString &section) const
     return names;
 }
 
-void IniFile::writeString(const QString &section, const QString &key, const QString &value)
+QString IniFile::writeProblem(const QString &section, const QString &key, const QString &value)
 {
+    const QString k = TrimBothEnds(key);
+    if (hasLineBreak(section))
+        return QStringLiteral("numele sectiunii [%1] contine un sfarsit de rand").arg(section);
+    if (hasLineBreak(key))
+        return QStringLiteral("cheia \"%1\" contine un sfarsit de rand").arg(key);
+    if (k.contains(QLatin1Char('=')))
+        return QStringLiteral("cheia \"%1\" contine \"=\"").arg(key);
+    if (k.startsWith(QLatin1Char(';')) || k.startsWith(QLatin1Char('[')))
+        return QStringLiteral("cheia \"%1\" incepe cu \"%2\"").arg(key, k.left(1));
+    if (hasLineBreak(value))
+        return QStringLiteral("valoarea cheii \"%1\" contine un sfarsit de rand").arg(key);
+    if (TrimBothEnds(value) != value)
+        return QStringLiteral("valoarea cheii \"%1\" incepe sau se termina cu spatii").arg(key);
+    if (hasLoneSurrogate(section) || hasLoneSurrogate(key) || hasLoneSurrogate(value))
+        return QStringLiteral("cheia \"%1\" contine un caracter Unicode incomplet").arg(key);
+    return {};
+}
+
+bool IniFile::writeString(const QString &section, const QString &key, const QString &value)
+{
+    const QString problem = writeProblem(section, key, value);
+    if (!problem.isEmpty()) {
+        m_error = QStringLiteral("Nu pot scrie in %1: %2").arg(m_path, problem);
+        return false;
+    }
     Section *s = findSection(section);
     if (!s) {
-        m_sections.append(Section{section, {}});
+        m_sections.append(Section{TrimBothEnds(section), {}});
         s = &m_sections.last();
     }
     for (Entry &e : s->entries) {
-        if (!e.isComment && e.key.compare(key, Qt::CaseInsensitive) == 0) {
+        if (!e.isComment && sameName(e.key, key)) {
             e.value = value;
-            return;
+            return true;
         }
     }
     // New keys go after the last key, before trailing blank lines.
     int pos = s->entries.size();
     while (pos > 0 && s->entries[pos - 1].isComment && s->entries[pos - 1].value.trimmed().isEmpty())
         --pos;
-    s->entries.insert(pos, Entry{key, value, false});
+    s->entries.insert(pos, Entry{TrimBothEnds(key), value, false});
+    return true;
 }
 
 void IniFile::deleteKey(const QString &section, const QString &key)
@@ -154,7 +241,7 @@ void IniFile::deleteKey(const QString &section, const QString &key)
     if (!s)
         return;
     for (int i = 0; i < s->entries.size(); ++i)
-        if (!s->entries[i].isComment && s->entries[i].key.compare(key, Qt::CaseInsensitive) == 0) {
+        if (!s->entries[i].isComment && sameName(s->entries[i].key, key)) {
             s->entries.removeAt(i);
             return;
         }
@@ -163,7 +250,7 @@ void IniFile::deleteKey(const QString &section, const QString &key)
 void IniFile::eraseSection(const QString &section)
 {
     for (int i = 0; i < m_sections.size(); ++i)
-        if (m_sections[i].name.compare(section, Qt::CaseInsensitive) == 0) {
+        if (sameName(m_sections[i].name, section)) {
             m_sections.removeAt(i);
             return;
         }
@@ -196,7 +283,21 @@ bool IniFile::save() const
         m_error = file.errorString();
         return false;
     }
-    file.write(toText().toUtf8());
+    const QString text = toText();
+    QByteArray bytes;
+    if (m_encoding == Encoding::Utf8) {
+        bytes = text.toUtf8();
+    } else {
+        const bool le = m_encoding == Encoding::Utf16LE;
+        bytes.reserve(2 * (text.size() + 1));
+        bytes.append(le ? "\xFF\xFE" : "\xFE\xFF", 2);
+        for (const QChar c : text) {
+            const char lo = char(c.unicode() & 0xFF), hi = char(c.unicode() >> 8);
+            bytes.append(le ? lo : hi);
+            bytes.append(le ? hi : lo);
+        }
+    }
+    file.write(bytes);
     if (!file.commit()) {
         m_error = file.errorString();
         return false;

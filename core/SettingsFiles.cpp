@@ -19,11 +19,11 @@ bool WriteIniString(const QString &section, const QString &key, const QString &v
     // A file that is there but could not be read is never written over with this one key.
     if (!ini.loaded() && QFileInfo::exists(path)) {
         if (error)
-            *error = QStringLiteral("nu pot citi %1").arg(path);
+            *error = ini.lastError().isEmpty() ? QStringLiteral("nu pot citi %1").arg(path) : ini.lastError();
         return false;
     }
-    ini.writeString(section, key, value);
-    const bool ok = ini.save();
+    // A refused entry leaves the file as it was.
+    const bool ok = ini.writeString(section, key, value) && ini.save();
     if (!ok && error)
         *error = ini.lastError();
     return ok;

@@ -8,7 +8,8 @@
 // Reads a key; a bare file name lies in the program folder. Default when the file or key is missing
 // or cannot be read.
 QString ReadIniString(const QString &section, const QString &key, const QString &defaultValue, const QString &fileName);
-// Writes a key and saves the file at once. Returns false (and fills *error) when the file could not be written.
+// Writes a key and saves the file at once. Returns false (and fills *error) when the entry is refused
+// (IniFile::writeProblem) or the file could not be written.
 bool WriteIniString(const QString &section, const QString &key, const QString &value, const QString &fileName,
                     QString *error = nullptr);
 // Reads a key of a file that always lies in the program folder; empty when missing.

@@ -8,6 +8,9 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QTime>
+#include <algorithm>
+#include <cstring>
+#include <limits>
 
 namespace {
 const struct {
@@ -52,23 +55,165 @@ QJsonValue encodeValue(TableFieldType type, const QVariant &v)
     return v.toString();
 }
 
-bool decodeValue(TableFieldType type, const QJsonValue &j, QVariant &out)
+// The rows of a table file as they stand in its text, read alongside the parsed document: the JSON
+// reader keeps numbers as doubles, so an integer field takes its numeral from here to be exact.
+// The text has been parsed whole before, so it is valid JSON.
+class RawRows {
+public:
+    explicit RawRows(const QByteArray &json) : m_p(json.constData()), m_end(json.constData() + json.size())
+    {
+        // The "rows" of the top object (the last one, as for the parsed document).
+        if (m_end - m_p >= 3 && std::memcmp(m_p, "\xEF\xBB\xBF", 3) == 0)
+            m_p += 3;
+        ws();
+        if (!at('{'))
+            return;
+        ++m_p;
+        const char *rows = m_end;
+        for (ws(); m_p < m_end && !at('}'); ws()) {
+            const QByteArray key = string();
+            ws();
+            if (at(':'))
+                ++m_p;
+            ws();
+            if (isRowsKey(key))
+                rows = m_p;
+            skip();
+            ws();
+            if (at(','))
+                ++m_p;
+        }
+        m_p = rows < m_end && *rows == '[' ? rows + 1 : m_end;
+    }
+
+    // Enters the next row; false when there is none.
+    bool nextRow()
+    {
+        if (m_inRow) { // the rest of the row before
+            while (m_p < m_end && !at(']'))
+                nextValue();
+            ++m_p;
+            m_inRow = false;
+        }
+        ws();
+        if (at(','))
+            ++m_p;
+        ws();
+        if (!at('['))
+            return false;
+        ++m_p;
+        m_inRow = true;
+        return true;
+    }
+
+    // The numeral of the row's next value; empty for a value that is no number.
+    QByteArray nextValue()
+    {
+        ws();
+        if (at(','))
+            ++m_p;
+        ws();
+        if (!m_inRow || m_p >= m_end || at(']'))
+            return {};
+        const char *start = m_p;
+        const bool number = *m_p == '-' || (*m_p >= '0' && *m_p <= '9');
+        skip();
+        return number ? QByteArray(start, m_p - start) : QByteArray();
+    }
+
+private:
+    bool at(char c) const { return m_p < m_end && *m_p == c; }
+    void ws()
+    {
+        while (m_p < m_end && (*m_p == ' ' || *m_p == '\t' || *m_p == '\r' || *m_p == '\n'))
+            ++m_p;
+    }
+    QByteArray string()
+    {
+        const char *start = m_p++;
+        while (m_p < m_end && *m_p != '"')
+            m_p += *m_p == '\\' ? 2 : 1;
+        m_p = std::min(m_p + 1, m_end);
+        return QByteArray(start, m_p - start);
+    }
+    void skip()
+    {
+        if (at('"')) {
+            string();
+            return;
+        }
+        if (at('{') || at('[')) {
+            for (int depth = 0; m_p < m_end;) {
+                if (at('"')) {
+                    string();
+                    continue;
+                }
+                if (at('{') || at('['))
+                    ++depth;
+                else if ((at('}') || at(']')) && --depth == 0) {
+                    ++m_p;
+                    return;
+                }
+                ++m_p;
+            }
+            return;
+        }
+        do // a literal: true, false, null or a number
+            ++m_p;
+        while (m_p < m_end && !std::strchr(",]}: \t\r\n", *m_p));
+    }
+    static bool isRowsKey(const QByteArray &key)
+    {
+        if (!key.contains('\\'))
+            return key == "\"rows\"";
+        return QJsonDocument::fromJson("[" + key + "]").array().at(0).toString() == QLatin1String("rows");
+    }
+
+    const char *m_p, *m_end;
+    bool m_inRow = false;
+};
+
+// A whole number of the field's range, read exactly from its numeral: digits with an optional minus
+// sign. A fraction or an exponent is refused, also when it would come out whole.
+bool readWhole(const QJsonValue &j, const QByteArray &numeral, qlonglong min, qlonglong max, qlonglong &out)
+{
+    if (!j.isDouble() || numeral.isEmpty())
+        return false;
+    for (int i = numeral.startsWith('-') ? 1 : 0; i < numeral.size(); ++i)
+        if (numeral[i] < '0' || numeral[i] > '9')
+            return false;
+    bool ok = false;
+    out = numeral.toLongLong(&ok);
+    // The numeral must be the value the document was parsed to (the two readings go together).
+    return ok && out >= min && out <= max && double(out) == j.toDouble();
+}
+
+bool decodeValue(TableFieldType type, const QJsonValue &j, const QByteArray &numeral, QVariant &out)
 {
     if (j.isNull()) {
         out = QVariant();
         return true;
     }
+    qlonglong whole = 0;
     switch (type) {
     case TableFieldType::SmallInt:
-    case TableFieldType::Integer:
-        if (!j.isDouble())
+        if (!readWhole(j, numeral, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max(), whole))
             return false;
-        out = j.toInt();
+        out = int(whole);
+        return true;
+    case TableFieldType::Integer:
+        if (!readWhole(j, numeral, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(), whole))
+            return false;
+        out = int(whole);
         return true;
     case TableFieldType::LargeInt: {
-        bool ok = true;
-        const qlonglong v = j.isString() ? j.toString().toLongLong(&ok) : qlonglong(j.toDouble());
-        out = v;
+        // Written as text; an integer numeral is read too.
+        bool ok = false;
+        if (j.isString())
+            whole = j.toString().toLongLong(&ok);
+        else
+            ok = readWhole(j, numeral, std::numeric_limits<qlonglong>::min(), std::numeric_limits<qlonglong>::max(), whole);
+        out = whole;
         return ok;
     }
     case TableFieldType::Float:
@@ -180,8 +325,10 @@ bool DecodeTableFile(const QByteArray &bytes, TableFileData &out, QString *error
         data.fields.append(field);
     }
     const QJsonArray rows = root.value("rows").toArray();
+    RawRows raw(bytes);
     data.rows.reserve(rows.size());
     for (int r = 0; r < rows.size(); ++r) {
+        raw.nextRow();
         const QJsonArray values = rows[r].toArray();
         if (values.size() != data.fields.size())
             return fail(QStringLiteral("Randul %1 al fisierului de tabel are %2 valori in loc de %3")
@@ -190,8 +337,9 @@ bool DecodeTableFile(const QByteArray &bytes, TableFileData &out, QString *error
         row.reserve(values.size());
         for (int i = 0; i < values.size(); ++i) {
             QVariant v;
-            if (!decodeValue(data.fields[i].type, values[i], v))
-                return fail(QStringLiteral("Valoare eronata in randul %1, campul %2").arg(r + 1).arg(data.fields[i].name));
+            if (!decodeValue(data.fields[i].type, values[i], raw.nextValue(), v))
+                return fail(QStringLiteral("Valoare eronata in randul %1, campul %2 (%3)")
+                                .arg(r + 1).arg(data.fields[i].name, TableFieldTypeName(data.fields[i].type)));
             row.append(v);
         }
         data.rows.append(row);

@@ -4,6 +4,7 @@
 #include "Globals.h"
 #include "Trace.h"
 
+#include <QVector>
 #include <cmath>
 
 namespace {
@@ -27,24 +28,39 @@ double readNumber(const QString &s)
     return v;
 }
 
-double sums(QString s)
+// A chain of signed numbers, read left to right in one pass and added from the right.
+double sums(const QString &text)
 {
-    while (!s.isEmpty() && (s.endsWith(QLatin1Char('+')) || s.endsWith(QLatin1Char('-'))))
-        s.chop(1);
-    if (s.isEmpty())
+    int n = int(text.size());
+    while (n > 0 && (text[n - 1] == QLatin1Char('+') || text[n - 1] == QLatin1Char('-')))
+        --n;
+    if (n == 0)
         throw CalcError{QStringLiteral(".?.")};
-    if (s.startsWith(QLatin1String("--")) || s.startsWith(QLatin1String("++")))
-        s.remove(0, 2);
-    else if (s.startsWith(QLatin1String("-+")) || s.startsWith(QLatin1String("+-")))
-        s.remove(s.startsWith(QLatin1String("-+")) ? 1 : 0, 1);
+    const auto at = [&](int i) { return i < n ? text[i] : QChar(); };
+    const auto isSign = [](QChar c) { return c == QLatin1Char('+') || c == QLatin1Char('-'); };
+    QVector<double> terms;
     int i = 0;
-    if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
-        ++i;
-    while (i < s.size() && isNumChar(s[i]))
-        ++i;
-    const double v = readNumber(s.left(i).remove(QLatin1Char('+')));
-    const QString rest = s.mid(i);
-    return rest.isEmpty() ? v : v + sums(rest);
+    while (i < n) {
+        // "--" and "++" go; "-+" and "+-" lose their "+"; then one sign may stand before the digits.
+        QChar sign;
+        if (at(i) == at(i + 1) && isSign(at(i))) {
+            i += 2;
+        } else if (isSign(at(i)) && isSign(at(i + 1))) {
+            sign = QLatin1Char('-');
+            i += 2;
+        }
+        if (sign.isNull() && isSign(at(i)))
+            sign = text[i++];
+        const int digits = i;
+        while (i < n && isNumChar(text[i]))
+            ++i;
+        const QString number = text.mid(digits, i - digits);
+        terms.append(readNumber(sign == QLatin1Char('-') ? QLatin1Char('-') + number : number));
+    }
+    double total = terms.last();
+    for (int t = int(terms.size()) - 2; t >= 0; --t)
+        total = terms[t] + total;
+    return total;
 }
 
 double products(QString s, bool &hasMulDiv)
@@ -79,7 +95,7 @@ double products(QString s, bool &hasMulDiv)
                 throw CalcError{QStringLiteral("Impartire la zero !...")};
             v = left / right;
         }
-        s = s.left(ls) + FormatCalcResult(v) + s.mid(re, 255);
+        s = s.left(ls) + FormatCalcResult(v) + s.mid(re);
     }
     return sums(s);
 }
@@ -107,7 +123,7 @@ double EvaluateExpression(const QString &text, bool &errorFlag, bool &hasMulDiv)
             if (open < 0)
                 throw CalcError{QStringLiteral("Ai inchis prea multe paranteze !...")};
             const double inner = products(s.mid(open + 1, close - open - 1), hasMulDiv);
-            s = s.left(open) + FormatCalcResult(inner) + s.mid(close + 1, 255);
+            s = s.left(open) + FormatCalcResult(inner) + s.mid(close + 1);
         }
         return products(s, hasMulDiv);
     } catch (const CalcError &e) {

@@ -7,6 +7,7 @@
 #include "VexlSqlConnection.h"
 
 #include <QDate>
+#include <QVector>
 
 namespace {
 struct Ctx {
@@ -54,15 +55,23 @@ QString takeOperator(QString &s)
     return {};
 }
 
+// A decimal number in the program's format (optional sign, digits, one decimal separator) as an SQL
+// number; words the conversion routines know ("INF", "NAN") and exponents never pass.
 bool readNumber(const QString &s, QString &sqlNumber)
 {
-    QString t = s;
-    t.replace(FormatSettings.DecimalSeparator, QLatin1Char('.'));
-    bool ok = false;
-    t.toDouble(&ok);
-    if (!ok)
+    int i = s.startsWith(QLatin1Char('-')) || s.startsWith(QLatin1Char('+')) ? 1 : 0;
+    int digits = 0, separators = 0;
+    for (; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            ++digits;
+        else if (c != FormatSettings.DecimalSeparator || ++separators > 1)
+            return false;
+    }
+    if (digits == 0)
         return false;
-    sqlNumber = t;
+    sqlNumber = s;
+    sqlNumber.replace(FormatSettings.DecimalSeparator, QLatin1Char('.'));
     return true;
 }
 
@@ -343,7 +352,12 @@ void BuildFilterCondition(const QString &caption, const QString &fieldName, cons
         nullMode = 2;
         text.remove(0, 2);
     }
-    QString cond;
+    // A piece that yields nothing takes its joiner with it, so no joiner is left dangling.
+    struct Piece {
+        QString cond, text;
+        QChar joiner;
+    };
+    QVector<Piece> pieces;
     while (!text.isEmpty()) {
         const int semi = text.indexOf(QLatin1Char(';')), amp = text.indexOf(QLatin1Char('&'));
         int cut = -1;
@@ -354,7 +368,6 @@ void BuildFilterCondition(const QString &caption, const QString &fieldName, cons
         QString piece = cut < 0 ? text : text.left(cut);
         const QChar joiner = cut < 0 ? QChar() : text[cut];
         text = cut < 0 ? QString() : text.mid(cut + 1);
-        const bool more = !text.isEmpty();
         bool negated = false;
         if (piece.startsWith(QLatin1Char('!'))) {
             negated = true;
@@ -391,21 +404,24 @@ void BuildFilterCondition(const QString &caption, const QString &fieldName, cons
                 }
             }
         }
-        if (negated && !pc.isEmpty())
+        if (pc.isEmpty())
+            continue;
+        if (negated)
             pc = QStringLiteral("NOT(") + pc + QLatin1Char(')');
         const QString word = columnKind == 0 ? QStringLiteral("NU") : QStringLiteral("<>");
-        cond += pc;
-        description += (negated ? word : QString()) + QLatin1Char(' ') + frag + QStringLiteral(" $5");
-        if (more) {
-            cond += joiner == QLatin1Char(';') ? QStringLiteral(" OR ") : QStringLiteral(" AND ");
-            description += joiner == QLatin1Char(';') ? QStringLiteral("$5 sau $1") : QStringLiteral("$5 si $1");
+        pieces.append({pc, (negated ? word : QString()) + QLatin1Char(' ') + frag + QStringLiteral(" $5"), joiner});
+    }
+    QString cond;
+    for (int i = 0; i < pieces.size(); ++i) {
+        cond += pieces[i].cond;
+        description += pieces[i].text;
+        if (i + 1 < pieces.size()) {
+            const bool orJoin = pieces[i].joiner == QLatin1Char(';');
+            cond += orJoin ? QStringLiteral(" OR ") : QStringLiteral(" AND ");
+            description += orJoin ? QStringLiteral("$5 sau $1") : QStringLiteral("$5 si $1");
         }
     }
     if (!cond.isEmpty()) {
-        if (cond.endsWith(QLatin1String(" AND ")))
-            cond.chop(5);
-        if (cond.endsWith(QLatin1String(" OR ")))
-            cond.chop(4);
         cond = fieldName + QStringLiteral(" is not null and (") + cond + QLatin1Char(')');
         if (nullMode == 1)
             cond = fieldName + QStringLiteral(" is null or (") + cond + QLatin1Char(')');

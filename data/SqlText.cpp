@@ -2,6 +2,9 @@
 
 #include "VexlException.h"
 
+#include <QHash>
+#include <QStringView>
+
 namespace {
 bool isWordStart(QChar c)
 {
@@ -12,26 +15,98 @@ bool isWordChar(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#');
 }
 
-// "$tag$" at i: returns its length, 0 when none.
-int dollarTagAt(const QString &s, int i)
+// "$tag$" at i, ending before `to`: returns its length, 0 when none.
+int dollarTagAt(const QString &s, int i, int to)
 {
     if (s[i] != QLatin1Char('$'))
         return 0;
     int j = i + 1;
-    if (j < s.size() && s[j].isDigit())
+    if (j < to && s[j].isDigit())
         return 0; // "$1" is a positional parameter
-    while (j < s.size() && (s[j].isLetterOrNumber() || s[j] == QLatin1Char('_')))
+    while (j < to && (s[j].isLetterOrNumber() || s[j] == QLatin1Char('_')))
         ++j;
-    return j < s.size() && s[j] == QLatin1Char('$') ? j - i + 1 : 0;
+    return j < to && s[j] == QLatin1Char('$') ? j - i + 1 : 0;
 }
 
-void scan(const QString &s, int from, int to, bool enter, QVector<TSqlToken> &out)
+// The "$tag$"s of the text and, for each, where the same tag stands next. Built once, in one pass,
+// so that a text of many tags that are never closed is not searched to its end per tag.
+class DollarTagIndex {
+public:
+    explicit DollarTagIndex(const QString &s) : m_s(s) {}
+
+    // Start of the first "$tag$" equal to the tag at `at` (of length len) that starts at or after
+    // `from` and ends by `to`; -1 when there is none. Asked in the order of `at`, as the scan goes.
+    int closing(int at, int len, int from, int to)
+    {
+        build();
+        while (m_cursor < m_pos.size() && m_pos[m_cursor] < at)
+            ++m_cursor;
+        if (m_cursor == m_pos.size() || m_pos[m_cursor] != at)
+            return -1;
+        int k = m_next[m_cursor];
+        while (k >= 0 && m_pos[k] < from)
+            k = m_next[k];
+        return k >= 0 && m_pos[k] + len <= to ? m_pos[k] : -1;
+    }
+
+private:
+    void build()
+    {
+        if (m_built)
+            return;
+        m_built = true;
+        const int n = int(m_s.size());
+        for (int i = 0; i < n; ++i)
+            if (m_s[i] == QLatin1Char('$') && dollarTagAt(m_s, i, n) > 0)
+                m_pos.append(i);
+        m_next.fill(-1, m_pos.size());
+        QHash<QStringView, int> seen; // tag -> the index of its nearest start to the right
+        seen.reserve(m_pos.size());
+        for (int k = int(m_pos.size()) - 1; k >= 0; --k) {
+            const QStringView tag = QStringView(m_s).mid(m_pos[k], dollarTagAt(m_s, m_pos[k], n));
+            const auto it = seen.find(tag);
+            if (it != seen.end()) {
+                m_next[k] = *it;
+                *it = k;
+            } else {
+                seen.insert(tag, k);
+            }
+        }
+    }
+
+    const QString &m_s;
+    bool m_built = false;
+    QVector<int> m_pos;  // starts of the tags, ascending
+    QVector<int> m_next; // per tag: index in m_pos of the next equal tag, -1 when none
+    qsizetype m_cursor = 0;
+};
+
+// One pass, no recursion: the bodies of dollar quotes entered as code are kept on a stack of their own.
+void scan(const QString &s, bool enter, QVector<TSqlToken> &out)
 {
-    int i = from;
+    struct Body {
+        int from, to;    // the enclosing stretch, resumed after this body
+        int tagLen;
+        bool closed;     // the closing tag stands at the body's end
+    };
+    QVector<Body> bodies;
+    DollarTagIndex tags(s);
+    int from = 0, to = int(s.size()), i = 0;
     const auto push = [&](TSqlTokenKind k, int start, int end) {
         out.append({k, start, end - start, s.mid(start, end - start)});
     };
-    while (i < to) {
+    for (;;) {
+        if (i >= to) {
+            if (bodies.isEmpty())
+                break;
+            const Body b = bodies.takeLast();
+            if (b.closed)
+                push(TSqlTokenKind::Symbol, to, to + b.tagLen);
+            i = b.closed ? to + b.tagLen : to;
+            from = b.from;
+            to = b.to;
+            continue;
+        }
         const QChar c = s[i];
         if (c.isSpace()) {
             ++i;
@@ -104,20 +179,20 @@ void scan(const QString &s, int from, int to, bool enter, QVector<TSqlToken> &ou
             continue;
         }
         if (c == QLatin1Char('$')) {
-            const int tagLen = dollarTagAt(s, i);
+            const int tagLen = dollarTagAt(s, i, to);
             if (tagLen > 0 && (i == from || !isWordChar(s[i - 1]))) {
-                const QString tag = s.mid(i, tagLen);
-                const int close = s.indexOf(tag, i + tagLen);
-                const int bodyEnd = close < 0 || close > to ? to : close;
+                const int close = tags.closing(i, tagLen, i + tagLen, to);
+                const int bodyEnd = close < 0 ? to : close;
                 if (enter) {
                     push(TSqlTokenKind::Symbol, i, i + tagLen);
-                    scan(s, i + tagLen, bodyEnd, enter, out);
-                    if (bodyEnd < to)
-                        push(TSqlTokenKind::Symbol, bodyEnd, bodyEnd + tagLen);
+                    bodies.append({from, to, tagLen, close >= 0});
+                    from = i + tagLen;
+                    to = bodyEnd;
+                    i = from;
                 } else {
-                    push(TSqlTokenKind::DollarBody, i, qMin(to, bodyEnd + tagLen));
+                    push(TSqlTokenKind::DollarBody, i, close < 0 ? to : close + tagLen);
+                    i = close < 0 ? to : close + tagLen;
                 }
-                i = qMin(to, bodyEnd + tagLen);
                 continue;
             }
         }
@@ -161,7 +236,7 @@ void scan(const QString &s, int from, int to, bool enter, QVector<TSqlToken> &ou
 QVector<TSqlToken> ScanSql(const QString &sql, bool enterDollarQuotes)
 {
     QVector<TSqlToken> out;
-    scan(sql, 0, int(sql.size()), enterDollarQuotes, out);
+    scan(sql, enterDollarQuotes, out);
     return out;
 }
 
@@ -256,9 +331,11 @@ bool RewriteAutonomousTransaction(QString &text)
     };
     if (!isSym(pragma + 2, ";"))
         throw ERangeError(QStringLiteral("Declaratia PRAGMA AUTONOMOUS_TRANSACTION nu se termina cu \";\""));
+    // The COMMIT that ends the autonomous block follows its pragma; COMMITs before it belong to
+    // other statements of the text and stay.
     int commit = -1;
-    for (int i = 0; i < toks.size(); ++i)
-        if (isWord(i, "COMMIT") && i != pragma) {
+    for (int i = pragma + 3; i < toks.size(); ++i)
+        if (isWord(i, "COMMIT")) {
             commit = i;
             break;
         }
@@ -277,14 +354,9 @@ bool RewriteAutonomousTransaction(QString &text)
     const int delTo = toks[pragma + 2].start + 1;
     if (isWord(pragma - 1, "DECLARE") && isWord(pragma + 3, "BEGIN"))
         delFrom = toks[pragma - 1].start;
-    // Delete the later stretch first so that the earlier positions stay valid.
-    if (toks[commit].start > delTo) {
-        text.remove(toks[commit].start, commitEnd - toks[commit].start);
-        text.remove(delFrom, delTo - delFrom);
-    } else {
-        text.remove(delFrom, delTo - delFrom);
-        text.remove(toks[commit].start - (delTo - delFrom), commitEnd - toks[commit].start);
-    }
+    // The COMMIT stands after the pragma: deleting it first keeps the pragma's positions valid.
+    text.remove(toks[commit].start, commitEnd - toks[commit].start);
+    text.remove(delFrom, delTo - delFrom);
     return true;
 }
 

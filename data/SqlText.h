@@ -13,6 +13,7 @@ struct TSqlToken {
     int length = 0;
     QString text;   // the token's own characters; a parameter's name without ":"
 };
+Q_DECLARE_TYPEINFO(TSqlToken, Q_RELOCATABLE_TYPE);
 
 // Splits a text into tokens; blanks are skipped. With enterDollarQuotes the body of a dollar-quoted
 // string is scanned as code too (the block inside "DO $$ ... $$"), its delimiters becoming symbols.
@@ -41,9 +42,9 @@ QString PackageNameToPg(const QString &text);
 // " DO LANGUAGE plpgsql $$ " CR text CR " $$; "
 QString WrapPlpgsqlBlock(const QString &text);
 
-// Removes the autonomous-transaction pragma (with a DECLARE left empty by it) and the block's first
-// COMMIT. False (text unchanged) when the block declares no autonomous transaction. Throws ERangeError
-// when the pragma has no ";" after it or the block has no "COMMIT ... ;".
+// Removes the autonomous-transaction pragma (with a DECLARE left empty by it) and the first COMMIT
+// after it. False (text unchanged) when the block declares no autonomous transaction. Throws
+// ERangeError (text unchanged) when the pragma has no ";" after it or no "COMMIT ... ;" follows it.
 bool RewriteAutonomousTransaction(QString &text);
 
 // A value for the trace: texts longer than maxChars keep their start and say how long they were.

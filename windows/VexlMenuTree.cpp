@@ -25,6 +25,7 @@
 #include <QStyle>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QUrl>
 
 namespace {
 constexpr int DataRole = Qt::UserRole + 1;
@@ -32,6 +33,16 @@ constexpr int DataRole = Qt::UserRole + 1;
 QString withoutAmps(QString s)
 {
     return s.remove(QLatin1Char('&'));
+}
+
+// A node's text as it stands in the state file, as a key or as a value. A text the file cannot hold
+// as it stands ("Rapoarte = lunare", blanks around it) is kept percent-encoded behind a "%", and so
+// is a text that begins with "%", so that no two texts share an entry.
+QString stateName(const QString &text)
+{
+    if (!text.startsWith(QLatin1Char('%')) && IniFile::writeProblem(QString(), text, text).isEmpty())
+        return text;
+    return QLatin1Char('%') + QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
 QList<QTreeWidgetItem *> allNodes(QTreeWidget *tree)
@@ -320,11 +331,11 @@ void TTreeHolder::LoadTree(int moduleId, bool liste)
     for (QTreeWidgetItem *n : allNodes(MenuTree)) {
         const bool group = !MenuNodeData(n);
         if (group && (!MenuNodeVisible(n) || !n->isExpanded()) &&
-            ini->readString(QStringLiteral("VisibleNodes"), n->text(0), QStringLiteral("0")) == QLatin1String("1")) {
+            ini->readString(QStringLiteral("VisibleNodes"), stateName(n->text(0)), QStringLiteral("0")) == QLatin1String("1")) {
             for (QTreeWidgetItem *p = n; p; p = p->parent())
                 p->setExpanded(true);
         }
-        if (!selected.isEmpty() && n->text(0) == selected) {
+        if (!selected.isEmpty() && stateName(n->text(0)) == selected) {
             for (QTreeWidgetItem *p = n->parent(); p; p = p->parent())
                 p->setExpanded(true);
             MenuTree->setCurrentItem(n);
@@ -341,11 +352,11 @@ void TTreeHolder::SaveTree(int moduleId, bool liste)
     for (const QString &s : ini->sections())
         ini->eraseSection(s);
     if (QTreeWidgetItem *sel = MenuTree->currentItem())
-        ini->writeString(QStringLiteral("MenuTree"), QStringLiteral("Selected"), sel->text(0));
+        ini->writeString(QStringLiteral("MenuTree"), QStringLiteral("Selected"), stateName(sel->text(0)));
     ini->writeInteger(QStringLiteral("MenuTree"), QStringLiteral("Width"), PMenuTree->width());
     for (QTreeWidgetItem *n : allNodes(MenuTree))
         if (!MenuNodeData(n) && MenuNodeVisible(n) && n->isExpanded())
-            ini->writeString(QStringLiteral("VisibleNodes"), n->text(0), QStringLiteral("1"));
+            ini->writeString(QStringLiteral("VisibleNodes"), stateName(n->text(0)), QStringLiteral("1"));
     if (!ini->save())
         TraceLine(QStringLiteral("SaveTree %1: %2").arg(ini->path(), ini->lastError()));
 }

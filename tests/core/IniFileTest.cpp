@@ -10,17 +10,107 @@
 
 class SettingsFilesTest : public ProgramFolderTest {};
 
-TEST_F(SettingsFilesTest, SectionsAndKeysAreCaseBlindAndValuesRaw)
+TEST_F(SettingsFilesTest, SectionsAndKeysAreCaseBlindBlanksTrimmedAndValuesRaw)
 {
-    writeExeFile("DBParams.ini", "[DB]\r\nPOSTGRES= 1\r\n[PostgreSql]\r\nDBName=vx,db;x\r\nSERVER_ADDR=host:5433\r\n; a comment\r\nPath=C:\\a\\\"b\"\r\n");
+    writeExeFile("DBParams.ini", "[DB]\r\nPOSTGRES = 1 \r\n [ PostgreSql ] \r\nDBName=vx,db;x\r\n\tSERVER_ADDR\t=host:5433\r\n"
+                                 "; a comment\r\nPath=C:\\a\\\"b\"\r\nQuoted=\" a \"\r\n");
     IniFile ini(exePath("DBParams.ini"));
     ASSERT_TRUE(ini.loaded());
-    EXPECT_EQ(ini.readString("db", "postgres"), " 1");         // no trimming of the value
-    EXPECT_EQ(ini.readString("POSTGRESQL", "dbname"), "vx,db;x"); // no list splitting
-    EXPECT_EQ(ini.readString("postgresql", "path"), "C:\\a\\\"b\""); // no escapes, no quote stripping
-    EXPECT_EQ(ini.readString("POSTGRESQL", "missing", "dflt"), "dflt");
-    EXPECT_EQ(ini.readString("NOSECTION", "DBName", "d"), "d");
-    EXPECT_EQ(ini.keys("postgresql"), QStringList({"DBName", "SERVER_ADDR", "Path"}));
+    struct { const char *section, *key, *value; } cases[] = {
+        {"db", "postgres", "1"},                    // blanks around "=" and the value go
+        {"POSTGRESQL", "dbname", "vx,db;x"},        // no list splitting
+        {"postgresql", "server_addr", "host:5433"}, // tabs count as blanks
+        {"postgresql", "path", "C:\\a\\\"b\""},     // no escapes
+        {"postgresql", "quoted", "\" a \""},        // no quote stripping
+        {" PostgreSql ", " DBName ", "vx,db;x"},    // names asked with blanks are the same names
+        {"POSTGRESQL", "missing", "dflt"},
+        {"NOSECTION", "DBName", "dflt"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ini.readString(c.section, c.key, "dflt"), QString::fromUtf8(c.value)) << c.section << "/" << c.key;
+    EXPECT_EQ(ini.sections(), QStringList({"DB", "PostgreSql"}));
+    EXPECT_EQ(ini.keys("postgresql"), QStringList({"DBName", "SERVER_ADDR", "Path", "Quoted"}));
+    EXPECT_TRUE(ini.readBool("DB", "POSTGRES", false));
+}
+
+// Every entry either reads back from the saved file as it was written, or is refused with a message
+// and leaves the file as it was.
+TEST_F(SettingsFilesTest, WrittenEntriesReadBackTheSameOrAreRefused)
+{
+    const QString lone = QString(QChar(0xD800));
+    struct { QString section, key, value; const char *refusal; } cases[] = {
+        {"DB", "POSTGRES", "1", nullptr},
+        {"DB", "Value", "a=b; [c] ;d", nullptr},
+        {"DB", "Empty", "", nullptr},
+        {"DB", "Brackets", "[DB]", nullptr},
+        {" DB ", " Spaced key ", "v", nullptr},
+        {"Section ]x[", "K", "v", nullptr},
+        {"DB", "Ionuț", "Brașov", nullptr},
+        {"DB", "Pair", QString::fromUtf8("\xF0\x9F\x98\x80"), nullptr},
+        {"DB", "K", "x\r\n[DB]\r\nPOSTGRES=0", "sfarsit de rand"},
+        {"DB", "K", "x\ny", "sfarsit de rand"},
+        {"DB", "K", "x\ry", "sfarsit de rand"},
+        {"DB", "K", QString("x") + QChar(0x2028) + "y", "sfarsit de rand"},
+        {"DB", "K\nL", "v", "sfarsit de rand"},
+        {"D\r\nB", "K", "v", "sfarsit de rand"},
+        {"DB", "Rapoarte = lunare", "1", "contine \"=\""},
+        {"DB", ";K", "v", "incepe cu \";\""},
+        {"DB", "  ;K", "v", "incepe cu \";\""},
+        {"DB", "[K", "v]", "incepe cu \"[\""},
+        {"DB", "K", " v", "spatii"},
+        {"DB", "K", "v\t", "spatii"},
+        {"DB", "K", "x" + lone, "incomplet"},
+        {"DB", lone, "v", "incomplet"},
+    };
+    writeExeFile("Design.ini", "[DB]\r\nK=old\r\n");
+    for (const auto &c : cases) {
+        const QByteArray before = readExeFile("Design.ini");
+        QString error;
+        const bool ok = WriteIniString(c.section, c.key, c.value, "Design.ini", &error);
+        const std::string label = (c.section + "/" + c.key + "=" + c.value).toStdString();
+        if (c.refusal) {
+            EXPECT_FALSE(ok) << label;
+            EXPECT_TRUE(error.contains(QString::fromUtf8(c.refusal))) << label << ": " << error.toStdString();
+            EXPECT_EQ(readExeFile("Design.ini"), before) << label;
+        } else {
+            EXPECT_TRUE(ok) << label << ": " << error.toStdString();
+            EXPECT_EQ(ReadIniString(c.section, c.key, "<none>", "Design.ini"), c.value) << label;
+        }
+    }
+    const IniFile back(exePath("Design.ini"));
+    EXPECT_EQ(back.sections(), QStringList({"DB", "Section ]x["}));
+    EXPECT_EQ(back.readString("DB", "K"), "old");
+    EXPECT_EQ(back.readString("DB", "POSTGRES"), "1");
+}
+
+// A UTF-16 file keeps its encoding and every code unit, half a pair included.
+TEST_F(SettingsFilesTest, Utf16FilesKeepTheirTextAsRead)
+{
+    const auto utf16 = [](const QString &text, bool le) {
+        QByteArray b(le ? "\xFF\xFE" : "\xFE\xFF", 2);
+        for (const QChar c : text) {
+            const char lo = char(c.unicode() & 0xFF), hi = char(c.unicode() >> 8);
+            b.append(le ? lo : hi);
+            b.append(le ? hi : lo);
+        }
+        return b;
+    };
+    const QString value = QStringLiteral("x") + QChar(0xD800) + QStringLiteral("y") + QChar(0xDC00) + QStringLiteral("ț");
+    for (const bool le : {true, false}) {
+        writeExeFile("Lorand.ini", utf16("[A]\r\nK = " + value + "\r\n", le));
+        EXPECT_EQ(ReadIniString("a", "k", "", "Lorand.ini"), value);
+        ASSERT_TRUE(WriteIniString("A", "Other", "1", "Lorand.ini"));
+        EXPECT_EQ(readExeFile("Lorand.ini"), utf16("[A]\r\nK=" + value + "\r\nOther=1\r\n", le)) << le;
+    }
+    // An odd number of bytes is no UTF-16 text: refused, and never written over.
+    writeExeFile("Lorand.ini", utf16("[A]\r\nK=v\r\n", true) + "x");
+    const IniFile odd(exePath("Lorand.ini"));
+    EXPECT_FALSE(odd.loaded());
+    EXPECT_TRUE(odd.lastError().contains("UTF-16")) << odd.lastError().toStdString();
+    QString error;
+    EXPECT_FALSE(WriteIniString("A", "K", "w", "Lorand.ini", &error));
+    EXPECT_TRUE(error.contains("UTF-16")) << error.toStdString();
+    EXPECT_EQ(readExeFile("Lorand.ini"), utf16("[A]\r\nK=v\r\n", true) + "x");
 }
 
 TEST_F(SettingsFilesTest, MissingFileHasNoKeys)
@@ -120,6 +210,7 @@ TEST_F(SettingsFilesTest, OpenExeIniAddsTheExtension)
 #include "TableFile.h"
 #include <QDate>
 #include <QDateTime>
+#include <limits>
 
 TEST_F(SettingsFilesTest, TableFileRoundTripsEveryTypeAndNulls)
 {
@@ -162,6 +253,65 @@ TEST_F(SettingsFilesTest, TableFileOfAnotherFormatIsRefusedAndChangesNothing)
         EXPECT_EQ(out.fields[0].name, "keep");
     }
     EXPECT_FALSE(ReadTableFile(exePath("missing.dat"), out, &error));
+}
+
+// Whole numbers are read exactly; a value out of its field's range or not whole makes the file
+// unreadable, as any other malformed file.
+TEST_F(SettingsFilesTest, TableFileNumbersAreExactAndInRange)
+{
+    const auto file = [](const char *type, const char *value) {
+        return QByteArray("{\"format\":\"vexl-table\",\"version\":1,\"fields\":[{\"name\":\"A\",\"type\":\"") + type +
+               "\"}],\"rows\":[[" + value + "]]}";
+    };
+    struct { const char *type, *value; QVariant expected; } cases[] = {
+        {"largeint", "12444444444444444444", QVariant()},
+        {"largeint", "9223372036854775807", qlonglong(9223372036854775807LL)},
+        {"largeint", "-9223372036854775808", qlonglong(std::numeric_limits<qlonglong>::min())},
+        {"largeint", "9223372036854775808", QVariant()},
+        {"largeint", "9007199254740993", qlonglong(9007199254740993LL)},
+        {"largeint", "\"9007199254740993\"", qlonglong(9007199254740993LL)},
+        {"largeint", "\"12444444444444444444\"", QVariant()},
+        // A fraction or an exponent goes through a double, which may have rounded it.
+        {"largeint", "9007199254740993.0", QVariant()},
+        {"largeint", "1e3", QVariant()},
+        {"largeint", "1.5", QVariant()},
+        {"largeint", "-0.5", QVariant()},
+        {"integer", "2147483647", 2147483647},
+        {"integer", "-2147483648", int(std::numeric_limits<int>::min())},
+        {"integer", "2147483648", QVariant()},
+        {"integer", "3.5", QVariant()},
+        {"integer", "1e300", QVariant()},
+        {"integer", "4.0", QVariant()},
+        {"integer", "-0", 0},
+        {"smallint", "-32768", -32768},
+        {"smallint", "32768", QVariant()},
+        {"smallint", "\"7\"", QVariant()},
+    };
+    for (const auto &c : cases) {
+        TableFileData out;
+        QString error;
+        const bool ok = DecodeTableFile(file(c.type, c.value), out, &error);
+        EXPECT_EQ(ok, c.expected.isValid()) << c.type << " " << c.value << ": " << error.toStdString();
+        if (!c.expected.isValid()) {
+            EXPECT_TRUE(error.contains("randul 1, campul A")) << error.toStdString();
+            EXPECT_TRUE(out.rows.isEmpty());
+        } else if (ok) {
+            EXPECT_EQ(out.rows[0][0], c.expected) << c.type << " " << c.value;
+            EXPECT_EQ(out.rows[0][0].typeId(), c.expected.typeId()) << c.type << " " << c.value;
+        }
+    }
+    // Texts that look like JSON, other keys in any order and a byte-order mark do not mislead the reader.
+    const QByteArray mixed = "\xEF\xBB\xBF { \"rows\" : [ [\"a\\\"],[1.5\", 9007199254740993, \"\"],\n"
+                             "[null,-9007199254740993,\"AP8=\"] ], \"format\":\"vexl-table\",\"version\":1,\"fields\":["
+                             "{\"name\":\"S\",\"type\":\"string\"},{\"name\":\"L\",\"type\":\"largeint\"},"
+                             "{\"name\":\"B\",\"type\":\"blob\"}]}";
+    TableFileData out;
+    QString error;
+    ASSERT_TRUE(DecodeTableFile(mixed, out, &error)) << error.toStdString();
+    ASSERT_EQ(out.rows.size(), 2);
+    EXPECT_EQ(out.rows[0][0], "a\"],[1.5");
+    EXPECT_EQ(out.rows[0][1], qlonglong(9007199254740993LL));
+    EXPECT_EQ(out.rows[1][1], qlonglong(-9007199254740993LL));
 }
 
 TEST_F(SettingsFilesTest, AnUnreadableFileIsNotWrittenOver)

@@ -8,20 +8,28 @@
 TEST(CalcExpression, EvaluatesTheProgramsNumbers)
 {
     FormatSettings = TFormatSettings();
-    struct { const char *text; double value; bool error; bool mulDiv; } cases[] = {
+    const auto repeat = [](const char *part, int n) { return QString::fromLatin1(part).repeated(n); };
+    struct { QString text; double value; bool error; bool mulDiv; } cases[] = {
         {"2*(1-3)", -4, false, true},     {"1.234,5+1", 1235.5, false, false}, {"12,5*3+(4-1)", 40.5, false, true},
         {"10/0", 0, true, true},          {"(1+2", 0, true, false},            {"1+2)", 0, true, false},
         {"", 0, false, false},            {"5--3", 8, false, false},           {"-2*3", -6, false, true},
         {"2**3", 0, true, true},          {"3*", 0, true, true},               {"1+", 1, false, false},
-        {"abc", 0, true, false},          {"((2+3)*(4-1))/5", 3, false, true},
+        {"abc", 0, true, false},          {"((2+3)*(4-1))/5", 3, false, true}, {"1-+2+-3", -4, false, false},
+        {"--5", 5, false, false},         {"1+--2", 0, true, false},           {"1+-+2", 0, true, false},
+        // Every character of the text counts, however far it stands from a "*", "/" or ")".
+        {"1,19*100" + repeat("+1.000,00", 40), 40119, false, true},
+        {"2*3" + repeat("+0", 130) + "+1", 7, false, true},
+        {"(2)" + repeat("+0", 130) + "+1", 3, false, false},
+        {"1" + repeat("+1", 4999), 5000, false, false},
+        {"1" + repeat("+1", 4999) + "+x", 0, true, false},
     };
     for (const auto &c : cases) {
         bool err = false, md = true;
-        const double v = EvaluateExpression(QString::fromUtf8(c.text), err, md);
-        EXPECT_NEAR(v, c.value, 1e-9) << c.text;
-        EXPECT_EQ(err, c.error) << c.text;
+        const double v = EvaluateExpression(c.text, err, md);
+        EXPECT_NEAR(v, c.value, 1e-9) << c.text.left(60).toStdString();
+        EXPECT_EQ(err, c.error) << c.text.left(60).toStdString();
         if (!c.error) {
-            EXPECT_EQ(md, c.mulDiv) << c.text;
+            EXPECT_EQ(md, c.mulDiv) << c.text.left(60).toStdString();
         }
     }
 }
@@ -87,6 +95,24 @@ TEST_F(FilterTest, ConditionsByColumnKind)
         {"3/", 1, true, nullptr, "t.nume is not null and (t.nume>=3)"},
         {"/3", 1, true, nullptr, "t.nume is not null and (t.nume<=3)"},
         {"X1", 1, true, nullptr, ""},
+        // A piece that yields nothing takes its joiner with it.
+        {"X;5", 1, true, nullptr, "t.nume is not null and (t.nume::VARCHAR LIKE '%5%')"},
+        {"5;X", 1, true, nullptr, "t.nume is not null and (t.nume::VARCHAR LIKE '%5%')"},
+        {"5;X&6", 1, false, nullptr, "t.nume is not null and (t.nume LIKE '%5%' OR t.nume LIKE '%6%')"},
+        {"?;X", 1, true, nullptr, "t.nume is  null "},
+        {"2023;<31.2.2024;2025", 2, false, nullptr,
+         "t.nume is not null and (trunc(t.nume) BETWEEN to_date('01.01.2023', 'dd.mm.yyyy') AND to_date('31.12.2023', 'dd.mm.yyyy') OR "
+         "trunc(t.nume) BETWEEN to_date('01.01.2025', 'dd.mm.yyyy') AND to_date('31.12.2025', 'dd.mm.yyyy'))"},
+        // Only decimal numbers of the program's format reach the SQL.
+        {"=INF", 1, true, nullptr, ""},
+        {"NAN", 1, true, nullptr, ""},
+        {">INFINITY", 1, true, nullptr, ""},
+        {"1/INF", 1, true, nullptr, ""},
+        {"1E5", 1, true, nullptr, ""},
+        {"1,2,3", 1, true, nullptr, ""},
+        {"-", 1, true, nullptr, ""},
+        {"=-2,5", 1, true, nullptr, "t.nume is not null and (t.nume=-2.5)"},
+        {"<>,5", 1, true, nullptr, "t.nume is not null and (t.nume<>.5)"},
         {"2024", 2, false, nullptr,
          "t.nume is not null and (trunc(t.nume) BETWEEN to_date('01.01.2024', 'dd.mm.yyyy') AND to_date('31.12.2024', 'dd.mm.yyyy'))"},
         {"2.2024", 2, false, nullptr,

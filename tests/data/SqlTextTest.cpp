@@ -58,9 +58,64 @@ TEST(SqlText, PackageNameToPg)
         EXPECT_EQ(PackageNameToPg(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
 
+namespace {
+// "$t0$ $t1$ ... ": n distinct dollar tags, none of them closed.
+QString unclosedTags(int n)
+{
+    QString s;
+    for (int i = 0; i < n; ++i)
+        s += QStringLiteral("$t%1$ ").arg(i);
+    return s;
+}
+
+// Tokens as "kind:text", blank-separated.
+QString render(const QVector<TSqlToken> &toks)
+{
+    static const char kinds[] = "WNSRQDCP"; // Word Number Symbol stRing Quoted Dollar Comment Param
+    QStringList parts;
+    for (const TSqlToken &t : toks)
+        parts << QString(QLatin1Char(kinds[int(t.kind)])) + QLatin1Char(':') + t.text;
+    return parts.join(QLatin1Char(' '));
+}
+} // namespace
+
+TEST(SqlText, ScannerTokensStayInOrderInsideTheirTextAndDoNotOverlap)
+{
+    QStringList many; // what 15,000 unclosed tags give when their bodies are entered
+    for (int i = 0; i < 15000; ++i)
+        many << QStringLiteral("S:$t%1$").arg(i);
+    struct { QString sql; bool enter; QString tokens; } cases[] = {
+        {"do $$ begin x := 1; end $$;", true, "W:do S:$$ W:begin W:x S::= N:1 S:; W:end S:$$ S:;"},
+        {"do $$ begin x := 1; end $$;", false, "W:do D:$$ begin x := 1; end $$ S:;"},
+        {"$a$ $b$ x $b$ y $a$", true, "S:$a$ S:$b$ W:x S:$b$ W:y S:$a$"},
+        // A closing tag must lie inside the body it closes.
+        {"$a$ $b$ x $a$ y $b$", true, "S:$a$ S:$b$ W:x S:$a$ W:y S:$b$"},
+        {"$a$a$ x", true, "S:$a$ W:a$ W:x"},
+        // A tag that would run past the body's end is no tag.
+        {"$$$n$$", true, "S:$$ S:$ W:n S:$$"},
+        {"$$$n$$", false, "D:$$$n$$"},
+        {"select $1, x$y$ from t", true, "W:select S:$ N:1 S:, W:x$y$ W:from W:t"},
+        {"$q$ open", false, "D:$q$ open"},
+        {unclosedTags(15000), true, many.join(QLatin1Char(' '))},
+        {unclosedTags(15000), false, "D:" + unclosedTags(15000)},
+    };
+    for (const auto &c : cases) {
+        const QVector<TSqlToken> toks = ScanSql(c.sql, c.enter);
+        EXPECT_EQ(render(toks), c.tokens) << c.sql.left(80).toStdString();
+        int end = 0;
+        for (const TSqlToken &t : toks) {
+            EXPECT_GE(t.start, end) << c.sql.left(80).toStdString();
+            end = t.start + t.length;
+            EXPECT_LE(end, c.sql.size());
+        }
+    }
+}
+
 TEST(SqlText, AutonomousTransactionRewrite)
 {
-    struct { const char *in, *out; } cases[] = {
+    const QString tags = unclosedTags(15000);
+    // out: the rewritten text; a null out means the rule does not fit: ERangeError, text unchanged.
+    struct { QString in; QString out; } cases[] = {
         {"DECLARE PRAGMA AUTONOMOUS_TRANSACTION; BEGIN insert into t values (1); COMMIT; END;",
          " BEGIN insert into t values (1);  END;"},
         // Declarations after the pragma keep their DECLARE.
@@ -68,19 +123,33 @@ TEST(SqlText, AutonomousTransactionRewrite)
         // A name that holds COMMIT is no COMMIT; a comment is not code.
         {"DECLARE pragma autonomous_transaction; BEGIN commit_date := 1; -- COMMIT;\n COMMIT; END;",
          " BEGIN commit_date := 1; -- COMMIT;\n  END;"},
+        // A COMMIT of an earlier statement stays; the one after the pragma goes.
+        {"BEGIN COMMIT; END; DECLARE PRAGMA AUTONOMOUS_TRANSACTION; BEGIN x := 1; COMMIT; END; -- tail",
+         "BEGIN COMMIT; END;  BEGIN x := 1;  END; -- tail"},
+        {"BEGIN COMMIT; COMMIT; END; DECLARE PRAGMA AUTONOMOUS_TRANSACTION; BEGIN COMMIT; COMMIT; END;",
+         "BEGIN COMMIT; COMMIT; END;  BEGIN  COMMIT; END;"},
+        // Many unclosed dollar tags after the pragma: still one pass.
+        {"DECLARE PRAGMA AUTONOMOUS_TRANSACTION; BEGIN " + tags + "COMMIT; END;", " BEGIN " + tags + " END;"},
+        {"COMMIT PRAGMA AUTONOMOUS_TRANSACTION;", QString()},
+        {"DECLARE PRAGMA AUTONOMOUS_TRANSACTION BEGIN COMMIT; END;", QString()},
+        {"DECLARE PRAGMA AUTONOMOUS_TRANSACTION; BEGIN null; END;", QString()},
+        {"BEGIN COMMIT; END; DECLARE PRAGMA AUTONOMOUS_TRANSACTION; BEGIN null; END;", QString()},
     };
     for (const auto &c : cases) {
-        QString s = QString::fromUtf8(c.in);
-        EXPECT_TRUE(RewriteAutonomousTransaction(s)) << c.in;
-        EXPECT_EQ(s, QString::fromUtf8(c.out)) << c.in;
+        QString s = c.in;
+        if (c.out.isNull()) {
+            EXPECT_THROW(RewriteAutonomousTransaction(s), ERangeError) << c.in.toStdString();
+            EXPECT_EQ(s, c.in);
+            continue;
+        }
+        EXPECT_TRUE(RewriteAutonomousTransaction(s)) << c.in.left(80).toStdString();
+        EXPECT_EQ(s, c.out) << c.in.left(80).toStdString();
     }
-    QString plain = "BEGIN x := 'PRAGMA AUTONOMOUS_TRANSACTION;'; END;";
-    EXPECT_FALSE(RewriteAutonomousTransaction(plain));
-    QString noSemicolon = "DECLARE PRAGMA AUTONOMOUS_TRANSACTION BEGIN COMMIT; END;";
-    EXPECT_THROW(RewriteAutonomousTransaction(noSemicolon), ERangeError);
-    QString noCommit = "DECLARE PRAGMA AUTONOMOUS_TRANSACTION; BEGIN null; END;";
-    EXPECT_THROW(RewriteAutonomousTransaction(noCommit), ERangeError);
-    EXPECT_EQ(noCommit, "DECLARE PRAGMA AUTONOMOUS_TRANSACTION; BEGIN null; END;");
+    for (QString plain : {QStringLiteral("BEGIN x := 'PRAGMA AUTONOMOUS_TRANSACTION;'; END;"), tags}) {
+        const QString before = plain;
+        EXPECT_FALSE(RewriteAutonomousTransaction(plain));
+        EXPECT_EQ(plain, before);
+    }
 }
 
 TEST(SqlText, MarkersWrappingAndTraceShortening)

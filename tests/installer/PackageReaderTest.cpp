@@ -305,7 +305,10 @@ TEST_F(DBParamsTest, ServerKindAndAddress)
         bool pg, missing;
         QString db, host, port;
     } cases[] = {
-        {"[DB]\nPOSTGRES= 1\n", false, false, "VexlDB2", "", ""},
+        // Blanks around names and values do not count, as in the settings files the old tools wrote.
+        {"[DB]\nPOSTGRES = 1\n[POSTGRESQL]\nServerName = SRV\nSRV = db.local:5433 \n", true, false, "postgres", "db.local", "5433"},
+        {" [ db ] \r\n POSTGRES= 1\r\n", true, true, "postgres", "?", ""},
+        {"[DB]\nPOSTGRES=1 0\n", false, false, "VexlDB2", "", ""},
         {"[DB]\nPOSTGRES=yes\n[ORACLE]\nOraDBName=PROD\n", false, false, "PROD", "", ""},
         {"[DB]\nPOSTGRES=1\n[POSTGRESQL]\nDBName=vx\nServerName=SERVER_ADDR\nSERVER_ADDR=db.local:5433\n", true, false, "vx", "db.local", "5433"},
         {"[DB]\nPOSTGRES=1\n[POSTGRESQL]\nServerName=SRV\nSRV=db.local\n", true, false, "postgres", "db.local", "5432"},

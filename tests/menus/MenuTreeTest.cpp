@@ -132,6 +132,39 @@ TEST_F(MenuTreeTest, GroupsOfTheSameTextShareOneEntryAndAMissingFileChangesNothi
     EXPECT_FALSE(QFileInfo::exists(exePath("VXLMenuDate_8.ini")));
 }
 
+// Node texts that a settings file cannot hold as keys as they stand keep their state too, each its own.
+TEST_F(MenuTreeTest, AnyGroupTextKeepsItsState)
+{
+    const QStringList texts = {"Rapoarte = lunare", " Spatii ", ";Punct", "[Paranteze", "%20Spatii%20", "Doua\nrânduri", "Rapoarte"};
+    const auto make = [&] {
+        auto h = std::make_unique<TTreeHolder>();
+        h->OnMakeTree = [&](QTreeWidget *t) {
+            for (const QString &text : texts)
+                SetMenuNodeData(new QTreeWidgetItem(new QTreeWidgetItem(t, {text}), {text + " x"}), &fise);
+        };
+        h->MakeTree();
+        return h;
+    };
+    for (int open = 0; open < texts.size(); ++open) {
+        {
+            auto h = make();
+            node(h->MenuTree, texts[open])->setExpanded(true);
+            h->MenuTree->setCurrentItem(node(h->MenuTree, texts[open] + " x"));
+            h->SaveTree(3, false);
+        }
+        // Old files keep meaning what they meant: plain texts stand as they are.
+        const IniFile ini(exePath("VXLMenuDate_3.ini"));
+        EXPECT_EQ(ini.keys("VisibleNodes").size(), 1);
+        if (texts[open] == "Rapoarte")
+            EXPECT_EQ(ini.readString("VisibleNodes", "Rapoarte"), "1");
+        auto h = make();
+        h->LoadTree(3, false);
+        for (const QString &text : texts)
+            EXPECT_EQ(node(h->MenuTree, text)->isExpanded(), text == texts[open]) << text.toStdString() << " saved: " << texts[open].toStdString();
+        EXPECT_EQ(h->MenuTree->currentItem(), node(h->MenuTree, texts[open] + " x")) << texts[open].toStdString();
+    }
+}
+
 TEST_F(MenuTreeTest, EnterRunsCommandsAndTogglesGroups)
 {
     auto h = holder();
