@@ -487,7 +487,7 @@ void TVexlDBCustomGrid::LinkDataChanged()
         buildDefaultColumns();
     ApplyReadOnlyOnEmpty();
     makeCurrentVisible();
-    if (EditorMode() && !FDataLink.FModified_)
+    if (EditorMode() && !FDataLink.FModified_ && !m_settingEditText)
         m_editor->UpdateContents();
     viewport()->update();
 }
@@ -495,7 +495,7 @@ void TVexlDBCustomGrid::LinkDataChanged()
 void TVexlDBCustomGrid::LinkScrolled()
 {
     makeCurrentVisible();
-    if (EditorMode())
+    if (EditorMode() && !m_settingEditText)
         m_editor->UpdateContents();
     viewport()->update();
 }
@@ -504,7 +504,7 @@ void TVexlDBCustomGrid::LinkEditingChanged()
 {
     InvalidateActiveIndicator();
     TVexlDataSet *ds = DataSet();
-    if (ds && ds->State() == TDataSetState::dsBrowse && EditorMode())
+    if (ds && ds->State() == TDataSetState::dsBrowse && EditorMode() && !m_settingEditText)
         m_editor->UpdateContents();
 }
 
@@ -675,8 +675,16 @@ QString TVexlDBCustomGrid::GetEditText()
 
 void TVexlDBCustomGrid::SetEditText(const QString &text)
 {
+    // Putting the data set in edit notifies the links; the editor keeps what was typed meanwhile.
+    m_settingEditText = true;
+    try {
+        CanEditModify();
+    } catch (...) {
+        m_settingEditText = false;
+        throw;
+    }
+    m_settingEditText = false;
     FEditText_ = text;
-    CanEditModify();
 }
 
 bool TVexlDBCustomGrid::CanEditModify()

@@ -443,6 +443,7 @@ private:
     QTimer m_scrollTimer;
     int m_resizeCol = -1, m_resizeStartX = 0, m_resizeStartW = 0;
     bool m_pressInTopLeft = false;
+    bool m_settingEditText = false;
     TVexlSelectionGrips m_grips;
     TVexlInvisibleMarker m_marker;
 };

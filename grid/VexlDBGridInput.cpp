@@ -1050,6 +1050,7 @@ void TVexlDBGridInplaceEdit::paintEvent(QPaintEvent *event)
         }
         p.setFont(c->Font);
         p.setPen(ToQColor(same ? back : c->FontColor));
+        p.setBrush(ToQColor(back));
         DrawCellText(p, area, 0, 0, shown, c->Alignment, c->Hidden());
     }
     if (EditStyle != esSimple && bs != cbsLookupOnly) {

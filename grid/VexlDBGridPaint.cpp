@@ -237,8 +237,8 @@ void TVexlDBCustomGrid::DrawCell(QPainter &p, int aCol, int aRow, const QRect &r
     const bool multiSelected = RowSelectedAt(recNo);
     const bool highlighted = state & gdSelected;
     const QString text = CellText(c, recNo);
-    TColor fontColor = isEnabled() ? c->FontColor : clGrayText;
-    TColor back = c->Color;
+    TColor fontColor = ColorToRGB(isEnabled() ? c->FontColor : clGrayText);
+    TColor back = ColorToRGB(c->Color);
     const bool zebraRow = ((TitleOffset() + dataRow) % 2) == 1;
     bool painted = false;
     if (c->TreeColumn) {
@@ -277,12 +277,13 @@ void TVexlDBCustomGrid::DrawCell(QPainter &p, int aCol, int aRow, const QRect &r
         p.drawImage(rect.left() + iw * level + 2, rect.top() + (rect.height() - FTmpTreeIcon.height()) / 2, FTmpTreeIcon);
         p.setPen(ToQColor(fontColor));
         p.setFont(c->Font);
+        p.setBrush(ToQColor(back));
         DrawCellText(p, rect.adjusted(iw * level + 2 + iw + 2, 0, 0, 0), 0, 2, text, c->Alignment, c->Hidden());
         painted = true;
     } else {
         if (c->UseZebraColor) {
             if (c->FZebraColor == 0)
-                c->FZebraColor = DarkenColor(c->Color, 15);
+                c->FZebraColor = DarkenColor(ColorToRGB(c->Color), 15);
         }
         if (OnDrawACell) {
             const TColor before = fontColor;
@@ -292,11 +293,11 @@ void TVexlDBCustomGrid::DrawCell(QPainter &p, int aCol, int aRow, const QRect &r
         if (!painted) {
             if (c->UseZebraColor && zebraRow)
                 back = c->FZebraColor;
-            fontColor = sameColor ? back : ContrastTextColor(ColorToRGB(back));
+            fontColor = sameColor ? back : ContrastTextColor(back);
             if (highlighted && dataCol == FFindedColumn)
                 back = FindedColor;
             if (dataCol < FFixedCols) {
-                back = FixedColor;
+                back = ColorToRGB(FixedColor);
             } else if (highlighted || multiSelected) {
                 if (sameColor)
                     fontColor = back;
@@ -311,6 +312,7 @@ void TVexlDBCustomGrid::DrawCell(QPainter &p, int aCol, int aRow, const QRect &r
             if (DefaultDrawing) {
                 p.setFont(c->Font);
                 p.setPen(ToQColor(fontColor));
+                p.setBrush(ToQColor(back));
                 DrawCellText(p, rect, 2, 2, text, c->Alignment, c->Hidden());
             }
         }
