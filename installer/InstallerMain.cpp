@@ -3,6 +3,7 @@
 #include "DBParams.h"
 #include "FrmLoginInstall.h"
 #include "FrmMainInstall.h"
+#include "GridInstall.h"
 #include "Globals.h"
 #include "MessageDialog.h"
 #include "OracleToPostGre.h"
@@ -74,6 +75,7 @@ void InstallerStartUp()
     InstallDBOnScreenKeyboards();
     InstallTouchMenu();
     InstallFindText();
+    InstallGrid();
     // Translators' editors on right clicks in translation edit mode; the version window as the text
     // window of document checks; form-filling templates and test-script lines of the data-entry forms.
     InstallTranslationEditors();

@@ -1,0 +1,456 @@
+#pragma once
+// The framework's data grid. The toolkit part (fixed rows and columns, cell rectangles, mouse to
+// cell, column resize, row select, the in-place editor) is our own over QAbstractScrollArea; on it
+// sit zebra rows, the indicator pictures, selection by key, sorting and type-ahead search, lookups,
+// title controls, width spreading and the hint panel. Painting reads rows by record number and
+// never moves the data set's cursor.
+#include "DataSet.h"
+#include "DesignMarks.h"
+#include "VexlColors.h"
+#include "VexlDBColumn.h"
+#include "VexlGridServices.h"
+#include "VexlTranslationEditors.h"
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QFrame;
+class QPainter;
+class TVexlDBCustomGrid;
+class TVexlDBGridInplaceEdit;
+
+enum TSeparatorModeStyle { smsNone, smsPrincipale, smsSecundare, smsTertiare };
+enum TVexlDBAllowedOp : unsigned { aoInsert = 1, aoDelete = 2, aoSearch = 4 };
+using TVexlDBAllowedOps = unsigned;
+enum TVexlDBGridWorkingModifier : unsigned { gwmROOnEmptyDS = 1, gwmAutoResizeOnColChange = 2, gwmFocusOnTitleClick = 4 };
+using TVexlDBGridWorkingModifiers = unsigned;
+enum TRefreshButtonState { rbsUp, rbsDown };
+enum TColumnEditorMsg { cemHide, cemFree };
+
+// Options of the toolkit grid.
+enum TDBGridOption : unsigned {
+    dgEditing = 1u << 0, dgAlwaysShowEditor = 1u << 1, dgTitles = 1u << 2, dgIndicator = 1u << 3,
+    dgColumnResize = 1u << 4, dgColLines = 1u << 5, dgRowLines = 1u << 6, dgTabs = 1u << 7,
+    dgRowSelect = 1u << 8, dgAlwaysShowSelection = 1u << 9, dgConfirmDelete = 1u << 10,
+    dgCancelOnExit = 1u << 11, dgMultiSelect = 1u << 12, dgTitleClick = 1u << 13, dgTitleHotTrack = 1u << 14
+};
+using TDBGridOptions = unsigned;
+enum TGridDrawStateFlag : unsigned { gdSelected = 1, gdFocused = 2, gdFixed = 4 };
+using TGridDrawState = unsigned;
+
+// The grid's data link: the commit of the edited cell goes through the grid's update steps.
+class TVexlDBGridDataLink : public TVexlDataLink {
+public:
+    explicit TVexlDBGridDataLink(TVexlDBCustomGrid *grid) : m_grid(grid) {}
+    bool FModified_ = false;
+    bool FInUpdateData_ = false;
+    void Modified() { FModified_ = true; }
+    void ActiveChanged() override;
+    void DataSetChanged() override;
+    void DataSetScrolled(int distance) override;
+    void RecordChanged(TVexlField *field) override;
+    void EditingChanged() override;
+    void LayoutChanged() override;
+    void UpdateData() override;
+
+private:
+    TVexlDBCustomGrid *m_grid;
+};
+
+// The in-place editor: a line edit with an optional button (pick list or ellipsis).
+class TVexlDBGridInplaceEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TVexlDBGridInplaceEdit(TVexlDBCustomGrid *grid);
+    TVexlDBCustomGrid *Grid() const { return m_grid; }
+    std::function<void(QObject *sender, QPainter *canvas, const QRect &rect)> OnPaintInplaceEdit;
+    enum TEditStyle { esSimple, esPickList, esEllipsis };
+    TEditStyle EditStyle = esSimple;
+    int ButtonWidth() const;
+    bool FInUpdateContents = false;
+    void UpdateContents();
+    void DoEditButtonClick();
+    QRect ButtonRect() const;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    bool keyPress(QKeyEvent *event);
+    TVexlDBCustomGrid *m_grid;
+};
+
+class TVexlDBCustomGrid : public QAbstractScrollArea,
+                          public IVexlFormGrid,
+                          public IVexlSearchGrid,
+                          public IVexlGridTranslation {
+    Q_OBJECT
+    Q_PROPERTY(int Tag READ Tag WRITE SetTag)
+public:
+    explicit TVexlDBCustomGrid(QWidget *owner = nullptr);
+    ~TVexlDBCustomGrid() override;
+
+    // ---- the toolkit grid
+    TVexlDataSource *DataSource() const { return FDataLink.DataSource(); }
+    void SetDataSource(TVexlDataSource *source);
+    TVexlDataSet *DataSet() const { return FDataLink.DataSet(); }
+    TVexlDBGridDataLink *DataLink() { return &FDataLink; }
+    TDBGridOptions Options() const { return m_options; }
+    void SetOptions(TDBGridOptions options);
+    bool ReadOnly = false;
+    TColor Color = clWindow;
+    TColor FixedColor = clBtnFace;
+    TColor FontColor = clWindowText;
+    QFont TitleFont;
+    bool DefaultDrawing = true;
+    int DefaultRowHeight = 18;
+    int Tag() const { return m_tag; }
+    void SetTag(int tag) { m_tag = tag; }
+    bool Loading = false;
+
+    // Columns; a grid without columns of its own shows one per field.
+    int ColumnCount() const override { return int(m_columns.size()); }
+    TVexlDBColumn *Column(int index) const;
+    TVexlDBColumn *AddColumn(const QString &fieldName = QString());
+    void ClearColumns();
+    bool DefaultColumns() const { return m_defaultColumns; }
+    TVexlDBColumn *ColumnByFieldName(const QString &fieldName) const { return GetColumnByFieldName(fieldName); }
+    TVexlDBColumn *GetColumnByFieldName(const QString &fieldName) const;
+    void MoveColumnTo(int fromIndex, int toIndex);
+    void ColumnChanged(TVexlDBColumn *column);
+
+    // Grid coordinates: column 0 is the indicator when shown, row 0 the titles when shown.
+    int IndicatorOffset() const { return (m_options & dgIndicator) ? 1 : 0; }
+    int TitleOffset() const { return (m_options & dgTitles) ? 1 : 0; }
+    int GridColCount() const { return ColumnCount() + IndicatorOffset(); }
+    int FixedColsCount() const { return IndicatorOffset() + FFixedCols; } // the toolkit's fixed columns
+    int GridColWidth(int aCol) const;
+    int TitleRowHeight() const;
+    int RowHeightOf() const;
+    int VisibleDataRows() const; // rows that fit, whole
+    int TopRecNo() const { return m_topRec; }
+    int LeftCol() const { return m_leftCol; }
+    void SetLeftCol(int col);
+    int Row() const; // grid row of the current record
+    int Col() const { return m_col; }
+    void SetCol(int col);
+    int SelectedIndex() const { return m_col - IndicatorOffset(); }
+    void SetSelectedIndex(int index) { SetCol(index + IndicatorOffset()); }
+    TVexlDBColumn *SelColumn() const { return Column(SelectedIndex()); }
+    TVexlField *SelectedField() const;
+    QRect GetCellRect(int aCol, int aRow) const;
+    void MouseToCell(int x, int y, int &aCol, int &aRow) const;
+    int RowCount() const { return TitleOffset() + VisibleDataRows(); }
+    // Record number shown in a data row (0-based row under the titles), 0 when none.
+    int RecNoOfDataRow(int dataRow) const;
+    // Grid-line width when column lines are on.
+    int GridLineWidth = 1;
+
+    // ---- editor
+    TVexlDBGridInplaceEdit *InplaceEditor() const { return m_editor; }
+    bool EditorMode() const { return m_editor && m_editor->isVisible(); }
+    void ShowEditor();
+    void HideEditor();
+    bool CanEditShow();
+    QString GetEditText();
+    void SetEditText(const QString &text);
+    bool CanEditModify();
+    void EditButtonClick();
+    void EditButtonClick(int columnIndex, QWidget *showAlignControl);
+    TVexlDBGridInplaceEdit::TEditStyle GetEditStyle() const;
+
+    // ---- the framework's members
+    TColor ZebraColor() const { return FZebraColor; }
+    void SetZebraColor(TColor c);
+    int HeightFactor() const { return FHeightFactor; }
+    virtual void SetHeightFactor(int value);
+    virtual void SetNewFixedCols(int value);
+    virtual int GetNewFixedCols() const { return FFixedCols; }
+    bool HasRefreshButton() const { return FHasRefreshButton; }
+    void SetHasRefreshButton(bool on) { FHasRefreshButton = on; viewport()->update(); }
+    TVexlDataSource *StateDataSource() const { return FStateDataLink->DataSource(); }
+    void SetStateDataSource(TVexlDataSource *s) { FStateDataLink->SetDataSource(s); }
+    bool AutoAppendOnMove = true;
+    TVexlDBAllowedOps AllowedOps = aoInsert | aoDelete;
+    TVexlDBGridWorkingModifiers GridWorkingMods = 0;
+    bool Selectat() const { return fSelectat; }
+    void SetSelectat(bool on);
+    bool Invisible() const { return FInvisible; }
+    void SetInvisible(bool on);
+    TColor OldCfgColor = 0, OldGridColor = 0, OldFixedColor = 0;
+    int SeparatorColumn() const { return FSeparatorColumn; }
+    void SetSeparatorColumn(int value);
+    TSeparatorModeStyle SeparatorMode = smsNone;
+    int PrincipalCount = 0, SecondaryCount = 0, TertiaryCount = 0;
+    bool ShowSecundary() const { return FShowSecundary; }
+    bool ShowTertiary() const { return FShowTertiary; }
+    bool FShowSecundary = true, FShowTertiary = false;
+    QString SiglaName() const { return FSiglaName; }
+    void SetSiglaName(const QString &value);
+    QImage BMPSiglaFirma;
+    TVexlDBColumn *SortedColumn() const { return FSortedColumn; }
+    void SetSortedColumn(TVexlDBColumn *value);
+    QString SearchText() const { return FSearchText; }
+    void SetSearchText(const QString &v) { FSearchText = v; }
+    int SearchColumn() const { return FSearchColumn; }
+    void SetSearchColumn(int value);
+    bool SearchMode() const { return FSearchMode; }
+    void SetSearchMode(bool on);
+    int FindedColumn() const override { return FFindedColumn; }
+    void SetFindedColumn(int value) override;
+    int CurCol() const { return m_col; }
+    void SetCurCol(int v);
+    int FixedCols() const { return FFixedCols; }
+
+    // Events
+    std::function<void(QObject *, int x, int y)> OnDataDblClick;
+    std::function<void(QObject *, QPoint &)> OnDblClickInPoint;
+    std::function<void(QObject *)> OnDblClick;
+    std::function<void(QObject *)> OnRefreshButtonClick;
+    std::function<void(QObject *)> OnSortedOrderChanged;
+    std::function<void(QObject *, TVexlDBColumn *)> OnTitleClick;
+    std::function<void(QObject *)> OnColEnter, OnColExit;
+    std::function<void(QObject *, QPainter *, const QRect &, int dataCol, TVexlDBColumn *, TGridDrawState, int recNo,
+                       bool &painted)>
+        OnDrawACell;
+    std::function<void(QObject *, QPainter *, const QRect &, int dataCol, TVexlDBColumn *, TGridDrawState, int recNo)>
+        OnDrawColumnCell;
+    std::function<void(QObject *, QPainter *, QImage &, TVexlDBColumn *, int aCol, int recNo, bool isLeaf, int level,
+                       bool &painted)>
+        OnDrawTreeIcon;
+    std::function<void(QObject *, TVexlDBColumn *, int aCol, int recNo, bool &isLeaf, int &level)> OnCheckNodeType;
+    std::function<void(QObject *, QPainter *, const QRect &)> OnPaintInplaceEdit;
+    std::function<void(QObject *, int aCol, int aRow, bool &canSelect)> OnSelectCell;
+    std::function<void(QObject *, QString &)> OnBeforeUpdateData, OnAfterUpdateData, OnErrorUpdateData;
+    std::function<void()> OnDeleteSelected;
+    std::function<void(TVexlDBColumn *, bool &isHidden)> OnCheckColumnIsHidden;
+    std::function<void(TVexlDBColumn *, bool &canModify)> OnCheckAutoCompleteCol, CanStartAutocomplete;
+    std::function<void(TVexlDBColumn *)> AfterLineCompleted;
+    std::function<void(QObject *, TColumnEditorMsg)> ColumnEditorCallBack;
+    std::function<void(TVexlDBColumn *)> OnEditButtonClick;
+
+    // ---- hooks
+    virtual void DoTitleDblClick(TVexlDBColumn *column) {}
+    virtual void DoCellDblClick(TVexlDBColumn *column) {}
+    virtual void DrawSearchMatch(const QRect &rect, TVexlDBColumn *column) {}
+    virtual int InvalidateActiveIndicator();
+    virtual void DoBeforeUpdateData(QString &text);
+    virtual void DoAfterUpdateData(QString &text);
+    virtual void DoErrorUpdateData(QString &text);
+    virtual void DoRefreshButtonClick();
+    virtual void ShowTitleHint(bool showObs, int x, int aCol, int aRow);
+    virtual void AddSuplimentare(QStringList &suplim) override { suplim.clear(); }
+    virtual void DataDblClick(int dataCol, int dataRow);
+
+    // ---- sizing
+    void SetRowHeights();
+    void UpdateGridWidth();
+    void InitForLoaded();
+    void ExpandToGridWidth();
+    void ShowHideSeparatorCol();
+    void HideSecondaryColls();
+    void InitSelector();
+    void InitSeparatorHint();
+    void ZebraForAll(bool how);
+    void PaintBottomCell(QPainter &p, const QRect &r, int face, const QString &text);
+    // Filled by the configuration mode of the grid; here they only keep the groups consistent.
+    virtual void ShowHideSecundaryColls();
+    virtual void ResetVisibleColls();
+    bool ColumnInShownGroup(const TVexlDBColumn *c) const;
+
+    // ---- selection by key
+    int MultiSelectField();
+    void SetMultiSelectField(int value);
+    const QList<qint64> *MultiSelectColl() const { return FMultiSelectColl.get(); }
+    int MultiSelectCount() const { return FMultiSelectColl ? FMultiSelectColl->size() : 0; }
+    void ClearSelection() override;
+    bool FindRowSelected();
+    bool RowSelectedAt(int recNo);
+    bool SelectieValida();
+    void InvertRowSelected(TVexlDataSource *aDatasource = nullptr);
+    void AddRowSelected(TVexlDataSource *aDatasource = nullptr);
+    void DelRowSelected(TVexlDataSource *aDatasource = nullptr);
+    bool SaveSelectedToDataset();
+    bool LoadSelectedFromDataset();
+    static QString GridCloneFile();
+    void TryDeleteSelected(TVexlDataSource *aDatasource);
+    void DeleteSelectedRecords();
+
+    // ---- keyboard and search
+    void KeyDown(QKeyEvent *event, bool &handled);
+    void KeyPress(QChar key);
+    void SearchKey(QChar key);
+    virtual int SearchTextPos(const QString &text) const;
+    void CancelSearch();
+    void CopyCellToClipboard(int index);
+    void ApplyReadOnlyOnEmpty();
+    void StripThousandsInEditor();
+    bool SelectCell(int aCol, int aRow);
+    void Click();
+    void FindText() override;
+    void FindNext();
+    void TitleClick(TVexlDBColumn *column);
+
+    // ---- mouse
+    void MoveToColumn(int aCol, int direction);
+    bool StartScrolling() const { return FStartScrolling; }
+    QTimer *ScrollTimer() { return &m_scrollTimer; }
+    // The beep of a search that finds nothing, and friends (tests count it).
+    static std::function<void()> Beep;
+
+    // ---- hint panel
+    QFrame *WTXT = nullptr;
+    QLabel *MsgLabel = nullptr;
+    int WTXTRow = -1, WTXTCol = -1;
+    void ShowCellHint(const QString &text, const QRect &at);
+    void HideCellHint(int aCol = -1, int aRow = -1);
+    bool SkipHideText = false;
+
+    // ---- recording
+    QString KeysBuffer, fKeysBuffer;
+    void AddWiz();
+
+    // ---- IVexlFormGrid
+    void SetEditForm(QWidget *form) override { EditForm = form; }
+    int TranslatableColumnCount() const override { return ColumnCount(); }
+    QString ColumnFieldName(int column) const override;
+    bool ColumnTitleControlActive(int column) const override;
+    void SetColumnTitleCaption(int column, const QString &caption) override;
+    void SetColumnButtonCaption(int column, const QString &caption) override;
+    void SetColumnButtonHint(int column, const QString &hint) override;
+    QString ColumnPickList(int column) const override;
+    void SetColumnPickList(int column, const QString &items) override;
+    // ---- IVexlGridTranslation
+    bool ColumnIsSelector(int column) const override;
+    int ColumnWidth(int column) const override;
+    QString ColumnTitleCaption(int column) const override;
+    bool ColumnTitleButtonActive(int column) const override { return ColumnTitleControlActive(column); }
+    QString ColumnTitleButtonCaption(int column) const override;
+    void SetColumnTitleButtonCaption(int column, const QString &caption) override { SetColumnButtonCaption(column, caption); }
+    // ---- IVexlSearchGrid
+    TVexlDataSet *GridDataSet() const override { return DataSet(); }
+    int GridColumnCount() const override { return ColumnCount(); }
+    bool ColumnSearchable(int column) const override;
+    QString SearchColumnFieldName(int column) const override { return ColumnFieldName(column); }
+    QString ColumnSearchText(int column) const override;
+    int SelectedColumn() const override { return SelectedIndex(); }
+    void SetSelectedColumn(int column) override { SetSelectedIndex(column); }
+    void ScrollColumnToLeft(int column) override;
+    void MakeSortColumnFromFilter() override {}
+
+    // The cell's text as painted (pick-list text, lookup text, formats); "BCDErr" when unreadable.
+    QString CellText(TVexlDBColumn *column, int recNo);
+
+    // ---- fields
+    TVexlDBGridDataLink FDataLink{this};
+    std::unique_ptr<TVexlDataLink> FStateDataLink;
+    QPointer<QWidget> EditForm;
+    TColor FZebraColor = clBtnFace;
+    int FHeightFactor = 0;
+    int FFixedCols = 0;
+    bool FHasRefreshButton = true;
+    TRefreshButtonState FRefreshButtonState = rbsUp;
+    bool FStartScrolling = false;
+    bool FInColExit = false, FAllreadyMoveCol = false, FIsColMoving = false;
+    bool FOriginalROSet = false, FOriginalRO = false, FBlockShowEditor = false;
+    bool FAlreadyInClick = false;
+    TVexlDBColumn *FSortedColumn = nullptr;
+    QString FSearchText;
+    bool FSearchMode = false;
+    int FSearchColumn = -1, FFindedColumn = -1;
+    int FSeparatorColumn = -1;
+    bool FChangeCase = true;
+    bool FgoEditingExcluded = false;
+    TVexlDBColumn *FLastMouseDownColumn = nullptr;
+    bool FLastMouseDownColumnIsObs = false;
+    QPoint FLastMouseDownCell{-1, -1};
+    int FLastMouseDownX = 0;
+    int FMultiSelectField = -1;
+    bool FMultiSelectFieldTested = false;
+    std::unique_ptr<QList<qint64>> FMultiSelectColl;
+    QString FSiglaName;
+    int ColLineWidth = 1;
+    int FFixDim = 0, FFix0 = 0;
+    bool ConfigState = false;
+    bool ForceSameColor = false;
+    bool CutExpand = false;
+    bool BarSelect = true;
+    bool SkipSortedWay = false, SkipFocus = false;
+    TColor SelColor = 0, LinesColor = 0;
+    QString Prefix;
+    QString FEditText_;
+    int CurrentDrawingRow = -1;
+    QImage FTmpTreeIcon;
+    bool fSelectat = false, FInvisible = false;
+    QString SaveName;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent *event) override;
+
+public:
+    // Steps the data link calls.
+    void LinkActive();
+    void LinkDataChanged();
+    void LinkScrolled();
+    void LinkEditingChanged();
+    void DoDeleteCurrent();
+    void DrawCell(QPainter &p, int aCol, int aRow, const QRect &rect, TGridDrawState state);
+    void DrawTitleCell(QPainter &p, int aCol, const QRect &rect, TVexlDBColumn *column);
+    void DrawIndicator(QPainter &p, const QRect &rect, int recNo);
+    static QImage IndicatorPicture(int index);
+
+private:
+    void buildDefaultColumns();
+    void syncScrollBars();
+    void makeCurrentVisible();
+    void moveBy(int distance);
+    void scrollTimerTick();
+    void columnEntered();
+    int hitColumnBorder(int x, int y) const;
+    qint64 keyAt(TVexlDataSet *ds, int recNo) const;
+    qint64 currentKey(TVexlDataSet *ds) const;
+    void toggleKey(qint64 key);
+    TDBGridOptions m_options;
+    std::vector<std::unique_ptr<TVexlDBColumn>> m_columns;
+    bool m_defaultColumns = false;
+    int m_topRec = 1;
+    int m_leftCol = 0;
+    int m_col = 0;
+    int m_tag = 0;
+    TVexlDBGridInplaceEdit *m_editor = nullptr;
+    QTimer m_scrollTimer;
+    int m_resizeCol = -1, m_resizeStartX = 0, m_resizeStartW = 0;
+    bool m_pressInTopLeft = false;
+    bool m_settingEditText = false;
+    TVexlSelectionGrips m_grips;
+    TVexlInvisibleMarker m_marker;
+};
+
+// The grid that forms place.
+class TVexlDBGrid : public TVexlDBCustomGrid {
+    Q_OBJECT
+public:
+    using TVexlDBCustomGrid::TVexlDBCustomGrid;
+};

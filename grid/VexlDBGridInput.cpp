@@ -1,0 +1,1089 @@
+// Keyboard, type-ahead search, sorting, mouse and the in-place editor of the data grid.
+#include "VexlDBGrid.h"
+
+#include "CalcExpression.h"
+#include "DbUtils.h"
+#include "DesignMarks.h"
+#include "Globals.h"
+#include "MessageDialog.h"
+#include "Recorder.h"
+#include "VexlForms.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace {
+bool isDateType(TFieldType t)
+{
+    return t == TFieldType::Date || t == TFieldType::DateTime || t == TFieldType::Time;
+}
+bool isNumeric(TFieldType t)
+{
+    return t == TFieldType::Float || t == TFieldType::Decimal;
+}
+
+// Runs a step of the data set; a silent abort (a refused cell) ends it quietly.
+template <typename F> void guarded(F &&f)
+{
+    try {
+        f();
+    } catch (const EAbort &) {
+    }
+}
+} // namespace
+
+// ---- keyboard
+
+void TVexlDBCustomGrid::KeyDown(QKeyEvent *event, bool &handled)
+{
+    handled = false;
+    TVexlDataSet *ds = DataSet();
+    if (!ds || !ds->Active() || ds->ControlsDisabled()) {
+        handled = true;
+        return;
+    }
+    const int key = event->key();
+    const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const bool ctrl = mods & Qt::ControlModifier;
+    if (ScriptRecording)
+        AppendRecordedQtKey(key, event->modifiers(), KeysBuffer);
+    if (key == Qt::Key_Up && mods == Qt::NoModifier && ds->RecNo() <= 1) {
+        if (FSearchMode) {
+            CancelSearch();
+            viewport()->update();
+        }
+        // The filter row comes with the grid's filter part; until then Up stays in the grid.
+    }
+    if (FSearchMode) {
+        if (FSearchText.isEmpty() && key == Qt::Key_Right && ctrl) {
+            const QString cur = ColumnSearchText(FSearchColumn);
+            if (!cur.isEmpty())
+                SearchKey(cur[0]);
+            handled = true;
+            return;
+        }
+        if (key == Qt::Key_Left && ctrl) {
+            QString t = FSearchText;
+            if (t.endsWith(QLatin1Char(' ')))
+                t.chop(1);
+            while (!t.isEmpty() && !t.endsWith(QLatin1Char(' ')))
+                t.chop(1);
+            const QString cur = ColumnSearchText(FSearchColumn);
+            if (cur.startsWith(t, Qt::CaseInsensitive)) {
+                FSearchText = t;
+            } else if (!t.isEmpty()) {
+                const QChar last = t.back();
+                FSearchText = t.left(t.size() - 1);
+                SearchKey(last);
+            }
+            viewport()->update();
+            handled = true;
+            return;
+        }
+        if (key == Qt::Key_Right && ctrl) {
+            const QString cur = ColumnSearchText(FSearchColumn);
+            if (SearchTextPos(cur) == 1) {
+                int i = FSearchText.size();
+                while (i < cur.size() && cur[i] != QLatin1Char(' '))
+                    ++i;
+                QString next = cur.left(i);
+                if (i < cur.size())
+                    next += QLatin1Char(' ');
+                FSearchText = next;
+            }
+            viewport()->update();
+            handled = true;
+            return;
+        }
+        switch (key) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_End:
+        case Qt::Key_Home:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            CancelSearch();
+            viewport()->update();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                AddWiz();
+            return; // the toolkit's handling follows
+        default:
+            if (event->text().isEmpty() || key == Qt::Key_Backspace)
+                handled = key != Qt::Key_Backspace;
+            return;
+        }
+    }
+    if (key == Qt::Key_Down && !ctrl && ds->RecNo() >= ds->RecordCount() && !AutoAppendOnMove) {
+        handled = true;
+        return;
+    }
+    if ((key == Qt::Key_Insert || key == Qt::Key_C) && mods == Qt::ControlModifier) {
+        // The grid's Tag keeps its shift: it tells every copy, not only the first.
+        CopyCellToClipboard(m_tag == -10000 ? m_col : m_col - 1);
+        handled = true;
+        return;
+    }
+    if ((key == Qt::Key_Insert || key == Qt::Key_C) && mods == Qt::ShiftModifier) {
+        handled = true;
+        return;
+    }
+    if (key == Qt::Key_Insert && mods == Qt::NoModifier && !(AllowedOps & aoInsert)) {
+        handled = true;
+        return;
+    }
+    if (key == Qt::Key_Delete && ctrl && !(AllowedOps & aoDelete)) {
+        handled = true;
+        return;
+    }
+    if (key == Qt::Key_F3 && SeparatorMode != smsNone) {
+        AddWiz();
+        ShowHideSecundaryColls();
+        handled = true;
+        return;
+    }
+    if (key == Qt::Key_F4) {
+        FindText();
+        handled = true;
+        return;
+    }
+    if (key == Qt::Key_F5) {
+        FindNext();
+        handled = true;
+        return;
+    }
+    if (FMultiSelectField != -1 && FMultiSelectColl) {
+        const bool shiftOnly = mods == Qt::ShiftModifier, ctrlOnly = mods == Qt::ControlModifier;
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (shiftOnly || ctrlOnly)) {
+            InvertRowSelected();
+            handled = true;
+            return;
+        }
+        if (shiftOnly && (key == Qt::Key_End || key == Qt::Key_Home)) {
+            const int from = ds->RecNo();
+            const int to = key == Qt::Key_End ? ds->RecordCount() : 1;
+            const int step = to >= from ? 1 : -1;
+            for (int r = from;; r += step) {
+                toggleKey(keyAt(ds, r));
+                if (r == to)
+                    break;
+            }
+            viewport()->update();
+            handled = true;
+            return;
+        }
+        if (shiftOnly && key == Qt::Key_Up)
+            DelRowSelected();
+        if (shiftOnly && key == Qt::Key_Down)
+            AddRowSelected();
+        if (ctrlOnly && (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down))
+            ClearSelection();
+    }
+}
+
+void TVexlDBCustomGrid::moveBy(int distance)
+{
+    TVexlDataSet *ds = DataSet();
+    if (!ds || !ds->Active())
+        return;
+    guarded([&] { ds->MoveBy(distance); });
+}
+
+void TVexlDBCustomGrid::keyPressEvent(QKeyEvent *event)
+{
+    bool handled = false;
+    KeyDown(event, handled);
+    if (handled)
+        return;
+    TVexlDataSet *ds = DataSet();
+    const int key = event->key();
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    switch (key) {
+    case Qt::Key_Up:
+        moveBy(-1);
+        Click();
+        return;
+    case Qt::Key_Down:
+        if (ds->RecNo() >= ds->RecordCount() && AutoAppendOnMove && !ReadOnly && ds->CanModify() &&
+            ds->State() == TDataSetState::dsBrowse) {
+            guarded([&] { ds->Append(); });
+        } else {
+            moveBy(1);
+        }
+        Click();
+        return;
+    case Qt::Key_PageUp:
+        moveBy(-VisibleDataRows());
+        return;
+    case Qt::Key_PageDown:
+        moveBy(VisibleDataRows());
+        return;
+    case Qt::Key_Home:
+        if (ctrl)
+            guarded([&] { ds->First(); });
+        else
+            MoveToColumn(FixedColsCount(), 1);
+        return;
+    case Qt::Key_End:
+        if (ctrl)
+            guarded([&] { ds->Last(); });
+        else
+            MoveToColumn(GridColCount() - 1, -1);
+        return;
+    case Qt::Key_Left:
+        MoveToColumn(m_col - 1, -1);
+        return;
+    case Qt::Key_Right:
+    case Qt::Key_Tab:
+        MoveToColumn(m_col + 1, 1);
+        return;
+    case Qt::Key_Backtab:
+        MoveToColumn(m_col - 1, -1);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F2:
+        ShowEditor();
+        return;
+    case Qt::Key_Escape:
+        if (ds->State() != TDataSetState::dsBrowse)
+            ds->Cancel();
+        return;
+    case Qt::Key_Insert:
+        if (!ReadOnly && ds->CanModify())
+            guarded([&] { ds->Insert(); });
+        return;
+    case Qt::Key_Delete:
+        if (ctrl && !ReadOnly && ds->RecordCount() > 0 &&
+            (!(m_options & dgConfirmDelete) || ConfirmYesNo(QStringLiteral("Stergeti inregistrarea?"))))
+            guarded([&] { ds->Delete(); });
+        return;
+    default:
+        break;
+    }
+    const QString text = event->text();
+    if (text.size() == 1 && (text[0].unicode() >= 32 || text[0] == QChar(8)))
+        KeyPress(text[0]);
+    else if (key == Qt::Key_Backspace)
+        KeyPress(QChar(8));
+}
+
+void TVexlDBCustomGrid::KeyPress(QChar key)
+{
+    TVexlDataSet *ds = DataSet();
+    TVexlDBColumn *c = SelColumn();
+    if (!ds || !ds->Active() || !c) {
+        FSearchText.clear();
+        return;
+    }
+    if (ScriptRecording)
+        AppendRecordedChar(key, 0, KeysBuffer);
+    const bool editing = ds->State() != TDataSetState::dsBrowse;
+    if (key != QChar(13) && (key == QChar(8) || (key.unicode() >= 32 && key.unicode() <= 127))) {
+        if (!editing && c->Sortable && c != FSortedColumn) {
+            SetSortedColumn(c);
+            TVexlField *f = c->Field();
+            if (f && !isDateType(f->DataType())) {
+                SetSearchMode(true);
+                FSearchColumn = SelectedIndex();
+            }
+        } else if (!editing && !FSearchMode && c == FSortedColumn && c->Sortable) {
+            TVexlField *f = c->Field();
+            if (f && !isDateType(f->DataType())) {
+                SetSearchMode(true);
+                FSearchColumn = SelectedIndex();
+            }
+        }
+        if (FSearchMode) {
+            SearchKey(key);
+            return;
+        }
+    }
+    // Typing over the cell opens the editor with that character.
+    if (key.unicode() >= 32 && CanEditShow()) {
+        ShowEditor();
+        if (EditorMode() && !m_editor->isReadOnly()) {
+            m_editor->setText(QString(key));
+            SetEditText(m_editor->text());
+        }
+    }
+}
+
+void TVexlDBCustomGrid::SearchKey(QChar key)
+{
+    TVexlDBColumn *c = Column(FSearchColumn);
+    if (!FSearchMode || FSearchColumn < 0 || !c || !c->Field())
+        return;
+    const QString before = FSearchText;
+    if (key == QChar(8)) {
+        if (!FSearchText.isEmpty())
+            FSearchText.chop(1);
+    } else if (key.unicode() >= 32 && key.unicode() <= 255) {
+        if (FSearchText.isEmpty() && FChangeCase && key >= QLatin1Char('a') && key <= QLatin1Char('z'))
+            key = key.toUpper();
+        FSearchText += key;
+    }
+    if (FSearchText != before) {
+        try {
+            FindNearestText(DataSet(), FSearchText);
+        } catch (...) {
+        }
+        viewport()->update();
+    }
+}
+
+int TVexlDBCustomGrid::SearchTextPos(const QString &text) const
+{
+    return text.toUpper().indexOf(FSearchText.toUpper()) + 1;
+}
+
+void TVexlDBCustomGrid::SetSearchMode(bool on)
+{
+    if (on == FSearchMode)
+        return;
+    FSearchMode = on;
+    if (on) {
+        HideEditor();
+        if (m_options & dgEditing) {
+            m_options &= ~dgEditing;
+            FgoEditingExcluded = true;
+        }
+    } else if (FgoEditingExcluded) {
+        m_options |= dgEditing;
+        FgoEditingExcluded = false;
+    }
+}
+
+void TVexlDBCustomGrid::CancelSearch()
+{
+    FSearchText.clear();
+    SetSearchMode(false);
+    FFindedColumn = -1;
+    viewport()->update();
+}
+
+void TVexlDBCustomGrid::SetSearchColumn(int value)
+{
+    if (value == FSearchColumn)
+        return;
+    FSearchColumn = value;
+    FSearchText.clear();
+    FFindedColumn = -1;
+}
+
+void TVexlDBCustomGrid::SetFindedColumn(int value)
+{
+    if (value == FFindedColumn)
+        return;
+    FFindedColumn = value;
+    viewport()->update();
+}
+
+void TVexlDBCustomGrid::SetSortedColumn(TVexlDBColumn *value)
+{
+    if (!value || !value->Sortable)
+        return;
+    struct Fire {
+        TVexlDBCustomGrid *g;
+        ~Fire()
+        {
+            if (g->OnSortedOrderChanged)
+                g->OnSortedOrderChanged(g);
+        }
+    } fire{this};
+    if (value != FSortedColumn) {
+        if (FSortedColumn)
+            FSortedColumn->SetSortedWay(0);
+        FSortedColumn = value;
+        value->SetSortedWay(SkipSortedWay ? 0 : 1);
+    } else if (!SkipSortedWay) {
+        const int next = value->SortedWay() == 0 ? 1 : (value->SortedWay() == 1 ? 2 : 0);
+        value->SetSortedWay(next);
+    }
+    viewport()->update();
+}
+
+void TVexlDBCustomGrid::CopyCellToClipboard(int index)
+{
+    try {
+        TVexlDBColumn *c = Column(index);
+        TVexlDataSet *ds = DataSet();
+        if (!c || !ds || !ds->Active() || ds->RecordCount() == 0 || !c->Field())
+            return;
+        QString text;
+        if (c->TranslateValue)
+            FieldToPickListText(c->Field(), text, c->PickList);
+        else
+            text = c->Field()->DisplayText();
+        QApplication::clipboard()->setText(text);
+    } catch (...) {
+    }
+}
+
+void TVexlDBCustomGrid::ApplyReadOnlyOnEmpty()
+{
+    TVexlDataSet *ds = DataSet();
+    if (!(GridWorkingMods & gwmROOnEmptyDS) || !ds || !ds->Active())
+        return;
+    if (ds->RecordCount() == 0) {
+        if (!FOriginalROSet) {
+            FOriginalRO = ReadOnly;
+            FOriginalROSet = true;
+        }
+        ReadOnly = true;
+        FBlockShowEditor = true;
+        HideEditor();
+    } else if (FOriginalROSet) {
+        ReadOnly = FOriginalRO;
+        FOriginalROSet = false;
+        FBlockShowEditor = false;
+    }
+}
+
+void TVexlDBCustomGrid::StripThousandsInEditor()
+{
+    TVexlField *f = SelectedField();
+    if (m_editor && f && f->DataType() == TFieldType::Decimal)
+        m_editor->setText(m_editor->text().remove(QLatin1Char('.')));
+}
+
+bool TVexlDBCustomGrid::SelectCell(int aCol, int aRow)
+{
+    const int dataCol = aCol - IndicatorOffset();
+    TVexlDBColumn *c = Column(dataCol);
+    if (!c)
+        return aCol >= IndicatorOffset();
+    bool can = c->CanSelect();
+    if (OnSelectCell)
+        OnSelectCell(this, dataCol, aRow, can);
+    if (can && FSearchMode && dataCol != FSearchColumn) {
+        SetSearchMode(false);
+        FSearchText.clear();
+        viewport()->update();
+    }
+    return can;
+}
+
+void TVexlDBCustomGrid::Click()
+{
+    if (FAlreadyInClick)
+        return;
+    FAlreadyInClick = true;
+    if (EditorMode()) {
+        StripThousandsInEditor();
+        m_editor->selectAll();
+    } else if ((m_options & dgEditing) && (m_options & dgAlwaysShowEditor)) {
+        TVexlDBColumn *c = SelColumn();
+        if (!(SelectedIndex() >= 1 && c && (c->ReadOnly || c->Hidden() || c->IsCellLocked(m_col, Row())))) {
+            ShowEditor();
+            StripThousandsInEditor();
+            if (m_editor)
+                m_editor->selectAll();
+        }
+    }
+    FAlreadyInClick = false;
+}
+
+void TVexlDBCustomGrid::TitleClick(TVexlDBColumn *column)
+{
+    if (column && column == FLastMouseDownColumn) {
+        HideCellHint();
+        if (FLastMouseDownColumnIsObs && !column->Observatii().isEmpty())
+            ShowTitleHint(true, FLastMouseDownX, column->Index() + IndicatorOffset(), 0);
+        else if (column->Sortable)
+            SetSortedColumn(column);
+        FLastMouseDownColumnIsObs = false;
+        if (OnTitleClick)
+            OnTitleClick(this, column);
+        if (GridWorkingMods & gwmFocusOnTitleClick) {
+            SetSelectedIndex(column->Index());
+            columnEntered();
+        }
+        return;
+    }
+    if (OnTitleClick)
+        OnTitleClick(this, column);
+}
+
+void TVexlDBCustomGrid::columnEntered()
+{
+    if (OnColEnter)
+        OnColEnter(this);
+}
+
+// ---- mouse
+
+void TVexlDBCustomGrid::MoveToColumn(int aCol, int direction)
+{
+    FAllreadyMoveCol = true;
+    struct Reset {
+        bool &f;
+        ~Reset() { f = false; }
+    } reset{FAllreadyMoveCol};
+    guarded([&] { FDataLink.UpdateData(); });
+    aCol = std::clamp(aCol, IndicatorOffset(), std::max(IndicatorOffset(), GridColCount() - 1));
+    if (direction != 0) {
+        while (aCol >= IndicatorOffset() && aCol < GridColCount() &&
+               (GridColWidth(aCol) == 0 || !SelectCell(aCol, Row())))
+            aCol += direction > 0 ? 1 : -1;
+        if (aCol < IndicatorOffset() || aCol >= GridColCount())
+            return;
+    }
+    if (aCol == m_col)
+        return;
+    if (!FInColExit && OnColExit) {
+        FInColExit = true;
+        const int before = m_col;
+        OnColExit(this);
+        FInColExit = false;
+        if (m_col != before)
+            return;
+    }
+    if (!(m_options & dgAlwaysShowEditor))
+        HideEditor();
+    SetCol(aCol);
+    columnEntered();
+}
+
+int TVexlDBCustomGrid::hitColumnBorder(int x, int y) const
+{
+    if (y >= TitleRowHeight() || !((m_options & dgColumnResize) || ConfigState))
+        return -1;
+    for (int c = IndicatorOffset(); c < GridColCount(); ++c) {
+        const QRect r = GetCellRect(c, 0);
+        if (!r.isEmpty() && std::abs(x - (r.right() + 1)) <= 2)
+            return c;
+    }
+    return -1;
+}
+
+void TVexlDBCustomGrid::mousePressEvent(QMouseEvent *event)
+{
+    TVexlDataSet *ds = DataSet();
+    if (ds && ds->ControlsDisabled())
+        return;
+    const QPoint pos = event->position().toPoint();
+    int aCol, aRow;
+    MouseToCell(pos.x(), pos.y(), aCol, aRow);
+    if (event->button() == Qt::LeftButton && pos.y() >= TitleRowHeight()) {
+        CancelSearch();
+        if (m_options & dgRowSelect) {
+            FStartScrolling = true;
+            m_scrollTimer.start();
+        }
+    }
+    const bool topLeft = aCol == 0 && aRow == 0 && IndicatorOffset() && TitleOffset();
+    if (FHasRefreshButton && event->button() == Qt::LeftButton && topLeft) {
+        FRefreshButtonState = rbsDown;
+        viewport()->update(GetCellRect(0, 0));
+    }
+    if (event->button() == Qt::LeftButton && aRow == 0 && TitleOffset() && aCol >= IndicatorOffset())
+        FLastMouseDownColumn = Column(aCol - IndicatorOffset());
+    const int border = hitColumnBorder(pos.x(), pos.y());
+    if (event->button() == Qt::LeftButton && border >= 0) {
+        m_resizeCol = border;
+        m_resizeStartX = pos.x();
+        m_resizeStartW = GridColWidth(border);
+        return;
+    }
+    // The toolkit's press: the clicked cell becomes current.
+    const int oldRec = ds && ds->Active() ? ds->RecNo() : 0;
+    if (ds && ds->Active() && aRow >= TitleOffset() && aRow >= 0) {
+        const int rec = RecNoOfDataRow(aRow - TitleOffset());
+        if (rec > 0 && rec != ds->RecNo())
+            guarded([&] { ds->SetRecNo(rec); });
+        if (aCol >= IndicatorOffset() && aCol != m_col && SelectCell(aCol, aRow))
+            MoveToColumn(aCol, 0);
+        else if (aCol == m_col && event->button() == Qt::LeftButton && rec == oldRec && CanEditShow() &&
+                 (m_options & dgEditing) && !EditorMode())
+            ShowEditor();
+    }
+    if (!hasFocus() && !SkipFocus && !EditorMode())
+        setFocus(Qt::MouseFocusReason);
+    if (FMultiSelectField != -1 && FMultiSelectColl && ds && ds->Active()) {
+        const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        if (event->button() == Qt::RightButton && mods == Qt::NoModifier) {
+            ClearSelection();
+        } else if (event->button() == Qt::LeftButton && mods == Qt::ControlModifier) {
+            InvertRowSelected();
+        } else if (event->button() == Qt::LeftButton && mods == Qt::ShiftModifier && oldRec > 0) {
+            const int now = ds->RecNo();
+            const int step = now >= oldRec ? -1 : 1;
+            for (int r = now;; r += step) {
+                toggleKey(keyAt(ds, r));
+                if (r == oldRec)
+                    break;
+            }
+            viewport()->update();
+        }
+    }
+    ShowTitleHint(false, pos.x(), aCol, aRow);
+}
+
+void TVexlDBCustomGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        m_scrollTimer.stop();
+        FStartScrolling = false;
+    }
+    if (m_resizeCol >= 0) {
+        m_resizeCol = -1;
+        return;
+    }
+    int aCol, aRow;
+    MouseToCell(pos.x(), pos.y(), aCol, aRow);
+    const bool topLeft = aCol == 0 && aRow == 0 && IndicatorOffset() && TitleOffset();
+    if (FHasRefreshButton && event->button() == Qt::LeftButton && FRefreshButtonState == rbsDown) {
+        FRefreshButtonState = rbsUp;
+        viewport()->update(GetCellRect(0, 0));
+        if (topLeft)
+            DoRefreshButtonClick();
+    }
+    FLastMouseDownCell = QPoint(aCol, aRow);
+    FLastMouseDownX = pos.x();
+    const QRect cell = GetCellRect(aCol, aRow);
+    FLastMouseDownColumnIsObs = !cell.isEmpty() && pos.x() >= cell.right() + 1 - 30;
+    if (FLastMouseDownColumnIsObs)
+        HideCellHint();
+    if (event->button() == Qt::LeftButton && aRow == 0 && TitleOffset() && aCol >= IndicatorOffset() &&
+        (m_options & dgTitleClick))
+        TitleClick(Column(aCol - IndicatorOffset()));
+    FLastMouseDownColumnIsObs = false;
+}
+
+void TVexlDBCustomGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (m_resizeCol >= 0) {
+        if (TVexlDBColumn *c = Column(m_resizeCol - IndicatorOffset()))
+            c->SetWidth(std::max(1, m_resizeStartW + pos.x() - m_resizeStartX));
+        return;
+    }
+    viewport()->setCursor(hitColumnBorder(pos.x(), pos.y()) >= 0 ? Qt::SplitHCursor : Qt::ArrowCursor);
+    int aCol, aRow;
+    MouseToCell(pos.x(), pos.y(), aCol, aRow);
+    if (aRow != Row() || aCol != m_col)
+        HideCellHint(aCol, aRow);
+    if (FStartScrolling) {
+        if (aCol >= 0 && aCol != m_col && aCol >= FFixedCols)
+            MoveToColumn(aCol, 0);
+        TVexlDataSet *ds = DataSet();
+        if (!FIsColMoving && ds && ds->Active() && aRow >= TitleOffset() && aRow != Row() &&
+            !(event->modifiers() & Qt::ShiftModifier))
+            moveBy(aRow - Row());
+    }
+}
+
+void TVexlDBCustomGrid::scrollTimerTick()
+{
+    if (!FStartScrolling || !(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+        FStartScrolling = false;
+        m_scrollTimer.stop();
+        return;
+    }
+    const QPoint pos = viewport()->mapFromGlobal(QCursor::pos());
+    const QRect cells(0, TitleRowHeight(), viewport()->width(), VisibleDataRows() * RowHeightOf());
+    TVexlDataSet *ds = DataSet();
+    const bool shift = QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
+    if (!shift && !FIsColMoving && ds && ds->Active()) {
+        const int page = VisibleDataRows();
+        if (pos.y() < cells.top())
+            moveBy(pos.y() < 0 ? -page : -1);
+        else if (pos.y() > cells.bottom())
+            moveBy(pos.y() > viewport()->height() ? page : 1);
+    }
+    if (!FAllreadyMoveCol) {
+        if (pos.x() < cells.left() && m_col >= FFixedCols)
+            MoveToColumn(m_col - 1, 0);
+        else if (pos.x() > cells.right())
+            MoveToColumn(m_col + 1, 0);
+    }
+}
+
+void TVexlDBCustomGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (event->button() != Qt::LeftButton)
+        return;
+    int aCol, aRow;
+    MouseToCell(pos.x(), pos.y(), aCol, aRow);
+    if (aCol >= IndicatorOffset() && aRow >= TitleOffset())
+        DataDblClick(aCol - IndicatorOffset(), aRow - TitleOffset());
+    else if (aRow < 0 && pos.y() >= TitleRowHeight())
+        DataDblClick(-1, -1);
+    if (OnDblClick)
+        OnDblClick(this);
+    if (aCol >= IndicatorOffset()) {
+        if (aRow == 0 && TitleOffset())
+            DoTitleDblClick(Column(aCol - IndicatorOffset()));
+        else if (aRow > 0)
+            DoCellDblClick(SelColumn());
+    }
+    if (OnDblClickInPoint) {
+        QPoint pt = pos;
+        OnDblClickInPoint(this, pt);
+    }
+}
+
+void TVexlDBCustomGrid::DataDblClick(int dataCol, int dataRow)
+{
+    if (auto *form = qobject_cast<TVexlForm *>(EditForm.data())) {
+        if (auto *strip = dynamic_cast<IVexlCalculatorStrip *>(form->findChild<QObject *>(QStringLiteral("SComp")));
+            strip && dataCol >= 0 && dataRow >= 0) {
+            try {
+                const int col = m_tag == -10000 ? dataCol - 1 : dataCol;
+                TVexlDBColumn *c = Column(col);
+                TVexlField *f = c ? c->Field() : nullptr;
+                if (f && isNumeric(f->DataType())) {
+                    QString text;
+                    if (c->TranslateValue)
+                        FieldToPickListText(f, text, c->PickList);
+                    else
+                        text = f->AsString();
+                    QApplication::clipboard()->setText(text);
+                    if (dataCol > 0 && !text.isEmpty()) {
+                        text.remove(QLatin1Char(' '));
+                        text.replace(QLatin1Char(','), QLatin1Char('.'));
+                        bool ok = false;
+                        const double v = text.toDouble(&ok);
+                        if (ok) {
+                            strip->AddOperand(v);
+                            return;
+                        }
+                    }
+                }
+            } catch (...) {
+            }
+        }
+    }
+    if (OnDataDblClick) {
+        OnDataDblClick(this, dataCol, dataRow);
+        return;
+    }
+    if (!OnDblClickInPoint && !OnDblClick)
+        CopyCellToClipboard(dataCol);
+}
+
+void TVexlDBCustomGrid::wheelEvent(QWheelEvent *event)
+{
+    TVexlDataSet *ds = DataSet();
+    if (ds && ds->Active() && event->angleDelta().y() != 0)
+        moveBy(event->angleDelta().y() > 0 ? -1 : 1);
+    event->accept();
+}
+
+void TVexlDBCustomGrid::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    if (m_editor && m_editor->hasFocus())
+        return;
+    m_scrollTimer.stop();
+    FStartScrolling = false;
+    if (FSearchMode)
+        CancelSearch();
+    if (!SkipHideText)
+        HideCellHint();
+    AddWiz();
+    viewport()->update();
+}
+
+bool TVexlDBCustomGrid::viewportEvent(QEvent *event)
+{
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+// ---- in-place editor
+
+TVexlDBGridInplaceEdit::TVexlDBGridInplaceEdit(TVexlDBCustomGrid *grid) : QLineEdit(grid->viewport()), m_grid(grid)
+{
+    setObjectName(QStringLiteral("Inplace_") + grid->objectName());
+    setFrame(false);
+    hide();
+    connect(this, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (!FInUpdateContents)
+            m_grid->SetEditText(text);
+    });
+}
+
+int TVexlDBGridInplaceEdit::ButtonWidth() const
+{
+    if (EditStyle == esSimple)
+        return 0;
+    TVexlDBColumn *c = m_grid->SelColumn();
+    if (c && c->ButtonStyle() == cbsLookupOnly)
+        return width();
+    return style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
+
+QRect TVexlDBGridInplaceEdit::ButtonRect() const
+{
+    const int w = ButtonWidth();
+    return w ? QRect(width() - w, 0, w, height()) : QRect();
+}
+
+void TVexlDBGridInplaceEdit::UpdateContents()
+{
+    FInUpdateContents = true;
+    EditStyle = m_grid->GetEditStyle();
+    TVexlDBColumn *c = m_grid->SelColumn();
+    setText(m_grid->GetEditText());
+    if (c) {
+        setReadOnly(c->ReadOnly || c->ButtonStyle() == cbsLookupOnly || c->ButtonStyle() == cbsComboOnly);
+        setFont(c->Font);
+        setAlignment(c->Alignment);
+    }
+    setTextMargins(0, 0, EditStyle == esSimple ? 0 : std::min(ButtonWidth(), width()), 0);
+    FInUpdateContents = false;
+    update();
+}
+
+void TVexlDBGridInplaceEdit::DoEditButtonClick()
+{
+    TVexlDataSet *ds = m_grid->DataSet();
+    if (ds && ds->ControlsDisabled())
+        return;
+    m_grid->EditButtonClick();
+}
+
+void TVexlDBGridInplaceEdit::resizeEvent(QResizeEvent *event)
+{
+    QLineEdit::resizeEvent(event);
+}
+
+bool TVexlDBGridInplaceEdit::keyPress(QKeyEvent *event)
+{
+    TVexlDBColumn *c = m_grid->SelColumn();
+    TVexlField *f = c ? c->Field() : nullptr;
+    const QString t = event->text();
+    if (!f || t.size() != 1)
+        return false;
+    const QChar ch = t[0];
+    const TFieldType type = f->DataType();
+    if (isNumeric(type)) {
+        if (ch == QLatin1Char('.')) {
+            insert(QStringLiteral(","));
+            m_grid->SetEditText(text());
+            return true;
+        }
+        if (ch == QLatin1Char('=')) {
+            bool error = false, hasOp = false;
+            double v = EvaluateExpression(text(), error, hasOp);
+            if (!error) {
+                if (hasOp)
+                    v = RoundToDecimals(DefaultDecimals, v);
+                setText(FormatCalcResult(v));
+                m_grid->SetEditText(text());
+            }
+            return true;
+        }
+        if (ch == QLatin1Char('*') || ch == QLatin1Char('/')) {
+            insert(QString(ch));
+            m_grid->SetEditText(text());
+            return true;
+        }
+    }
+    if (isDateType(type) && c->MonthYearReadOnly && cursorPosition() >= 2 && cursorPosition() <= 10 &&
+        ch.unicode() >= 32)
+        return true;
+    return false;
+}
+
+void TVexlDBGridInplaceEdit::keyPressEvent(QKeyEvent *event)
+{
+    TVexlDataSet *ds = m_grid->DataSet();
+    if (ds && ds->ControlsDisabled())
+        return;
+    if (ScriptRecording && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))
+        m_grid->KeysBuffer += QStringLiteral("[Enter]");
+    const int key = event->key();
+    TVexlDBColumn *c = m_grid->SelColumn();
+    const TVexlDBColumnButtonStyle bs = c ? c->ButtonStyle() : cbsNone;
+    auto toGrid = [&] {
+        QKeyEvent copy(QEvent::KeyPress, key, event->modifiers(), event->text());
+        m_grid->setFocus(Qt::OtherFocusReason);
+        QApplication::sendEvent(m_grid, &copy);
+    };
+    if (key == Qt::Key_F4 || key == Qt::Key_F5) {
+        toGrid();
+        return;
+    }
+    if (bs == cbsComboOnly || bs == cbsLookupOnly) {
+        if (key == Qt::Key_Tab || key == Qt::Key_End || key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Delete) {
+            toGrid();
+            return;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            DoEditButtonClick();
+            return;
+        }
+        if ((key == Qt::Key_Insert || key == Qt::Key_C) && (event->modifiers() & Qt::ControlModifier)) {
+            m_grid->CopyCellToClipboard(m_grid->SelectedIndex());
+            return;
+        }
+        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Escape) {
+            toGrid();
+            return;
+        }
+        return;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && EditStyle == esEllipsis &&
+        event->modifiers() == Qt::ControlModifier) {
+        DoEditButtonClick();
+        return;
+    }
+    if (keyPress(event))
+        return;
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        TVexlField *f = c ? c->Field() : nullptr;
+        if (f && isNumeric(f->DataType())) {
+            bool error = false, hasOp = false;
+            double v = EvaluateExpression(text(), error, hasOp);
+            if (!error && hasOp) {
+                setText(FormatCalcResult(RoundToDecimals(DefaultDecimals, v)));
+                m_grid->SetEditText(text());
+            }
+        }
+        guarded([&] {
+            m_grid->DataLink()->UpdateData();
+            m_grid->HideEditor();
+        });
+        return;
+    }
+    case Qt::Key_Escape:
+        m_grid->DataLink()->FModified_ = false;
+        m_grid->HideEditor();
+        if (ds && ds->State() != TDataSetState::dsBrowse)
+            ds->Cancel();
+        return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        guarded([&] {
+            m_grid->DataLink()->UpdateData();
+            toGrid();
+        });
+        return;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (bs == cbsNone && selectedText() == text() && !text().isEmpty()) {
+            guarded([&] {
+                m_grid->DataLink()->UpdateData();
+                toGrid();
+            });
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    const QString before = text();
+    QLineEdit::keyPressEvent(event);
+    // Month and year completed from the working period when only the day was typed.
+    if (c && c->DefaultMonthYear && c->Field() && isDateType(c->Field()->DataType()) && text() != before) {
+        QString t = text();
+        if (t.size() >= 10 && t.mid(3, 7) == QLatin1String("  .    ")) {
+            const int pos = cursorPosition();
+            QString done = t.left(2) + QLatin1Char('.') + QStringLiteral("%1").arg(WorkMonth, 2, 10, QLatin1Char('0')) +
+                           QLatin1Char('.') + QString::number(WorkYear);
+            if (t.size() > 10) {
+                const QString time = t.mid(10, 6);
+                done += time.trimmed().remove(QLatin1Char(':')).isEmpty() ? QStringLiteral(" 00:00") : time;
+            }
+            setText(done);
+            setCursorPosition(pos);
+            m_grid->SetEditText(done);
+        }
+    }
+}
+
+void TVexlDBGridInplaceEdit::paintEvent(QPaintEvent *event)
+{
+    TVexlDBColumn *c = m_grid->SelColumn();
+    const TVexlDBColumnButtonStyle bs = c ? c->ButtonStyle() : cbsNone;
+    const bool same = c && (m_grid->ForceSameColor || ColorToRGB(c->Color) == ColorToRGB(c->FontColor));
+    if (!c || (bs == cbsNone && !c->ReadOnly && !same)) {
+        QLineEdit::paintEvent(event);
+    } else {
+        QPainter p(this);
+        QString shown;
+        if (bs == cbsNone || bs == cbsComboEdit || bs == cbsLookupEdit)
+            shown = text();
+        else if (c->IsLookupBtn() && c->Field())
+            shown = c->CachedLookupText(c->Field()->AsLargeInt(), c->Field()->IsNull());
+        else if (c->Field()) {
+            if (c->TranslateValue)
+                FieldToPickListText(c->Field(), shown, c->PickList);
+            else
+                shown = c->Field()->DisplayText();
+        }
+        if (same)
+            shown = QStringLiteral(" ");
+        TColor back = c->Color;
+        if (c->FieldForColor)
+            back = LightenColor(TColor(c->FieldForColor->AsInteger()), 20);
+        QRect area = rect().adjusted(2, 2, -2, -2);
+        if (EditStyle != esSimple && bs != cbsLookupOnly)
+            area.setRight(area.right() - ButtonWidth());
+        p.fillRect(rect(), ToQColor(bs == cbsNone && c->ReadOnly ? clWhite : back));
+        if (bs == cbsNone && c->ReadOnly) {
+            p.setPen(QColor(128, 128, 128));
+            p.drawRect(rect().adjusted(0, 0, -1, -1));
+        }
+        p.setFont(c->Font);
+        p.setPen(ToQColor(same ? back : c->FontColor));
+        p.setBrush(ToQColor(back));
+        DrawCellText(p, area, 0, 0, shown, c->Alignment, c->Hidden());
+    }
+    if (EditStyle != esSimple && bs != cbsLookupOnly) {
+        QPainter p(this);
+        const QRect b = ButtonRect();
+        p.fillRect(b, ToQColor(c ? c->Color : clBtnFace));
+        p.setPen(QColor(128, 128, 128));
+        p.drawRect(b.adjusted(0, 0, -1, -1));
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        const QPoint ctr = b.center();
+        if (EditStyle == esPickList)
+            p.drawPolygon(QPolygon({QPoint(ctr.x() - 3, ctr.y() - 1), QPoint(ctr.x() + 3, ctr.y() - 1), QPoint(ctr.x(), ctr.y() + 2)}));
+        else
+            for (int dx : {-4, 0, 4})
+                p.drawRect(ctr.x() + dx - 1, ctr.y(), 2, 2);
+    }
+    if (OnPaintInplaceEdit) {
+        QPainter p(this);
+        OnPaintInplaceEdit(this, &p, rect());
+    }
+}
+
+void TVexlDBGridInplaceEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && EditStyle == esEllipsis && ButtonRect().contains(event->position().toPoint())) {
+        DoEditButtonClick();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void TVexlDBGridInplaceEdit::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QLineEdit::mouseDoubleClickEvent(event);
+}

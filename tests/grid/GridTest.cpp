@@ -1,0 +1,445 @@
+// The data grid over memory tables: creation, width spreading, painting by pixel probes, keys,
+// sorting and search, selection by 64-bit keys, the clone file, cell editing and the mouse.
+#include "DataSet.h"
+#include "Globals.h"
+#include "MessageDialog.h"
+#include "ProgramFolder.h"
+#include "TestFolders.h"
+#include "VexlDBGrid.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QPainter>
+#include <QStyle>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+QString shotDir()
+{
+    QDir().mkpath(QStringLiteral(VX_SCREENSHOT_DIR));
+    return QStringLiteral(VX_SCREENSHOT_DIR);
+}
+
+bool near(QColor a, QColor b, int tol = 12)
+{
+    return std::abs(a.red() - b.red()) <= tol && std::abs(a.green() - b.green()) <= tol && std::abs(a.blue() - b.blue()) <= tol;
+}
+
+class GridTest : public ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        t.FieldDefs = {{"COD", TFieldType::LargeInt}, {"DEN", TFieldType::String, 20}, {"PRET", TFieldType::Float}};
+        t.CreateDataSet();
+        const QList<QPair<qint64, QString>> rows{{1, "mar"}, {5000000000LL, "para"}, {3, "prun"}, {4, "pom"},
+                                                 {5, "zmeura"}, {6, "caisa"}};
+        for (const auto &r : rows) {
+            t.Append();
+            t.FieldByName("COD")->SetValue(r.first);
+            t.FieldByName("DEN")->SetAsString(r.second);
+            t.FieldByName("PRET")->SetValue(double(r.first % 100));
+            t.Post();
+        }
+        t.First();
+        src.SetDataSet(&t);
+        grid = new TVexlDBGrid;
+        grid->setObjectName(QStringLiteral("G1"));
+        grid->resize(500, 260);
+        grid->SetDataSource(&src);
+        grid->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        delete grid;
+        SetMessageDialogHandler(nullptr);
+        ProgramFolderTest::TearDown();
+    }
+    QImage shot(const char *name)
+    {
+        QImage img = grid->viewport()->grab().toImage();
+        img.save(shotDir() + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+        return img;
+    }
+    QPoint cellCentre(int aCol, int aRow) { return grid->GetCellRect(aCol, aRow).center(); }
+    TVexlMemTable t;
+    TVexlDataSource src;
+    TVexlDBGrid *grid = nullptr;
+};
+} // namespace
+
+TEST_F(GridTest, CreationDefaults)
+{
+    EXPECT_TRUE(grid->AutoAppendOnMove);
+    EXPECT_EQ(grid->AllowedOps, unsigned(aoInsert | aoDelete));
+    EXPECT_TRUE(grid->BarSelect);
+    EXPECT_EQ(grid->SelColor, 0x9FD258);
+    EXPECT_EQ(grid->Prefix, QStringLiteral("VXL_DBGrid"));
+    EXPECT_FALSE(grid->Options() & dgCancelOnExit);
+    EXPECT_EQ(grid->FFixDim, grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4 * grid->ColLineWidth + 13);
+    EXPECT_EQ(grid->ColumnCount(), 3); // one column per field
+    EXPECT_EQ(grid->SearchColumn(), -1);
+    EXPECT_EQ(grid->FindedColumn(), -1);
+}
+
+TEST_F(GridTest, ExpandToGridWidthSpreadsExactly)
+{
+    grid->ClearColumns();
+    grid->SetOptions(grid->Options() & ~dgColLines);
+    grid->resize(520, 260);
+    for (int i = 0; i < 3; ++i) {
+        auto *c = grid->AddColumn(QStringLiteral("DEN"));
+        c->SetWidth(100);
+        c->DynamicWidth = true;
+    }
+    grid->FFixDim = 31;
+    grid->ExpandToGridWidth();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(grid->Column(i)->Width(), 163) << i;
+
+    // Two counted columns of 30 and 100 with a free width of -30 (the last column takes the rest).
+    grid->ClearColumns();
+    auto *a = grid->AddColumn(QStringLiteral("DEN"));
+    auto *b = grid->AddColumn(QStringLiteral("COD"));
+    a->SetWidth(30);
+    b->SetWidth(100);
+    a->DynamicWidth = b->DynamicWidth = true;
+    grid->FFixDim = 520 - 130 + 30;
+    grid->ExpandToGridWidth();
+    EXPECT_EQ(a->Width(), 29);
+    EXPECT_EQ(b->Width(), 71);
+
+    // Narrow columns widen to 20; CutExpand changes nothing.
+    grid->ClearColumns();
+    auto *n = grid->AddColumn(QStringLiteral("DEN"));
+    n->SetWidth(5);
+    grid->CutExpand = true;
+    grid->ExpandToGridWidth();
+    EXPECT_EQ(n->Width(), 5);
+    grid->CutExpand = false;
+    grid->FFixDim = 520 - 20;
+    grid->ExpandToGridWidth();
+    EXPECT_EQ(n->Width(), 20);
+}
+
+TEST_F(GridTest, PaintsZebraRowsRefreshLetterRemarksAndRowFrame)
+{
+    grid->Column(1)->SetObservatii(QStringLiteral("prima#a doua"));
+    const QImage img = shot("zebra");
+    const QRect r1 = grid->GetCellRect(2, 1), r2 = grid->GetCellRect(2, 2);
+    const QColor window = ToQColor(ColorToRGB(clWindow));
+    // The first data row is a zebra row (darker), the second is the plain colour.
+    EXPECT_TRUE(near(img.pixelColor(r2.right() - 3, r2.center().y()), window));
+    EXPECT_TRUE(near(img.pixelColor(r1.right() - 3, r1.center().y()),
+                     ToQColor(LightenColor(DarkenColor(ColorToRGB(clWindow), 15), 10)), 20) ||
+                near(img.pixelColor(r1.right() - 3, r1.center().y()), ToQColor(DarkenColor(ColorToRGB(clWindow), 15)), 20));
+    // "R" of the refresh button: some red pixels in the top-left cell.
+    const QRect tl = grid->GetCellRect(0, 0);
+    int red = 0;
+    for (int y = tl.top(); y <= tl.bottom(); ++y)
+        for (int x = tl.left(); x <= tl.right(); ++x)
+            if (near(img.pixelColor(x, y), QColor(255, 0, 0), 60))
+                ++red;
+    EXPECT_GT(red, 2);
+    // The remarks triangle is white in the bottom-right corner of the title.
+    const QRect title = grid->GetCellRect(2, 0);
+    EXPECT_TRUE(near(img.pixelColor(title.right() - 3, title.bottom() - 3), Qt::white));
+    // The current row's frame: black along its bottom.
+    EXPECT_TRUE(near(img.pixelColor(r1.center().x(), r1.bottom()), Qt::black, 30));
+}
+
+TEST_F(GridTest, IndicatorPictureByStateAndSelection)
+{
+    grid->SetMultiSelectField(0);
+    auto indicator = [&](int row) {
+        const QImage img = grid->viewport()->grab().toImage();
+        return img.copy(grid->GetCellRect(0, row));
+    };
+    auto expected = [&](int pic) {
+        QImage cell(grid->GetCellRect(0, 1).size(), QImage::Format_ARGB32);
+        cell.fill(ToQColor(grid->FixedColor));
+        if (pic >= 0) {
+            QPainter p(&cell);
+            const QImage img = TVexlDBCustomGrid::IndicatorPicture(pic);
+            p.drawImage(cell.width() - img.width() - 1, (cell.height() - img.height()) / 2, img);
+        }
+        return cell;
+    };
+    auto same = [&](const QImage &a, const QImage &b) {
+        int diff = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if (!near(a.pixelColor(x, y), b.pixelColor(x, y), 40))
+                    ++diff;
+        return diff <= 2;
+    };
+    struct Case {
+        const char *name;
+        bool selectCurrent, selectSecond;
+        TDataSetState state;
+        int row1, row2;
+    };
+    const Case cases[] = {
+        {"browse", false, false, TDataSetState::dsBrowse, 0, -1},
+        {"browse, other row selected", false, true, TDataSetState::dsBrowse, 0, 3},
+        {"browse, current selected", true, false, TDataSetState::dsBrowse, 4, -1},
+        {"edit, current selected", true, false, TDataSetState::dsEdit, 1, -1},
+        {"insert", false, false, TDataSetState::dsInsert, 2, -1},
+    };
+    for (const Case &c : cases) {
+        grid->ClearSelection();
+        t.First();
+        if (c.selectSecond) {
+            t.Next();
+            grid->InvertRowSelected();
+            t.First();
+        }
+        if (c.selectCurrent)
+            grid->InvertRowSelected();
+        if (c.state == TDataSetState::dsEdit)
+            t.Edit();
+        if (c.state == TDataSetState::dsInsert)
+            t.Insert();
+        QApplication::processEvents();
+        const int row = grid->Row();
+        EXPECT_TRUE(same(indicator(row), expected(c.row1))) << c.name;
+        if (c.row2 >= 0)
+            EXPECT_TRUE(same(indicator(2), expected(c.row2))) << c.name;
+        if (c.state == TDataSetState::dsEdit)
+            shot("indicator_edit");
+        t.Cancel();
+    }
+}
+
+TEST_F(GridTest, SameColourColumnAndMaskingHideTheText)
+{
+    TVexlDBColumn *c = grid->Column(1);
+    c->FontColor = c->Color;
+    c->UseZebraColor = false;
+    const QImage img = shot("same_colour");
+    const QRect r = grid->GetCellRect(2, 2);
+    int ink = 0;
+    for (int y = r.top() + 1; y < r.bottom() - 1; ++y)
+        for (int x = r.left() + 1; x < r.right() - 1; ++x)
+            if (!near(img.pixelColor(x, y), ToQColor(ColorToRGB(c->Color)), 8))
+                ++ink;
+    EXPECT_EQ(ink, 0);
+    c->FontColor = clWindowText;
+    c->SetHidden(true);
+    const QImage masked = shot("masked");
+    EXPECT_NE(masked, img);
+}
+
+TEST_F(GridTest, LogoBelowTheRowsAndOnlyPlainNames)
+{
+    QImage logo(40, 30, QImage::Format_ARGB32);
+    logo.fill(QColor(0, 0, 200));
+    ASSERT_TRUE(logo.save(exePath(QStringLiteral("sigla.png"))));
+    grid->SetSiglaName(QStringLiteral("../sigla"));
+    EXPECT_TRUE(grid->BMPSiglaFirma.isNull());
+    grid->SetSiglaName(QStringLiteral("sigla"));
+    ASSERT_FALSE(grid->BMPSiglaFirma.isNull());
+    EXPECT_EQ(grid->BMPSiglaFirma.height(), 50);
+    const QImage img = shot("logo");
+    int blue = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (near(img.pixelColor(x, y), QColor(0, 0, 200), 10))
+                ++blue;
+    EXPECT_GT(blue, 100);
+}
+
+TEST_F(GridTest, TypingInASortableColumnSortsAndSearches)
+{
+    TVexlDBColumn *den = grid->Column(1);
+    den->Sortable = true;
+    int changes = 0;
+    grid->OnSortedOrderChanged = [&](QObject *) { ++changes; };
+    grid->SetSelectedIndex(1);
+    grid->setFocus();
+    QTest::keyClicks(grid, QStringLiteral("po"));
+    EXPECT_EQ(grid->SortedColumn(), den);
+    EXPECT_EQ(den->SortedWay(), 1);
+    EXPECT_TRUE(grid->SearchMode());
+    EXPECT_EQ(grid->SearchText(), QStringLiteral("Po"));
+    EXPECT_EQ(t.FieldByName("DEN")->AsString(), QStringLiteral("pom"));
+    EXPECT_EQ(changes, 1);
+    shot("search");
+    QTest::keyClick(grid, Qt::Key_Down); // navigation ends the search
+    EXPECT_FALSE(grid->SearchMode());
+}
+
+TEST_F(GridTest, TitleClicksCycleTheSortOrder)
+{
+    TVexlDBColumn *den = grid->Column(1);
+    den->Sortable = true;
+    int changes = 0;
+    grid->OnSortedOrderChanged = [&](QObject *) { ++changes; };
+    const QPoint title = cellCentre(2, 0);
+    const int expected[] = {1, 2, 0, 1};
+    for (int i = 0; i < 4; ++i) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, title - QPoint(10, 0));
+        EXPECT_EQ(den->SortedWay(), expected[i]) << i;
+    }
+    EXPECT_EQ(changes, 4);
+    t.First();
+    EXPECT_EQ(t.FieldByName("DEN")->AsString(), QStringLiteral("caisa"));
+}
+
+TEST_F(GridTest, KeyMap)
+{
+    grid->setFocus();
+    // Down on the last record appends only with AutoAppendOnMove.
+    t.Last();
+    grid->AutoAppendOnMove = false;
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(t.State(), TDataSetState::dsBrowse);
+    grid->AutoAppendOnMove = true;
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(t.State(), TDataSetState::dsInsert);
+    t.Cancel();
+    // Insert and Ctrl+Delete follow AllowedOps.
+    grid->AllowedOps = 0;
+    const int before = t.RecordCount();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    EXPECT_EQ(t.State(), TDataSetState::dsBrowse);
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(t.RecordCount(), before);
+    // Ctrl+C copies the current cell; a -10000 Tag stays for the next copy.
+    t.First();
+    grid->SetSelectedIndex(1);
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("mar"));
+    grid->SetTag(-10000);
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("1")); // one column to the right: PRET
+    EXPECT_EQ(grid->Tag(), -10000);
+}
+
+TEST_F(GridTest, MultiSelectionByWideKeysAndDelete)
+{
+    grid->SetMultiSelectField(0);
+    grid->setFocus();
+    t.First();
+    QTest::keyClick(grid, Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(grid->MultiSelectCount(), 6);
+    QTest::keyClick(grid, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(grid->MultiSelectCount(), 0);
+    // Select the rows with keys 5000000000 and 4; 705032704 (the low 32 bits) must not match.
+    t.Append();
+    t.FieldByName("COD")->SetValue(qint64(705032704));
+    t.FieldByName("DEN")->SetAsString(QStringLiteral("alta"));
+    t.Post();
+    ASSERT_TRUE(t.Locate(QStringLiteral("COD"), qint64(5000000000LL)));
+    grid->InvertRowSelected();
+    ASSERT_TRUE(t.Locate(QStringLiteral("COD"), qint64(4)));
+    grid->InvertRowSelected();
+    grid->InvertRowSelected();
+    grid->InvertRowSelected(); // twice more: back to selected
+    EXPECT_EQ(*grid->MultiSelectColl(), (QList<qint64>{5000000000LL, 4}));
+    grid->DeleteSelectedRecords();
+    EXPECT_FALSE(t.Locate(QStringLiteral("COD"), qint64(5000000000LL)));
+    EXPECT_FALSE(t.Locate(QStringLiteral("COD"), qint64(4)));
+    EXPECT_TRUE(t.Locate(QStringLiteral("COD"), qint64(705032704)));
+    EXPECT_EQ(t.RecordCount(), 5);
+    EXPECT_EQ(grid->MultiSelectCount(), 0);
+}
+
+TEST_F(GridTest, CloneFileCopiesSelectedRowsAndAppendsByName)
+{
+    ConfigFolder = m_configDir.path() + QLatin1Char('/');
+    EXPECT_FALSE(grid->SaveSelectedToDataset()); // nothing selected: no file
+    EXPECT_FALSE(QFile::exists(TVexlDBCustomGrid::GridCloneFile()));
+    grid->SetMultiSelectField(0);
+    for (qint64 key : {qint64(1), qint64(5000000000LL), qint64(6)}) {
+        ASSERT_TRUE(t.Locate(QStringLiteral("COD"), key));
+        grid->InvertRowSelected();
+    }
+    ASSERT_TRUE(grid->SaveSelectedToDataset());
+    TVexlMemTable other;
+    other.FieldDefs = {{"DEN", TFieldType::String, 20}, {"ALT", TFieldType::Integer}};
+    other.CreateDataSet();
+    TVexlDataSource os;
+    os.SetDataSet(&other);
+    TVexlDBGrid g2;
+    g2.SetDataSource(&os);
+    ASSERT_TRUE(g2.LoadSelectedFromDataset());
+    EXPECT_EQ(other.RecordCount(), 3);
+    QStringList names;
+    for (other.First(); !other.Eof(); other.Next()) {
+        names << other.FieldByName("DEN")->AsString();
+        EXPECT_TRUE(other.FieldByName("ALT")->IsNull());
+    }
+    EXPECT_EQ(names, (QStringList{"mar", "para", "caisa"}));
+    ConfigFolder.clear();
+}
+
+TEST_F(GridTest, EditorEvaluatesExpressionsAndRefusesBadDates)
+{
+    grid->setFocus();
+    t.First();
+    grid->SetSelectedIndex(2);
+    QTest::keyClick(grid, Qt::Key_F2);
+    ASSERT_TRUE(grid->EditorMode());
+    grid->InplaceEditor()->clear();
+    QTest::keyClicks(grid->InplaceEditor(), QStringLiteral("12*3"));
+    QTest::keyClick(grid->InplaceEditor(), Qt::Key_Return);
+    t.Post();
+    EXPECT_DOUBLE_EQ(t.FieldByName("PRET")->AsFloat(), 36.0);
+    shot("edited");
+
+    // A date the field refuses: the message, the old text back, the cell stays modified.
+    TVexlMemTable d;
+    d.FieldDefs = {{"ZI", TFieldType::Date}};
+    d.CreateDataSet();
+    d.Append();
+    d.FieldByName("ZI")->SetValue(QDate(2024, 3, 1));
+    d.Post();
+    TVexlDataSource ds;
+    ds.SetDataSet(&d);
+    grid->SetDataSource(&ds);
+    QStringList messages;
+    GuiApplication = true;
+    SetMessageDialogHandler([&](const QString &msg, const QString &, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn, int, bool) {
+        messages << msg;
+        return int(mrOk);
+    });
+    grid->SetSelectedIndex(0);
+    grid->ShowEditor();
+    ASSERT_TRUE(grid->EditorMode());
+    grid->InplaceEditor()->setText(QStringLiteral("99.99.9999"));
+    grid->SetEditText(QStringLiteral("99.99.9999"));
+    QTest::keyClick(grid->InplaceEditor(), Qt::Key_Return);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("Data este eronata")));
+    EXPECT_TRUE(grid->DataLink()->FModified_);
+    EXPECT_EQ(d.FieldByName("ZI")->AsDate(), QDate(2024, 3, 1));
+    grid->SetDataSource(nullptr);
+    GuiApplication = false;
+}
+
+TEST_F(GridTest, MouseDoubleClickBelowRowsRefreshButtonAndWheel)
+{
+    QPoint got(5, 5);
+    grid->OnDataDblClick = [&](QObject *, int x, int y) { got = QPoint(x, y); };
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, QPoint(50, grid->viewport()->height() - 5));
+    EXPECT_EQ(got, QPoint(-1, -1));
+
+    int refreshed = 0;
+    grid->OnRefreshButtonClick = [&](QObject *) { ++refreshed; };
+    const QPoint tl = cellCentre(0, 0);
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, tl);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, cellCentre(2, 2));
+    EXPECT_EQ(refreshed, 0);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, tl);
+    EXPECT_EQ(refreshed, 1);
+
+    t.First();
+    QWheelEvent wheel(QPointF(50, 50), grid->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid->viewport(), &wheel);
+    EXPECT_EQ(t.RecNo(), 2);
+}

@@ -1,0 +1,246 @@
+// The list dialog: sorted adding, placement, type-ahead, multiple choice and the data-aware filling.
+#include "DataSet.h"
+#include "FormTemplates.h"
+#include "GridInstall.h"
+#include "MessageDialog.h"
+#include "VexlListDlg.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+QStringList displays(const TVexlListDlg &dlg)
+{
+    QStringList out;
+    for (int i = 0; i < dlg.Count(); ++i)
+        out << dlg.GetItem(i)->Display;
+    return out;
+}
+
+struct RunnerGuard {
+    explicit RunnerGuard(std::function<int(TVexlListDialogFrm *)> r) { TVexlListDlg::ModalRunner = std::move(r); }
+    ~RunnerGuard() { TVexlListDlg::ModalRunner = nullptr; }
+};
+} // namespace
+
+TEST(ListDlg, SortedAddInsertsBeforeEqualTextsByCodeUnits)
+{
+    TVexlListDlg dlg;
+    EXPECT_EQ(dlg.Add(QStringLiteral("b")), -1);
+    EXPECT_EQ(dlg.Add(QStringLiteral("B")), -1);
+    auto *second = new TVexlListDlgItem;
+    second->Display = QStringLiteral("b");
+    second->Hint = QStringLiteral("new");
+    dlg.Add(second);
+    EXPECT_EQ(displays(dlg), (QStringList{"B", "b", "b"}));
+    EXPECT_EQ(dlg.GetItem(1)->Hint, QStringLiteral("new"));
+
+    TVexlListDlg plain;
+    plain.Sorted = false;
+    EXPECT_EQ(plain.Add(QStringLiteral("z")), 0);
+    EXPECT_EQ(plain.Add(QStringLiteral("a")), 1);
+    EXPECT_EQ(plain.Contains(QStringLiteral("Z")), 1);
+    plain.Del(QStringLiteral("Z"));
+    EXPECT_EQ(displays(plain), QStringList{"a"});
+    plain.Del(-1);
+    EXPECT_EQ(plain.Count(), 0);
+    EXPECT_EQ(plain.Contains(QStringLiteral("a")), -1);
+    EXPECT_EQ(plain.GetItem(0), nullptr);
+}
+
+TEST(ListDlg, ItemOwningItsObjectFreesTheOldOne)
+{
+    QPointer<QObject> first = new QObject;
+    {
+        TVexlListDlgItem item;
+        item.FreeObjOnDestroy = true;
+        item.SetObj(first);
+        item.SetObj(new QObject);
+        EXPECT_TRUE(first.isNull());
+    }
+}
+
+TEST(ListDlg, Placement)
+{
+    const QRect screen(0, 0, 1280, 800);
+    struct Case {
+        const char *name;
+        TListDlgPlacementInput in;
+        QRect expected;
+    };
+    auto base = [&](int left, int top) {
+        TListDlgPlacementInput in;
+        in.Left = left;
+        in.Top = top;
+        in.Screen = screen;
+        in.ControlHeight = 22;
+        in.ControlWidth = 100;
+        return in;
+    };
+    std::vector<Case> cases;
+    // (5+1) * 21 + 38
+    cases.push_back({"under the control", base(100, 100), QRect(100, 100, 192, 164)});
+    {
+        auto in = base(100, 100);
+        in.VisibleItems = 0;
+        cases.push_back({"no visible items: three rows", in, QRect(100, 100, 192, 3 * 21 + 38)});
+    }
+    {
+        auto in = base(100, 100);
+        in.VisibleItems = 100;
+        cases.push_back({"taller than the screen: 20 px above the bottom", in, QRect(100, 100, 192, 800 - 100 - 20)});
+    }
+    {
+        auto in = base(100, 700);
+        cases.push_back({"low on the screen: at least three rows, above the control", in,
+                         QRect(100, 700 - 101 - 22, 192, 3 * 21 + 38)});
+    }
+    {
+        auto in = base(100, 100);
+        in.TextWidth = 300;
+        cases.push_back({"wide texts widen the window", in, QRect(100, 100, 350, 164)});
+    }
+    {
+        auto in = base(1200, 100);
+        cases.push_back({"past the right edge: left of the control", in, QRect(1200 - 192 - 100, 100, 192, 164)});
+    }
+    {
+        auto in = base(1200, 100);
+        in.ControlWidth = 1100;
+        cases.push_back({"no room left or right: centred", in, QRect((1280 - 192) / 2, (800 - 164) / 2, 192, 164)});
+    }
+    for (const Case &c : cases)
+        EXPECT_EQ(ListDlgPlacement(c.in), c.expected) << c.name;
+}
+
+TEST(ListDlg, TypeAheadUpperCasesTheFirstLetterAndTellsExactPrefix)
+{
+    TVexlListDlg dlg;
+    for (const char *t : {"Alfa", "PARIS", "Palat", "Zeta"})
+        dlg.Add(QString::fromLatin1(t));
+    QString search;
+    bool exact = true;
+    int row = -1;
+    RunnerGuard guard([&](TVexlListDialogFrm *f) {
+        QTest::keyClick(f->Grid, Qt::Key_P);
+        QTest::keyClick(f->Grid, Qt::Key_A);
+        search = f->SText;
+        exact = f->ExactMatch;
+        row = f->Grid->currentRow();
+        QTest::keyClick(f->Grid, Qt::Key_Q); // "PaQ": the row stays on the first not smaller
+        QTest::keyClick(f->Grid, Qt::Key_Backspace);
+        QTest::keyClick(f->Grid, Qt::Key_Backspace);
+        QTest::keyClick(f->Grid, Qt::Key_Backspace);
+        QTest::keyClick(f->Grid, Qt::Key_X); // no row starts with X: selection stays
+        f->Selection = f->Grid->currentRow();
+        return int(mrOk);
+    });
+    // Sorted: Alfa, PARIS, Palat, Zeta. "PA" upper-cased finds PARIS first (PA <= PARIS).
+    const int chosen = dlg.Execute();
+    EXPECT_EQ(search, QStringLiteral("Pa"));
+    EXPECT_EQ(row, 1);
+    EXPECT_FALSE(exact); // PARIS starts with "PA", not with "Pa"
+    EXPECT_EQ(chosen, 1);
+
+    TVexlListDlg dlg2;
+    dlg2.Add(QStringLiteral("Pa"));
+    dlg2.Add(QStringLiteral("Pb"));
+    RunnerGuard guard2([&](TVexlListDialogFrm *f) {
+        QTest::keyClick(f->Grid, Qt::Key_P);
+        QTest::keyClick(f->Grid, Qt::Key_A);
+        exact = f->ExactMatch;
+        return int(mrCancel);
+    });
+    EXPECT_EQ(dlg2.Execute(), -1);
+    EXPECT_TRUE(exact);
+}
+
+TEST(ListDlg, MultiSelectWithAutoRemoveClosesWhenEmpty)
+{
+    TVexlListDlg dlg;
+    dlg.Sorted = false;
+    dlg.MultiSelect = true;
+    dlg.AutoRemoveOnSelect = true;
+    for (const char *t : {"a", "b", "c"})
+        dlg.Add(QString::fromLatin1(t));
+    QStringList chosen;
+    dlg.OnItemSelect = [&](TVexlListDlg *d, int index) { chosen << d->GetItem(index)->Display; };
+    // A real modal run, chosen by a timer: double-click each row in turn.
+    QTimer::singleShot(0, [&] {
+        auto *f = dlg.DlgForm();
+        ASSERT_NE(f, nullptr);
+        while (f && dlg.Count() > 0) {
+            f->Grid->setCurrentCell(0, 1);
+            emit f->Grid->cellDoubleClicked(0, 1);
+        }
+    });
+    EXPECT_EQ(dlg.Execute(), -1);
+    EXPECT_EQ(chosen, (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(dlg.Count(), 0);
+}
+
+TEST(ListDlg, SingleChoiceWithAutoRemoveStillReturnsTheIndex)
+{
+    TVexlListDlg dlg;
+    dlg.AutoRemoveOnSelect = true;
+    dlg.Add(QStringLiteral("only"));
+    QTimer::singleShot(0, [&] {
+        auto *f = dlg.DlgForm();
+        ASSERT_NE(f, nullptr);
+        QTest::keyClick(f->Grid, Qt::Key_Return);
+    });
+    EXPECT_EQ(dlg.Execute(), 0);
+    EXPECT_EQ(dlg.SelectedIndex(), 0);
+}
+
+TEST(ListDlg, DataAwareFillsFromTheLookupSource)
+{
+    TVexlMemTable t;
+    t.FieldDefs = {{"COD", TFieldType::LargeInt}, {"DEN", TFieldType::String, 20}};
+    t.CreateDataSet();
+    const QList<QPair<qint64, QString>> rows{{3, "Cluj"}, {5000000000LL, "Arad"}, {7, "Brasov"}};
+    for (const auto &r : rows) {
+        t.Append();
+        t.FieldByName("COD")->SetValue(r.first);
+        t.FieldByName("DEN")->SetAsString(r.second);
+        t.Post();
+    }
+    TVexlDataSource src;
+    src.SetDataSet(&t);
+    TVexlDBListDlg dlg;
+    dlg.Add(QStringLiteral("kept"));
+    dlg.SetLookupSource(&src);
+    dlg.FillFromSource(); // no LookupField: the items stay
+    EXPECT_EQ(displays(dlg), QStringList{"kept"});
+    dlg.LookupField = QStringLiteral("COD");
+    dlg.LookupDisplay = QStringLiteral("DEN");
+    qint64 code = 0;
+    RunnerGuard guard([&](TVexlListDialogFrm *f) {
+        f->Grid->setCurrentCell(0, 1);
+        f->ChooseCurrent();
+        code = static_cast<TVexlDBListDlgItem *>(dlg.GetItem(f->Selection))->FCod;
+        return int(mrOk);
+    });
+    EXPECT_EQ(dlg.Execute(), 0);
+    EXPECT_EQ(displays(dlg), (QStringList{"Arad", "Brasov", "Cluj"}));
+    EXPECT_EQ(code, 5000000000LL);
+}
+
+TEST(ListDlg, InstalledAsTheWizardChooser)
+{
+    InstallGrid();
+    ASSERT_TRUE(bool(WizardHooks::ChooseFromList));
+    WizardHooks::TListRequest req;
+    req.Items = {"zeta", "alfa"};
+    req.Sorted = true;
+    RunnerGuard guard([](TVexlListDialogFrm *f) {
+        f->Grid->setCurrentCell(1, 1); // "zeta" after sorting
+        f->ChooseCurrent();
+        return int(mrOk);
+    });
+    EXPECT_EQ(WizardHooks::ChooseFromList(req), 0); // the caller's index of "zeta"
+    WizardHooks::ChooseFromList = nullptr;
+}
