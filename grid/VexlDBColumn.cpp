@@ -544,11 +544,13 @@ QString TVexlDBColumn::GetLookupText(qint64 aKeyValue)
                 m_keyNotFound = false;
                 return BuildLookupDisplay(m_lookupDisplay, ds, nullptr);
             }
-            if (props && aKeyValue <= INT_MAX && aKeyValue >= INT_MIN && props->SetToPos(QChar(13), int(aKeyValue))) {
+            // The view's positioning takes 32-bit codes; a wider key is located by its full value.
+            const bool narrow = aKeyValue <= INT_MAX && aKeyValue >= INT_MIN;
+            if (props && narrow && props->SetToPos(QChar(13), int(aKeyValue))) {
                 m_keyNotFound = false;
                 return BuildLookupDisplay(m_lookupDisplay, ds, nullptr);
             }
-            if (!props && ds->Locate(m_lookupField, aKeyValue)) {
+            if ((!props || !narrow) && ds->Locate(m_lookupField, aKeyValue)) {
                 m_keyNotFound = false;
                 return BuildLookupDisplay(m_lookupDisplay, ds, nullptr);
             }
