@@ -85,6 +85,7 @@ qint64 heapInUse()
 struct Times {
     qint64 firstPaint = 0; // nanoseconds, median of the repeats
     qint64 pageDowns = 0;
+    int reached = 0; // the record the page-downs ended on: both must have moved as far
 };
 
 // The view is shown empty first, so that its window and backing store are not part of the attach.
@@ -92,6 +93,7 @@ Times measureTable(TVexlDataSet *ds, bool paging)
 {
     std::vector<qint64> first;
     qint64 paged = 0;
+    int reached = 0;
     for (int r = 0; r < Repeats; ++r) {
         ds->First();
         QTableView view;
@@ -114,15 +116,17 @@ Times measureTable(TVexlDataSet *ds, bool paging)
                 view.viewport()->repaint();
             }
             paged = t.nsecsElapsed();
+            reached = view.currentIndex().row() + 1;
         }
     }
-    return {median(first), paged};
+    return {median(first), paged, reached};
 }
 
 Times measureGrid(TVexlDataSet *ds, bool paging)
 {
     std::vector<qint64> first;
     qint64 paged = 0;
+    int reached = 0;
     for (int r = 0; r < Repeats; ++r) {
         ds->First();
         TVexlDataSource src;
@@ -145,9 +149,10 @@ Times measureGrid(TVexlDataSet *ds, bool paging)
                 grid.viewport()->repaint();
             }
             paged = t.nsecsElapsed();
+            reached = ds->RecNo();
         }
     }
-    return {median(first), paged};
+    return {median(first), paged, reached};
 }
 
 // Heap taken by the grid from attaching to after painting and 500 page-downs.
@@ -206,8 +211,8 @@ int main(int argc, char **argv)
 
     std::printf("first paint after attach: grid %.2f ms, QTableView %.2f ms; grid at 1,000 rows %.2f ms\n",
                 grid.firstPaint / 1e6, base.firstPaint / 1e6, gridSmall.firstPaint / 1e6);
-    std::printf("%d painted page-downs: grid %.1f ms, QTableView %.1f ms\n", PageDowns, grid.pageDowns / 1e6,
-                base.pageDowns / 1e6);
+    std::printf("%d painted page-downs: grid %.1f ms to record %d, QTableView %.1f ms to row %d\n", PageDowns,
+                grid.pageDowns / 1e6, grid.reached, base.pageDowns / 1e6, base.reached);
     std::printf("grid heap growth %lld bytes\n", growth);
 
     bool ok = true;
