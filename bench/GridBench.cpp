@@ -88,91 +88,79 @@ struct Times {
     int reached = 0; // the record the page-downs ended on: both must have moved as far
 };
 
-// The view is shown empty first, so that its window and backing store are not part of the attach.
-Times measureTable(TVexlDataSet *ds, bool paging)
+// One side of the comparison: the widget, what it reads through, and how it is attached.
+struct TableSide {
+    explicit TableSide(TVexlDataSet *ds) : model(ds) {}
+    void attach() { w.setModel(&model); }
+    void prepare() { w.setCurrentIndex(model.index(0, 0)); }
+    int reached() const { return w.currentIndex().row() + 1; }
+    TrivialModel model;
+    QTableView w;
+};
+
+struct GridSide {
+    explicit GridSide(TVexlDataSet *data) : ds(data) { src.SetDataSet(ds); }
+    void attach() { w.SetDataSource(&src); }
+    void prepare() {}
+    int reached() const { return ds->RecNo(); }
+    TVexlDataSet *ds;
+    TVexlDataSource src;
+    TVexlDBGrid w;
+};
+
+// The widget is shown empty first, so that its window and backing store are not part of the attach.
+template <class Side> void showEmpty(Side &side)
 {
-    std::vector<qint64> first;
-    qint64 paged = 0;
-    int reached = 0;
-    for (int r = 0; r < Repeats; ++r) {
-        ds->First();
-        QTableView view;
-        view.resize(WindowSize);
-        view.show();
-        QApplication::processEvents();
-        TrivialModel model(ds);
-        QElapsedTimer t;
-        t.start();
-        view.setModel(&model);
-        view.viewport()->repaint();
-        first.push_back(t.nsecsElapsed());
-        if (paging && r == 0) {
-            view.setFocus();
-            view.setCurrentIndex(model.index(0, 0));
-            view.viewport()->repaint();
-            t.restart();
-            for (int i = 0; i < PageDowns; ++i) {
-                QTest::keyClick(&view, Qt::Key_PageDown);
-                view.viewport()->repaint();
-            }
-            paged = t.nsecsElapsed();
-            reached = view.currentIndex().row() + 1;
-        }
-    }
-    return {median(first), paged, reached};
+    side.w.resize(WindowSize);
+    side.w.show();
+    QApplication::processEvents();
 }
 
-Times measureGrid(TVexlDataSet *ds, bool paging)
+template <class Side> void pageDown(Side &side)
+{
+    side.w.setFocus();
+    side.prepare();
+    side.w.viewport()->repaint();
+    for (int i = 0; i < PageDowns; ++i) {
+        QTest::keyClick(&side.w, Qt::Key_PageDown);
+        side.w.viewport()->repaint();
+    }
+}
+
+template <class Side> Times measure(TVexlDataSet *ds, bool paging)
 {
     std::vector<qint64> first;
-    qint64 paged = 0;
-    int reached = 0;
+    Times result;
     for (int r = 0; r < Repeats; ++r) {
         ds->First();
-        TVexlDataSource src;
-        src.SetDataSet(ds);
-        TVexlDBGrid grid;
-        grid.resize(WindowSize);
-        grid.show();
-        QApplication::processEvents();
+        Side side(ds);
+        showEmpty(side);
         QElapsedTimer t;
         t.start();
-        grid.SetDataSource(&src);
-        grid.viewport()->repaint();
+        side.attach();
+        side.w.viewport()->repaint();
         first.push_back(t.nsecsElapsed());
         if (paging && r == 0) {
-            grid.setFocus();
-            grid.viewport()->repaint();
             t.restart();
-            for (int i = 0; i < PageDowns; ++i) {
-                QTest::keyClick(&grid, Qt::Key_PageDown);
-                grid.viewport()->repaint();
-            }
-            paged = t.nsecsElapsed();
-            reached = ds->RecNo();
+            pageDown(side);
+            result.pageDowns = t.nsecsElapsed();
+            result.reached = side.reached();
         }
     }
-    return {median(first), paged, reached};
+    result.firstPaint = median(first);
+    return result;
 }
 
 // Heap taken by the grid from attaching to after painting and 500 page-downs.
 qint64 gridHeapGrowth(TVexlDataSet *ds)
 {
     ds->First();
-    TVexlDataSource src;
-    src.SetDataSet(ds);
-    TVexlDBGrid grid;
-    grid.resize(WindowSize);
-    grid.show();
-    QApplication::processEvents();
+    GridSide side(ds);
+    showEmpty(side);
     const qint64 before = heapInUse();
-    grid.SetDataSource(&src);
-    grid.viewport()->repaint();
-    grid.setFocus();
-    for (int i = 0; i < PageDowns; ++i) {
-        QTest::keyClick(&grid, Qt::Key_PageDown);
-        grid.viewport()->repaint();
-    }
+    side.attach();
+    side.w.viewport()->repaint();
+    pageDown(side);
     QApplication::processEvents();
     return heapInUse() - before;
 }
@@ -201,12 +189,12 @@ int main(int argc, char **argv)
                 big->Store()->memoryUsed());
 
     // Warm up both widgets' code paths and fonts once.
-    measureTable(small.get(), false);
-    measureGrid(small.get(), false);
+    measure<TableSide>(small.get(), false);
+    measure<GridSide>(small.get(), false);
 
-    const Times base = measureTable(big.get(), true);
-    const Times grid = measureGrid(big.get(), true);
-    const Times gridSmall = measureGrid(small.get(), false);
+    const Times base = measure<TableSide>(big.get(), true);
+    const Times grid = measure<GridSide>(big.get(), true);
+    const Times gridSmall = measure<GridSide>(small.get(), false);
     const qint64 growth = gridHeapGrowth(big.get());
 
     std::printf("first paint after attach: grid %.2f ms, QTableView %.2f ms; grid at 1,000 rows %.2f ms\n",
