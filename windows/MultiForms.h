@@ -3,6 +3,8 @@
 // each on a connection of its own, one current at a time. Selecting a document switches the whole
 // framework to it (MainConnection, the module's current instance, the record id on the server).
 // The slots' panels and buttons are made by the search form; the list only holds and colours them.
+#include "VexlDBModule.h"
+
 #include <QAbstractButton>
 #include <QObject>
 #include <QPointer>
