@@ -1,5 +1,6 @@
 #include "VexlActiveLabel.h"
 
+#include "ColorWidgets.h"
 #include "ControlHelpers.h"
 #include "Globals.h"
 

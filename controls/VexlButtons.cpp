@@ -1,5 +1,6 @@
 #include "VexlButtons.h"
 
+#include "ColorWidgets.h"
 #include "ControlHelpers.h"
 #include "Globals.h"
 #include "Trace.h"

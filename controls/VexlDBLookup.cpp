@@ -1,5 +1,6 @@
 #include "VexlDBLookup.h"
 
+#include "ColorWidgets.h"
 #include "DbUtils.h"
 #include "DesignerHooks.h"
 #include "Globals.h"

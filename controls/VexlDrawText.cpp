@@ -1,5 +1,7 @@
 #include "VexlDrawText.h"
 
+#include "ColorWidgets.h"
+
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>

@@ -1,5 +1,6 @@
 #include "VexlImageSource.h"
 
+#include "ColorWidgets.h"
 #include "IniFile.h"
 #include "MessageDialog.h"
 #include "ProgramFolder.h"

@@ -1,5 +1,6 @@
 #include "VexlTreeView.h"
 
+#include "ColorWidgets.h"
 #include "Globals.h"
 #include "Recorder.h"
 #include "VexlButtons.h"

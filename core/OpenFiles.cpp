@@ -1,6 +1,7 @@
 #include "OpenFiles.h"
 
 #include "AskFileName.h"
+#include "Desktop.h"
 #include "Globals.h"
 #include "MessageDialog.h"
 #include "ProgramFolder.h"
@@ -9,7 +10,6 @@
 #include "TextModules.h"
 #include "VexlException.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -58,7 +58,8 @@ void OpenUrl(const QString &url)
         return;
     }
     // Errors are ignored: a missing browser is not the caller's failure.
-    QDesktopServices::openUrl(QUrl::fromUserInput(url));
+    if (Desktop().OpenUrl)
+        Desktop().OpenUrl(url);
 }
 
 QString GetBrowserPath()
@@ -113,7 +114,7 @@ bool WaitFileReadable(const QString &fileName, int seconds)
     }
 }
 
-void OpenDocumentWithProgram(QWidget *, const QString &fileName, const QByteArray &blob, const QString &params)
+void OpenDocumentWithProgram(QObject *, const QString &fileName, const QByteArray &blob, const QString &params)
 {
     const QString ext = QFileInfo(fileName).suffix();
     QString program = ProgramForExtension(ext);
@@ -155,7 +156,7 @@ void OpenDocumentWithProgram(QWidget *, const QString &fileName, const QByteArra
         WriteIniString(QStringLiteral("OPEN_WIDTH"), ext, program, QString::fromLatin1(SettingsFileNames::Defaults));
 }
 
-void OpenFileOrUrl(QWidget *form, const QString &caption, const QString &fileName, const QByteArray &blob, const QString &params)
+void OpenFileOrUrl(QObject *form, const QString &caption, const QString &fileName, const QByteArray &blob, const QString &params)
 {
     if (fileName.isEmpty())
         return;

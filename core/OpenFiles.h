@@ -5,14 +5,14 @@
 #include <QString>
 #include <functional>
 
-class QWidget;
+class QObject;
 
 // Opens FileName: web pages and addresses in the browser, pictures in the picture window, programs
 // run (or brought to the front when already running), anything else with its document program.
 // Blob, when not empty, is the document's content from a database field.
-void OpenFileOrUrl(QWidget *form, const QString &caption, const QString &fileName, const QByteArray &blob = {},
+void OpenFileOrUrl(QObject *form, const QString &caption, const QString &fileName, const QByteArray &blob = {},
                    const QString &params = {});
-void OpenDocumentWithProgram(QWidget *form, const QString &fileName, const QByteArray &blob, const QString &params);
+void OpenDocumentWithProgram(QObject *form, const QString &fileName, const QByteArray &blob, const QString &params);
 // The program registered on this desktop for an extension, or empty.
 QString ProgramForExtension(const QString &ext);
 // Asks for a program; empty when cancelled.

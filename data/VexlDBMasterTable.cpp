@@ -1,15 +1,13 @@
 #include "VexlDBMasterTable.h"
 
 #include "DbUtils.h"
-#include "DesignMarks.h"
+#include "VexlException.h"
 #include "LocalSql.h"
 #include "MessageDialog.h"
 #include "TextModules.h"
 #include "Trace.h"
 #include "VexlDBStoredProc.h"
 #include "VexlSqlConnection.h"
-
-#include <QApplication>
 
 // ---------------------------------------------------------------- master
 

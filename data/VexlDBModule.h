@@ -2,7 +2,6 @@
 // A shared data module: the views and document tables of one application module, allocated by the
 // forms that need it and freed with its last release. Module variables are kept per connection,
 // because one module serves documents opened side by side on different connections.
-#include <QColor>
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
@@ -123,9 +122,6 @@ private:
     QHash<QString, bool> m_bools;
     QHash<QString, QDateTime> m_dates;
 };
-
-// Background colours of the open documents, by slot number modulo 8.
-extern const std::array<QColor, 8> DocumentColors;
 
 // One recorded step of a form-filling template.
 enum recType { recNone, recAction, recButton, recLookup, recGrid, recEdit, recCheckbox, recRadio, recCombobox, recTab };

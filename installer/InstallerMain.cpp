@@ -14,6 +14,7 @@
 #include "ViewOptions.h"
 #include "VexlAlphaKeys.h"
 #include "VexlDBAlphaKeys.h"
+#include "VexlEditForm.h"
 #include "VexlFindText.h"
 #include "VexlImageSource.h"
 #include "VexlMsgHolder.h"
@@ -24,6 +25,7 @@
 #include "VexlTouchMenu.h"
 #include "VexlTranslationEditors.h"
 #include "VexlVersionWnd.h"
+#include "WidgetDesktop.h"
 #include "WizardReplay.h"
 
 #include <QApplication>
@@ -34,6 +36,7 @@
 
 void InstallerStartUp()
 {
+    InstallCoreWidgets();
     CreateTextModules();
     CreateImageLibrary();
     RegisterOracleToPostGre();
@@ -52,6 +55,8 @@ void InstallerStartUp()
     InstallVersionWindow();
     InstallPictureWindow();
     InstallWizardReplay();
+    // Data views place and show their edit forms through the windows.
+    InstallViewEditForms();
     // Refused rights go to the trace window's own memo; rights load from the main connection.
     SetRightsTraceHook([](const QString &head, const QString &text) { TraceLineP(head, text); });
     InstallUserRightsLoader();

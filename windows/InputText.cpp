@@ -1,5 +1,6 @@
 #include "InputText.h"
 
+#include "ColorWidgets.h"
 #include "Globals.h"
 #include "VexlButtons.h"
 #include "VexlMessageForm.h"

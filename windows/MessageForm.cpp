@@ -1,5 +1,6 @@
 #include "MessageForm.h"
 
+#include "ColorWidgets.h"
 #include "Globals.h"
 #include "TextModules.h"
 #include "VexlActiveLabel.h"

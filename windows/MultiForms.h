@@ -6,6 +6,7 @@
 #include "VexlDBModule.h"
 
 #include <QAbstractButton>
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -16,6 +17,9 @@
 class TVexlSQLConnection;
 class TVexlDBModule;
 class TMultiFormsObj;
+
+// Background colours of the open documents, by slot number modulo 8.
+extern const std::array<QColor, 8> DocumentColors;
 
 class TMultiFormsItem : public QObject {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "VexlActionMenuBar.h"
 
+#include "ColorWidgets.h"
 #include "ControlHelpers.h"
 #include "Globals.h"
 #include "VexlDesignObj.h"

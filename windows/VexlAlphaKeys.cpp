@@ -1,5 +1,6 @@
 #include "VexlAlphaKeys.h"
 
+#include "ColorWidgets.h"
 #include "Globals.h"
 #include "MessageDialog.h"
 #include "TextModules.h"

@@ -1,5 +1,6 @@
 #include "VexlForms.h"
 
+#include "ColorWidgets.h"
 #include "DataSet.h"
 #include "Globals.h"
 #include "RecorderHook.h"

@@ -1,5 +1,6 @@
 #include "VexlMainTitleBar.h"
 
+#include "ColorWidgets.h"
 #include "ControlHelpers.h"
 #include "TextModules.h"
 #include "VexlDrawText.h"

@@ -1,5 +1,6 @@
 #include "VexlMainWnd.h"
 
+#include "ColorWidgets.h"
 #include "DataSet.h"
 #include "Globals.h"
 #include "MessageDialog.h"

@@ -1,5 +1,6 @@
 #include "VexlMainWndActions.h"
 
+#include "ColorWidgets.h"
 #include "Globals.h"
 #include "PgActions.h"
 #include "TranslationStore.h"

@@ -1,5 +1,6 @@
 #include "VexlMenuTree.h"
 
+#include "ColorWidgets.h"
 #include "Globals.h"
 #include "MessageDialog.h"
 #include "SettingsFiles.h"

@@ -1,5 +1,6 @@
 #include "VexlMessageForm.h"
 
+#include "ColorWidgets.h"
 #include "Globals.h"
 #include "ProgramFolder.h"
 #include "SettingsFiles.h"

@@ -1,5 +1,6 @@
 #include "VexlPaletteDialog.h"
 
+#include "ColorWidgets.h"
 #include "Globals.h"
 #include "MessageDialog.h"
 #include "ProgramFolder.h"

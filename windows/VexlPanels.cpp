@@ -1,5 +1,6 @@
 #include "VexlPanels.h"
 
+#include "ColorWidgets.h"
 #include "ControlHelpers.h"
 #include "DesignerHooks.h"
 #include "Globals.h"

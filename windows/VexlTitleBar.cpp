@@ -1,5 +1,6 @@
 #include "VexlTitleBar.h"
 
+#include "ColorWidgets.h"
 #include "ControlHelpers.h"
 #include "FormsPalette.h"
 #include "Globals.h"

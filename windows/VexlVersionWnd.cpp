@@ -1,5 +1,6 @@
 #include "VexlVersionWnd.h"
 
+#include "ColorWidgets.h"
 #include "DocValidation.h"
 #include "OpenFiles.h"
 #include "VexlActiveLabel.h"

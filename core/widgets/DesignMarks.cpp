@@ -1,8 +1,8 @@
 #include "DesignMarks.h"
 
+#include "ColorWidgets.h"
 #include "Globals.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMetaProperty>
 #include <QVariant>
@@ -111,27 +111,6 @@ void ClearSelectionGrips(TVexlSelectionGrips &grips)
         g = nullptr;
 }
 
-void ShowMessageAndAbort(const QString &text)
-{
-    ShowPlainMessage(text);
-    throw EAbort();
-}
-
-void ShowBusyText(const QString &) {}
-void HideBusyText() {}
-
-void SetWaitCursor()
-{
-    if (GuiApplication)
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-void SetDefaultCursor()
-{
-    while (QGuiApplication::overrideCursor())
-        QGuiApplication::restoreOverrideCursor();
-}
-
 QMetaProperty FindPropInfo(const QObject *object, const QString &propName)
 {
     if (!object)
@@ -159,7 +138,5 @@ QString GetPropText(const QObject *object, const QString &propName)
         return QString::fromLatin1(p.enumerator().valueToKey(v.toInt()));
     return v.toString();
 }
-
-void HideClock() {}
 
 TVexlDebugger *GetDebugger() { return nullptr; }

@@ -1,4 +1,4 @@
-#include "VexlColors.h"
+#include "ColorWidgets.h"
 #include "VexlException.h"
 
 #include <QSet>

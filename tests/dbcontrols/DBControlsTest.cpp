@@ -1,6 +1,7 @@
 // The data-aware controls on an in-memory table: arithmetic and date completion of the edit, the
 // combo's pick-list texts, radio group values, check box alternatives, refusals of the edit mode,
 // the designer's hold on them, and the data-aware buttons' state links and playback colours.
+#include "ColorWidgets.h"
 #include "DbUtils.h"
 #include "DesignerHooks.h"
 #include "Globals.h"
@@ -59,7 +60,7 @@ protected:
             lastType = type;
             return int(hasBtn(buttons, mbYes) ? mrYes : mrOk);
         });
-        EditRefusedHook = [this](TVexlField *, QWidget *, const QString &m) { refusals << m; };
+        EditRefusedHook = [this](TVexlField *, QObject *, const QString &m) { refusals << m; };
         WorkMonth = 3;
         WorkYear = 2024;
     }
