@@ -451,27 +451,41 @@ bool locateInCurrentView(TVexlDBTable *table, int locateIndex, qint64 code)
 void TVexlDBDataViewInfo::EditOneRecord(int ident, QObject *allignForm, int locateIndex, qint64 code, bool autoEdit,
                                         bool nonModal, QObject *aMultiElement)
 {
-    if (code == 0)
-        return;
+    if (code != 0)
+        OneRecord(ident, allignForm, false, locateIndex, code, autoEdit, nonModal, aMultiElement);
+}
+
+qint64 TVexlDBDataViewInfo::AddOneRecord(int ident, QObject *allignForm, bool nonModal, QObject *aMultiElement)
+{
+    return OneRecord(ident, allignForm, true, 0, 0, false, nonModal, aMultiElement);
+}
+
+qint64 TVexlDBDataViewInfo::OneRecord(int ident, QObject *allignForm, bool append, int locateIndex, qint64 code,
+                                      bool autoEdit, bool nonModal, QObject *aMultiElement)
+{
     if (TVexlDBModule *m = GetModule())
         m->Tag = ident;
     if (!m_table)
         throw VexlException(QStringLiteral("Master table not set!"));
-    if (!locateInCurrentView(m_table, locateIndex, code))
-        return;
+    if (!append && !locateInCurrentView(m_table, locateIndex, code))
+        return -1;
     QPointer<QObject> form;
+    qint64 result = -1;
     const auto cleanup = [&]() {
         if (nonModal)
             return;
         if (m_table) {
-            if (m_table->CurrentViewDataset)
+            if (!append && m_table->CurrentViewDataset)
                 m_table->CurrentViewDataset->Close();
             m_table->Close();
         }
         delete form.data();
     };
     try {
-        m_table->Open();
+        if (append)
+            m_table->OpenForAppend();
+        else
+            m_table->Open();
         if (!EditClass)
             throw VexlException(QStringLiteral("Nu pot crea editorul !"));
         form = EditClass(nullptr);
@@ -479,62 +493,22 @@ void TVexlDBDataViewInfo::EditOneRecord(int ident, QObject *allignForm, int loca
             ViewEditFormOps.Bind(form, m_table, ident, m_eventStub, nonModal ? aMultiElement : nullptr);
         QString caption;
         if (InitDrepturi(caption)) {
-            if ((EditMode & eoView) == 0) {
-                ShowAccessDenied(QStringLiteral("?View? ") + PermissionName, QString());
+            if ((EditMode & (append ? eoAdd : eoView)) == 0) {
+                ShowAccessDenied((append ? QStringLiteral("?Add? ") : QStringLiteral("?View? ")) + PermissionName, QString());
             } else {
                 if (ViewEditFormOps.Prepare)
                     ViewEditFormOps.Prepare(form, m_table->TableName());
                 placeEditForm(form, allignForm);
-                if (autoEdit)
+                if (append)
+                    m_table->NetAppend();
+                else if (autoEdit)
                     m_table->NetEdit();
                 gataInTestMode();
                 showEditForm(form, nonModal);
-            }
-        }
-    } catch (...) {
-        cleanup();
-        throw;
-    }
-    cleanup();
-}
-
-qint64 TVexlDBDataViewInfo::AddOneRecord(int ident, QObject *allignForm, bool nonModal, QObject *aMultiElement)
-{
-    if (TVexlDBModule *m = GetModule())
-        m->Tag = ident;
-    if (!m_table)
-        throw VexlException(QStringLiteral("Master table not set!"));
-    QPointer<QObject> form;
-    qint64 result = -1;
-    const auto cleanup = [&]() {
-        if (nonModal)
-            return;
-        if (m_table)
-            m_table->Close();
-        delete form.data();
-    };
-    try {
-        m_table->OpenForAppend();
-        if (!EditClass)
-            throw VexlException(QStringLiteral("Nu pot crea editorul !"));
-        form = EditClass(nullptr);
-        if (ViewEditFormOps.Bind)
-            ViewEditFormOps.Bind(form, m_table, ident, m_eventStub, nonModal ? aMultiElement : nullptr);
-        QString caption;
-        if (InitDrepturi(caption)) {
-            if ((EditMode & eoAdd) == 0) {
-                ShowAccessDenied(QStringLiteral("?Add? ") + PermissionName, QString());
-            } else {
-                if (ViewEditFormOps.Prepare)
-                    ViewEditFormOps.Prepare(form, m_table->TableName());
-                m_table->NetAppend();
-                gataInTestMode();
-                placeEditForm(form, allignForm);
-                showEditForm(form, nonModal);
-                if (nonModal)
-                    result = 0;
-                else
+                if (append && !nonModal)
                     result = (m_table->Active() && m_table->FieldCount() > 0) ? qint64(m_table->Fields(0)->AsInteger()) : 0;
+                else
+                    result = 0;
             }
         }
     } catch (...) {

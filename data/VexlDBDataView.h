@@ -241,6 +241,12 @@ public:
 
 private:
     friend class TVexlDBDataViewProps;
+    // EditOneRecord and AddOneRecord: the form of EditClass on the table opened for the located record (edit) or for a new one
+    // (append), bound, checked against the view or the add right, placed and shown. A modal run closes
+    // the table (and, for an edit, the current view) and frees the form afterwards. The new record's
+    // code after a modal add; 0 after a modeless run or an edit; -1 when refused or not found.
+    qint64 OneRecord(int ident, QObject *allignForm, bool append, int locateIndex, qint64 code, bool autoEdit,
+                     bool nonModal, QObject *aMultiElement);
     QString m_caption;
     TDBGridColumns *m_columns = nullptr;
     QPointer<TVexlDBTable> m_table;

@@ -387,6 +387,52 @@ TEST_F(ViewsTest, AddOneRecordWithoutTheAddRightAnswersMinusOne)
     EXPECT_FALSE(table->Active());
 }
 
+TEST_F(ViewsTest, AModalAddAnswersTheNewCodeAndFreesItsFormAModelessOneKeepsBoth)
+{
+    TVexlDBDataViewInfo *info = makeView(TServerKind::PostgreSQL, vmQuery, "SELECT COD, DEN FROM FACT");
+    script->AddRows("TMP_FACT", factRows({{31, QVariant()}}), false); // the insert leaves the new row
+    auto *table = new TVexlDBTable(module);
+    table->SetTableName("TMP_FACT");
+    info->SetTable(table);
+    info->EditMode = eoAdd;
+    info->Package = "PKG_FACT";
+    describeDocumentProcs();
+    TProcDescription insert;
+    insert.QualifiedName = "FIRMA1.PKG_FACT_SP_INSERTRECORD";
+    script->AddProc(insert);
+    QPointer<QWidget> made;
+    info->EditClass = [&made](QObject *owner) -> QObject * {
+        made = new QWidget(qobject_cast<QWidget *>(owner));
+        return made.data();
+    };
+    QObject *placedBy = nullptr;
+    QList<bool> modal;
+    ViewEditFormOps.Place = [&](QObject *form, QObject *allign) {
+        EXPECT_EQ(form, made.data());
+        placedBy = allign;
+    };
+    ViewEditFormOps.Show = [&](QObject *form, bool nonModal) {
+        EXPECT_EQ(form, made.data());
+        EXPECT_EQ(table->NetState(), TVexlDBNetState::dsNetInsert);
+        modal << !nonModal;
+        return 1;
+    };
+    QWidget allign;
+    EXPECT_EQ(info->AddOneRecord(3, &allign, false, nullptr), 31);
+    EXPECT_EQ(placedBy, &allign);
+    EXPECT_EQ(module->Tag, 3);
+    EXPECT_TRUE(made.isNull());
+    EXPECT_FALSE(table->Active());
+
+    EXPECT_EQ(info->AddOneRecord(4, nullptr, true, nullptr), 0);
+    EXPECT_EQ(placedBy, nullptr);
+    EXPECT_FALSE(made.isNull());
+    EXPECT_TRUE(table->Active());
+    EXPECT_EQ(modal, QList<bool>({true, false}));
+    EXPECT_TRUE(shown.isEmpty());
+    delete made.data();
+}
+
 TEST_F(ViewsTest, EditOneRecordFindsTheCodeBindsTheFormAndClosesAfterAModalEdit)
 {
     TVexlDBDataViewInfo *info = makeView(TServerKind::PostgreSQL, vmQuery, "SELECT COD, DEN FROM FACT");
