@@ -26,7 +26,8 @@ bool WaitFileReadable(const QString &fileName, int seconds);
 QString HttpsGet(const QString &url);
 
 enum class TGraphicClass { None, Tiff, Bitmap, Jpeg, Png, Metafile, Gif, Icon };
-// The picture kind of a buffer by its first bytes; None below 44 bytes.
+// The picture kind of a buffer by its first bytes (the MIME database's signatures; Metafile for both
+// EMF and WMF); None below 44 bytes.
 TGraphicClass FindGraphicClass(const QByteArray &buffer);
 
 // What runs where the desktop would act: tests and headless runs replace them.
