@@ -1,7 +1,7 @@
 #include "VexlDBDataView.h"
 
-#include "Desktop.h"
 #include "ConnectionPool.h"
+#include "Desktop.h"
 #include "GlobalComponents.h"
 #include "Globals.h"
 #include "MessageDialog.h"
