@@ -1,6 +1,5 @@
 #include "VexlActiveControls.h"
 
-#include "ColorWidgets.h"
 #include "ControlHelpers.h"
 #include "DesignerHooks.h"
 #include "Globals.h"

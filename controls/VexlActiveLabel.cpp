@@ -1,6 +1,5 @@
 #include "VexlActiveLabel.h"
 
-#include "ColorWidgets.h"
 #include "ControlHelpers.h"
 #include "Globals.h"
 

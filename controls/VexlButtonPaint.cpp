@@ -1,6 +1,5 @@
 // How each button class paints itself: faces cut from the library's pictures, glyph cells by state,
 // discs behind touch glyphs, captions with a red accelerator letter.
-#include "ColorWidgets.h"
 #include "ControlHelpers.h"
 #include "VexlButtons.h"
 #include "VexlDrawText.h"

@@ -1,6 +1,5 @@
 #include "VexlButtons.h"
 
-#include "ColorWidgets.h"
 #include "ControlHelpers.h"
 #include "Globals.h"
 #include "Trace.h"

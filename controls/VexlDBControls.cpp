@@ -1,7 +1,6 @@
 #include "VexlDBControls.h"
 
 #include "CalcExpression.h"
-#include "ColorWidgets.h"
 #include "ControlHelpers.h"
 #include "DbUtils.h"
 #include "DesignerHooks.h"

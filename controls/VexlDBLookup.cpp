@@ -1,6 +1,5 @@
 #include "VexlDBLookup.h"
 
-#include "ColorWidgets.h"
 #include "DbUtils.h"
 #include "DesignerHooks.h"
 #include "Globals.h"

@@ -1,7 +1,5 @@
 #include "VexlDrawText.h"
 
-#include "ColorWidgets.h"
-
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>

@@ -1,6 +1,5 @@
 #include "VexlImageSource.h"
 
-#include "ColorWidgets.h"
 #include "IniFile.h"
 #include "MessageDialog.h"
 #include "ProgramFolder.h"

@@ -1,6 +1,5 @@
 #include "VexlTabCtrl32.h"
 
-#include "ColorWidgets.h"
 #include "ControlHelpers.h"
 #include "DesignerHooks.h"
 #include "Globals.h"

@@ -1,6 +1,5 @@
 #include "VexlTreeView.h"
 
-#include "ColorWidgets.h"
 #include "Globals.h"
 #include "Recorder.h"
 #include "VexlButtons.h"

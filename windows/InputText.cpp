@@ -1,6 +1,5 @@
 #include "InputText.h"
 
-#include "ColorWidgets.h"
 #include "Globals.h"
 #include "VexlButtons.h"
 #include "VexlMessageForm.h"

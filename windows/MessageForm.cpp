@@ -1,6 +1,5 @@
 #include "MessageForm.h"
 
-#include "ColorWidgets.h"
 #include "Globals.h"
 #include "TextModules.h"
 #include "VexlActiveLabel.h"

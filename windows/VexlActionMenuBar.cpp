@@ -1,6 +1,5 @@
 #include "VexlActionMenuBar.h"
 
-#include "ColorWidgets.h"
 #include "ControlHelpers.h"
 #include "Globals.h"
 #include "VexlDesignObj.h"

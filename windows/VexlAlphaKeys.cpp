@@ -1,6 +1,5 @@
 #include "VexlAlphaKeys.h"
 
-#include "ColorWidgets.h"
 #include "Globals.h"
 #include "MessageDialog.h"
 #include "TextModules.h"

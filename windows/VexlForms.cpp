@@ -1,6 +1,5 @@
 #include "VexlForms.h"
 
-#include "ColorWidgets.h"
 #include "DataSet.h"
 #include "Globals.h"
 #include "RecorderHook.h"

@@ -1,6 +1,5 @@
 #include "VexlMainTitleBar.h"
 
-#include "ColorWidgets.h"
 #include "ControlHelpers.h"
 #include "TextModules.h"
 #include "VexlDrawText.h"

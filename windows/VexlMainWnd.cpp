@@ -1,6 +1,5 @@
 #include "VexlMainWnd.h"
 
-#include "ColorWidgets.h"
 #include "DataSet.h"
 #include "Globals.h"
 #include "MessageDialog.h"

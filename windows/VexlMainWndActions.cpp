@@ -1,6 +1,5 @@
 #include "VexlMainWndActions.h"
 
-#include "ColorWidgets.h"
 #include "Globals.h"
 #include "PgActions.h"
 #include "TranslationStore.h"

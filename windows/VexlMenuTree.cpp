@@ -1,6 +1,5 @@
 #include "VexlMenuTree.h"
 
-#include "ColorWidgets.h"
 #include "Globals.h"
 #include "MessageDialog.h"
 #include "SettingsFiles.h"

@@ -1,6 +1,5 @@
 #include "VexlMessageForm.h"
 
-#include "ColorWidgets.h"
 #include "Globals.h"
 #include "ProgramFolder.h"
 #include "SettingsFiles.h"

@@ -1,6 +1,5 @@
 #include "VexlPaletteDialog.h"
 
-#include "ColorWidgets.h"
 #include "Globals.h"
 #include "MessageDialog.h"
 #include "ProgramFolder.h"

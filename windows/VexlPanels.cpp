@@ -1,6 +1,5 @@
 #include "VexlPanels.h"
 
-#include "ColorWidgets.h"
 #include "ControlHelpers.h"
 #include "DesignerHooks.h"
 #include "Globals.h"

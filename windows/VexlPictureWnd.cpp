@@ -1,7 +1,6 @@
 #include "VexlPictureWnd.h"
 
 #include "AskFileName.h"
-#include "ColorWidgets.h"
 #include "DataSet.h"
 #include "MessageDialog.h"
 #include "OpenFiles.h"

@@ -1,6 +1,5 @@
 #include "VexlTitleBar.h"
 
-#include "ColorWidgets.h"
 #include "ControlHelpers.h"
 #include "FormsPalette.h"
 #include "Globals.h"

@@ -1,6 +1,5 @@
 #include "VexlVersionWnd.h"
 
-#include "ColorWidgets.h"
 #include "DocValidation.h"
 #include "OpenFiles.h"
 #include "VexlActiveLabel.h"

@@ -1,6 +1,5 @@
 #include "DesignMarks.h"
 
-#include "ColorWidgets.h"
 #include "Globals.h"
 
 #include <QLabel>

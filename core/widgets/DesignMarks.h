@@ -2,6 +2,7 @@
 // Marks that the run-time designer puts on controls: a "!" marker on controls hidden at run time and
 // eight red grips around the selected control. The designable controls own the holders and call these
 // from their Invisible and Selectat setters. Also the designer's small property helpers.
+#include "Desktop.h" // the busy text and the cursors, which the base now declares
 #include "Globals.h"
 #include "VexlColors.h"
 #include "VexlException.h"

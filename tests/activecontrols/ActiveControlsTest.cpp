@@ -1,7 +1,6 @@
 // The plain designable controls: check box states and events, radio buttons and groups, the list
 // box's moves, the test-script lines, the designer's grips and markers, the caption label, the
 // on-screen keyboard hook and the translation right click.
-#include "ColorWidgets.h"
 #include "ControlHelpers.h"
 #include "LayoutStore.h"
 #include "TestFolders.h"

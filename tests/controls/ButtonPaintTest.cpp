@@ -1,6 +1,5 @@
 // Painting of every button class in every state. Each render is checked by a few pixels that prove
 // the state is drawn (never against an exact picture) and saved as PNG for a person to look at.
-#include "ColorWidgets.h"
 #include "TextModules.h"
 #include "VexlButtons.h"
 #include "VexlDrawText.h"

@@ -1,4 +1,4 @@
-#include "ColorWidgets.h"
+#include "VexlColors.h"
 #include "VexlException.h"
 
 #include <QSet>

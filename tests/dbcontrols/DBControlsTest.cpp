@@ -1,7 +1,6 @@
 // The data-aware controls on an in-memory table: arithmetic and date completion of the edit, the
 // combo's pick-list texts, radio group values, check box alternatives, refusals of the edit mode,
 // the designer's hold on them, and the data-aware buttons' state links and playback colours.
-#include "ColorWidgets.h"
 #include "DbUtils.h"
 #include "DesignerHooks.h"
 #include "Globals.h"

@@ -1,7 +1,6 @@
 // The main window frame and its title bar: layout and hit rules, the elements each kind of window
 // shows, clicks and shortcuts, the child list, size limits, the screen set-up, marker files, the
 // background and the change-audit flush. Screenshots of a window of each kind go to the build folder.
-#include "ColorWidgets.h"
 #include "ControlHelpers.h"
 #include "DataSet.h"
 #include "Globals.h"

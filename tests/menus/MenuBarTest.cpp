@@ -1,6 +1,5 @@
 // The action menu bar: the look it takes from its window, the colour rules of its buttons and
 // entries, the painted entries, the items it shows and the translators' right click.
-#include "ColorWidgets.h"
 #include "ControlHelpers.h"
 #include "Globals.h"
 #include "TestFolders.h"

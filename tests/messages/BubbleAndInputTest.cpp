@@ -1,6 +1,5 @@
 // The timed bubble on a clock of the test's own, the integer and text input dialogs (bounds, typing
 // filter, Base64, password) and the one-line text input dialog with its placement.
-#include "ColorWidgets.h"
 #include "Globals.h"
 #include "InputText.h"
 #include "MessageDialog.h"

@@ -1,7 +1,6 @@
 // The message form as the central message dialog shows it: built from the dialog's plan (buttons,
 // default, Escape, box, title, user), laid out by kind, answered by clicks, keys and the auto-close
 // timer, and driven end to end through MessageDialog with timers in place of a person.
-#include "ColorWidgets.h"
 #include "Globals.h"
 #include "MessageDialog.h"
 #include "MessageForm.h"

@@ -1,5 +1,4 @@
 // The palette colour dialog: its files beside the program, picking, pasting, reset and undo.
-#include "ColorWidgets.h"
 #include "Globals.h"
 #include "MessageDialog.h"
 #include "ProgramFolder.h"

@@ -1,7 +1,6 @@
 // The skinned page controls: tab sizes, disabled tabs and the selection rules, colours taken from the
 // parent and the right click, face tinting, hot tracking, the recorder line, the designer's inserts,
 // deletes and rubber band on sheets, and the menu variant's look.
-#include "ColorWidgets.h"
 #include "ControlHelpers.h"
 #include "DesignerHooks.h"
 #include "Globals.h"

@@ -1,6 +1,5 @@
 // The self-drawn tree: bullet pictures, indenting and margin, the in-place button, recorded keys and
 // the recorder line on leaving, the wheel, the find keys, colours and the drawn expand marks.
-#include "ColorWidgets.h"
 #include "Globals.h"
 #include "Recorder.h"
 #include "VexlButtons.h"

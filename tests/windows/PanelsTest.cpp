@@ -1,6 +1,5 @@
 // Panels: the move panel, the collapsible button bar, the transparent panel, the painted panel with
 // the designer's grips, drops and rubber band.
-#include "ColorWidgets.h"
 #include "DesignerHooks.h"
 #include "Globals.h"
 #include "VexlButtons.h"

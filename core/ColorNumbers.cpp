@@ -1,4 +1,4 @@
-#include "VexlColors.h"
+#include "ColorNumbers.h"
 
 #include "VexlException.h"
 

@@ -1,7 +1,7 @@
 #pragma once
-// The framework's colours on the screen: the conversion for painting, the colour dialog and the
-// parent colour of button panels.
-#include "VexlColors.h"
+// The framework's colours: the numbers (ColorNumbers.h, in the base) and, on the screen, the conversion
+// for painting, the colour dialog and the parent colour of button panels.
+#include "ColorNumbers.h"
 
 #include <QColor>
 
