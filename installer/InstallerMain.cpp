@@ -14,7 +14,6 @@
 #include "ViewOptions.h"
 #include "VexlAlphaKeys.h"
 #include "VexlDBAlphaKeys.h"
-#include "VexlEditForm.h"
 #include "VexlFindText.h"
 #include "VexlImageSource.h"
 #include "VexlMsgHolder.h"
@@ -25,6 +24,7 @@
 #include "VexlTouchMenu.h"
 #include "VexlTranslationEditors.h"
 #include "VexlVersionWnd.h"
+#include "ViewEditForms.h"
 #include "WidgetDesktop.h"
 #include "WizardReplay.h"
 
