@@ -190,6 +190,19 @@ bool CanEditLink(TVexlFieldDataLink &link, QWidget *control)
     return TryEditField(link.Field(), control);
 }
 
+bool TVexlDBFieldControl::CommitOnExit(const std::function<void()> &exit, const std::function<void()> &recover)
+{
+    try {
+        exit();
+        return true;
+    } catch (...) {
+        if (recover)
+            recover();
+        passOn(FDataLink.Control);
+        return false;
+    }
+}
+
 bool LinkInEditingState(const TVexlFieldDataLink &link)
 {
     if (!link.Active())
@@ -222,7 +235,7 @@ void ApplyLargeFontSize(QWidget *control)
 
 // ---------------------------------------------------------------- edit
 
-TVexlDBActiveEdit::TVexlDBActiveEdit(QWidget *owner) : TVexlActiveEdit(owner), FDataLink(this)
+TVexlDBActiveEdit::TVexlDBActiveEdit(QWidget *owner) : TVexlActiveEdit(owner), TVexlDBFieldControl(this)
 {
     Prefix = QStringLiteral("VXL_DBEdit");
     SetBorderStyle(bsNone);
@@ -234,16 +247,6 @@ TVexlDBActiveEdit::TVexlDBActiveEdit(QWidget *owner) : TVexlActiveEdit(owner), F
     FOldOnUpdateData = [this] { WriteFieldText(EditText()); };
     FDataLink.OnUpdateData = [this] { UpdateFieldText(); };
     connect(this, &QLineEdit::textEdited, this, [this] { FDataLink.Modified(); });
-}
-
-void TVexlDBActiveEdit::SetDataSource(TVexlDataSource *source)
-{
-    FDataLink.SetDataSource(source);
-}
-
-void TVexlDBActiveEdit::SetReadOnly(bool value)
-{
-    FDataLink.SetReadOnly(value);
 }
 
 QString TVexlDBActiveEdit::EditText() const
@@ -543,13 +546,10 @@ void TVexlDBActiveEdit::focusOutEvent(QFocusEvent *event)
     QLineEdit::focusOutEvent(event);
     if (event->reason() == Qt::PopupFocusReason)
         return;
-    try {
-        DoExit();
-    } catch (...) {
+    CommitOnExit([this] { DoExit(); }, [this] {
         selectAll();
         setFocus(Qt::OtherFocusReason);
-        passOn(this);
-    }
+    });
 }
 
 void TVexlDBActiveEdit::AddWiz(bool WithEnter)
@@ -623,7 +623,7 @@ void TVexlDBActiveEdit::paintEvent(QPaintEvent *event)
 
 // ---------------------------------------------------------------- memo
 
-TVexlDBActiveMemo::TVexlDBActiveMemo(QWidget *owner) : TVexlActiveMemo(owner), FDataLink(this)
+TVexlDBActiveMemo::TVexlDBActiveMemo(QWidget *owner) : TVexlActiveMemo(owner), TVexlDBFieldControl(this)
 {
     Prefix = QStringLiteral("VXL_DBMemo");
     setReadOnly(true);
@@ -637,16 +637,6 @@ TVexlDBActiveMemo::TVexlDBActiveMemo(QWidget *owner) : TVexlActiveMemo(owner), F
         if (!FSettingText)
             FDataLink.Modified();
     });
-}
-
-void TVexlDBActiveMemo::SetDataSource(TVexlDataSource *source)
-{
-    FDataLink.SetDataSource(source);
-}
-
-void TVexlDBActiveMemo::SetReadOnly(bool value)
-{
-    FDataLink.SetReadOnly(value);
 }
 
 void TVexlDBActiveMemo::DataChange()
@@ -706,12 +696,7 @@ void TVexlDBActiveMemo::focusOutEvent(QFocusEvent *event)
     QPlainTextEdit::focusOutEvent(event);
     if (event->reason() == Qt::PopupFocusReason)
         return;
-    try {
-        DoExit();
-    } catch (...) {
-        setFocus(Qt::OtherFocusReason);
-        passOn(this);
-    }
+    CommitOnExit([this] { DoExit(); }, [this] { setFocus(Qt::OtherFocusReason); });
 }
 
 void TVexlDBActiveMemo::Click()
@@ -776,7 +761,7 @@ void TVexlDBActiveMemo::paintEvent(QPaintEvent *event)
 
 // ---------------------------------------------------------------- combo
 
-TVexlDBActiveCombo::TVexlDBActiveCombo(QWidget *owner) : TVexlActiveCombo(owner), FDataLink(this)
+TVexlDBActiveCombo::TVexlDBActiveCombo(QWidget *owner) : TVexlActiveCombo(owner), TVexlDBFieldControl(this)
 {
     Prefix = QStringLiteral("VXL_DBCombo");
     FOldOnDataChange = [this] { DefaultDataChange(); };
@@ -790,11 +775,6 @@ TVexlDBActiveCombo::TVexlDBActiveCombo(QWidget *owner) : TVexlActiveCombo(owner)
 TVexlDBActiveCombo::~TVexlDBActiveCombo()
 {
     delete FOrigItems;
-}
-
-void TVexlDBActiveCombo::SetDataSource(TVexlDataSource *source)
-{
-    FDataLink.SetDataSource(source);
 }
 
 void TVexlDBActiveCombo::SetStyle(int value)
@@ -1110,14 +1090,8 @@ void TVexlDBActiveCombo::focusOutEvent(QFocusEvent *event)
     QComboBox::focusOutEvent(event);
     if (event->reason() == Qt::PopupFocusReason || DesignModeActive)
         return;
-    try {
-        FDataLink.UpdateRecord();
-    } catch (...) {
-        setFocus(Qt::OtherFocusReason);
-        passOn(this);
-        return;
-    }
-    LabelExit();
+    if (CommitOnExit([this] { FDataLink.UpdateRecord(); }, [this] { setFocus(Qt::OtherFocusReason); }))
+        LabelExit();
 }
 
 void TVexlDBActiveCombo::mousePressEvent(QMouseEvent *event)
@@ -1134,7 +1108,7 @@ void TVexlDBActiveCombo::mousePressEvent(QMouseEvent *event)
 
 // ---------------------------------------------------------------- radio group
 
-TVexlDBActiveRadioGroup::TVexlDBActiveRadioGroup(QWidget *owner) : TVexlCustomRadioGroup(owner), FDataLink(this)
+TVexlDBActiveRadioGroup::TVexlDBActiveRadioGroup(QWidget *owner) : TVexlCustomRadioGroup(owner), TVexlDBFieldControl(this)
 {
     FDataLink.OnDataChange = [this] { DataChange(); };
     FDataLink.OnUpdateData = [this] {
@@ -1152,11 +1126,6 @@ TVexlDBActiveRadioGroup::~TVexlDBActiveRadioGroup()
     disconnect(qApp, nullptr, this, nullptr);
     FDataLink.OnDataChange = nullptr;
     FDataLink.SetDataSource(nullptr);
-}
-
-void TVexlDBActiveRadioGroup::SetDataSource(TVexlDataSource *source)
-{
-    FDataLink.SetDataSource(source);
 }
 
 void TVexlDBActiveRadioGroup::SetItems(const QStringList &items)
@@ -1296,24 +1265,15 @@ void TVexlDBActiveRadioGroup::FocusChanged(QWidget *old, QWidget *now)
     const bool isIn = now && (now == this || isAncestorOf(now));
     if (!wasIn || isIn || DesignModeActive)
         return;
-    try {
-        DoExit();
-    } catch (...) {
-        passOn(this);
-    }
+    CommitOnExit([this] { DoExit(); });
 }
 
 // ---------------------------------------------------------------- check box
 
-TVexlDBActiveCheckBox::TVexlDBActiveCheckBox(QWidget *owner) : TVexlCustomCheckBox(owner), FDataLink(this)
+TVexlDBActiveCheckBox::TVexlDBActiveCheckBox(QWidget *owner) : TVexlCustomCheckBox(owner), TVexlDBFieldControl(this)
 {
     FDataLink.OnDataChange = [this] { DataChange(); };
     FDataLink.OnUpdateData = [this] { UpdateData(); };
-}
-
-void TVexlDBActiveCheckBox::SetDataSource(TVexlDataSource *source)
-{
-    FDataLink.SetDataSource(source);
 }
 
 void TVexlDBActiveCheckBox::SetValueChecked(const QString &value)
@@ -1441,9 +1401,5 @@ void TVexlDBActiveCheckBox::focusOutEvent(QFocusEvent *event)
     TVexlCustomCheckBox::focusOutEvent(event);
     if (event->reason() == Qt::PopupFocusReason)
         return;
-    try {
-        DoExit();
-    } catch (...) {
-        passOn(this);
-    }
+    CommitOnExit([this] { DoExit(); });
 }

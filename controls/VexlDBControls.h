@@ -77,13 +77,37 @@ bool CanEditLink(TVexlFieldDataLink &link, QWidget *control);
 // The link's data set edits or inserts.
 bool LinkInEditingState(const TVexlFieldDataLink &link);
 
+// What every data-aware control carries: its field link, with what its DataSource, DataField and
+// ReadOnly properties read and write (each control keeps its own Q_PROPERTY lines: moc reads them per
+// class), and the commit when it loses the focus.
+class TVexlDBFieldControl {
+public:
+    explicit TVexlDBFieldControl(QWidget *control) : FDataLink(control) {}
+
+    TVexlDataSource *GetDataSource() const { return FDataLink.DataSource(); }
+    void SetDataSource(TVexlDataSource *source) { FDataLink.SetDataSource(source); }
+    QString GetDataField() const { return FDataLink.FieldName(); }
+    void SetDataField(const QString &name) { FDataLink.SetFieldName(name); }
+    TVexlField *Field() const { return FDataLink.Field(); }
+    bool ReadOnly() const { return FDataLink.ReadOnly(); }
+    void SetReadOnly(bool value) { FDataLink.SetReadOnly(value); }
+    TVexlFieldDataLink &DataLink() { return FDataLink; }
+
+protected:
+    // Runs the exit step; when it fails, the control recovers (the focus back, the text selected)
+    // and the failure goes on to the program's last stop. False after a failure.
+    bool CommitOnExit(const std::function<void()> &exit, const std::function<void()> &recover = {});
+
+    TVexlFieldDataLink FDataLink;
+};
+
 // Field type groups the controls tell apart.
 bool IsDateFieldType(TFieldType type);
 bool IsNumericEditType(TFieldType type); // float and decimal: arithmetic is allowed
 // With large fonts a font of size 8 becomes LargeFontSize.
 void ApplyLargeFontSize(QWidget *control);
 
-class TVexlDBActiveEdit : public TVexlActiveEdit {
+class TVexlDBActiveEdit : public TVexlActiveEdit, public TVexlDBFieldControl {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ GetDataField WRITE SetDataField)
     Q_PROPERTY(TVexlDataSource *DataSource READ GetDataSource WRITE SetDataSource)
@@ -93,15 +117,6 @@ class TVexlDBActiveEdit : public TVexlActiveEdit {
 
 public:
     explicit TVexlDBActiveEdit(QWidget *owner = nullptr);
-
-    TVexlDataSource *GetDataSource() const { return FDataLink.DataSource(); }
-    void SetDataSource(TVexlDataSource *source);
-    QString GetDataField() const { return FDataLink.FieldName(); }
-    void SetDataField(const QString &name) { FDataLink.SetFieldName(name); }
-    TVexlField *Field() const { return FDataLink.Field(); }
-    bool ReadOnly() const { return FDataLink.ReadOnly(); }
-    void SetReadOnly(bool value);
-    TVexlFieldDataLink &DataLink() { return FDataLink; }
 
     bool DefaultMonthYear = false;
     bool MonthYearReadOnly = false;
@@ -140,12 +155,11 @@ private:
     void CompleteMonthYear();
     QString EmptyDateMask() const;
 
-    TVexlFieldDataLink FDataLink;
     std::function<void()> FOldOnUpdateData;
     bool FFocused = false;
 };
 
-class TVexlDBActiveMemo : public TVexlActiveMemo {
+class TVexlDBActiveMemo : public TVexlActiveMemo, public TVexlDBFieldControl {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ GetDataField WRITE SetDataField)
     Q_PROPERTY(TVexlDataSource *DataSource READ GetDataSource WRITE SetDataSource)
@@ -153,15 +167,6 @@ class TVexlDBActiveMemo : public TVexlActiveMemo {
 
 public:
     explicit TVexlDBActiveMemo(QWidget *owner = nullptr);
-
-    TVexlDataSource *GetDataSource() const { return FDataLink.DataSource(); }
-    void SetDataSource(TVexlDataSource *source);
-    QString GetDataField() const { return FDataLink.FieldName(); }
-    void SetDataField(const QString &name) { FDataLink.SetFieldName(name); }
-    TVexlField *Field() const { return FDataLink.Field(); }
-    bool ReadOnly() const { return FDataLink.ReadOnly(); }
-    void SetReadOnly(bool value);
-    TVexlFieldDataLink &DataLink() { return FDataLink; }
 
     void Click() override;
     // After the window description: the large-font rule of the edit.
@@ -179,13 +184,12 @@ protected:
 
 private:
     void DataChange();
-    TVexlFieldDataLink FDataLink;
     bool FSettingText = false;
 };
 
 enum TVexlComboStyle { csDropDown = 0, csSimple = 1, csDropDownList = 2 };
 
-class TVexlDBActiveCombo : public TVexlActiveCombo {
+class TVexlDBActiveCombo : public TVexlActiveCombo, public TVexlDBFieldControl {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ GetDataField WRITE SetDataField)
     Q_PROPERTY(TVexlDataSource *DataSource READ GetDataSource WRITE SetDataSource)
@@ -198,15 +202,6 @@ class TVexlDBActiveCombo : public TVexlActiveCombo {
 public:
     explicit TVexlDBActiveCombo(QWidget *owner = nullptr);
     ~TVexlDBActiveCombo() override;
-
-    TVexlDataSource *GetDataSource() const { return FDataLink.DataSource(); }
-    void SetDataSource(TVexlDataSource *source);
-    QString GetDataField() const { return FDataLink.FieldName(); }
-    void SetDataField(const QString &name) { FDataLink.SetFieldName(name); }
-    TVexlField *Field() const { return FDataLink.Field(); }
-    bool ReadOnly() const { return FDataLink.ReadOnly(); }
-    void SetReadOnly(bool value) { FDataLink.SetReadOnly(value); }
-    TVexlFieldDataLink &DataLink() { return FDataLink; }
 
     int Style() const { return FStyle; }
     void SetStyle(int value);
@@ -253,7 +248,6 @@ private:
     QString ComboText() const;
     bool AcceptsChar(QChar c) const;
 
-    TVexlFieldDataLink FDataLink;
     std::function<void()> FOldOnUpdateData;
     std::function<void()> FOldOnDataChange;
     bool FTranslateValue = false;
@@ -263,7 +257,7 @@ private:
     bool FSettingText = false;
 };
 
-class TVexlDBActiveRadioGroup : public TVexlCustomRadioGroup {
+class TVexlDBActiveRadioGroup : public TVexlCustomRadioGroup, public TVexlDBFieldControl {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ GetDataField WRITE SetDataField)
     Q_PROPERTY(TVexlDataSource *DataSource READ GetDataSource WRITE SetDataSource)
@@ -275,15 +269,6 @@ class TVexlDBActiveRadioGroup : public TVexlCustomRadioGroup {
 public:
     explicit TVexlDBActiveRadioGroup(QWidget *owner = nullptr);
     ~TVexlDBActiveRadioGroup() override;
-
-    TVexlDataSource *GetDataSource() const { return FDataLink.DataSource(); }
-    void SetDataSource(TVexlDataSource *source);
-    QString GetDataField() const { return FDataLink.FieldName(); }
-    void SetDataField(const QString &name) { FDataLink.SetFieldName(name); }
-    TVexlField *Field() const { return FDataLink.Field(); }
-    bool ReadOnly() const { return FDataLink.ReadOnly(); }
-    void SetReadOnly(bool value) { FDataLink.SetReadOnly(value); }
-    TVexlFieldDataLink &DataLink() { return FDataLink; }
 
     QStringList Items() const { return TVexlCustomRadioGroup::Items(); }
     void SetItems(const QStringList &items);
@@ -313,13 +298,12 @@ private:
     int IndexOfValue(const QString &value) const;
     void FocusChanged(QWidget *old, QWidget *now);
 
-    TVexlFieldDataLink FDataLink;
     QString FValue;
     QStringList FValues;
     bool FInSetValue = false;
 };
 
-class TVexlDBActiveCheckBox : public TVexlCustomCheckBox {
+class TVexlDBActiveCheckBox : public TVexlCustomCheckBox, public TVexlDBFieldControl {
     Q_OBJECT
     Q_PROPERTY(QString DataField READ GetDataField WRITE SetDataField)
     Q_PROPERTY(TVexlDataSource *DataSource READ GetDataSource WRITE SetDataSource)
@@ -329,15 +313,6 @@ class TVexlDBActiveCheckBox : public TVexlCustomCheckBox {
 
 public:
     explicit TVexlDBActiveCheckBox(QWidget *owner = nullptr);
-
-    TVexlDataSource *GetDataSource() const { return FDataLink.DataSource(); }
-    void SetDataSource(TVexlDataSource *source);
-    QString GetDataField() const { return FDataLink.FieldName(); }
-    void SetDataField(const QString &name) { FDataLink.SetFieldName(name); }
-    TVexlField *Field() const { return FDataLink.Field(); }
-    bool ReadOnly() const { return FDataLink.ReadOnly(); }
-    void SetReadOnly(bool value) { FDataLink.SetReadOnly(value); }
-    TVexlFieldDataLink &DataLink() { return FDataLink; }
 
     QString ValueChecked() const { return FValueCheck; }
     void SetValueChecked(const QString &value);
@@ -360,7 +335,6 @@ private:
     void DataChange();
     void UpdateData();
 
-    TVexlFieldDataLink FDataLink;
     QString FValueCheck = QStringLiteral("True");
     QString FValueUncheck = QStringLiteral("False");
     std::unique_ptr<TVexlCustomCheckBox> FPaintControl; // never shown, no parent

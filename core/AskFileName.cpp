@@ -1,10 +1,9 @@
 #include "AskFileName.h"
 
+#include "Desktop.h"
 #include "Globals.h"
 #include "ProgramFolder.h"
 
-#include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -19,18 +18,7 @@ QString runDialog(const FileDialogSetup &s)
 {
     if (hook())
         return hook()(s);
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return {};
-    QFileDialog dialog(nullptr, s.title, s.folder, s.qtFilter);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setAcceptMode(s.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(s.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(s.defaultSuffix);
-    if (!s.name.isEmpty())
-        dialog.selectFile(s.name);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().first();
+    return Desktop().FileDialog ? Desktop().FileDialog(s) : QString();
 }
 } // namespace
 

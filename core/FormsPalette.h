@@ -2,7 +2,7 @@
 // The 3 x 3 palette of form colours offered by the title bars of data-entry forms. Indexed row first,
 // then column, both here and in the look settings file: key "row.column" (1-based) of section
 // VXL_FORMS_PALETTE in "DESIGN.INI" beside the program, so a colour saved in a cell comes back there.
-#include "VexlColors.h"
+#include "ColorNumbers.h"
 
 #include <QString>
 

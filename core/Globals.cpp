@@ -1,7 +1,8 @@
 #include "Globals.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include "Desktop.h"
+#include "VexlException.h"
+
 #include <QtGlobal>
 
 TFormatSettings FormatSettings;
@@ -47,9 +48,15 @@ void ShowPlainMessage(const QString &text)
         g_plainSink(text);
         return;
     }
-    if (GuiApplication && qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        QMessageBox::information(nullptr, QCoreApplication::applicationName(), text);
+    if (GuiApplication && Desktop().PlainMessage) {
+        Desktop().PlainMessage(text);
         return;
     }
     qWarning("%s", qUtf8Printable(text));
+}
+
+void ShowMessageAndAbort(const QString &text)
+{
+    ShowPlainMessage(text);
+    throw EAbort();
 }

@@ -50,3 +50,5 @@ extern QString PgPort;
 using PlainMessageSink = void (*)(const QString &text);
 void ShowPlainMessage(const QString &text);
 void SetPlainMessageSink(PlainMessageSink sink);
+// The plain message box, then a silent abort (EAbort).
+[[noreturn]] void ShowMessageAndAbort(const QString &text);

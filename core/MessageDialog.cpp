@@ -1,13 +1,12 @@
 #include "MessageDialog.h"
 
+#include "Desktop.h"
 #include "Globals.h"
 #include "TextModules.h"
 #include "Trace.h"
 
-#include <QApplication>
 #include <QMap>
 #include <QPointer>
-#include <QWidget>
 
 TUnattendedDialogs UnattendedDialogs;
 bool HideTechnicalDetails = false;
@@ -179,7 +178,7 @@ int MessageDialog(const QString &msg, const QString &caption, TMsgDlgType type, 
         return mrNone;
 
     // The form that was active before the dialog (step 18 looks at it afterwards).
-    const QPointer<QWidget> activeForm = QApplication::activeWindow();
+    const QPointer<QObject> activeForm = ActiveDesktopForm();
     const auto after = [&activeForm, type](int result) {
         if (afterHook())
             afterHook()(activeForm.data(), type, result);

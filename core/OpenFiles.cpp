@@ -1,6 +1,7 @@
 #include "OpenFiles.h"
 
 #include "AskFileName.h"
+#include "Desktop.h"
 #include "Globals.h"
 #include "MessageDialog.h"
 #include "ProgramFolder.h"
@@ -9,12 +10,13 @@
 #include "TextModules.h"
 #include "VexlException.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMimeDatabase>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -58,7 +60,8 @@ void OpenUrl(const QString &url)
         return;
     }
     // Errors are ignored: a missing browser is not the caller's failure.
-    QDesktopServices::openUrl(QUrl::fromUserInput(url));
+    if (Desktop().OpenUrl)
+        Desktop().OpenUrl(url);
 }
 
 QString GetBrowserPath()
@@ -113,7 +116,7 @@ bool WaitFileReadable(const QString &fileName, int seconds)
     }
 }
 
-void OpenDocumentWithProgram(QWidget *, const QString &fileName, const QByteArray &blob, const QString &params)
+void OpenDocumentWithProgram(QObject *, const QString &fileName, const QByteArray &blob, const QString &params)
 {
     const QString ext = QFileInfo(fileName).suffix();
     QString program = ProgramForExtension(ext);
@@ -155,7 +158,7 @@ void OpenDocumentWithProgram(QWidget *, const QString &fileName, const QByteArra
         WriteIniString(QStringLiteral("OPEN_WIDTH"), ext, program, QString::fromLatin1(SettingsFileNames::Defaults));
 }
 
-void OpenFileOrUrl(QWidget *form, const QString &caption, const QString &fileName, const QByteArray &blob, const QString &params)
+void OpenFileOrUrl(QObject *form, const QString &caption, const QString &fileName, const QByteArray &blob, const QString &params)
 {
     if (fileName.isEmpty())
         return;
@@ -212,30 +215,22 @@ QString HttpsGet(const QString &url)
     return QString::fromUtf8(body);
 }
 
-TGraphicClass FindGraphicClass(const QByteArray &b)
+TGraphicClass FindGraphicClass(const QByteArray &buffer)
 {
-    if (b.size() < 44)
+    if (buffer.size() < 44)
         return TGraphicClass::None;
-    const auto u8 = [&b](int i) { return quint8(b[i]); };
-    const auto le16 = [&](int i) { return quint16(u8(i) | (u8(i + 1) << 8)); };
-    const auto le32 = [&](int i) { return quint32(le16(i)) | (quint32(le16(i + 2)) << 16); };
-    if (b.startsWith("II") && le16(2) == 42)
-        return TGraphicClass::Tiff;
-    if (b.startsWith("BM"))
-        return TGraphicClass::Bitmap;
-    if (b.startsWith("MM") && u8(2) == 0x00 && u8(3) == 0x2A)
-        return TGraphicClass::Tiff;
-    if (u8(0) == 0xFF && u8(1) == 0xD8)
-        return TGraphicClass::Jpeg;
-    if (b.startsWith("\x89PNG\r\n\x1A\n"))
-        return TGraphicClass::Png;
-    if (le32(0) == 0x9AC6CDD7u || (le32(0) == 1 && b.mid(40, 4) == " EMF"))
-        return TGraphicClass::Metafile;
-    if (b.startsWith("GIF"))
-        return TGraphicClass::Gif;
-    if (le16(2) == 1)
-        return TGraphicClass::Icon;
-    return TGraphicClass::None;
+    // The desktop's MIME database knows the signatures, the metafiles' included.
+    static const QHash<QString, TGraphicClass> kinds = {
+        {QStringLiteral("image/tiff"), TGraphicClass::Tiff},
+        {QStringLiteral("image/bmp"), TGraphicClass::Bitmap},
+        {QStringLiteral("image/jpeg"), TGraphicClass::Jpeg},
+        {QStringLiteral("image/png"), TGraphicClass::Png},
+        {QStringLiteral("image/emf"), TGraphicClass::Metafile},
+        {QStringLiteral("image/wmf"), TGraphicClass::Metafile},
+        {QStringLiteral("image/gif"), TGraphicClass::Gif},
+        {QStringLiteral("image/vnd.microsoft.icon"), TGraphicClass::Icon},
+    };
+    return kinds.value(QMimeDatabase().mimeTypeForData(buffer).name(), TGraphicClass::None);
 }
 
 bool GraphicFromBlob(const QByteArray &blob, QImage &graphic)

@@ -7,14 +7,14 @@
 #include <QVector>
 #include <functional>
 
-class QWidget;
+class QObject;
 
 // Opens FileName: web pages and addresses in the browser, pictures in the picture window, programs
 // run (or brought to the front when already running), anything else with its document program.
 // Blob, when not empty, is the document's content from a database field.
-void OpenFileOrUrl(QWidget *form, const QString &caption, const QString &fileName, const QByteArray &blob = {},
+void OpenFileOrUrl(QObject *form, const QString &caption, const QString &fileName, const QByteArray &blob = {},
                    const QString &params = {});
-void OpenDocumentWithProgram(QWidget *form, const QString &fileName, const QByteArray &blob, const QString &params);
+void OpenDocumentWithProgram(QObject *form, const QString &fileName, const QByteArray &blob, const QString &params);
 // The program registered on this desktop for an extension, or empty.
 QString ProgramForExtension(const QString &ext);
 // Asks for a program; empty when cancelled.
@@ -48,7 +48,8 @@ bool WaitFileReadable(const QString &fileName, int seconds);
 QString HttpsGet(const QString &url);
 
 enum class TGraphicClass { None, Tiff, Bitmap, Jpeg, Png, Metafile, Gif, Icon };
-// The picture kind of a buffer by its first bytes; None below 44 bytes.
+// The picture kind of a buffer by its first bytes (the MIME database's signatures; Metafile for both
+// EMF and WMF); None below 44 bytes.
 TGraphicClass FindGraphicClass(const QByteArray &buffer);
 // The picture held in a field's bytes, of the kind its first bytes tell; false (and a null picture)
 // when the field is empty, the kind is unknown or the picture cannot be read (metafiles cannot).

@@ -10,8 +10,8 @@
 #include <climits>
 
 TUserRightsTable *UserRightsTable = nullptr;
-QPointer<QLabel> RightsModuleLabel;
-QPointer<QLabel> RightsOptionLabel;
+QPointer<QObject> RightsModuleLabel;
+QPointer<QObject> RightsOptionLabel;
 
 namespace {
 TUserRightsLoader g_loader;
@@ -139,7 +139,7 @@ int GetAccessRight(const QString &Code, bool UpdateLabels, const QString &Module
     if (module == QLatin1String("?"))
         module.clear();
     if (module != QLatin1String("@") && RightsModuleLabel)
-        RightsModuleLabel->setText(module);
+        RightsModuleLabel->setProperty("text", module);
     if (!UserRightsTable)
         LoadUserRights(CurrentUserCode);
     const int row = lookupRow(Code);
@@ -148,7 +148,7 @@ int GetAccessRight(const QString &Code, bool UpdateLabels, const QString &Module
     const int access = UserRightsTable->Value(row, 1).toInt();
     if (UpdateLabels && RightsOptionLabel) {
         const QString option = UserRightsTable->Value(row, 2).toString();
-        RightsOptionLabel->setText(option.isEmpty() ? option : QStringLiteral("Optiune ") + option);
+        RightsOptionLabel->setProperty("text", option.isEmpty() ? option : QStringLiteral("Optiune ") + option);
     }
     return access;
 }

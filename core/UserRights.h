@@ -6,7 +6,7 @@
 #include "TableFile.h"
 
 #include <QHash>
-#include <QLabel>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -42,9 +42,9 @@ private:
 
 // None until the first check that needs it; every load frees the previous table first.
 extern TUserRightsTable *UserRightsTable;
-// Status labels a host window may register; none in the installer.
-extern QPointer<QLabel> RightsModuleLabel;
-extern QPointer<QLabel> RightsOptionLabel;
+// Status labels (their "text" property) a host window may register; none in the installer.
+extern QPointer<QObject> RightsModuleLabel;
+extern QPointer<QObject> RightsOptionLabel;
 
 // Reads the rights of a user from the server into UserRightsTable (through FillRightsTable).
 using TUserRightsLoader = std::function<void(int userCode)>;

@@ -25,3 +25,9 @@ class ERangeError : public VexlException {
 public:
     using VexlException::VexlException;
 };
+
+// A silent abort of the current operation: the global handler shows nothing for it.
+class EAbort : public VexlException {
+public:
+    EAbort() : VexlException(QStringLiteral("Operation aborted")) {}
+};

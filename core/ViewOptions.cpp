@@ -1,5 +1,6 @@
 #include "ViewOptions.h"
 
+#include "Desktop.h"
 #include "Globals.h"
 #include "IniFile.h"
 #include "MessageDialog.h"
@@ -10,8 +11,6 @@
 #include "VexlException.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QScreen>
 
 bool MessageHolderTrace = false;
 bool MessageHolderQuiet = false;
@@ -40,15 +39,6 @@ const QString SourceLanguage = QStringLiteral("RO");
 const QString OptionsName = QStringLiteral("VXOption");
 const QString OptionsCaption = QStringLiteral("VXOption.ini");
 const QString UserMenuSeparator = QStringLiteral("USRMENUSEP");
-
-// The primary screen's size; without one (no GUI) a common desktop size keeps the defaults sensible.
-QSize screenSize()
-{
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        if (const QScreen *s = QGuiApplication::primaryScreen())
-            return s->geometry().size();
-    return QSize(1024, 768);
-}
 
 // A settings file that exists but could not be read must not be written over: the save would keep
 // only what this program knows and drop every other section.
@@ -143,7 +133,7 @@ void TOptObj::Initializare(const QString &user, const QString &Tip)
     // The list and document modules draw no shadows.
     Shadows = readBool(QStringLiteral("Shadows"), true) && CurrentModule != 2 && CurrentModule != 3;
 
-    const QSize screen = screenSize();
+    const QSize screen = DesktopScreenSize();
     MessageHolderAlpha = readInt(QStringLiteral("MsgHolderAB"), 150);
     MessageHolderWidth = readInt(QStringLiteral("MsgHolderW"), 600);
     MessageHolderHeight = readInt(QStringLiteral("MsgHolderH"), 200);

@@ -97,6 +97,10 @@ private:
     quint64 m_version = 0;
 };
 
+// The fields and rows of a table file's contents in a row store; a value that does not fit its column
+// raises EConvertError.
+std::shared_ptr<TRowStore> RowStoreFromTable(const TableFileData &data);
+
 // A field of an open data set. It reads the current record, or the edit buffer while editing.
 class TVexlField {
 public:

@@ -324,13 +324,13 @@ void TVexlDBButtonStateDataLink::ActiveChanged()
         return;
     TVexlDataSet *ds = DataSet();
     if (!ds) {
-        m_control->setEnabled(false);
+        m_control->setProperty("enabled", false);
         return;
     }
     if (!ds->Active())
         return;
     const bool editing = ds->State() == TDataSetState::dsEdit || ds->State() == TDataSetState::dsInsert;
-    m_control->setEnabled(m_inverted ? !editing : editing);
+    m_control->setProperty("enabled", m_inverted ? !editing : editing);
 }
 
 void TVexlDBGridStateDataLink::ActiveChanged()
@@ -338,7 +338,7 @@ void TVexlDBGridStateDataLink::ActiveChanged()
     if (!m_grid)
         return;
     const bool active = DataSet() && DataSet()->Active();
-    m_grid->setEnabled(active);
+    m_grid->setProperty("enabled", active);
     if (active && m_apply)
         m_apply(false);
 }

@@ -4,7 +4,6 @@
 #include "DataSet.h"
 
 #include <QPointer>
-#include <QWidget>
 
 #include <functional>
 
@@ -79,10 +78,10 @@ public:
     bool Persistent() const override { return false; }
 };
 
-// Enables a button while its data set edits (or, inverted, while it browses).
+// Enables a button (its "enabled" property) while its data set edits (or, inverted, while it browses).
 class TVexlDBButtonStateDataLink : public TVexlDataLink {
 public:
-    explicit TVexlDBButtonStateDataLink(QWidget *control, bool inverted = false) : m_control(control), m_inverted(inverted) {}
+    explicit TVexlDBButtonStateDataLink(QObject *control, bool inverted = false) : m_control(control), m_inverted(inverted) {}
     void ActiveChanged() override;
     void EditingChanged() override { ActiveChanged(); }
     // Takes effect at the data set's next state change.
@@ -90,15 +89,15 @@ public:
     bool Inverted() const { return m_inverted; }
 
 private:
-    QPointer<QWidget> m_control;
+    QPointer<QObject> m_control;
     bool m_inverted;
 };
 
 // Switches a grid between row selection (browse) and editing by its data set's state; the grid says
-// how through Apply(editing).
+// how through Apply(editing). The grid is enabled (its "enabled" property) while the data set is open.
 class TVexlDBGridStateDataLink : public TVexlDataLink {
 public:
-    explicit TVexlDBGridStateDataLink(QWidget *grid, std::function<void(bool editing)> apply)
+    explicit TVexlDBGridStateDataLink(QObject *grid, std::function<void(bool editing)> apply)
         : m_grid(grid), m_apply(std::move(apply))
     {
     }
@@ -106,6 +105,6 @@ public:
     void EditingChanged() override;
 
 private:
-    QPointer<QWidget> m_grid;
+    QPointer<QObject> m_grid;
     std::function<void(bool)> m_apply;
 };

@@ -9,9 +9,6 @@
 #include <QFile>
 #include <QHash>
 #include <QFileInfo>
-#include <QMutex>
-#include <QPainter>
-#include <QPixmap>
 
 #include <cmath>
 #include <memory>
@@ -20,7 +17,7 @@ bool MultiConnectionMode = false;
 bool EditRightsEnabled = false;
 bool SearchTableOpened = false;
 TVexlSQLConnection *ConfigConnection = nullptr;
-std::function<void(TVexlField *, QWidget *, const QString &)> EditRefusedHook;
+std::function<void(TVexlField *, QObject *, const QString &)> EditRefusedHook;
 
 const std::array<const char *, 16> LookupSourceNames = {
     "", "DcNArtObj", "DcPart", "DcPers", "DcContractF", "DcAgenda", "DcParcAuto", "DcGest", "DcLocalit",
@@ -285,57 +282,6 @@ void PickListTextToField(TVexlField *field, const QString &text, const QVariant 
     }
 }
 
-// ---------------------------------------------------------------- cell painting
-
-namespace {
-int bitmapUsers = 0;
-std::unique_ptr<QPixmap> cellBitmap;
-QMutex cellLock;
-} // namespace
-
-void AcquireCellBitmap()
-{
-    if (bitmapUsers++ == 0)
-        cellBitmap = std::make_unique<QPixmap>(64, 16);
-}
-
-void ReleaseCellBitmap()
-{
-    if (bitmapUsers > 0 && --bitmapUsers == 0)
-        cellBitmap.reset();
-}
-
-bool CellBitmapExists()
-{
-    return cellBitmap != nullptr;
-}
-
-void DrawCellText(QPainter &painter, const QRect &rect, int dx, int dy, const QString &text, Qt::Alignment alignment, bool masked)
-{
-    if (rect.isEmpty())
-        return;
-    QMutexLocker l(&cellLock);
-    const bool own = !cellBitmap;
-    if (own)
-        AcquireCellBitmap();
-    if (cellBitmap->width() < rect.width() || cellBitmap->height() < rect.height())
-        *cellBitmap = QPixmap(qMax(cellBitmap->width(), rect.width()), qMax(cellBitmap->height(), rect.height()));
-    cellBitmap->fill(painter.brush().color());
-    {
-        QPainter p(cellBitmap.get());
-        p.setFont(painter.font());
-        p.setPen(painter.pen());
-        Qt::Alignment a = alignment & Qt::AlignHorizontal_Mask;
-        if (painter.layoutDirection() == Qt::RightToLeft)
-            a = a == Qt::AlignLeft ? Qt::AlignRight : (a == Qt::AlignRight ? Qt::AlignLeft : a);
-        const QString shown = masked ? QString(text.size(), QLatin1Char('*')) : text;
-        p.drawText(QRect(dx, dy, rect.width() - 1 - dx, rect.height() - 1 - dy), int(a | Qt::AlignTop | Qt::TextExpandTabs), shown);
-    }
-    painter.drawPixmap(rect.topLeft(), *cellBitmap, QRect(0, 0, rect.width(), rect.height()));
-    if (own)
-        ReleaseCellBitmap();
-}
-
 // ---------------------------------------------------------------- data sets
 
 bool EnsureFieldIndex(TVexlDataSet *dataSet, const QString &fieldName, bool create, bool descending)
@@ -395,7 +341,7 @@ void ReopenKeepRecNo(TVexlDataSet *dataSet)
         dataSet->SetRecNo(recNo);
 }
 
-bool TryEditField(TVexlField *field, QWidget *control)
+bool TryEditField(TVexlField *field, QObject *control)
 {
     if (!field)
         return false;

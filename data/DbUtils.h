@@ -1,17 +1,15 @@
 #pragma once
 // Routines that grids, search forms, data-entry forms and data-aware controls share: three calls of
-// administration procedures, the upload of a configuration file, pick lists, the cell text painter,
-// sort indexes on demand, and the clean-up of text typed into numeric and date fields.
+// administration procedures, the upload of a configuration file, pick lists, sort indexes on demand,
+// and the clean-up of text typed into numeric and date fields. (The cell text painter is with the
+// control helpers.)
 #include "DataSet.h"
 
-#include <QRect>
 #include <QStringList>
 
 #include <array>
 #include <functional>
 
-class QPainter;
-class QWidget;
 class TVexlSQLConnection;
 class TVexlDataSource;
 class TVexlDBDataConnection;
@@ -40,13 +38,6 @@ int IndexOfPickListText(const QString &value, const QStringList &list);
 int FieldToPickListText(TVexlField *field, QString &text, const QStringList &list);
 void PickListTextToField(TVexlField *field, const QString &text, const QVariant &value, const QStringList &list);
 
-// Cell painting through one shared off-screen bitmap.
-void AcquireCellBitmap();
-void ReleaseCellBitmap();
-bool CellBitmapExists();
-void DrawCellText(QPainter &painter, const QRect &rect, int dx, int dy, const QString &text, Qt::Alignment alignment,
-                  bool masked);
-
 // Data sets.
 bool EnsureFieldIndex(TVexlDataSet *dataSet, const QString &fieldName, bool create, bool descending);
 void SortDataSetByField(TVexlDataSet *dataSet, const QString &fieldName, bool descending);
@@ -56,8 +47,8 @@ void EnsureEditState(TVexlDataSet *dataSet);
 void ReopenKeepRecNo(TVexlDataSet *dataSet);
 // Puts the field's data set into edit; when refused, the hook (a timed bubble offering the form's edit
 // button, set by the controls) is told and the answer is False.
-bool TryEditField(TVexlField *field, QWidget *control);
-extern std::function<void(TVexlField *field, QWidget *control, const QString &message)> EditRefusedHook;
+bool TryEditField(TVexlField *field, QObject *control);
+extern std::function<void(TVexlField *field, QObject *control, const QString &message)> EditRefusedHook;
 // Throws VexlException "Valoarea depaseste precizia coloanei" (and clears text) when a decimal cannot fit.
 void NormalizeFieldEditText(TVexlField *field, QString &text);
 

@@ -1,7 +1,7 @@
 #include "DocValidation.h"
 
 #include "DbUtils.h"
-#include "DesignMarks.h"
+#include "VexlException.h"
 #include "Globals.h"
 #include "LocalSql.h"
 #include "MessageDialog.h"

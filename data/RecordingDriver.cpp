@@ -13,25 +13,6 @@ QVector<QPair<QString, QVariant>> paramList(const TVexlParams *params)
             out.append({p.Name, p.Value});
     return out;
 }
-
-std::shared_ptr<TRowStore> storeOf(const TableFileData &data)
-{
-    QVector<TFieldDef> defs;
-    for (const TableFileField &f : data.fields) {
-        TFieldDef d;
-        d.name = f.name;
-        d.type = f.type;
-        d.size = f.size;
-        defs << d;
-    }
-    auto store = std::make_shared<TRowStore>(defs);
-    for (const QVariantList &r : data.rows) {
-        const int row = store->appendRow();
-        for (int c = 0; c < defs.size() && c < r.size(); ++c)
-            store->setValue(row, c, r[c]);
-    }
-    return store;
-}
 } // namespace
 
 void TRecordingScript::AddRows(const QString &match, const TableFileData &rows, bool once)
@@ -204,7 +185,7 @@ std::shared_ptr<TRowStore> TRecordingDriver::Open(const QString &sql, const TVex
         ordered.Add(n, p->Value);
     }
     const TScriptedAnswer a = answer(QStringLiteral("open"), conv.sql, &ordered);
-    return storeOf(a.Rows);
+    return RowStoreFromTable(a.Rows);
 }
 
 qint64 TRecordingDriver::ExecuteArray(const QString &sql, const QVector<TVexlParams> &rows)
@@ -243,7 +224,7 @@ std::shared_ptr<TRowStore> TRecordingDriver::CallProc(const TProcDescription &pr
     for (const auto &kv : a.OutValues)
         if (TVexlParam *p = params.FindParam(kv.first))
             p->Value = kv.second;
-    return proc.ReturnsRows ? storeOf(a.Rows) : nullptr;
+    return proc.ReturnsRows ? RowStoreFromTable(a.Rows) : nullptr;
 }
 
 void TRecordingDriver::Cancel()

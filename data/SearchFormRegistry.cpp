@@ -30,7 +30,7 @@ bool SearchFormClassRegistered(const QString &className)
     return registry().contains(className.toUpper());
 }
 
-QWidget *CreateRegisteredSearchForm(const QString &className, QWidget *owner)
+QObject *CreateRegisteredSearchForm(const QString &className, QObject *owner)
 {
     const auto it = registry().constFind(className.toUpper());
     if (it == registry().constEnd())
@@ -38,7 +38,7 @@ QWidget *CreateRegisteredSearchForm(const QString &className, QWidget *owner)
     return (*it)(owner);
 }
 
-QWidget *CreateFrameworkSearchForm(const QString &className, QWidget *owner)
+QObject *CreateFrameworkSearchForm(const QString &className, QObject *owner)
 {
     const auto it = registry().constFind(className.toUpper());
     return it == registry().constEnd() ? nullptr : (*it)(owner);

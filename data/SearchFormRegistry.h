@@ -6,15 +6,15 @@
 
 #include <functional>
 
-class QWidget;
+class QObject;
 
-using TVexlSearchFormFactory = std::function<QWidget *(QWidget *owner)>;
+using TVexlSearchFormFactory = std::function<QObject *(QObject *owner)>;
 
 // Names are matched without regard to case; a second registration replaces the first.
 void RegisterSearchFormClass(const QString &className, TVexlSearchFormFactory factory);
 void UnregisterSearchFormClass(const QString &className);
 bool SearchFormClassRegistered(const QString &className);
 // A form of a class that must exist: raises "Class <name> not found" otherwise.
-QWidget *CreateRegisteredSearchForm(const QString &className, QWidget *owner);
+QObject *CreateRegisteredSearchForm(const QString &className, QObject *owner);
 // A framework form: nullptr while its class is not registered.
-QWidget *CreateFrameworkSearchForm(const QString &className, QWidget *owner);
+QObject *CreateFrameworkSearchForm(const QString &className, QObject *owner);

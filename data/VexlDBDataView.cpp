@@ -1,8 +1,8 @@
 #include "VexlDBDataView.h"
 
-#include "DesignMarks.h"
 #include "ConnectionPool.h"
-#include "ControlHelpers.h"
+#include "Desktop.h"
+#include "GlobalComponents.h"
 #include "Globals.h"
 #include "MessageDialog.h"
 #include "ProcAnaliza.h"
@@ -18,14 +18,8 @@
 #include "VexlSqlConnection.h"
 
 #include <QCoreApplication>
-#include <QDialog>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QStyle>
-#include <QWidget>
 
 TVexlViewEditFormOps ViewEditFormOps;
 std::function<QObject *(QObject *, TDBGridColumns *)> TDBGridColumns::ItemCopier;
@@ -416,57 +410,16 @@ bool TVexlDBDataViewInfo::InitDrepturi(QString &suplimentCaption)
 
 namespace {
 
-void placeEditForm(QWidget *form, QWidget *allignForm)
+void placeEditForm(QObject *form, QObject *allignForm)
 {
-    if (allignForm) {
-        const int left = qMax(0, allignForm->x() + (allignForm->width() - form->width()) / 2);
-        const int caption = form->style() ? form->style()->pixelMetric(QStyle::PM_TitleBarHeight) : 0;
-        form->move(left, allignForm->y() + caption);
-    } else if (QScreen *s = QGuiApplication::primaryScreen()) {
-        const QRect r = s->availableGeometry();
-        form->move(r.x() + (r.width() - form->width()) / 2, r.y() + (r.height() - form->height()) / 2);
-    }
+    if (ViewEditFormOps.Place)
+        ViewEditFormOps.Place(form, allignForm);
 }
 
-// Ends a local loop when the watched form hides.
-class HideWatcher : public QObject {
-public:
-    explicit HideWatcher(QEventLoop *loop) : m_loop(loop) {}
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Hide)
-            m_loop->quit();
-        return false;
-    }
-
-private:
-    QEventLoop *m_loop;
-};
-
-int showEditForm(QWidget *form, bool nonModal)
+// Without the windows' Show nothing is shown: there is no desktop.
+int showEditForm(QObject *form, bool nonModal)
 {
-    if (ViewEditFormOps.Show)
-        return ViewEditFormOps.Show(form, nonModal);
-    if (nonModal) {
-        form->show();
-        form->raise();
-        return 0;
-    }
-    if (auto *dialog = qobject_cast<QDialog *>(form))
-        return dialog->exec();
-    // A plain widget is modal until it is hidden or freed.
-    QEventLoop loop;
-    HideWatcher watcher(&loop);
-    QPointer<QWidget> f(form);
-    form->installEventFilter(&watcher);
-    QObject::connect(form, &QObject::destroyed, &loop, &QEventLoop::quit);
-    form->setWindowModality(Qt::ApplicationModal);
-    form->show();
-    if (f && f->isVisible())
-        loop.exec();
-    if (f)
-        f->removeEventFilter(&watcher);
-    return 0;
+    return ViewEditFormOps.Show ? ViewEditFormOps.Show(form, nonModal) : 0;
 }
 
 void gataInTestMode()
@@ -495,30 +448,44 @@ bool locateInCurrentView(TVexlDBTable *table, int locateIndex, qint64 code)
 
 } // namespace
 
-void TVexlDBDataViewInfo::EditOneRecord(int ident, QWidget *allignForm, int locateIndex, qint64 code, bool autoEdit,
+void TVexlDBDataViewInfo::EditOneRecord(int ident, QObject *allignForm, int locateIndex, qint64 code, bool autoEdit,
                                         bool nonModal, QObject *aMultiElement)
 {
-    if (code == 0)
-        return;
+    if (code != 0)
+        OneRecord(ident, allignForm, false, locateIndex, code, autoEdit, nonModal, aMultiElement);
+}
+
+qint64 TVexlDBDataViewInfo::AddOneRecord(int ident, QObject *allignForm, bool nonModal, QObject *aMultiElement)
+{
+    return OneRecord(ident, allignForm, true, 0, 0, false, nonModal, aMultiElement);
+}
+
+qint64 TVexlDBDataViewInfo::OneRecord(int ident, QObject *allignForm, bool append, int locateIndex, qint64 code,
+                                      bool autoEdit, bool nonModal, QObject *aMultiElement)
+{
     if (TVexlDBModule *m = GetModule())
         m->Tag = ident;
     if (!m_table)
         throw VexlException(QStringLiteral("Master table not set!"));
-    if (!locateInCurrentView(m_table, locateIndex, code))
-        return;
-    QPointer<QWidget> form;
+    if (!append && !locateInCurrentView(m_table, locateIndex, code))
+        return -1;
+    QPointer<QObject> form;
+    qint64 result = -1;
     const auto cleanup = [&]() {
         if (nonModal)
             return;
         if (m_table) {
-            if (m_table->CurrentViewDataset)
+            if (!append && m_table->CurrentViewDataset)
                 m_table->CurrentViewDataset->Close();
             m_table->Close();
         }
         delete form.data();
     };
     try {
-        m_table->Open();
+        if (append)
+            m_table->OpenForAppend();
+        else
+            m_table->Open();
         if (!EditClass)
             throw VexlException(QStringLiteral("Nu pot crea editorul !"));
         form = EditClass(nullptr);
@@ -526,62 +493,22 @@ void TVexlDBDataViewInfo::EditOneRecord(int ident, QWidget *allignForm, int loca
             ViewEditFormOps.Bind(form, m_table, ident, m_eventStub, nonModal ? aMultiElement : nullptr);
         QString caption;
         if (InitDrepturi(caption)) {
-            if ((EditMode & eoView) == 0) {
-                ShowAccessDenied(QStringLiteral("?View? ") + PermissionName, QString());
+            if ((EditMode & (append ? eoAdd : eoView)) == 0) {
+                ShowAccessDenied((append ? QStringLiteral("?Add? ") : QStringLiteral("?View? ")) + PermissionName, QString());
             } else {
                 if (ViewEditFormOps.Prepare)
                     ViewEditFormOps.Prepare(form, m_table->TableName());
                 placeEditForm(form, allignForm);
-                if (autoEdit)
+                if (append)
+                    m_table->NetAppend();
+                else if (autoEdit)
                     m_table->NetEdit();
                 gataInTestMode();
                 showEditForm(form, nonModal);
-            }
-        }
-    } catch (...) {
-        cleanup();
-        throw;
-    }
-    cleanup();
-}
-
-qint64 TVexlDBDataViewInfo::AddOneRecord(int ident, QWidget *allignForm, bool nonModal, QObject *aMultiElement)
-{
-    if (TVexlDBModule *m = GetModule())
-        m->Tag = ident;
-    if (!m_table)
-        throw VexlException(QStringLiteral("Master table not set!"));
-    QPointer<QWidget> form;
-    qint64 result = -1;
-    const auto cleanup = [&]() {
-        if (nonModal)
-            return;
-        if (m_table)
-            m_table->Close();
-        delete form.data();
-    };
-    try {
-        m_table->OpenForAppend();
-        if (!EditClass)
-            throw VexlException(QStringLiteral("Nu pot crea editorul !"));
-        form = EditClass(nullptr);
-        if (ViewEditFormOps.Bind)
-            ViewEditFormOps.Bind(form, m_table, ident, m_eventStub, nonModal ? aMultiElement : nullptr);
-        QString caption;
-        if (InitDrepturi(caption)) {
-            if ((EditMode & eoAdd) == 0) {
-                ShowAccessDenied(QStringLiteral("?Add? ") + PermissionName, QString());
-            } else {
-                if (ViewEditFormOps.Prepare)
-                    ViewEditFormOps.Prepare(form, m_table->TableName());
-                m_table->NetAppend();
-                gataInTestMode();
-                placeEditForm(form, allignForm);
-                showEditForm(form, nonModal);
-                if (nonModal)
-                    result = 0;
-                else
+                if (append && !nonModal)
                     result = (m_table->Active() && m_table->FieldCount() > 0) ? qint64(m_table->Fields(0)->AsInteger()) : 0;
+                else
+                    result = 0;
             }
         }
     } catch (...) {
@@ -753,7 +680,7 @@ void TVexlDBDataViewProps::bindInfo(TVexlDBDataViewInfo *value)
 
 void TVexlDBDataViewProps::freeSearchForm()
 {
-    QPointer<QWidget> f = m_searchForm;
+    QPointer<QObject> f = m_searchForm;
     m_searchForm = nullptr;
     delete f.data();
 }
@@ -831,7 +758,7 @@ bool TVexlDBDataViewProps::IsEof()
     return m_view->Eof() || m_view->RecNo() == m_view->RecordCount();
 }
 
-QWidget *TVexlDBDataViewProps::EditForm()
+QObject *TVexlDBDataViewProps::EditForm()
 {
     if (auto *f = dynamic_cast<IVexlSearchForm *>(m_searchForm.data()))
         return f->EditForm();
@@ -869,7 +796,7 @@ void TVexlDBDataViewProps::CreateSearchForm()
     if (!m_info || !m_info->InitDrepturi(m_suplimentCaption))
         return;
     if (!m_searchForm) {
-        QWidget *form = nullptr;
+        QObject *form = nullptr;
         if (!m_info->SearchFormName.isEmpty()) {
             form = CreateRegisteredSearchForm(QStringLiteral("T") + m_info->SearchFormName, nullptr); // raises when unknown
         } else if (m_info->Detailed) {
@@ -907,11 +834,11 @@ void TVexlDBDataViewProps::CreateSearchForm()
         return;
     if (m_info->OnGetHints)
         m_info->OnGetHints(this);
-    if (!(TestMode && m_searchForm->isVisible()))
-        m_searchForm->setWindowTitle(m_suplimentCaption + m_info->Caption());
+    if (!(TestMode && m_searchForm->property("visible").toBool()))
+        m_searchForm->setProperty("windowTitle", m_suplimentCaption + m_info->Caption());
 }
 
-int TVexlDBDataViewProps::ShowSearch(QChar &key, QWidget *control, int aHiddenColl, int initCode, int aHelpContext)
+int TVexlDBDataViewProps::ShowSearch(QChar &key, QObject *control, int aHiddenColl, int initCode, int aHelpContext)
 {
     MustResetCache = false;
     m_alignControl = control;
@@ -938,13 +865,13 @@ int TVexlDBDataViewProps::ShowSearch(QChar &key, QWidget *control, int aHiddenCo
             sf->SetHiddenColl(aHiddenColl);
             sf->SetSearchStart(key);
             sf->SetSearchInitCode(initCode);
-            if (QWidget *grid = sf->SearchGrid(); grid && OnCustomizeSearchGridProps)
+            if (QObject *grid = sf->SearchGrid(); grid && OnCustomizeSearchGridProps)
                 OnCustomizeSearchGridProps(grid, m_view);
             result = sf->ShowForm(control, m_info ? m_info->Width : 0, m_info ? m_info->Height : 0);
             if (AfterShowSearch)
                 AfterShowSearch(m_info, m_view);
         } else {
-            m_searchForm->show();
+            m_searchForm->setProperty("visible", true);
         }
     } catch (...) {
         freeSearchForm();

@@ -22,7 +22,6 @@
 
 class QPainter;
 class QPixmap;
-class QWidget;
 class TVexlSQLConnection;
 class TVexlDBSQLTable;
 class TVexlDBTable;
@@ -43,7 +42,7 @@ using TOnInfoEvent = std::function<void(TVexlDataSet *dataSet, QObject *infoText
 using TOnInfoComenzi = std::function<void(TVexlDataSet *dataSet, const QDateTime &refDate, bool alteSubunitati)>;
 using TOnChooseEvent = std::function<void(QChar &key, TVexlDataSet *dataSet, bool &canChoose)>;
 using TVexlDBSearchEvent = std::function<void(QObject *sender, TVexlDataSet *dataSet)>;
-using TVexlDBCustomizeGridEvent = std::function<void(QWidget *grid, TVexlDataSet *dataSet)>;
+using TVexlDBCustomizeGridEvent = std::function<void(QObject *grid, TVexlDataSet *dataSet)>;
 using TVexlDBDrawTreeIconEvent =
     std::function<void(QObject *sender, QPainter *canvas, QPixmap *bitmap, QObject *drawColumn, int aCol, int aRow,
                        bool isLeaf, int level, bool &painted)>;
@@ -55,18 +54,21 @@ using TVexlDBDrawACellEvent = std::function<void(QObject *sender, QPainter *canv
 using TGet_EDIT_MULTI = std::function<bool(QObject *aMultiForm, qint64 &codDoc, qint64 tipDoc)>;
 
 // The class of a data-entry form that edits one record of a view: makes the form (owner given).
-using TVexlEditFormClass = std::function<QWidget *(QWidget *owner)>;
+using TVexlEditFormClass = std::function<QObject *(QObject *owner)>;
 
-// What the single-record operations need of a data-entry form. The data-entry form layer fills it
-// in; until then the form is made by its class and shown as a plain widget.
+// What the single-record operations need of a data-entry form: the windows fill it in (Place and
+// Show at start-up, InstallViewEditForms); an empty one binds, prepares and places nothing and shows
+// nothing (no desktop).
 struct TVexlViewEditFormOps {
     // Binds the form: Tag = ident, its event proxy's stub, its main source on the table, and (non-modal)
     // the open-document slot.
-    std::function<void(QWidget *form, TVexlDBTable *table, int ident, QObject *eventStub, QObject *multiElement)> Bind;
+    std::function<void(QObject *form, TVexlDBTable *table, int ident, QObject *eventStub, QObject *multiElement)> Bind;
     // Clears the form's search form, sets its log table name and focuses its first control.
-    std::function<void(QWidget *form, const QString &logTableName)> Prepare;
+    std::function<void(QObject *form, const QString &logTableName)> Prepare;
+    // Centres the form under the caption of the aligning form, or on the screen without one.
+    std::function<void(QObject *form, QObject *allignForm)> Place;
     // Shows the form modeless (brought to front) or modally; the modal result.
-    std::function<int(QWidget *form, bool nonModal)> Show;
+    std::function<int(QObject *form, bool nonModal)> Show;
 };
 extern TVexlViewEditFormOps ViewEditFormOps;
 
@@ -222,9 +224,9 @@ public:
     // refusal was shown).
     bool InitDrepturi(QString &suplimentCaption);
 
-    void EditOneRecord(int ident, QWidget *allignForm, int locateIndex, qint64 code, bool autoEdit, bool nonModal,
+    void EditOneRecord(int ident, QObject *allignForm, int locateIndex, qint64 code, bool autoEdit, bool nonModal,
                        QObject *aMultiElement);
-    qint64 AddOneRecord(int ident, QWidget *allignForm, bool nonModal, QObject *aMultiElement);
+    qint64 AddOneRecord(int ident, QObject *allignForm, bool nonModal, QObject *aMultiElement);
     void DeleteOneRecord(int locateIndex, qint64 code);
 
     // Reads the view design file into the supplementary fields (once).
@@ -239,6 +241,12 @@ public:
 
 private:
     friend class TVexlDBDataViewProps;
+    // EditOneRecord and AddOneRecord: the form of EditClass on the table opened for the located record (edit) or for a new one
+    // (append), bound, checked against the view or the add right, placed and shown. A modal run closes
+    // the table (and, for an edit, the current view) and frees the form afterwards. The new record's
+    // code after a modal add; 0 after a modeless run or an edit; -1 when refused or not found.
+    qint64 OneRecord(int ident, QObject *allignForm, bool append, int locateIndex, qint64 code, bool autoEdit,
+                     bool nonModal, QObject *aMultiElement);
     QString m_caption;
     TDBGridColumns *m_columns = nullptr;
     QPointer<TVexlDBTable> m_table;
@@ -252,7 +260,8 @@ private:
 };
 
 // The search forms (made by the search-form layer) answer through this interface; a form that does
-// not implement it is "any other form" and is only shown.
+// not implement it is "any other form" and is only shown (its "visible" property). Forms, grids and
+// controls are the windows' objects; the data layer sees them as QObjects.
 class IVexlSearchForm {
 public:
     virtual ~IVexlSearchForm() = default;
@@ -267,10 +276,10 @@ public:
     virtual int HelpContext() const = 0;
     virtual void SetHelpContext(int value) = 0;
     virtual void HideTitle() {}
-    virtual QWidget *SearchGrid() const { return nullptr; }
+    virtual QObject *SearchGrid() const { return nullptr; }
     // Shows the form next to the control; 1 when a record was chosen.
-    virtual int ShowForm(QWidget *control, int newWidth, int newHeight) = 0;
-    virtual QWidget *EditForm() { return nullptr; }
+    virtual int ShowForm(QObject *control, int newWidth, int newHeight) = 0;
+    virtual QObject *EditForm() { return nullptr; }
     virtual QString GetTextFromGrid() { return QStringLiteral("?"); }
     // Extended search forms only.
     virtual bool IsExtended() const { return false; }
@@ -299,8 +308,8 @@ public:
     TVexlDBCustomizeGridEvent OnCustomizeSearchGridProps;
 
     TVexlDBViewMode ViewMode() const;
-    QWidget *SearchForm() const { return m_searchForm; }
-    void SetSearchForm(QWidget *form) { m_searchForm = form; }
+    QObject *SearchForm() const { return m_searchForm; }
+    void SetSearchForm(QObject *form) { m_searchForm = form; }
     TVexlDBTable *Table() const { return m_table; }
     TVexlDBSQLTable *View() const { return m_view; }
     TVexlDBSQLTable *GetView() const { return m_view; }
@@ -308,7 +317,7 @@ public:
     bool Allocated() const { return m_allocated; }
     void SetAllocated(bool value);
     bool ForceRefresh = false;
-    QWidget *AlignControl() const { return m_alignControl; }
+    QObject *AlignControl() const { return m_alignControl; }
     bool MustResetCache = false;
     bool MessageDenied_DONE = false;
     int Tag = 0;
@@ -321,7 +330,7 @@ public:
     void SetEditMode(TVexlDBEditMode value);
     bool IsBof();
     bool IsEof();
-    QWidget *EditForm();
+    QObject *EditForm();
     QString SQLFilterText() const { return m_sqlFilterText; }
     void SetSQLFilterText(const QString &value);
     bool SQLFilteringEnabled() const { return m_sqlFilteringEnabled; }
@@ -331,7 +340,7 @@ public:
     virtual void CreateSearchForm();
     // Arguments: key, control, hidden column, initial code, help context (-1 keeps the form's).
     // Key 1 asks for the full list; Key comes back as 13. 0 without a search form.
-    int ShowSearch(QChar &key, QWidget *control, int aHiddenColl, int initCode, int aHelpContext);
+    int ShowSearch(QChar &key, QObject *control, int aHiddenColl, int initCode, int aHelpContext);
     bool SetToPos(QChar key, int code);
     void RefreshCrtRecord(int code, bool forceAppend);
     bool DeleteCode(qint64 code);
@@ -348,13 +357,13 @@ private:
     // The full write of Info (connection, table, events, allocation), also when Info is unchanged.
     void bindInfo(TVexlDBDataViewInfo *value);
     void freeSearchForm();
-    QPointer<QWidget> m_searchForm;
+    QPointer<QObject> m_searchForm;
     QPointer<TVexlDBTable> m_table;
     QPointer<TVexlDBDataViewInfo> m_info;
     QPointer<QObject> m_grandParent;
     TVexlDBSQLTable *m_view = nullptr;
     bool m_allocated = false;
-    QPointer<QWidget> m_alignControl;
+    QPointer<QObject> m_alignControl;
     QString m_sqlFilterText;
     bool m_sqlFilteringEnabled = false;
     QString m_suplimentCaption;

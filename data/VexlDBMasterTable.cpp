@@ -1,8 +1,9 @@
 #include "VexlDBMasterTable.h"
 
 #include "DbUtils.h"
-#include "DesignMarks.h"
+#include "Desktop.h"
 #include "Globals.h"
+#include "VexlException.h"
 #include "LocalSql.h"
 #include "MessageDialog.h"
 #include "ProgramFolder.h"

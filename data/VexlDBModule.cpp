@@ -1,6 +1,6 @@
 #include "VexlDBModule.h"
 
-#include "DesignMarks.h"
+#include "VexlException.h"
 #include "Globals.h"
 #include "MessageDialog.h"
 #include "VexlDBMasterTable.h"
@@ -8,10 +8,6 @@
 #include "VexlSqlConnection.h"
 
 #include <QMetaProperty>
-
-const std::array<QColor, 8> DocumentColors = {QColor(129, 153, 211), QColor(84, 151, 184),  QColor(112, 159, 175),
-                                              QColor(123, 119, 164), QColor(188, 118, 129), QColor(114, 175, 135),
-                                              QColor(199, 193, 157), QColor(119, 196, 174)};
 
 namespace {
 QList<TVexlDBModule *> &liveModules()

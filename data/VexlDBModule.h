@@ -4,7 +4,6 @@
 // because one module serves documents opened side by side on different connections.
 #include "VexlSqlConnection.h"
 
-#include <QColor>
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
@@ -140,9 +139,6 @@ private:
     QHash<QString, bool> m_bools;
     QHash<QString, QDateTime> m_dates;
 };
-
-// Background colours of the open documents, by slot number modulo 8.
-extern const std::array<QColor, 8> DocumentColors;
 
 // One recorded step of a form-filling template.
 enum recType { recNone, recAction, recButton, recLookup, recGrid, recEdit, recCheckbox, recRadio, recCombobox, recTab };

@@ -2,7 +2,7 @@
 
 #include "Driver.h"
 #include "Globals.h"
-#include "DesignMarks.h"
+#include "VexlException.h"
 #include "MessageDialog.h"
 #include "VexlSqlConnection.h"
 

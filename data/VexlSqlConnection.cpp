@@ -1,5 +1,6 @@
 #include "VexlSqlConnection.h"
 
+#include "Desktop.h"
 #include "Globals.h"
 #include "MessageDialog.h"
 #include "OracleDriver.h"
@@ -11,8 +12,7 @@
 #include "TextModules.h"
 #include "Trace.h"
 
-#include <QApplication>
-#include <QCursor>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QThread>
@@ -275,18 +275,16 @@ void TVexlSQLConnection::CreateTemps()
 {
     if (!IsPostgres())
         return;
-    const bool cursor = GuiApplication && qobject_cast<QApplication *>(QCoreApplication::instance());
-    if (cursor)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool cursor = SetWaitCursor();
     try {
         ExecuteDirect(QStringLiteral("CALL ") + Admin + QStringLiteral(".CREATE_VX_TEMPS()"));
     } catch (...) {
         if (cursor)
-            QApplication::restoreOverrideCursor();
+            RestoreCursor();
         throw;
     }
     if (cursor)
-        QApplication::restoreOverrideCursor();
+        RestoreCursor();
 }
 
 void TVexlSQLConnection::SetPlanCacheMode()

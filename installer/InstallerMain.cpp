@@ -26,6 +26,8 @@
 #include "VexlTouchMenu.h"
 #include "VexlTranslationEditors.h"
 #include "VexlVersionWnd.h"
+#include "ViewEditForms.h"
+#include "WidgetDesktop.h"
 #include "WizardReplay.h"
 
 #include <QApplication>
@@ -63,6 +65,7 @@ void ApplyHintSettings()
 
 void InstallerStartUp()
 {
+    InstallCoreWidgets();
     CreateTextModules();
     CreateImageLibrary();
     RegisterOracleToPostGre();
@@ -82,6 +85,8 @@ void InstallerStartUp()
     InstallVersionWindow();
     InstallPictureWindow();
     InstallWizardReplay();
+    // Data views place and show their edit forms through the windows.
+    InstallViewEditForms();
     // Refused rights go to the trace window's own memo; rights load from the main connection.
     SetRightsTraceHook([](const QString &head, const QString &text) { TraceLineP(head, text); });
     InstallUserRightsLoader();

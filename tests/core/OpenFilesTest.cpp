@@ -109,10 +109,12 @@ TEST(OpenFiles, GraphicKindsByFirstBytes)
         b.resize(64, '\0');
         return b;
     };
-    QByteArray emf(4, '\0');
-    emf[0] = 1;
-    emf = pad(emf);
-    emf.replace(40, 4, " EMF");
+    // The headers as the files begin: EMF record 1 with " EMF" and version 1.0; WMF placeable and plain.
+    QByteArray emf = pad(QByteArray("\x01\x00\x00\x00", 4));
+    emf.replace(40, 8, QByteArray(" EMF\x00\x00\x01\x00", 8));
+    QByteArray placeable = pad(QByteArray("\xD7\xCD\xC6\x9A", 4));
+    placeable.replace(22, 4, QByteArray("\x01\x00\x09\x00", 4));
+    const QByteArray wmf = pad(QByteArray("\x01\x00\x09\x00\x00\x03", 6));
     struct {
         QByteArray data;
         TGraphicClass kind;
@@ -124,6 +126,9 @@ TEST(OpenFiles, GraphicKindsByFirstBytes)
         {pad(QByteArray("II\x2A\x00", 4)), TGraphicClass::Tiff},
         {pad(QByteArray("MM\x00\x2A", 4)), TGraphicClass::Tiff},
         {emf, TGraphicClass::Metafile},
+        {placeable, TGraphicClass::Metafile},
+        {wmf, TGraphicClass::Metafile},
+        {pad(QByteArray("\x00\x00\x02\x00", 4)), TGraphicClass::None}, // a cursor is no icon
         {pad(QByteArray("\x00\x00\x01\x00", 4)), TGraphicClass::Icon},
         {QByteArray("BM", 2), TGraphicClass::None}, // fewer than 44 bytes is never a picture
         {pad("text"), TGraphicClass::None},

@@ -1,5 +1,6 @@
 // Shared routines of grids and forms: pick lists, indexes, typed-text clean-up, data sources and
 // state links, and the configuration upload's statements.
+#include "ControlHelpers.h"
 #include "DataSources.h"
 #include "DbTestSupport.h"
 #include "DbUtils.h"

@@ -45,7 +45,7 @@ public:
     void SetHelpContext(int value) override { help = value; }
     void HideTitle() override { titleHidden = true; }
     QWidget *SearchGrid() const override { return grid; }
-    int ShowForm(QWidget *control, int w, int h) override
+    int ShowForm(QObject *control, int w, int h) override
     {
         shownFor = control;
         size = QSize(w, h);
@@ -74,7 +74,7 @@ public:
     QChar start;
     bool titleHidden = false, throwOnShow = false;
     QWidget *grid = new QWidget(this);
-    QWidget *shownFor = nullptr;
+    QObject *shownFor = nullptr;
     QSize size;
     QString gridText = "Facturi/1, a";
     static inline int made = 0, freed = 0;
@@ -130,13 +130,13 @@ protected:
     }
     void registerForms()
     {
-        const auto make = [](QWidget *owner) -> QWidget * {
-            FakeSearchForm::last = new FakeSearchForm(owner);
+        const auto make = [](QObject *owner) -> QObject * {
+            FakeSearchForm::last = new FakeSearchForm(qobject_cast<QWidget *>(owner));
             return FakeSearchForm::last;
         };
         RegisterSearchFormClass("TVexlSForm", make);
-        RegisterSearchFormClass("TVexlSFormExt", [](QWidget *owner) -> QWidget * {
-            FakeSearchForm::last = new FakeSearchForm(owner);
+        RegisterSearchFormClass("TVexlSFormExt", [](QObject *owner) -> QObject * {
+            FakeSearchForm::last = new FakeSearchForm(qobject_cast<QWidget *>(owner));
             FakeSearchForm::last->extended = true;
             return FakeSearchForm::last;
         });
@@ -376,15 +376,61 @@ TEST_F(ViewsTest, AddOneRecordWithoutTheAddRightAnswersMinusOne)
     info->SetTable(table);
     info->EditMode = eoAdd | eoView;
     int made = 0;
-    info->EditClass = [&made](QWidget *owner) -> QWidget * {
+    info->EditClass = [&made](QObject *owner) -> QObject * {
         ++made;
-        return new QWidget(owner);
+        return new QWidget(qobject_cast<QWidget *>(owner));
     };
     grantRights(1 | 2); // view, no add
     EXPECT_EQ(info->AddOneRecord(1, nullptr, false, nullptr), -1);
     EXPECT_EQ(made, 1);
     ASSERT_EQ(shown.size(), 1); // the access-denied message
     EXPECT_FALSE(table->Active());
+}
+
+TEST_F(ViewsTest, AModalAddAnswersTheNewCodeAndFreesItsFormAModelessOneKeepsBoth)
+{
+    TVexlDBDataViewInfo *info = makeView(TServerKind::PostgreSQL, vmQuery, "SELECT COD, DEN FROM FACT");
+    script->AddRows("TMP_FACT", factRows({{31, QVariant()}}), false); // the insert leaves the new row
+    auto *table = new TVexlDBTable(module);
+    table->SetTableName("TMP_FACT");
+    info->SetTable(table);
+    info->EditMode = eoAdd;
+    info->Package = "PKG_FACT";
+    describeDocumentProcs();
+    TProcDescription insert;
+    insert.QualifiedName = "FIRMA1.PKG_FACT_SP_INSERTRECORD";
+    script->AddProc(insert);
+    QPointer<QWidget> made;
+    info->EditClass = [&made](QObject *owner) -> QObject * {
+        made = new QWidget(qobject_cast<QWidget *>(owner));
+        return made.data();
+    };
+    QObject *placedBy = nullptr;
+    QList<bool> modal;
+    ViewEditFormOps.Place = [&](QObject *form, QObject *allign) {
+        EXPECT_EQ(form, made.data());
+        placedBy = allign;
+    };
+    ViewEditFormOps.Show = [&](QObject *form, bool nonModal) {
+        EXPECT_EQ(form, made.data());
+        EXPECT_EQ(table->NetState(), TVexlDBNetState::dsNetInsert);
+        modal << !nonModal;
+        return 1;
+    };
+    QWidget allign;
+    EXPECT_EQ(info->AddOneRecord(3, &allign, false, nullptr), 31);
+    EXPECT_EQ(placedBy, &allign);
+    EXPECT_EQ(module->Tag, 3);
+    EXPECT_TRUE(made.isNull());
+    EXPECT_FALSE(table->Active());
+
+    EXPECT_EQ(info->AddOneRecord(4, nullptr, true, nullptr), 0);
+    EXPECT_EQ(placedBy, nullptr);
+    EXPECT_FALSE(made.isNull());
+    EXPECT_TRUE(table->Active());
+    EXPECT_EQ(modal, QList<bool>({true, false}));
+    EXPECT_TRUE(shown.isEmpty());
+    delete made.data();
 }
 
 TEST_F(ViewsTest, EditOneRecordFindsTheCodeBindsTheFormAndClosesAfterAModalEdit)
@@ -400,8 +446,8 @@ TEST_F(ViewsTest, EditOneRecordFindsTheCodeBindsTheFormAndClosesAfterAModalEdit)
     describeDocumentProcs(); // the document table's open reads the document through them
     TVexlDBSQLTable *view = info->GetView(1);
     QPointer<QWidget> made;
-    info->EditClass = [&made](QWidget *owner) -> QWidget * {
-        made = new QWidget(owner);
+    info->EditClass = [&made](QObject *owner) -> QObject * {
+        made = new QWidget(qobject_cast<QWidget *>(owner));
         return made.data();
     };
     int boundIdent = 0, shows = 0;
@@ -409,13 +455,13 @@ TEST_F(ViewsTest, EditOneRecordFindsTheCodeBindsTheFormAndClosesAfterAModalEdit)
     TVexlDBTable *boundTable = nullptr;
     QString logName;
     bool modal = false;
-    ViewEditFormOps.Bind = [&](QWidget *, TVexlDBTable *t, int ident, QObject *stub, QObject *) {
+    ViewEditFormOps.Bind = [&](QObject *, TVexlDBTable *t, int ident, QObject *stub, QObject *) {
         boundTable = t;
         boundIdent = ident;
         boundStub = stub;
     };
-    ViewEditFormOps.Prepare = [&](QWidget *, const QString &name) { logName = name; };
-    ViewEditFormOps.Show = [&](QWidget *form, bool nonModal) {
+    ViewEditFormOps.Prepare = [&](QObject *, const QString &name) { logName = name; };
+    ViewEditFormOps.Show = [&](QObject *form, bool nonModal) {
         ++shows;
         modal = !nonModal;
         EXPECT_EQ(form, made.data());
@@ -767,9 +813,9 @@ TEST_F(ViewsTest, ShowSearchHandsTheFormItsStartAndHelp)
     info->Height = 300;
     std::unique_ptr<TVexlDBSQLTable> v(info->GetView(1));
     TVexlDBDataViewProps *props = DataViewPropsOf(v.get());
-    QWidget *customised = nullptr;
+    QObject *customised = nullptr;
     int after = 0;
-    props->OnCustomizeSearchGridProps = [&](QWidget *grid, TVexlDataSet *ds) {
+    props->OnCustomizeSearchGridProps = [&](QObject *grid, TVexlDataSet *ds) {
         customised = grid;
         EXPECT_EQ(ds, v.get());
     };
@@ -859,10 +905,10 @@ TEST_F(ViewsTest, SearchFormsByNameAndRefusedRights)
     } catch (const VexlException &e) {
         EXPECT_EQ(e.message(), "Class TFrmCautaFacturi not found");
     }
-    RegisterSearchFormClass("TFRMCAUTAFACTURI", [](QWidget *o) -> QWidget * { return new QWidget(o); });
+    RegisterSearchFormClass("TFRMCAUTAFACTURI", [](QObject *o) -> QObject * { return new QWidget(qobject_cast<QWidget *>(o)); });
     EXPECT_EQ(props->ShowSearch(key, nullptr, -1, -1, -1), 0); // any other form is only shown
     ASSERT_TRUE(props->SearchForm());
-    EXPECT_TRUE(props->SearchForm()->isVisible());
+    EXPECT_TRUE(qobject_cast<QWidget *>(props->SearchForm())->isVisible());
     delete props->SearchForm();
     UnregisterSearchFormClass("TFrmCautaFacturi");
 

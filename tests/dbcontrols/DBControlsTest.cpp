@@ -59,7 +59,7 @@ protected:
             lastType = type;
             return int(hasBtn(buttons, mbYes) ? mrYes : mrOk);
         });
-        EditRefusedHook = [this](TVexlField *, QWidget *, const QString &m) { refusals << m; };
+        EditRefusedHook = [this](TVexlField *, QObject *, const QString &m) { refusals << m; };
         WorkMonth = 3;
         WorkYear = 2024;
     }

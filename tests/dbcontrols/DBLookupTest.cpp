@@ -64,7 +64,7 @@ public:
     QChar SearchStart() const override { return Start; }
     int HelpContext() const override { return 1; }
     void SetHelpContext(int) override {}
-    int ShowForm(QWidget *, int, int) override
+    int ShowForm(QObject *, int, int) override
     {
         ++Shown;
         if (MoveTo)
@@ -250,7 +250,7 @@ TEST_F(DBLookupTest, TypedDigitStartsTheSearch)
 TEST_F(DBLookupTest, NoSearchWhenTheRecordCannotEditOrTheDesignerIsOpen)
 {
     QStringList refusals;
-    EditRefusedHook = [&](TVexlField *, QWidget *, const QString &m) { refusals << m; };
+    EditRefusedHook = [&](TVexlField *, QObject *, const QString &m) { refusals << m; };
     record->BeforeEdit = [](TVexlDataSet *) { throw VexlException("Documentul este blocat"); };
     lookup->Click();
     EXPECT_EQ(search->Shown, 0);

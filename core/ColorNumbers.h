@@ -1,8 +1,8 @@
 #pragma once
 // Colours as the framework stores them: 32-bit 0x00BBGGRR integers (red in the low byte);
 // a high byte 0xFF marks a system colour whose index is the low byte.
-#include <QColor>
 #include <QString>
+#include <QStringList>
 
 using TColor = qint32;
 
@@ -52,22 +52,13 @@ TColor TextToColor(const QString &s);
 
 // A system colour resolved to its current value; fixed colours pass unchanged (none and default too).
 TColor ColorToRGB(TColor color);
-// For painting.
-QColor ToQColor(TColor color);
-TColor FromQColor(const QColor &color);
 
 TColor LightenColor(TColor color, int divisor);
 TColor DarkenColor(TColor color, int divisor);
 void ColorToHSL(TColor color, double &h, double &s, double &l);
 TColor ContrastTextColor(TColor color);
-// The colour dialog with the custom colours of "MyColors.dat" beside the program.
-TColor ExecuteColorDialog(TColor color);
 // The custom-colour list of the colour dialog, one "ColorX=BBGGRR" line per colour, as in MyColors.dat.
 QStringList LoadCustomColors(const QString &path);
 bool SaveCustomColors(const QString &path, const QStringList &lines);
 // Gives through the theme hook a title-bar colour; returns it unchanged.
 inline TColor MapThemeColor(TColor color) { return color; }
-
-class QWidget;
-// Makes the panel(s) that hold a button take their parent's colour.
-void SetButtonPanelsParentColor(QWidget *button);

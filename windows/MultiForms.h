@@ -3,7 +3,10 @@
 // each on a connection of its own, one current at a time. Selecting a document switches the whole
 // framework to it (MainConnection, the module's current instance, the record id on the server).
 // The slots' panels and buttons are made by the search form; the list only holds and colours them.
+#include "VexlDBModule.h"
+
 #include <QAbstractButton>
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -14,6 +17,9 @@
 class TVexlSQLConnection;
 class TVexlDBModule;
 class TMultiFormsObj;
+
+// Background colours of the open documents, by slot number modulo 8.
+extern const std::array<QColor, 8> DocumentColors;
 
 class TMultiFormsItem : public QObject {
     Q_OBJECT

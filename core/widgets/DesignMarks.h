@@ -1,7 +1,9 @@
 #pragma once
 // Marks that the run-time designer puts on controls: a "!" marker on controls hidden at run time and
 // eight red grips around the selected control. The designable controls own the holders and call these
-// from their Invisible and Selectat setters. Also the designer's small prompts and hooks.
+// from their Invisible and Selectat setters. Also the designer's small property helpers.
+#include "Desktop.h" // the busy text and the cursors, which the base now declares
+#include "Globals.h"
 #include "VexlColors.h"
 #include "VexlException.h"
 
@@ -37,22 +39,6 @@ void ClearSelectionGrips(TVexlSelectionGrips &grips);
 // Top-left corner of grip i (0..7) around a control's rectangle.
 QPoint SelectionGripPos(const QRect &controlRect, int index);
 
-// A silent abort of the current operation: the global handler shows nothing for it.
-class EAbort : public VexlException {
-public:
-    EAbort() : VexlException(QStringLiteral("Operation aborted")) {}
-};
-// The plain message box, then a silent abort.
-[[noreturn]] void ShowMessageAndAbort(const QString &text);
-
-// Kept for callers that announce long preparations; nothing shows them in this program.
-void ShowBusyText(const QString &text);
-void HideBusyText();
-void SetWaitCursor();
-void SetDefaultCursor();
-// Gives back the cursor that was there before the last SetWaitCursor.
-void RestoreCursor();
-
 // Sets the object property of that name to the connection. True when set or when there is no such
 // property; False when the property refuses the value.
 bool SetConnectionProp(QObject *component, const QString &propName, QObject *connection);
@@ -60,9 +46,6 @@ bool SetConnectionProp(QObject *component, const QString &propName, QObject *con
 QString GetPropText(const QObject *object, const QString &propName);
 // The property's description, or an invalid one.
 QMetaProperty FindPropInfo(const QObject *object, const QString &propName);
-
-// Hides the wait clock; nothing in this program shows one, so it does nothing.
-void HideClock();
 
 // Diagnostics hooks of traced routines; all empty and no debugger is attached.
 class TVexlDebugger {

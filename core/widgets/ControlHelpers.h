@@ -1,6 +1,9 @@
 #pragma once
 // Small helpers that controls and forms share: the run-time resize hit test, menu numbering,
-// menus popped up under a control, scaled pixel sizes, the button list of a form, unique names.
+// menus popped up under a control, the cell text painter of grids, scaled pixel sizes, the button
+// list of a form, unique names.
+#include "GlobalComponents.h"
+
 #include <QFont>
 #include <QPointer>
 #include <QRect>
@@ -35,6 +38,12 @@ void SetTouchMenuHook(TouchMenuHook hook);
 
 // Draws Text in Rect with the flags; returns the height of the text drawn.
 int DrawTextRect(QPainter *painter, const QString &text, QRect &rect, int flags);
+// Cell painting of grids through one shared off-screen bitmap.
+void AcquireCellBitmap();
+void ReleaseCellBitmap();
+bool CellBitmapExists();
+void DrawCellText(QPainter &painter, const QRect &rect, int dx, int dy, const QString &text, Qt::Alignment alignment,
+                  bool masked);
 
 extern bool LargeFontMode;
 extern int LargeFontSize;
@@ -56,12 +65,6 @@ bool EditControlTranslation(QObject *control);
 extern int ScaledPixel[51];
 // Scales the table by a factor (the main window's screen set-up); 1.0 restores it.
 void SetScaledPixels(double factor);
-
-// Global components: forms and modules registered with the application.
-void RegisterGlobalComponent(QObject *component);
-void UnregisterGlobalComponent(QObject *component);
-// Base when no global component has that name; else Base_1, Base_2, ... the first that is free.
-QString UniqueGlobalComponentName(const QString &base);
 
 // The buttons of a form with their Enabled flags, saved and restored together.
 class TVexlButtonList {

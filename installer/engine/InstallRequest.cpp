@@ -1,5 +1,6 @@
 #include "InstallRequest.h"
 
+#include "Desktop.h"
 #include "Globals.h"
 #include "InstallerNames.h"
 #include "LoaderHelpers.h"
@@ -16,7 +17,6 @@
 
 #include <QFile>
 #include <exception>
-#include <QGuiApplication>
 
 namespace {
 // "GRANT " + role padded to 21 + "TO " + grantee + ";"
@@ -80,9 +80,7 @@ void TInstallRequest::Run()
         {
             CloseProgress();
             ui->SetMainWindowEnabled(true);
-            if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-                while (QGuiApplication::overrideCursor())
-                    QGuiApplication::restoreOverrideCursor();
+            SetDefaultCursor();
         }
     } cleanup{m_ui};
 

@@ -2,7 +2,6 @@
 
 #include "Globals.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMetaProperty>
 #include <QVariant>
@@ -111,33 +110,6 @@ void ClearSelectionGrips(TVexlSelectionGrips &grips)
         g = nullptr;
 }
 
-void ShowMessageAndAbort(const QString &text)
-{
-    ShowPlainMessage(text);
-    throw EAbort();
-}
-
-void ShowBusyText(const QString &) {}
-void HideBusyText() {}
-
-void SetWaitCursor()
-{
-    if (GuiApplication)
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-void RestoreCursor()
-{
-    if (QGuiApplication::overrideCursor())
-        QGuiApplication::restoreOverrideCursor();
-}
-
-void SetDefaultCursor()
-{
-    while (QGuiApplication::overrideCursor())
-        QGuiApplication::restoreOverrideCursor();
-}
-
 QMetaProperty FindPropInfo(const QObject *object, const QString &propName)
 {
     if (!object)
@@ -165,7 +137,5 @@ QString GetPropText(const QObject *object, const QString &propName)
         return QString::fromLatin1(p.enumerator().valueToKey(v.toInt()));
     return v.toString();
 }
-
-void HideClock() {}
 
 TVexlDebugger *GetDebugger() { return nullptr; }

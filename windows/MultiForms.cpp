@@ -9,6 +9,9 @@
 #include "VexlSqlConnection.h"
 
 TMultiFormsHooks MultiFormsHooks;
+const std::array<QColor, 8> DocumentColors = {QColor(129, 153, 211), QColor(84, 151, 184),  QColor(112, 159, 175),
+                                              QColor(123, 119, 164), QColor(188, 118, 129), QColor(114, 175, 135),
+                                              QColor(199, 193, 157), QColor(119, 196, 174)};
 
 namespace {
 const QString ModuleMark = QStringLiteral("  ***Module: ");

@@ -5,10 +5,13 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QApplication>
 #include <QMenu>
+#include <QMutex>
 #include <QPainter>
+#include <QPixmap>
 #include <QWidget>
+
+#include <memory>
 
 int ResizeHitTestAt(const QRect &rect, const QPoint &p)
 {
@@ -66,11 +69,6 @@ void NumberMenuCaptions(QMenu *menu)
 
 namespace {
 TouchMenuHook g_touchMenu = nullptr;
-QVector<QPointer<QObject>> &globalComponents()
-{
-    static QVector<QPointer<QObject>> list;
-    return list;
-}
 } // namespace
 
 void SetTouchMenuHook(TouchMenuHook hook)
@@ -156,38 +154,6 @@ void SetScaledPixels(double factor)
         ScaledPixel[i] = qMax(1, qRound(i * factor));
 }
 
-void RegisterGlobalComponent(QObject *component)
-{
-    if (component && !globalComponents().contains(component))
-        globalComponents().append(component);
-}
-
-void UnregisterGlobalComponent(QObject *component)
-{
-    globalComponents().removeAll(component);
-}
-
-QString UniqueGlobalComponentName(const QString &base)
-{
-    auto taken = [](const QString &name) {
-        for (const QPointer<QObject> &c : globalComponents())
-            if (c && c->objectName().compare(name, Qt::CaseInsensitive) == 0)
-                return true;
-        if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-            for (const QWidget *w : QApplication::topLevelWidgets())
-                if (w->objectName().compare(name, Qt::CaseInsensitive) == 0)
-                    return true;
-        return false;
-    };
-    if (!taken(base))
-        return base;
-    for (int i = 1;; ++i) {
-        const QString name = base + QLatin1Char('_') + QString::number(i);
-        if (!taken(name))
-            return name;
-    }
-}
-
 void TVexlButtonList::Add(QAbstractButton *button, bool enabled)
 {
     if (m_items.size() >= MaxEntries)
@@ -219,4 +185,55 @@ void TVexlButtonList::SetEnabled(int index, bool value)
 {
     if (index >= 0 && index < m_items.size())
         m_items[index].enabled = value;
+}
+
+// ---------------------------------------------------------------- cell painting
+
+namespace {
+int bitmapUsers = 0;
+std::unique_ptr<QPixmap> cellBitmap;
+QMutex cellLock;
+} // namespace
+
+void AcquireCellBitmap()
+{
+    if (bitmapUsers++ == 0)
+        cellBitmap = std::make_unique<QPixmap>(64, 16);
+}
+
+void ReleaseCellBitmap()
+{
+    if (bitmapUsers > 0 && --bitmapUsers == 0)
+        cellBitmap.reset();
+}
+
+bool CellBitmapExists()
+{
+    return cellBitmap != nullptr;
+}
+
+void DrawCellText(QPainter &painter, const QRect &rect, int dx, int dy, const QString &text, Qt::Alignment alignment, bool masked)
+{
+    if (rect.isEmpty())
+        return;
+    QMutexLocker l(&cellLock);
+    const bool own = !cellBitmap;
+    if (own)
+        AcquireCellBitmap();
+    if (cellBitmap->width() < rect.width() || cellBitmap->height() < rect.height())
+        *cellBitmap = QPixmap(qMax(cellBitmap->width(), rect.width()), qMax(cellBitmap->height(), rect.height()));
+    cellBitmap->fill(painter.brush().color());
+    {
+        QPainter p(cellBitmap.get());
+        p.setFont(painter.font());
+        p.setPen(painter.pen());
+        Qt::Alignment a = alignment & Qt::AlignHorizontal_Mask;
+        if (painter.layoutDirection() == Qt::RightToLeft)
+            a = a == Qt::AlignLeft ? Qt::AlignRight : (a == Qt::AlignRight ? Qt::AlignLeft : a);
+        const QString shown = masked ? QString(text.size(), QLatin1Char('*')) : text;
+        p.drawText(QRect(dx, dy, rect.width() - 1 - dx, rect.height() - 1 - dy), int(a | Qt::AlignTop | Qt::TextExpandTabs), shown);
+    }
+    painter.drawPixmap(rect.topLeft(), *cellBitmap, QRect(0, 0, rect.width(), rect.height()));
+    if (own)
+        ReleaseCellBitmap();
 }

@@ -1,0 +1,19 @@
+#pragma once
+// What the pieces of the data set share among themselves (formats, row store, fields, links and
+// sources, the data set); nothing outside data/ includes it.
+#include "DataSet.h"
+
+namespace VexlDataSetParts {
+// What a data source passes on to its links.
+enum SourceEvent { evActive, evDataSet, evScrolled, evRecord, evEditing, evLayout, evUpdateData };
+
+inline bool isTextType(TFieldType t)
+{
+    return t == TFieldType::String || t == TFieldType::Memo;
+}
+
+// A date format in the original's letters ("dd/mm/yyyy hh:nn") in the toolkit's.
+QString delphiToQtDateFormat(QString f);
+// A float as the program writes it: up to 15 significant digits, the program's decimal separator.
+QString floatText(double v);
+} // namespace VexlDataSetParts

@@ -1,0 +1,278 @@
+#include "DataSet.h"
+
+#include "DataSetParts.h"
+#include "VexlException.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+const QDate EpochDate(1970, 1, 1);
+
+// Dates and times are kept naive (no time zone): what the server sent is what shows.
+qint64 dateTimeToMs(const QDateTime &dt)
+{
+    return QDateTime(dt.date(), dt.time(), Qt::UTC).toMSecsSinceEpoch();
+}
+QDateTime msToDateTime(qint64 ms)
+{
+    const QDateTime u = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+    return QDateTime(u.date(), u.time());
+}
+} // namespace
+
+TRowStore::TRowStore(const QVector<TFieldDef> &defs) : m_defs(defs)
+{
+    m_cols.resize(size_t(defs.size()));
+    for (int i = 0; i < defs.size(); ++i)
+        m_cols[size_t(i)].kind = kindOf(defs[i].type);
+}
+
+TRowStore::Kind TRowStore::kindOf(TFieldType t)
+{
+    switch (t) {
+    case TFieldType::SmallInt:
+    case TFieldType::Integer:
+    case TFieldType::LargeInt:
+    case TFieldType::Boolean:
+    case TFieldType::Date:
+    case TFieldType::Time:
+    case TFieldType::DateTime:
+        return Kind::Int;
+    case TFieldType::Float:
+        return Kind::Double;
+    default:
+        return Kind::Bytes; // string, memo, blob and exact decimals (kept as their digits)
+    }
+}
+
+void TRowStore::setBit(std::vector<quint64> &bits, int i, bool on)
+{
+    quint64 &w = bits[size_t(i) >> 6];
+    const quint64 m = quint64(1) << (i & 63);
+    w = on ? (w | m) : (w & ~m);
+}
+
+void TRowStore::setDeleted(int row, bool deleted)
+{
+    setBit(m_deleted, row, deleted);
+    ++m_version;
+}
+
+void TRowStore::reserve(int rows)
+{
+    for (Column &c : m_cols) {
+        switch (c.kind) {
+        case Kind::Int: c.ints.reserve(size_t(rows)); break;
+        case Kind::Double: c.dbls.reserve(size_t(rows)); break;
+        case Kind::Bytes:
+            c.offs.reserve(size_t(rows));
+            c.lens.reserve(size_t(rows));
+            break;
+        }
+        c.nulls.reserve(size_t(rows / 64 + 1));
+    }
+    m_deleted.reserve(size_t(rows / 64 + 1));
+}
+
+int TRowStore::appendRow()
+{
+    const int row = m_rows++;
+    const bool newWord = (row & 63) == 0;
+    for (Column &c : m_cols) {
+        switch (c.kind) {
+        case Kind::Int: c.ints.push_back(0); break;
+        case Kind::Double: c.dbls.push_back(0); break;
+        case Kind::Bytes:
+            c.offs.push_back(0);
+            c.lens.push_back(0);
+            break;
+        }
+        if (newWord)
+            c.nulls.push_back(~quint64(0));
+        else
+            setBit(c.nulls, row, true);
+    }
+    if (newWord)
+        m_deleted.push_back(0);
+    ++m_version;
+    return row;
+}
+
+void TRowStore::setNull(int row, int col)
+{
+    setBit(m_cols[size_t(col)].nulls, row, true);
+}
+
+void TRowStore::setInt(int row, int col, qint64 v)
+{
+    Column &c = m_cols[size_t(col)];
+    c.ints[size_t(row)] = v;
+    setBit(c.nulls, row, false);
+}
+
+void TRowStore::setDouble(int row, int col, double v)
+{
+    Column &c = m_cols[size_t(col)];
+    c.dbls[size_t(row)] = v;
+    setBit(c.nulls, row, false);
+}
+
+void TRowStore::setText(int row, int col, const char *utf8, int len)
+{
+    Column &c = m_cols[size_t(col)];
+    if (c.arena.size() + size_t(len) > 0xFFFFFFFFu)
+        throw VexlException(QStringLiteral("Prea multe date pentru o coloana a setului de date"));
+    c.offs[size_t(row)] = quint32(c.arena.size());
+    c.lens[size_t(row)] = quint32(len);
+    c.arena.insert(c.arena.end(), utf8, utf8 + len);
+    setBit(c.nulls, row, false);
+}
+
+QByteArray TRowStore::bytesAt(int row, int col) const
+{
+    const Column &c = m_cols[size_t(col)];
+    return QByteArray(c.arena.data() + c.offs[size_t(row)], int(c.lens[size_t(row)]));
+}
+
+QString TRowStore::textAt(int row, int col) const
+{
+    const Column &c = m_cols[size_t(col)];
+    return QString::fromUtf8(c.arena.data() + c.offs[size_t(row)], qsizetype(c.lens[size_t(row)]));
+}
+
+QVariant TRowStore::value(int row, int col) const
+{
+    if (isNull(row, col))
+        return QVariant();
+    const Column &c = m_cols[size_t(col)];
+    switch (m_defs[col].type) {
+    case TFieldType::SmallInt:
+    case TFieldType::Integer: return int(c.ints[size_t(row)]);
+    case TFieldType::LargeInt: return qlonglong(c.ints[size_t(row)]);
+    case TFieldType::Boolean: return c.ints[size_t(row)] != 0;
+    case TFieldType::Date: return EpochDate.addDays(c.ints[size_t(row)]);
+    case TFieldType::Time: return QTime::fromMSecsSinceStartOfDay(int(c.ints[size_t(row)]));
+    case TFieldType::DateTime: return msToDateTime(c.ints[size_t(row)]);
+    case TFieldType::Float: return c.dbls[size_t(row)];
+    case TFieldType::Blob: return bytesAt(row, col);
+    default: return textAt(row, col);
+    }
+}
+
+void TRowStore::setValue(int row, int col, const QVariant &v)
+{
+    if (!v.isValid() || v.isNull()) {
+        setNull(row, col);
+        return;
+    }
+    const TFieldDef &d = m_defs[col];
+    bool ok = true;
+    switch (d.type) {
+    case TFieldType::SmallInt: {
+        const qint64 x = v.toLongLong(&ok);
+        if (ok && (x < -32768 || x > 32767))
+            ok = false;
+        if (ok)
+            setInt(row, col, x);
+        break;
+    }
+    case TFieldType::Integer: {
+        const qint64 x = v.toLongLong(&ok);
+        if (ok && (x < INT_MIN || x > INT_MAX))
+            ok = false;
+        if (ok)
+            setInt(row, col, x);
+        break;
+    }
+    case TFieldType::LargeInt: {
+        const qint64 x = v.toLongLong(&ok);
+        if (ok)
+            setInt(row, col, x);
+        break;
+    }
+    case TFieldType::Boolean: setInt(row, col, v.toBool() ? 1 : 0); break;
+    case TFieldType::Date: {
+        const QDate dt = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+        ok = dt.isValid();
+        if (ok)
+            setInt(row, col, EpochDate.daysTo(dt));
+        break;
+    }
+    case TFieldType::Time: {
+        const QTime t = v.typeId() == QMetaType::QDateTime ? v.toDateTime().time() : v.toTime();
+        ok = t.isValid();
+        if (ok)
+            setInt(row, col, t.msecsSinceStartOfDay());
+        break;
+    }
+    case TFieldType::DateTime: {
+        QDateTime dt = v.toDateTime();
+        if (v.typeId() == QMetaType::QDate)
+            dt = QDateTime(v.toDate(), QTime(0, 0));
+        ok = dt.isValid();
+        if (ok)
+            setInt(row, col, dateTimeToMs(dt));
+        break;
+    }
+    case TFieldType::Float: {
+        const double x = v.toDouble(&ok);
+        if (ok)
+            setDouble(row, col, x);
+        break;
+    }
+    case TFieldType::Decimal: {
+        // Exact digits: kept as the canonical text, checked as a number.
+        QString s = v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'f', d.scale > 0 ? d.scale : 6)
+                                                    : v.toString().trimmed();
+        s.toDouble(&ok);
+        if (ok) {
+            const QByteArray b = s.toLatin1();
+            setText(row, col, b.constData(), int(b.size()));
+        }
+        break;
+    }
+    case TFieldType::Blob: {
+        const QByteArray b = v.toByteArray();
+        setText(row, col, b.constData(), int(b.size()));
+        break;
+    }
+    default: {
+        const QByteArray b = v.toString().toUtf8();
+        setText(row, col, b.constData(), int(b.size()));
+        break;
+    }
+    }
+    if (!ok)
+        throw EConvertError(QStringLiteral("Valoare invalida pentru campul %1").arg(d.name));
+}
+
+qint64 TRowStore::memoryUsed() const
+{
+    qint64 total = qint64(m_deleted.capacity() * sizeof(quint64));
+    for (const Column &c : m_cols)
+        total += qint64(c.ints.capacity() * sizeof(qint64) + c.dbls.capacity() * sizeof(double) +
+                        c.offs.capacity() * sizeof(quint32) + c.lens.capacity() * sizeof(quint32) + c.arena.capacity() +
+                        c.nulls.capacity() * sizeof(quint64));
+    return total;
+}
+
+std::shared_ptr<TRowStore> RowStoreFromTable(const TableFileData &data)
+{
+    QVector<TFieldDef> defs;
+    for (const TableFileField &f : data.fields) {
+        TFieldDef d;
+        d.name = f.name;
+        d.type = f.type;
+        d.size = f.size;
+        defs << d;
+    }
+    auto store = std::make_shared<TRowStore>(defs);
+    store->reserve(int(data.rows.size()));
+    for (const QVariantList &r : data.rows) {
+        const int row = store->appendRow();
+        for (int c = 0; c < defs.size() && c < r.size(); ++c)
+            store->setValue(row, c, r[c]);
+    }
+    return store;
+}
