@@ -233,25 +233,6 @@ TGraphicClass FindGraphicClass(const QByteArray &buffer)
     return kinds.value(QMimeDatabase().mimeTypeForData(buffer).name(), TGraphicClass::None);
 }
 
-bool GraphicFromBlob(const QByteArray &blob, QImage &graphic)
-{
-    graphic = QImage();
-    if (blob.isEmpty())
-        return false;
-    const char *format = nullptr;
-    switch (FindGraphicClass(blob)) {
-    case TGraphicClass::Tiff: format = "TIFF"; break;
-    case TGraphicClass::Bitmap: format = "BMP"; break;
-    case TGraphicClass::Jpeg: format = "JPG"; break;
-    case TGraphicClass::Png: format = "PNG"; break;
-    case TGraphicClass::Gif: format = "GIF"; break;
-    case TGraphicClass::Icon: format = "ICO"; break;
-    case TGraphicClass::Metafile:
-    case TGraphicClass::None: return false;
-    }
-    return graphic.loadFromData(blob, format);
-}
-
 quintptr PickMainWindow(const QVector<TTopWindowInfo> &windows, qint64 processId)
 {
     for (const TTopWindowInfo &w : windows)

@@ -2,7 +2,6 @@
 // Opening files, programs and web addresses by their kind; the program picked for a document kind
 // is remembered in Defaults.Ini. Programs are started directly, never through a shell.
 #include <QByteArray>
-#include <QImage>
 #include <QString>
 #include <QVector>
 #include <functional>
@@ -51,9 +50,6 @@ enum class TGraphicClass { None, Tiff, Bitmap, Jpeg, Png, Metafile, Gif, Icon };
 // The picture kind of a buffer by its first bytes (the MIME database's signatures; Metafile for both
 // EMF and WMF); None below 44 bytes.
 TGraphicClass FindGraphicClass(const QByteArray &buffer);
-// The picture held in a field's bytes, of the kind its first bytes tell; false (and a null picture)
-// when the field is empty, the kind is unknown or the picture cannot be read (metafiles cannot).
-bool GraphicFromBlob(const QByteArray &blob, QImage &graphic);
 
 // What runs where the desktop would act: tests and headless runs replace them.
 struct TOpenHooks {

@@ -168,9 +168,9 @@ TVexlForm::~TVexlForm()
     // The rights status labels of the main window no longer speak of this form's options.
     try {
         if (RightsModuleLabel)
-            RightsModuleLabel->setText(QString());
+            RightsModuleLabel->setProperty("text", QString());
         if (RightsOptionLabel)
-            RightsOptionLabel->setText(QStringLiteral("Optiuni pe module"));
+            RightsOptionLabel->setProperty("text", QStringLiteral("Optiuni pe module"));
     } catch (...) {
     }
     if (SComp && SComp->parent() != this)

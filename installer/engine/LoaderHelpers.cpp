@@ -1,6 +1,5 @@
 #include "LoaderHelpers.h"
 
-#include "DesignMarks.h"
 #include "Driver.h"
 #include "Globals.h"
 #include "MessageDialog.h"

@@ -1,5 +1,6 @@
 #include "AskFileName.h"
 #include "Globals.h"
+#include "GraphicFromBlob.h"
 #include "MessageDialog.h"
 #include "OpenFiles.h"
 #include "SettingsFiles.h"

@@ -3,7 +3,7 @@
 // the designer's test of one row and the rows of a configured query.
 #include "DocTestSupport.h"
 
-#include "DesignMarks.h"
+#include "VexlException.h"
 #include "LocalSql.h"
 
 class DocValidationTest : public DocumentFixture {};

@@ -2,7 +2,6 @@
 // and the data connection bound to a module's view.
 #include "DocTestSupport.h"
 
-#include "DesignMarks.h"
 #include "MultiForms.h"
 #include "VexlDBDataConnection.h"
 #include "VexlDBDataView.h"

@@ -4,7 +4,7 @@
 #include "DocTestSupport.h"
 
 #include "DataSources.h"
-#include "DesignMarks.h"
+#include "VexlException.h"
 
 #include <QRandomGenerator>
 

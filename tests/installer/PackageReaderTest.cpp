@@ -1,5 +1,5 @@
+#include "VexlException.h"
 #include "AskFileName.h"
-#include "DesignMarks.h"
 #include "Globals.h"
 #include "FileUtils.h"
 #include "LoaderHelpers.h"
