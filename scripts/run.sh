@@ -34,7 +34,7 @@ fi
 cp "$BUILD/packages/PGService.zip" "$APP/PGService.zip"
 
 echo "Login: user postgres, password $VX_TEST_PGPASSWORD (a throwaway server on $VX_TEST_PGHOST:$VX_TEST_PGPORT)."
-echo "A second Start on the same server is refused; remove $CLUSTER to begin again."
+echo "A second Start on the same server is refused; the server is thrown away when the installer closes, so the next run begins afresh."
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   # No screen here: run on a virtual one.
   xvfb-run -a "$APP/vxinstaller" "$@"
