@@ -1,20 +1,13 @@
 // The database layer against the throwaway PostgreSQL server. A missing server is a failure.
 #include "DbTestSupport.h"
 #include "PgDriver.h"
+#include "TestServer.h"
 #include "VexlDBSQLTable.h"
 #include "VexlDBStoredProc.h"
 #include "VexlGlobalException.h"
 
 #include <QCoreApplication>
-#include <QRandomGenerator>
 #include <QTimer>
-
-namespace {
-QString env(const char *name)
-{
-    return qEnvironmentVariable(name);
-}
-} // namespace
 
 class PgTest : public RecordingTest {
 protected:
@@ -23,11 +16,8 @@ protected:
         RecordingTest::SetUp();
         TVexlSQLConnection::SetDriverFactory(savedFactory); // the real drivers
         PostgresMode = true;
-        ASSERT_FALSE(env("VX_TEST_PGPORT").isEmpty()) << "VX_TEST_PG* not set: start the test server first";
-        // A database of its own: the tests run in parallel with each other and with other libraries' tests.
-        server = fresh();
-        database = QStringLiteral("vxdata_%1").arg(QRandomGenerator::global()->generate64(), 0, 16);
-        server->ExecuteDirect("CREATE DATABASE " + database, true);
+        ASSERT_TRUE(TestServerIsSet());
+        db = std::make_unique<TestDatabase>(QStringLiteral("vxdata"));
         admin = fresh();
         admin->ExecuteDirect(
             "DROP SCHEMA IF EXISTS firma1 CASCADE; DROP SCHEMA IF EXISTS vaduvidur CASCADE;"
@@ -57,31 +47,17 @@ protected:
         admin.reset();
         if (ConnectionPool)
             ConnectionPool->Emptylist();
-        if (server && !database.isEmpty())
-            server->ExecuteDirect("DROP DATABASE IF EXISTS " + database + " WITH (FORCE)", true);
-        server.reset();
+        db.reset();
         RecordingTest::TearDown();
     }
-    std::unique_ptr<TVexlSQLConnection> fresh(const QString &adminSchema = QString())
-    {
-        auto c = std::make_unique<TVexlSQLConnection>();
-        c->Params.SetValue("Server", env("VX_TEST_PGHOST"));
-        c->Params.SetValue("Port", env("VX_TEST_PGPORT"));
-        c->Params.SetValue("DataBase", database.isEmpty() ? env("VX_TEST_PGDATABASE") : database);
-        c->Params.SetValue("User_Name", env("VX_TEST_PGUSER"));
-        c->Params.SetValue("Password", env("VX_TEST_PGPASSWORD"));
-        c->Params.SetValue("ApplicationName", "vx_data_pg_tests");
-        c->Admin = adminSchema;
-        c->SetConnected(true);
-        return c;
-    }
+    std::unique_ptr<TVexlSQLConnection> fresh(const QString &adminSchema = QString()) { return db->connect(adminSchema); }
     QString scalar(TVexlSQLConnection &c, const QString &sql)
     {
         auto rows = c.OpenSQL(sql);
         return rows->rowCount() && !rows->isNull(0, 0) ? rows->value(0, 0).toString() : QString();
     }
-    std::unique_ptr<TVexlSQLConnection> server, admin;
-    QString database;
+    std::unique_ptr<TestDatabase> db;
+    std::unique_ptr<TVexlSQLConnection> admin;
 };
 
 TEST_F(PgTest, ConnectRunsTheSessionSetUpAndLoadsTheFirm)

@@ -5,15 +5,7 @@
 
 #include "DataSources.h"
 #include "DesignMarks.h"
-
-#include <QRandomGenerator>
-
-namespace {
-QString env(const char *name)
-{
-    return qEnvironmentVariable(name);
-}
-} // namespace
+#include "TestServer.h"
 
 class PgDocumentsTest : public DocumentFixture {
 protected:
@@ -22,11 +14,9 @@ protected:
         DocumentFixture::SetUp();
         TVexlSQLConnection::SetDriverFactory(savedFactory);
         PostgresMode = true;
-        ASSERT_FALSE(env("VX_TEST_PGPORT").isEmpty()) << "VX_TEST_PG* not set: start the test server first";
-        server = fresh();
-        database = QStringLiteral("vxdoc_%1").arg(QRandomGenerator::global()->generate64(), 0, 16);
-        server->ExecuteDirect("CREATE DATABASE " + database, true);
-        conn = fresh();
+        ASSERT_TRUE(TestServerIsSet());
+        db = std::make_unique<TestDatabase>(QStringLiteral("vxdoc"));
+        conn = db->connect();
         MainConnection = conn.get();
         conn->ExecuteDirect(
             "CREATE TABLE tmp_doc (cod int, nr varchar(10), den varchar(60), val float8, data timestamp, nota varchar(60));"
@@ -59,30 +49,15 @@ protected:
         master.reset();
         cfg.reset();
         conn.reset();
-        if (server && !database.isEmpty())
-            server->ExecuteDirect("DROP DATABASE IF EXISTS " + database + " WITH (FORCE)", true);
-        server.reset();
+        db.reset();
         DocumentFixture::TearDown();
-    }
-    std::unique_ptr<TVexlSQLConnection> fresh()
-    {
-        auto c = std::make_unique<TVexlSQLConnection>();
-        c->Params.SetValue("Server", env("VX_TEST_PGHOST"));
-        c->Params.SetValue("Port", env("VX_TEST_PGPORT"));
-        c->Params.SetValue("DataBase", database.isEmpty() ? env("VX_TEST_PGDATABASE") : database);
-        c->Params.SetValue("User_Name", env("VX_TEST_PGUSER"));
-        c->Params.SetValue("Password", env("VX_TEST_PGPASSWORD"));
-        c->Params.SetValue("ApplicationName", "vx_documents_pg_tests");
-        c->SetConnected(true);
-        return c;
     }
     QString scalar(const QString &sql)
     {
         auto rows = conn->OpenSQL(sql);
         return rows->rowCount() && !rows->isNull(0, 0) ? rows->value(0, 0).toString() : QString();
     }
-    std::unique_ptr<TVexlSQLConnection> server;
-    QString database;
+    std::unique_ptr<TestDatabase> db;
 };
 
 TEST_F(PgDocumentsTest, ServerChecksMatchTheDocumentsValuesOfEveryKind)

@@ -10,6 +10,7 @@
 #include "MessageDialog.h"
 #include "TestFolders.h"
 #include "TestServer.h"
+#include "TestTrace.h"
 #include "Trace.h"
 #include "VexlSqlConnection.h"
 
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QRandomGenerator>
 #include <QTimer>
 
 namespace {
@@ -32,11 +32,10 @@ protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
-        ASSERT_FALSE(env("VX_TEST_PGPORT").isEmpty()) << "VX_TEST_PG* not set: run the tests through scripts/test.sh";
-        m_db = QStringLiteral("vx_gui_%1").arg(QRandomGenerator::global()->bounded(1000000));
-        admin = connect(env("VX_TEST_PGDATABASE"));
+        ASSERT_TRUE(TestServerIsSet());
+        db = std::make_unique<TestDatabase>(QStringLiteral("vx_gui"));
+        m_db = db->name();
         dropRoles();
-        admin->ExecuteDirect(QStringLiteral("CREATE DATABASE ") + m_db, true);
         writeExeFile("DBParams.ini", QStringLiteral("[DB]\r\nPOSTGRES=1\r\n[POSTGRESQL]\r\nDBName=%1\r\nServerName=SERVER_ADDR\r\nSERVER_ADDR=%2:%3\r\n")
                                          .arg(m_db, env("VX_TEST_PGHOST"), env("VX_TEST_PGPORT")).toUtf8());
         writeExeFile("Defaults.Ini", "[INSTALLER]\r\nDefaultAppUserPassword=App#Pass12\r\n");
@@ -47,22 +46,20 @@ protected:
     {
         SetFileDialogHook({});
         UnattendedDialogs = TUnattendedDialogs();
-        if (admin) {
-            admin->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + m_db + QStringLiteral(" WITH (FORCE)"), true);
+        if (db) {
+            db->Drop();
             dropRoles();
         }
-        admin.reset();
-        for (const QString &s : MaskedSecrets())
-            RemoveMaskedSecret(s);
+        db.reset();
+        ForgetMaskedSecrets();
         ProgramFolderTest::TearDown();
     }
-    std::unique_ptr<TVexlSQLConnection> connect(const QString &db) { return ConnectTestServer(db); }
     void dropRoles()
     {
-        admin->ExecuteDirect(QStringLiteral("DROP ROLE IF EXISTS vaduvidur; DROP ROLE IF EXISTS \"VXLAPPUSER\"; DROP ROLE IF EXISTS vexlrole_sys;"), true);
+        db->server().ExecuteDirect(QStringLiteral("DROP ROLE IF EXISTS vaduvidur; DROP ROLE IF EXISTS \"VXLAPPUSER\"; DROP ROLE IF EXISTS vexlrole_sys;"), true);
     }
+    std::unique_ptr<TestDatabase> db;
     QString m_db;
-    std::unique_ptr<TVexlSQLConnection> admin;
 };
 
 TEST_F(InstallerWindowsTest, LoginStartPasswordAndPackageThroughTheWindows)
@@ -114,7 +111,7 @@ TEST_F(InstallerWindowsTest, LoginStartPasswordAndPackageThroughTheWindows)
     InstallerShutDown();
     EXPECT_EQ(code, 0);
     EXPECT_EQ(steps, QStringList({"login", "start", "password", "loaded"}));
-    auto check = connect(m_db);
+    auto check = db->connect();
     auto rows = check->OpenSQL("select count(*) from vaduvidur.firme");
     EXPECT_EQ(rows->value(0, 0).toInt(), 2);
     EXPECT_TRUE(QFileInfo(exePath("Mesaje")).isDir());

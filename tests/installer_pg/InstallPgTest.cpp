@@ -4,6 +4,7 @@
 #include "InstallRequest.h"
 #include "MessageDialog.h"
 #include "TestFolders.h"
+#include "TestMessages.h"
 #include "TextModules.h"
 #include "TestServer.h"
 #include "TestTrace.h"
@@ -11,7 +12,6 @@
 #include "VexlSqlConnection.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 #include <libpq-fe.h>
 
 namespace {
@@ -47,21 +47,19 @@ bool canLogin(const QString &db, const QString &user, const QString &password)
 }
 } // namespace
 
-class InstallPgTest : public ProgramFolderTest {
+class InstallPgTest : public ProgramFolderTest, protected MessageRecorder {
 protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
-        ASSERT_FALSE(env("VX_TEST_PGPORT").isEmpty()) << "VX_TEST_PG* not set: run the tests through scripts/test.sh";
+        ASSERT_TRUE(TestServerIsSet());
         CreateTextModules();
         GuiApplication = true;
         PostgresMode = true;
         SetTraceSink(&trace);
-        m_db = QStringLiteral("vx_install_%1").arg(QRandomGenerator::global()->bounded(1000000));
-        server = connect(env("VX_TEST_PGDATABASE"));
+        db = std::make_unique<TestDatabase>(QStringLiteral("vx_install"));
         dropRoles();
-        server->ExecuteDirect(QStringLiteral("CREATE DATABASE ") + m_db, true);
-        install = connect(m_db);
+        install = db->connect();
 
         writeExeFile("Defaults.Ini", "[INSTALLER]\r\nDefaultAppUserPassword=App#Pass12\r\n");
         QFile::copy(QStringLiteral(VX_PACKAGE_DIR "/PGService.zip"), exePath("PGService.zip"));
@@ -69,37 +67,30 @@ protected:
             offered = setup;
             return exePath("PGService.zip");
         });
-        SetMessageDialogHandler([this](const QString &msg, const QString &, TMsgDlgType type, TMsgDlgButtons buttons,
-                                       TMsgDlgBtn, int, bool) {
-            messages << msg;
-            if (type == mtError)
-                errors << msg;
-            return hasBtn(buttons, mbYes) ? int(mrYes) : int(mrOk);
-        });
+        answerBy = AnswerYesWhenOffered;
+        RecordMessages();
         ui.password = QStringLiteral("Adm1n#Pass99");
     }
     void TearDown() override
     {
         install.reset();
-        if (server) {
-            server->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + m_db + QStringLiteral(" WITH (FORCE)"), true);
+        if (db) {
+            db->Drop();
             dropRoles();
         }
-        server.reset();
-        SetMessageDialogHandler({});
+        db.reset();
+        StopRecordingMessages();
         SetFileDialogHook({});
         SetTraceSink(nullptr);
-        for (const QString &s : MaskedSecrets())
-            RemoveMaskedSecret(s);
+        ForgetMaskedSecrets();
         FreeTextModules();
         GuiApplication = false;
         PostgresMode = false;
         ProgramFolderTest::TearDown();
     }
-    std::unique_ptr<TVexlSQLConnection> connect(const QString &db) { return ConnectTestServer(db); }
     void dropRoles()
     {
-        server->ExecuteDirect(QStringLiteral("DROP ROLE IF EXISTS vaduvidur; DROP ROLE IF EXISTS \"VXLAPPUSER\"; DROP ROLE IF EXISTS vexlrole_sys;"), true);
+        db->server().ExecuteDirect(QStringLiteral("DROP ROLE IF EXISTS vaduvidur; DROP ROLE IF EXISTS \"VXLAPPUSER\"; DROP ROLE IF EXISTS vexlrole_sys;"), true);
     }
     QString scalar(const QString &sql)
     {
@@ -109,9 +100,10 @@ protected:
 
     TraceRecorder trace;
     ScriptedUi ui;
-    QString m_db;
-    std::unique_ptr<TVexlSQLConnection> server, install;
-    QStringList messages, errors;
+    QStringList errors() const { return textsOf(mtError); }
+
+    std::unique_ptr<TestDatabase> db;
+    std::unique_ptr<TVexlSQLConnection> install;
     FileDialogSetup offered;
 };
 
@@ -119,7 +111,7 @@ TEST_F(InstallPgTest, StartCreatesUsersRoleSchemaAndLoadsThePackage)
 {
     TInstallRequest request(install.get(), &ui);
     request.Run();
-    EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join("\n"));
+    EXPECT_TRUE(errors().isEmpty()) << qPrintable(errors().join("\n"));
     ASSERT_TRUE(request.LoadSucceeded) << qPrintable(messages.join("\n"));
     EXPECT_TRUE(ui.enabled);
     EXPECT_EQ(offered.name, "PGService.zip");
@@ -151,9 +143,9 @@ TEST_F(InstallPgTest, StartCreatesUsersRoleSchemaAndLoadsThePackage)
     EXPECT_EQ(scalar("select public.vx_service_version()"), "1,0");
 
     // Both users log in over TCP with their passwords; no clear password was stored on the way.
-    EXPECT_TRUE(canLogin(m_db, "vaduvidur", "Adm1n#Pass99"));
-    EXPECT_TRUE(canLogin(m_db, "VXLAPPUSER", "App#Pass12"));
-    EXPECT_FALSE(canLogin(m_db, "vaduvidur", "wrong"));
+    EXPECT_TRUE(canLogin(db->name(), "vaduvidur", "Adm1n#Pass99"));
+    EXPECT_TRUE(canLogin(db->name(), "VXLAPPUSER", "App#Pass12"));
+    EXPECT_FALSE(canLogin(db->name(), "vaduvidur", "wrong"));
     EXPECT_TRUE(scalar("select rolpassword from pg_authid where rolname = 'vaduvidur'").startsWith("SCRAM-SHA-256$"));
 
     // Every statement is in the trace, no password is.
@@ -167,12 +159,11 @@ TEST_F(InstallPgTest, StartCreatesUsersRoleSchemaAndLoadsThePackage)
     EXPECT_FALSE(all.contains("SCRAM-SHA-256$"));
 
     // A second Start is refused and changes nothing.
-    messages.clear();
-    errors.clear();
+    clearMessages();
     TInstallRequest again(install.get(), &ui);
     again.Run();
     EXPECT_FALSE(again.LoadSucceeded);
-    EXPECT_EQ(errors, QStringList({"Aceasta BD a fost configurata! Foloseste VexlService pentru alte optiuni!"}));
+    EXPECT_EQ(errors(), QStringList({"Aceasta BD a fost configurata! Foloseste VexlService pentru alte optiuni!"}));
     EXPECT_EQ(scalar("select count(*) from vaduvidur.firme"), "2");
 }
 
@@ -181,8 +172,8 @@ TEST_F(InstallPgTest, MissingDefaultAppPasswordStopsBeforeAnythingIsCreated)
     writeExeFile("Defaults.Ini", "[INSTALLER]\r\n");
     TInstallRequest request(install.get(), &ui);
     request.Run();
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].contains("DefaultAppUserPassword"));
+    ASSERT_EQ(errors().size(), 1);
+    EXPECT_TRUE(errors()[0].contains("DefaultAppUserPassword"));
     EXPECT_EQ(ui.asked, 0);
     EXPECT_EQ(scalar("select count(*) from pg_roles where rolname in ('vaduvidur', 'VXLAPPUSER', 'vexlrole_sys')"), "0");
 }
@@ -235,7 +226,7 @@ TEST_F(InstallPgTest, BrokenPackagesAreRefused)
     };
     TInstallRequest request(install.get(), &ui);
     for (Case &c : cases) {
-        messages.clear();
+        clearMessages();
         trace.lines.clear();
         if (c.entries.isEmpty())
             writeExeFile("PGService.zip", "PK but not really an archive");
