@@ -223,8 +223,19 @@ TTreeHolder::TTreeHolder(QWidget *owner) : TVexlDBEditForm(owner)
 
 TTreeHolder::~TTreeHolder()
 {
+    // Panels docked in the main window come back, so that they go with the holder.
+    UnhookTreeHolder();
+    // The tooltip is a window of the owner's and goes with the holder. The holder stops filtering it
+    // first: its label's destruction would otherwise reach eventFilter with the tooltip half destroyed.
+    QFrame *tip = WTXT.data();
+    WTXT = nullptr;
+    if (MsgLabel)
+        MsgLabel->removeEventFilter(this);
     MsgLabel = nullptr;
-    delete WTXT.data();
+    if (tip) {
+        tip->removeEventFilter(this);
+        delete tip;
+    }
 }
 
 QWidget *TTreeHolder::ownerMainWindow() const

@@ -13,9 +13,9 @@ bool WriteZip(const QString &path, const QMap<QString, ZipEntrySpec> &entries)
     if (!z)
         return false;
     for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
-        // libzip copies the buffer when the archive is closed: keep the bytes alive until then.
-        auto *copy = new QByteArray(it.value().content);
-        zip_source_t *src = zip_source_buffer(z, copy->constData(), zip_uint64_t(copy->size()), 0);
+        // libzip reads the buffer only when the archive is closed; the entries outlive zip_close.
+        const QByteArray &bytes = it.value().content;
+        zip_source_t *src = zip_source_buffer(z, bytes.constData(), zip_uint64_t(bytes.size()), 0);
         const zip_int64_t index = zip_file_add(z, it.key().toUtf8().constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
         if (index < 0) {
             zip_source_free(src);

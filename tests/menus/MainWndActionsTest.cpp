@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QDir>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -263,6 +264,27 @@ TEST_F(MainWndActionsTest, SideTreeOpensByItselfOnlyOnWideScreensAndSavesItsStat
     EXPECT_TRUE(QFileInfo::exists(exePath("VXLMenuDate_3.ini")));
     EXPECT_TRUE(ScreenTooSquareForSideTree(1280, 1024));
     EXPECT_FALSE(ScreenTooSquareForSideTree(1920, 1080));
+}
+
+TEST_F(MainWndActionsTest, ASecondOpenReplacesTheSideTreeAndLeavesNoPanelBehind)
+{
+    OptionsObject = new TOptObj();
+    OptionsObject->TipMenuD = 2;
+    TVexlMainWnd::ScreenOverride = QRect(0, 0, 1920, 1080);
+    TestMainWnd w;
+    w.menuButton = new QToolButton(&w);
+    w.InitVariables();
+    w.ApplyDesign(true);
+    ASSERT_NE(w.MenuTreeHolder, nullptr);
+    QPointer<TTreeHolder> first = w.MenuTreeHolder.data();
+    ASSERT_TRUE(w.menuButton->isChecked());
+    w.BMenuClick(); // pressed again while the tree is open
+    EXPECT_TRUE(first.isNull());
+    ASSERT_NE(w.MenuTreeHolder, nullptr);
+    EXPECT_EQ(w.PMenuTree, w.MenuTreeHolder->PMenuTree);
+    // The first tree's panels went with it.
+    for (const char *name : {"PMenuTree", "Split", "PTop", "PTopX"})
+        EXPECT_EQ(w.findChildren<QWidget *>(QLatin1String(name), Qt::FindDirectChildrenOnly).size(), 1) << name;
 }
 
 TEST_F(MainWndActionsTest, BarsTakeTheModuleLook)
