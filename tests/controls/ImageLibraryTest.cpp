@@ -2,6 +2,7 @@
 #include "Globals.h"
 #include "MessageDialog.h"
 #include "TestFolders.h"
+#include "TestMessages.h"
 #include "TextModules.h"
 #include "VexlDesignObj.h"
 #include "VexlImageNames.h"
@@ -14,7 +15,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-class ImageLibraryTest : public ProgramFolderTest {
+class ImageLibraryTest : public ProgramFolderTest, protected MessageRecorder {
 protected:
     void SetUp() override
     {
@@ -23,16 +24,11 @@ protected:
         CreateImageLibrary();
         savedGui = GuiApplication;
         GuiApplication = true;
-        SetMessageDialogHandler([this](const QString &msg, const QString &, TMsgDlgType type, TMsgDlgButtons,
-                                       TMsgDlgBtn, int, bool) {
-            messages << msg;
-            types << type;
-            return int(mrOk);
-        });
+        RecordMessages();
     }
     void TearDown() override
     {
-        SetMessageDialogHandler(nullptr);
+        StopRecordingMessages();
         GuiApplication = savedGui;
         FreeImageLibrary();
         ProgramFolderTest::TearDown();
@@ -43,8 +39,6 @@ protected:
         img.fill(color);
         ASSERT_TRUE(img.save(path, "BMP"));
     }
-    QStringList messages;
-    QVector<TMsgDlgType> types;
     bool savedGui = false;
 };
 } // namespace
@@ -221,7 +215,7 @@ TEST_F(ImageLibraryTest, DesignExecuteReportsAnUnreadablePicture)
     ImageLibrary->DesignExecute(nullptr, faceMain, name, [&](const QString &, const QString &) { return exePath("Bad.bmp"); });
     EXPECT_EQ(name, "?");
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(types[0], mtError);
+    EXPECT_EQ(shown[0].type, mtError);
     EXPECT_TRUE(messages[0].startsWith("Nu pot incarca # "));
     EXPECT_TRUE(messages[0].contains("Bad.bmp"));
     EXPECT_EQ(*ImageLibrary->FacesImg()->FacesGetImage(faceMain), before);

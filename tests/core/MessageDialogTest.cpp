@@ -1,24 +1,10 @@
 #include "Globals.h"
 #include "MessageDialog.h"
+#include "TestTrace.h"
 #include "TextModules.h"
-#include "Trace.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
-
-namespace {
-struct RecordingSink : ITraceSink {
-    bool active = true;
-    bool quiet = false;
-    QStringList lines;
-    bool Active() const override { return active; }
-    bool Quiet() const override { return quiet; }
-    void Line(const QString &t, bool) override { lines << t; }
-    void Sql(const QString &t) override { lines << t; }
-    void SqlTime(const QString &t, qint64) override { lines << t; }
-    void DialogMessage(const QString &c, const QString &t) override { lines << c + "|" + t; }
-};
-} // namespace
 
 class MessageDialogTest : public ::testing::Test {
 protected:
@@ -39,10 +25,9 @@ protected:
         UnattendedDialogs = TUnattendedDialogs();
         GuiApplication = false;
         TestMode = false;
-        for (const QString &s : MaskedSecrets())
-            RemoveMaskedSecret(s);
+        ForgetMaskedSecrets();
     }
-    RecordingSink sink;
+    TraceRecorder sink;
     std::vector<TMessagePlan> plans;
     int answer = mrOk;
     bool tick = false;

@@ -5,6 +5,7 @@
 #include "OpenFiles.h"
 #include "SettingsFiles.h"
 #include "TestFolders.h"
+#include "TestMessages.h"
 #include "TextModules.h"
 #include "VexlException.h"
 
@@ -12,7 +13,7 @@
 #include <QFile>
 #include <QImage>
 
-class OpenFilesTest : public ProgramFolderTest {
+class OpenFilesTest : public ProgramFolderTest, protected MessageRecorder {
 protected:
     void SetUp() override
     {
@@ -26,21 +27,18 @@ protected:
         h.ShowPicture = [this](const QString &f, const QString &e, const QString &c, const QByteArray &) { opened << "picture:" + f + " " + e + " " + c; };
         h.ProgramForExtension = [](const QString &) { return QString(); };
         SetOpenHooks(h);
-        SetMessageDialogHandler([this](const QString &msg, const QString &, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn, int, bool) {
-            messages << msg;
-            return int(mrOk);
-        });
+        RecordMessages();
     }
     void TearDown() override
     {
         SetOpenHooks({});
         SetFileDialogHook({});
-        SetMessageDialogHandler({});
+        StopRecordingMessages();
         FreeTextModules();
         GuiApplication = false;
         ProgramFolderTest::TearDown();
     }
-    QStringList opened, messages;
+    QStringList opened;
 };
 
 TEST_F(OpenFilesTest, RoutesByKind)

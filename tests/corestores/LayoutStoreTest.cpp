@@ -168,7 +168,7 @@ TEST_F(LayoutStoreTest, DamagedStoreIsSetAsideTracedAndReplacedByAnEmptyOne)
             QDir(ConfigFolder).removeRecursively();
             QDir().mkpath(ConfigFolder);
             ASSERT_TRUE(WriteBytes(store(), c.bytes));
-            TraceCapture trace;
+            ScopedTraceRecorder trace;
             if (viaWriter) {
                 save(store(), {{"a", "b", "fresh"}});
                 EXPECT_EQ(read(store(), "a", "b"), "fresh");
@@ -199,7 +199,7 @@ TEST_F(LayoutStoreTest, UnreadableStoreIsLeftAloneAndNeverWrittenOver)
     // A folder where the file should be cannot be read (the tests run with every file right).
     ASSERT_TRUE(QDir().mkpath(store()));
     ASSERT_TRUE(WriteBytes(store() + "/inside", "keep"));
-    TraceCapture trace;
+    ScopedTraceRecorder trace;
     EXPECT_EQ(read(store(), "a", "b"), "");
     TVexlPersistenceConfig::SetPersistencePath(store());
     IVexlWriter *w = TVexlPersistenceConfig::GetWriter();

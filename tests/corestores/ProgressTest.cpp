@@ -1,37 +1,9 @@
 #include "Progress.h"
+#include "TestProgress.h"
 
 #include <QStringList>
 
 #include <gtest/gtest.h>
-
-namespace {
-class FakeProgress : public IProgressSink {
-public:
-    void Open(QWidget *, QWidget *, QWidget *, const QString &caption, bool cancel) override
-    {
-        open = true;
-        calls << "open " + caption + (cancel ? " cancel" : "");
-    }
-    void Set(const QString &message, int min, int max, const QString &caption) override
-    {
-        calls << QString("set %1 %2..%3 [%4]").arg(message).arg(min).arg(max).arg(caption);
-    }
-    bool Step(const QString &message) override
-    {
-        calls << "step " + message;
-        return !cancelled;
-    }
-    void Close() override
-    {
-        open = false;
-        calls << "close";
-    }
-    bool IsOpen() const override { return open; }
-    bool open = false;
-    bool cancelled = false;
-    QStringList calls;
-};
-} // namespace
 
 TEST(ProgressTest, WithoutAWindowNothingHappensAndStepsGoOn)
 {

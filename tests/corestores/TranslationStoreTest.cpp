@@ -2,6 +2,7 @@
 #include "MessageDialog.h"
 #include "Progress.h"
 #include "StoresTestSupport.h"
+#include "TestProgress.h"
 #include "TextModules.h"
 #include "TranslationStore.h"
 #include "VexlButtonKind.h"
@@ -46,32 +47,22 @@ TranslationRows StoreRows(const QString &path)
             rows.insert({r[0].toString(), r[1].toInt()}, r[2].toString());
     return rows;
 }
-
-struct ShownMessage {
-    QString text;
-    TMsgDlgType type;
-    TMsgDlgButtons buttons;
-};
 } // namespace
 
-class TranslationStoreTest : public ProgramFolderTest {
+class TranslationStoreTest : public ProgramFolderTest, protected MessageRecorder {
 protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
         CreateTextModules();
         GuiApplication = true;
-        SetMessageDialogHandler([this](const QString &msg, const QString &, TMsgDlgType type, TMsgDlgButtons buttons,
-                                       TMsgDlgBtn, int, bool) {
-            messages.append({msg, type, buttons});
-            return int(mrOk);
-        });
+        RecordMessages();
     }
     void TearDown() override
     {
         TVexlPersistenceTrad::ReleaseReader();
         TVexlPersistenceTrad::ReleaseWriter();
-        SetMessageDialogHandler(nullptr);
+        StopRecordingMessages();
         SetProgressSink(nullptr);
         GuiApplication = false;
         setLanguage("RO");
@@ -84,8 +75,6 @@ protected:
         TranslationActive = lang != "RO";
     }
     QString ml(const QString &rel) const { return exePath("Multilang/" + rel); }
-
-    QList<ShownMessage> messages;
 };
 
 TEST(LexiconKeyTest, NormalizesTexts)
@@ -166,7 +155,7 @@ TEST_F(TranslationStoreTest, WriterAndReaderRoundTripWithExactWidths)
 TEST_F(TranslationStoreTest, ReaderTracesItsLifeAndAnswersDefaultsWithoutAStore)
 {
     setLanguage("EN");
-    TraceCapture trace;
+    ScopedTraceRecorder trace;
     TVexlPersistenceTrad::SetPersistencePath("FrmMissing");
     auto *r = dynamic_cast<TVexlXMLControlReaderT *>(TVexlPersistenceTrad::GetReader());
     ASSERT_NE(r, nullptr);
@@ -183,7 +172,7 @@ TEST_F(TranslationStoreTest, DamagedStoreIsSetAsideUnreadableOneLeftAlone)
 {
     setLanguage("EN");
     ASSERT_TRUE(WriteBytes(ml("EN/FrmBad.FDS"), "{not a table"));
-    TraceCapture trace;
+    ScopedTraceRecorder trace;
     TVexlPersistenceTrad::SetPersistencePath("FrmBad");
     EXPECT_EQ(TVexlPersistenceTrad::GetReader()->ReadValue("A", 1, "ro"), "ro");
     TVexlPersistenceTrad::ReleaseReader();
@@ -278,16 +267,16 @@ TEST_F(TranslationStoreTest, EnsureMultilangFoldersCreatesThreeOrTellsTheFirstFa
     EXPECT_TRUE(EnsureMultilangFolders());
     for (const char *f : {"Multilang", "Multilang/RO", "Multilang/EN"})
         EXPECT_TRUE(QFileInfo(exePath(f)).isDir()) << f;
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(shown.isEmpty());
 
     // A file where the language folder should be.
     setLanguage("DE");
     ASSERT_TRUE(WriteBytes(ml("DE"), "x"));
     EXPECT_FALSE(EnsureMultilangFolders());
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0].text, "Nu pot crea directorul # " + ml("DE"));
-    EXPECT_EQ(messages[0].type, mtInformation);
-    EXPECT_EQ(messages[0].buttons, btn(mbOK));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, "Nu pot crea directorul # " + ml("DE"));
+    EXPECT_EQ(shown[0].type, mtInformation);
+    EXPECT_EQ(shown[0].buttons, btn(mbOK));
 }
 
 TEST_F(TranslationStoreTest, InRomanianTextModulesStayAsTheyAre)
@@ -327,7 +316,7 @@ TEST_F(TranslationStoreTest, TextModuleTakesItsStoredTextsAndTellsHolders)
     for (int i = 0; i < titles.size(); ++i)
         MessageTypeCaptions[i] = titles[i];
     EXPECT_TRUE(TranslateTextModule(Ml6));
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(shown.isEmpty());
 }
 
 TEST_F(TranslationStoreTest, ControlTextsWithoutAStoreRunTheUpdateFirst)
@@ -357,7 +346,7 @@ TEST_F(TranslationStoreTest, UpdateTakesTheLexiconThenTheOldTranslationOfTheSame
     EXPECT_EQ(rows.value({"LblNew", 1}), "Eticheta noua"); // nothing known: the source text
     EXPECT_EQ(rows.value({"BtnDa", 1}), "&Yes");           // the lexicon wins over the old store
     EXPECT_FALSE(rows.contains({"Removed", 1}));           // rows follow the source store
-    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(shown.isEmpty());
 }
 
 TEST_F(TranslationStoreTest, UpdateErrorNeverReplacesGoodTranslations)
@@ -377,7 +366,7 @@ TEST_F(TranslationStoreTest, UpdateErrorNeverReplacesGoodTranslations)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        messages.clear();
+        clearMessages();
         QDir(ml("")).removeRecursively();
         if (c.damageSource)
             ASSERT_TRUE(WriteBytes(ml("RO/FrmDoc.FDS"), "broken"));
@@ -391,10 +380,10 @@ TEST_F(TranslationStoreTest, UpdateErrorNeverReplacesGoodTranslations)
             WriteStore(ml("EN/FrmDoc.FDS"), good);
 
         EXPECT_FALSE(UpdateLanguageStore("FrmDoc.FDS", &lexicon));
-        ASSERT_EQ(messages.size(), 1);
-        EXPECT_EQ(messages[0].text, "Eroare: FrmDoc.FDS");
-        EXPECT_EQ(messages[0].type, mtError);
-        EXPECT_EQ(messages[0].buttons, btn(mbOK));
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].text, "Eroare: FrmDoc.FDS");
+        EXPECT_EQ(shown[0].type, mtError);
+        EXPECT_EQ(shown[0].buttons, btn(mbOK));
         if (c.damageTarget)
             EXPECT_EQ(ReadBytes(ml("EN/FrmDoc.FDS.corrupt")), "broken");
         else if (c.folderTarget)
@@ -406,38 +395,6 @@ TEST_F(TranslationStoreTest, UpdateErrorNeverReplacesGoodTranslations)
     }
 }
 
-namespace {
-class FakeProgress : public IProgressSink {
-public:
-    void Open(QWidget *, QWidget *, QWidget *, const QString &caption, bool cancel) override
-    {
-        open = true;
-        calls << "open " + caption + (cancel ? " cancel" : "");
-    }
-    void Set(const QString &message, int min, int max, const QString &caption) override
-    {
-        calls << QString("set %1 %2..%3 [%4]").arg(message).arg(min).arg(max).arg(caption);
-    }
-    bool Step(const QString &message) override
-    {
-        calls << "step " + message;
-        if (++steps > cancelAfter)
-            cancelled = true;
-        return open && !cancelled;
-    }
-    void Close() override
-    {
-        open = false;
-        calls << "close";
-    }
-    bool IsOpen() const override { return open; }
-    bool open = false;
-    bool cancelled = false;
-    int steps = 0;
-    int cancelAfter = 1000;
-    QStringList calls;
-};
-} // namespace
 
 class MultilangUpdateTest : public TranslationStoreTest {
 protected:

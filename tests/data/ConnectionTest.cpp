@@ -367,7 +367,7 @@ TEST_F(ConnectionTest, GlobalHandlerTranslatesByCode)
     GuiApplication = true;
     for (auto &cs : cases) {
         DocumentPostInProgress = cs.posting;
-        shown.clear();
+        clearMessages();
         TVexlGlobalException::Instance()->OnException(nullptr, cs.err);
         ASSERT_EQ(shown.size(), 1);
         EXPECT_EQ(shown[0].text, cs.shown) << cs.err.message().toStdString();

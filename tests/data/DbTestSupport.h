@@ -1,13 +1,13 @@
 #pragma once
-// Shared by the database tests: a trace sink that keeps what it is told, a message-dialog handler
-// that answers without showing, and connections on the recording driver.
+// Shared by the database tests: the trace and the message dialogs recorded, and connections on the
+// recording driver.
 #include "ConnectionPool.h"
 #include "Globals.h"
 #include "MessageDialog.h"
 #include "RecordingDriver.h"
 #include "TestFolders.h"
-#include "Trace.h"
-#include "VexlSqlConnection.h"
+#include "TestMessages.h"
+#include "TestTrace.h"
 
 #include <gtest/gtest.h>
 
@@ -22,40 +22,8 @@ inline void PrintTo(const QStringList &l, std::ostream *os)
     *os << "[" << l.join(QStringLiteral(" | ")).toStdString() << "]";
 }
 
-struct TraceRecorder : ITraceSink {
-    QStringList lines, sql;
-    bool Active() const override { return true; }
-    void Line(const QString &text, bool) override { lines << text; }
-    void Sql(const QString &text) override { sql << text; }
-    void SqlTime(const QString &text, qint64) override { if (!text.isEmpty()) lines << text; }
-    void DialogMessage(const QString &, const QString &) override {}
-    QString all() const { return (lines + sql).join(QLatin1Char('\n')); }
-};
-
-// A connection to the throwaway PostgreSQL of the test run (VX_TEST_PG*): to the database named, or
-// to the server's own when none is; with an admin schema the session set-up runs as it connects.
-inline std::unique_ptr<TVexlSQLConnection> ConnectTestServer(const QString &database, const QString &application,
-                                                             const QString &admin = QString())
-{
-    auto c = std::make_unique<TVexlSQLConnection>();
-    c->Params.SetValue(QStringLiteral("Server"), qEnvironmentVariable("VX_TEST_PGHOST"));
-    c->Params.SetValue(QStringLiteral("Port"), qEnvironmentVariable("VX_TEST_PGPORT"));
-    c->Params.SetValue(QStringLiteral("DataBase"), database.isEmpty() ? qEnvironmentVariable("VX_TEST_PGDATABASE") : database);
-    c->Params.SetValue(QStringLiteral("User_Name"), qEnvironmentVariable("VX_TEST_PGUSER"));
-    c->Params.SetValue(QStringLiteral("Password"), qEnvironmentVariable("VX_TEST_PGPASSWORD"));
-    c->Params.SetValue(QStringLiteral("ApplicationName"), application);
-    c->Admin = admin;
-    c->SetConnected(true);
-    return c;
-}
-
-struct ShownMessage {
-    QString text, caption;
-    TMsgDlgType type;
-};
-
 // A recording-driver world: PostgresMode as asked, every new connection on a driver of the shared script.
-class RecordingTest : public ProgramFolderTest {
+class RecordingTest : public ProgramFolderTest, protected MessageRecorder {
 protected:
     void useServer(TServerKind kind)
     {
@@ -68,11 +36,7 @@ protected:
     {
         ProgramFolderTest::SetUp();
         SetTraceSink(&trace);
-        SetMessageDialogHandler([this](const QString &msg, const QString &caption, TMsgDlgType type, TMsgDlgButtons,
-                                       TMsgDlgBtn, int, bool) {
-            shown.append({msg, caption, type});
-            return int(mrOk);
-        });
+        RecordMessages();
         savedFactory = TVexlSQLConnection::DriverFactory();
         useServer(TServerKind::PostgreSQL);
         GuiApplication = false;
@@ -83,7 +47,7 @@ protected:
             ConnectionPool->Emptylist();
         MainConnection = nullptr;
         TVexlSQLConnection::SetDriverFactory(savedFactory);
-        SetMessageDialogHandler(nullptr);
+        StopRecordingMessages();
         SetTraceSink(nullptr);
         PostgresMode = true;
         ProgramFolderTest::TearDown();
@@ -103,7 +67,6 @@ protected:
     QStringList statements(const QStringList &kinds = {}) const { return script->Statements(kinds); }
 
     TraceRecorder trace;
-    QVector<ShownMessage> shown;
     std::shared_ptr<TRecordingScript> script;
     TDriverFactory savedFactory;
 };

@@ -1,21 +1,14 @@
 // The database layer against the throwaway PostgreSQL server. A missing server is a failure.
 #include "DbTestSupport.h"
 #include "PgDriver.h"
+#include "TestServer.h"
 #include "VexlDBSQLTable.h"
 #include "VexlDBStoredProc.h"
 #include "VexlDBModule.h"
 #include "VexlGlobalException.h"
 
 #include <QCoreApplication>
-#include <QRandomGenerator>
 #include <QTimer>
-
-namespace {
-QString env(const char *name)
-{
-    return qEnvironmentVariable(name);
-}
-} // namespace
 
 class PgTest : public RecordingTest {
 protected:
@@ -24,11 +17,8 @@ protected:
         RecordingTest::SetUp();
         TVexlSQLConnection::SetDriverFactory(savedFactory); // the real drivers
         PostgresMode = true;
-        ASSERT_FALSE(env("VX_TEST_PGPORT").isEmpty()) << "VX_TEST_PG* not set: start the test server first";
-        // A database of its own: the tests run in parallel with each other and with other libraries' tests.
-        server = fresh();
-        database = QStringLiteral("vxdata_%1").arg(QRandomGenerator::global()->generate64(), 0, 16);
-        server->ExecuteDirect("CREATE DATABASE " + database, true);
+        ASSERT_TRUE(TestServerIsSet());
+        db = std::make_unique<TestDatabase>(QStringLiteral("vxdata"));
         admin = fresh();
         admin->ExecuteDirect(
             "DROP SCHEMA IF EXISTS firma1 CASCADE; DROP SCHEMA IF EXISTS vaduvidur CASCADE;"
@@ -58,22 +48,17 @@ protected:
         admin.reset();
         if (ConnectionPool)
             ConnectionPool->Emptylist();
-        if (server && !database.isEmpty())
-            server->ExecuteDirect("DROP DATABASE IF EXISTS " + database + " WITH (FORCE)", true);
-        server.reset();
+        db.reset();
         RecordingTest::TearDown();
     }
-    std::unique_ptr<TVexlSQLConnection> fresh(const QString &adminSchema = QString())
-    {
-        return ConnectTestServer(database, "vx_data_pg_tests", adminSchema);
-    }
+    std::unique_ptr<TVexlSQLConnection> fresh(const QString &adminSchema = QString()) { return db->connect(adminSchema); }
     QString scalar(TVexlSQLConnection &c, const QString &sql)
     {
         auto rows = c.OpenSQL(sql);
         return rows->rowCount() && !rows->isNull(0, 0) ? rows->value(0, 0).toString() : QString();
     }
-    std::unique_ptr<TVexlSQLConnection> server, admin;
-    QString database;
+    std::unique_ptr<TestDatabase> db;
+    std::unique_ptr<TVexlSQLConnection> admin;
 };
 
 TEST_F(PgTest, ConnectRunsTheSessionSetUpAndLoadsTheFirm)
@@ -289,7 +274,7 @@ TEST_F(PgTest, AQueryOfADataModuleTakesTheModulesConnection)
 {
     auto c = fresh("");
     // The framework's connection is on a database without the firm's tables: only the module's has them.
-    MainConnection = server.get();
+    MainConnection = &db->server();
     TVexlDBModule module(nullptr, c.get());
     auto *q = new TVexlDBSQLTable(&module);
     q->SetSQL("select count(*) from firma1.doc");

@@ -18,7 +18,7 @@ protected:
         TVexlSQLConnection::SetDriverFactory(savedFactory); // the real drivers
         PostgresMode = true;
         GuiApplication = true;
-        ASSERT_FALSE(TestServerEnv("VX_TEST_PGPORT").isEmpty()) << "VX_TEST_PG* not set: start the test server first";
+        ASSERT_TRUE(TestServerIsSet());
         schema = QStringLiteral("vxviews_%1").arg(QRandomGenerator::global()->generate64(), 0, 16);
         conn = ConnectTestServer(TestServerEnv("VX_TEST_PGDATABASE"));
         conn->ExecuteDirect("CREATE SCHEMA " + schema + "; SET search_path TO " + schema + ";"

@@ -349,7 +349,7 @@ TEST_F(ViewsTest, TheRightsCheckNarrowsTheOperationsAndNeverAddsThem)
         } else {
             CurrentUserCode = 0;
         }
-        shown.clear();
+        clearMessages();
         QString prefix = "x";
         EXPECT_EQ(info->InitDrepturi(prefix), k.result) << k.name;
         EXPECT_TRUE(prefix.isEmpty());
@@ -500,7 +500,7 @@ TEST_F(ViewsTest, EditOneRecordFindsTheCodeBindsTheFormAndClosesAfterAModalEdit)
 
     // Without the view right the form is made, refused and freed.
     grantRights(1 | 8);
-    shown.clear();
+    clearMessages();
     info->EditOneRecord(7, nullptr, 0, 1, false, false, nullptr);
     EXPECT_EQ(shows, 1);
     EXPECT_EQ(shown.size(), 1);
@@ -570,7 +570,7 @@ TEST_F(ViewsTest, ADesignFileThatCouldEndTheStatementIsIgnored)
         info->IsCustomForm = true;
         info->SaveName = "V";
         writeDesign("V_Design", content);
-        shown.clear();
+        clearMessages();
         info->LoadSQLConfig();
         EXPECT_TRUE(info->ConfigLoaded) << content;
         EXPECT_TRUE(info->SuplimCols.isEmpty() && info->SuplimJoins.isEmpty() && info->SuplimFilter.isEmpty() &&
@@ -585,7 +585,7 @@ TEST_F(ViewsTest, ADesignFileThatCouldEndTheStatementIsIgnored)
     info->IsCustomForm = true;
     info->SaveName = "V";
     writeDesign("V_Design", "<SuplimFilter\rF.DEN <> 'a;b--c' SuplimFilter>");
-    shown.clear();
+    clearMessages();
     info->LoadSQLConfig();
     EXPECT_EQ(info->SuplimFilter, "F.DEN <> 'a;b--c'");
     EXPECT_TRUE(shown.isEmpty());
@@ -914,7 +914,7 @@ TEST_F(ViewsTest, SearchFormsByNameAndRefusedRights)
 
     grantRights(0);
     info->SearchFormName.clear();
-    shown.clear();
+    clearMessages();
     EXPECT_EQ(props->ShowSearch(key, nullptr, -1, -1, -1), 0);
     EXPECT_EQ(props->SearchForm(), nullptr);
     EXPECT_EQ(shown.size(), 1);

@@ -5,6 +5,7 @@
 #include "DesignerHooks.h"
 #include "Globals.h"
 #include "MessageDialog.h"
+#include "TestMessages.h"
 #include "TestTrace.h"
 #include "TextModules.h"
 #include "VexlDBButtons.h"
@@ -28,7 +29,7 @@ inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdS
 
 namespace {
 
-class DBControlsTest : public ::testing::Test {
+class DBControlsTest : public ::testing::Test, protected MessageRecorder {
 protected:
     void SetUp() override
     {
@@ -53,12 +54,8 @@ protected:
         table->Post();
         source = new TVexlDataSource(form.get());
         source->SetDataSet(table);
-        SetMessageDialogHandler([this](const QString &msg, const QString &, TMsgDlgType type,
-                                       TMsgDlgButtons buttons, TMsgDlgBtn, int, bool) {
-            messages << msg;
-            lastType = type;
-            return int(hasBtn(buttons, mbYes) ? mrYes : mrOk);
-        });
+        answerBy = AnswerYesWhenOffered;
+        RecordMessages();
         EditRefusedHook = [this](TVexlField *, QObject *, const QString &m) { refusals << m; };
         WorkMonth = 3;
         WorkYear = 2024;
@@ -68,7 +65,7 @@ protected:
         form.reset();
         SetTraceSink(nullptr);
         GuiApplication = false;
-        SetMessageDialogHandler(nullptr);
+        StopRecordingMessages();
         EditRefusedHook = nullptr;
         DesignModeActive = false;
         ScriptRecording = false;
@@ -100,9 +97,7 @@ protected:
     std::unique_ptr<QWidget> form;
     TVexlMemTable *table = nullptr;
     TVexlDataSource *source = nullptr;
-    QStringList messages;
     QStringList refusals;
-    TMsgDlgType lastType = mtCustom;
 };
 
 // ---- edit
@@ -217,7 +212,7 @@ TEST_F(DBControlsTest, WrongDateIsToldAndTheFieldKeepsItsValue)
     table->Post();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0], "Data este eronata !!");
-    EXPECT_EQ(lastType, mtError);
+    EXPECT_EQ(shown[0].type, mtError);
     EXPECT_EQ(errorText, "45.05.2023");
     EXPECT_EQ(table->FieldByName("DATA")->AsDate(), QDate(2023, 5, 20));
     EXPECT_EQ(edit->EditText(), "20.05.2023");

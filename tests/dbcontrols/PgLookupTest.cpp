@@ -29,7 +29,7 @@ protected:
         PostgresMode = true;
         GuiApplication = true;
         FreeServerTextCache();
-        ASSERT_FALSE(TestServerEnv("VX_TEST_PGPORT").isEmpty()) << "VX_TEST_PG* not set: start the test server first";
+        ASSERT_TRUE(TestServerIsSet());
         schema = QStringLiteral("vxlookup_%1").arg(QRandomGenerator::global()->generate64(), 0, 16);
         conn = ConnectTestServer(TestServerEnv("VX_TEST_PGDATABASE"));
         conn->Admin = schema;

@@ -15,16 +15,13 @@ protected:
     void SetUp() override
     {
         RecordingTest::SetUp();
-        GuiApplication = true; // the dialogs answer through the handler below
-        SetMessageDialogHandler([this](const QString &msg, const QString &caption, TMsgDlgType type, TMsgDlgButtons buttons,
-                                       TMsgDlgBtn, int, bool) {
-            if (hasBtn(buttons, mbYes)) {
-                questions.append({msg, caption, type});
-                return nextAnswer;
-            }
-            shown.append({msg, caption, type});
-            return int(mrOk);
-        });
+        GuiApplication = true; // the dialogs answer through the recorder
+        answerBy = [this](const ShownMessage &m) {
+            if (!hasBtn(m.buttons, mbYes))
+                return int(mrOk);
+            questions.append(m);
+            return nextAnswer;
+        };
         ShowTextWindowHook = [this](const QString &text, const QString &caption) { windows.append({text, caption}); };
 
         QVector<TFieldDef> defs(25);
@@ -173,7 +170,7 @@ protected:
     std::vector<std::unique_ptr<TVexlDBTable>> tables;
     TVexlMemTable dict, validationTypes;
     QVector<QPair<QString, QString>> windows; // text window: text, caption
-    QVector<ShownMessage> questions;
+    QVector<ShownMessage> questions; // the messages that offered Yes (they stand in shown too)
     int nextAnswer = mrYes;
     int cfgKey = 0;
 };

@@ -239,7 +239,7 @@ TEST_F(DocValidationTest, TheDesignersTestOfOneRow)
         {1, 5, "select 1", "", ""},
     };
     for (const auto &c : cases) {
-        shown.clear();
+        clearMessages();
         ASSERT_TRUE(cfg->Locate("COD", addCfg(c.engine, c.kind, 9, c.sql, "")));
         master->TestSQLValidare(cfg.get());
         if (QString(c.message).isEmpty()) {

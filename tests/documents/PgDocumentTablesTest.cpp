@@ -2,6 +2,7 @@
 // lines, and what the document tables do around them (clones, details read again after a post, the
 // snapshots of TestNetPost, cached changes applied at a count, a zero date).
 #include "../data/DbTestSupport.h"
+#include "TestServer.h"
 
 #include "VXDateTimeField.h"
 #include "VexlDBMasterTable.h"
@@ -9,14 +10,8 @@
 
 #include <QFile>
 #include <iostream>
-#include <QRandomGenerator>
 
 namespace {
-QString env(const char *name)
-{
-    return qEnvironmentVariable(name);
-}
-
 // The invoice, its lines, their work tables and the procedures that move a document between them.
 // POST renumbers new lines from a sequence, writes the name in capitals and recomputes the total.
 const char *const Schema = R"SQL(
@@ -70,10 +65,8 @@ protected:
         RecordingTest::SetUp();
         TVexlSQLConnection::SetDriverFactory(savedFactory);
         PostgresMode = true;
-        ASSERT_FALSE(env("VX_TEST_PGPORT").isEmpty()) << "VX_TEST_PG* not set: start the test server first";
-        server = fresh();
-        database = QStringLiteral("vxdoct_%1").arg(QRandomGenerator::global()->generate64(), 0, 16);
-        server->ExecuteDirect("CREATE DATABASE " + database, true);
+        ASSERT_TRUE(TestServerIsSet());
+        db = std::make_unique<TestDatabase>(QStringLiteral("vxdoct"));
         conn = fresh();
         conn->ExecuteDirect(QString::fromUtf8(Schema), true);
         conn->ExecuteDirect("SET SEARCH_PATH TO PUBLIC, firma1", true);
@@ -116,12 +109,10 @@ protected:
         master.reset();
         MainConnection = nullptr;
         conn.reset();
-        if (server && !database.isEmpty())
-            server->ExecuteDirect("DROP DATABASE IF EXISTS " + database + " WITH (FORCE)", true);
-        server.reset();
+        db.reset();
         RecordingTest::TearDown();
     }
-    std::unique_ptr<TVexlSQLConnection> fresh() { return ConnectTestServer(database, "vx_documents_pg_tests"); }
+    std::unique_ptr<TVexlSQLConnection> fresh() { return db->connect(); }
     QString scalar(const QString &sql)
     {
         auto rows = conn->OpenSQL(sql);
@@ -142,8 +133,8 @@ protected:
         return out;
     }
 
-    std::unique_ptr<TVexlSQLConnection> server, conn;
-    QString database;
+    std::unique_ptr<TestDatabase> db;
+    std::unique_ptr<TVexlSQLConnection> conn;
     std::unique_ptr<TVexlDBMasterTable> master;
     std::unique_ptr<TVexlDBDetailTable> detail;
     TVexlDataSource masterSource;

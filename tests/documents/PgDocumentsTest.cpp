@@ -4,16 +4,8 @@
 #include "DocTestSupport.h"
 
 #include "DataSources.h"
+#include "TestServer.h"
 #include "VexlException.h"
-
-#include <QRandomGenerator>
-
-namespace {
-QString env(const char *name)
-{
-    return qEnvironmentVariable(name);
-}
-} // namespace
 
 class PgDocumentsTest : public DocumentFixture {
 protected:
@@ -22,11 +14,9 @@ protected:
         DocumentFixture::SetUp();
         TVexlSQLConnection::SetDriverFactory(savedFactory);
         PostgresMode = true;
-        ASSERT_FALSE(env("VX_TEST_PGPORT").isEmpty()) << "VX_TEST_PG* not set: start the test server first";
-        server = fresh();
-        database = QStringLiteral("vxdoc_%1").arg(QRandomGenerator::global()->generate64(), 0, 16);
-        server->ExecuteDirect("CREATE DATABASE " + database, true);
-        conn = fresh();
+        ASSERT_TRUE(TestServerIsSet());
+        db = std::make_unique<TestDatabase>(QStringLiteral("vxdoc"));
+        conn = db->connect();
         MainConnection = conn.get();
         conn->ExecuteDirect(
             "CREATE TABLE tmp_doc (cod int, nr varchar(10), den varchar(60), val float8, data timestamp, nota varchar(60));"
@@ -59,19 +49,16 @@ protected:
         master.reset();
         cfg.reset();
         conn.reset();
-        if (server && !database.isEmpty())
-            server->ExecuteDirect("DROP DATABASE IF EXISTS " + database + " WITH (FORCE)", true);
-        server.reset();
+        db.reset();
         DocumentFixture::TearDown();
     }
-    std::unique_ptr<TVexlSQLConnection> fresh() { return ConnectTestServer(database, "vx_documents_pg_tests"); }
+    std::unique_ptr<TVexlSQLConnection> fresh() { return db->connect(); }
     QString scalar(const QString &sql)
     {
         auto rows = conn->OpenSQL(sql);
         return rows->rowCount() && !rows->isNull(0, 0) ? rows->value(0, 0).toString() : QString();
     }
-    std::unique_ptr<TVexlSQLConnection> server;
-    QString database;
+    std::unique_ptr<TestDatabase> db;
 };
 
 TEST_F(PgDocumentsTest, ServerChecksMatchTheDocumentsValuesOfEveryKind)

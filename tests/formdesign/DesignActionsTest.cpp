@@ -276,7 +276,7 @@ TEST_F(DesignActionsTest, ActionButtonsUpToTenThousandShowTheActionsRows)
     QObject button;
     button.setProperty("ImageIndex", 3);
     form.Design_GlassButtonClick(&button);
-    EXPECT_EQ(messages(), QStringList({"CustomSQL: Nu sunt date de afisat.."}));
+    EXPECT_EQ(captioned(), QStringList({"CustomSQL: Nu sunt date de afisat.."}));
     EXPECT_TRUE(FrmSQLOnGrid.isNull());
 }
 

@@ -178,7 +178,7 @@ TEST_F(EditFormDesignTest, MissingParentsAndControlsAreReportedUnderInterfaceDes
                                });
     FrmFactura f;
     readBack(f);
-    EXPECT_EQ(messages(), QStringList({"Interface design: Parent not found!#[Nicaieri]",
+    EXPECT_EQ(captioned(), QStringList({"Interface design: Parent not found!#[Nicaieri]",
                                        "Interface design: Control not found!#[VXL_Label9]",
                                        "Interface design: Control not found!#[VXL_NButt12]",
                                        "Interface design: Control not found!#[Nav23]",
@@ -368,7 +368,7 @@ TEST_F(EditFormDesignTest, ConfigurationFilesAreListedChosenAndReset)
     EXPECT_EQ(f.Color(), TColor(0x00FF00));
     EXPECT_EQ(f.OldFrmColor(), TColor(0x00FF00 - 1));
     EXPECT_TRUE(dictionaryRefreshed);
-    EXPECT_EQ(messages(), QStringList({"Interface design: ``##Reincarca macheta pentru a vedea modificarile!##"}));
+    EXPECT_EQ(captioned(), QStringList({"Interface design: ``##Reincarca macheta pentru a vedea modificarile!##"}));
     EXPECT_EQ(shown.last().type, mtInformation);
 }
 

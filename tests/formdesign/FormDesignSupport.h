@@ -1,10 +1,11 @@
 #pragma once
 // Shared by the run-time design tests: a fake design tool that records what it is asked to do, a
-// message handler that keeps what would have been shown, and design files written as the designer would.
+// message recorder, and design files written as the designer would.
 #include "DesignToolHooks.h"
 #include "Globals.h"
 #include "MessageDialog.h"
 #include "TestFolders.h"
+#include "TestMessages.h"
 #include "VexlEditForm.h"
 #include "VexlEditFormDesign.h"
 #include "VexlException.h"
@@ -17,11 +18,6 @@
 
 inline void PrintTo(const QString &s, std::ostream *os) { *os << s.toStdString(); }
 inline void PrintTo(const QStringList &l, std::ostream *os) { *os << "[" << l.join(QStringLiteral(" | ")).toStdString() << "]"; }
-
-struct ShownMessage {
-    QString text, caption;
-    TMsgDlgType type;
-};
 
 // A design row as the designer writes it.
 struct DesignRow {
@@ -83,18 +79,14 @@ private:
     QStringList *m_log;
 };
 
-class DesignTestBase : public ProgramFolderTest {
+class DesignTestBase : public ProgramFolderTest, protected MessageRecorder {
 protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
         TestMode = false;
         GuiApplication = true;
-        SetMessageDialogHandler([this](const QString &msg, const QString &caption, TMsgDlgType type, TMsgDlgButtons,
-                                       TMsgDlgBtn, int, bool) {
-            shown.append({msg, caption, type});
-            return answer;
-        });
+        RecordMessages();
         SetDesignToolFactory([this](const TDesignToolArgs &args) -> std::unique_ptr<IVexlDesignTool> {
             ++toolsMade;
             return std::make_unique<FakeDesignTool>(args, &log);
@@ -110,21 +102,11 @@ protected:
         SetDesignToolFactory(nullptr);
         SetChooseFormHook(nullptr);
         SetDesignSqlCursorHook(nullptr);
-        SetMessageDialogHandler(nullptr);
+        StopRecordingMessages();
         GuiApplication = false;
         ProgramFolderTest::TearDown();
     }
-    QStringList messages() const
-    {
-        QStringList l;
-        for (const ShownMessage &m : shown)
-            l << m.caption + QStringLiteral(": ") + m.text;
-        return l;
-    }
-
     QStringList log;
     int toolsMade = 0;
-    QVector<ShownMessage> shown;
-    int answer = mrOk;
     std::unique_ptr<TVexlSQLConnection> connection;
 };

@@ -49,9 +49,9 @@ TEST_F(SqlOnGridPgTest, RowsOfATypedQueryAreShownAndErrorsCarryTheServersText)
     EXPECT_TRUE(shown[0].text.contains("tabela_care_nu_exista")) << shown[0].text.toStdString();
     EXPECT_TRUE(FrmSQLOnGrid.isNull());
 
-    shown.clear();
+    clearMessages();
     EXPECT_TRUE(ShowSqlOnGrid(QStringLiteral("select 1 as cod where false"), QStringLiteral("Interogare")));
-    EXPECT_EQ(messages(), QStringList({"CustomSQL: Nu sunt date de afisat.."}));
+    EXPECT_EQ(captioned(), QStringList({"CustomSQL: Nu sunt date de afisat.."}));
 }
 
 } // namespace

@@ -116,7 +116,7 @@ TEST_F(SqlOnGridTest, RowsShowModallyAndTheWindowGoesAfterwards)
 
     SetDesignSqlCursorHook(nullptr); // no document layer: no rows
     ShowDesignSQLResult(nullptr, 7);
-    EXPECT_EQ(messages(), QStringList({"CustomSQL: Nu sunt date de afisat.."}));
+    EXPECT_EQ(captioned(), QStringList({"CustomSQL: Nu sunt date de afisat.."}));
     EXPECT_EQ(shown[0].type, mtInformation);
 }
 

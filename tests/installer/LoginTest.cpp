@@ -6,6 +6,8 @@
 #include "RecordingDriver.h"
 #include "ServerInfo.h"
 #include "TestFolders.h"
+#include "TestMessages.h"
+#include "TestTrace.h"
 #include "TextModules.h"
 #include "Trace.h"
 #include "VexlSqlConnection.h"
@@ -29,7 +31,7 @@ TableFileData table(const QStringList &names, const QVariantList &row)
 }
 } // namespace
 
-class LoginTest : public ProgramFolderTest {
+class LoginTest : public ProgramFolderTest, protected MessageRecorder {
 protected:
     void SetUp() override
     {
@@ -40,17 +42,13 @@ protected:
         saved = TVexlSQLConnection::DriverFactory();
         auto s = script;
         TVexlSQLConnection::SetDriverFactory([s](TServerKind k) { return std::make_shared<TRecordingDriver>(k, s); });
-        SetMessageDialogHandler([this](const QString &msg, const QString &, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn, int, bool) {
-            messages << msg;
-            return int(mrOk);
-        });
+        RecordMessages();
     }
     void TearDown() override
     {
         TVexlSQLConnection::SetDriverFactory(saved);
-        SetMessageDialogHandler({});
-        for (const QString &s : MaskedSecrets())
-            RemoveMaskedSecret(s);
+        StopRecordingMessages();
+        ForgetMaskedSecrets();
         FreeTextModules();
         GuiApplication = false;
         PostgresMode = false;
@@ -58,7 +56,6 @@ protected:
     }
     std::shared_ptr<TRecordingScript> script;
     TDriverFactory saved;
-    QStringList messages;
 };
 
 TEST_F(LoginTest, ServerInfoAndThePluggableDatabase)

@@ -7,6 +7,7 @@
 #include "MessageDialog.h"
 #include "RecordingDriver.h"
 #include "TestFolders.h"
+#include "TestMessages.h"
 #include "TextModules.h"
 #include "TestTrace.h"
 #include "Trace.h"
@@ -70,7 +71,7 @@ TProcDescription proc(const QString &name, const QStringList &inputs, bool resul
 }
 } // namespace
 
-class OracleInstallTest : public ProgramFolderTest {
+class OracleInstallTest : public ProgramFolderTest, protected MessageRecorder {
 protected:
     void SetUp() override
     {
@@ -90,10 +91,8 @@ protected:
         QFile::copy(QStringLiteral(VX_PACKAGE_DIR "/OraService.zip"), exePath("Service.zip"));
         writeExeFile("Defaults.Ini", "[INSTALLER]\r\nDefaultAppUserPassword=App#Pass12\r\n");
         SetFileDialogHook([this](const FileDialogSetup &) { return exePath("Service.zip"); });
-        SetMessageDialogHandler([this](const QString &msg, const QString &, TMsgDlgType, TMsgDlgButtons buttons, TMsgDlgBtn, int, bool) {
-            messages << msg;
-            return hasBtn(buttons, mbYes) ? int(mrYes) : int(mrOk);
-        });
+        answerBy = AnswerYesWhenOffered;
+        RecordMessages();
         script->AddRows("dbms_utility.port_string", oneValue(1), false);
         script->AddRows("DBA_DATA_FILES", oneValue(QStringLiteral("/u01/oradata/VX/")), false);
         script->AddRows("UPPER(TABLESPACE_NAME)='VXDATA'", oneValue(QStringLiteral("VXDATA")), false);
@@ -107,11 +106,10 @@ protected:
     {
         connection.reset();
         TVexlSQLConnection::SetDriverFactory(saved);
-        SetMessageDialogHandler({});
+        StopRecordingMessages();
         SetFileDialogHook({});
         SetTraceSink(nullptr);
-        for (const QString &s : MaskedSecrets())
-            RemoveMaskedSecret(s);
+        ForgetMaskedSecrets();
         FreeTextModules();
         GuiApplication = false;
         ProgramFolderTest::TearDown();
@@ -132,7 +130,6 @@ protected:
     std::unique_ptr<TVexlSQLConnection> connection;
     TraceRecorder trace;
     ScriptedUi ui;
-    QStringList messages;
 };
 
 TEST_F(OracleInstallTest, GoldenSequence)

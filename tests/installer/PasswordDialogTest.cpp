@@ -2,6 +2,7 @@
 #include "Globals.h"
 #include "MessageDialog.h"
 #include "TestFolders.h"
+#include "TestMessages.h"
 #include "TextModules.h"
 #include "VexlButtons.h"
 
@@ -10,26 +11,22 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-class PasswordDialogTest : public ProgramFolderTest {
+class PasswordDialogTest : public ProgramFolderTest, protected MessageRecorder {
 protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
         CreateTextModules();
         GuiApplication = true;
-        SetMessageDialogHandler([this](const QString &msg, const QString &caption, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn, int, bool) {
-            shown << caption + "|" + msg;
-            return int(mrOk);
-        });
+        RecordMessages();
     }
     void TearDown() override
     {
-        SetMessageDialogHandler({});
+        StopRecordingMessages();
         GuiApplication = false;
         FreeTextModules();
         ProgramFolderTest::TearDown();
     }
-    QStringList shown;
 };
 
 TEST_F(PasswordDialogTest, ShowsRulesFiltersTypingAndAcceptsAComplexPassword)
@@ -48,7 +45,8 @@ TEST_F(PasswordDialogTest, ShowsRulesFiltersTypingAndAcceptsAComplexPassword)
     QTest::keyClicks(dialog.oEdPass1, "Ab 1");
     EXPECT_EQ(dialog.oEdPass1->text(), "Ab1"); // the blank was dropped
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0], "[   ]|Caracter invalid!"); // "[ ", the blank, " ]"
+    EXPECT_EQ(shown[0].caption, "[   ]"); // "[ ", the blank, " ]"
+    EXPECT_EQ(shown[0].text, "Caracter invalid!");
 
     dialog.RandomClick();
     const QString generated = dialog.oEdPass1->text();
@@ -78,5 +76,5 @@ TEST_F(PasswordDialogTest, SimplePasswordNeedsThreeOksAndEditingRestartsTheCount
     dialog.OkClick();
     EXPECT_EQ(dialog.result(), int(mrOk));
     EXPECT_EQ(dialog.GetPasswword(), "simplu");
-    EXPECT_EQ(shown.filter("Parola nu respecta criteriile de complexitate").size(), 5);
+    EXPECT_EQ(messages.filter("Parola nu respecta criteriile de complexitate").size(), 5);
 }

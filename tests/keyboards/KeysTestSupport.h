@@ -4,6 +4,7 @@
 #include "Globals.h"
 #include "MessageDialog.h"
 #include "TestFolders.h"
+#include "TestMessages.h"
 #include "TestTrace.h"
 #include "TextModules.h"
 #include "VexlAlphaKeys.h"
@@ -15,7 +16,7 @@
 #include <QTimer>
 #include <functional>
 
-class KeysTest : public ProgramFolderTest {
+class KeysTest : public ProgramFolderTest, protected MessageRecorder {
 protected:
     void SetUp() override
     {
@@ -25,17 +26,13 @@ protected:
         TestMode = false;
         GuiApplication = true;
         SetTraceSink(&trace);
-        SetMessageDialogHandler([this](const QString &msg, const QString &, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn, int,
-                                       bool) {
-            messages << msg;
-            return int(mrOk);
-        });
+        RecordMessages();
     }
     void TearDown() override
     {
         FreeOnScreenKeyboards();
         FreeDBOnScreenKeyboards();
-        SetMessageDialogHandler(nullptr);
+        StopRecordingMessages();
         SetTraceSink(nullptr);
         TouchInputActive = false;
         GuiApplication = false;
@@ -62,5 +59,4 @@ protected:
     }
 
     TraceRecorder trace;
-    QStringList messages;
 };

@@ -117,6 +117,13 @@ protected:
             w.WriteProperty(k, p, v);
         w.Flush();
     }
+    // The main window's design with the button that opens the side tree.
+    static void applyDesignWithMenuButton(TestMainWnd &w)
+    {
+        w.menuButton = new QToolButton(&w);
+        w.InitVariables();
+        w.ApplyDesign(true);
+    }
     static QStringList texts(QTreeWidgetItem *parent)
     {
         QStringList out;
@@ -222,18 +229,14 @@ TEST_F(MainWndActionsTest, SideTreeOpensByItselfOnlyOnWideScreensAndSavesItsStat
     OptionsObject->TipMenuD = 2;
     {
         TestMainWnd w;
-        w.menuButton = new QToolButton(&w);
-        w.InitVariables();
-        w.ApplyDesign(true);
+        applyDesignWithMenuButton(w);
         EXPECT_EQ(w.MenuTreeHolder, nullptr) << "1280 x 1024 is too square";
         EXPECT_FALSE(w.menuButton->isChecked());
     }
     TVexlMainWnd::ScreenOverride = QRect(0, 0, 1920, 1080);
     {
         TestMainWnd w;
-        w.menuButton = new QToolButton(&w);
-        w.InitVariables();
-        w.ApplyDesign(true);
+        applyDesignWithMenuButton(w);
         ASSERT_NE(w.MenuTreeHolder, nullptr);
         EXPECT_TRUE(w.menuButton->isChecked());
         EXPECT_TRUE(w.tabs->isHidden());
@@ -251,9 +254,7 @@ TEST_F(MainWndActionsTest, SideTreeOpensByItselfOnlyOnWideScreensAndSavesItsStat
     // Releasing the button saves, frees the tree and shows the tabs again.
     QFile::remove(exePath("VXLMenuDate_3.ini"));
     TestMainWnd w;
-    w.menuButton = new QToolButton(&w);
-    w.InitVariables();
-    w.ApplyDesign(true);
+    applyDesignWithMenuButton(w);
     ASSERT_NE(w.MenuTreeHolder, nullptr);
     w.menuButton->setChecked(false);
     w.BMenuClick();
@@ -272,9 +273,7 @@ TEST_F(MainWndActionsTest, ASecondOpenReplacesTheSideTreeAndLeavesNoPanelBehind)
     OptionsObject->TipMenuD = 2;
     TVexlMainWnd::ScreenOverride = QRect(0, 0, 1920, 1080);
     TestMainWnd w;
-    w.menuButton = new QToolButton(&w);
-    w.InitVariables();
-    w.ApplyDesign(true);
+    applyDesignWithMenuButton(w);
     ASSERT_NE(w.MenuTreeHolder, nullptr);
     QPointer<TTreeHolder> first = w.MenuTreeHolder.data();
     ASSERT_TRUE(w.menuButton->isChecked());

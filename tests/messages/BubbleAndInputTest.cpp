@@ -5,6 +5,7 @@
 #include "MessageDialog.h"
 #include "MessageTestSupport.h"
 #include "TestFolders.h"
+#include "TestMessages.h"
 #include "TextModules.h"
 #include "VexlActiveLabel.h"
 #include "VexlButtons.h"
@@ -186,7 +187,7 @@ TEST_F(BubbleTest, OwnTimerWhenNoClockIsGiven)
     EXPECT_GE(t.elapsed(), 700); // four ticks of 200 ms
 }
 
-class InputDialogTest : public ProgramFolderTest {
+class InputDialogTest : public ProgramFolderTest, protected MessageRecorder {
 protected:
     void SetUp() override
     {
@@ -194,22 +195,20 @@ protected:
         CreateTextModules();
         CreateImageLibrary();
         GuiApplication = true;
-        SetMessageDialogHandler([this](const QString &msg, const QString &, TMsgDlgType type, TMsgDlgButtons buttons,
-                                       TMsgDlgBtn, int, bool) {
-            errors << msg;
-            EXPECT_EQ(type, mtError);
-            EXPECT_EQ(buttons, btn(mbOK));
+        answerBy = [](const ShownMessage &m) {
+            EXPECT_EQ(m.type, mtError);
+            EXPECT_EQ(m.buttons, btn(mbOK));
             return int(mrOk);
-        });
+        };
+        RecordMessages();
     }
     void TearDown() override
     {
         SetInputFormRunner({});
-        SetMessageDialogHandler({});
+        StopRecordingMessages();
         GuiApplication = false;
         ProgramFolderTest::TearDown();
     }
-    QStringList errors;
 };
 
 TEST_F(InputDialogTest, IntegerWithinBoundsAndNoMinusSign)
@@ -241,8 +240,8 @@ TEST_F(InputDialogTest, IntegerWithinBoundsAndNoMinusSign)
     EXPECT_EQ(value, 11000);
     EXPECT_EQ(shows, 3);
     // The out-of-bounds and the unreadable value were each answered by the error, and asked again.
-    ASSERT_EQ(errors.size(), 2);
-    EXPECT_EQ(errors[0], "Valoare eronata  !");
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0], "Valoare eronata  !");
 
     int small = 7;
     SetInputFormRunner([](TVexlMessageForm *form) {

@@ -6,8 +6,8 @@
 #include "MessageForm.h"
 #include "MessageTestSupport.h"
 #include "TestFolders.h"
+#include "TestTrace.h"
 #include "TextModules.h"
-#include "Trace.h"
 #include "VexlActiveLabel.h"
 #include "VexlButtons.h"
 #include "VexlEvents.h"
@@ -79,8 +79,7 @@ protected:
         ScriptRecording = false;
         MainForm = nullptr;
         MessageUserCaption.clear();
-        for (const QString &s : MaskedSecrets())
-            RemoveMaskedSecret(s);
+        ForgetMaskedSecrets();
         ProgramFolderTest::TearDown();
     }
 };
@@ -385,14 +384,7 @@ TEST_F(MessageFormTest, DialogEndToEndWithTheRealForm)
 
 TEST_F(MessageFormTest, PlaceholdersBreaksAndTheTraceMirror)
 {
-    struct Sink : ITraceSink {
-        bool Active() const override { return true; }
-        void Line(const QString &, bool) override {}
-        void Sql(const QString &) override {}
-        void SqlTime(const QString &, qint64) override {}
-        void DialogMessage(const QString &c, const QString &t) override { lines << c + "|" + t; }
-        QStringList lines;
-    } sink;
+    TraceRecorder sink;
     SetTraceSink(&sink);
     SafetyNet();
     QString label;
@@ -404,8 +396,8 @@ TEST_F(MessageFormTest, PlaceholdersBreaksAndTheTraceMirror)
     const QString text = MLCtrl32->format("mlNuPotIncarcaSFormatNecunoscut", {"date.xml"});
     EXPECT_EQ(MessageDialog(text, "Import", mtError, btn(mbOK), mbOK), mrOk);
     EXPECT_EQ(label, "Nu pot incarca \n date.xml \nFormat necunoscut");
-    ASSERT_EQ(sink.lines.size(), 1);
-    EXPECT_EQ(sink.lines[0], "Import|Nu pot incarca \r date.xml \rFormat necunoscut");
+    ASSERT_EQ(sink.dialogs.size(), 1);
+    EXPECT_EQ(sink.dialogs[0], "Import|Nu pot incarca \r date.xml \rFormat necunoscut");
     SetTraceSink(nullptr);
 }
 

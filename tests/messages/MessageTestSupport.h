@@ -2,6 +2,8 @@
 // Answers modal windows without a person: a polling timer finds the modal window once it is up and
 // hands it to the test's answer; a second timer rejects any window left open so a failing test
 // never hangs.
+#include "TestPixels.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -64,12 +66,6 @@ inline QString ScreenshotDir()
     const QString dir = QStringLiteral(VX_SCREENSHOT_DIR);
     QDir().mkpath(dir);
     return dir;
-}
-
-// Distance between two colours, channel by channel.
-inline int ColorDistance(const QColor &a, const QColor &b)
-{
-    return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue());
 }
 
 } // namespace msgtest

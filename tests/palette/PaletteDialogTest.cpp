@@ -4,6 +4,7 @@
 #include "ProgramFolder.h"
 #include "TableFile.h"
 #include "TestFolders.h"
+#include "TestMessages.h"
 #include "VexlButtons.h"
 #include "VexlMessageForm.h"
 #include "VexlPaletteDialog.h"
@@ -18,7 +19,7 @@
 #include <memory>
 
 namespace {
-class PaletteTest : public ProgramFolderTest {
+class PaletteTest : public ProgramFolderTest, protected MessageRecorder {
 protected:
     void SetUp() override
     {
@@ -26,22 +27,17 @@ protected:
         NormalRightClick = true;
         m_gui = GuiApplication;
         GuiApplication = true;
-        SetMessageDialogHandler(nullptr);
+        RecordMessages();
         TESelColor::StandardColorDialog = [](TColor c) { return c; };
     }
     void TearDown() override
     {
-        SetMessageDialogHandler(nullptr);
+        StopRecordingMessages();
         GuiApplication = m_gui;
         TESelColor::StandardColorDialog = [](TColor c) { return ExecuteColorDialog(c); };
         ProgramFolderTest::TearDown();
     }
     bool m_gui = false;
-    static void answer(int result)
-    {
-        SetMessageDialogHandler([result](const QString &, const QString &, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn, int,
-                                         bool) { return result; });
-    }
     // A palette with every cell numbered; cell (r, c) holds base + r * 20 + c.
     static TPaletteTable numbered(TColor base)
     {
@@ -217,12 +213,13 @@ TEST_F(PaletteTest, ResetAsksAndUndoResetRestores)
     form.UndoResetCommand(); // no LastColors.dat yet: nothing happens
     EXPECT_EQ(form.Colors(), numbered(500));
 
-    answer(mrNo);
+    answer = mrNo;
     form.ResetPaletaCommand();
+    EXPECT_EQ(shown.size(), 1) << "the reset asks first";
     EXPECT_EQ(form.Colors(), numbered(500));
     EXPECT_FALSE(QFile::exists(exePath("LastColors.dat")));
 
-    answer(mrYes);
+    answer = mrYes;
     form.ResetPaletaCommand();
     EXPECT_EQ(form.Colors(), DefaultPaletteColors());
     form.UndoResetCommand();
@@ -238,7 +235,7 @@ TEST_F(PaletteTest, ShadeColumnsFillFromAColourAndResetFromTheBase)
     EXPECT_EQ(form.Shades()[1][2], LightenColor(0xFF0000, 30));
     form.ShadeUndoCommand();
     EXPECT_EQ(form.Shades()[0][2], LightenColor(LightenColor(LightenColor(LightenColor(ShadeBaseColors[2], 30), 30), 30), 30));
-    answer(mrYes);
+    answer = mrYes;
     form.ResetCuloriCommand();
     EXPECT_EQ(form.Shades()[0][2], ShadeBaseColors[2]);
     form.SetCurrentCell(0, 0);

@@ -28,9 +28,14 @@ TEST(PgServer, ConnectsWithPasswordOverTcpAndRunsAQuery)
     EXPECT_STREQ(PQgetvalue(res, 0, 0), "15");
     EXPECT_STREQ(PQgetvalue(res, 0, 1), "42");
     PQclear(res);
-    // The session set-up asks for Romanian locales: the machine must have them.
-    res = PQexec(conn, "select count(*) from pg_collation where collname ilike 'ro_RO%'");
-    ASSERT_EQ(PQresultStatus(res), PGRES_TUPLES_OK);
+    // The session set-up asks for Romanian locales: the server's machine must have them, and dates
+    // then read in Romanian.
+    res = PQexec(conn, "SET lc_time TO 'ro_RO.UTF-8'");
+    EXPECT_EQ(PQresultStatus(res), PGRES_COMMAND_OK) << PQerrorMessage(conn);
+    PQclear(res);
+    res = PQexec(conn, "select lower(to_char(date '2026-03-01', 'TMMonth'))");
+    ASSERT_EQ(PQresultStatus(res), PGRES_TUPLES_OK) << PQerrorMessage(conn);
+    EXPECT_STREQ(PQgetvalue(res, 0, 0), "martie");
     PQclear(res);
     PQfinish(conn);
 

@@ -1,6 +1,7 @@
 #include "Globals.h"
 #include "MessageDialog.h"
 #include "PgActions.h"
+#include "TestMessages.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,12 +12,7 @@
 
 namespace {
 
-struct Asked {
-    QString msg, caption;
-    TMsgDlgType type;
-};
-
-class PgActionsTest : public ::testing::Test {
+class PgActionsTest : public ::testing::Test, protected MessageRecorder {
 protected:
     void SetUp() override
     {
@@ -27,9 +23,7 @@ protected:
         GuiApplication = true; // dialogs are asked only of interactive runs
         PgActionsFolder = m_dir.path() + QLatin1Char('/');
         CurrentUserName = QStringLiteral("ana");
-        SetMessageDialogHandler([this](const QString &msg, const QString &caption, TMsgDlgType type, TMsgDlgButtons,
-                                       TMsgDlgBtn, int, bool) {
-            asked.push_back({msg, caption, type});
+        answerBy = [this](const ShownMessage &) {
             if (onAsk)
                 onAsk();
             if (answers.empty())
@@ -37,11 +31,12 @@ protected:
             const int a = answers.front();
             answers.pop_front();
             return a;
-        });
+        };
+        RecordMessages();
     }
     void TearDown() override
     {
-        SetMessageDialogHandler(nullptr);
+        StopRecordingMessages();
         PgActionsFolder = m_oldFolder;
         CurrentUserName = m_oldUser;
         GuiApplication = m_oldGui;
@@ -65,7 +60,6 @@ protected:
     QString m_oldFolder, m_oldUser;
     bool m_oldGui = false;
     std::deque<int> answers;
-    std::vector<Asked> asked;
     std::function<void()> onAsk;
     PgTrackedAction act{QStringLiteral("AFacturi"), QStringLiteral("&Facturi [FACT] emise"), 7};
 };
@@ -91,15 +85,15 @@ TEST_F(PgActionsTest, TakingAnUntrackedActionWritesOnlyAfterConfirmation)
     answers = {mrNo};
     TrackPgAction(0, &act, false);
     EXPECT_EQ(read(list()), QStringLiteral("<none>"));
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_TRUE(asked[0].msg.contains(QStringLiteral("ana.[AFacturi]")));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("ana.[AFacturi]")));
 
     answers = {mrYes};
     TrackPgAction(0, &act, false);
     EXPECT_EQ(read(list()), QStringLiteral("ana.[AFacturi]\n"));
     EXPECT_FALSE(QFile::exists(list() + QStringLiteral("$$$")));
     TrackPgAction(0, nullptr, false); // no action: nothing, no dialog
-    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(shown.size(), 2);
 }
 
 // Each step: who acts, on which side, forward or back, the answers given, and the line after.
@@ -151,11 +145,11 @@ TEST_F(PgActionsTest, TesterCannotTakeHeldOrFinalizedActions)
     for (const auto &c : cases) {
         const QByteArray content = *c.line ? QByteArray(c.line) + "\n" : QByteArray();
         write(list(), content);
-        asked.clear();
+        clearMessages();
         TrackPgAction(0, &act, true);
-        ASSERT_EQ(asked.size(), 1u) << c.line;
-        EXPECT_EQ(asked[0].type, mtInformation);
-        EXPECT_TRUE(asked[0].msg.startsWith(QString::fromUtf8(c.noticeStart))) << asked[0].msg.toStdString();
+        ASSERT_EQ(shown.size(), 1) << c.line;
+        EXPECT_EQ(shown[0].type, mtInformation);
+        EXPECT_TRUE(shown[0].text.startsWith(QString::fromUtf8(c.noticeStart))) << shown[0].text.toStdString();
         EXPECT_EQ(read(list()), QString::fromUtf8(content));
     }
 }
@@ -169,13 +163,13 @@ TEST_F(PgActionsTest, LockHeldByAnotherIsForcedWaitedForOrLeft)
     TrackPgAction(0, &act, false);
     EXPECT_EQ(read(list()), QStringLiteral("<none>"));
     EXPECT_EQ(read(lock), QStringLiteral("dan\n"));
-    EXPECT_EQ(asked.at(0).caption, QStringLiteral("Lock ") + list());
+    EXPECT_EQ(shown.at(0).caption, QStringLiteral("Lock ") + list());
 
     // No waits (the lock went meanwhile), Yes forces: both proceed and leave no lock.
-    asked.clear();
+    clearMessages();
     answers = {mrNo, mrYes};
     onAsk = [&] {
-        if (asked.size() == 1)
+        if (shown.size() == 1)
             QFile::remove(lock);
     };
     TrackPgAction(0, &act, false);
@@ -189,9 +183,9 @@ TEST_F(PgActionsTest, LockHeldByAnotherIsForcedWaitedForOrLeft)
 
     // Our own lock is ours: no question.
     write(lock, "ana\n");
-    asked.clear();
+    clearMessages();
     EXPECT_TRUE(LockListFile(list()));
-    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(shown.isEmpty());
     UnlockListFile(list());
     EXPECT_FALSE(QFile::exists(lock));
 }
@@ -218,7 +212,7 @@ TEST_F(PgActionsTest, ListsKeyByNameOrTag)
     EXPECT_EQ(read(list(1)), QStringLiteral("[7]\n"));
     EXPECT_EQ(read(list(0)), QStringLiteral("<none>"));
     UntrackPgAction(0, &act, false); // no list yet: nothing, no dialog
-    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(shown.size(), 2);
 }
 
 TEST_F(PgActionsTest, UnwritableFolderRaisesAndLeavesNoLock)
@@ -226,7 +220,7 @@ TEST_F(PgActionsTest, UnwritableFolderRaisesAndLeavesNoLock)
     PgActionsFolder = m_dir.path() + QStringLiteral("/missing/");
     answers = {mrYes};
     TrackPgAction(0, &act, false); // the lock cannot be made: nothing happens
-    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(shown.isEmpty());
     PgActionsFolder = m_dir.path() + QLatin1Char('/');
     QDir(m_dir.path()).mkdir(QStringLiteral("PGActions.txt")); // a folder where the list should be
     answers = {mrYes};

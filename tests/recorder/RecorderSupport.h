@@ -6,6 +6,7 @@
 #include "ProgramFolder.h"
 #include "RecorderHook.h"
 #include "TestFolders.h"
+#include "TestMessages.h"
 #include "TextModules.h"
 #include "WizardRecordsEditor.h"
 
@@ -16,7 +17,7 @@ struct MemoLines : IVexlRecorderMemo {
     void AddLine(const QString &line) override { lines << line; }
 };
 
-class RecorderFixture : public ProgramFolderTest {
+class RecorderFixture : public ProgramFolderTest, protected MessageRecorder {
 protected:
     void SetUp() override
     {
@@ -25,12 +26,11 @@ protected:
         RecorderMemo = &memo;
         ScriptRecording = false;
         GuiApplication = true;
-        SetMessageDialogHandler([this](const QString &msg, const QString &, TMsgDlgType type, TMsgDlgButtons, TMsgDlgBtn,
-                                       int, bool) {
-            messages << msg;
+        answerBy = [this](const ShownMessage &m) {
             autoCloseSeen << UnattendedDialogs.AutoCloseTenths;
-            return type == mtConfirmation ? confirmAnswer : int(mrOk);
-        });
+            return m.type == mtConfirmation ? confirmAnswer : int(mrOk);
+        };
+        RecordMessages();
     }
     void TearDown() override
     {
@@ -44,12 +44,11 @@ protected:
         WizardHooks::ChooseFromList = nullptr;
         WizardHooks::RunRecordsEditor = nullptr;
         TVexlMemoEditFrm::ModalRunner = nullptr;
-        SetMessageDialogHandler({});
+        StopRecordingMessages();
         ProgramFolderTest::TearDown();
     }
 
     MemoLines memo;
-    QStringList messages;
     QList<int> autoCloseSeen;
     int confirmAnswer = mrYes;
 };

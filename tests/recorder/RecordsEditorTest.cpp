@@ -250,7 +250,7 @@ TEST_F(RecordsEditorTest, UnsavedChangesAreConfirmedBeforeClosing)
     // Confirming with OK asks nothing.
     auto g = open("Default");
     g->ToggleFlag(0, 5);
-    messages.clear();
+    clearMessages();
     g->done(mrOk);
     EXPECT_TRUE(messages.isEmpty());
 }

@@ -3,6 +3,7 @@
 #include "DataSet.h"
 #include "Globals.h"
 #include "MessageDialog.h"
+#include "TestMessages.h"
 #include "TextModules.h"
 #include "VexlActiveControls.h"
 #include "VexlButtons.h"
@@ -26,7 +27,7 @@ inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdS
 
 namespace {
 
-class PictureWndTest : public ::testing::Test {
+class PictureWndTest : public ::testing::Test, protected MessageRecorder {
 protected:
     static void SetUpTestSuite()
     {
@@ -37,20 +38,15 @@ protected:
     {
         GuiApplication = true;
         PictureScreenSize = [] { return QSize(1000, 800); };
-        SetMessageDialogHandler([this](const QString &msg, const QString &, TMsgDlgType type, TMsgDlgButtons buttons,
-                                       TMsgDlgBtn, int, bool) {
-            messages << msg;
-            types << type;
-            Q_UNUSED(buttons);
-            return answer;
-        });
+        answer = mrYes;
+        RecordMessages();
         QApplication::clipboard()->clear();
     }
     void TearDown() override
     {
         PictureScreenSize = nullptr;
         PrintPictureHook = nullptr;
-        SetMessageDialogHandler(nullptr);
+        StopRecordingMessages();
         GuiApplication = false;
     }
     QString jpeg(int w, int h)
@@ -68,9 +64,6 @@ protected:
         return img;
     }
     QTemporaryDir dir;
-    QStringList messages;
-    QList<TMsgDlgType> types;
-    int answer = mrYes;
 };
 
 TEST_F(PictureWndTest, ListArrowsFollowThePosition)
@@ -149,7 +142,7 @@ TEST_F(PictureWndTest, MissingFileIsToldWithItsPath)
     w.FileName = dir.filePath("lipsa\\poza.jpg");
     EXPECT_FALSE(w.LoadPicture());
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(types[0], mtError);
+    EXPECT_EQ(shown[0].type, mtError);
     EXPECT_TRUE(messages[0].contains("Nu gasesc fisierul"));
     EXPECT_TRUE(messages[0].contains("lipsa\\\\poza.jpg"));
     EXPECT_TRUE(w.Picture().isNull());
@@ -188,7 +181,7 @@ TEST_F(PictureWndTest, CollectedColoursAndTheQuestionOnClosing)
     w->show();
     w->reject();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(types[0], mtConfirmation);
+    EXPECT_EQ(shown[0].type, mtConfirmation);
     EXPECT_EQ(QApplication::clipboard()->text(), "$332211\n$CCBBAA");
 
     // Already copied: no question.

@@ -2,12 +2,22 @@
 
 #include "VexlSqlConnection.h"
 
+#include <QCoreApplication>
+#include <QRandomGenerator>
+
 QString TestServerEnv(const char *name)
 {
     return qEnvironmentVariable(name);
 }
 
-std::unique_ptr<TVexlSQLConnection> ConnectTestServer(const QString &database)
+::testing::AssertionResult TestServerIsSet()
+{
+    if (TestServerEnv("VX_TEST_PGPORT").isEmpty())
+        return ::testing::AssertionFailure() << "VX_TEST_PG* not set: run the tests through scripts/test.sh";
+    return ::testing::AssertionSuccess();
+}
+
+std::unique_ptr<TVexlSQLConnection> ConnectTestServer(const QString &database, const QString &adminSchema)
 {
     auto c = std::make_unique<TVexlSQLConnection>();
     c->DriverName = QStringLiteral("PG");
@@ -16,8 +26,38 @@ std::unique_ptr<TVexlSQLConnection> ConnectTestServer(const QString &database)
     c->Params.SetValue(QStringLiteral("DataBase"), database);
     c->Params.SetValue(QStringLiteral("User_Name"), TestServerEnv("VX_TEST_PGUSER"));
     c->Params.SetValue(QStringLiteral("Password"), TestServerEnv("VX_TEST_PGPASSWORD"));
-    c->Params.SetValue(QStringLiteral("ApplicationName"), QStringLiteral("VXInstaller"));
-    c->SkipCreateTemps = true;
+    // The test binary's name, for a look at pg_stat_activity while a run hangs.
+    c->Params.SetValue(QStringLiteral("ApplicationName"), QCoreApplication::applicationName());
+    c->Admin = adminSchema;
     c->SetConnected(true);
     return c;
+}
+
+TestDatabase::TestDatabase(const QString &prefix)
+    : m_server(ConnectTestServer(TestServerEnv("VX_TEST_PGDATABASE"))),
+      m_name(QStringLiteral("%1_%2").arg(prefix).arg(QRandomGenerator::global()->generate64(), 0, 16))
+{
+    m_server->ExecuteDirect(QStringLiteral("CREATE DATABASE ") + m_name, true);
+}
+
+TestDatabase::~TestDatabase()
+{
+    try {
+        Drop();
+    } catch (...) {
+        // the cluster is thrown away at the end of the run
+    }
+}
+
+std::unique_ptr<TVexlSQLConnection> TestDatabase::connect(const QString &adminSchema) const
+{
+    return ConnectTestServer(m_name, adminSchema);
+}
+
+void TestDatabase::Drop()
+{
+    if (m_dropped)
+        return;
+    m_dropped = true;
+    m_server->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + m_name + QStringLiteral(" WITH (FORCE)"), true);
 }

@@ -1,10 +1,35 @@
 #pragma once
 // The throwaway PostgreSQL of scripts/test.sh, as the tests reach it.
 #include <QString>
+#include <gtest/gtest.h>
 #include <memory>
 
 class TVexlSQLConnection;
 
 QString TestServerEnv(const char *name);
-// A PostgreSQL connection as the server's superuser to one database, without the framework's work tables.
-std::unique_ptr<TVexlSQLConnection> ConnectTestServer(const QString &database);
+// The test command has told where the server is (a pg test without it fails, never skips).
+::testing::AssertionResult TestServerIsSet();
+// A PostgreSQL connection as the server's superuser to one database; with an administration schema it
+// also runs the framework's session set-up for that schema.
+std::unique_ptr<TVexlSQLConnection> ConnectTestServer(const QString &database, const QString &adminSchema = QString());
+
+// A database of one test's own, so that tests run side by side: created with a random name on
+// construction, dropped (with its sessions) by Drop() or the destructor.
+class TestDatabase {
+public:
+    explicit TestDatabase(const QString &prefix);
+    ~TestDatabase();
+    TestDatabase(const TestDatabase &) = delete;
+    TestDatabase &operator=(const TestDatabase &) = delete;
+
+    const QString &name() const { return m_name; }
+    // The connection to the server's own database, that created this one.
+    TVexlSQLConnection &server() const { return *m_server; }
+    std::unique_ptr<TVexlSQLConnection> connect(const QString &adminSchema = QString()) const;
+    void Drop();
+
+private:
+    std::unique_ptr<TVexlSQLConnection> m_server;
+    QString m_name;
+    bool m_dropped = false;
+};

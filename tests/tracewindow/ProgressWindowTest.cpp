@@ -147,13 +147,17 @@ TEST_F(ProgressWindowTest, OneWindowAtATimeAndKeptControlsUntilTheClose)
     EXPECT_FALSE(ownEnabled(c.off)) << "a control that was disabled before stays so";
     EXPECT_FALSE(ProgressWindowOpen());
 
-    // Controls freed while the window is open are skipped at the close.
+    // The close freed the first window. Controls freed while the next one is open are skipped at its close.
     {
         Controls e;
         OpenProgress(e.start, nullptr, nullptr, QStringLiteral("x"), false);
-        EXPECT_FALSE(w->oBtCancel->isVisible());
+        TVexlProgres *next = ProgressWindow();
+        ASSERT_TRUE(next);
+        EXPECT_FALSE(next->oBtCancel->isVisibleTo(next)) << "opened without a cancel button";
+        EXPECT_FALSE(ownEnabled(e.start));
     }
     CloseProgress();
+    EXPECT_FALSE(ProgressWindowOpen());
 }
 
 TEST_F(ProgressWindowTest, ACancelDuringThePumpIsToldByTheNextStep)
@@ -200,6 +204,12 @@ TEST_F(ProgressWindowTest, ScreenshotOfARunningOperation)
     TVexlProgres *w = ProgressWindow();
     ASSERT_TRUE(w);
     w->gauge->setValue(w->ProgressCounter);
-    screenshot(w, QStringLiteral("progress_window"));
+    const QImage shot = screenshot(w, QStringLiteral("progress_window"));
+    EXPECT_EQ(w->Mesaj->text(), QStringLiteral("VADUVIDUR : Adaugare obiecte in martor...(17/40)"));
+    // The gauge is filled to 17 of 40: its left part stands out from the groove, its right part does not.
+    const QRect g(w->gauge->mapTo(w, QPoint(0, 0)), w->gauge->size());
+    const QColor groove = shot.pixelColor(g.left() + g.width() * 9 / 10, g.center().y());
+    const QColor filled = shot.pixelColor(g.left() + g.width() / 5, g.center().y());
+    EXPECT_GT(ColorDistance(filled, groove), 60);
     CloseProgress();
 }

@@ -6,6 +6,8 @@
 #include "Progress.h"
 #include "RecorderHook.h"
 #include "TestFolders.h"
+#include "TestMessages.h"
+#include "TestPixels.h"
 #include "Trace.h"
 #include "VexlMsgHolder.h"
 #include "VexlProgress.h"
@@ -27,12 +29,7 @@ inline void PrintTo(const QStringList &l, std::ostream *os)
     *os << "[" << l.join(QStringLiteral(" | ")).toStdString() << "]";
 }
 
-struct ShownMessage {
-    QString text;
-    TMsgDlgType type;
-};
-
-class WindowsTest : public ProgramFolderTest {
+class WindowsTest : public ProgramFolderTest, protected MessageRecorder {
 protected:
     void SetUp() override
     {
@@ -55,11 +52,7 @@ protected:
         TraceSwitches = {true, false};
         CronoStartTime = CronoStepTime = SqlStartTime = 0;
         LastMessageFile.clear();
-        SetMessageDialogHandler([this](const QString &msg, const QString &, TMsgDlgType type, TMsgDlgButtons, TMsgDlgBtn,
-                                       int, bool) {
-            shown.append({msg, type});
-            return int(mrOk);
-        });
+        RecordMessages();
     }
     void TearDown() override
     {
@@ -70,7 +63,7 @@ protected:
         flushDeletes();
         SetMsgHolderInputHook(nullptr);
         SetProgressPump(nullptr);
-        SetMessageDialogHandler(nullptr);
+        StopRecordingMessages();
         SetTraceSink(nullptr);
         SetProgressSink(nullptr);
         RecorderMemo = nullptr;
@@ -96,12 +89,24 @@ protected:
         }
         return MessageHolder.data();
     }
-    // Saves a picture of the window for a person to look at.
-    static void screenshot(QWidget *w, const QString &name)
+    // Saves a picture of the window for a person to look at, and gives it to the test's probes.
+    static QImage screenshot(QWidget *w, const QString &name)
     {
         QDir().mkpath(QStringLiteral(VX_SCREENSHOT_DIR));
-        w->grab().save(QDir(QStringLiteral(VX_SCREENSHOT_DIR)).filePath(name + QStringLiteral(".png")));
+        const QImage shot = w->grab().toImage();
+        shot.save(QDir(QStringLiteral(VX_SCREENSHOT_DIR)).filePath(name + QStringLiteral(".png")));
+        return shot;
     }
-
-    QList<ShownMessage> shown;
+    // Pixels of a part of the window (in the window's coordinates) that stand out from the colour
+    // behind them: drawn text or a filled bar.
+    static int inkPixels(const QImage &shot, const QWidget *window, const QWidget *part, const QColor &behind)
+    {
+        const QRect r = QRect(part->mapTo(window, QPoint(0, 0)), part->size()).intersected(shot.rect());
+        int ink = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (ColorDistance(shot.pixelColor(x, y), behind) > 120)
+                    ++ink;
+        return ink;
+    }
 };

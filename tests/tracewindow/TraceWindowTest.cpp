@@ -638,6 +638,11 @@ TEST_F(TraceWindowTest, ScreenshotOfATracedSession)
     CreateImageLibrary(); // the buttons' glyphs
     TMsgHolder *w = open();
     w->resize(760, 300);
+    QCoreApplication::processEvents();
+    // The memos' probe tells text from the empty memo.
+    const QColor paper = w->MsgMemo->palette().color(QPalette::Base);
+    EXPECT_EQ(inkPixels(w->grab().toImage(), w, w->MsgMemo->viewport(), paper), 0);
+
     TraceSessionHeader(QString(), QString());
     CronoStart(QStringLiteral("Start"));
     TraceSql(QStringLiteral("CREATE USER VXLAPPUSER PASSWORD '***'"));
@@ -647,7 +652,15 @@ TEST_F(TraceWindowTest, ScreenshotOfATracedSession)
     w->AddLineK(QStringLiteral("VX_CONST"));
     w->Keep->setPlainText(QStringLiteral("CREATE"));
     QCoreApplication::processEvents();
-    screenshot(w, QStringLiteral("trace_window"));
+    const QImage shot = screenshot(w, QStringLiteral("trace_window"));
+    EXPECT_TRUE(w->MainLines().contains(QStringLiteral("CREATE USER VXLAPPUSER PASSWORD '***'"))) << w->MainText().toStdString();
+    EXPECT_EQ(w->KLines(), QStringList{QStringLiteral("<VX_CONST>")});
+    // What was traced shows on the window: text in the main memo and in each memo of the right-hand column.
+    for (const QPlainTextEdit *memo : {w->MsgMemo, w->PMemo, w->KMemo, w->Keep}) {
+        ASSERT_TRUE(memo->isVisibleTo(w)) << memo->objectName().toStdString();
+        EXPECT_GT(inkPixels(shot, w, memo->viewport(), memo->palette().color(QPalette::Base)), 30)
+            << memo->objectName().toStdString();
+    }
     delete w;
     FreeImageLibrary();
 }

@@ -6,6 +6,7 @@
 #include "StoreFile.h"
 #include "TableFile.h"
 #include "TestFolders.h"
+#include "TestMessages.h"
 #include "TextModules.h"
 #include "TranslationStore.h"
 #include "ViewOptions.h"
@@ -54,12 +55,7 @@ public:
     void SetColumnPickList(int c, const QString &v) override { cols[c].pick = v; }
 };
 
-struct Message {
-    QString text;
-    TMsgDlgType type;
-};
-
-class TranslationEditorsTest : public ProgramFolderTest {
+class TranslationEditorsTest : public ProgramFolderTest, protected MessageRecorder {
 protected:
     void SetUp() override
     {
@@ -70,13 +66,8 @@ protected:
         CurrentLanguage = "EN";
         TranslationActive = true;
         TranslationEditMode = true;
-        messages.clear();
         answer = mrYes;
-        SetMessageDialogHandler([this](const QString &msg, const QString &, TMsgDlgType type, TMsgDlgButtons,
-                                       TMsgDlgBtn, int, bool) {
-            messages.push_back({msg, type});
-            return answer;
-        });
+        RecordMessages();
         form = new TVexlForm();
         form->setObjectName("FrmTest");
         form->SetCaption("Test");
@@ -87,7 +78,7 @@ protected:
         delete LocalLexicon;
         LocalLexicon = nullptr;
         SetTranslationDialogRunner(nullptr);
-        SetMessageDialogHandler(nullptr);
+        StopRecordingMessages();
         SetEditControlTranslationHook(nullptr);
         CurrentLanguage = "RO";
         TranslationActive = false;
@@ -146,8 +137,6 @@ protected:
     }
 
     TVexlForm *form = nullptr;
-    std::vector<Message> messages;
-    int answer = mrYes;
     QStringList seenSources, seenTranslations, seenKeys;
 };
 
@@ -221,9 +210,9 @@ TEST_F(TranslationEditorsTest, AStoreThatCannotBeReadIsNeverWrittenOver)
     EditControlTranslation(l);
     EXPECT_EQ(l->text(), "Client") << "nothing stored, nothing changed";
     EXPECT_TRUE(QFileInfo(storePath("EN", "FrmTest")).isDir());
-    ASSERT_FALSE(messages.empty());
-    EXPECT_EQ(messages.back().type, mtError);
-    EXPECT_TRUE(messages.back().text.contains("nu scriu peste el"));
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.last().type, mtError);
+    EXPECT_TRUE(shown.last().text.contains("nu scriu peste el"));
 
     // The list editor stays open with its rows when it cannot save.
     TVexlTradTextFrm frm(form);
@@ -240,8 +229,8 @@ TEST_F(TranslationEditorsTest, AControlWithoutAFormIsRefused)
 {
     QAction loose("Nimic"); // a component made without an owner
     EditControlTranslation(&loose);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, "VX_EditForm = nil!");
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, "VX_EditForm = nil!");
 }
 
 TEST_F(TranslationEditorsTest, TextListCollectsTranslatableTextsAndSavesThem)
@@ -345,13 +334,13 @@ TEST_F(TranslationEditorsTest, LexiconFillsTranslationsAndAMissingLexiconIsTold)
     frm.FormOwner = form;
     frm.show();
     frm.BTradClick();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].text.contains("Lexicon_EN.FDS"));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].text.contains("Lexicon_EN.FDS"));
 
     writeLexicon({{"Client", "Customer"}, {"Test", "Trial"}});
-    messages.clear();
+    clearMessages();
     frm.BTradClick();
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(shown.isEmpty());
     EXPECT_EQ(frm.CD[0].Trad, "Trial");
     EXPECT_EQ(frm.CD[1].Trad, "Customer");
     EXPECT_FALSE(RunWithLexicon(nullptr, &frm));
@@ -386,17 +375,17 @@ TEST_F(TranslationEditorsTest, GenerateLexiconRebuildsFromEveryStore)
 
     CurrentLanguage = "RO";
     EXPECT_FALSE(GenerateLexicon());
-    EXPECT_TRUE(messages.empty()) << "Romanian has no lexicon to rebuild";
+    EXPECT_TRUE(shown.isEmpty()) << "Romanian has no lexicon to rebuild";
     CurrentLanguage = "EN";
     answer = mrNo;
     EXPECT_FALSE(GenerateLexicon());
     EXPECT_FALSE(QFileInfo::exists(exePath("Multilang/RO/Lexicon_EN.FDS")));
     answer = mrYes;
-    messages.clear();
+    clearMessages();
     ASSERT_TRUE(GenerateLexicon());
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, "Refaci lexiconul?");
-    EXPECT_EQ(messages[0].type, mtWarning);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, "Refaci lexiconul?");
+    EXPECT_EQ(shown[0].type, mtWarning);
 
     const TVexlLexicon lex("RO", "Lexicon_EN", false, false);
     EXPECT_EQ(lex.LexTbl.value(LexiconKey("Client")), "Customer");
@@ -414,9 +403,9 @@ TEST_F(TranslationEditorsTest, GenerateLexiconStopsWithoutSavingWhenAStoreIsMiss
     writeStore("EN", "FrmA", {{"LClient", 1, "Customer"}});
     writeLexicon({{"Vechi", "Old"}});
     EXPECT_FALSE(GenerateLexicon());
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[1].type, mtError);
-    EXPECT_TRUE(messages[1].text.contains("FrmB"));
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[1].type, mtError);
+    EXPECT_TRUE(shown[1].text.contains("FrmB"));
     const TVexlLexicon lex("RO", "Lexicon_EN", false, false);
     EXPECT_EQ(lex.LexTbl.value(LexiconKey("Vechi")), "Old") << "the old lexicon stays";
 }

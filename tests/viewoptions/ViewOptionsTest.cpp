@@ -4,6 +4,7 @@
 #include "IniFile.h"
 #include "MessageDialog.h"
 #include "TestFolders.h"
+#include "TestMessages.h"
 #include "TranslationStore.h"
 #include "ViewOptions.h"
 
@@ -16,29 +17,23 @@
 
 namespace {
 
-struct Shown {
-    QString text;
-    QString caption;
-};
-
-class ViewOptionsTest : public ProgramFolderTest {
+class ViewOptionsTest : public ProgramFolderTest, protected MessageRecorder {
 protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
-        SetMessageDialogHandler([this](const QString &msg, const QString &caption, TMsgDlgType, TMsgDlgButtons buttons,
-                                       TMsgDlgBtn, int, bool) {
-            shown.push_back({msg, caption});
-            EXPECT_EQ(buttons, btn(mbOK));
+        answerBy = [](const ShownMessage &m) {
+            EXPECT_EQ(m.buttons, btn(mbOK));
             return int(mrOk);
-        });
+        };
+        RecordMessages();
         CurrentModule = 0;
         GuiApplication = true;
     }
     void TearDown() override
     {
         GuiApplication = false;
-        SetMessageDialogHandler(nullptr);
+        StopRecordingMessages();
         CurrentLanguage = QStringLiteral("RO");
         TranslationActive = false;
         TranslationEditMode = false;
@@ -46,8 +41,6 @@ protected:
         ProgramFolderTest::TearDown();
     }
     IniFile optionsFile() const { return IniFile(exePath(QStringLiteral("VXOption.ini"))); }
-
-    std::vector<Shown> shown;
 };
 
 QString b(bool v) { return v ? QStringLiteral("1") : QStringLiteral("0"); }
@@ -147,7 +140,7 @@ TEST_F(ViewOptionsTest, FreshSectionGivesEveryDefault)
     EXPECT_EQ(opts.ExtensieModul, "_D");
     for (const KeyCase &c : keyTable())
         EXPECT_EQ(c.get(opts), c.defaultValue) << c.key.toStdString();
-    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(shown.isEmpty());
 }
 
 TEST_F(ViewOptionsTest, EveryKeyIsReadAndWrittenBack)
@@ -253,7 +246,7 @@ TEST_F(ViewOptionsTest, UnreadableOptionsFileIsReportedAndNeverWrittenOver)
     ASSERT_TRUE(QDir(exePath("")).mkdir("VXOption.ini")); // exists, cannot be read as a file
     opts.Initializare("ION", "");
     EXPECT_FALSE(opts.InitializareOk);
-    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].text, "Eroare la incarcare optiuni");
     EXPECT_EQ(shown[0].caption, "VXOption.ini");
 
@@ -265,7 +258,7 @@ TEST_F(ViewOptionsTest, UnreadableOptionsFileIsReportedAndNeverWrittenOver)
     ASSERT_TRUE(QFile::remove(exePath("VXOption.ini")));
     ASSERT_TRUE(QDir(exePath("")).mkdir("VXOption.ini"));
     opts.Salvare("ION", "");
-    ASSERT_EQ(shown.size(), 2u);
+    ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[1].text, "Eroare la salvare optiuni");
     EXPECT_EQ(shown[1].caption, "VXOption.ini");
     EXPECT_TRUE(QFileInfo(exePath("VXOption.ini")).isDir());
@@ -328,7 +321,7 @@ TEST_F(ViewOptionsTest, BrokenValuesFallBackToTheirDefaults)
     TOptObj opts;
     opts.Initializare("ION", "");
     ASSERT_TRUE(opts.InitializareOk);
-    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(shown.isEmpty());
     EXPECT_EQ(MessageHolderWidth, 600);
     EXPECT_EQ(opts.BtnSenderTags[3], -1);
     EXPECT_TRUE(opts.UsersOn);
