@@ -178,22 +178,6 @@ protected:
         return main->LastRequest()->LoadSucceeded;
     }
     QString traceText() const { return MessageHolder ? MessageHolder->MainText() : QString(); }
-    bool canLogin(const QString &user, const QString &password)
-    {
-        TVexlSQLConnection c;
-        c.DriverName = QStringLiteral("PG");
-        c.Params.SetValue(QStringLiteral("Server"), env("VX_TEST_PGHOST"));
-        c.Params.SetValue(QStringLiteral("Port"), env("VX_TEST_PGPORT"));
-        c.Params.SetValue(QStringLiteral("DataBase"), m_db);
-        c.Params.SetValue(QStringLiteral("User_Name"), user);
-        c.Params.SetValue(QStringLiteral("Password"), password);
-        try {
-            c.SetConnected(true);
-        } catch (const VexlException &) {
-            return false;
-        }
-        return c.Connected();
-    }
 
     QString m_db;
     QString package = QStringLiteral("PGService");
@@ -235,8 +219,8 @@ TEST_F(InstallerWindowsTest, RefusedPackageThenTheDemoWithANewPassword)
     auto check = connect(m_db);
     auto rows = check->OpenSQL("select count(*) from vaduvidur.firme");
     EXPECT_EQ(rows->value(0, 0).toInt(), 2);
-    EXPECT_TRUE(canLogin("vaduvidur", "N3w#Admin@77"));
-    EXPECT_FALSE(canLogin("vaduvidur", "Adm1n#Pass@99"));
+    EXPECT_TRUE(CanLogIn(m_db, "vaduvidur", "N3w#Admin@77"));
+    EXPECT_FALSE(CanLogIn(m_db, "vaduvidur", "Adm1n#Pass@99"));
     EXPECT_TRUE(QFileInfo(exePath("Mesaje")).isDir());
     // The look: the background runs without seams, the trace window's clock shows whole, the
     // password dialog's Cancel button is not blank.

@@ -6,6 +6,7 @@
 #include "MartorLoad.h"
 #include "MessageDialog.h"
 #include "TestFolders.h"
+#include "TestMessages.h"
 #include "TextModules.h"
 #include "TestServer.h"
 #include "TestTrace.h"
@@ -17,7 +18,6 @@
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QTimer>
-#include <libpq-fe.h>
 
 namespace {
 QString env(const char *name)
@@ -38,21 +38,9 @@ struct ScriptedUi : IInstallerUi {
     void SetMainWindowEnabled(bool e) override { enabled = e; }
 };
 
-// A libpq login as a given user: proves the password the server keeps.
-bool canLogin(const QString &db, const QString &user, const QString &password)
-{
-    const QByteArray h = env("VX_TEST_PGHOST").toUtf8(), p = env("VX_TEST_PGPORT").toUtf8(), d = db.toUtf8(),
-                     u = user.toUtf8(), w = password.toUtf8();
-    const char *keys[] = {"host", "port", "dbname", "user", "password", "connect_timeout", nullptr};
-    const char *values[] = {h.constData(), p.constData(), d.constData(), u.constData(), w.constData(), "10", nullptr};
-    PGconn *c = PQconnectdbParams(keys, values, 0);
-    const bool ok = PQstatus(c) == CONNECTION_OK;
-    PQfinish(c);
-    return ok;
-}
 } // namespace
 
-class InstallPgTest : public ProgramFolderTest {
+class InstallPgTest : public ProgramFolderTest, protected MessageRecorder {
 protected:
     void SetUp() override
     {
@@ -74,13 +62,8 @@ protected:
             offered = setup;
             return exePath("PGService.zip");
         });
-        SetMessageDialogHandler([this](const QString &msg, const QString &, TMsgDlgType type, TMsgDlgButtons buttons,
-                                       TMsgDlgBtn, int, bool) {
-            messages << msg;
-            if (type == mtError)
-                errors << msg;
-            return hasBtn(buttons, mbYes) ? int(mrYes) : int(mrOk);
-        });
+        answerBy = AnswerYesWhenOffered;
+        RecordMessages();
         ui.password = QStringLiteral("Adm1n#Pass99");
     }
     void TearDown() override
@@ -91,11 +74,10 @@ protected:
             dropRoles();
         }
         server.reset();
-        SetMessageDialogHandler({});
+        StopRecordingMessages();
         SetFileDialogHook({});
         SetTraceSink(nullptr);
-        for (const QString &s : MaskedSecrets())
-            RemoveMaskedSecret(s);
+        ForgetMaskedSecrets();
         FreeTextModules();
         GuiApplication = false;
         PostgresMode = false;
@@ -133,7 +115,6 @@ protected:
     ScriptedUi ui;
     QString m_db;
     std::unique_ptr<TVexlSQLConnection> server, install;
-    QStringList messages, errors;
     FileDialogSetup offered;
 };
 
@@ -141,7 +122,7 @@ TEST_F(InstallPgTest, StartCreatesUsersRoleSchemaAndLoadsThePackage)
 {
     TInstallRequest request(install.get(), &ui);
     request.Run();
-    EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join("\n"));
+    EXPECT_TRUE(textsOf(mtError).isEmpty()) << qPrintable(textsOf(mtError).join("\n"));
     ASSERT_TRUE(request.LoadSucceeded) << qPrintable(messages.join("\n"));
     EXPECT_TRUE(ui.enabled);
     EXPECT_EQ(offered.name, "PGService.zip");
@@ -175,9 +156,9 @@ TEST_F(InstallPgTest, StartCreatesUsersRoleSchemaAndLoadsThePackage)
     EXPECT_EQ(scalar("select public.vx_service_version()"), "1,0");
 
     // Both users log in over TCP with their passwords; no clear password was stored on the way.
-    EXPECT_TRUE(canLogin(m_db, "vaduvidur", "Adm1n#Pass99"));
-    EXPECT_TRUE(canLogin(m_db, "VXLAPPUSER", "App#Pass12"));
-    EXPECT_FALSE(canLogin(m_db, "vaduvidur", "wrong"));
+    EXPECT_TRUE(CanLogIn(m_db, "vaduvidur", "Adm1n#Pass99"));
+    EXPECT_TRUE(CanLogIn(m_db, "VXLAPPUSER", "App#Pass12"));
+    EXPECT_FALSE(CanLogIn(m_db, "vaduvidur", "wrong"));
     EXPECT_TRUE(scalar("select rolpassword from pg_authid where rolname = 'vaduvidur'").startsWith("SCRAM-SHA-256$"));
 
     // Every statement is in the trace, no password is.
@@ -191,12 +172,11 @@ TEST_F(InstallPgTest, StartCreatesUsersRoleSchemaAndLoadsThePackage)
     EXPECT_FALSE(all.contains("SCRAM-SHA-256$"));
 
     // A second Start is refused and changes nothing.
-    messages.clear();
-    errors.clear();
+    clearMessages();
     TInstallRequest again(install.get(), &ui);
     again.Run();
     EXPECT_FALSE(again.LoadSucceeded);
-    EXPECT_EQ(errors, QStringList({"Aceasta BD a fost configurata! Foloseste VexlService pentru alte optiuni!"}));
+    EXPECT_EQ(textsOf(mtError), QStringList({"Aceasta BD a fost configurata! Foloseste VexlService pentru alte optiuni!"}));
     EXPECT_EQ(scalar("select count(*) from vaduvidur.firme"), "2");
 }
 
@@ -205,6 +185,7 @@ TEST_F(InstallPgTest, MissingDefaultAppPasswordStopsBeforeAnythingIsCreated)
     writeExeFile("Defaults.Ini", "[INSTALLER]\r\n");
     TInstallRequest request(install.get(), &ui);
     request.Run();
+    const QStringList errors = textsOf(mtError);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains("DefaultAppUserPassword"));
     EXPECT_EQ(ui.asked, 0);
@@ -218,11 +199,11 @@ TEST_F(InstallPgTest, ExistingAppUserNeedsNoDefaultPassword)
     server->ExecuteDirect(QStringLiteral("CREATE USER \"VXLAPPUSER\" PASSWORD 'Old#Pass12'"), true);
     TInstallRequest request(install.get(), &ui);
     request.Run();
-    EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join("\n"));
+    EXPECT_TRUE(textsOf(mtError).isEmpty()) << qPrintable(textsOf(mtError).join("\n"));
     EXPECT_TRUE(request.LoadSucceeded);
     EXPECT_EQ(ui.asked, 1);
     EXPECT_TRUE(request.g_VX_APP_Pass.isEmpty());
-    EXPECT_TRUE(canLogin(m_db, "VXLAPPUSER", "Old#Pass12"));
+    EXPECT_TRUE(CanLogIn(m_db, "VXLAPPUSER", "Old#Pass12"));
     EXPECT_EQ(scalar("select has_table_privilege('VXLAPPUSER', 'vaduvidur.firme', 'SELECT')::text"), "true");
 }
 
@@ -315,8 +296,7 @@ TEST_F(InstallPgTest, BrokenPackagesAreRefusedWithAMessage)
     const qint64 payloadLimit = TMartorLoad::MaxPayloadBytes;
     TInstallRequest request(install.get(), &ui);
     for (Case &c : cases) {
-        messages.clear();
-        errors.clear();
+        clearMessages();
         trace.lines.clear();
         c.write();
         request.Run();
@@ -346,22 +326,21 @@ TEST_F(InstallPgTest, RefusedPackageThenAGoodOneWithANewPassword)
     EXPECT_FALSE(first.LoadSucceeded);
     EXPECT_EQ(messages, QStringList({"Arhiva nu este valida !!! Tipuri acceptate :TEXT, XML, SPLITXML"}));
     EXPECT_EQ(schemaCount(), "0");
-    EXPECT_TRUE(canLogin(m_db, "vaduvidur", "Adm1n#Pass99"));
+    EXPECT_TRUE(CanLogIn(m_db, "vaduvidur", "Adm1n#Pass99"));
 
     usePackage("PGService");
-    messages.clear();
-    errors.clear();
+    clearMessages();
     trace.lines.clear();
     ui.password = QStringLiteral("N3w#Admin77");
     TInstallRequest second(install.get(), &ui);
     second.Run();
-    EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join("\n"));
+    EXPECT_TRUE(textsOf(mtError).isEmpty()) << qPrintable(textsOf(mtError).join("\n"));
     ASSERT_TRUE(second.LoadSucceeded) << qPrintable(messages.join("\n"));
     EXPECT_TRUE(messages.contains("Instalare terminata cu succes !"));
     EXPECT_EQ(scalar("select count(*) from vaduvidur.firme"), "2");
-    EXPECT_TRUE(canLogin(m_db, "vaduvidur", "N3w#Admin77"));
-    EXPECT_FALSE(canLogin(m_db, "vaduvidur", "Adm1n#Pass99"));
-    EXPECT_TRUE(canLogin(m_db, "VXLAPPUSER", "App#Pass12")); // kept as it was
+    EXPECT_TRUE(CanLogIn(m_db, "vaduvidur", "N3w#Admin77"));
+    EXPECT_FALSE(CanLogIn(m_db, "vaduvidur", "Adm1n#Pass99"));
+    EXPECT_TRUE(CanLogIn(m_db, "VXLAPPUSER", "App#Pass12")); // kept as it was
     const QString all = trace.all();
     EXPECT_TRUE(all.contains("ALTER USER \"vaduvidur\" PASSWORD '***';")) << qPrintable(all);
     EXPECT_FALSE(all.contains("CREATE USER \"vaduvidur\""));
@@ -390,7 +369,7 @@ TEST_F(InstallPgTest, FailedLoadLeavesNoSchemaAndTheNextStartCompletes)
     };
     TInstallRequest request(install.get(), &ui);
     for (Case &c : cases) {
-        messages.clear();
+        clearMessages();
         trace.lines.clear();
         c.write();
         const QString failure = runFailing(request);
@@ -411,14 +390,13 @@ TEST_F(InstallPgTest, FailedLoadLeavesNoSchemaAndTheNextStartCompletes)
     EXPECT_EQ(scalar("select count(*) from pg_class c join pg_namespace n on n.oid = c.relnamespace where n.nspname = 'vaduvidur' and c.relname = 'kept'"), "1");
     install->ExecuteDirect("DROP SCHEMA vaduvidur CASCADE;", true);
 
-    messages.clear();
-    errors.clear();
+    clearMessages();
     request.Run();
-    EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join("\n"));
+    EXPECT_TRUE(textsOf(mtError).isEmpty()) << qPrintable(textsOf(mtError).join("\n"));
     ASSERT_TRUE(request.LoadSucceeded) << qPrintable(messages.join("\n"));
     EXPECT_EQ(scalar("select count(*) from vaduvidur.firme"), "2");
     EXPECT_EQ(scalar("select nota from vaduvidur.instal_log"), "prc_instal");
-    EXPECT_TRUE(canLogin(m_db, "vaduvidur", "Adm1n#Pass99"));
+    EXPECT_TRUE(CanLogIn(m_db, "vaduvidur", "Adm1n#Pass99"));
 }
 
 // The install's connection killed from another session in the middle of the load: the server takes
@@ -452,14 +430,13 @@ TEST_F(InstallPgTest, ConnectionKilledMidLoadThenAGoodRun)
     EXPECT_EQ(left->value(0, 0).toInt(), 0);
 
     usePackage("PGService");
-    messages.clear();
-    errors.clear();
+    clearMessages();
     ui.password = QStringLiteral("Aft3r#Kill55");
     request.Run();
-    EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join("\n"));
+    EXPECT_TRUE(textsOf(mtError).isEmpty()) << qPrintable(textsOf(mtError).join("\n"));
     ASSERT_TRUE(request.LoadSucceeded) << qPrintable(messages.join("\n"));
     EXPECT_EQ(scalar("select count(*) from vaduvidur.firme"), "2");
-    EXPECT_TRUE(canLogin(m_db, "vaduvidur", "Aft3r#Kill55"));
+    EXPECT_TRUE(CanLogIn(m_db, "vaduvidur", "Aft3r#Kill55"));
 }
 
 // A data file missing from the package: its table stays empty, and the package's last step says so
@@ -490,7 +467,7 @@ TEST_F(InstallPgTest, PasswordRulesComeFromTheInstalledConfiguration)
                                           "UPDATE vaduvidur.passcfg SET valcfg = 90 WHERE codcfg = 7; "
                                           "INSERT INTO vaduvidur.passcfg (codcfg, valcfg, descriere) VALUES (1, 3, 'mai strict');"),
                            true);
-    messages.clear();
+    clearMessages();
     TFrmPasswConfirm dialog(nullptr, false, install.get());
     dialog.show();
     const QString rules = dialog.Memo1->toPlainText();
@@ -520,8 +497,7 @@ TEST_F(InstallPgTest, ReferenceLoadIntoASchemaOfItsOwn)
     ASSERT_TRUE(request.LoadSucceeded) << qPrintable(messages.join("\n"));
     install->ExecuteDirect(QStringLiteral("INSERT INTO vaduvidur.struct (codstruct, tip, versiune, stare) VALUES (5, 0, 0, 0)"), true);
     install->Admin = env("VX_TEST_PGUSER"); // as the login leaves it
-    messages.clear();
-    errors.clear();
+    clearMessages();
     trace.lines.clear();
     {
         TMartorLoad loader(install.get(), ltLoad, 5);
@@ -530,7 +506,7 @@ TEST_F(InstallPgTest, ReferenceLoadIntoASchemaOfItsOwn)
         EXPECT_TRUE(loader.m_OK) << qPrintable(trace.lines.join("\n"));
         EXPECT_EQ(loader.m_SkemaMartor, "src$vxadm");
     }
-    EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join("\n"));
+    EXPECT_TRUE(textsOf(mtError).isEmpty()) << qPrintable(textsOf(mtError).join("\n"));
     EXPECT_EQ(scalar("select stare || ' ' || versiune || ' ' || skema || ' ' || to_char(exp_time, 'DD.MM.YYYY HH24:MI:SS') || ' ' || (imp_time is not null)::text "
                      "from vaduvidur.struct where codstruct = 5"),
               "0 1.00 src$vxadm 15.01.2024 10:00:00 true");

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
+#include <libpq-fe.h>
 
 QString TestServerEnv(const char *name)
 {
@@ -31,6 +32,18 @@ std::unique_ptr<TVexlSQLConnection> ConnectTestServer(const QString &database, c
     c->Admin = adminSchema;
     c->SetConnected(true);
     return c;
+}
+
+bool CanLogIn(const QString &database, const QString &user, const QString &password)
+{
+    const QByteArray h = TestServerEnv("VX_TEST_PGHOST").toUtf8(), p = TestServerEnv("VX_TEST_PGPORT").toUtf8(),
+                     d = database.toUtf8(), u = user.toUtf8(), w = password.toUtf8();
+    const char *keys[] = {"host", "port", "dbname", "user", "password", "connect_timeout", nullptr};
+    const char *values[] = {h.constData(), p.constData(), d.constData(), u.constData(), w.constData(), "10", nullptr};
+    PGconn *c = PQconnectdbParams(keys, values, 0);
+    const bool ok = PQstatus(c) == CONNECTION_OK;
+    PQfinish(c);
+    return ok;
 }
 
 TestDatabase::TestDatabase(const QString &prefix)

@@ -13,6 +13,10 @@ QString TestServerEnv(const char *name);
 // also runs the framework's session set-up for that schema.
 std::unique_ptr<TVexlSQLConnection> ConnectTestServer(const QString &database, const QString &adminSchema = QString());
 
+// Whether that user logs in to that database with that password (straight through libpq, so that
+// nothing of the framework's own connection handling takes part).
+bool CanLogIn(const QString &database, const QString &user, const QString &password);
+
 // A database of one test's own, so that tests run side by side: created with a random name on
 // construction, dropped (with its sessions) by Drop() or the destructor.
 class TestDatabase {
