@@ -445,6 +445,9 @@ public:
     bool fSelectat = false, FInvisible = false;
     QString SaveName;
     bool FSkipContextMenu = false; // the press of an object drill-down opens no menu
+    // The configuration button (made by the configuration mode when there is no refresh button), on
+    // the grid's parent over the top-left cell.
+    QPointer<QWidget> BConfig;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -219,6 +219,12 @@ void TVexlDBCustomGrid::DrawCell(QPainter &p, int aCol, int aRow, const QRect &r
             p.drawText(rect.left() + 1, rect.top() + 2 + QFontMetrics(f).ascent(), QStringLiteral("R"));
             p.restore();
         }
+        // The configuration button sits on the grid's parent over this cell: it follows the grid.
+        if (aCol == 0 && aRow == 0 && BConfig) {
+            const QPoint at = pos() + QPoint(1, 1);
+            if (BConfig->pos() != at)
+                BConfig->move(at);
+        }
         return;
     }
     TVexlDBColumn *c = Column(dataCol);

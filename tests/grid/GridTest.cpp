@@ -783,3 +783,22 @@ TEST_F(GridTest, StopConfigIsCalledByNameAndOnlyInConfigurationMode)
     TestMode = false;
     EXPECT_EQ(stops, 1);
 }
+
+TEST_F(GridTest, ConfigurationButtonStaysOverTheTopLeftCell)
+{
+    QWidget form;
+    form.resize(700, 400);
+    grid->setParent(&form);
+    grid->setGeometry(20, 30, 400, 200);
+    auto *b = new QWidget(&form);
+    b->setGeometry(0, 0, 10, 16);
+    grid->SetHasRefreshButton(false);
+    grid->BConfig = b;
+    form.show();
+    grid->viewport()->grab();
+    EXPECT_EQ(b->pos(), QPoint(21, 31));
+    grid->move(50, 60);
+    grid->viewport()->grab();
+    EXPECT_EQ(b->pos(), QPoint(51, 61));
+    grid->setParent(nullptr);
+}
