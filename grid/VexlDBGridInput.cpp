@@ -674,9 +674,17 @@ void TVexlDBCustomGrid::mousePressEvent(QMouseEvent *event)
     }
     if ((event->button() == Qt::RightButton || event->button() == Qt::MiddleButton) && !ConfigState && ds &&
         aCol >= IndicatorOffset()) {
+        // The code is read in the row clicked, so the press reaches that row first.
+        bool pressed = false;
+        if (aRow >= TitleOffset()) {
+            toolkitPress(event, aCol, aRow);
+            pressed = true;
+        }
         if (DrillDown(Column(aCol - IndicatorOffset()),
-                      {QStringLiteral("DENOBIECT"), QStringLiteral("DEN_OBIECT"), QStringLiteral("ARTICOL")},
-                      [&] { toolkitPress(event, aCol, aRow); }) == 2)
+                      {QStringLiteral("DENOBIECT"), QStringLiteral("DEN_OBIECT"), QStringLiteral("ARTICOL")}, [&] {
+                          if (!pressed)
+                              toolkitPress(event, aCol, aRow);
+                      }) == 2)
             return;
     }
     const bool topLeft = aCol == 0 && aRow == 0 && IndicatorOffset() && TitleOffset();
