@@ -478,6 +478,8 @@ public:
 private:
     void buildDefaultColumns();
     void toolkitPress(QMouseEvent *event, int aCol, int aRow);
+    // The on-screen keyboard on one field; -1 when the grid went away meanwhile.
+    int runTouchKeys(TVexlField *field, QString &text, bool masked, bool cereOra);
     void syncScrollBars();
     void makeCurrentVisible();
     void moveBy(int distance);

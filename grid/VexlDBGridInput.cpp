@@ -1476,6 +1476,25 @@ bool TVexlDBCustomGrid::AddToCalculator(TVexlForm *form, QString text)
     return true;
 }
 
+int TVexlDBCustomGrid::runTouchKeys(TVexlField *field, QString &text, bool masked, bool cereOra)
+{
+    TVexlDataSet *ds = DataSet();
+    if (!editingState(ds))
+        guarded([&] { ds->Edit(); });
+    // The grid shows its colour of touch editing while the keyboard is open.
+    QPointer<TVexlDBCustomGrid> self(this);
+    const TColor old = Color;
+    Color = TouchEditColor;
+    viewport()->update();
+    const int result = VexlDBControlHooks::DBAlphaKeysExecute(masked, text, field, DataSource(), cereOra,
+                                                              m_editor ? static_cast<QWidget *>(m_editor) : this);
+    if (!self)
+        return -1;
+    Color = old;
+    viewport()->update();
+    return result;
+}
+
 void TVexlDBCustomGrid::DoLikeTouchScreen()
 {
     TVexlDataSet *ds = DataSet();
@@ -1483,26 +1502,15 @@ void TVexlDBCustomGrid::DoLikeTouchScreen()
     TVexlField *f = c ? c->Field() : nullptr;
     if (!ds || !f || !VexlDBControlHooks::DBAlphaKeysExecute)
         return;
-    if (!editingState(ds))
-        guarded([&] { ds->Edit(); });
-    QPointer<TVexlDBCustomGrid> self(this);
-    const TColor old = Color;
-    Color = TouchEditColor;
-    viewport()->update();
     QString text = f->EditText();
-    const int result = VexlDBControlHooks::DBAlphaKeysExecute(c->Hidden(), text, f, DataSource(), false,
-                                                              m_editor ? static_cast<QWidget *>(m_editor) : this);
-    if (!self)
-        return;
+    const int result = runTouchKeys(f, text, c->Hidden(), false);
     if (result == 1)
         try {
             f->SetAsString(text);
         } catch (...) {
         }
-    Color = old;
-    if (EditorMode())
+    if (result != -1 && EditorMode())
         m_editor->UpdateContents();
-    viewport()->update();
 }
 
 void TVexlDBCustomGrid::GetTouchScreen_DateTime(const QString &dataField, const QString &originalDataField, bool cereOra)
@@ -1513,16 +1521,9 @@ void TVexlDBCustomGrid::GetTouchScreen_DateTime(const QString &dataField, const 
     TVexlField *target = ds->FindField(dataField), *original = ds->FindField(originalDataField);
     if (!target || !original)
         return;
-    if (!editingState(ds))
-        guarded([&] { ds->Edit(); });
-    QPointer<TVexlDBCustomGrid> self(this);
-    const TColor old = Color;
-    Color = TouchEditColor;
-    viewport()->update();
     QString text = target->EditText();
-    const int result = VexlDBControlHooks::DBAlphaKeysExecute(false, text, original, DataSource(), cereOra,
-                                                              m_editor ? static_cast<QWidget *>(m_editor) : this);
-    if (!self)
+    const int result = runTouchKeys(original, text, false, cereOra);
+    if (result == -1)
         return;
     try {
         if (result == 1)
@@ -1531,6 +1532,4 @@ void TVexlDBCustomGrid::GetTouchScreen_DateTime(const QString &dataField, const 
             target->SetAsString(original->AsString());
     } catch (...) {
     }
-    Color = old;
-    viewport()->update();
 }

@@ -196,18 +196,17 @@ TVexlListDialogFrm::TVexlListDialogFrm(QWidget *owner, TVexlListDlg *dlg) : TVex
     // "#" of a hint is a line break.
     auto hint = [](const char *text) { return QString::fromUtf8(text).replace(QLatin1Char('#'), QLatin1Char('\n')); };
     QWidget *strip = TitleBar() ? static_cast<QWidget *>(TitleBar()) : this;
-    BFind = new TVexlGlassButton(strip, mkFind);
-    BFind->setObjectName(QStringLiteral("BFind"));
-    BFind->SetCaption(QString());
-    BFind->setToolTip(hint("Cautare#<F4>"));
-    BFind->setFocusPolicy(Qt::NoFocus);
-    BFind->OnClick = [this] { FindText(); };
-    BFindNext = new TVexlGlassButton(strip, mkFindNext);
-    BFindNext->setObjectName(QStringLiteral("BFindNext"));
-    BFindNext->SetCaption(QString());
-    BFindNext->setToolTip(hint("Repeta cautare#<F5>"));
-    BFindNext->setFocusPolicy(Qt::NoFocus);
-    BFindNext->OnClick = [this] { FindNext(); };
+    auto searchButton = [&](TVexlButtonKind kind, const char *name, const char *hintText, void (TVexlListDialogFrm::*run)()) {
+        auto *b = new TVexlGlassButton(strip, kind);
+        b->setObjectName(QString::fromLatin1(name));
+        b->SetCaption(QString());
+        b->setToolTip(hint(hintText));
+        b->setFocusPolicy(Qt::NoFocus);
+        b->OnClick = [this, run] { (this->*run)(); };
+        return b;
+    };
+    BFind = searchButton(mkFind, "BFind", "Cautare#<F4>", &TVexlListDialogFrm::FindText);
+    BFindNext = searchButton(mkFindNext, "BFindNext", "Repeta cautare#<F5>", &TVexlListDialogFrm::FindNext);
     BClose = new TVexlTouchButton(strip, mkClose);
     BClose->setObjectName(QStringLiteral("BClose"));
     BClose->SetCaption(QString());

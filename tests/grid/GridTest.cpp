@@ -585,8 +585,31 @@ TEST_F(GridTest, EditorDoubleClickFeedsTheCalculatorAndTouchModeOpensTheKeyboard
     QTest::mouseClick(grid->InplaceEditor(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(during, TColor(0));
     TouchInputActive = false;
-    VexlDBControlHooks::DBAlphaKeysExecute = nullptr;
     t.Cancel();
+
+    // The date and time pad works on one field and hands its text to another.
+    bool askedTime = false;
+    QString given;
+    VexlDBControlHooks::DBAlphaKeysExecute = [&](bool, QString &text, TVexlField *field, TVexlDataSource *, bool cereOra,
+                                                  QWidget *) {
+        askedTime = cereOra;
+        given = text;
+        EXPECT_EQ(field->FieldName(), QStringLiteral("COD"));
+        text = QStringLiteral("77");
+        return 1;
+    };
+    grid->GetTouchScreen_DateTime(QStringLiteral("DEN"), QStringLiteral("COD"), true);
+    EXPECT_TRUE(askedTime);
+    EXPECT_EQ(given, QStringLiteral("prun"));
+    EXPECT_EQ(t.FieldByName("COD")->AsLargeInt(), 77);
+    EXPECT_EQ(t.FieldByName("DEN")->AsString(), QStringLiteral("77"));
+    t.Cancel();
+    grid->ReadOnly = true; // a read-only grid opens no pad
+    given.clear();
+    grid->GetTouchScreen_DateTime(QStringLiteral("DEN"), QStringLiteral("COD"), false);
+    EXPECT_TRUE(given.isEmpty());
+    grid->ReadOnly = false;
+    VexlDBControlHooks::DBAlphaKeysExecute = nullptr;
 }
 
 TEST_F(GridTest, RightClickOnAnObjectNameShowsTheObjectAndOpensNoMenu)
