@@ -83,7 +83,7 @@ QRect TitleCtrlAlignRect(const TVexlDBColumnTitleCtrlProps &pr, const QRect &p, 
 TVexlDBColumnTitle::TVexlDBColumnTitle(TVexlDBColumn *column) : m_column(column)
 {
     Font.setPixelSize(11);
-    m_props.OnChange = [this] { UpdateCtrl(); };
+    m_props.OnChange.Run = [this] { UpdateCtrl(); };
 }
 
 TVexlDBColumnTitle::~TVexlDBColumnTitle()

@@ -80,8 +80,14 @@ public:
     void SetShowHint(bool v) { set(ShowHint, v); }
     void SetHint(const QString &v) { set(Hint, v); }
     void SetEnabled(bool v) { set(Enabled, v); }
-    // Set by the title that owns the settings: brings its control up to date.
-    std::function<void()> OnChange;
+    // Set by the title that owns the settings: brings its control up to date. A copy of the settings
+    // belongs to no title, so it does not take the hook along.
+    struct ChangeHook {
+        std::function<void()> Run;
+        ChangeHook() = default;
+        ChangeHook(const ChangeHook &) {}
+        ChangeHook &operator=(const ChangeHook &) { return *this; }
+    } OnChange;
 
 private:
     template <typename T> void set(T &field, const T &value)
@@ -89,8 +95,8 @@ private:
         if (field == value)
             return;
         field = value;
-        if (OnChange)
-            OnChange();
+        if (OnChange.Run)
+            OnChange.Run();
     }
     bool m_active = false;
 };

@@ -724,6 +724,8 @@ void TVexlDBCustomGrid::ShowEditor()
 
 void TVexlDBCustomGrid::HideEditor()
 {
+    if (m_editor && m_editor->ListVisible())
+        m_editor->CloseUp(false);
     if (m_editor && m_editor->isVisible()) {
         const bool hadFocus = m_editor->hasFocus();
         m_editor->hide();

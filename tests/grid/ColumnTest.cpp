@@ -237,6 +237,9 @@ TEST_F(ShownGrid, TitleButtonFollowsItsSettingsAndChangesKind)
     EXPECT_EQ(b->font().pixelSize(), 13);
     p.SetCaption(QStringLiteral("X"));
     EXPECT_EQ(b->Caption(), QStringLiteral("X"));
+    TVexlDBColumnTitleCtrlProps copy = p; // a copy belongs to no title
+    copy.SetCaption(QStringLiteral("Y"));
+    EXPECT_EQ(b->Caption(), QStringLiteral("X"));
     // Another kind of control: made again at once, under the same name.
     p.SetCtrlType(ctctCheckbox);
     auto *box = qobject_cast<TVexlActiveCheckBox *>(c->Title()->CtrlIfMade());

@@ -522,14 +522,19 @@ TEST_F(GridTest, PickListDropDownShowsTextsAndWritesCodes)
     QTest::keyClick(ed, Qt::Key_Tab);
     t.Post();
     EXPECT_EQ(t.FieldByName("DEN")->AsString(), QStringLiteral("beta"));
-    // Escape in the list chooses nothing.
+    // Escape in the list chooses nothing; the button opens the list too.
     grid->SetSelectedIndex(1);
     grid->ShowEditor();
-    ed->DropDown();
+    QTest::mouseClick(ed, Qt::LeftButton, {}, ed->ButtonRect().center());
+    ASSERT_TRUE(ed->ListVisible());
     ed->PickListBox()->setCurrentRow(0);
     QTest::keyClick(ed->PickListBox(), Qt::Key_Escape);
     EXPECT_FALSE(ed->ListVisible());
     EXPECT_EQ(t.FieldByName("DEN")->AsString(), QStringLiteral("beta"));
+    // The list goes with the editor.
+    ed->DropDown();
+    grid->HideEditor();
+    EXPECT_FALSE(ed->ListVisible());
 }
 
 namespace {
