@@ -42,6 +42,7 @@ void TVexlDBColumnTitleCtrlProps::Assign(const TVexlDBColumnTitleCtrlProps &src)
     Caption = src.Caption;
     Glyph = src.Glyph;
     Kind = src.Kind;
+    ButtonLayout = src.ButtonLayout;
     Font = src.Font;
     CtrlType = src.CtrlType;
     Checked = src.Checked;
@@ -82,6 +83,7 @@ QRect TitleCtrlAlignRect(const TVexlDBColumnTitleCtrlProps &pr, const QRect &p, 
 TVexlDBColumnTitle::TVexlDBColumnTitle(TVexlDBColumn *column) : m_column(column)
 {
     Font.setPixelSize(11);
+    m_props.OnChange.Run = [this] { UpdateCtrl(); };
 }
 
 TVexlDBColumnTitle::~TVexlDBColumnTitle()
@@ -180,8 +182,11 @@ void TVexlDBColumnTitle::UpdateCtrl()
         } else {
             if (!m_props.Glyph.isNull())
                 b->SetGlyph(m_props.Glyph);
-            b->SetTag(m_props.Kind == 0 ? (m_column->IsAutoComplete() ? -9990 : -9999) : -9900);
+            b->SetTag(m_props.Kind == mkCustom ? (m_column->IsAutoComplete() ? -9990 : -9999) : -9900);
         }
+        if (b->Kind() != m_props.Kind)
+            b->SetKind(m_props.Kind);
+        b->SetButtonLayout(m_props.ButtonLayout);
     } else if (auto *c = qobject_cast<TVexlActiveCheckBox *>(w)) {
         c->setText(caption);
         c->SetChecked(m_props.Checked);
@@ -348,6 +353,46 @@ bool TVexlDBColumn::Hidden() const
     return m_hidden;
 }
 
+void TVexlDBColumn::invalidateGrid()
+{
+    if (!m_grid->Loading && m_grid->isVisible())
+        m_grid->viewport()->update();
+}
+
+void TVexlDBColumn::SetTreeColumn(bool v)
+{
+    m_treeColumn = v;
+    invalidateGrid();
+}
+
+void TVexlDBColumn::SetTreeIconNode(const QImage &icon)
+{
+    m_treeIconNode = icon;
+    if (icon.isNull())
+        m_treeIconNodeTransp = QPoint();
+    invalidateGrid();
+}
+
+void TVexlDBColumn::SetTreeIconLeaf(const QImage &icon)
+{
+    m_treeIconLeaf = icon;
+    if (icon.isNull())
+        m_treeIconLeafTransp = QPoint();
+    invalidateGrid();
+}
+
+void TVexlDBColumn::SetTreeIconNodeTransp(const QPoint &p)
+{
+    m_treeIconNodeTransp = p;
+    invalidateGrid();
+}
+
+void TVexlDBColumn::SetTreeIconLeafTransp(const QPoint &p)
+{
+    m_treeIconLeafTransp = p;
+    invalidateGrid();
+}
+
 void TVexlDBColumn::SetHidden(bool v)
 {
     if (v == m_hidden)
@@ -476,11 +521,11 @@ void TVexlDBColumn::Assign(const TVexlDBColumn &src)
     Separator = src.Separator;
     Lockable = src.Lockable;
     LockableCheck = src.LockableCheck;
-    TreeColumn = src.TreeColumn;
-    TreeIconNode = src.TreeIconNode;
-    TreeIconLeaf = src.TreeIconLeaf;
-    TreeIconNodeTransp = src.TreeIconNodeTransp;
-    TreeIconLeafTransp = src.TreeIconLeafTransp;
+    m_treeColumn = src.m_treeColumn;
+    m_treeIconNode = src.m_treeIconNode;
+    m_treeIconLeaf = src.m_treeIconLeaf;
+    m_treeIconNodeTransp = src.m_treeIconNodeTransp;
+    m_treeIconLeafTransp = src.m_treeIconLeafTransp;
     changed();
 }
 

@@ -2,6 +2,8 @@
 // The column of the data grid: its title with an optional title control, per-user overrides of
 // title, remarks, bold and alignment captured against the design values, column groups, masking,
 // zebra rows, pick lists, lookups with their key cache and chooser, and the auto-complete button.
+#include "VexlButtonKind.h"
+#include "VexlButtons.h"
 #include "VexlColors.h"
 
 #include <QFont>
@@ -39,7 +41,8 @@ struct TVexlDBCachedKey {
     TColor OldColor = 0;
 };
 
-// Settings of the control shown inside a title cell.
+// Settings of the control shown inside a title cell. The fields may be written directly while a
+// title is being set up; the setters also bring the live control up to date.
 class TVexlDBColumnTitleCtrlProps {
 public:
     bool Active() const { return m_active; }
@@ -49,7 +52,8 @@ public:
     TVexlDBColumnTitleCtrlType CtrlType = ctctButton;
     QString Caption;
     QImage Glyph;
-    int Kind = 0;
+    TVexlButtonKind Kind = mkCustom; // gives the button its standard glyph
+    TButtonLayout ButtonLayout = blGlyphLeft;
     QFont Font;
     bool Checked = false;
     bool AlignLeft = true; // caption side of a check box
@@ -58,7 +62,42 @@ public:
     bool Enabled = true;
     void Assign(const TVexlDBColumnTitleCtrlProps &src);
 
+    void SetAlign(TVexlTitleAlign v) { set(Align, v); }
+    void SetLeft(int v) { set(Left, v); }
+    void SetTop(int v) { set(Top, v); }
+    void SetWidth(int v) { set(Width, v); }
+    void SetHeight(int v) { set(Height, v); }
+    void SetCaption(const QString &v) { set(Caption, v); }
+    void SetGlyph(const QImage &v) { set(Glyph, v); }
+    void SetKind(TVexlButtonKind v) { set(Kind, v); }
+    void SetButtonLayout(TButtonLayout v) { set(ButtonLayout, v); }
+    // A font changed in any of its attributes comes back through here.
+    void SetFont(const QFont &v) { set(Font, v); }
+    void SetChecked(bool v) { set(Checked, v); }
+    void SetAlignLeft(bool v) { set(AlignLeft, v); }
+    // A holder's control is made again in the new kind.
+    void SetCtrlType(TVexlDBColumnTitleCtrlType v) { set(CtrlType, v); }
+    void SetShowHint(bool v) { set(ShowHint, v); }
+    void SetHint(const QString &v) { set(Hint, v); }
+    void SetEnabled(bool v) { set(Enabled, v); }
+    // Set by the title that owns the settings: brings its control up to date. A copy of the settings
+    // belongs to no title, so it does not take the hook along.
+    struct ChangeHook {
+        std::function<void()> Run;
+        ChangeHook() = default;
+        ChangeHook(const ChangeHook &) {}
+        ChangeHook &operator=(const ChangeHook &) { return *this; }
+    } OnChange;
+
 private:
+    template <typename T> void set(T &field, const T &value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        if (OnChange.Run)
+            OnChange.Run();
+    }
     bool m_active = false;
 };
 
@@ -170,9 +209,18 @@ public:
     bool Lockable = false;
     bool LockableCheck = false;
     TVexlDBColumnLockCheck LockCheck;
-    bool TreeColumn = false;
-    QImage TreeIconNode, TreeIconLeaf;
-    QPoint TreeIconNodeTransp, TreeIconLeafTransp;
+    // Tree icons: setting one (or its transparency point, or the flag) repaints the grid; an empty
+    // icon counts as never set and its transparency point goes back to (0,0).
+    bool TreeColumn() const { return m_treeColumn; }
+    void SetTreeColumn(bool v);
+    QImage TreeIconNode() const { return m_treeIconNode; }
+    void SetTreeIconNode(const QImage &icon);
+    QImage TreeIconLeaf() const { return m_treeIconLeaf; }
+    void SetTreeIconLeaf(const QImage &icon);
+    QPoint TreeIconNodeTransp() const { return m_treeIconNodeTransp; }
+    void SetTreeIconNodeTransp(const QPoint &p);
+    QPoint TreeIconLeafTransp() const { return m_treeIconLeafTransp; }
+    void SetTreeIconLeafTransp(const QPoint &p);
     bool OldVisible = false;
     bool CanSelect() const { return m_canSelect; }
     void SetCanSelect(bool v);
@@ -223,6 +271,10 @@ public:
 
 private:
     void changed();
+    void invalidateGrid();
+    bool m_treeColumn = false;
+    QImage m_treeIconNode, m_treeIconLeaf;
+    QPoint m_treeIconNodeTransp, m_treeIconLeafTransp;
     void setTitleBoldFont(bool bold);
     TVexlDBCustomGrid *m_grid;
     std::unique_ptr<TVexlDBColumnTitle> m_title;

@@ -11,6 +11,7 @@
 #include "StringRoutines.h"
 #include "VexlException.h"
 #include "VexlFindText.h"
+#include "VexlPaletteDialog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -26,6 +27,7 @@
 #include <cmath>
 
 std::function<void()> TVexlDBCustomGrid::Beep = [] { QApplication::beep(); };
+std::function<TColor(TColor)> TVexlDBCustomGrid::ChooseColor = [](TColor c) { return ChooseColorOnRightClick(c); };
 
 namespace {
 class StateLink : public TVexlDataLink {
@@ -256,10 +258,17 @@ void TVexlDBCustomGrid::MoveColumnTo(int fromIndex, int toIndex)
 {
     if (fromIndex < 0 || fromIndex >= ColumnCount() || toIndex < 0 || toIndex >= ColumnCount() || fromIndex == toIndex)
         return;
+    TVexlDBColumn *current = SelColumn();
     auto c = std::move(m_columns[size_t(fromIndex)]);
     m_columns.erase(m_columns.begin() + fromIndex);
     m_columns.insert(m_columns.begin() + toIndex, std::move(c));
+    // The current cell stays on the column it was on.
+    if (current)
+        m_col = current->Index() + IndicatorOffset();
+    HideEditor();
     viewport()->update();
+    if (OnColumnMoved)
+        OnColumnMoved(this, fromIndex, toIndex);
 }
 
 void TVexlDBCustomGrid::ColumnChanged(TVexlDBColumn *)
@@ -282,7 +291,7 @@ int TVexlDBCustomGrid::GridColWidth(int aCol) const
 
 int TVexlDBCustomGrid::RowHeightOf() const
 {
-    return FHeightFactor ? DefaultRowHeight * FHeightFactor : DefaultRowHeight;
+    return RowHeights(TitleOffset());
 }
 
 int TVexlDBCustomGrid::TitleRowHeight() const
@@ -290,10 +299,45 @@ int TVexlDBCustomGrid::TitleRowHeight() const
     return TitleOffset() ? DefaultRowHeight + 2 : 0;
 }
 
+int TVexlDBCustomGrid::RowHeights(int aRow) const
+{
+    if (aRow < TitleOffset())
+        return TitleRowHeight();
+    return size_t(aRow) < m_rowHeights.size() && m_rowHeights[size_t(aRow)] > 0 ? m_rowHeights[size_t(aRow)]
+                                                                                : DefaultRowHeight;
+}
+
+void TVexlDBCustomGrid::SetRowHeight(int aRow, int height)
+{
+    if (aRow < TitleOffset() || height <= 0 || RowHeights(aRow) == height)
+        return;
+    if (m_rowHeights.size() <= size_t(aRow))
+        m_rowHeights.resize(size_t(aRow) + 1, 0);
+    m_rowHeights[size_t(aRow)] = height;
+    viewport()->update();
+}
+
+int TVexlDBCustomGrid::RowTop(int aRow) const
+{
+    if (aRow < TitleOffset())
+        return 0;
+    int y = TitleRowHeight();
+    if (m_rowHeights.empty())
+        return y + (aRow - TitleOffset()) * DefaultRowHeight;
+    for (int r = TitleOffset(); r < aRow; ++r)
+        y += RowHeights(r);
+    return y;
+}
+
 int TVexlDBCustomGrid::VisibleDataRows() const
 {
-    const int h = viewport()->height() - TitleRowHeight();
-    return std::max(1, h / std::max(1, RowHeightOf() + ((m_options & dgRowLines) ? 0 : 0)));
+    const int bottom = viewport()->height();
+    if (m_rowHeights.empty())
+        return std::max(1, (bottom - TitleRowHeight()) / std::max(1, DefaultRowHeight));
+    int rows = 0;
+    for (int r = TitleOffset(), y = TitleRowHeight(); y + RowHeights(r) <= bottom; y += RowHeights(r), ++r)
+        ++rows;
+    return std::max(1, rows);
 }
 
 int TVexlDBCustomGrid::RecNoOfDataRow(int dataRow) const
@@ -341,8 +385,8 @@ QRect TVexlDBCustomGrid::GetCellRect(int aCol, int aRow) const
         y = 0;
         h = TitleRowHeight();
     } else {
-        y = TitleRowHeight() + (aRow - TitleOffset()) * RowHeightOf();
-        h = RowHeightOf() - ((m_options & dgRowLines) ? 0 : 0);
+        y = RowTop(aRow);
+        h = RowHeights(aRow);
     }
     return QRect(x, y, w, h);
 }
@@ -361,7 +405,12 @@ void TVexlDBCustomGrid::MouseToCell(int x, int y, int &aCol, int &aRow) const
     if (y < TitleRowHeight())
         aRow = 0;
     else {
-        const int dataRow = (y - TitleRowHeight()) / RowHeightOf();
+        int dataRow = (y - TitleRowHeight()) / std::max(1, DefaultRowHeight);
+        if (!m_rowHeights.empty()) {
+            dataRow = 0;
+            for (int top = TitleRowHeight(); y >= top + RowHeights(dataRow + TitleOffset()); ++dataRow)
+                top += RowHeights(dataRow + TitleOffset());
+        }
         if (RecNoOfDataRow(dataRow) > 0)
             aRow = dataRow + TitleOffset();
     }
@@ -461,6 +510,26 @@ void TVexlDBCustomGrid::resizeEvent(QResizeEvent *event)
     SetRowHeights();
     makeCurrentVisible();
     syncScrollBars();
+    DesignSelectionMoved(this, fSelectat, m_grips, m_marker);
+}
+
+void TVexlDBCustomGrid::moveEvent(QMoveEvent *event)
+{
+    QAbstractScrollArea::moveEvent(event);
+    DesignSelectionMoved(this, fSelectat, m_grips, m_marker);
+}
+
+int TVexlDBCustomGrid::DesignHitTest(const QPoint &screenPoint) const
+{
+    return m_designResize.HitTest(screenPoint, fSelectat);
+}
+
+void TVexlDBCustomGrid::StopConfig()
+{
+    if (!ConfigState || TestMode)
+        return;
+    if (OnStopConfig)
+        OnStopConfig(this);
 }
 
 // ---- link steps
@@ -527,7 +596,12 @@ void TVexlDBCustomGrid::SetHeightFactor(int value)
 
 void TVexlDBCustomGrid::SetRowHeights()
 {
-    // Rows take their height from RowHeightOf; only the visible range and the scroll bars follow.
+    // Without a factor the rows keep the heights they have.
+    if (FHeightFactor != 0) {
+        const int h = DefaultRowHeight * FHeightFactor;
+        for (int r = TitleOffset(), y = TitleRowHeight(); y < viewport()->height() && h > 0; y += h, ++r)
+            SetRowHeight(r, h);
+    }
     makeCurrentVisible();
 }
 
@@ -650,6 +724,8 @@ void TVexlDBCustomGrid::ShowEditor()
 
 void TVexlDBCustomGrid::HideEditor()
 {
+    if (m_editor && m_editor->ListVisible())
+        m_editor->CloseUp(false);
     if (m_editor && m_editor->isVisible()) {
         const bool hadFocus = m_editor->hasFocus();
         m_editor->hide();

@@ -6,6 +6,7 @@
 // never moves the data set's cursor.
 #include "DataSet.h"
 #include "DesignMarks.h"
+#include "DesignResize.h"
 #include "VexlColors.h"
 #include "VexlDBColumn.h"
 #include "VexlGridServices.h"
@@ -23,6 +24,10 @@
 
 class QLabel;
 class QFrame;
+class QListWidget;
+class TVexlDBModule;
+class TVexlForm;
+class TVexlTouchButton;
 class QPainter;
 class TVexlDBCustomGrid;
 class TVexlDBGridInplaceEdit;
@@ -80,16 +85,33 @@ public:
     void DoEditButtonClick();
     QRect ButtonRect() const;
 
+    // The pick list's drop-down shows the text part of each line; the choice goes back as a code for
+    // columns that translate values, else as the cell's text.
+    QListWidget *PickListBox() const { return FPickList; }
+    bool ListVisible() const;
+    void DropDown();
+    void CloseUp(bool accept);
+    // A left click: the on-screen keyboard in touch input mode.
+    void Click();
+    // True when the double click went to the form's calculator strip.
+    bool DblClick();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool keyPress(QKeyEvent *event);
+    void choosePickItem(int index);
     TVexlDBCustomGrid *m_grid;
+    QListWidget *FPickList = nullptr;
+    bool FButtonDown = false;
 };
 
 class TVexlDBCustomGrid : public QAbstractScrollArea,
@@ -138,7 +160,11 @@ public:
     int FixedColsCount() const { return IndicatorOffset() + FFixedCols; } // the toolkit's fixed columns
     int GridColWidth(int aCol) const;
     int TitleRowHeight() const;
-    int RowHeightOf() const;
+    int RowHeightOf() const; // height of the first data row
+    // Heights per grid row (the titles' row included); rows never set have the default height.
+    int RowHeights(int aRow) const;
+    void SetRowHeight(int aRow, int height);
+    int RowTop(int aRow) const;
     int VisibleDataRows() const; // rows that fit, whole
     int TopRecNo() const { return m_topRec; }
     int LeftCol() const { return m_leftCol; }
@@ -189,6 +215,11 @@ public:
     void SetSelectat(bool on);
     bool Invisible() const { return FInvisible; }
     void SetInvisible(bool on);
+    // The resize zone under a screen point while the run-time designer has the grid as its single
+    // selection, else HTCLIENT.
+    int DesignHitTest(const QPoint &screenPoint) const;
+    // Leaving the form: the configuration mode's layout is written (the mode stays on).
+    Q_INVOKABLE virtual void StopConfig();
     TColor OldCfgColor = 0, OldGridColor = 0, OldFixedColor = 0;
     int SeparatorColumn() const { return FSeparatorColumn; }
     void SetSeparatorColumn(int value);
@@ -222,6 +253,8 @@ public:
     std::function<void(QObject *)> OnSortedOrderChanged;
     std::function<void(QObject *, TVexlDBColumn *)> OnTitleClick;
     std::function<void(QObject *)> OnColEnter, OnColExit;
+    std::function<void(QObject *, int fromIndex, int toIndex)> OnColumnMoved;
+    std::function<void(QObject *)> OnStartConfig, OnStopConfig;
     std::function<void(QObject *, QPainter *, const QRect &, int dataCol, TVexlDBColumn *, TGridDrawState, int recNo,
                        bool &painted)>
         OnDrawACell;
@@ -253,6 +286,22 @@ public:
     virtual void ShowTitleHint(bool showObs, int x, int aCol, int aRow);
     virtual void AddSuplimentare(QStringList &suplim) override { suplim.clear(); }
     virtual void DataDblClick(int dataCol, int dataRow);
+
+    // ---- drill-down, calculator strip, on-screen keyboard
+    // A right click on a code opens its record: lookup columns through their module's ShowRecord,
+    // object-name columns (objectNames) through the object-information provider. 0: no rule applied;
+    // 1: the lookup rule ran (the press goes on); 2: the object rule took the press (toolkitPress ran).
+    int DrillDown(TVexlDBColumn *column, const QStringList &objectNames, const std::function<void()> &toolkitPress);
+    // The form whose calculator strip is shown, else nullptr.
+    TVexlForm *CalculatorForm() const;
+    // Hands a number written in a cell to the calculator strip; false when the text is no number.
+    bool AddToCalculator(TVexlForm *form, QString text);
+    void DoLikeTouchScreen();
+    void GetTouchScreen_DateTime(const QString &dataField, const QString &originalDataField, bool cereOra);
+    // The colour offered on a right click in the top-left cell (tests replace it).
+    static std::function<TColor(TColor)> ChooseColor;
+    // Colour of the grid while the on-screen keyboard edits one of its cells.
+    static constexpr TColor TouchEditColor = 8438396;
 
     // ---- sizing
     void SetRowHeights();
@@ -395,10 +444,15 @@ public:
     QImage FTmpTreeIcon;
     bool fSelectat = false, FInvisible = false;
     QString SaveName;
+    bool FSkipContextMenu = false; // the press of an object drill-down opens no menu
+    // The configuration button (made by the configuration mode when there is no refresh button), on
+    // the grid's parent over the top-left cell.
+    QPointer<QWidget> BConfig;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -423,6 +477,9 @@ public:
 
 private:
     void buildDefaultColumns();
+    void toolkitPress(QMouseEvent *event, int aCol, int aRow);
+    // The on-screen keyboard on one field; -1 when the grid went away meanwhile.
+    int runTouchKeys(TVexlField *field, QString &text, bool masked, bool cereOra);
     void syncScrollBars();
     void makeCurrentVisible();
     void moveBy(int distance);
@@ -446,6 +503,9 @@ private:
     bool m_settingEditText = false;
     TVexlSelectionGrips m_grips;
     TVexlInvisibleMarker m_marker;
+    TVexlBorderResize m_designResize{this};
+    std::vector<int> m_rowHeights; // by grid row; 0 or missing: the default height
+    int m_moveCol = -1, m_moveStartX = 0; // a title pressed: the column that a drag would move
 };
 
 // The grid that forms place.

@@ -2,18 +2,27 @@
 #include "VexlDBGrid.h"
 
 #include "CalcExpression.h"
+#include "ControlHelpers.h"
 #include "DbUtils.h"
 #include "DesignMarks.h"
 #include "Globals.h"
 #include "MessageDialog.h"
 #include "Recorder.h"
+#include "Trace.h"
+#include "VexlDBControls.h"
+#include "VexlDBDataConnection.h"
+#include "VexlDBDataView.h"
+#include "VexlDBMasterTable.h"
+#include "VexlDBModule.h"
 #include "VexlForms.h"
+#include "VexlPaletteDialog.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -28,6 +37,58 @@ bool isDateType(TFieldType t)
 bool isNumeric(TFieldType t)
 {
     return t == TFieldType::Float || t == TFieldType::Decimal;
+}
+
+// The module that holds a data set, or nullptr.
+TVexlDBModule *moduleOf(const QObject *o)
+{
+    for (; o; o = o->parent())
+        if (auto *m = qobject_cast<TVexlDBModule *>(const_cast<QObject *>(o)))
+            return m;
+    return nullptr;
+}
+
+bool masterBrowsing(TVexlDBModule *m)
+{
+    TVexlDBMasterTable *t = m ? m->MasterTable() : nullptr;
+    return !t || t->State() == TDataSetState::dsBrowse;
+}
+
+// A field that carries a record code: exact decimals and 64-bit integers.
+bool isCodeField(TVexlField *f)
+{
+    return f && (f->DataType() == TFieldType::Decimal || f->DataType() == TFieldType::LargeInt);
+}
+
+qint64 codeOf(TVexlField *f)
+{
+    try {
+        return isCodeField(f) && !f->IsNull() ? f->AsLargeInt() : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+// One key of one section of a settings text held in lines (a pick list read as settings).
+QString settingsValue(const QStringList &lines, const QString &section, const QString &key)
+{
+    bool inSection = false;
+    for (const QString &raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            inSection = QString::compare(line.mid(1, line.size() - 2).trimmed(), section, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (inSection && eq > 0 && QString::compare(line.left(eq).trimmed(), key, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1).trimmed();
+    }
+    return QString();
+}
+
+bool editingState(TVexlDataSet *ds)
+{
+    return ds->State() == TDataSetState::dsEdit || ds->State() == TDataSetState::dsInsert;
 }
 
 // Runs a step of the data set; a silent abort (a refused cell) ends it quietly.
@@ -266,7 +327,7 @@ void TVexlDBCustomGrid::keyPressEvent(QKeyEvent *event)
         return;
     case Qt::Key_Delete:
         if (ctrl && !ReadOnly && ds->RecordCount() > 0 &&
-            (!(m_options & dgConfirmDelete) || ConfirmYesNo(QStringLiteral("Stergeti inregistrarea?"))))
+            (!(m_options & dgConfirmDelete) || ConfirmYesNo(GridText("mlStergetiInregistrarea", "Stergeti inregistrarea?"))))
             guarded([&] { ds->Delete(); });
         return;
     default:
@@ -568,20 +629,63 @@ int TVexlDBCustomGrid::hitColumnBorder(int x, int y) const
     return -1;
 }
 
+// The toolkit's press: the clicked cell becomes current, a second click on it opens the editor.
+void TVexlDBCustomGrid::toolkitPress(QMouseEvent *event, int aCol, int aRow)
+{
+    TVexlDataSet *ds = DataSet();
+    const int oldRec = ds && ds->Active() ? ds->RecNo() : 0;
+    if (ds && ds->Active() && aRow >= TitleOffset() && aRow >= 0) {
+        const int rec = RecNoOfDataRow(aRow - TitleOffset());
+        if (rec > 0 && rec != ds->RecNo())
+            guarded([&] { ds->SetRecNo(rec); });
+        if (aCol >= IndicatorOffset() && aCol != m_col && SelectCell(aCol, aRow))
+            MoveToColumn(aCol, 0);
+        else if (aCol == m_col && event->button() == Qt::LeftButton && rec == oldRec && CanEditShow() &&
+                 (m_options & dgEditing) && !EditorMode())
+            ShowEditor();
+    }
+    if (!hasFocus() && !SkipFocus && !EditorMode())
+        setFocus(Qt::MouseFocusReason);
+}
+
 void TVexlDBCustomGrid::mousePressEvent(QMouseEvent *event)
 {
     TVexlDataSet *ds = DataSet();
     if (ds && ds->ControlsDisabled())
         return;
+    FSkipContextMenu = false;
+    if (m_designResize.Press(event, fSelectat))
+        return;
     const QPoint pos = event->position().toPoint();
     int aCol, aRow;
     MouseToCell(pos.x(), pos.y(), aCol, aRow);
+    const int oldRec = ds && ds->Active() ? ds->RecNo() : 0;
+    if (event->button() == Qt::RightButton && TranslationEditMode) {
+        EditControlTranslation(this);
+        toolkitPress(event, aCol, aRow);
+        return;
+    }
     if (event->button() == Qt::LeftButton && pos.y() >= TitleRowHeight()) {
         CancelSearch();
         if (m_options & dgRowSelect) {
             FStartScrolling = true;
             m_scrollTimer.start();
         }
+    }
+    if ((event->button() == Qt::RightButton || event->button() == Qt::MiddleButton) && !ConfigState && ds &&
+        aCol >= IndicatorOffset()) {
+        // The code is read in the row clicked, so the press reaches that row first.
+        bool pressed = false;
+        if (aRow >= TitleOffset()) {
+            toolkitPress(event, aCol, aRow);
+            pressed = true;
+        }
+        if (DrillDown(Column(aCol - IndicatorOffset()),
+                      {QStringLiteral("DENOBIECT"), QStringLiteral("DEN_OBIECT"), QStringLiteral("ARTICOL")}, [&] {
+                          if (!pressed)
+                              toolkitPress(event, aCol, aRow);
+                      }) == 2)
+            return;
     }
     const bool topLeft = aCol == 0 && aRow == 0 && IndicatorOffset() && TitleOffset();
     if (FHasRefreshButton && event->button() == Qt::LeftButton && topLeft) {
@@ -597,20 +701,13 @@ void TVexlDBCustomGrid::mousePressEvent(QMouseEvent *event)
         m_resizeStartW = GridColWidth(border);
         return;
     }
-    // The toolkit's press: the clicked cell becomes current.
-    const int oldRec = ds && ds->Active() ? ds->RecNo() : 0;
-    if (ds && ds->Active() && aRow >= TitleOffset() && aRow >= 0) {
-        const int rec = RecNoOfDataRow(aRow - TitleOffset());
-        if (rec > 0 && rec != ds->RecNo())
-            guarded([&] { ds->SetRecNo(rec); });
-        if (aCol >= IndicatorOffset() && aCol != m_col && SelectCell(aCol, aRow))
-            MoveToColumn(aCol, 0);
-        else if (aCol == m_col && event->button() == Qt::LeftButton && rec == oldRec && CanEditShow() &&
-                 (m_options & dgEditing) && !EditorMode())
-            ShowEditor();
-    }
-    if (!hasFocus() && !SkipFocus && !EditorMode())
-        setFocus(Qt::MouseFocusReason);
+    // A title may be dragged to another place (the move starts once the mouse leaves the press point).
+    m_moveCol = event->button() == Qt::LeftButton && aRow == 0 && TitleOffset() && aCol >= FixedColsCount() &&
+                        (m_options & dgColumnResize)
+                    ? aCol
+                    : -1;
+    m_moveStartX = pos.x();
+    toolkitPress(event, aCol, aRow);
     if (FMultiSelectField != -1 && FMultiSelectColl && ds && ds->Active()) {
         const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
         if (event->button() == Qt::RightButton && mods == Qt::NoModifier) {
@@ -633,10 +730,27 @@ void TVexlDBCustomGrid::mousePressEvent(QMouseEvent *event)
 
 void TVexlDBCustomGrid::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (m_designResize.Release())
+        return;
     const QPoint pos = event->position().toPoint();
     if (event->button() == Qt::LeftButton) {
         m_scrollTimer.stop();
         FStartScrolling = false;
+    }
+    const int moved = m_moveCol;
+    m_moveCol = -1;
+    if (FIsColMoving && event->button() == Qt::LeftButton) {
+        FIsColMoving = false;
+        viewport()->setCursor(Qt::ArrowCursor);
+        int toCol, toRow;
+        MouseToCell(pos.x(), TitleRowHeight() / 2, toCol, toRow);
+        if (toCol < 0)
+            toCol = pos.x() < 0 ? FixedColsCount() : GridColCount() - 1;
+        toCol = std::max(toCol, FixedColsCount());
+        FLastMouseDownColumn = nullptr; // a drag is no title click
+        if (toCol != moved)
+            MoveColumnTo(moved - IndicatorOffset(), toCol - IndicatorOffset());
+        return;
     }
     if (m_resizeCol >= 0) {
         m_resizeCol = -1;
@@ -650,6 +764,13 @@ void TVexlDBCustomGrid::mouseReleaseEvent(QMouseEvent *event)
         viewport()->update(GetCellRect(0, 0));
         if (topLeft)
             DoRefreshButtonClick();
+    }
+    if (event->button() == Qt::RightButton && topLeft && ChooseColor) {
+        const TColor chosen = ChooseColor(Color);
+        if (chosen != Color) {
+            Color = chosen;
+            viewport()->update();
+        }
     }
     FLastMouseDownCell = QPoint(aCol, aRow);
     FLastMouseDownX = pos.x();
@@ -665,7 +786,18 @@ void TVexlDBCustomGrid::mouseReleaseEvent(QMouseEvent *event)
 
 void TVexlDBCustomGrid::mouseMoveEvent(QMouseEvent *event)
 {
+    if (m_designResize.Move(event))
+        return;
     const QPoint pos = event->position().toPoint();
+    if (m_moveCol >= 0 && (event->buttons() & Qt::LeftButton)) {
+        if (!FIsColMoving && std::abs(pos.x() - m_moveStartX) > 4) {
+            FIsColMoving = true;
+            HideCellHint();
+            viewport()->setCursor(Qt::SizeHorCursor);
+        }
+        if (FIsColMoving)
+            return;
+    }
     if (m_resizeCol >= 0) {
         if (TVexlDBColumn *c = Column(m_resizeCol - IndicatorOffset()))
             c->SetWidth(std::max(1, m_resizeStartW + pos.x() - m_resizeStartX));
@@ -739,33 +871,22 @@ void TVexlDBCustomGrid::mouseDoubleClickEvent(QMouseEvent *event)
 
 void TVexlDBCustomGrid::DataDblClick(int dataCol, int dataRow)
 {
-    if (auto *form = qobject_cast<TVexlForm *>(EditForm.data())) {
-        if (auto *strip = dynamic_cast<IVexlCalculatorStrip *>(form->findChild<QObject *>(QStringLiteral("SComp")));
-            strip && dataCol >= 0 && dataRow >= 0) {
-            try {
-                const int col = m_tag == -10000 ? dataCol - 1 : dataCol;
-                TVexlDBColumn *c = Column(col);
-                TVexlField *f = c ? c->Field() : nullptr;
-                if (f && isNumeric(f->DataType())) {
-                    QString text;
-                    if (c->TranslateValue)
-                        FieldToPickListText(f, text, c->PickList);
-                    else
-                        text = f->AsString();
-                    QApplication::clipboard()->setText(text);
-                    if (dataCol > 0 && !text.isEmpty()) {
-                        text.remove(QLatin1Char(' '));
-                        text.replace(QLatin1Char(','), QLatin1Char('.'));
-                        bool ok = false;
-                        const double v = text.toDouble(&ok);
-                        if (ok) {
-                            strip->AddOperand(v);
-                            return;
-                        }
-                    }
-                }
-            } catch (...) {
+    if (TVexlForm *form = CalculatorForm(); form && dataCol >= 0 && dataRow >= 0) {
+        try {
+            const int col = m_tag == -10000 ? dataCol - 1 : dataCol;
+            TVexlDBColumn *c = Column(col);
+            TVexlField *f = c ? c->Field() : nullptr;
+            if (f && isNumeric(f->DataType())) {
+                QString text;
+                if (c->TranslateValue)
+                    FieldToPickListText(f, text, c->PickList);
+                else
+                    text = f->AsString();
+                QApplication::clipboard()->setText(text);
+                if (dataCol > 0 && AddToCalculator(form, text))
+                    return;
             }
+        } catch (...) {
         }
     }
     if (OnDataDblClick) {
@@ -801,6 +922,10 @@ void TVexlDBCustomGrid::focusOutEvent(QFocusEvent *event)
 
 bool TVexlDBCustomGrid::viewportEvent(QEvent *event)
 {
+    if (event->type() == QEvent::ContextMenu && FSkipContextMenu) {
+        FSkipContextMenu = false;
+        return true;
+    }
     return QAbstractScrollArea::viewportEvent(event);
 }
 
@@ -814,6 +939,12 @@ TVexlDBGridInplaceEdit::TVexlDBGridInplaceEdit(TVexlDBCustomGrid *grid) : QLineE
     connect(this, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (!FInUpdateContents)
             m_grid->SetEditText(text);
+    });
+    // The text of lookup-only and read-only cells cannot be selected.
+    connect(this, &QLineEdit::selectionChanged, this, [this] {
+        TVexlDBColumn *c = m_grid->SelColumn();
+        if (c && (c->ButtonStyle() == cbsLookupOnly || c->ReadOnly) && hasSelectedText())
+            deselect();
     });
 }
 
@@ -924,8 +1055,26 @@ void TVexlDBGridInplaceEdit::keyPressEvent(QKeyEvent *event)
             toGrid();
             return;
         }
+        const bool withList = bs == cbsComboOnly && EditStyle == esPickList;
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            DoEditButtonClick();
+            if (withList)
+                DropDown();
+            else
+                DoEditButtonClick();
+            return;
+        }
+        if (key == Qt::Key_Home) {
+            if (withList)
+                choosePickItem(0);
+            else
+                toGrid();
+            return;
+        }
+        if (key == Qt::Key_Down && withList) {
+            QStringList texts;
+            for (const QString &line : c->PickList)
+                texts << PickListText(line);
+            choosePickItem(std::min(int(texts.indexOf(text())) + 1, int(texts.size()) - 1));
             return;
         }
         if ((key == Qt::Key_Insert || key == Qt::Key_C) && (event->modifiers() & Qt::ControlModifier)) {
@@ -1056,9 +1205,16 @@ void TVexlDBGridInplaceEdit::paintEvent(QPaintEvent *event)
     if (EditStyle != esSimple && bs != cbsLookupOnly) {
         QPainter p(this);
         const QRect b = ButtonRect();
-        p.fillRect(b, ToQColor(c ? c->Color : clBtnFace));
-        p.setPen(QColor(128, 128, 128));
-        p.drawRect(b.adjusted(0, 0, -1, -1));
+        const QColor face = ToQColor(c ? c->Color : clBtnFace);
+        p.fillRect(b, FButtonDown ? face.darker(120) : face);
+        // Raised: light top-left, dark bottom-right; pressed the other way round.
+        const QColor light(255, 255, 255), dark(128, 128, 128);
+        p.setPen(FButtonDown ? dark : light);
+        p.drawLine(b.topLeft(), b.topRight());
+        p.drawLine(b.topLeft(), b.bottomLeft());
+        p.setPen(FButtonDown ? light : dark);
+        p.drawLine(b.bottomLeft(), b.bottomRight());
+        p.drawLine(b.topRight(), b.bottomRight());
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::black);
         const QPoint ctr = b.center();
@@ -1074,8 +1230,51 @@ void TVexlDBGridInplaceEdit::paintEvent(QPaintEvent *event)
     }
 }
 
+void TVexlDBGridInplaceEdit::mousePressEvent(QMouseEvent *event)
+{
+    TVexlDataSet *ds = m_grid->DataSet();
+    if (ds && ds->ControlsDisabled())
+        return;
+    const QPoint pos = event->position().toPoint();
+    TVexlDBColumn *c = m_grid->SelColumn();
+    const bool onButton = EditStyle != esSimple && ButtonRect().contains(pos);
+    if (event->button() == Qt::RightButton && onButton && EditStyle == esEllipsis && !m_grid->ConfigState && c &&
+        c->ButtonStyle() == cbsLookupOnly && moduleOf(ds)) {
+        if (m_grid->DrillDown(c, {QStringLiteral("DENOBIECT")}, [&] { QLineEdit::mousePressEvent(event); }) == 0)
+            QLineEdit::mousePressEvent(event);
+        return;
+    }
+    if (event->button() == Qt::LeftButton && onButton) {
+        FButtonDown = true;
+        update();
+        if (EditStyle == esPickList) {
+            if (ListVisible())
+                CloseUp(false);
+            else
+                DropDown();
+        }
+        return;
+    }
+    if (event->button() == Qt::LeftButton)
+        Click();
+    QLineEdit::mousePressEvent(event);
+}
+
+void TVexlDBGridInplaceEdit::mouseMoveEvent(QMouseEvent *event)
+{
+    // A lookup-only cell's text is not selected by dragging.
+    TVexlDBColumn *c = m_grid->SelColumn();
+    if (c && c->ButtonStyle() == cbsLookupOnly)
+        return;
+    QLineEdit::mouseMoveEvent(event);
+}
+
 void TVexlDBGridInplaceEdit::mouseReleaseEvent(QMouseEvent *event)
 {
+    const bool wasDown = FButtonDown;
+    FButtonDown = false;
+    if (wasDown)
+        update();
     if (event->button() == Qt::LeftButton && EditStyle == esEllipsis && ButtonRect().contains(event->position().toPoint())) {
         DoEditButtonClick();
         return;
@@ -1085,5 +1284,252 @@ void TVexlDBGridInplaceEdit::mouseReleaseEvent(QMouseEvent *event)
 
 void TVexlDBGridInplaceEdit::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    QLineEdit::mouseDoubleClickEvent(event);
+    if (!DblClick())
+        QLineEdit::mouseDoubleClickEvent(event);
+}
+
+void TVexlDBGridInplaceEdit::Click()
+{
+    CronoStart();
+    TVexlDataSet *ds = m_grid->DataSet();
+    if (ds && ds->ControlsDisabled())
+        return;
+    TVexlDBColumn *c = m_grid->SelColumn();
+    if (TouchInputActive && c && !c->NotTouchMode && !c->ReadOnly && isEnabled() &&
+        (EditStyle == esSimple || EditStyle == esPickList))
+        m_grid->DoLikeTouchScreen();
+}
+
+bool TVexlDBGridInplaceEdit::DblClick()
+{
+    TVexlForm *form = m_grid->CalculatorForm();
+    TVexlField *f = m_grid->SelectedField();
+    if (!form || !f)
+        return false;
+    try {
+        const QString t = f->AsString();
+        QApplication::clipboard()->setText(t);
+        return m_grid->AddToCalculator(form, t);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TVexlDBGridInplaceEdit::ListVisible() const
+{
+    return FPickList && FPickList->isVisible();
+}
+
+void TVexlDBGridInplaceEdit::DropDown()
+{
+    TVexlDBColumn *c = m_grid->SelColumn();
+    if (EditStyle != esPickList || !c)
+        return;
+    if (!FPickList) {
+        FPickList = new QListWidget(this);
+        FPickList->setObjectName(QStringLiteral("PickList"));
+        FPickList->setWindowFlags(Qt::Popup);
+        FPickList->installEventFilter(this);
+        connect(FPickList, &QListWidget::itemClicked, this, [this] { CloseUp(true); });
+    }
+    FPickList->clear();
+    for (const QString &line : c->PickList)
+        FPickList->addItem(PickListText(line));
+    const QList<QListWidgetItem *> current = FPickList->findItems(text(), Qt::MatchExactly);
+    FPickList->setCurrentRow(current.isEmpty() ? 0 : FPickList->row(current.first()));
+    const int rows = std::max(1, std::min(c->DropDownRows, FPickList->count()));
+    const int rowH = std::max(FPickList->sizeHintForRow(0), fontMetrics().height());
+    FPickList->setGeometry(QRect(mapToGlobal(QPoint(0, height())), QSize(width(), rows * rowH + 4)));
+    FPickList->show();
+    FPickList->setFocus(Qt::PopupFocusReason);
+}
+
+void TVexlDBGridInplaceEdit::CloseUp(bool accept)
+{
+    if (!FPickList)
+        return;
+    const int index = FPickList->currentRow();
+    FPickList->hide();
+    if (ScriptRecording) {
+        m_grid->KeysBuffer += QStringLiteral("[Home]");
+        for (int i = 0; i < index; ++i)
+            m_grid->KeysBuffer += QStringLiteral("[Down]");
+        m_grid->KeysBuffer += QStringLiteral("[Enter]");
+    }
+    if (accept)
+        choosePickItem(index);
+}
+
+void TVexlDBGridInplaceEdit::choosePickItem(int index)
+{
+    TVexlDBColumn *c = m_grid->SelColumn();
+    TVexlField *f = c ? c->Field() : nullptr;
+    if (!f || index < 0 || index >= c->PickList.size())
+        return;
+    const QString chosen = PickListText(c->PickList[index]);
+    guarded([&] {
+        if (!m_grid->CanEditModify())
+            return;
+        if (c->TranslateValue) {
+            // The code goes straight into the field; the cell has nothing left to commit.
+            PickListTextToField(f, chosen, QVariant(index), c->PickList);
+            m_grid->DataLink()->FModified_ = false;
+            setText(chosen);
+        } else {
+            setText(chosen);
+            m_grid->SetEditText(chosen);
+        }
+        selectAll();
+    });
+}
+
+bool TVexlDBGridInplaceEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == FPickList && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            CloseUp(true);
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            CloseUp(false);
+            return true;
+        }
+    }
+    return QLineEdit::eventFilter(watched, event);
+}
+
+// ---- drill-down, calculator strip, on-screen keyboard
+
+int TVexlDBCustomGrid::DrillDown(TVexlDBColumn *c, const QStringList &objectNames, const std::function<void()> &toolkitPress)
+{
+    TVexlDataSet *ds = DataSet();
+    if (!c || !ds || !ds->Active())
+        return 0;
+    if (objectNames.contains(c->FieldName().toUpper())) {
+        TVexlField *obj = ds->FindField(QStringLiteral("CodObiect"));
+        if (!obj)
+            return 0;
+        // The click selects the row; the menu stays shut for it.
+        FSkipContextMenu = true;
+        toolkitPress();
+        try {
+            auto *own = dynamic_cast<TVexlDBModule *>(ObjectInfoProvider);
+            if (ObjectInfoProvider && (!own || own != moduleOf(ds) || masterBrowsing(own)))
+                ObjectInfoProvider->ShowRecord(obj->AsLargeInt(), obj->FieldName());
+        } catch (...) {
+        }
+        return 2;
+    }
+    if (c->ButtonStyle() != cbsLookupOnly || !c->LookupSource())
+        return 0;
+    auto *conn = qobject_cast<TVexlDBDataConnection *>(c->LookupSource());
+    TVexlDBModule *mod = conn ? conn->Module() : nullptr;
+    if (!mod)
+        return 0;
+    TVexlField *f = c->Field();
+    if (codeOf(f) == 0 && (c->TranslateValue || c->PickList.isEmpty()))
+        return 0;
+    if (mod == moduleOf(ds) && !masterBrowsing(mod))
+        return 0;
+    QString keyName;
+    qint64 code = 0;
+    if (!c->LookupField().isEmpty() && !c->LookupDisplay().isEmpty()) {
+        keyName = c->LookupField();
+        try {
+            code = f && !f->IsNull() ? f->AsLargeInt() : 0;
+        } catch (...) {
+        }
+    } else {
+        const QString codeName = settingsValue(c->PickList, QStringLiteral("ShowRecord"), QStringLiteral("CodeField"));
+        keyName = settingsValue(c->PickList, QStringLiteral("ShowRecord"), QStringLiteral("LookupField"));
+        if (keyName.isEmpty())
+            keyName = codeName;
+        code = codeName.isEmpty() ? 0 : codeOf(ds->FindField(codeName));
+    }
+    if (code == 0)
+        return 0;
+    mod->ShowRecord(code, keyName);
+    return 1;
+}
+
+TVexlForm *TVexlDBCustomGrid::CalculatorForm() const
+{
+    auto *form = qobject_cast<TVexlForm *>(EditForm.data());
+    if (!form)
+        return nullptr;
+    QWidget *strip = form->SComp ? form->SComp.data() : form->findChild<QWidget *>(QStringLiteral("SComp"));
+    return strip && !strip->isHidden() && dynamic_cast<IVexlCalculatorStrip *>(strip) ? form : nullptr;
+}
+
+bool TVexlDBCustomGrid::AddToCalculator(TVexlForm *form, QString text)
+{
+    if (!form || text.isEmpty())
+        return false;
+    text.remove(QLatin1Char(' '));
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    if (!ok)
+        return false;
+    form->AddOperand(v);
+    return true;
+}
+
+int TVexlDBCustomGrid::runTouchKeys(TVexlField *field, QString &text, bool masked, bool cereOra)
+{
+    TVexlDataSet *ds = DataSet();
+    if (!editingState(ds))
+        guarded([&] { ds->Edit(); });
+    // The grid shows its colour of touch editing while the keyboard is open.
+    QPointer<TVexlDBCustomGrid> self(this);
+    const TColor old = Color;
+    Color = TouchEditColor;
+    viewport()->update();
+    const int result = VexlDBControlHooks::DBAlphaKeysExecute(masked, text, field, DataSource(), cereOra,
+                                                              m_editor ? static_cast<QWidget *>(m_editor) : this);
+    if (!self)
+        return -1;
+    Color = old;
+    viewport()->update();
+    return result;
+}
+
+void TVexlDBCustomGrid::DoLikeTouchScreen()
+{
+    TVexlDataSet *ds = DataSet();
+    TVexlDBColumn *c = SelColumn();
+    TVexlField *f = c ? c->Field() : nullptr;
+    if (!ds || !f || !VexlDBControlHooks::DBAlphaKeysExecute)
+        return;
+    QString text = f->EditText();
+    const int result = runTouchKeys(f, text, c->Hidden(), false);
+    if (result == 1)
+        try {
+            f->SetAsString(text);
+        } catch (...) {
+        }
+    if (result != -1 && EditorMode())
+        m_editor->UpdateContents();
+}
+
+void TVexlDBCustomGrid::GetTouchScreen_DateTime(const QString &dataField, const QString &originalDataField, bool cereOra)
+{
+    TVexlDataSet *ds = DataSet();
+    if (ReadOnly || !isEnabled() || !ds || !ds->Active() || !VexlDBControlHooks::DBAlphaKeysExecute)
+        return;
+    TVexlField *target = ds->FindField(dataField), *original = ds->FindField(originalDataField);
+    if (!target || !original)
+        return;
+    QString text = target->EditText();
+    const int result = runTouchKeys(original, text, false, cereOra);
+    if (result == -1)
+        return;
+    try {
+        if (result == 1)
+            original->SetAsString(text);
+        if (target != original)
+            target->SetAsString(original->AsString());
+    } catch (...) {
+    }
 }

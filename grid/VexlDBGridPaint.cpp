@@ -219,6 +219,12 @@ void TVexlDBCustomGrid::DrawCell(QPainter &p, int aCol, int aRow, const QRect &r
             p.drawText(rect.left() + 1, rect.top() + 2 + QFontMetrics(f).ascent(), QStringLiteral("R"));
             p.restore();
         }
+        // The configuration button sits on the grid's parent over this cell: it follows the grid.
+        if (aCol == 0 && aRow == 0 && BConfig) {
+            const QPoint at = pos() + QPoint(1, 1);
+            if (BConfig->pos() != at)
+                BConfig->move(at);
+        }
         return;
     }
     TVexlDBColumn *c = Column(dataCol);
@@ -241,7 +247,7 @@ void TVexlDBCustomGrid::DrawCell(QPainter &p, int aCol, int aRow, const QRect &r
     TColor back = ColorToRGB(c->Color);
     const bool zebraRow = ((TitleOffset() + dataRow) % 2) == 1;
     bool painted = false;
-    if (c->TreeColumn) {
+    if (c->TreeColumn()) {
         bool isLeaf = true;
         int level = 0;
         if (OnCheckNodeType)
@@ -250,7 +256,7 @@ void TVexlDBCustomGrid::DrawCell(QPainter &p, int aCol, int aRow, const QRect &r
             back = clSilver;
             fontColor = clBlack;
         }
-        QImage icon = isLeaf ? c->TreeIconLeaf : c->TreeIconNode;
+        QImage icon = isLeaf ? c->TreeIconLeaf() : c->TreeIconNode();
         if (icon.isNull() && ImageLibrary && ImageLibrary->GlifeImg())
             if (QImage *g = ImageLibrary->GlifeImg()->GlifeGetImage(isLeaf ? glInterzis : glPermis))
                 icon = *g;
@@ -260,7 +266,7 @@ void TVexlDBCustomGrid::DrawCell(QPainter &p, int aCol, int aRow, const QRect &r
         if (OnDrawTreeIcon)
             OnDrawTreeIcon(this, &p, FTmpTreeIcon, c, dataCol, recNo, isLeaf, level, iconPainted);
         if (!iconPainted && !icon.isNull()) {
-            const QPoint tp = isLeaf ? c->TreeIconLeafTransp : c->TreeIconNodeTransp;
+            const QPoint tp = isLeaf ? c->TreeIconLeafTransp() : c->TreeIconNodeTransp();
             FTmpTreeIcon = QImage(icon.size(), QImage::Format_ARGB32);
             FTmpTreeIcon.fill(ToQColor(back));
             QImage masked = icon.convertToFormat(QImage::Format_ARGB32);

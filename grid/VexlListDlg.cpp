@@ -5,8 +5,13 @@
 #include "MessageDialog.h"
 #include "Recorder.h"
 #include "TextModules.h"
+#include "PgActions.h"
+#include "VexlAlphaKeys.h"
+#include "VexlButtons.h"
 #include "VexlFindText.h"
 #include "VexlImageSource.h"
+#include "VexlMainWnd.h"
+#include "VexlTitleBar.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,10 +22,15 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 #include <algorithm>
 
 std::function<int(TVexlListDialogFrm *form)> TVexlListDlg::ModalRunner;
+std::function<int(TVexlListDialogFrm *form)> TVexlListDialogFrm::SearchKeyboard = [](TVexlListDialogFrm *form) {
+    QString text = QStringLiteral("%SEARCH%");
+    return TFrmAlphaKeys::Execute(QString(), false, false, form->Grid, nullptr, text, form, QString(), false);
+};
 
 // ---- item
 
@@ -180,7 +190,91 @@ TVexlListDialogFrm::TVexlListDialogFrm(QWidget *owner, TVexlListDlg *dlg) : TVex
     BTested->setGeometry(56, 0, 90, 24);
     BUntested->setGeometry(150, 0, 100, 24);
     PQA->hide();
+    connect(BTested, &QPushButton::clicked, this, [this] { MarkAction(true); });
+    connect(BUntested, &QPushButton::clicked, this, [this] { MarkAction(false); });
+
+    // "#" of a hint is a line break.
+    auto hint = [](const char *text) { return QString::fromUtf8(text).replace(QLatin1Char('#'), QLatin1Char('\n')); };
+    QWidget *strip = TitleBar() ? static_cast<QWidget *>(TitleBar()) : this;
+    auto searchButton = [&](TVexlButtonKind kind, const char *name, const char *hintText, void (TVexlListDialogFrm::*run)()) {
+        auto *b = new TVexlGlassButton(strip, kind);
+        b->setObjectName(QString::fromLatin1(name));
+        b->SetCaption(QString());
+        b->setToolTip(hint(hintText));
+        b->setFocusPolicy(Qt::NoFocus);
+        b->OnClick = [this, run] { (this->*run)(); };
+        return b;
+    };
+    BFind = searchButton(mkFind, "BFind", "Cautare#<F4>", &TVexlListDialogFrm::FindText);
+    BFindNext = searchButton(mkFindNext, "BFindNext", "Repeta cautare#<F5>", &TVexlListDialogFrm::FindNext);
+    BClose = new TVexlTouchButton(strip, mkClose);
+    BClose->setObjectName(QStringLiteral("BClose"));
+    BClose->SetCaption(QString());
+    BClose->setFocusPolicy(Qt::NoFocus);
+    BClose->OnClick = [this] { reject(); };
     resize(192, 192);
+}
+
+void TVexlListDialogFrm::FindText()
+{
+    TFrmFindText::ExecuteString(this, Grid, QString());
+}
+
+void TVexlListDialogFrm::FindNext()
+{
+    TFrmFindText::FindStringNext(this, Grid);
+}
+
+void TVexlListDialogFrm::MarkAction(bool tested)
+{
+    auto *main = qobject_cast<TVexlMainWnd *>(parentWidget());
+    TVexlListDlgItem *item = Dlg ? Dlg->GetItem(Grid->currentRow()) : nullptr;
+    if (!main || !item)
+        return;
+    const bool lists = main->Kind() == mListe;
+    PgTrackedAction action;
+    QAction *known = nullptr;
+    if (lists) {
+        bool ok = false;
+        action.Tag = item->Hint.trimmed().toInt(&ok);
+        if (!ok)
+            return; // a hint that is no number names no action of the lists window
+        known = main->GetActionByTag(action.Tag);
+    } else {
+        action.Name = item->Hint.trimmed();
+        if (action.Name.isEmpty())
+            return;
+        known = main->GetActionByName(action.Name);
+    }
+    if (known) {
+        action.Caption = known->text();
+        if (!lists)
+            action.Name = known->objectName();
+    }
+    try {
+        if (tested)
+            TrackPgAction(lists ? 1 : 0, &action, CQA->isChecked());
+        else
+            UntrackPgAction(lists ? 1 : 0, &action, CQA->isChecked());
+    } catch (const EPgActionsError &e) {
+        MessageDialog(QString::fromUtf8(e.what()), QString(), mtError, btn(mbOK), mbOK);
+        return;
+    }
+    main->RezolvaActiuniPG();
+}
+
+void TVexlListDialogFrm::openSearchKeyboard()
+{
+    if (!isVisible() || !SearchKeyboard)
+        return;
+    QPointer<TVexlListDialogFrm> self(this);
+    const int r = SearchKeyboard(this);
+    if (!self)
+        return;
+    if (r == mrOk)
+        ChooseCurrent();
+    else
+        reject();
 }
 
 int TVexlListDialogFrm::RightClickKey() const
@@ -199,6 +293,14 @@ void TVexlListDialogFrm::layoutGrid()
     Grid->setGeometry(area);
     Grid->setColumnWidth(0, 0);
     Grid->setColumnWidth(1, std::max(0, area.width() - 2));
+    // The title strip's buttons at its right end.
+    if (QWidget *strip = BClose->parentWidget()) {
+        const int h = std::max(12, std::min(strip->height(), 24) - 2);
+        const int right = strip == this ? width() : strip->width();
+        BClose->setGeometry(right - h - 2, 1, h, h);
+        BFindNext->setGeometry(right - 2 * h - 4, 1, h, h);
+        BFind->setGeometry(right - 3 * h - 6, 1, h, h);
+    }
 }
 
 void TVexlListDialogFrm::resizeEvent(QResizeEvent *event)
@@ -213,6 +315,9 @@ void TVexlListDialogFrm::DoShow()
     PQA->setVisible(PostgresMode && DeveloperQaMode);
     layoutGrid();
     Grid->setFocus(Qt::OtherFocusReason);
+    // Touch input searches with the on-screen keyboard at once, after the window is up.
+    if (TouchInputActive)
+        QTimer::singleShot(0, this, [this] { openSearchKeyboard(); });
 }
 
 void TVexlListDialogFrm::Fill()
@@ -318,10 +423,10 @@ bool TVexlListDialogFrm::eventFilter(QObject *watched, QEvent *event)
             }
             return true;
         case Qt::Key_F4:
-            TFrmFindText::ExecuteString(this, Grid, QString());
+            FindText();
             return true;
         case Qt::Key_F5:
-            TFrmFindText::FindStringNext(this, Grid);
+            FindNext();
             return true;
         case Qt::Key_E:
             if (ke->modifiers() & Qt::AltModifier) {

@@ -21,6 +21,8 @@ class TVexlDataSource;
 class TVexlListDlg;
 class QCheckBox;
 class QPushButton;
+class TVexlGlassButton;
+class TVexlTouchButton;
 
 class TVexlListDlgItem {
 public:
@@ -71,6 +73,16 @@ public:
     QWidget *PQA = nullptr;
     QCheckBox *CQA = nullptr;
     QPushButton *BTested = nullptr, *BUntested = nullptr;
+    // The title strip's search buttons (F4, F5) and its close button (Cancel).
+    TVexlGlassButton *BFind = nullptr, *BFindNext = nullptr;
+    TVexlTouchButton *BClose = nullptr;
+    void FindText();
+    void FindNext();
+    // The developers' marks: the current row's Hint names the action (a tag number in the lists window).
+    void MarkAction(bool tested);
+    // The search keyboard of touch input ("%SEARCH%" over the list); tests replace it. 1 chooses the
+    // current row, anything else cancels.
+    static std::function<int(TVexlListDialogFrm *form)> SearchKeyboard;
     QString SText;
     bool ExactMatch = false;
     QString KeysBuffer;
@@ -91,6 +103,7 @@ protected:
 
 private:
     void layoutGrid();
+    void openSearchKeyboard();
 };
 
 class TVexlListDlg : public QObject {

@@ -1,9 +1,13 @@
 // Grid columns: design values captured before overrides, the lookup text and its cache, copying.
 #include "DataSet.h"
 #include "Globals.h"
+#include "VexlActiveControls.h"
 #include "VexlDBGrid.h"
 
+#include <QApplication>
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 struct Lookup : ::testing::Test {
@@ -139,4 +143,108 @@ TEST_F(Lookup, SortedWayZeroKeepsTheOrder)
     EXPECT_EQ(t.FieldByName("N")->AsInteger(), 3);
     t.Last();
     EXPECT_EQ(t.FieldByName("N")->AsInteger(), 1);
+}
+
+namespace {
+struct ShownGrid : ::testing::Test {
+    void SetUp() override
+    {
+        t.FieldDefs = {{"COD", TFieldType::LargeInt}, {"DEN", TFieldType::String, 20}};
+        t.CreateDataSet();
+        t.Append();
+        t.FieldByName("COD")->SetValue(qint64(1));
+        t.FieldByName("DEN")->SetAsString(QStringLiteral("mar"));
+        t.Post();
+        src.SetDataSet(&t);
+        grid.setObjectName(QStringLiteral("G"));
+        grid.resize(400, 200);
+        c = grid.AddColumn(QStringLiteral("COD"));
+        c->SetWidth(120);
+        grid.SetDataSource(&src);
+        grid.show();
+        QApplication::processEvents();
+    }
+    // Paint events of the viewport since the last call.
+    int paints()
+    {
+        QApplication::processEvents();
+        return std::exchange(counter.count, 0);
+    }
+    struct Counter : QObject {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++count;
+            return false;
+        }
+    } counter;
+    TVexlMemTable t;
+    TVexlDataSource src;
+    TVexlDBGrid grid;
+    TVexlDBColumn *c = nullptr;
+};
+} // namespace
+
+TEST_F(ShownGrid, TreeIconSettersRepaintAndAnEmptyIconForgetsItsPoint)
+{
+    grid.viewport()->installEventFilter(&counter);
+    paints();
+    QImage red(8, 8, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    c->SetTreeColumn(true);
+    EXPECT_GT(paints(), 0);
+    red.setPixelColor(0, 0, Qt::white);
+    c->SetTreeIconLeaf(red);
+    EXPECT_GT(paints(), 0);
+    const QRect cell = grid.GetCellRect(1, 1);
+    const QPoint probe(cell.left() + 2 + 4, cell.center().y());
+    EXPECT_EQ(grid.viewport()->grab().toImage().pixelColor(probe), QColor(Qt::red));
+    c->SetTreeIconLeafTransp(QPoint(3, 3)); // red is the transparent colour now
+    EXPECT_GT(paints(), 0);
+    EXPECT_EQ(c->TreeIconLeafTransp(), QPoint(3, 3));
+    EXPECT_NE(grid.viewport()->grab().toImage().pixelColor(probe), QColor(Qt::red));
+    c->SetTreeIconLeaf(QImage());
+    EXPECT_EQ(c->TreeIconLeafTransp(), QPoint(0, 0));
+    EXPECT_GT(paints(), 0);
+    grid.Loading = true;
+    c->SetTreeIconNode(red);
+    EXPECT_EQ(paints(), 0) << "no repaint while loading";
+    grid.Loading = false;
+}
+
+TEST_F(ShownGrid, TitleButtonFollowsItsSettingsAndChangesKind)
+{
+    TVexlDBColumnTitleCtrlProps &p = c->Title()->ButtonProps();
+    p.SetActive(true);
+    p.SetWidth(16);
+    grid.viewport()->grab(); // painting places the control
+    auto *b = qobject_cast<TVexlGlassButton *>(c->Title()->CtrlIfMade());
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->objectName(), QStringLiteral("B_G_COD"));
+    EXPECT_EQ(b->Kind(), mkCustom);
+    EXPECT_EQ(b->Tag(), -9999) << "a custom-kind title button";
+    p.SetKind(mkFind);
+    p.SetButtonLayout(blGlyphRight);
+    EXPECT_EQ(b->Kind(), mkFind);
+    EXPECT_EQ(b->ButtonLayout(), blGlyphRight);
+    EXPECT_EQ(b->Tag(), -9900);
+    QFont f = p.Font;
+    f.setBold(true);
+    f.setPixelSize(13);
+    p.SetFont(f);
+    EXPECT_TRUE(b->font().bold());
+    EXPECT_EQ(b->font().pixelSize(), 13);
+    p.SetCaption(QStringLiteral("X"));
+    EXPECT_EQ(b->Caption(), QStringLiteral("X"));
+    TVexlDBColumnTitleCtrlProps copy = p; // a copy belongs to no title
+    copy.SetCaption(QStringLiteral("Y"));
+    EXPECT_EQ(b->Caption(), QStringLiteral("X"));
+    // Another kind of control: made again at once, under the same name.
+    p.SetCtrlType(ctctCheckbox);
+    auto *box = qobject_cast<TVexlActiveCheckBox *>(c->Title()->CtrlIfMade());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->objectName(), QStringLiteral("B_G_COD"));
+    box->click();
+    EXPECT_TRUE(p.Checked) << "the toggle is written back";
 }

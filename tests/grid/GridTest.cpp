@@ -1,15 +1,22 @@
 // The data grid over memory tables: creation, width spreading, painting by pixel probes, keys,
 // sorting and search, selection by 64-bit keys, the clone file, cell editing and the mouse.
+#include "ControlHelpers.h"
 #include "DataSet.h"
+#include "DesignerHooks.h"
 #include "Globals.h"
 #include "MessageDialog.h"
 #include "ProgramFolder.h"
 #include "TestFolders.h"
+#include "TextModules.h"
+#include "VexlEvents.h"
+#include "VexlDBControls.h"
 #include "VexlDBGrid.h"
+#include "VexlForms.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QListWidget>
 #include <QPainter>
 #include <QStyle>
 #include <QTest>
@@ -442,4 +449,384 @@ TEST_F(GridTest, MouseDoubleClickBelowRowsRefreshButtonAndWheel)
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(grid->viewport(), &wheel);
     EXPECT_EQ(t.RecNo(), 2);
+}
+
+TEST_F(GridTest, QuestionsAndMessagesComeFromTheControlTexts)
+{
+    CreateTextModules();
+    struct Free {
+        ~Free() { FreeTextModules(); }
+    } free;
+    EXPECT_EQ(MLCtrl32->text("mlStergetiInregistrarea"), QStringLiteral("Stergeti inregistrarea?"));
+    EXPECT_EQ(MLCtrl32->text("mlValoareaDepasestePreciziaColoanei"), QStringLiteral("Valoarea depaseste precizia coloanei"));
+    EXPECT_TRUE(MLCtrl32->text("mlCompletezAutomatInregistrarileCuscontinui").startsWith(QStringLiteral("Completez automat")));
+    QStringList asked;
+    SetMessageDialogHandler([&](const QString &msg, const QString &, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn, int, bool) {
+        asked << msg;
+        return int(mrNo);
+    });
+    grid->setFocus();
+    const int before = t.RecordCount();
+    GuiApplication = true;
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    GuiApplication = false;
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], MLCtrl32->text("mlStergetiInregistrarea"));
+    EXPECT_EQ(t.RecordCount(), before) << "No keeps the record";
+}
+
+TEST_F(GridTest, PickListDropDownShowsTextsAndWritesCodes)
+{
+    TVexlDBColumn *den = grid->Column(1);
+    den->SetButtonStyle(cbsComboOnly);
+    den->PickList = QStringList{QStringLiteral("mar==Mar rosu"), QStringLiteral("para==Para galbena"), QStringLiteral("prun==Prun")};
+    den->TranslateValue = true;
+    grid->setFocus();
+    t.First();
+    grid->SetSelectedIndex(1);
+    grid->ShowEditor();
+    ASSERT_TRUE(grid->EditorMode());
+    TVexlDBGridInplaceEdit *ed = grid->InplaceEditor();
+    EXPECT_EQ(ed->text(), QStringLiteral("Mar rosu"));
+    ScriptRecording = true;
+    grid->KeysBuffer.clear();
+    QTest::keyClick(ed, Qt::Key_Return); // Enter opens the list
+    ASSERT_TRUE(ed->ListVisible());
+    QListWidget *list = ed->PickListBox();
+    EXPECT_EQ(list->count(), 3);
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("Para galbena"));
+    EXPECT_EQ(list->currentRow(), 0);
+    list->setCurrentRow(2);
+    QTest::keyClick(list, Qt::Key_Return);
+    ScriptRecording = false;
+    EXPECT_FALSE(ed->ListVisible());
+    EXPECT_TRUE(grid->KeysBuffer.endsWith(QStringLiteral("[Home][Down][Down][Enter]"))) << grid->KeysBuffer.toStdString();
+    EXPECT_EQ(t.FieldByName("DEN")->AsString(), QStringLiteral("prun")) << "the code is written, not the text";
+    EXPECT_EQ(ed->text(), QStringLiteral("Prun"));
+    // Home and Down pick without opening the list; Down stops at the last line.
+    QTest::keyClick(ed, Qt::Key_Home);
+    EXPECT_EQ(t.FieldByName("DEN")->AsString(), QStringLiteral("mar"));
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(ed, Qt::Key_Down);
+    EXPECT_EQ(t.FieldByName("DEN")->AsString(), QStringLiteral("prun"));
+    t.Post();
+
+    // A column that does not translate takes the text itself, committed like typed text.
+    den->TranslateValue = false;
+    den->PickList = QStringList{QStringLiteral("alfa"), QStringLiteral("beta")};
+    grid->HideEditor();
+    grid->ShowEditor();
+    ed->DropDown();
+    ed->PickListBox()->setCurrentRow(1);
+    ed->CloseUp(true);
+    QTest::keyClick(ed, Qt::Key_Tab);
+    t.Post();
+    EXPECT_EQ(t.FieldByName("DEN")->AsString(), QStringLiteral("beta"));
+    // Escape in the list chooses nothing; the button opens the list too.
+    grid->SetSelectedIndex(1);
+    grid->ShowEditor();
+    QTest::mouseClick(ed, Qt::LeftButton, {}, ed->ButtonRect().center());
+    ASSERT_TRUE(ed->ListVisible());
+    ed->PickListBox()->setCurrentRow(0);
+    QTest::keyClick(ed->PickListBox(), Qt::Key_Escape);
+    EXPECT_FALSE(ed->ListVisible());
+    EXPECT_EQ(t.FieldByName("DEN")->AsString(), QStringLiteral("beta"));
+    // The list goes with the editor.
+    ed->DropDown();
+    grid->HideEditor();
+    EXPECT_FALSE(ed->ListVisible());
+}
+
+namespace {
+struct Strip : QWidget, IVexlCalculatorStrip {
+    using QWidget::QWidget;
+    QList<double> got;
+    void AddOperand(double v) override { got << v; }
+};
+struct Provider : IVexlObjectInfoProvider {
+    QList<QPair<qint64, QString>> shown;
+    void ShowRecord(qint64 code, const QString &fieldName) override { shown << qMakePair(code, fieldName); }
+};
+} // namespace
+
+TEST_F(GridTest, EditorDoubleClickFeedsTheCalculatorAndTouchModeOpensTheKeyboard)
+{
+    TVexlForm form;
+    auto *strip = new Strip(&form);
+    strip->setObjectName(QStringLiteral("SComp"));
+    form.SComp = strip;
+    grid->SetEditForm(&form);
+    ASSERT_TRUE(t.Locate(QStringLiteral("COD"), qint64(3)));
+    grid->setFocus();
+    grid->SetSelectedIndex(2);
+    grid->ShowEditor();
+    ASSERT_TRUE(grid->EditorMode());
+    QTest::mouseDClick(grid->InplaceEditor(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(strip->got, QList<double>{3.0});
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("3"));
+    strip->hide(); // a hidden strip takes nothing
+    QTest::mouseDClick(grid->InplaceEditor(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(strip->got.size(), 1);
+
+    // Touch input: a click on the editor opens the keyboard with the grid coloured, the text typed there is kept.
+    TColor during = 0;
+    VexlDBControlHooks::DBAlphaKeysExecute = [&](bool masked, QString &text, TVexlField *field, TVexlDataSource *,
+                                                  bool, QWidget *) {
+        during = grid->Color;
+        EXPECT_FALSE(masked);
+        EXPECT_EQ(field->FieldName(), QStringLiteral("PRET"));
+        text = QStringLiteral("42");
+        return 1;
+    };
+    TouchInputActive = true;
+    const TColor before = grid->Color;
+    QTest::mouseClick(grid->InplaceEditor(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(during, TVexlDBCustomGrid::TouchEditColor);
+    EXPECT_EQ(grid->Color, before);
+    EXPECT_DOUBLE_EQ(t.FieldByName("PRET")->AsFloat(), 42.0);
+    // A column kept out of touch mode types as usual.
+    during = 0;
+    grid->SelColumn()->NotTouchMode = true;
+    QTest::mouseClick(grid->InplaceEditor(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(during, TColor(0));
+    TouchInputActive = false;
+    t.Cancel();
+
+    // The date and time pad works on one field and hands its text to another.
+    bool askedTime = false;
+    QString given;
+    VexlDBControlHooks::DBAlphaKeysExecute = [&](bool, QString &text, TVexlField *field, TVexlDataSource *, bool cereOra,
+                                                  QWidget *) {
+        askedTime = cereOra;
+        given = text;
+        EXPECT_EQ(field->FieldName(), QStringLiteral("COD"));
+        text = QStringLiteral("77");
+        return 1;
+    };
+    grid->GetTouchScreen_DateTime(QStringLiteral("DEN"), QStringLiteral("COD"), true);
+    EXPECT_TRUE(askedTime);
+    EXPECT_EQ(given, QStringLiteral("prun"));
+    EXPECT_EQ(t.FieldByName("COD")->AsLargeInt(), 77);
+    EXPECT_EQ(t.FieldByName("DEN")->AsString(), QStringLiteral("77"));
+    t.Cancel();
+    grid->ReadOnly = true; // a read-only grid opens no pad
+    given.clear();
+    grid->GetTouchScreen_DateTime(QStringLiteral("DEN"), QStringLiteral("COD"), false);
+    EXPECT_TRUE(given.isEmpty());
+    grid->ReadOnly = false;
+    VexlDBControlHooks::DBAlphaKeysExecute = nullptr;
+}
+
+TEST_F(GridTest, RightClickOnAnObjectNameShowsTheObjectAndOpensNoMenu)
+{
+    TVexlMemTable o;
+    o.FieldDefs = {{"CodObiect", TFieldType::LargeInt}, {"DENOBIECT", TFieldType::String, 20}};
+    o.CreateDataSet();
+    for (qint64 k : {qint64(10), qint64(5000000001LL), qint64(30)}) {
+        o.Append();
+        o.FieldByName("CodObiect")->SetValue(k);
+        o.FieldByName("DENOBIECT")->SetAsString(QStringLiteral("obiect %1").arg(k));
+        o.Post();
+    }
+    o.First();
+    TVexlDataSource os;
+    os.SetDataSet(&o);
+    grid->SetDataSource(&os);
+    Provider provider;
+    ObjectInfoProvider = &provider;
+    int menus = 0;
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(grid, &QWidget::customContextMenuRequested, grid, [&] { ++menus; });
+    const QPoint at = cellCentre(2, 2); // DENOBIECT of the second record
+    QTest::mousePress(grid->viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid->viewport(), &menu);
+    QTest::mouseRelease(grid->viewport(), Qt::RightButton, {}, at);
+    EXPECT_EQ(o.RecNo(), 2) << "the click selected the row";
+    ASSERT_EQ(provider.shown.size(), 1);
+    EXPECT_EQ(provider.shown[0].first, 5000000001LL);
+    EXPECT_EQ(provider.shown[0].second, QStringLiteral("CodObiect"));
+    EXPECT_EQ(menus, 0);
+    // Another column: no drill-down, the menu opens.
+    QTest::mousePress(grid->viewport(), Qt::RightButton, {}, cellCentre(1, 1));
+    QApplication::sendEvent(grid->viewport(), &menu);
+    EXPECT_EQ(provider.shown.size(), 1);
+    EXPECT_EQ(menus, 1);
+    ObjectInfoProvider = nullptr;
+    grid->SetDataSource(nullptr);
+}
+
+TEST_F(GridTest, TopLeftRightClickOffersAColourAndTranslationModeOpensTheEditor)
+{
+    QList<TColor> offered;
+    auto saved = TVexlDBCustomGrid::ChooseColor;
+    TVexlDBCustomGrid::ChooseColor = [&](TColor c) {
+        offered << c;
+        return TColor(0x00FFFF);
+    };
+    const TColor old = grid->Color;
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, cellCentre(0, 0));
+    EXPECT_EQ(offered, QList<TColor>{old});
+    EXPECT_EQ(grid->Color, TColor(0x00FFFF));
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, cellCentre(2, 2));
+    EXPECT_EQ(offered.size(), 1) << "only the top-left cell offers a colour";
+    TVexlDBCustomGrid::ChooseColor = saved;
+
+    QList<QObject *> edited;
+    static QList<QObject *> *sink = nullptr;
+    sink = &edited;
+    SetEditControlTranslationHook([](QObject *c) { sink->append(c); });
+    TranslationEditMode = true;
+    t.First();
+    QTest::mousePress(grid->viewport(), Qt::RightButton, {}, cellCentre(2, 3));
+    TranslationEditMode = false;
+    SetEditControlTranslationHook(nullptr);
+    EXPECT_EQ(edited, QList<QObject *>{grid});
+    EXPECT_EQ(t.RecNo(), 3) << "the press still moves to the cell";
+}
+
+TEST_F(GridTest, RowHeightsPerRowAndByFactor)
+{
+    const int d = grid->DefaultRowHeight, title = grid->TitleRowHeight();
+    const int rowsAtOne = grid->VisibleDataRows();
+    grid->SetHeightFactor(2);
+    EXPECT_EQ(grid->RowHeights(1), 2 * d);
+    EXPECT_EQ(grid->GetCellRect(1, 3).top(), title + 4 * d);
+    EXPECT_EQ(grid->VisibleDataRows(), (grid->viewport()->height() - title) / (2 * d));
+    EXPECT_LT(grid->VisibleDataRows(), rowsAtOne);
+    // Factor 0 leaves the heights as they are; one row can differ from the others.
+    grid->SetHeightFactor(0);
+    EXPECT_EQ(grid->RowHeights(1), 2 * d);
+    grid->SetRowHeight(2, 3 * d);
+    EXPECT_EQ(grid->GetCellRect(1, 3).top(), title + 2 * d + 3 * d);
+    int aCol, aRow;
+    grid->MouseToCell(grid->GetCellRect(1, 2).left() + 2, title + 2 * d + 3 * d - 1, aCol, aRow);
+    EXPECT_EQ(aRow, 2);
+    grid->MouseToCell(grid->GetCellRect(1, 2).left() + 2, title + 2 * d + 3 * d + 1, aCol, aRow);
+    EXPECT_EQ(aRow, 3);
+    t.First();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->GetCellRect(2, 3).center());
+    EXPECT_EQ(t.RecNo(), 3);
+    shot("row-heights");
+}
+
+TEST_F(GridTest, DraggingATitleMovesTheColumn)
+{
+    QList<QPair<int, int>> moves;
+    grid->OnColumnMoved = [&](QObject *, int from, int to) { moves << qMakePair(from, to); };
+    int titleClicks = 0;
+    grid->OnTitleClick = [&](QObject *, TVexlDBColumn *) { ++titleClicks; };
+    grid->SetSelectedIndex(1); // DEN is current and stays current after the move
+    const QPoint from = cellCentre(1, 0), to = cellCentre(3, 0);
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), grid->viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &move);
+    EXPECT_TRUE(grid->FIsColMoving);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, to);
+    EXPECT_FALSE(grid->FIsColMoving);
+    ASSERT_EQ(moves.size(), 1);
+    EXPECT_EQ(moves[0], qMakePair(0, 2));
+    EXPECT_EQ(grid->Column(0)->FieldName(), QStringLiteral("DEN"));
+    EXPECT_EQ(grid->Column(2)->FieldName(), QStringLiteral("COD"));
+    EXPECT_EQ(grid->SelColumn()->FieldName(), QStringLiteral("DEN"));
+    EXPECT_EQ(titleClicks, 0) << "a drag is no title click";
+    // A click without moving stays a title click; fixed columns do not move.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(2, 0));
+    EXPECT_EQ(titleClicks, 1);
+    grid->SetNewFixedCols(1);
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, cellCentre(1, 0));
+    QMouseEvent move2(QEvent::MouseMove, QPointF(to), grid->viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &move2);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, to);
+    EXPECT_EQ(moves.size(), 1);
+    EXPECT_EQ(grid->Column(0)->FieldName(), QStringLiteral("DEN"));
+}
+
+namespace {
+class MessageSink : public QWidget {
+public:
+    QList<int> got;
+    bool event(QEvent *e) override
+    {
+        if (const int m = VexlMessageOf(e)) {
+            got << m;
+            return true;
+        }
+        return QWidget::event(e);
+    }
+};
+} // namespace
+
+TEST_F(GridTest, DesignerResizesTheSelectedGridAndTellsTheForm)
+{
+    MessageSink form;
+    form.resize(700, 400);
+    grid->setParent(&form);
+    grid->setGeometry(20, 20, 300, 200);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    DesignModeActive = true;
+    DesignSingleSelect = true;
+    grid->SetSelectat(true);
+    QApplication::processEvents();
+    form.got.clear();
+
+    EXPECT_EQ(grid->DesignHitTest(grid->mapToGlobal(QPoint(297, 100))), HTRIGHT);
+    EXPECT_EQ(grid->DesignHitTest(grid->mapToGlobal(QPoint(150, 100))), HTCLIENT);
+    const QPoint edge = grid->viewport()->mapFrom(grid, QPoint(297, 100));
+    const QPoint further = edge + QPoint(40, 0);
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, edge);
+    QMouseEvent move(QEvent::MouseMove, QPointF(further), grid->viewport()->mapToGlobal(QPointF(further)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &move);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, further);
+    EXPECT_EQ(grid->width(), 340);
+    QApplication::processEvents();
+    EXPECT_TRUE(form.got.contains(WM_VEXL_DESIGNCHANGED));
+
+    grid->SetSelectat(false);
+    form.got.clear();
+    grid->move(30, 30);
+    QApplication::processEvents();
+    EXPECT_TRUE(form.got.isEmpty()) << "only the designer's selection reports moves";
+    EXPECT_EQ(grid->DesignHitTest(grid->mapToGlobal(QPoint(337, 100))), HTCLIENT);
+    DesignModeActive = false;
+    grid->setParent(nullptr);
+}
+
+TEST_F(GridTest, StopConfigIsCalledByNameAndOnlyInConfigurationMode)
+{
+    int stops = 0;
+    grid->OnStopConfig = [&](QObject *) { ++stops; };
+    ASSERT_TRUE(QMetaObject::invokeMethod(grid, "StopConfig", Qt::DirectConnection));
+    EXPECT_EQ(stops, 0);
+    grid->ConfigState = true;
+    QMetaObject::invokeMethod(grid, "StopConfig", Qt::DirectConnection);
+    EXPECT_EQ(stops, 1);
+    EXPECT_TRUE(grid->ConfigState) << "the mode stays on";
+    TestMode = true;
+    QMetaObject::invokeMethod(grid, "StopConfig", Qt::DirectConnection);
+    TestMode = false;
+    EXPECT_EQ(stops, 1);
+}
+
+TEST_F(GridTest, ConfigurationButtonStaysOverTheTopLeftCell)
+{
+    QWidget form;
+    form.resize(700, 400);
+    grid->setParent(&form);
+    grid->setGeometry(20, 30, 400, 200);
+    auto *b = new QWidget(&form);
+    b->setGeometry(0, 0, 10, 16);
+    grid->SetHasRefreshButton(false);
+    grid->BConfig = b;
+    form.show();
+    grid->viewport()->grab();
+    EXPECT_EQ(b->pos(), QPoint(21, 31));
+    grid->move(50, 60);
+    grid->viewport()->grab();
+    EXPECT_EQ(b->pos(), QPoint(51, 61));
+    grid->setParent(nullptr);
 }

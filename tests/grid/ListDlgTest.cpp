@@ -1,12 +1,21 @@
 // The list dialog: sorted adding, placement, type-ahead, multiple choice and the data-aware filling.
 #include "DataSet.h"
 #include "FormTemplates.h"
+#include "Globals.h"
 #include "GridInstall.h"
 #include "MessageDialog.h"
+#include "PgActions.h"
+#include "VexlButtons.h"
 #include "VexlListDlg.h"
+#include "VexlMainWnd.h"
+#include "VexlTitleBar.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -243,4 +252,113 @@ TEST(ListDlg, InstalledAsTheWizardChooser)
     });
     EXPECT_EQ(WizardHooks::ChooseFromList(req), 0); // the caller's index of "zeta"
     WizardHooks::ChooseFromList = nullptr;
+}
+
+TEST(ListDlg, TitleStripSearchesAndCloses)
+{
+    TVexlListDlg dlg;
+    for (const char *t : {"mar", "para", "prun"})
+        dlg.Add(QString::fromLatin1(t));
+    QStringList tips;
+    RunnerGuard guard([&](TVexlListDialogFrm *f) {
+        f->show();
+        for (QWidget *b : {static_cast<QWidget *>(f->BFind), static_cast<QWidget *>(f->BFindNext)}) {
+            tips << b->toolTip();
+            EXPECT_TRUE(b->isVisible());
+            EXPECT_TRUE(f->TitleBar()->geometry().contains(b->mapTo(f, QPoint(0, 0)))) << "in the title strip";
+        }
+        f->BClose->Click();
+        return f->result();
+    });
+    EXPECT_EQ(dlg.Execute(), -1) << "the close button cancels";
+    EXPECT_EQ(tips, (QStringList{"Cautare\n<F4>", "Repeta cautare\n<F5>"}));
+}
+
+TEST(ListDlg, TouchInputSearchesWithTheKeyboardAtOnce)
+{
+    TVexlListDlg dlg;
+    for (const char *t : {"mar", "para", "prun"})
+        dlg.Add(QString::fromLatin1(t));
+    int answer = mrOk;
+    int asked = 0;
+    TVexlListDialogFrm::SearchKeyboard = [&](TVexlListDialogFrm *f) {
+        ++asked;
+        f->Grid->setCurrentCell(2, 1); // the keyboard's search moved the row
+        return answer;
+    };
+    TouchInputActive = true;
+    EXPECT_EQ(dlg.Execute(), 2);
+    answer = mrCancel;
+    EXPECT_EQ(dlg.Execute(), -1);
+    TouchInputActive = false;
+    EXPECT_EQ(asked, 2);
+    QTimer::singleShot(0, [&] { QTest::keyClick(dlg.DlgForm()->Grid, Qt::Key_Escape); });
+    EXPECT_EQ(dlg.Execute(), -1);
+    EXPECT_EQ(asked, 2) << "no keyboard without touch input";
+}
+
+namespace {
+class QaMainWnd : public TVexlMainWnd {
+public:
+    QaMainWnd()
+    {
+        act = new QAction(QStringLiteral("Facturi [FACT]"), this);
+        act->setObjectName(QStringLiteral("AFacturi"));
+    }
+    QAction *GetActionByName(const QString &name) override { return name == act->objectName() ? act : nullptr; }
+    void RezolvaActiuniPG() override { ++resolved; }
+    QAction *act;
+    int resolved = 0;
+};
+} // namespace
+
+TEST(ListDlg, QaStripMarksTheActionNamedByTheRow)
+{
+    QTemporaryDir dir;
+    const QString oldFolder = PgActionsFolder, oldUser = CurrentUserName;
+    PgActionsFolder = dir.path() + QLatin1Char('/');
+    CurrentUserName = QStringLiteral("ana");
+    GuiApplication = true;
+    SetMessageDialogHandler([](const QString &, const QString &, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn, int, bool) {
+        return int(mrYes);
+    });
+    PostgresMode = true;
+    DeveloperQaMode = true;
+    QaMainWnd main;
+    TVexlListDlg dlg(&main);
+    auto *item = new TVexlListDlgItem;
+    item->Display = QStringLiteral("Facturi");
+    item->Hint = QStringLiteral("AFacturi");
+    dlg.Add(item);
+    bool stripShown = false;
+    RunnerGuard guard([&](TVexlListDialogFrm *f) {
+        f->show();
+        stripShown = f->PQA->isVisible();
+        f->BTested->click();
+        return int(mrCancel);
+    });
+    dlg.Execute();
+    QFile list(PgActionsListFile(0));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(list.readAll()).trimmed(), QStringLiteral("ana.[AFacturi]"));
+    list.close();
+    EXPECT_TRUE(stripShown);
+    EXPECT_EQ(main.resolved, 1);
+    // Without a main window as owner the buttons do nothing.
+    TVexlListDlg loose;
+    auto *other = new TVexlListDlgItem;
+    other->Hint = QStringLiteral("AFacturi");
+    loose.Add(other);
+    RunnerGuard guard2([&](TVexlListDialogFrm *f) {
+        f->BUntested->click();
+        return int(mrCancel);
+    });
+    loose.Execute();
+    EXPECT_EQ(main.resolved, 1);
+    PostgresMode = false;
+    DeveloperQaMode = false;
+    SetMessageDialogHandler(nullptr);
+    GuiApplication = false;
+    PgActionsFolder = oldFolder;
+    CurrentUserName = oldUser;
 }

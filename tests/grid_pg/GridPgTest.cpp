@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QRandomGenerator>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -157,3 +158,85 @@ TEST_F(GridPgTest, MultiSelectDeleteRemovesExactlyTheSelectedKeys)
 }
 
 } // namespace
+
+namespace {
+// A host module that opens records: here it only notes what it was asked for.
+class ShowingModule : public TVexlDBModule {
+public:
+    using TVexlDBModule::TVexlDBModule;
+    void ShowRecord(qint64 cod, const QString &fldName) override { shown << qMakePair(cod, fldName); }
+    QList<QPair<qint64, QString>> shown;
+};
+} // namespace
+
+TEST_F(GridPgTest, RightClickOnALookupCodeOpensItsRecordInTheLookupsModule)
+{
+    auto *owner = new ShowingModule(nullptr, conn.get());
+    std::unique_ptr<ShowingModule> ownerGuard(owner);
+    auto *info = new TVexlDBDataViewInfo(owner);
+    info->setObjectName("VwOras");
+    info->ViewMode = vmQuery;
+    info->SQL()->SetText("SELECT cod, den, jud FROM <owner>.voras ORDER BY cod");
+    TVexlDBSQLTable *orase = info->GetView(1);
+    ASSERT_TRUE(orase);
+    if (!orase->Active())
+        orase->Open();
+    lookupSource = std::make_unique<TVexlDBDataConnection>();
+    lookupSource->SetDataSet(orase);
+    ASSERT_EQ(lookupSource->Module(), owner);
+
+    // The grid's rows: a code per city, and a second code field named by a settings text.
+    TVexlMemTable rows(owner); // held by the module, as a document's tables are
+    rows.FieldDefs = {{"COD_ORAS", TFieldType::LargeInt}, {"ALT_ORAS", TFieldType::LargeInt}, {"DEN", TFieldType::String, 10}};
+    rows.CreateDataSet();
+    for (auto [k, alt] : {std::pair<qint64, qint64>{7, 3}, std::pair<qint64, qint64>{5000000000LL, 0}}) {
+        rows.Append();
+        rows.FieldByName("COD_ORAS")->SetValue(k);
+        rows.FieldByName("ALT_ORAS")->SetValue(alt);
+        rows.FieldByName("DEN")->SetAsString(QStringLiteral("x"));
+        rows.Post();
+    }
+    rows.First();
+    TVexlDataSource src;
+    src.SetDataSet(&rows);
+    grid = std::make_unique<TVexlDBGrid>();
+    grid->resize(500, 200);
+    TVexlDBColumn *byLookup = grid->AddColumn(QStringLiteral("COD_ORAS"));
+    byLookup->SetButtonStyle(cbsLookupOnly);
+    byLookup->SetLookupSource(lookupSource.get());
+    byLookup->SetLookupField(QStringLiteral("COD"));
+    byLookup->SetLookupDisplay(QStringLiteral("DEN"));
+    TVexlDBColumn *bySettings = grid->AddColumn(QStringLiteral("DEN"));
+    bySettings->SetButtonStyle(cbsLookupOnly);
+    bySettings->SetLookupSource(lookupSource.get());
+    bySettings->PickList = QStringList{"[ShowRecord]", "CodeField=ALT_ORAS", "LookupField=COD"};
+    grid->SetDataSource(&src);
+    grid->show();
+    QApplication::processEvents();
+
+    auto rightClick = [&](int aCol, int aRow) {
+        QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, grid->GetCellRect(aCol, aRow).center());
+    };
+    rightClick(1, 2); // the second row's own code, above 2^31
+    rightClick(2, 1); // the code named by the settings text
+    rightClick(2, 2); // a zero code opens nothing
+    ASSERT_EQ(owner->shown.size(), 2);
+    EXPECT_EQ(owner->shown[0], qMakePair(qint64(5000000000LL), QStringLiteral("COD")));
+    EXPECT_EQ(owner->shown[1], qMakePair(qint64(3), QStringLiteral("COD")));
+
+    // From the editor's button: the same rule, for a grid whose rows belong to a module.
+    rows.First();
+    grid->SetSelectedIndex(0);
+    grid->ShowEditor();
+    ASSERT_TRUE(grid->EditorMode());
+    TVexlDBGridInplaceEdit *ed = grid->InplaceEditor();
+    QTest::mouseClick(ed, Qt::RightButton, {}, ed->ButtonRect().center());
+    ASSERT_EQ(owner->shown.size(), 3);
+    EXPECT_EQ(owner->shown[2], qMakePair(qint64(7), QStringLiteral("COD")));
+    // Configuration mode leaves the right click alone.
+    grid->ConfigState = true;
+    rightClick(1, 1);
+    EXPECT_EQ(owner->shown.size(), 3);
+    grid.reset();
+    lookupSource.reset();
+}
