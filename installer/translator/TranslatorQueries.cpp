@@ -14,13 +14,6 @@ using tr_text::trim;
 namespace {
 const QString CRLF = QStringLiteral("\r\n");
 
-QString upperNoSpaces(const QString &s)
-{
-    QString out = s.toUpper();
-    out.remove(QLatin1Char(' '));
-    return out;
-}
-
 // A conjunct "ROWNUM <op> <integer literal>": the rows Oracle returns, as a LIMIT.
 // No value: no limit is needed. Not a ROWNUM test of that form: nullopt.
 struct RownumLimit {
@@ -311,16 +304,17 @@ TStringResult TOracleToPostGre::TranslateWhere(const QDomElement &condition, QSt
     // literal, alone or in the top-level AND chain, becomes a LIMIT; any other use of ROWNUM stays
     // and PostgreSQL refuses it.
     limit.clear();
+    const int aliasBefore = FLastAlias;
     TStringResult r = TranslateCondition(condition);
     QVector<QDomElement> conjuncts;
     andChain(condition, conjuncts);
     std::optional<qint64> rows;
     bool any = false;
-    QStringList rest;
+    QVector<QDomElement> rest;
     for (const QDomElement &c : conjuncts) {
         const RownumLimit l = rownumLimit(c);
         if (!l.isRownum) {
-            rest << trim(TranslateCondition(c).PG);
+            rest << c;
             continue;
         }
         any = true;
@@ -329,7 +323,12 @@ TStringResult TOracleToPostGre::TranslateWhere(const QDomElement &condition, QSt
     }
     if (!any)
         return r;
-    r.PG = rest.join(QStringLiteral(" AND "));
+    // The rest is written again: its sub-queries take the same automatic aliases as before.
+    FLastAlias = aliasBefore;
+    QStringList restPG;
+    for (const QDomElement &c : rest)
+        restPG << trim(TranslateCondition(c).PG);
+    r.PG = restPG.join(QStringLiteral(" AND "));
     if (rows)
         limit = QStringLiteral("LIMIT ") + QString::number(*rows);
     return r;
