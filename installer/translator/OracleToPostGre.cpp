@@ -192,40 +192,34 @@ void TOracleToPostGre::PerformBasicStmt(const QDomElement &aNode)
     addBoth(r.Ora + QLatin1Char(';'), r.PG + QLatin1Char(';'));
 }
 
-void TOracleToPostGre::PerformSelectStmt(const QDomElement &aNode)
+void TOracleToPostGre::PerformDml(const QDomElement &aNode, const QString &childName,
+                                  TStringResult (TOracleToPostGre::*build)(const QDomElement &))
 {
-    const QDomElement n = child(aNode, QStringLiteral("select_statement"));
+    const QDomElement n = child(aNode, childName);
     if (n.isNull())
         return;
-    const TStringResult r = AnalizaSelect(n);
+    const TStringResult r = (this->*build)(n);
     addBoth(r.Ora + QLatin1Char(';'), r.PG + QLatin1Char(';'));
+}
+
+void TOracleToPostGre::PerformSelectStmt(const QDomElement &aNode)
+{
+    PerformDml(aNode, QStringLiteral("select_statement"), &TOracleToPostGre::AnalizaSelect);
 }
 
 void TOracleToPostGre::PerformInsertStmt(const QDomElement &aNode)
 {
-    const QDomElement n = child(aNode, QStringLiteral("insert_statement"));
-    if (n.isNull())
-        return;
-    const TStringResult r = GetInsertExpression(n);
-    addBoth(r.Ora + QLatin1Char(';'), r.PG + QLatin1Char(';'));
+    PerformDml(aNode, QStringLiteral("insert_statement"), &TOracleToPostGre::GetInsertExpression);
 }
 
 void TOracleToPostGre::PerformUpdateStmt(const QDomElement &aNode)
 {
-    const QDomElement n = child(aNode, QStringLiteral("update_statement"));
-    if (n.isNull())
-        return;
-    const TStringResult r = GetUpdateExpression(n);
-    addBoth(r.Ora + QLatin1Char(';'), r.PG + QLatin1Char(';'));
+    PerformDml(aNode, QStringLiteral("update_statement"), &TOracleToPostGre::GetUpdateExpression);
 }
 
 void TOracleToPostGre::PerformDeleteStmt(const QDomElement &aNode)
 {
-    const QDomElement n = child(aNode, QStringLiteral("delete_statement"));
-    if (n.isNull())
-        return;
-    const TStringResult r = GetDeleteExpression(n);
-    addBoth(r.Ora + QLatin1Char(';'), r.PG + QLatin1Char(';'));
+    PerformDml(aNode, QStringLiteral("delete_statement"), &TOracleToPostGre::GetDeleteExpression);
 }
 
 void TOracleToPostGre::PerformMergeStmt(const QDomElement &aNode)

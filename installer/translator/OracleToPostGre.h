@@ -17,6 +17,13 @@ class QProgressBar;
 struct TStringResult {
     QString Ora;
     QString PG;
+
+    TStringResult &operator+=(const TStringResult &other)
+    {
+        Ora += other.Ora;
+        PG += other.PG;
+        return *this;
+    }
 };
 
 // The parse tree as the agent sent it; the text is parsed when the walk starts.
@@ -124,6 +131,10 @@ private:
     TStringResult TranslateOrderBy(const QDomElement &orderByClause);
     TStringResult TranslateWhere(const QDomElement &condition, QString &limit);
     TStringResult TranslateValueWithAlias(const QDomElement &value);
+    // The translated expressions joined by sep on both sides.
+    TStringResult TranslateJoined(const QVector<QDomElement> &items, const QString &sep);
+    // Adds the statement built from the child of a DML statement node, each side followed by ";".
+    void PerformDml(const QDomElement &aNode, const QString &childName, TStringResult (TOracleToPostGre::*build)(const QDomElement &));
     QString ArgumentText(const QString &name, int index, const QDomElement &arg, const QString &text) const;
 
     bool inAnalizaElementLeft = false;

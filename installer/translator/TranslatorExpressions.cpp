@@ -79,14 +79,8 @@ TStringResult TOracleToPostGre::TranslateExpression(const QDomElement &aNode, bo
         return binary(QStringLiteral("binary_expr"), QString(), isUpdateSet);
     if (type == QLatin1String("list_t")) {
         TStringResult r{QStringLiteral("("), QStringLiteral("(")};
-        const QVector<QDomElement> items = elements(path(aNode, QStringLiteral("list_expr/expression_list")));
-        for (int i = 0; i < items.size(); ++i) {
-            const TStringResult e = TranslateExpression(items[i]);
-            r.Ora += (i ? QStringLiteral(", ") : QString()) + e.Ora;
-            r.PG += (i ? QStringLiteral(", ") : QString()) + e.PG;
-        }
-        r.Ora += QLatin1Char(')');
-        r.PG += QLatin1Char(')');
+        r += TranslateJoined(elements(path(aNode, QStringLiteral("list_expr/expression_list"))), QStringLiteral(", "));
+        r += {QStringLiteral(")"), QStringLiteral(")")};
         return r;
     }
     if (type == QLatin1String("in_t"))
@@ -128,6 +122,17 @@ TStringResult TOracleToPostGre::TranslateExpression(const QDomElement &aNode, bo
     if (type == QLatin1String("parenthesis_t"))
         return GetExpresieIntreparanteze(aNode, isUpdateSet);
     return {};
+}
+
+TStringResult TOracleToPostGre::TranslateJoined(const QVector<QDomElement> &items, const QString &sep)
+{
+    TStringResult r;
+    for (int i = 0; i < items.size(); ++i) {
+        if (i)
+            r += {sep, sep};
+        r += TranslateExpression(items[i]);
+    }
+    return r;
 }
 
 TStringResult TOracleToPostGre::GetInfoDinExpresieBinara(const QDomElement &aNode, const QString &defaultOp, bool isUpdateSet)

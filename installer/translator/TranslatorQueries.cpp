@@ -128,8 +128,7 @@ TStringResult TOracleToPostGre::TranslateTableName(const QDomElement &aNode, QSt
     const QDomElement aliasClause = child(aNode, QStringLiteral("alias_clause"));
     if (!aliasClause.isNull()) {
         const TStringResult a = TranslateAlias(aliasClause);
-        r.Ora += a.Ora;
-        r.PG += a.PG;
+        r += a;
         alias = trim(a.PG);
     }
     return r;
@@ -147,8 +146,7 @@ TStringResult TOracleToPostGre::AnalizaSelect(const QDomElement &aNode)
     if (!cte.isNull())
         r = GetWithExpression(cte);
     const TStringResult q = GetQueryExpression(query);
-    r.Ora += q.Ora;
-    r.PG += q.PG;
+    r += q;
     return r;
 }
 
@@ -191,8 +189,7 @@ TStringResult TOracleToPostGre::GetQueryExpression(const QDomElement &QueryExpr)
         else if (!nested.isNull())
             body = GetQueryExpression(nested); // an operand of a set operation may wrap its query once more
     }
-    r.Ora += body.Ora;
-    r.PG += body.PG;
+    r += body;
     return r;
 }
 
@@ -237,8 +234,7 @@ TStringResult TOracleToPostGre::TranslateTableReference(const QDomElement &ref)
         const QDomElement aliasClause = child(q, QStringLiteral("alias_clause"));
         if (!aliasClause.isNull()) {
             const TStringResult a = TranslateAlias(aliasClause);
-            r.Ora += a.Ora;
-            r.PG += a.PG;
+            r += a;
         } else {
             // PostgreSQL wants a name for every sub-query in FROM.
             if (FLastAlias == 0)
@@ -344,14 +340,8 @@ TStringResult TOracleToPostGre::TranslateQuerySpecification(const QDomElement &s
         const QDomElement rollup = child(groups[i], QStringLiteral("rollup_list"));
         if (!rollup.isNull()) {
             g.Ora = g.PG = QStringLiteral(" ROLLUP(");
-            const QVector<QDomElement> exprs = children(rollup, QStringLiteral("expression"));
-            for (int j = 0; j < exprs.size(); ++j) {
-                const TStringResult e = TranslateExpression(exprs[j]);
-                g.Ora += (j ? QStringLiteral(", ") : QString()) + e.Ora;
-                g.PG += (j ? QStringLiteral(", ") : QString()) + e.PG;
-            }
-            g.Ora += QLatin1Char(')');
-            g.PG += QLatin1Char(')');
+            g += TranslateJoined(children(rollup, QStringLiteral("expression")), QStringLiteral(", "));
+            g += {QStringLiteral(")"), QStringLiteral(")")};
         } else {
             g = TranslateExpression(child(groups[i], QStringLiteral("grouping_expression")));
         }
@@ -383,8 +373,7 @@ TStringResult TOracleToPostGre::TranslateQuerySpecification(const QDomElement &s
             list.Ora += QStringLiteral(", ");
             list.PG += QStringLiteral(", ");
         }
-        list.Ora += v.Ora;
-        list.PG += v.PG;
+        list += v;
     }
     // 2. INTO list
     TStringResult intoList;
@@ -402,13 +391,7 @@ TStringResult TOracleToPostGre::TranslateQuerySpecification(const QDomElement &s
         intoList.PG += (intoList.PG.isEmpty() ? QString() : QStringLiteral(", ")) + pgName;
     }
     // 3. INTO clause
-    TStringResult intoClause;
-    const QVector<QDomElement> intoExprs = elements(path(spec, QStringLiteral("into_clause/expression_list")));
-    for (int i = 0; i < intoExprs.size(); ++i) {
-        const TStringResult e = TranslateExpression(intoExprs[i]);
-        intoClause.Ora += (i ? QStringLiteral(", ") : QString()) + e.Ora;
-        intoClause.PG += (i ? QStringLiteral(", ") : QString()) + e.PG;
-    }
+    const TStringResult intoClause = TranslateJoined(elements(path(spec, QStringLiteral("into_clause/expression_list"))), QStringLiteral(", "));
     // 4. FROM
     TStringResult from;
     const QVector<QDomElement> refs = fromChild(child(spec, QStringLiteral("from_clause")), QStringLiteral("table_reference"));
@@ -526,8 +509,7 @@ TStringResult TOracleToPostGre::TranslateValueWithAlias(const QDomElement &value
     const QDomElement aliasClause = child(value, QStringLiteral("alias_clause"));
     if (!aliasClause.isNull()) {
         const TStringResult a = TranslateAlias(aliasClause);
-        v.Ora += a.Ora;
-        v.PG += a.PG;
+        v += a;
     }
     return v;
 }

@@ -99,8 +99,9 @@ protected:
                                                                          << text.toStdString();
             EXPECT_TRUE(exec(QStringLiteral("EXECUTE vx_q"), &rows)) << what << ": " << m_error.toStdString();
         }
-        if (!f.check.isEmpty())
+        if (!f.check.isEmpty()) {
             EXPECT_TRUE(exec(f.check, &rows)) << what << ": " << m_error.toStdString();
+        }
         if (f.mode != QLatin1String("reject")) {
             QStringList expected = f.rows;
             if (!pgText.toUpper().contains(QLatin1String("ORDER BY")) && f.check.isEmpty()) {

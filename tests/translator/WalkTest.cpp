@@ -140,8 +140,9 @@ TEST_F(TranslatorFunctionTableTest, AnUnreadableFileStopsTheTranslatorWithItsRea
             FAIL() << "variant " << variant;
         } catch (const VexlException &e) {
             EXPECT_TRUE(e.message().contains(QStringLiteral("VXL_Functions.fds"))) << e.what();
-            if (variant == 1)
+            if (variant == 1) {
                 EXPECT_TRUE(e.message().contains(QStringLiteral("NumeVarGlobala"))) << e.what();
+            }
         }
     }
 }
