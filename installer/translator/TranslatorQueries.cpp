@@ -201,11 +201,9 @@ TStringResult TOracleToPostGre::TranslateSetOperation(const QDomElement &binary,
     if (first.isNull() || second.isNull())
         return r;
     QString op = attr(binary, QStringLiteral("set_operator"));
-    QString pgOp = op.toUpper() == QLatin1String("MINUS") ? QStringLiteral("EXCEPT") : op;
-    if (isTrue(binary, QStringLiteral("is_all"))) {
+    if (isTrue(binary, QStringLiteral("is_all")))
         op += QStringLiteral(" ALL ");
-        pgOp += QStringLiteral(" ALL ");
-    }
+    const QString pgOp = op.toUpper() == QLatin1String("MINUS") ? QStringLiteral("EXCEPT") : op;
     const TStringResult a = GetQueryExpression(first);
     const TStringResult b = GetQueryExpression(second);
     QStringList ora, pg;

@@ -317,3 +317,46 @@ TEST_F(TranslatorExpressionTest, SubQueriesWithoutAliasAreNamedInTurn)
         + at("expression", col("A")) + "</result_column></select_list><from_clause>" + sub + sub + "</from_clause></query_specification></query_expression></select_statement></statement></parse_tree>";
     EXPECT_EQ(pg(tree), "SELECT A\nFROM (\nSELECT 1\n) A_PG, (\nSELECT 1\n) B_PG;");
 }
+
+TEST_F(TranslatorExpressionTest, SelectClausesAsPostgreSqlWantsThem)
+{
+    auto alias = [](const QString &name, bool withAs) {
+        return QStringLiteral("<alias_clause with_as=\"%1\"><object_name><full_name>%2</full_name></object_name></alias_clause>")
+            .arg(withAs ? "TRUE" : "FALSE", esc(name));
+    };
+    auto spec = [](const QString &inner) {
+        return "<parse_tree><statement type=\"sstselect\"><select_statement><query_expression><query_specification>" + inner
+            + "</query_specification></query_expression></select_statement></statement></parse_tree>";
+    };
+    auto from = [](const QString &table) {
+        return "<from_clause><table_reference type=\"objectname\"><named_table_reference><table_name><full_name>" + table
+            + "</full_name></table_name></named_table_reference></table_reference></from_clause>";
+    };
+    const QString items = "<select_list><result_column>" + at("expression", col("D")) + alias("\"Data\"", false)
+        + "</result_column><result_column>" + at("expression", col("N")) + alias("\"Nume client\"", true)
+        + "</result_column><result_column>" + at("expression", col("C")) + alias("cod", false) + "</result_column></select_list>";
+    EXPECT_EQ(pg(spec(items + from("T"))), "SELECT D AS DATA, N AS NUME_CLIENT, C COD\nFROM T;");
+
+    // SELECT INTO raises as Oracle does when no row or several rows come back.
+    const QString into = "<select_list><result_column>" + at("expression", col("A")) + "</result_column></select_list><into_list>"
+        + at("expression", var("V_A")) + "</into_list>";
+    EXPECT_EQ(pg(spec(into + from("T"))), "SELECT A\nINTO STRICT V_A\nFROM T;");
+
+    // Work tables are nobody's firm: their columns are not restricted to the firm's schema.
+    const X tmp = cmp("=", col("TABLE_NAME"), lit("'TMP_X'"));
+    EXPECT_EQ(pg(spec("<select_list><result_column>" + at("expression", col("COLUMN_NAME")) + "</result_column></select_list>"
+                      + from("user_tab_cols") + "<where_clause>" + at("condition", tmp) + "</where_clause>")),
+              "SELECT COLUMN_NAME\nFROM information_schema.Columns\nWHERE \n   upper(Table_Name) = 'TMP_X';");
+
+    // MINUS becomes EXCEPT; MINUS ALL is left as written.
+    const QString one = "<query_specification><select_list><result_column>" + at("expression", lit("1"))
+        + "</result_column></select_list></query_specification>";
+    for (const auto &[all, op] : {std::pair{false, "EXCEPT"}, std::pair{true, "MINUS ALL "}}) {
+        const QString tree = QStringLiteral("<parse_tree><statement type=\"sstselect\"><select_statement><query_expression>"
+                                            "<binary_query_expression set_operator=\"MINUS\" is_all=\"%1\"><first_query_expression>%2"
+                                            "</first_query_expression><second_query_expression>%2</second_query_expression>"
+                                            "</binary_query_expression></query_expression></select_statement></statement></parse_tree>")
+                                 .arg(all ? "TRUE" : "FALSE", one);
+        EXPECT_EQ(pg(tree), QStringLiteral("SELECT 1\n%1\nSELECT 1;").arg(op));
+    }
+}
