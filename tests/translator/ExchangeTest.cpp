@@ -79,6 +79,22 @@ TEST_F(ParserAgentExchangeTest, WithoutAnAgentNothingIsTouchedAndTheServerIsInac
     }
 }
 
+TEST_F(ParserAgentExchangeTest, TheExchangeFolderIsTheUsersOwnRuntimeFolder)
+{
+    QTemporaryDir runtime;
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    const QString folder = OraToPgFolder();
+    const bool made = EnsureOraToPgFolder();
+    const QString socket = ParserAgentSocketPath();
+    qputenv("XDG_RUNTIME_DIR", saved);
+    EXPECT_EQ(folder, QDir(runtime.path()).filePath(QStringLiteral("OraToPGServer")));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(QFile::permissions(folder) & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+              QFile::Permissions());
+    EXPECT_EQ(socket, QDir(folder).filePath(QStringLiteral("ParserAgent")));
+}
+
 TEST_F(ParserAgentExchangeTest, PgVariantReplacesLeftoversAndWritesUtf8LinesWithCrLf)
 {
     FakeAgent agent;
