@@ -45,8 +45,14 @@ bool waitUntil(int waitMs, Ready ready)
 
 TOracleToPostGre::TOracleToPostGre()
 {
-    CreazaTabelaFunctii();
-    CreazaTabelaVarGlobale();
+    try {
+        CreazaTabelaFunctii();
+        CreazaTabelaVarGlobale();
+    } catch (...) {
+        // An unreadable function file stops the creation: no destructor will free what was made.
+        FreeTabeleAnaliza();
+        throw;
+    }
 }
 
 TOracleToPostGre::~TOracleToPostGre()

@@ -14,8 +14,8 @@ using tr_text::trim;
 namespace {
 const QString CRLF = QStringLiteral("\r\n");
 
-// A conjunct "ROWNUM <op> <integer literal>": the rows Oracle returns, as a LIMIT.
-// No value: no limit is needed. Not a ROWNUM test of that form: nullopt.
+// A conjunct "ROWNUM <op> <integer literal>" and the number of rows Oracle lets through; no number
+// when the test keeps every row.
 struct RownumLimit {
     bool isRownum = false;
     std::optional<qint64> limit;
