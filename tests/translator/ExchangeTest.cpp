@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 QStringList g_messages;
 void captureMessage(const QString &text)
@@ -38,6 +40,23 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
+
+// An agent that answers every request with the bytes of one file, which the test may rewrite.
+class CannedReplyAgent {
+public:
+    explicit CannedReplyAgent(const QByteArray &bytes)
+    {
+        set(bytes);
+        m_agent = std::make_unique<FakeAgent>(QStringList{QStringLiteral("--reply-text"), file()});
+    }
+    void set(const QByteArray &bytes) { writeBytes(file(), bytes); }
+    bool started() const { return m_agent->started(); }
+
+private:
+    QString file() const { return QDir(m_dir.path()).filePath(QStringLiteral("reply.txt")); }
+    QTemporaryDir m_dir;
+    std::unique_ptr<FakeAgent> m_agent;
+};
 
 QStringList fixtureSql(const QString &name)
 {
@@ -120,10 +139,7 @@ TEST_F(ParserAgentExchangeTest, PgVariantReplacesLeftoversAndWritesUtf8LinesWith
 
 TEST_F(ParserAgentExchangeTest, ErrorRepliesAreToldFromTreesByTheirFirstLine)
 {
-    QTemporaryDir replies;
-    const QString replyFile = QDir(replies.path()).filePath(QStringLiteral("reply.txt"));
-    writeBytes(replyFile, "");
-    FakeAgent agent({QStringLiteral("--reply-text"), replyFile});
+    CannedReplyAgent agent("");
     ASSERT_TRUE(agent.started());
     struct Case {
         const char *reply;
@@ -139,7 +155,7 @@ TEST_F(ParserAgentExchangeTest, ErrorRepliesAreToldFromTreesByTheirFirstLine)
     TOracleToPostGre t;
     QString lastTree;
     for (const Case &c : cases) {
-        writeBytes(replyFile, c.reply);
+        agent.set(c.reply);
         EXPECT_EQ(t.OracleToXmlByClipBoard({QStringLiteral("select x from y")}, false), c.accepted) << c.reply;
         if (c.accepted)
             lastTree = QString::fromUtf8(c.reply);
@@ -211,10 +227,7 @@ TEST_F(ParserAgentExchangeTest, TwoConversionsWithOneTranslatorAppend)
 
 TEST_F(ParserAgentExchangeTest, MalformedTreeFailsWithTheParsersPosition)
 {
-    QTemporaryDir replies;
-    const QString replyFile = QDir(replies.path()).filePath(QStringLiteral("reply.txt"));
-    writeBytes(replyFile, "<parse_tree>\n<statement type=\"sstselect\"></parse_tree>\n");
-    FakeAgent agent({QStringLiteral("--reply-text"), replyFile});
+    CannedReplyAgent agent("<parse_tree>\n<statement type=\"sstselect\"></parse_tree>\n");
     ASSERT_TRUE(agent.started());
     TOracleToPostGre t;
     ASSERT_TRUE(t.OracleToXmlByClipBoard({QStringLiteral("select 1 from dual")}, false));
