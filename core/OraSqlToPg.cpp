@@ -27,7 +27,22 @@ QString OraSqlToPg(const QString &oraSql)
     translator->SkemaOraMartor = QStringLiteral("MARTOR");
     if (translator->OracleToXmlByClipBoard(lines, false)) {
         translator->XmlToPostgres(); // its answer is not needed: the output list is what counts
-        result = translator->FPGOutput.join(QStringLiteral("\r\n"));
+        // A statement never turns into nothing, or into a comment, that would run as a success.
+        if (HasTranslatedText(translator->FPGOutput))
+            result = translator->FPGOutput.join(QStringLiteral("\r\n"));
     }
     return result;
+}
+
+bool HasTranslatedText(const QStringList &pgOutput)
+{
+    static const QRegularExpression kindComment(QStringLiteral("^--<[^>\\r\\n]*>$"));
+    for (const QString &entry : pgOutput) {
+        QString t = entry.trimmed();
+        while (t.endsWith(QLatin1Char(';')))
+            t = t.chopped(1).trimmed();
+        if (!t.isEmpty() && !kindComment.match(t).hasMatch())
+            return true;
+    }
+    return false;
 }

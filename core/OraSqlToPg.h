@@ -21,4 +21,7 @@ public:
 using OraToPgTranslatorFactory = std::function<std::unique_ptr<IOraToPgTranslator>()>;
 void SetOraToPgTranslatorFactory(OraToPgTranslatorFactory factory);
 
+// The PostgreSQL text of an Oracle statement; the statement itself when it cannot be translated.
 QString OraSqlToPg(const QString &oraSql);
+// True when the walk wrote more than empty entries and "--<kind>" lines of statements it skips.
+bool HasTranslatedText(const QStringList &pgOutput);

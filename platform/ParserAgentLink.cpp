@@ -1,32 +1,85 @@
 #include "ParserAgentLink.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocalSocket>
+#include <QStandardPaths>
 
 namespace {
-const ParserAgent *g_agent = nullptr;
-QString &folder()
+QString &folderOverride()
 {
-    static QString f = QDir::temp().filePath(QStringLiteral("OraToPGServer"));
+    static QString f;
     return f;
 }
 } // namespace
 
-const ParserAgent *FindParserAgent()
+ParserAgentLink::ParserAgentLink(std::unique_ptr<QLocalSocket> socket) : m_socket(std::move(socket)) {}
+
+ParserAgentLink::~ParserAgentLink() = default;
+
+bool ParserAgentLink::GetInput(qint64 id, int timeoutMs)
 {
-    return g_agent;
+    if (!m_socket || m_socket->state() != QLocalSocket::ConnectedState)
+        return false;
+    m_socket->write(QByteArrayLiteral("getInput 0 ") + QByteArray::number(id) + '\n');
+    if (!m_socket->waitForBytesWritten(timeoutMs))
+        return false;
+    // A hung agent must not hold the program longer than the wait: poll in short slices.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() <= timeoutMs) {
+        if (m_socket->canReadLine() || m_socket->state() != QLocalSocket::ConnectedState)
+            break;
+        m_socket->waitForReadyRead(5);
+        QCoreApplication::processEvents();
+    }
+    return true;
 }
 
-void SetParserAgent(const ParserAgent *agent)
+std::unique_ptr<ParserAgentLink> FindParserAgent()
 {
-    g_agent = agent;
+    const QString path = ParserAgentSocketPath();
+    if (!QFile::exists(path))
+        return nullptr;
+    auto socket = std::make_unique<QLocalSocket>();
+    socket->connectToServer(path);
+    if (!socket->waitForConnected(1000))
+        return nullptr;
+    return std::make_unique<ParserAgentLink>(std::move(socket));
 }
 
 QString OraToPgFolder()
 {
-    return folder();
+    if (!folderOverride().isEmpty())
+        return folderOverride();
+    // The user's own runtime folder: a shared temporary folder would let others plant the
+    // predictable request and reply names.
+    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (base.isEmpty())
+        base = QDir::homePath();
+    return QDir(base).filePath(QStringLiteral("OraToPGServer"));
 }
 
-void SetOraToPgFolder(const QString &f)
+void SetOraToPgFolder(const QString &folder)
 {
-    folder() = f;
+    folderOverride() = folder;
+}
+
+bool EnsureOraToPgFolder()
+{
+    const QString path = OraToPgFolder();
+    QDir dir(path);
+    if (!dir.exists()) {
+        if (!QDir().mkpath(path))
+            return false;
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    return true;
+}
+
+QString ParserAgentSocketPath()
+{
+    return QDir(OraToPgFolder()).filePath(QStringLiteral("ParserAgent"));
 }

@@ -1,20 +1,9 @@
-#include "Globals.h"
 #include "OraSqlToPg.h"
-#include "OracleToPostGre.h"
-#include "ParserAgentLink.h"
-#include "VexlException.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// The exchange and the walk behind this entry are tested with the translator (tests/translator).
 namespace {
-QStringList g_messages;
-void captureMessage(const QString &text)
-{
-    g_messages << text;
-}
-
 struct FakeTranslator : IOraToPgTranslator {
     static inline int alive = 0;
     static inline QStringList lastInput;
@@ -42,9 +31,6 @@ protected:
     void TearDown() override
     {
         SetOraToPgTranslatorFactory({});
-        SetParserAgent(nullptr);
-        SetPlainMessageSink(nullptr);
-        g_messages.clear();
     }
 };
 
@@ -60,45 +46,4 @@ TEST_F(OraSqlToPgTest, TranslatedLinesAreJoinedAndTheTranslatorFreed)
     EXPECT_EQ(FakeTranslator::lastInput, QStringList({"select 1", "from dual"}));
     EXPECT_EQ(FakeTranslator::lastSchema, "MARTOR");
     EXPECT_EQ(FakeTranslator::alive, 0);
-}
-
-TEST_F(OraSqlToPgTest, NoAgentSaysServerInactiveAndKeepsTheStatement)
-{
-    SetPlainMessageSink(captureMessage);
-    RegisterOracleToPostGre();
-    EXPECT_EQ(OraSqlToPg("select sysdate from dual"), "select sysdate from dual");
-    EXPECT_EQ(g_messages, QStringList({"Server TO_XML inactiv"}));
-}
-
-TEST_F(OraSqlToPgTest, AgentErrorReplyKeepsTheStatement)
-{
-    QTemporaryDir dir;
-    SetOraToPgFolder(dir.path());
-    static ParserAgent agent;
-    agent.Parse = [](const QString &request, const QString &reply) {
-        EXPECT_TRUE(QFile::exists(request));
-        QFile out(reply);
-        out.open(QIODevice::WriteOnly);
-        out.write("ERROR: syntax\n");
-        return true;
-    };
-    SetParserAgent(&agent);
-    RegisterOracleToPostGre();
-    EXPECT_EQ(OraSqlToPg("select bad"), "select bad");
-}
-
-TEST_F(OraSqlToPgTest, ParsedTreeWithoutTheWalkFailsLoudly)
-{
-    QTemporaryDir dir;
-    SetOraToPgFolder(dir.path());
-    static ParserAgent agent;
-    agent.Parse = [](const QString &, const QString &reply) {
-        QFile out(reply);
-        out.open(QIODevice::WriteOnly);
-        out.write("<root><select/></root>\n");
-        return true;
-    };
-    SetParserAgent(&agent);
-    RegisterOracleToPostGre();
-    EXPECT_THROW(OraSqlToPg("select 1 from dual"), VexlException);
 }

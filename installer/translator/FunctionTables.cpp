@@ -1,0 +1,286 @@
+// The function table (by routine and by package variable) and the package-variable table.
+#include "OracleToPostGre.h"
+
+#include "DataSet.h"
+#include "ProgramFolder.h"
+#include "TableFile.h"
+#include "TranslatorText.h"
+#include "VexlException.h"
+
+#include <QFile>
+
+namespace {
+const QString kFunctionsFile = QStringLiteral("VXL_Functions.fds");
+
+enum FunctiiField { fSkema, fPacket, fFunctie, fOriginal, fOraParams, fPGParams, fTipObiect, fExista, fVarGlobala, fTipData };
+enum VarField { vNume, vOriginal, vTipData, vValIni };
+
+QVector<TFieldDef> functiiFields()
+{
+    auto text = [](const char *name, int size) {
+        TFieldDef d;
+        d.name = QString::fromLatin1(name);
+        d.type = TFieldType::String;
+        d.size = size;
+        return d;
+    };
+    auto integer = [](const char *name) {
+        TFieldDef d;
+        d.name = QString::fromLatin1(name);
+        d.type = TFieldType::Integer;
+        return d;
+    };
+    return {text("NumeSkema", 100), text("NumePacket", 100), text("NumeFunctie", 100), text("NumeOriginal", 100),
+            integer("OraParams"),   integer("PGParams"),     text("TipObiect", 10),    integer("ExistaInOracle"),
+            text("NumeVarGlobala", 100), text("TipData", 50)};
+}
+
+QString key(const QString &a, const QString &b, const QString &c)
+{
+    return a.toUpper() + QChar(0x1f) + b.toUpper() + QChar(0x1f) + c.toUpper();
+}
+
+// The file's rows in the table's own field order; the fields are found by name.
+TableFileData reorderFunctionFile(const TableFileData &file, const QString &path)
+{
+    TableFileData out;
+    const QVector<TFieldDef> defs = functiiFields();
+    QVector<int> from;
+    for (const TFieldDef &d : defs) {
+        const int i = file.fieldIndex(d.name);
+        if (i < 0)
+            throw VexlException(QStringLiteral("Fisierul %1 nu poate fi citit: lipseste campul %2").arg(path, d.name));
+        from << i;
+        out.fields << TableFileField{d.name, d.type, d.size};
+    }
+    out.rows.reserve(file.rows.size());
+    for (const QVariantList &r : file.rows) {
+        QVariantList row;
+        for (int i : from)
+            row << r.value(i);
+        out.rows << row;
+    }
+    return out;
+}
+
+QString textAt(TVexlMemTable *t, int row, int col)
+{
+    const auto &s = t->Store();
+    return s->isNull(row, col) ? QString() : s->textAt(row, col);
+}
+
+int intAt(TVexlMemTable *t, int row, int col)
+{
+    const auto &s = t->Store();
+    return s->isNull(row, col) ? 0 : int(s->intAt(row, col));
+}
+} // namespace
+
+void TOracleToPostGre::CreazaTabelaFunctii()
+{
+    FFunctii = new TVexlMemTable;
+    FFunctii->FieldDefs = functiiFields();
+    FFunctii->IndexDefs = {{QStringLiteral("Unic"), QStringLiteral("NumeSkema;NumePacket;NumeFunctie"), false}};
+    FFunctiiSet = new TVexlMemTable;
+    FFunctiiSet->FieldDefs = functiiFields();
+    FFunctiiSet->IndexDefs = {{QStringLiteral("Unic"), QStringLiteral("NumeSkema;NumePacket;NumeVarGlobala"), false}};
+    m_functiiIndex.clear();
+    m_functiiVarIndex.clear();
+    m_functiiSetIndex.clear();
+
+    const QString path = ExeDirFile(kFunctionsFile);
+    if (QFile::exists(path)) {
+        TableFileData file;
+        QString error;
+        if (!ReadTableFile(path, file, &error))
+            throw VexlException(QStringLiteral("Fisierul %1 nu poate fi citit: %2").arg(path, error));
+        const TableFileData rows = reorderFunctionFile(file, path);
+        try {
+            FFunctii->LoadFromTableData(rows);
+            FFunctiiSet->LoadFromTableData(rows);
+        } catch (const VexlException &e) {
+            throw VexlException(QStringLiteral("Fisierul %1 nu poate fi citit: %2").arg(path, e.message()));
+        }
+    } else {
+        FFunctii->CreateDataSet();
+        FFunctiiSet->CreateDataSet();
+    }
+    // The look-ups answer with the first row of a key, as a search on the index would.
+    const int n = FFunctii->Store()->rowCount();
+    m_functiiIndex.reserve(n);
+    for (int r = 0; r < n; ++r) {
+        const QString k = key(textAt(FFunctii, r, fSkema), textAt(FFunctii, r, fPacket), textAt(FFunctii, r, fFunctie));
+        if (!m_functiiIndex.contains(k))
+            m_functiiIndex.insert(k, r);
+        m_functiiVarIndex.insert(key(textAt(FFunctii, r, fSkema), textAt(FFunctii, r, fPacket), textAt(FFunctii, r, fVarGlobala)), r);
+        const QString ks = key(textAt(FFunctiiSet, r, fSkema), textAt(FFunctiiSet, r, fPacket), textAt(FFunctiiSet, r, fVarGlobala));
+        if (!m_functiiSetIndex.contains(ks))
+            m_functiiSetIndex.insert(ks, r);
+    }
+}
+
+void TOracleToPostGre::CreazaTabelaVarGlobale()
+{
+    FVarGlobale = new TVexlMemTable;
+    auto text = [](const char *name, int size) {
+        TFieldDef d;
+        d.name = QString::fromLatin1(name);
+        d.size = size;
+        return d;
+    };
+    FVarGlobale->FieldDefs = {text("Nume", 100), text("NumeOriginal", 100), text("TipData", 50), text("ValIni", 3000)};
+    FVarGlobale->IndexDefs = {{QStringLiteral("Nume"), QStringLiteral("Nume"), false}};
+    FVarGlobale->CreateDataSet();
+    m_varGlobaleIndex.clear();
+}
+
+void TOracleToPostGre::FreeTabeleAnaliza()
+{
+    delete FFunctii;
+    FFunctii = nullptr;
+    delete FFunctiiSet;
+    FFunctiiSet = nullptr;
+    delete FVarGlobale;
+    FVarGlobale = nullptr;
+    m_functiiIndex.clear();
+    m_functiiVarIndex.clear();
+    m_functiiSetIndex.clear();
+    m_varGlobaleIndex.clear();
+}
+
+void TOracleToPostGre::AddFunctie(const TFunctieVXL &f)
+{
+    const auto &s = FFunctii->Store();
+    const int r = s->appendRow();
+    s->setValue(r, fSkema, f.NumeSkema.toUpper());
+    s->setValue(r, fPacket, f.NumePacket.toUpper());
+    s->setValue(r, fFunctie, f.NumeFunctie.toUpper());
+    s->setValue(r, fOriginal, f.NumeOriginal);
+    s->setValue(r, fOraParams, f.OraParams);
+    s->setValue(r, fPGParams, f.PGParams);
+    s->setValue(r, fTipObiect, f.TipObiect);
+    s->setValue(r, fExista, f.ExistaInOracle);
+    s->setValue(r, fVarGlobala, f.NumeVarGlobala.toUpper());
+    s->setValue(r, fTipData, f.TipData);
+    s->touch();
+    const QString k = key(f.NumeSkema, f.NumePacket, f.NumeFunctie);
+    if (!m_functiiIndex.contains(k))
+        m_functiiIndex.insert(k, r);
+    m_functiiVarIndex.insert(key(f.NumeSkema, f.NumePacket, f.NumeVarGlobala), r);
+}
+
+void TOracleToPostGre::AddVarGlobala(const QString &name, const QString &oracleType, const QString &defaultValue)
+{
+    const auto &s = FVarGlobale->Store();
+    const int r = s->appendRow();
+    s->setValue(r, vNume, name.toUpper());
+    s->setValue(r, vOriginal, name);
+    s->setValue(r, vTipData, oracleType);
+    s->setValue(r, vValIni, defaultValue);
+    s->touch();
+    if (!m_varGlobaleIndex.contains(name.toUpper()))
+        m_varGlobaleIndex.insert(name.toUpper(), r);
+}
+
+void TOracleToPostGre::EmptyVarGlobale()
+{
+    FVarGlobale->EmptyDataSet();
+    m_varGlobaleIndex.clear();
+}
+
+bool TOracleToPostGre::ResolveRoutineName(TStringResult &name, int &pgParams, QString &objType)
+{
+    const QString n = name.Ora;
+    name.PG = n;
+    const QString upper = n.toUpper();
+    if (upper == QLatin1String("STRING_AGG") || upper == QLatin1String("STRAGG3200") || upper == QLatin1String("NR1")
+        || upper == QLatin1String("NR2"))
+        return false;
+    const QStringList parts = tr_text::SplitByChar(n, QLatin1Char('.'));
+    int row = -1;
+    QString pgName;
+    if (parts.size() == 1) {
+        row = m_functiiIndex.value(key(SkemaOraMartor, FPackageName, n), -1);
+        if (row >= 0) {
+            pgName = FPackageName.isEmpty() ? n : FPackageName.toUpper() + QLatin1Char('_') + n;
+        } else {
+            row = m_functiiIndex.value(key(SkemaOraMartor, QString(), n), -1);
+            pgName = n;
+        }
+    } else if (parts.size() == 3 && parts[0].toUpper() == QLatin1String("VADUVIDUR")) {
+        // PL/SQL names are case-blind: the package part is compared upper-cased too.
+        row = m_functiiIndex.value(key(QStringLiteral("VADUVIDUR"), parts[1], parts[2]), -1);
+        pgName = parts[1] + QLatin1Char('_') + parts[2];
+    } else if (parts.size() == 2) {
+        row = m_functiiIndex.value(key(SkemaOraMartor, tr_text::trim(parts[0]), tr_text::trim(parts[1])), -1);
+        pgName = parts[0] + QLatin1Char('_') + tr_text::trim(parts[1]);
+    }
+    if (row < 0)
+        return false;
+    name.PG = pgName;
+    pgParams = intAt(FFunctii, row, fPGParams);
+    objType = textAt(FFunctii, row, fTipObiect);
+    return true;
+}
+
+bool TOracleToPostGre::FindPackageVariable(const QString &name, QString &oracleType, QString &packageName)
+{
+    const QStringList parts = tr_text::SplitByChar(name.toUpper(), QLatin1Char('.'));
+    if (parts.isEmpty())
+        return false;
+    auto local = [&](const QString &var) {
+        const int r = m_varGlobaleIndex.value(var, -1);
+        if (r < 0)
+            return false;
+        oracleType = textAt(FVarGlobale, r, vTipData);
+        packageName = FPackageName;
+        return true;
+    };
+    if (parts.size() == 1)
+        return local(parts[0]);
+    if (parts[0] == FPackageName.toUpper() && local(parts[1]))
+        return true;
+    const int r = m_functiiSetIndex.value(key(SkemaOraMartor, parts[0], parts[1]), -1);
+    if (r < 0)
+        return false;
+    packageName = parts[0];
+    oracleType = textAt(FFunctiiSet, r, fTipData);
+    return true;
+}
+
+QString TOracleToPostGre::InlineSettingGetter(const QString &routineName)
+{
+    const QString r = routineName.toUpper();
+    static const QHash<QString, QString> known = {
+        {QStringLiteral("PKG_GLOBALS_GETANLUCRU"), QStringLiteral("current_setting('PKG_GLOBALS.ANLUCRU', true)::numeric")},
+        {QStringLiteral("PKG_GLOBALS_GETLUNALUCRU"), QStringLiteral("current_setting('PKG_GLOBALS.LUNALUCRU', true)::numeric")},
+        {QStringLiteral("PKG_GLOBALS_GETUSERID"), QStringLiteral("current_setting('PKG_GLOBALS.USERID', true)::numeric")},
+        {QStringLiteral("PKG_GLOBALS_GETSUBUNITATE"), QStringLiteral("current_setting('PKG_GLOBALS.SUBUNITATE', true)::numeric")},
+        {QStringLiteral("PKG_CARNETEDOC_GETMACHETACURENTA"),
+         QStringLiteral("current_setting('PKG_CARNETEDOC.MACHETACURENTA', true)::numeric")},
+    };
+    // Whole names only: PKG_GLOBALS_GETUSERIDX is another routine.
+    const auto it = known.constFind(r);
+    if (it != known.constEnd())
+        return it.value();
+    const QStringList p = r.split(QLatin1Char('_'));
+    if (p.size() <= 2 || p[0] != QLatin1String("PKG") || !p[2].startsWith(QLatin1String("GET")))
+        return QString();
+    QString var = p[2] + p.value(3);
+    for (int i = 4; i < p.size(); ++i)
+        var += QLatin1Char('_') + p[i];
+    var = tr_text::replaceFirst(var, QStringLiteral("GET"), QString());
+    const QString package = p[0] + QLatin1Char('_') + p[1];
+    // A variable's setter and its getters share the variable: the generated getter is the one
+    // with two PostgreSQL parameters.
+    const QList<int> rows = m_functiiVarIndex.values(key(SkemaOraMartor, package, var));
+    for (int row : rows) {
+        if (intAt(FFunctii, row, fPGParams) != 2)
+            continue;
+        QString read = QStringLiteral("current_setting('") + package + QLatin1Char('.') + var + QStringLiteral("', true)");
+        if (textAt(FFunctii, row, fTipData).toUpper().contains(QLatin1String("NUMBER")))
+            read += QStringLiteral("::numeric");
+        return read;
+    }
+    return QString();
+}

@@ -1,0 +1,243 @@
+#include "OracleToPostGre.h"
+
+#include "DataSet.h"
+#include "Globals.h"
+#include "ParserAgentLink.h"
+#include "TextFiles.h"
+#include "TranslatorText.h"
+#include "VexlException.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QThread>
+
+using namespace tr_xml;
+
+namespace {
+// Request and reply names depend only on the process, so one exchange at a time per process.
+bool g_exchanging = false;
+
+struct ExchangeGuard {
+    ExchangeGuard() { g_exchanging = true; }
+    ~ExchangeGuard() { g_exchanging = false; }
+};
+
+// Lets the program go on while waiting; gives up after waitMs of elapsed (monotonic) time.
+template <typename Ready>
+bool waitUntil(int waitMs, Ready ready)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        if (ready())
+            return true;
+        if (clock.elapsed() > waitMs)
+            return false;
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+}
+} // namespace
+
+TOracleToPostGre::TOracleToPostGre()
+{
+    try {
+        CreazaTabelaFunctii();
+        CreazaTabelaVarGlobale();
+    } catch (...) {
+        // An unreadable function file stops the creation: no destructor will free what was made.
+        FreeTabeleAnaliza();
+        throw;
+    }
+}
+
+TOracleToPostGre::~TOracleToPostGre()
+{
+    FreeTabeleAnaliza();
+}
+
+bool TOracleToPostGre::OracleToXmlByClipBoard(const QStringList &OraSql, bool isPGSyntax)
+{
+    // A second exchange started from an event during the wait would overwrite the first one's files.
+    if (g_exchanging)
+        return false;
+    std::unique_ptr<ParserAgentLink> agent = FindParserAgent();
+    if (!agent) {
+        ShowPlainMessage(QStringLiteral("Server TO_XML inactiv"));
+        return false;
+    }
+    ExchangeGuard guard;
+    if (!EnsureOraToPgFolder())
+        throw VexlException(QStringLiteral("Nu se poate crea folderul de schimb %1").arg(OraToPgFolder()));
+    const QDir dir(OraToPgFolder());
+    const qint64 id = QCoreApplication::applicationPid();
+    const QString base = QString::number(id) + QStringLiteral(".SQL");
+    QFile::remove(dir.filePath(base));
+    QFile::remove(dir.filePath(base + QStringLiteral("PG")));
+    const QString request = dir.filePath(isPGSyntax ? base + QStringLiteral("PG") : base);
+    const QString reply = dir.filePath(QString::number(id) + QStringLiteral(".XML"));
+    QFile::remove(request);
+    QFile::remove(reply);
+
+    QByteArray bytes;
+    for (const QString &line : OraSql)
+        bytes += line.toUtf8() + "\r\n";
+    QSaveFile out(request);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        throw VexlException(QStringLiteral("Nu se poate scrie fisierul %1: %2").arg(request, out.errorString()));
+
+    agent->GetInput(id, ExchangeWaitMs);
+
+    if (!waitUntil(ExchangeWaitMs, [&] { return QFile::exists(reply); }))
+        return false;
+    QFile in(reply);
+    if (!waitUntil(ExchangeWaitMs, [&] { return in.open(QIODevice::ReadOnly); }))
+        return false;
+    const QString text = DecodeTextBytes(in.readAll());
+    in.close();
+    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    const QString first = lines.value(0);
+    // A tree written on one line may name LOG_ERROR: only a first line that is not XML can be an error.
+    if (!first.trimmed().startsWith(QLatin1Char('<')) && first.toUpper().contains(QLatin1String("ERROR")))
+        return false;
+    FXmlDoc.Text = text;
+    FXmlDoc.Document = QDomDocument();
+    return true;
+}
+
+bool TOracleToPostGre::XmlToPostgres()
+{
+    FXmlDoc.Document = QDomDocument();
+    // An empty reply is an empty document: nothing to walk.
+    if (!FXmlDoc.Text.trimmed().isEmpty()) {
+        QString message;
+        int line = 0, column = 0;
+        if (!FXmlDoc.Document.setContent(FXmlDoc.Text, &message, &line, &column))
+            throw VexlException(QStringLiteral("Arborele XML primit nu este valid: %1 (linia %2, coloana %3)")
+                                    .arg(message)
+                                    .arg(line)
+                                    .arg(column));
+    }
+    const QDomElement root = FXmlDoc.Document.documentElement();
+    if (!root.isNull())
+        ParcurgeStatements(root);
+    return true;
+}
+
+// ---------------------------------------------------------------- walk
+
+void TOracleToPostGre::ParcurgeStatements(const QDomElement &aNode)
+{
+    for (const QDomElement &stmt : fromChild(aNode, QStringLiteral("statement")))
+        PerformStmt(stmt, true);
+}
+
+void TOracleToPostGre::PerformStmt(const QDomElement &aNode, bool inCreatePackageBody)
+{
+    Q_UNUSED(inCreatePackageBody)
+    // Declarations, routines, packages and control flow come with the routine translation; until
+    // then they show up as a comment line instead of vanishing.
+    static const QHash<QString, StmtHandler> dispatch = {
+        {QStringLiteral("sstplsql_forallstmt"), &TOracleToPostGre::PerformNotTranslated},
+        {QStringLiteral("sst_closestmt"), &TOracleToPostGre::PerformNotTranslated},
+        {QStringLiteral("sst_exitstmt"), &TOracleToPostGre::PerformNotTranslated},
+        {QStringLiteral("sstmerge"), &TOracleToPostGre::PerformMergeStmt},
+        {QStringLiteral("sst_block_with_label"), &TOracleToPostGre::PerformNotTranslated},
+        {QStringLiteral("sst_openforstmt"), &TOracleToPostGre::PerformNotTranslated},
+        {QStringLiteral("sstplsql_execimmestmt"), &TOracleToPostGre::PerformNotTranslated},
+        {QStringLiteral("sst_returnstmt"), &TOracleToPostGre::PerformNotTranslated},
+        {QStringLiteral("sst_ifstmt"), &TOracleToPostGre::PerformNotTranslated},
+        {QStringLiteral("sst_loopstmt"), &TOracleToPostGre::PerformNotTranslated},
+        {QStringLiteral("sst_assignstmt"), &TOracleToPostGre::PerformNotTranslated},
+        {QStringLiteral("sstplsql_createpackage"), &TOracleToPostGre::PerformNotTranslated},
+        {QStringLiteral("sstplsql_vardecl"), &TOracleToPostGre::PerformNotTranslated},
+        {QStringLiteral("sstplsql_tabletypedef"), &TOracleToPostGre::PerformNotTranslated},
+        {QStringLiteral("sstplsql_createfunction"), &TOracleToPostGre::PerformNotTranslated},
+        {QStringLiteral("sstplsql_createprocedure"), &TOracleToPostGre::PerformNotTranslated},
+        {QStringLiteral("sstcreateview"), &TOracleToPostGre::PerformNotTranslated},
+        {QStringLiteral("sstplsql_procbasicstmt"), &TOracleToPostGre::PerformBasicStmt},
+        {QStringLiteral("sstselect"), &TOracleToPostGre::PerformSelectStmt},
+        {QStringLiteral("sstinsert"), &TOracleToPostGre::PerformInsertStmt},
+        {QStringLiteral("sstupdate"), &TOracleToPostGre::PerformUpdateStmt},
+        {QStringLiteral("sstdelete"), &TOracleToPostGre::PerformDeleteStmt},
+        {QStringLiteral("sst_fetchstmt"), &TOracleToPostGre::PerformNotTranslated},
+        {QStringLiteral("sst_cursordecl"), &TOracleToPostGre::PerformNotTranslated},
+        {QStringLiteral("sst_openstmt"), &TOracleToPostGre::PerformNotTranslated},
+        {QStringLiteral("sst_casestmt"), &TOracleToPostGre::PerformNotTranslated},
+        {QStringLiteral("sstl_raisestmt"), &TOracleToPostGre::PerformNotTranslated},
+    };
+    const auto it = dispatch.constFind(attr(aNode, QStringLiteral("type")));
+    if (it == dispatch.constEnd())
+        PerformNotTranslated(aNode);
+    else
+        (this->*it.value())(aNode);
+}
+
+void TOracleToPostGre::PerformNotTranslated(const QDomElement &aNode)
+{
+    const QString line = QStringLiteral("--<") + attr(aNode, QStringLiteral("type")) + QStringLiteral(">");
+    addBoth(line, line);
+}
+
+void TOracleToPostGre::addBoth(const QString &ora, const QString &pg)
+{
+    FOraOutput << ora;
+    FPGOutput << pg;
+}
+
+void TOracleToPostGre::PerformBasicStmt(const QDomElement &aNode)
+{
+    const QDomElement basic = child(aNode, QStringLiteral("plsql_basic_statement"));
+    if (basic.isNull())
+        return;
+    const TStringResult r = TranslateExpression(child(basic, QStringLiteral("expression")));
+    addBoth(r.Ora + QLatin1Char(';'), r.PG + QLatin1Char(';'));
+}
+
+void TOracleToPostGre::PerformDml(const QDomElement &aNode, const QString &childName,
+                                  TStringResult (TOracleToPostGre::*build)(const QDomElement &))
+{
+    const QDomElement n = child(aNode, childName);
+    if (n.isNull())
+        return;
+    const TStringResult r = (this->*build)(n);
+    addBoth(r.Ora + QLatin1Char(';'), r.PG + QLatin1Char(';'));
+}
+
+void TOracleToPostGre::PerformSelectStmt(const QDomElement &aNode)
+{
+    PerformDml(aNode, QStringLiteral("select_statement"), &TOracleToPostGre::AnalizaSelect);
+}
+
+void TOracleToPostGre::PerformInsertStmt(const QDomElement &aNode)
+{
+    PerformDml(aNode, QStringLiteral("insert_statement"), &TOracleToPostGre::GetInsertExpression);
+}
+
+void TOracleToPostGre::PerformUpdateStmt(const QDomElement &aNode)
+{
+    PerformDml(aNode, QStringLiteral("update_statement"), &TOracleToPostGre::GetUpdateExpression);
+}
+
+void TOracleToPostGre::PerformDeleteStmt(const QDomElement &aNode)
+{
+    PerformDml(aNode, QStringLiteral("delete_statement"), &TOracleToPostGre::GetDeleteExpression);
+}
+
+void TOracleToPostGre::PerformMergeStmt(const QDomElement &aNode)
+{
+    const QDomElement n = child(aNode, QStringLiteral("merge_statement"));
+    if (n.isNull())
+        return;
+    const TStringResult r = AnalizaMerge(n);
+    FOraOutput << r.Ora + QLatin1Char(';');
+}
+
+void RegisterOracleToPostGre()
+{
+    SetOraToPgTranslatorFactory([] { return std::make_unique<TOracleToPostGre>(); });
+}

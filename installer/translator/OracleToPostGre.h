@@ -1,0 +1,166 @@
+#pragma once
+// The Oracle-to-PostgreSQL translator. The outside parser agent turns Oracle text into an XML parse
+// tree; the walk writes a normalised Oracle text and the PostgreSQL text side by side.
+#include "OraSqlToPg.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class TVexlMemTable;
+class QProgressBar;
+
+// The two renderings of one node.
+struct TStringResult {
+    QString Ora;
+    QString PG;
+
+    TStringResult &operator+=(const TStringResult &other)
+    {
+        Ora += other.Ora;
+        PG += other.PG;
+        return *this;
+    }
+};
+
+// The parse tree as the agent sent it; the text is parsed when the walk starts.
+struct TXmlDocument {
+    QString Text;
+    QDomDocument Document;
+};
+
+// One row of the function table.
+struct TFunctieVXL {
+    QString NumeSkema, NumePacket, NumeFunctie, NumeOriginal;
+    int OraParams = 0;
+    int PGParams = 0;
+    QString TipObiect; // "FUNCTION" or "PROCEDURE"
+    int ExistaInOracle = 1;
+    QString NumeVarGlobala, TipData;
+};
+
+class TOracleToPostGre : public IOraToPgTranslator {
+public:
+    TOracleToPostGre();
+    ~TOracleToPostGre() override;
+    TOracleToPostGre(const TOracleToPostGre &) = delete;
+    TOracleToPostGre &operator=(const TOracleToPostGre &) = delete;
+
+    // Exchange with the parser agent; true when the parse tree is in FXmlDoc.
+    bool OracleToXmlByClipBoard(const QStringList &OraSql, bool isPGSyntax) override;
+    // Parses FXmlDoc and walks its statements into FOraOutput and FPGOutput.
+    bool XmlToPostgres() override;
+
+    QStringList ListaFunctii;
+    QStringList FOraOutput; // FPGOutput comes with the interface
+    TVexlMemTable *FFunctii = nullptr;
+    QProgressBar *aGauge = nullptr; // not owned
+    TXmlDocument FXmlDoc;
+    QString SkemaOra;
+    QString DataBaseOra;
+    // How long each wait of the exchange lasts (agent's answer, reply file, reply readable).
+    int ExchangeWaitMs = 10000;
+
+    // Function and package-variable tables
+    void CreazaTabelaFunctii();
+    void CreazaTabelaVarGlobale();
+    void FreeTabeleAnaliza();
+    TVexlMemTable *FunctiiSet() const { return FFunctiiSet; }
+    TVexlMemTable *VarGlobale() const { return FVarGlobale; }
+    // Loop records of the routine being translated (a caller running a MERGE loop declares them).
+    const QStringList &CursoareLoop() const { return FCursoareLoop; }
+    // Registers a routine (or a generated accessor) in FFunctii and its look-ups.
+    void AddFunctie(const TFunctieVXL &row);
+    // Adds a variable of the current package to FVarGlobale.
+    void AddVarGlobala(const QString &name, const QString &oracleType, const QString &defaultValue);
+    void EmptyVarGlobale();
+    bool ResolveRoutineName(TStringResult &name, int &pgParams, QString &objType);
+    bool FindPackageVariable(const QString &name, QString &oracleType, QString &packageName);
+
+    // Statement walk
+    void ParcurgeStatements(const QDomElement &aNode);
+    void PerformStmt(const QDomElement &aNode, bool inCreatePackageBody);
+    void PerformBasicStmt(const QDomElement &aNode);
+    void PerformSelectStmt(const QDomElement &aNode);
+    void PerformInsertStmt(const QDomElement &aNode);
+    void PerformUpdateStmt(const QDomElement &aNode);
+    void PerformDeleteStmt(const QDomElement &aNode);
+    void PerformMergeStmt(const QDomElement &aNode);
+
+    // Queries and DML
+    TStringResult AnalizaSelect(const QDomElement &aNode);
+    TStringResult AnalizaMerge(const QDomElement &aNode);
+    TStringResult GetQueryExpression(const QDomElement &QueryExpr);
+    TStringResult GetWithExpression(const QDomElement &aNode);
+    TStringResult GetInsertExpression(const QDomElement &aNode);
+    TStringResult GetUpdateExpression(const QDomElement &aNode);
+    TStringResult GetDeleteExpression(const QDomElement &aNode);
+    TStringResult TranslateTableName(const QDomElement &aNode, QString &alias);
+    TStringResult TranslateAlias(const QDomElement &aNode);
+
+    // Expressions
+    TStringResult TranslateExpression(const QDomElement &aNode, bool isUpdateSet = false);
+    TStringResult TranslateCondition(const QDomElement &aNode) { return TranslateExpression(aNode, false); }
+    TStringResult GetInfoDinExpresieBinara(const QDomElement &aNode, const QString &defaultOp, bool isUpdateSet);
+    TStringResult GetComparareSimpla(const QDomElement &aNode);
+    TStringResult GetInfoConstantaSimpla(const QDomElement &aNode);
+    TStringResult GetInfoDinCase(const QDomElement &aNode);
+    TStringResult GetExpresieIntreparanteze(const QDomElement &aNode, bool isUpdateSet);
+    TStringResult GetInfoColoanaSimpla(const QDomElement &aNode, QString &ObjType, bool isUpdateSet);
+    static QString MapOracleName(const QString &name);
+
+    // Calls
+    TStringResult GetInfoDinFunctie(const QDomElement &aNode);
+    TStringResult TranslateFunctionCall(const QDomElement &callExpr, bool statement);
+    static QString PadCallArguments(const QString &call, int argumentCount, int pgParams, const QString &objType);
+    QString InlineSettingGetter(const QString &routineName);
+
+private:
+    using StmtHandler = void (TOracleToPostGre::*)(const QDomElement &);
+    struct Clauses;
+
+    void PerformNotTranslated(const QDomElement &aNode);
+    void addBoth(const QString &ora, const QString &pg);
+    TStringResult TranslateQuerySpecification(const QDomElement &spec, bool parenthesised);
+    TStringResult TranslateSetOperation(const QDomElement &binary, bool parenthesised);
+    TStringResult TranslateTableReference(const QDomElement &ref);
+    TStringResult TranslateJoinedTable(const QDomElement &joined);
+    TStringResult TranslateOrderBy(const QDomElement &orderByClause);
+    TStringResult TranslateWhere(const QDomElement &condition, QString &limit);
+    TStringResult TranslateValueWithAlias(const QDomElement &value);
+    // The translated expressions joined by sep on both sides.
+    TStringResult TranslateJoined(const QVector<QDomElement> &items, const QString &sep);
+    // Adds the statement built from the child of a DML statement node, each side followed by ";".
+    void PerformDml(const QDomElement &aNode, const QString &childName, TStringResult (TOracleToPostGre::*build)(const QDomElement &));
+    QString ArgumentText(const QString &name, int index, const QDomElement &arg, const QString &text) const;
+
+    bool inAnalizaElementLeft = false;
+    bool inGetInfoFunctiiVXL = false;
+    bool inGetInfoVarGlobale = false;
+    bool FisPackageBody = false;
+    int FLastAlias = 0;
+    QStringList FIntoVarGlobale;
+    QStringList FCursoareLoop;
+    QStringList FPGOutput_Analiza;
+    QString FPackageName;
+    QString FCurrentFunctionName;
+    TVexlMemTable *FFunctiiSet = nullptr;
+    TVexlMemTable *FVarGlobale = nullptr;
+
+    // Hash look-ups beside the tables: the walk asks for every name, so a scan per name would make
+    // a large tree quadratic.
+    QHash<QString, int> m_functiiIndex;        // schema, package, routine -> row
+    QMultiHash<QString, int> m_functiiVarIndex; // schema, package, variable -> rows
+    QHash<QString, int> m_functiiSetIndex;     // schema, package, variable -> row
+    QHash<QString, int> m_varGlobaleIndex;     // variable -> row
+    // GROUP BY lists of the queries being translated, innermost last (KEEP reads its own).
+    QStringList m_groupByStack;
+
+    friend class TranslatorTestAccess;
+};
+
+// Makes OraSqlToPg use this translator.
+void RegisterOracleToPostGre();

@@ -1,0 +1,188 @@
+// Function calls: translated routines (sub-select of VXL_RESULT or PERFORM, padded with NULLs) and
+// the built-ins whose PostgreSQL spelling differs.
+#include "OracleToPostGre.h"
+
+#include "TranslatorText.h"
+
+using namespace tr_xml;
+using tr_text::replaceFirst;
+
+namespace {
+const QString CR = QStringLiteral("\r");
+
+QString decodeRewrite(const QStringList &a)
+{
+    // Oracle's DECODE takes NULL as equal to NULL.
+    QString s = QStringLiteral("CASE ") + CR;
+    const int c = a.size();
+    for (int i = 1; i <= c - 1; i += 2) {
+        if (i + 1 <= c - 1)
+            s += QStringLiteral(" WHEN  ") + a[0] + QStringLiteral(" IS NOT DISTINCT FROM ") + a[i] + QStringLiteral(" THEN ") + a[i + 1];
+        else
+            s += QStringLiteral(" ELSE  ") + a[i];
+    }
+    return s + QStringLiteral(" END ");
+}
+} // namespace
+
+QString TOracleToPostGre::ArgumentText(const QString &name, int index, const QDomElement &arg, const QString &text) const
+{
+    if (name == QLatin1String("PKG_CARNETEDOC_SOLVENUMARDOC") && index == 2)
+        return QStringLiteral("(") + text + QStringLiteral(")::character varying");
+    if (name == QLatin1String("ROUND")) {
+        if (index == 1)
+            return QStringLiteral("(") + text + QStringLiteral(")::numeric");
+        if (attr(arg, QStringLiteral("expr_type")) == QLatin1String("simple_constant_t") && tr_text::isIntegerLiteral(text))
+            return text;
+        return QStringLiteral("(") + text + QStringLiteral(")::int");
+    }
+    return text;
+}
+
+TStringResult TOracleToPostGre::GetInfoDinFunctie(const QDomElement &aNode)
+{
+    const QDomElement call = child(aNode, QStringLiteral("functionCall_expr"));
+    if (call.isNull())
+        return {};
+    return TranslateFunctionCall(call, parentName(aNode) == QLatin1String("plsql_basic_statement"));
+}
+
+TStringResult TOracleToPostGre::TranslateFunctionCall(const QDomElement &callExpr, bool statement)
+{
+    TStringResult r;
+    const QDomElement call = child(callExpr, QStringLiteral("functionCall"));
+    if (call.isNull())
+        return r;
+    const QString kind = attr(call, QStringLiteral("type"));
+    const QString oraName = text(path(call, QStringLiteral("functionName/full_name")));
+    TStringResult routine{oraName, QString()};
+    int pgParams = 0;
+    QString objType;
+    const bool translated = ResolveRoutineName(routine, pgParams, objType);
+    const QString R = routine.PG;
+    const QString name = R.toUpper();
+    r.Ora = oraName;
+    r.PG = translated ? R : MapOracleName(R);
+
+    if (kind != QLatin1String("unknown_t") && kind != QLatin1String("chr_t")) {
+        if (kind == QLatin1String("trim_t")) {
+            const TStringResult s = TranslateExpression(path(call, QStringLiteral("trim_function/source_expr")));
+            r.Ora += QStringLiteral("( ") + s.Ora + QLatin1Char(')');
+            r.PG += QStringLiteral("( ") + s.PG + QLatin1Char(')');
+        } else if (kind == QLatin1String("extract_t")) {
+            const QString time = text(path(call, QStringLiteral("extract_function/time")));
+            const TStringResult e = TranslateExpression(path(call, QStringLiteral("extract_function/expression")));
+            r.Ora += QStringLiteral("( ") + time + QStringLiteral(" FROM ") + e.Ora + QLatin1Char(')');
+            r.PG += QStringLiteral("( ") + time + QStringLiteral(" FROM ") + e.PG + QLatin1Char(')');
+        } else if (kind == QLatin1String("cast_t")) {
+            const TStringResult e = TranslateExpression(path(call, QStringLiteral("cast_function/expression")));
+            const QString type = text(path(call, QStringLiteral("cast_function/datatype/value")));
+            r.Ora += QStringLiteral("( ") + e.Ora + QStringLiteral(" AS ") + type + QLatin1Char(')');
+            r.PG += QStringLiteral("( ") + e.PG + QStringLiteral(" AS ") + type + QLatin1Char(')');
+        }
+    } else {
+        const QDomElement args = path(call, QStringLiteral("generic_function/functionArgs"));
+        const bool hasArguments = !args.isNull();
+        QStringList argList;
+        if (hasArguments) {
+            r.Ora += QLatin1Char('(');
+            r.PG += QLatin1Char('(');
+            const QVector<QDomElement> items = fromChild(args, QStringLiteral("expression"));
+            for (int i = 0; i < items.size(); ++i) {
+                if (i) {
+                    r.Ora += QStringLiteral(", ");
+                    r.PG += QStringLiteral(", ");
+                }
+                const TStringResult a = TranslateExpression(items[i]);
+                const QString pgArg = ArgumentText(name, i + 1, items[i], a.PG);
+                r.Ora += a.Ora;
+                r.PG += pgArg;
+                argList << pgArg;
+            }
+            r.Ora += QLatin1Char(')');
+            if (name == QLatin1String("STRAGG3200")) {
+                r.PG = replaceFirst(r.PG, QStringLiteral("STRAGG3200"), QStringLiteral("STRING_AGG")) + QStringLiteral(",','");
+            } else if (name == QLatin1String("STRING_AGG")) {
+                r.PG += QStringLiteral(",','");
+            } else if (name == QLatin1String("TRUNC")) {
+                const QString u = r.PG.toUpper();
+                if (u.contains(QLatin1String("DAT")) || u.contains(QLatin1String("TIME")))
+                    r.PG = replaceFirst(r.PG, QStringLiteral("TRUNC("), QStringLiteral("DATE_TRUNC('DAY',"));
+            }
+            r.PG += QLatin1Char(')');
+            if (name == QLatin1String("TO_NUMBER") && argList.size() == 1)
+                r.PG = QStringLiteral("(") + argList[0] + QStringLiteral(")::numeric");
+            if (name == QLatin1String("DECODE")) {
+                if (argList.size() > 2)
+                    r.PG = decodeRewrite(argList);
+            } else if (name == QLatin1String("BITAND") && argList.size() >= 2) {
+                r.PG = QStringLiteral("(CAST(") + argList[0] + QStringLiteral(" AS INTEGER) & ") + argList[1] + QLatin1Char(')');
+            }
+        }
+        if (name == QLatin1String("TO_CHAR") && argList.size() == 1)
+            r.PG = replaceFirst(r.PG, QStringLiteral("TO_CHAR"), QString()) + QStringLiteral("::varchar");
+        if (!translated) {
+            if (statement)
+                r.PG = QStringLiteral("PERFORM ") + r.PG;
+            if (!hasArguments)
+                r.PG += QStringLiteral("()");
+        } else if (statement) {
+            r.PG = QStringLiteral("PERFORM ") + PadCallArguments(r.PG, argList.size(), pgParams, objType);
+        } else {
+            r.PG = QStringLiteral("(SELECT ") + R + QStringLiteral(".VXL_RESULT FROM ")
+                + PadCallArguments(r.PG, argList.size(), pgParams, objType) + QLatin1Char(')');
+        }
+    }
+
+    const QDomElement keep = child(call, QStringLiteral("keep_dense_rank"));
+    if (!keep.isNull()) {
+        const bool last = isTrue(keep, QStringLiteral("last"));
+        const bool first = !last && attr(keep, QStringLiteral("first")).toUpper() == QLatin1String("FALSE");
+        // The row of the first or last rank in each group: the window must see the whole group.
+        const QString value = first ? QStringLiteral("FIRST_VALUE") : QStringLiteral("LAST_VALUE");
+        if (name == QLatin1String("MAX") || name == QLatin1String("MIN"))
+            r.PG = value + r.PG.mid(R.size());
+        else
+            r.PG = replaceFirst(r.PG, QStringLiteral("MAX"), value);
+        r.Ora += QStringLiteral("KEEP (Dense_Rank ");
+        r.PG += QStringLiteral(" OVER ( ");
+        if (last)
+            r.Ora += QStringLiteral(" LAST ");
+        else if (first)
+            r.Ora += QStringLiteral(" FIRST ");
+        const QString partition = m_groupByStack.isEmpty() ? QString() : m_groupByStack.last();
+        if (!partition.isEmpty())
+            r.PG += QStringLiteral("PARTITION BY ") + partition;
+        const QDomElement orderBy = child(keep, QStringLiteral("order_by_clause"));
+        if (!orderBy.isNull()) {
+            const TStringResult o = TranslateOrderBy(orderBy);
+            r.Ora += QStringLiteral(" ORDER BY ") + o.Ora;
+            r.PG += QStringLiteral(" ORDER BY ") + o.PG;
+        }
+        r.PG += QStringLiteral(" ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING");
+        r.Ora += QStringLiteral(") ");
+        r.PG += QStringLiteral(") ");
+    }
+    return r;
+}
+
+QString TOracleToPostGre::PadCallArguments(const QString &call, int argumentCount, int pgParams, const QString &objType)
+{
+    QString name = call, args;
+    const int open = call.indexOf(QLatin1Char('('));
+    if (open >= 0 && open < call.size() - 1) {
+        name = call.left(open);
+        args = call.mid(open + 1, call.size() - open - 2);
+    }
+    // The count comes from the call's argument nodes: commas inside literals and nested calls do not count.
+    int count = argumentCount;
+    if (objType == QLatin1String("FUNCTION")) {
+        args = args.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("NULL,") + args;
+        ++count;
+    }
+    while (count < pgParams) {
+        args += args.isEmpty() ? QStringLiteral("NULL") : QStringLiteral(",NULL");
+        ++count;
+    }
+    return name + QLatin1Char('(') + args + QLatin1Char(')');
+}

@@ -1,0 +1,333 @@
+// Expressions: one dispatcher on "expr_type", the operator rule, names, constants, CASE.
+#include "OracleToPostGre.h"
+
+#include "TranslatorText.h"
+
+using namespace tr_xml;
+using tr_text::replaceFirst;
+
+namespace {
+const QString CRLF = QStringLiteral("\r\n");
+
+// Oracle takes NULL for '' in a concatenation; the name heuristics decide how a value is shown.
+QString castForConcatenation(const QString &operand)
+{
+    const QString u = operand.toUpper();
+    if (u.contains(QLatin1String("DATA")))
+        return QStringLiteral("To_Char(") + operand + QStringLiteral(",'dd.mm.yyyy')");
+    for (const char *part : {"COD", "RECID", "NR", "ZILE"})
+        if (u.contains(QLatin1String(part)))
+            return operand + QStringLiteral("::varchar ");
+    return operand;
+}
+
+// coalesce(x,'') alone fails for a number or a date: the operand becomes text first.
+QString coalesceText(const QString &operand)
+{
+    return QStringLiteral("coalesce((") + operand + QStringLiteral(")::varchar,'')");
+}
+
+class FlagScope {
+public:
+    FlagScope(bool &flag, bool on) : m_flag(flag) { m_flag = on; }
+    ~FlagScope() { m_flag = false; }
+
+private:
+    bool &m_flag;
+};
+} // namespace
+
+TStringResult TOracleToPostGre::TranslateExpression(const QDomElement &aNode, bool isUpdateSet)
+{
+    if (aNode.isNull())
+        return {};
+    const QString type = attr(aNode, QStringLiteral("expr_type"));
+    auto binary = [&](const QString &childName, const QString &op, bool updateSet) {
+        return GetInfoDinExpresieBinara(child(aNode, childName), op, updateSet);
+    };
+    if (type == QLatin1String("ref_arrow_t"))
+        return binary(QStringLiteral("binary_expr"), QString(), isUpdateSet);
+    if (type == QLatin1String("null_t")) {
+        const QDomElement n = child(aNode, QStringLiteral("null_expr"));
+        TStringResult r = GetInfoDinExpresieBinara(n, QString(), isUpdateSet);
+        const QString test = isTrue(n, QStringLiteral("not")) ? QStringLiteral(" IS NOT NULL ") : QStringLiteral(" IS NULL ");
+        r.Ora += test;
+        r.PG += test;
+        return r;
+    }
+    if (type == QLatin1String("exists_t")) {
+        const TStringResult q = AnalizaSelect(child(aNode, QStringLiteral("exists_expr")));
+        return {QStringLiteral(" EXISTS ") + q.Ora, QStringLiteral(" EXISTS ") + q.PG};
+    }
+    if (type == QLatin1String("between_t")) {
+        const QDomElement b = child(aNode, QStringLiteral("between_expr"));
+        const QDomElement e1 = child(b, QStringLiteral("first_expr")), e2 = child(b, QStringLiteral("second_expr")),
+                          e3 = child(b, QStringLiteral("third_expr"));
+        if (e1.isNull() || e2.isNull() || e3.isNull())
+            return {};
+        const TStringResult a = TranslateExpression(e1), c = TranslateExpression(e2), d = TranslateExpression(e3);
+        return {a.Ora + QStringLiteral(" BETWEEN ") + c.Ora + QStringLiteral(" AND ") + d.Ora,
+                a.PG + QStringLiteral(" BETWEEN ") + c.PG + QStringLiteral(" AND ") + d.PG};
+    }
+    if (type == QLatin1String("simple_source_token_t")) {
+        const QString t = text(child(aNode, QStringLiteral("unknown_expr")));
+        return {t, t};
+    }
+    if (type == QLatin1String("pattern_matching_t"))
+        return binary(QStringLiteral("like_expr"), QStringLiteral("LIKE"), isUpdateSet);
+    if (type == QLatin1String("concatenate_t"))
+        return binary(QStringLiteral("binary_expr"), QString(), isUpdateSet);
+    if (type == QLatin1String("list_t")) {
+        TStringResult r{QStringLiteral("("), QStringLiteral("(")};
+        r += TranslateJoined(elements(path(aNode, QStringLiteral("list_expr/expression_list"))), QStringLiteral(", "));
+        r += {QStringLiteral(")"), QStringLiteral(")")};
+        return r;
+    }
+    if (type == QLatin1String("in_t"))
+        return binary(QStringLiteral("in_expr"), QStringLiteral("IN"), isUpdateSet);
+    if (type == QLatin1String("assignment_t"))
+        return binary(QStringLiteral("assignment_expr"), QStringLiteral("="), isUpdateSet);
+    if (type.startsWith(QLatin1String("logical"))) {
+        if (type == QLatin1String("logical_not_t")) {
+            TStringResult r = binary(QStringLiteral("not_expr"), QString(), isUpdateSet);
+            return {QStringLiteral(" NOT ") + r.Ora, QStringLiteral(" NOT ") + r.PG};
+        }
+        return binary(QStringLiteral("binary_expr"), QString(), isUpdateSet);
+    }
+    if (type == QLatin1String("simple_object_name_t")) {
+        QString objType;
+        return GetInfoColoanaSimpla(aNode, objType, isUpdateSet);
+    }
+    if (type == QLatin1String("simple_comparison_t"))
+        return GetComparareSimpla(aNode);
+    if (type == QLatin1String("simple_constant_t"))
+        return GetInfoConstantaSimpla(aNode);
+    if (type == QLatin1String("function_t"))
+        return GetInfoDinFunctie(aNode);
+    if (type == QLatin1String("case_t"))
+        return GetInfoDinCase(aNode);
+    if (type == QLatin1String("arithmetic_minus_t") || type == QLatin1String("arithmetic_plus_t")
+        || type == QLatin1String("arithmetic_times_t") || type == QLatin1String("arithmetic_divide_t")
+        || type == QLatin1String("arithmetic_modulo_t"))
+        return binary(QStringLiteral("binary_expr"), QString(), isUpdateSet);
+    if (type == QLatin1String("unary_minus_t") || type == QLatin1String("unary_plus_t") || type == QLatin1String("unary_prior_t")) {
+        const QString op = type == QLatin1String("unary_minus_t")  ? QStringLiteral("-")
+                           : type == QLatin1String("unary_plus_t") ? QStringLiteral("+")
+                                                                   : QStringLiteral("prior "); // a word: "priorCOD" would be a name
+        const TStringResult r = binary(QStringLiteral("unary_expr"), QString(), isUpdateSet);
+        return {op + r.Ora, op + r.PG};
+    }
+    if (type == QLatin1String("subquery_t"))
+        return AnalizaSelect(child(aNode, QStringLiteral("subquery_expr")));
+    if (type == QLatin1String("parenthesis_t"))
+        return GetExpresieIntreparanteze(aNode, isUpdateSet);
+    return {};
+}
+
+TStringResult TOracleToPostGre::TranslateJoined(const QVector<QDomElement> &items, const QString &sep)
+{
+    TStringResult r;
+    for (int i = 0; i < items.size(); ++i) {
+        if (i)
+            r += {sep, sep};
+        r += TranslateExpression(items[i]);
+    }
+    return r;
+}
+
+TStringResult TOracleToPostGre::GetInfoDinExpresieBinara(const QDomElement &aNode, const QString &defaultOp, bool isUpdateSet)
+{
+    TStringResult r;
+    if (aNode.isNull())
+        return r;
+    QString op = defaultOp.isEmpty() ? attr(aNode, QStringLiteral("operator")) : defaultOp;
+    if (op == QLatin1String("IN") && isTrue(aNode, QStringLiteral("not")))
+        op = QStringLiteral("NOT IN");
+    const bool concat = op == QLatin1String("||");
+
+    const QDomElement left = child(aNode, QStringLiteral("first_expr"));
+    if (!left.isNull()) {
+        const QString e1 = attr(left, QStringLiteral("expr_type"));
+        TStringResult l;
+        {
+            FlagScope scope(inAnalizaElementLeft, e1 == QLatin1String("simple_object_name_t") && op == QLatin1String("="));
+            l = TranslateExpression(left, isUpdateSet);
+        }
+        r.Ora += l.Ora;
+        if (concat && e1 != QLatin1String("simple_constant_t") && !l.PG.toUpper().contains(QLatin1String("COALESCE")))
+            r.PG += coalesceText(l.PG);
+        else
+            r.PG += l.PG;
+    }
+    const QDomElement right = child(aNode, QStringLiteral("second_expr"));
+    if (!right.isNull()) {
+        const TStringResult rr = TranslateExpression(right, false);
+        const QString e2 = attr(right, QStringLiteral("expr_type"));
+        r.Ora += QLatin1Char(' ') + op + QLatin1Char(' ') + rr.Ora;
+        if (concat && e2 != QLatin1String("simple_constant_t"))
+            r.PG += QLatin1Char(' ') + op + QLatin1Char(' ') + coalesceText(castForConcatenation(rr.PG));
+        else
+            r.PG += QLatin1Char(' ') + op + QLatin1Char(' ') + rr.PG;
+    }
+    return r;
+}
+
+TStringResult TOracleToPostGre::GetComparareSimpla(const QDomElement &aNode)
+{
+    TStringResult r;
+    const QDomElement cmp = child(aNode, QStringLiteral("comparison_expr"));
+    if (cmp.isNull())
+        return r;
+    const QString op = attr(cmp, QStringLiteral("type"));
+    const TStringResult l = TranslateExpression(child(cmp, QStringLiteral("first_expr")));
+    r.Ora = QLatin1Char(' ') + l.Ora;
+    r.PG = QLatin1Char(' ') + l.PG;
+    // The constant getter answers text: an integer compared with it is written as text.
+    const bool textGetter = r.PG.toUpper().contains(QLatin1String("SELECT PKG_CATEGCONST_GETVALCONSTANTA.VXL_RESULT"));
+    r.Ora += QLatin1Char(' ') + op;
+    r.PG += QLatin1Char(' ') + op;
+    const QDomElement right = child(cmp, QStringLiteral("second_expr"));
+    const TStringResult rr = TranslateExpression(right);
+    r.Ora += QLatin1Char(' ') + rr.Ora;
+    if (textGetter && attr(right, QStringLiteral("expr_type")) == QLatin1String("simple_constant_t")
+        && tr_text::isIntegerLiteral(rr.PG))
+        r.PG += QStringLiteral(" '") + rr.PG.trimmed() + QLatin1Char('\'');
+    else
+        r.PG += QLatin1Char(' ') + rr.PG;
+    QString compact = r.PG.toUpper();
+    compact.remove(QLatin1Char(' '));
+    if (compact == QLatin1String("SQL%ROWCOUNT=0"))
+        r.PG = QStringLiteral("NOT FOUND");
+    // ROWNUM is settled by the query (a LIMIT where Oracle's meaning allows one), not here.
+    return r;
+}
+
+TStringResult TOracleToPostGre::GetInfoConstantaSimpla(const QDomElement &aNode)
+{
+    TStringResult r;
+    r.Ora = r.PG = text(path(aNode, QStringLiteral("constant_expr/literal/value")));
+    const QString u = r.PG.toUpper();
+    if (u.contains(QLatin1String("NUMBER(")))
+        r.PG.replace(QStringLiteral("NUMBER("), QStringLiteral("NUMERIC("), Qt::CaseInsensitive);
+    else if (u.contains(QLatin1String("VARCHAR2")))
+        r.PG.replace(QStringLiteral("VARCHAR2"), QStringLiteral("VARCHAR"), Qt::CaseInsensitive);
+    return r;
+}
+
+TStringResult TOracleToPostGre::GetInfoDinCase(const QDomElement &aNode)
+{
+    const QDomElement c = child(aNode, QStringLiteral("case_expr"));
+    if (c.isNull())
+        return {};
+    const TStringResult input = TranslateExpression(child(c, QStringLiteral("input_expression")));
+    TStringResult whens, elseValue;
+    for (const QDomElement &e : elements(c)) {
+        if (e.tagName() == QLatin1String("when_then_clause")) {
+            const TStringResult w = TranslateCondition(child(e, QStringLiteral("search_expression")));
+            const TStringResult t = TranslateExpression(child(e, QStringLiteral("result_expression")));
+            if (w.Ora.isEmpty() && t.Ora.isEmpty())
+                continue;
+            whens.Ora += QStringLiteral(" WHEN ") + w.Ora + QStringLiteral(" THEN ") + t.Ora + CRLF;
+            whens.PG += QStringLiteral(" WHEN ") + w.PG + QStringLiteral(" THEN ") + t.PG + CRLF;
+        } else if (e.tagName() == QLatin1String("else_expression")) {
+            elseValue = TranslateExpression(e);
+        }
+    }
+    TStringResult r{QStringLiteral("CASE ") + input.Ora + CRLF + whens.Ora, QStringLiteral("CASE ") + input.PG + CRLF + whens.PG};
+    if (!elseValue.Ora.isEmpty() || !elseValue.PG.isEmpty()) {
+        r.Ora += QStringLiteral(" ELSE ") + elseValue.Ora;
+        r.PG += QStringLiteral(" ELSE ") + elseValue.PG;
+    }
+    r.Ora += CRLF + QStringLiteral(" END ");
+    r.PG += CRLF + QStringLiteral(" END ");
+    return r;
+}
+
+TStringResult TOracleToPostGre::GetExpresieIntreparanteze(const QDomElement &aNode, bool isUpdateSet)
+{
+    const QDomElement p = child(aNode, QStringLiteral("parenthesis_expr"));
+    if (p.isNull())
+        return {};
+    const TStringResult e = TranslateExpression(child(p, QStringLiteral("first_expr")), isUpdateSet);
+    return {QStringLiteral("(  ") + e.Ora + QStringLiteral(") "), QStringLiteral("(  ") + e.PG + QStringLiteral(") ")};
+}
+
+QString TOracleToPostGre::MapOracleName(const QString &name)
+{
+    const QString u = name.toUpper();
+    if (u == QLatin1String("LISTAGG"))
+        return QStringLiteral("STRING_AGG");
+    if (u == QLatin1String("NVL"))
+        return QStringLiteral("COALESCE");
+    if (u == QLatin1String("SYSDATE") || u == QLatin1String("SYSTIMESTAMP"))
+        return QStringLiteral("CURRENT_TIMESTAMP");
+    // Catalogue columns: the whole name, or its part after the last ".", must be the column;
+    // V_DATA_LENGTH is a variable of its own.
+    static const QHash<QString, QString> columns = {
+        {QStringLiteral("COLUMN_ID"), QStringLiteral("ORDINAL_POSITION")},
+        {QStringLiteral("DATA_PRECISION"), QStringLiteral("NUMERIC_PRECISION")},
+        {QStringLiteral("DATA_SCALE"), QStringLiteral("NUMERIC_SCALE")},
+        {QStringLiteral("DATA_LENGTH"), QStringLiteral("CHARACTER_MAXIMUM_LENGTH")},
+    };
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const auto it = columns.constFind(u.mid(dot + 1));
+    if (it == columns.constEnd())
+        return name;
+    return name.left(dot + 1) + it.value();
+}
+
+TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const QDomElement &aNode, QString &ObjType, bool isUpdateSet)
+{
+    TStringResult r;
+    const bool statement = parentName(aNode) == QLatin1String("plsql_basic_statement");
+    const QDomElement obj = path(aNode, QStringLiteral("column_referenced_expr/objectName"));
+    ObjType = attr(obj, QStringLiteral("object_type"));
+    const QDomElement partName = child(obj, QStringLiteral("part_name"));
+    const QDomElement fullName = child(obj, QStringLiteral("full_name"));
+    if (fullName.isNull())
+        return r;
+    const QString name = text(fullName);
+    r.Ora = r.PG = name;
+    if (ObjType == QLatin1String("unknown") || ObjType == QLatin1String("column"))
+        r.PG = MapOracleName(name);
+    if (ObjType == QLatin1String("column")) {
+        if (isUpdateSet && !partName.isNull())
+            r.PG = text(partName);
+        r.PG.remove(QLatin1Char('"'));
+    }
+    if (inAnalizaElementLeft)
+        return r;
+
+    QString type, package;
+    if (!inGetInfoVarGlobale && FindPackageVariable(name, type, package)) {
+        QString var = name;
+        if (var.startsWith(package + QLatin1Char('.'), Qt::CaseInsensitive))
+            var = var.mid(package.size() + 1);
+        r.PG = QStringLiteral("current_setting('") + package + QLatin1Char('.') + var
+            + (tr_text::IsNumericType(type) ? QStringLiteral("', true)::numeric") : QStringLiteral("', true)"));
+        return r;
+    }
+    TStringResult routine{name, QString()};
+    int pgParams = 0;
+    QString objType;
+    if (ResolveRoutineName(routine, pgParams, objType)) {
+        const QString R = routine.PG;
+        if (statement) {
+            r.PG = QStringLiteral("PERFORM ") + PadCallArguments(R, 0, pgParams, objType);
+        } else {
+            const QString inlineRead = InlineSettingGetter(R);
+            r.PG = !inlineRead.isEmpty() ? inlineRead
+                                         : QStringLiteral("(SELECT ") + R + QStringLiteral(".VXL_RESULT FROM ")
+                                               + PadCallArguments(R, 0, pgParams, objType) + QLatin1Char(')');
+        }
+    } else if (statement) {
+        r.PG = QStringLiteral("PERFORM ") + r.PG + QStringLiteral("()");
+    }
+    const QString u = name.toUpper();
+    if (u.contains(QLatin1String("SEQ_")) && u.contains(QLatin1String("NEXTVAL"))) {
+        QString seq = u;
+        seq.remove(QStringLiteral(".NEXTVAL"));
+        r.PG = QStringLiteral("NEXTVAL('") + seq + QStringLiteral("')");
+    }
+    return r;
+}

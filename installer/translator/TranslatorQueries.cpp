@@ -1,0 +1,691 @@
+// Queries and DML: SELECT with its clauses, WITH, set operations, INSERT, UPDATE, DELETE, MERGE.
+#include "OracleToPostGre.h"
+
+#include "TranslatorText.h"
+
+#include <algorithm>
+#include <optional>
+
+using namespace tr_xml;
+using tr_text::joinLines;
+using tr_text::replaceFirst;
+using tr_text::trim;
+
+namespace {
+const QString CRLF = QStringLiteral("\r\n");
+
+// A conjunct "ROWNUM <op> <integer literal>" and the number of rows Oracle lets through; no number
+// when the test keeps every row.
+struct RownumLimit {
+    bool isRownum = false;
+    std::optional<qint64> limit;
+};
+
+RownumLimit rownumLimit(const QDomElement &cond)
+{
+    RownumLimit out;
+    if (attr(cond, QStringLiteral("expr_type")) != QLatin1String("simple_comparison_t"))
+        return out;
+    const QDomElement cmp = child(cond, QStringLiteral("comparison_expr"));
+    const QDomElement left = child(cmp, QStringLiteral("first_expr"));
+    const QDomElement right = child(cmp, QStringLiteral("second_expr"));
+    if (attr(left, QStringLiteral("expr_type")) != QLatin1String("simple_object_name_t")
+        || attr(right, QStringLiteral("expr_type")) != QLatin1String("simple_constant_t"))
+        return out;
+    if (text(path(left, QStringLiteral("column_referenced_expr/objectName/full_name"))).trimmed().toUpper()
+        != QLatin1String("ROWNUM"))
+        return out;
+    const QString literal = text(path(right, QStringLiteral("constant_expr/literal/value"))).trimmed();
+    if (!tr_text::isIntegerLiteral(literal))
+        return out;
+    bool ok = false;
+    const qint64 n = literal.toLongLong(&ok);
+    if (!ok)
+        return out;
+    const QString op = attr(cmp, QStringLiteral("type")).trimmed();
+    out.isRownum = true;
+    // ROWNUM counts the rows returned so far: it can never skip the first row.
+    if (op == QLatin1String("<"))
+        out.limit = std::max<qint64>(n - 1, 0);
+    else if (op == QLatin1String("<="))
+        out.limit = n;
+    else if (op == QLatin1String("="))
+        out.limit = n == 1 ? 1 : 0;
+    else if (op == QLatin1String(">"))
+        out.limit = n >= 1 ? std::optional<qint64>(0) : std::nullopt;
+    else if (op == QLatin1String(">="))
+        out.limit = n > 1 ? std::optional<qint64>(0) : std::nullopt;
+    else
+        out.isRownum = false;
+    return out;
+}
+
+// The conjuncts of a top-level AND chain (a single condition is a chain of one).
+void andChain(const QDomElement &cond, QVector<QDomElement> &out)
+{
+    const QString type = attr(cond, QStringLiteral("expr_type"));
+    const QDomElement bin = child(cond, QStringLiteral("binary_expr"));
+    if (type.startsWith(QLatin1String("logical")) && type != QLatin1String("logical_not_t") && !bin.isNull()
+        && attr(bin, QStringLiteral("operator")).trimmed().toUpper() == QLatin1String("AND")) {
+        andChain(child(bin, QStringLiteral("first_expr")), out);
+        andChain(child(bin, QStringLiteral("second_expr")), out);
+        return;
+    }
+    out << cond;
+}
+
+QString pgAlias(const QString &oraAlias)
+{
+    QString a = trim(oraAlias).toUpper();
+    const bool hadAs = a.startsWith(QLatin1String("AS "));
+    if (hadAs)
+        a = a.mid(3);
+    a.remove(QLatin1Char('"'));
+    a = trim(a);
+    a.replace(QLatin1Char(' '), QLatin1Char('_'));
+    if (a.isEmpty())
+        return QString();
+    if (hadAs || a == QLatin1String("DATA") || a == QLatin1String("DOCUMENT"))
+        return QStringLiteral(" AS ") + a;
+    return QStringLiteral(" ") + a;
+}
+
+QString AddAsToAlias(const QString &target, const QString &alias)
+{
+    if (alias.toUpper().contains(QLatin1String("AS ")))
+        return target;
+    const QStringList words = target.toUpper().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.size() >= 2 && words[1] == alias.toUpper())
+        return words[0] + QStringLiteral(" AS ") + words[1];
+    return target;
+}
+
+// Only the assigned column loses the alias: the value keeps its letters as written.
+QString DropAliasFromSet(const QString &assignment, const QString &alias)
+{
+    const int eq = assignment.indexOf(QLatin1Char('='));
+    if (alias.isEmpty() || eq < 0)
+        return assignment;
+    return replaceFirst(assignment.left(eq), alias + QLatin1Char('.'), QString()) + assignment.mid(eq);
+}
+} // namespace
+
+TStringResult TOracleToPostGre::TranslateAlias(const QDomElement &aNode)
+{
+    TStringResult r;
+    const QString name = text(path(aNode, QStringLiteral("object_name/full_name")));
+    if (name.isEmpty())
+        return r;
+    r.Ora = r.PG = (isTrue(aNode, QStringLiteral("with_as")) ? QStringLiteral(" AS ") : QStringLiteral(" ")) + name;
+    return r;
+}
+
+TStringResult TOracleToPostGre::TranslateTableName(const QDomElement &aNode, QString &alias)
+{
+    TStringResult r;
+    r.Ora = r.PG = text(path(aNode, QStringLiteral("table_name/full_name")));
+    alias.clear();
+    const QDomElement aliasClause = child(aNode, QStringLiteral("alias_clause"));
+    if (!aliasClause.isNull()) {
+        const TStringResult a = TranslateAlias(aliasClause);
+        r += a;
+        alias = trim(a.PG);
+    }
+    return r;
+}
+
+TStringResult TOracleToPostGre::AnalizaSelect(const QDomElement &aNode)
+{
+    TStringResult r;
+    const QDomElement query = child(aNode, QStringLiteral("query_expression"));
+    if (query.isNull()) {
+        // A select statement may hold its query specification directly.
+        return GetQueryExpression(aNode);
+    }
+    const QDomElement cte = child(aNode, QStringLiteral("cte_list"));
+    if (!cte.isNull())
+        r = GetWithExpression(cte);
+    const TStringResult q = GetQueryExpression(query);
+    r += q;
+    return r;
+}
+
+TStringResult TOracleToPostGre::GetWithExpression(const QDomElement &aNode)
+{
+    TStringResult r;
+    r.Ora = r.PG = QStringLiteral("WITH ") + CRLF;
+    const QVector<QDomElement> ctes = children(aNode, QStringLiteral("cte"));
+    for (int i = 0; i < ctes.size(); ++i) {
+        const QString name = text(path(ctes[i], QStringLiteral("expression_name/full_name"))) + QStringLiteral(" AS ") + CRLF;
+        const TStringResult q = AnalizaSelect(child(ctes[i], QStringLiteral("select_statement")));
+        r.Ora += name + q.Ora;
+        r.PG += name + q.PG;
+        if (i < ctes.size() - 1) {
+            r.Ora += QStringLiteral(", ");
+            r.PG += QStringLiteral(", ");
+        }
+        r.Ora += CRLF;
+        r.PG += CRLF;
+    }
+    return r;
+}
+
+TStringResult TOracleToPostGre::GetQueryExpression(const QDomElement &QueryExpr)
+{
+    TStringResult r;
+    const bool parenthesised = isTrue(QueryExpr, QStringLiteral("is_parenthesis"));
+    const QDomElement cte = child(QueryExpr, QStringLiteral("cte_list"));
+    if (!cte.isNull())
+        r = GetWithExpression(cte);
+    TStringResult body;
+    const QDomElement spec = child(QueryExpr, QStringLiteral("query_specification"));
+    if (!spec.isNull()) {
+        body = TranslateQuerySpecification(spec, parenthesised);
+    } else {
+        const QDomElement binary = child(QueryExpr, QStringLiteral("binary_query_expression"));
+        const QDomElement nested = child(QueryExpr, QStringLiteral("query_expression"));
+        if (!binary.isNull())
+            body = TranslateSetOperation(binary, parenthesised);
+        else if (!nested.isNull())
+            body = GetQueryExpression(nested); // an operand of a set operation may wrap its query once more
+    }
+    r += body;
+    return r;
+}
+
+TStringResult TOracleToPostGre::TranslateSetOperation(const QDomElement &binary, bool parenthesised)
+{
+    TStringResult r;
+    const QDomElement first = child(binary, QStringLiteral("first_query_expression"));
+    const QDomElement second = child(binary, QStringLiteral("second_query_expression"));
+    if (first.isNull() || second.isNull())
+        return r;
+    QString op = attr(binary, QStringLiteral("set_operator"));
+    if (isTrue(binary, QStringLiteral("is_all")))
+        op += QStringLiteral(" ALL ");
+    const QString pgOp = op.toUpper() == QLatin1String("MINUS") ? QStringLiteral("EXCEPT") : op;
+    const TStringResult a = GetQueryExpression(first);
+    const TStringResult b = GetQueryExpression(second);
+    QStringList ora, pg;
+    if (parenthesised)
+        ora << QStringLiteral("("), pg << QStringLiteral("(");
+    ora << a.Ora << op << b.Ora;
+    pg << a.PG << pgOp << b.PG;
+    if (parenthesised)
+        ora << QStringLiteral(")"), pg << QStringLiteral(")");
+    r.Ora = joinLines(ora);
+    r.PG = joinLines(pg);
+    return r;
+}
+
+TStringResult TOracleToPostGre::TranslateTableReference(const QDomElement &ref)
+{
+    TStringResult r;
+    const QString type = attr(ref, QStringLiteral("type"));
+    if (type == QLatin1String("objectname")) {
+        QString alias;
+        r = TranslateTableName(child(ref, QStringLiteral("named_table_reference")), alias);
+        r.PG = replaceFirst(r.PG, QStringLiteral("USER_TAB_COLUMNS"), QStringLiteral("information_schema.columns"));
+    } else if (type == QLatin1String("subquery")) {
+        const QDomElement q = child(ref, QStringLiteral("query_table_reference"));
+        r = AnalizaSelect(q);
+        const QDomElement aliasClause = child(q, QStringLiteral("alias_clause"));
+        if (!aliasClause.isNull()) {
+            const TStringResult a = TranslateAlias(aliasClause);
+            r += a;
+        } else {
+            // PostgreSQL wants a name for every sub-query in FROM.
+            if (FLastAlias == 0)
+                FLastAlias = 64;
+            ++FLastAlias;
+            r.PG += QStringLiteral(" ") + QChar(FLastAlias) + QStringLiteral("_PG");
+        }
+    } else if (type == QLatin1String("join")) {
+        r = TranslateJoinedTable(child(ref, QStringLiteral("joined_table")));
+    }
+    return r;
+}
+
+TStringResult TOracleToPostGre::TranslateJoinedTable(const QDomElement &joined)
+{
+    TStringResult r;
+    if (joined.isNull())
+        return r;
+    QString word = attr(joined, QStringLiteral("type"));
+    if (word.toUpper() == QLatin1String("LEFTOUTER"))
+        word = QStringLiteral("left");
+    word = word.toUpper();
+    const QDomElement first = child(joined, QStringLiteral("first_table_reference"));
+    if (!first.isNull())
+        r = TranslateTableReference(first);
+    const QDomElement second = child(joined, QStringLiteral("second_table_reference"));
+    if (!second.isNull()) {
+        const TStringResult s = TranslateTableReference(second);
+        r.Ora += CRLF + word + QStringLiteral(" JOIN ") + s.Ora;
+        r.PG += CRLF + word + QStringLiteral(" JOIN ") + s.PG;
+    }
+    const QDomElement on = child(joined, QStringLiteral("join_condition"));
+    if (!on.isNull()) {
+        const TStringResult c = TranslateCondition(on);
+        r.Ora += QStringLiteral(" ON ") + c.Ora;
+        r.PG += QStringLiteral(" ON ") + c.PG;
+    }
+    return r;
+}
+
+TStringResult TOracleToPostGre::TranslateOrderBy(const QDomElement &orderByClause)
+{
+    TStringResult r;
+    const QVector<QDomElement> items = children(orderByClause, QStringLiteral("order_by_item"));
+    for (int i = 0; i < items.size(); ++i) {
+        const TStringResult k = TranslateExpression(child(items[i], QStringLiteral("sort_key")));
+        QString order = attr(items[i], QStringLiteral("sort_order"));
+        if (order == QLatin1String("none"))
+            order.clear();
+        if (i > 0) {
+            r.Ora += QStringLiteral(", ");
+            r.PG += QStringLiteral(", ");
+        }
+        r.Ora += k.Ora + QLatin1Char(' ') + order;
+        r.PG += k.PG + QLatin1Char(' ') + order;
+    }
+    return r;
+}
+
+TStringResult TOracleToPostGre::TranslateWhere(const QDomElement &condition, QString &limit)
+{
+    // Oracle keeps the condition as written. PostgreSQL: a bare ROWNUM compared with an integer
+    // literal, alone or in the top-level AND chain, becomes a LIMIT; any other use of ROWNUM stays
+    // and PostgreSQL refuses it.
+    limit.clear();
+    const int aliasBefore = FLastAlias;
+    TStringResult r = TranslateCondition(condition);
+    QVector<QDomElement> conjuncts;
+    andChain(condition, conjuncts);
+    std::optional<qint64> rows;
+    bool any = false;
+    QVector<QDomElement> rest;
+    for (const QDomElement &c : conjuncts) {
+        const RownumLimit l = rownumLimit(c);
+        if (!l.isRownum) {
+            rest << c;
+            continue;
+        }
+        any = true;
+        if (l.limit && (!rows || *l.limit < *rows))
+            rows = l.limit;
+    }
+    if (!any)
+        return r;
+    // The rest is written again: its sub-queries take the same automatic aliases as before.
+    FLastAlias = aliasBefore;
+    QStringList restPG;
+    for (const QDomElement &c : rest)
+        restPG << trim(TranslateCondition(c).PG);
+    r.PG = restPG.join(QStringLiteral(" AND "));
+    if (rows)
+        limit = QStringLiteral("LIMIT ") + QString::number(*rows);
+    return r;
+}
+
+TStringResult TOracleToPostGre::TranslateQuerySpecification(const QDomElement &spec, bool parenthesised)
+{
+    // The GROUP BY list goes first: a KEEP in the select list partitions by it.
+    TStringResult groupBy;
+    const QVector<QDomElement> groups = children(child(spec, QStringLiteral("group_by_clause")), QStringLiteral("grouping_element"));
+    for (int i = 0; i < groups.size(); ++i) {
+        TStringResult g;
+        const QDomElement rollup = child(groups[i], QStringLiteral("rollup_list"));
+        if (!rollup.isNull()) {
+            g.Ora = g.PG = QStringLiteral(" ROLLUP(");
+            g += TranslateJoined(children(rollup, QStringLiteral("expression")), QStringLiteral(", "));
+            g += {QStringLiteral(")"), QStringLiteral(")")};
+        } else {
+            g = TranslateExpression(child(groups[i], QStringLiteral("grouping_expression")));
+        }
+        groupBy.Ora += (i ? QStringLiteral(", ") : QString()) + g.Ora;
+        groupBy.PG += (i ? QStringLiteral(", ") : QString()) + g.PG;
+    }
+    m_groupByStack << groupBy.PG;
+    struct PopGroupBy {
+        QStringList &stack;
+        ~PopGroupBy() { stack.removeLast(); }
+    } popGroupBy{m_groupByStack};
+
+    // 1. select list
+    TStringResult list;
+    for (const QDomElement &item : fromChild(child(spec, QStringLiteral("select_list")), QStringLiteral("result_column"))) {
+        QDomElement e = child(item, QStringLiteral("expression"));
+        if (e.isNull())
+            e = child(item, QStringLiteral("condition"));
+        TStringResult v = TranslateExpression(e);
+        const QDomElement aliasClause = child(item, QStringLiteral("alias_clause"));
+        if (!aliasClause.isNull()) {
+            const TStringResult a = TranslateAlias(aliasClause);
+            v.Ora += a.Ora;
+            v.PG += pgAlias(a.PG);
+        }
+        if (v.Ora.isEmpty())
+            continue;
+        if (!list.Ora.isEmpty()) {
+            list.Ora += QStringLiteral(", ");
+            list.PG += QStringLiteral(", ");
+        }
+        list += v;
+    }
+    // 2. INTO list
+    TStringResult intoList;
+    for (const QDomElement &e : fromChild(child(spec, QStringLiteral("into_list")), QStringLiteral("expression"))) {
+        const QString name = text(path(e, QStringLiteral("column_referenced_expr/objectName/full_name")));
+        QString pgName = name;
+        QString type, package;
+        if (FindPackageVariable(name, type, package)) {
+            pgName = QStringLiteral("glb_") + name;
+            const QString entry = pgName + QLatin1Char('|') + type;
+            if (!FIntoVarGlobale.contains(entry))
+                FIntoVarGlobale << entry;
+        }
+        intoList.Ora += (intoList.Ora.isEmpty() ? QString() : QStringLiteral(", ")) + name;
+        intoList.PG += (intoList.PG.isEmpty() ? QString() : QStringLiteral(", ")) + pgName;
+    }
+    // 3. INTO clause
+    const TStringResult intoClause = TranslateJoined(elements(path(spec, QStringLiteral("into_clause/expression_list"))), QStringLiteral(", "));
+    // 4. FROM
+    TStringResult from;
+    const QVector<QDomElement> refs = fromChild(child(spec, QStringLiteral("from_clause")), QStringLiteral("table_reference"));
+    for (int i = 0; i < refs.size(); ++i) {
+        const TStringResult t = TranslateTableReference(refs[i]);
+        from.Ora += (i ? QStringLiteral(", ") : QString()) + t.Ora;
+        from.PG += (i ? QStringLiteral(", ") : QString()) + t.PG;
+    }
+    // 6. WHERE
+    QString limit;
+    const QDomElement whereCond = path(spec, QStringLiteral("where_clause/condition"));
+    const TStringResult where = whereCond.isNull() ? TStringResult() : TranslateWhere(whereCond, limit);
+    // 7. ORDER BY
+    const TStringResult orderBy = TranslateOrderBy(child(spec, QStringLiteral("order_by_clause")));
+    // 9. HAVING
+    const QDomElement havingNode = child(spec, QStringLiteral("having_clause"));
+    const TStringResult having = havingNode.isNull() ? TStringResult() : TranslateExpression(havingNode);
+    // 10. hierarchy
+    TStringResult hierarchy;
+    const QDomElement hier = child(spec, QStringLiteral("hierarchial_clause"));
+    if (!hier.isNull()) {
+        const TStringResult s = TranslateExpression(path(hier, QStringLiteral("start_with_clause/expression")));
+        const TStringResult c = TranslateExpression(path(hier, QStringLiteral("connect_by_clause/expression")));
+        hierarchy.Ora = QStringLiteral("START WITH ") + s.Ora + CRLF + QStringLiteral(" CONNECT BY ") + c.Ora;
+        hierarchy.PG = QStringLiteral("START WITH ") + s.PG + CRLF + QStringLiteral(" CONNECT BY ") + c.PG;
+    }
+    // 11. DISTINCT
+    QString distinctOra, distinctPG;
+    if (!child(spec, QStringLiteral("distinct_clause")).isNull())
+        distinctOra = distinctPG = QStringLiteral(" DISTINCT ");
+    else if (list.Ora.toUpper().contains(QLatin1String("DENSE_RANK")))
+        distinctPG = QStringLiteral(" DISTINCT ");
+    // 12. catalogue views
+    const QString fromUpper = from.PG.toUpper();
+    const bool sequenceQuery = fromUpper == QLatin1String("USER_OBJECTS") && where.Ora.toUpper().contains(QLatin1String("SEQ_"));
+    // USER_TAB_COLUMNS is the same view as USER_TAB_COLS and gets the same schema restriction.
+    const bool columnQuery = fromUpper == QLatin1String("USER_TAB_COLS") || from.Ora.toUpper() == QLatin1String("USER_TAB_COLUMNS");
+
+    // 13. lines
+    QStringList ora, pg;
+    if (parenthesised)
+        ora << QStringLiteral("("), pg << QStringLiteral("(");
+    ora << QStringLiteral("SELECT ") + distinctOra + list.Ora;
+    pg << QStringLiteral("SELECT ") + distinctPG + list.PG;
+    // Oracle raises NO_DATA_FOUND / TOO_MANY_ROWS on SELECT INTO; only STRICT does so in PL/pgSQL.
+    if (!intoClause.Ora.isEmpty()) {
+        ora << QStringLiteral("INTO ") + intoClause.Ora;
+        pg << QStringLiteral("INTO STRICT ") + intoClause.PG;
+    } else if (!intoList.Ora.isEmpty()) {
+        ora << QStringLiteral("INTO ") + intoList.Ora;
+        pg << QStringLiteral("INTO STRICT ") + intoList.PG;
+    }
+    if (!from.Ora.isEmpty()) {
+        ora << QStringLiteral("FROM ") + from.Ora;
+        if (fromUpper != QLatin1String("DUAL")) {
+            if (sequenceQuery)
+                pg << QStringLiteral("FROM pg_statio_all_sequences");
+            else if (columnQuery)
+                pg << QStringLiteral("FROM information_schema.Columns");
+            else
+                pg << QStringLiteral("FROM ") + from.PG;
+        }
+    }
+    if (!where.Ora.isEmpty()) {
+        ora << QStringLiteral("WHERE ") << QStringLiteral("  ") + where.Ora;
+        QString cond = where.PG;
+        if (sequenceQuery) {
+            cond = replaceFirst(cond, QStringLiteral("OBJECT_NAME"), QStringLiteral("upper(relname)"))
+                + QStringLiteral(" AND upper(schemaname) = upper(current_setting('PKG_GLOBALS.FIRMANAME', true))");
+        } else if (columnQuery) {
+            cond = replaceFirst(cond, QStringLiteral("TABLE_NAME"), QStringLiteral("upper(Table_Name)"));
+            cond = replaceFirst(cond, QStringLiteral("AND ORDINAL_POSITION IS NOT NULL"), QString());
+            if (!cond.toUpper().contains(QLatin1String("TMP_")))
+                cond += QStringLiteral(" and upper(TABLE_SCHEMA) = upper(current_setting('PKG_GLOBALS.FIRMANAME', true))");
+        }
+        if (!trim(cond).isEmpty())
+            pg << QStringLiteral("WHERE ") << QStringLiteral("  ") + cond;
+    } else if (columnQuery) {
+        pg << QStringLiteral("WHERE ")
+           << QStringLiteral("  upper(TABLE_SCHEMA) = upper(current_setting('PKG_GLOBALS.FIRMANAME', true))");
+    }
+    if (!hierarchy.Ora.isEmpty()) {
+        ora << QStringLiteral("  ") + hierarchy.Ora;
+        pg << QStringLiteral("  ") + hierarchy.PG;
+    }
+    if (!groupBy.Ora.isEmpty()) {
+        ora << QStringLiteral("GROUP BY ") << QStringLiteral("  ") + groupBy.Ora;
+        // A KEEP query keeps one row per group through DISTINCT and its window instead.
+        if (!joinLines(ora).toUpper().contains(QLatin1String("DENSE_RANK")))
+            pg << QStringLiteral("GROUP BY ") << QStringLiteral("  ") + groupBy.PG;
+        if (!having.Ora.isEmpty()) {
+            ora << QStringLiteral("HAVING ") << QStringLiteral("  ") + having.Ora;
+            pg << QStringLiteral("HAVING ") << QStringLiteral("  ") + having.PG;
+        }
+    }
+    if (!orderBy.Ora.isEmpty()) {
+        ora << QStringLiteral("ORDER BY ") << QStringLiteral("  ") + orderBy.Ora;
+        pg << QStringLiteral("ORDER BY ") << QStringLiteral("  ") + orderBy.PG;
+    }
+    if (!limit.isEmpty())
+        pg << QStringLiteral("  ") + limit;
+    // FOR UPDATE closes the query on both servers; before ORDER BY both refuse it.
+    if (!child(spec, QStringLiteral("for_update_clause")).isNull()) {
+        ora << QStringLiteral(" FOR UPDATE NOWAIT");
+        pg << QStringLiteral(" FOR UPDATE NOWAIT");
+    }
+    if (parenthesised)
+        ora << QStringLiteral(")"), pg << QStringLiteral(")");
+    return {joinLines(ora), joinLines(pg)};
+}
+
+TStringResult TOracleToPostGre::TranslateValueWithAlias(const QDomElement &value)
+{
+    TStringResult v = TranslateExpression(value);
+    const QDomElement aliasClause = child(value, QStringLiteral("alias_clause"));
+    if (!aliasClause.isNull()) {
+        const TStringResult a = TranslateAlias(aliasClause);
+        v += a;
+    }
+    return v;
+}
+
+TStringResult TOracleToPostGre::GetInsertExpression(const QDomElement &aNode)
+{
+    QString alias;
+    TStringResult target = TranslateTableName(path(aNode, QStringLiteral("target_table/named_table_reference")), alias);
+    if (alias.toUpper() == QLatin1String("FIELDS"))
+        target.PG = replaceFirst(target.PG, QStringLiteral("FIELDS"), QString());
+    QStringList columns;
+    for (const QDomElement &c : fromChild(child(aNode, QStringLiteral("column_list")), QStringLiteral("objectName"))) {
+        const QString name = text(child(c, QStringLiteral("full_name")));
+        if (!name.isEmpty())
+            columns << name;
+    }
+    TStringResult values;
+    const QDomElement insertValues = child(aNode, QStringLiteral("insert_values"));
+    if (!insertValues.isNull()) {
+        for (const QDomElement &v : elements(child(insertValues, QStringLiteral("row_values")))) {
+            const TStringResult t = TranslateValueWithAlias(v);
+            if (t.Ora.isEmpty())
+                continue;
+            values.Ora += (values.Ora.isEmpty() ? QString() : QStringLiteral(", ")) + t.Ora;
+            values.PG += (values.PG.isEmpty() ? QString() : QStringLiteral(", ")) + t.PG;
+        }
+    } else {
+        const QDomElement query = child(aNode, QStringLiteral("insert_query"));
+        if (!query.isNull())
+            values = GetQueryExpression(query);
+    }
+    QStringList ora{QStringLiteral("INSERT INTO ") + target.Ora}, pg{QStringLiteral("INSERT INTO ") + target.PG};
+    if (!columns.isEmpty()) {
+        const QString c = QStringLiteral("(") + columns.join(QStringLiteral(", ")) + QStringLiteral(")");
+        ora << c;
+        pg << c;
+    }
+    if (!insertValues.isNull())
+        ora << QStringLiteral("VALUES ("), pg << QStringLiteral("VALUES (");
+    ora << values.Ora;
+    pg << values.PG;
+    if (!insertValues.isNull())
+        ora << QStringLiteral(")"), pg << QStringLiteral(")");
+    return {joinLines(ora), joinLines(pg)};
+}
+
+TStringResult TOracleToPostGre::GetUpdateExpression(const QDomElement &aNode)
+{
+    TStringResult target;
+    const QDomElement named = path(aNode, QStringLiteral("target_table/named_table_reference"));
+    if (!named.isNull()) {
+        QString alias;
+        target = TranslateTableName(named, alias);
+    } else {
+        target = AnalizaSelect(path(aNode, QStringLiteral("target_table/query_table_reference")));
+    }
+    TStringResult sets;
+    const QVector<QDomElement> clauses = children(aNode, QStringLiteral("set_clause"));
+    for (int i = 0; i < clauses.size(); ++i) {
+        const TStringResult s = TranslateExpression(clauses[i], true);
+        const QString sep = i ? QStringLiteral(",") + CRLF : QString();
+        sets.Ora += sep + s.Ora;
+        sets.PG += sep + s.PG;
+    }
+    const TStringResult cond = TranslateCondition(path(aNode, QStringLiteral("where_clause/condition")));
+    QStringList ora{QStringLiteral("UPDATE ") + target.Ora, QStringLiteral("SET"), sets.Ora};
+    QStringList pg{QStringLiteral("UPDATE ") + target.PG, QStringLiteral("SET"), sets.PG};
+    if (!cond.Ora.isEmpty()) {
+        ora << QStringLiteral("WHERE") << cond.Ora;
+        pg << QStringLiteral("WHERE") << cond.PG;
+    }
+    // The statement's ";" stands on a line of its own.
+    return {joinLines(ora) + CRLF, joinLines(pg) + CRLF};
+}
+
+TStringResult TOracleToPostGre::GetDeleteExpression(const QDomElement &aNode)
+{
+    QString alias;
+    const TStringResult target = TranslateTableName(path(aNode, QStringLiteral("target_table/named_table_reference")), alias);
+    const TStringResult cond = TranslateCondition(path(aNode, QStringLiteral("where_clause/condition")));
+    QStringList ora{QStringLiteral("DELETE FROM ") + target.Ora}, pg{QStringLiteral("DELETE FROM ") + target.PG};
+    if (!cond.Ora.isEmpty()) {
+        ora << QStringLiteral("WHERE") << cond.Ora;
+        pg << QStringLiteral("WHERE") << cond.PG;
+    }
+    return {joinLines(ora), joinLines(pg)};
+}
+
+TStringResult TOracleToPostGre::AnalizaMerge(const QDomElement &aNode)
+{
+    const QDomElement targetNode = child(aNode, QStringLiteral("target_table"));
+    const QDomElement sourceNode = child(aNode, QStringLiteral("source_table"));
+    const QDomElement searchNode = child(aNode, QStringLiteral("search_condition"));
+    if (targetNode.isNull() || sourceNode.isNull() || searchNode.isNull())
+        return {};
+    QString targetAlias;
+    const TStringResult target = TranslateTableName(child(targetNode, QStringLiteral("named_table_reference")), targetAlias);
+    TStringResult source;
+    QString loopName;
+    const QDomElement namedSource = child(sourceNode, QStringLiteral("named_table_reference"));
+    if (!namedSource.isNull()) {
+        const TStringResult s = TranslateTableName(namedSource, loopName);
+        source.Ora = s.Ora;
+        source.PG = QStringLiteral("( SELECT * FROM ") + s.PG + QStringLiteral(")");
+    } else {
+        const QDomElement q = child(sourceNode, QStringLiteral("query_table_reference"));
+        source = AnalizaSelect(q);
+        const QDomElement aliasClause = child(q, QStringLiteral("alias_clause"));
+        if (!aliasClause.isNull()) {
+            const TStringResult a = TranslateAlias(aliasClause);
+            source.Ora += a.Ora;
+            loopName = trim(a.PG);
+        }
+    }
+    const TStringResult cond = TranslateCondition(searchNode);
+
+    TStringResult insert, update;
+    bool hasInsert = false, hasUpdate = false;
+    for (const QDomElement &action : children(aNode, QStringLiteral("merge_action"))) {
+        const QDomElement ins = child(action, QStringLiteral("merge_insert_action"));
+        const QDomElement upd = child(action, QStringLiteral("merge_update_action"));
+        if (!ins.isNull()) {
+            hasInsert = true;
+            QStringList colsOra, colsPG;
+            for (const QDomElement &c : fromChild(child(ins, QStringLiteral("column_list_reference")), QStringLiteral("objectName"))) {
+                const QString name = text(child(c, QStringLiteral("full_name")));
+                colsOra << name;
+                colsPG << (targetAlias.isEmpty() ? name : replaceFirst(name, targetAlias + QLatin1Char('.'), QString()));
+            }
+            QStringList valsOra, valsPG;
+            for (const QDomElement &v : fromChild(child(ins, QStringLiteral("row_values")), QStringLiteral("expression"))) {
+                const TStringResult t = TranslateValueWithAlias(v);
+                valsOra << t.Ora;
+                valsPG << t.PG;
+            }
+            const QString head = QStringLiteral("WHEN NOT MATCHED THEN INSERT (");
+            insert.Ora = head + colsOra.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + valsOra.join(QStringLiteral(", ")) + QStringLiteral(") ");
+            insert.PG = head + colsPG.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + valsPG.join(QStringLiteral(", ")) + QStringLiteral(") ");
+        } else if (!upd.isNull()) {
+            hasUpdate = true;
+            QStringList ora, pg;
+            for (const QDomElement &s : children(upd, QStringLiteral("assignment_set_clause"))) {
+                const TStringResult t = TranslateExpression(s);
+                ora << t.Ora;
+                pg << DropAliasFromSet(t.PG, targetAlias);
+            }
+            const QString head = QStringLiteral("WHEN MATCHED THEN UPDATE SET ");
+            update.Ora = head + ora.join(QStringLiteral(", "));
+            update.PG = head + pg.join(QStringLiteral(", "));
+        }
+    }
+
+    FOraOutput << QStringLiteral("MERGE INTO ") + target.Ora << QStringLiteral("USING ") + source.Ora
+               << QStringLiteral("ON ( ") + cond.Ora + QStringLiteral(" )") << insert.Ora << update.Ora;
+    if (!FCursoareLoop.contains(loopName.toUpper()))
+        FCursoareLoop << loopName.toUpper();
+
+    auto strip = [](QString s, const QString &what) {
+        int i;
+        while ((i = s.indexOf(what, 0, Qt::CaseInsensitive)) >= 0)
+            s.remove(i, what.size());
+        return s;
+    };
+    const QString insertPG = strip(insert.PG, QStringLiteral("WHEN NOT MATCHED THEN INSERT")) + QLatin1Char(';');
+    FPGOutput << QStringLiteral("FOR ") + loopName + QStringLiteral(" IN ") + source.PG + QStringLiteral(" LOOP");
+    if (hasUpdate) {
+        FPGOutput << QStringLiteral("UPDATE  ") + target.PG << strip(update.PG, QStringLiteral("WHEN MATCHED THEN UPDATE"))
+                  << QStringLiteral("WHERE") << cond.PG + QLatin1Char(';');
+        if (hasInsert)
+            FPGOutput << QStringLiteral("IF NOT FOUND THEN  ") << QStringLiteral("  INSERT INTO ") + AddAsToAlias(target.PG, targetAlias)
+                      << insertPG << QStringLiteral("END IF;  ");
+    } else if (hasInsert) {
+        // Without an update to test, only a source row that matches nothing may be inserted.
+        FPGOutput << QStringLiteral("IF NOT EXISTS (SELECT 1 FROM ") + target.PG + QStringLiteral(" WHERE ") + cond.PG
+                         + QStringLiteral(") THEN  ")
+                  << QStringLiteral("  INSERT INTO ") + AddAsToAlias(target.PG, targetAlias) << insertPG
+                  << QStringLiteral("END IF;  ");
+    }
+    FPGOutput << QStringLiteral("END LOOP;");
+    return {};
+}

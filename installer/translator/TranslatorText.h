@@ -1,0 +1,138 @@
+#pragma once
+// Small readers of the parse tree and text helpers shared by the translator's files.
+#include <QDomElement>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace tr_xml {
+
+// First child element named name (null element when there is none).
+inline QDomElement child(const QDomElement &node, const QString &name)
+{
+    return node.isNull() ? QDomElement() : node.firstChildElement(name);
+}
+
+// A child path such as "a/b": the first a, then its first b.
+inline QDomElement path(const QDomElement &node, const QString &names)
+{
+    QDomElement e = node;
+    for (const QString &n : names.split(QLatin1Char('/')))
+        e = child(e, n);
+    return e;
+}
+
+// The first child named name and every element sibling after it, whatever their names.
+inline QVector<QDomElement> fromChild(const QDomElement &node, const QString &name)
+{
+    QVector<QDomElement> out;
+    for (QDomElement e = child(node, name); !e.isNull(); e = e.nextSiblingElement())
+        out << e;
+    return out;
+}
+
+// Every child named name, in order.
+inline QVector<QDomElement> children(const QDomElement &node, const QString &name)
+{
+    QVector<QDomElement> out;
+    if (node.isNull())
+        return out;
+    for (QDomElement e = node.firstChildElement(name); !e.isNull(); e = e.nextSiblingElement(name))
+        out << e;
+    return out;
+}
+
+// Every child element, in order.
+inline QVector<QDomElement> elements(const QDomElement &node)
+{
+    QVector<QDomElement> out;
+    if (node.isNull())
+        return out;
+    for (QDomElement e = node.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        out << e;
+    return out;
+}
+
+inline QString attr(const QDomElement &node, const QString &name)
+{
+    return node.isNull() ? QString() : node.attribute(name);
+}
+
+inline bool isTrue(const QDomElement &node, const QString &name)
+{
+    return attr(node, name).toUpper() == QLatin1String("TRUE");
+}
+
+inline QString text(const QDomElement &node)
+{
+    return node.isNull() ? QString() : node.text();
+}
+
+inline QString parentName(const QDomElement &node)
+{
+    const QDomNode p = node.parentNode();
+    return p.isElement() ? p.toElement().tagName() : QString();
+}
+
+} // namespace tr_xml
+
+namespace tr_text {
+
+// Removes characters below code 33 from both ends.
+inline QString trim(const QString &s)
+{
+    int b = 0, e = s.size();
+    while (b < e && s.at(b).unicode() < 33)
+        ++b;
+    while (e > b && s.at(e - 1).unicode() < 33)
+        --e;
+    return s.mid(b, e - b);
+}
+
+// Replaces the first occurrence of what (any case) by with.
+inline QString replaceFirst(const QString &s, const QString &what, const QString &with)
+{
+    const int i = s.indexOf(what, 0, Qt::CaseInsensitive);
+    return i < 0 ? s : s.left(i) + with + s.mid(i + what.size());
+}
+
+// Splits at every separator; empty parts between two separators stay, a trailing empty part does not.
+inline QStringList SplitByChar(const QString &s, QChar sep)
+{
+    QStringList out = s.split(sep);
+    if (!out.isEmpty() && out.last().isEmpty())
+        out.removeLast();
+    return out;
+}
+
+// Lines joined by CR LF, without a trailing line break.
+inline QString joinLines(const QStringList &lines)
+{
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+// Oracle numeric types (a scale or precision does not matter).
+inline bool IsNumericType(const QString &oracleType)
+{
+    QString t = oracleType.trimmed().toUpper();
+    const int p = t.indexOf(QLatin1Char('('));
+    if (p >= 0)
+        t = t.left(p).trimmed();
+    static const QStringList numeric = {"NUMBER", "INTEGER", "INT", "PLS_INTEGER", "BINARY_INTEGER", "NUMERIC",
+                                        "DECIMAL", "FLOAT", "SMALLINT", "NATURAL", "POSITIVE", "SIMPLE_INTEGER",
+                                        "BINARY_FLOAT", "BINARY_DOUBLE", "REAL", "DOUBLE PRECISION"};
+    return numeric.contains(t);
+}
+
+inline bool isIntegerLiteral(const QString &s)
+{
+    const QString t = s.trimmed();
+    if (t.isEmpty())
+        return false;
+    for (QChar c : t)
+        if (!c.isDigit())
+            return false;
+    return true;
+}
+
+} // namespace tr_text
