@@ -59,7 +59,11 @@ void SetControlAlign(QWidget *control, int align)
         return;
     if (align < 0 || align > dalCustom)
         align = dalNone;
+    const bool wasPlaced = ControlAlign(control) != dalNone && ControlAlign(control) != dalCustom;
     control->setProperty("Align", QLatin1String(AlignNames[align]));
+    // A control that neither was nor is aligned to a side leaves the others where they are.
+    if (!wasPlaced && (align == dalNone || align == dalCustom))
+        return;
     if (QWidget *parent = control->parentWidget()) {
         if (align != dalNone && align != dalCustom)
             watch(parent);

@@ -258,11 +258,39 @@ TDesignTool::TDesignTool(QWidget *aFrm, TVexlMemTable *aCTbl, TVexlMemTable *aSu
                          bool Loading)
     : isLoadingFromDisk(Loading), SourceFrm(aFrm), CTbl(aCTbl), SursaTbl(aSursaTbl), DestTbl(aDestTbl)
 {
+    if (CTbl != SursaTbl)
+        suspendOrder(CTbl);
+    if (DestTbl != SursaTbl && DestTbl != CTbl)
+        suspendOrder(DestTbl);
 }
 
 TDesignTool::TDesignTool(const TDesignToolArgs &args)
     : TDesignTool(args.SourceForm, args.ControlsTbl, args.SourceTbl, args.DestinationTbl, args.LoadingFromDisk)
 {
+}
+
+TDesignTool::~TDesignTool()
+{
+    for (const KeptOrder &k : m_keptOrders) {
+        if (!k.table->Active())
+            continue;
+        try {
+            if (!k.indexName.isEmpty())
+                k.table->SetIndexName(k.indexName);
+            else
+                k.table->SetIndexFieldNames(k.indexFields);
+        } catch (...) {
+            // an index the table lost meanwhile leaves it in its storage order
+        }
+    }
+}
+
+void TDesignTool::suspendOrder(TVexlMemTable *table)
+{
+    if (!table || !table->Active() || (table->IndexName().isEmpty() && table->IndexFieldNames().isEmpty()))
+        return;
+    m_keptOrders.append({table, table->IndexName(), table->IndexFieldNames()});
+    table->SetIndexFieldNames(QString());
 }
 
 TVexlDBEditForm *TDesignTool::editForm() const { return qobject_cast<TVexlDBEditForm *>(SourceFrm.data()); }
@@ -727,7 +755,8 @@ void TDesignTool::RePositionAlignedControl(QWidget *X, int kind, bool isCustom)
     X->hide();
     X->move(XLeft, XTop);
     X->show();
-    RealignChildren(X->parentWidget(), X);
+    if (ControlAlign(X) != dalNone && ControlAlign(X) != dalCustom)
+        RealignChildren(X->parentWidget(), X);
 }
 
 void TDesignTool::CollectForm()

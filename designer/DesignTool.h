@@ -27,6 +27,9 @@ class TDesignTool : public IVexlDesignTool {
 public:
     TDesignTool(QWidget *aFrm, TVexlMemTable *aCTbl, TVexlMemTable *aSursaTbl, TVexlMemTable *aDestTbl, bool Loading);
     explicit TDesignTool(const TDesignToolArgs &args);
+    ~TDesignTool() override;
+    TDesignTool(const TDesignTool &) = delete;
+    TDesignTool &operator=(const TDesignTool &) = delete;
 
     // ---- IVexlDesignTool (the form base's passes)
     QWidget *NewControl(int kind, QWidget *parent) override;
@@ -137,6 +140,14 @@ public:
     std::function<void(QWidget *control)> DesignFormSetObjSelected;
 
 private:
+    // The tables the tool appends to keep no order while it works (each new row would sort them
+    // again); their order comes back when the tool goes.
+    struct KeptOrder {
+        TVexlMemTable *table = nullptr;
+        QString indexName, indexFields;
+    };
+    void suspendOrder(TVexlMemTable *table);
+    QList<KeptOrder> m_keptOrders;
     TVexlDBEditForm *editForm() const;
     void convertField(QWidget *X, int kind, int j);
     void dataSourceStep(QWidget *X, int kind, int j);

@@ -60,29 +60,42 @@ void takeParentColor(QWidget *c)
 }
 } // namespace
 
+namespace {
+// The inner parts of a designable control that holds no other controls (a combo's list, a memo's
+// scroll bars) are not components of the form: the walk for names does not go into them.
+bool holdsNoControls(const QObject *o)
+{
+    const int kind = WidgetTag(o);
+    return (kind >= dkActiveLabel && kind <= dkDBActiveMemo) || kind == dkDBGrid;
+}
+
+void walkNames(const QObject *parent, const QString &prefix, bool &taken, qint64 &largest)
+{
+    for (const QObject *o : parent->children()) {
+        const QString name = o->objectName();
+        if (name.startsWith(prefix, Qt::CaseInsensitive)) {
+            if (name.size() == prefix.size()) {
+                taken = true;
+            } else {
+                bool ok = false;
+                const int n = QStringView(name).mid(prefix.size(), 255).toInt(&ok);
+                if (ok && n > largest)
+                    largest = n;
+            }
+        }
+        if (!o->children().isEmpty() && !holdsNoControls(o))
+            walkNames(o, prefix, taken, largest);
+    }
+}
+} // namespace
+
 QString MakeUniqueComponentName(const QObject *form, const QString &prefix)
 {
-    const QString pref = prefix.toUpper();
-    const QList<QObject *> owned = form->findChildren<QObject *>();
+    // One walk: whether the bare prefix is taken, and the largest number after it.
     bool taken = false;
-    for (const QObject *o : owned)
-        if (o->objectName().toUpper() == pref) {
-            taken = true;
-            break;
-        }
-    if (!taken)
-        return prefix;
     qint64 largest = 0;
-    for (const QObject *o : owned) {
-        const QString name = o->objectName().toUpper();
-        if (!name.startsWith(pref))
-            continue;
-        bool ok = false;
-        const int n = name.mid(pref.size(), 255).toInt(&ok);
-        if (ok && n > largest)
-            largest = n;
-    }
-    return prefix + QString::number(largest + 1);
+    walkNames(form, prefix, taken, largest);
+    return taken ? prefix + QString::number(largest + 1) : prefix;
 }
 
 QString TDesignTool::UniqueName(const QString &Pref) const
