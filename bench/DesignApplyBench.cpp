@@ -135,6 +135,16 @@ void fillDesign(TVexlMemTable &t)
             a.name, a.parent, DesignAllFieldsMask, a.left, a.top, 100, a.caption), ++n;
 }
 
+void setCaption(QWidget *w, const QString &caption)
+{
+    if (auto *b = qobject_cast<TVexlPushButtonBase *>(w))
+        b->SetCaption(caption);
+    else if (auto *l = qobject_cast<TVexlActiveLabel *>(w))
+        l->SetCaption(caption);
+    else if (auto *k = qobject_cast<TVexlCustomCheckBox *>(w))
+        k->setText(caption);
+}
+
 // The same work in plain code: every change set directly, every added control made and set up.
 void plainCode(TVexlDBEditForm &form)
 {
@@ -142,12 +152,7 @@ void plainCode(TVexlDBEditForm &form)
         auto *w = form.findChild<QWidget *>(c.name);
         w->move(c.left, w->y());
         w->resize(c.width, w->height());
-        if (auto *b = qobject_cast<TVexlPushButtonBase *>(w))
-            b->SetCaption(c.caption);
-        else if (auto *l = qobject_cast<TVexlActiveLabel *>(w))
-            l->SetCaption(c.caption);
-        else if (auto *k = qobject_cast<TVexlCustomCheckBox *>(w))
-            k->setText(c.caption);
+        setCaption(w, c.caption);
     }
     for (const Added &a : added()) {
         auto *parent = form.findChild<QWidget *>(a.parent);
@@ -164,12 +169,7 @@ void plainCode(TVexlDBEditForm &form)
             pal.setColor(QPalette::Base, QColor(0xF0, 0xF0, 0xF0));
             w->setPalette(pal);
         }
-        if (auto *b = qobject_cast<TVexlPushButtonBase *>(w))
-            b->SetCaption(a.caption);
-        else if (auto *l = qobject_cast<TVexlActiveLabel *>(w))
-            l->SetCaption(a.caption);
-        else if (auto *k = qobject_cast<TVexlCustomCheckBox *>(w))
-            k->setText(a.caption);
+        setCaption(w, a.caption);
         w->setVisible(true);
     }
 }

@@ -153,57 +153,72 @@ void TDesignTool::SetUsedGridFields(TVexlDataSource *X)
     }
 }
 
+TDesignFieldGroup DesignFieldGroupOf(TFieldType type)
+{
+    switch (type) {
+    case TFieldType::SmallInt:
+    case TFieldType::Integer:
+        return TDesignFieldGroup::Integer;
+    case TFieldType::Float:
+    case TFieldType::Decimal:
+        return TDesignFieldGroup::Number;
+    case TFieldType::Date:
+    case TFieldType::Time:
+    case TFieldType::DateTime:
+        return TDesignFieldGroup::Date;
+    default:
+        return TDesignFieldGroup::Other;
+    }
+}
+
+void SetDesignFieldFormat(TVexlField *field, int decimals)
+{
+    switch (DesignFieldGroupOf(field->DataType())) {
+    case TDesignFieldGroup::Integer:
+        field->DisplayFormat = QStringLiteral("###0");
+        break;
+    case TDesignFieldGroup::Number:
+        field->DisplayFormat = QStringLiteral("#,##0");
+        if (decimals > 0)
+            field->DisplayFormat += QLatin1Char('.') + QString(decimals, QLatin1Char('#'));
+        break;
+    case TDesignFieldGroup::Date:
+        field->EditMask = QStringLiteral("99.99.9999");
+        break;
+    case TDesignFieldGroup::Other:
+        break;
+    }
+}
+
+namespace {
+TVexlField *boundField(TVexlDataSource *DS, const QString &Fld)
+{
+    return DS && DS->DataSet() && !Fld.isEmpty() ? DS->DataSet()->FindField(Fld) : nullptr;
+}
+} // namespace
+
 void TDesignTool::SetDisplayFormat(TVexlDataSource *DS, const QString &Fld, int decimals)
 {
-    TVexlField *field = DS && DS->DataSet() && !Fld.isEmpty() ? DS->DataSet()->FindField(Fld) : nullptr;
-    if (!field)
-        return;
-    try {
-        switch (field->DataType()) {
-        case TFieldType::SmallInt:
-        case TFieldType::Integer:
-            field->DisplayFormat = QStringLiteral("###0");
-            break;
-        case TFieldType::Float:
-        case TFieldType::Decimal:
-            field->DisplayFormat = QStringLiteral("#,##0");
-            if (decimals > 0)
-                field->DisplayFormat += QLatin1Char('.') + QString(decimals, QLatin1Char('#'));
-            break;
-        case TFieldType::Date:
-        case TFieldType::Time:
-        case TFieldType::DateTime:
-            field->EditMask = QStringLiteral("99.99.9999");
-            break;
-        default:
-            break;
+    if (TVexlField *field = boundField(DS, Fld)) {
+        try {
+            SetDesignFieldFormat(field, decimals);
+        } catch (...) {
+            // a format the field refuses leaves it as it was
         }
-    } catch (...) {
-        // a format the field refuses leaves it as it was
     }
 }
 
 void TDesignTool::ClearEditMask(TVexlDataSource *DS, const QString &Fld)
 {
-    TVexlField *field = DS && DS->DataSet() && !Fld.isEmpty() ? DS->DataSet()->FindField(Fld) : nullptr;
+    TVexlField *field = boundField(DS, Fld);
     if (!field)
         return;
     try {
-        switch (field->DataType()) {
-        case TFieldType::SmallInt:
-        case TFieldType::Integer:
-        case TFieldType::Float:
-        case TFieldType::Decimal:
+        const TDesignFieldGroup group = DesignFieldGroupOf(field->DataType());
+        if (group == TDesignFieldGroup::Integer || group == TDesignFieldGroup::Number)
             field->DisplayFormat.clear();
-            break;
-        case TFieldType::Date:
-        case TFieldType::Time:
-        case TFieldType::DateTime:
+        else if (group == TDesignFieldGroup::Date)
             field->EditMask.clear();
-            break;
-        default:
-            break;
-        }
     } catch (...) {
     }
 }

@@ -4,6 +4,7 @@
 // controls a user adds, and resolves the data bindings of designed controls by the form's data
 // sources and the host's field dictionary.
 #include "DesignCnst.h"
+#include "DataSet.h"
 #include "DesignToolHooks.h"
 #include "VexlColors.h"
 
@@ -16,6 +17,7 @@
 class QMouseEvent;
 class QWidget;
 class TVexlDataSource;
+class TVexlField;
 class TVexlDBDataSource;
 class TVexlDBDataConnection;
 class TVexlDBEditForm;
@@ -185,6 +187,12 @@ QString MapLookupDisplayFields(const QString &lookupField, const QString &displa
 constexpr int DocTemplateTagBase = 100;
 extern const char *const DocTemplateCodes;
 QString DocKindViewName(int tag);
+
+// The field types the design rules tell apart, and the format they give a field: integers "###0",
+// other numbers "#,##0" with one "#" per decimal, dates and times the edit mask "99.99.9999".
+enum class TDesignFieldGroup { Integer, Number, Date, Other };
+TDesignFieldGroup DesignFieldGroupOf(TFieldType type);
+void SetDesignFieldFormat(TVexlField *field, int decimals);
 
 // A name that no component of form has: prefix, else prefix + (largest number after it + 1).
 QString MakeUniqueComponentName(const QObject *form, const QString &prefix);

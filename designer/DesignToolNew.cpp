@@ -556,30 +556,22 @@ void TDesignTool::CreateGridColums(QWidget *gridWidget)
         col->SetWidth(50);
         col->InvisibleWidth = 50;
         col->OldVisible = true;
-        switch (field->DataType()) {
-        case TFieldType::SmallInt:
-        case TFieldType::Integer:
+        // Numbers right, dates centred; numbers show up to three decimals.
+        switch (DesignFieldGroupOf(field->DataType())) {
+        case TDesignFieldGroup::Integer:
+        case TDesignFieldGroup::Number:
             col->Alignment = Qt::AlignRight;
             col->DataType = 1;
-            field->DisplayFormat = QStringLiteral("###0");
             break;
-        case TFieldType::Float:
-        case TFieldType::Decimal:
-            col->Alignment = Qt::AlignRight;
-            col->DataType = 1;
-            field->DisplayFormat = QStringLiteral("#,##0.###");
-            break;
-        case TFieldType::Date:
-        case TFieldType::Time:
-        case TFieldType::DateTime:
+        case TDesignFieldGroup::Date:
             col->Alignment = Qt::AlignHCenter;
             col->DataType = 2;
-            field->EditMask = QStringLiteral("99.99.9999");
             break;
-        default:
+        case TDesignFieldGroup::Other:
             col->Alignment = Qt::AlignLeft;
             break;
         }
+        SetDesignFieldFormat(field, 3);
         CallColumnCreatedHandler(source, col);
     }
 
