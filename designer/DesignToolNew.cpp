@@ -18,6 +18,11 @@
 #include "VexlPanels.h"
 #include "VexlTabCtrl32.h"
 
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 
 namespace {
@@ -61,12 +66,14 @@ void takeParentColor(QWidget *c)
 } // namespace
 
 namespace {
-// The inner parts of a designable control that holds no other controls (a combo's list, a memo's
-// scroll bars) are not components of the form: the walk for names does not go into them.
+// The inner parts of a control that holds no other controls (a combo's list, a memo's scroll bars)
+// and the children of non-visual components are not components of the form: the walk for names
+// does not go into them.
 bool holdsNoControls(const QObject *o)
 {
-    const int kind = WidgetTag(o);
-    return (kind >= dkActiveLabel && kind <= dkDBActiveMemo) || kind == dkDBGrid;
+    return !o->isWidgetType() || qobject_cast<const QComboBox *>(o) || qobject_cast<const QAbstractScrollArea *>(o) ||
+           qobject_cast<const QLineEdit *>(o) || qobject_cast<const QAbstractButton *>(o) ||
+           qobject_cast<const QLabel *>(o);
 }
 
 void walkNames(const QObject *parent, const QString &prefix, bool &taken, qint64 &largest)
