@@ -168,6 +168,9 @@ bool isBoldOf(const QWidget *X)
 
 void setBoldOf(QWidget *X, bool v)
 {
+    // A font set again costs a relayout of the control and its parts; an equal value changes nothing.
+    if (isBoldOf(X) == v)
+        return;
     if (auto *p = qobject_cast<TVexlPaintedPanel *>(X))
         p->IsBold = v;
     else
@@ -199,7 +202,7 @@ TColor DesignControlColor(const QWidget *control)
 
 void SetDesignControlColor(QWidget *control, TColor color)
 {
-    if (!control)
+    if (!control || (control->property("Color").isValid() && DesignControlColor(control) == color))
         return;
     if (auto *g = qobject_cast<TVexlDBCustomGrid *>(control)) {
         g->Color = color;
