@@ -17,6 +17,8 @@
 #include "VexlException.h"
 #include "VexlTabCtrl32.h"
 
+#include <QTest>
+
 namespace {
 
 TEST(DesignToolTables, KindsFieldsNamesAndPrefixes)
@@ -213,6 +215,18 @@ TEST_F(DesignToolTest, ApplyingEdgeCases)
     }
     EXPECT_GT(longItems.size(), 100);
 
+    // A picture index that is no number ends the handler with an error and leaves no half row;
+    // a kind outside the table is the caller's error.
+    auto *action = make(dkDBGlassButton, true);
+    const int before = dest.RecordCount();
+    AppendRow(src, 1, dkDBGlassButton, "0.00.05", "Ctl", "PMaster", DesignAllFieldsMask, {{dfValues, "abc"}});
+    src.Last();
+    EXPECT_THROW(applier()->InitKind(dkDBGlassButton, action), EConvertError);
+    EXPECT_EQ(dest.RecordCount(), before);
+    EXPECT_EQ(dest.State(), TDataSetState::dsBrowse);
+    EXPECT_THROW(applier()->InitKind(27, action), ERangeError);
+    delete action;
+
     // A kind-26 row changes nothing and writes no originals.
     TVexlNetscapeToolbar bar(panel);
     bar.setGeometry(1, 2, 30, 40);
@@ -350,6 +364,26 @@ TEST_F(DesignToolTest, AddedControlsAreMarkedAndLandOnTheRightParent)
     EXPECT_EQ(added.size(), 6); // the tab control and five edits; a tab sheet is not announced
     EXPECT_EQ(WidgetTag(page), dkTabSheet);
     EXPECT_TRUE(page->objectName().startsWith(QStringLiteral("VXL_TabSheet")));
+}
+
+TEST_F(DesignToolTest, AddedControlsReachTheDesignSurfaceThroughTheToolsHooks)
+{
+    TDesignTool m = maker();
+    QStringList events;
+    m.DesignFormOnMouseDown = [&events](QWidget *c, QMouseEvent *) { events << QStringLiteral("down ") + c->objectName(); };
+    m.DesignFormSetObjSelected = [&events](QWidget *c) { events << QStringLiteral("selected ") + c->objectName(); };
+    form->show();
+    QWidget *edit = m.NewTVexlActiveEdit(panel);
+    auto *group = static_cast<TVexlRadioGroup *>(m.NewTVexlRadioGroup(panel));
+    QTest::mousePress(edit, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(edit, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(group->OnClick);
+    group->OnClick();
+    EXPECT_EQ(events, QStringList({"down VXL_Edit", "selected VXL_RadioGroup"}));
+    // The form base leaves the hooks unassigned: a re-created control has none.
+    QWidget *plain = maker().NewTVexlActiveEdit(panel);
+    QTest::mousePress(plain, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(events.size(), 2);
 }
 
 TEST_F(DesignToolTest, NewTabSheetGoesAfterTheVisibleTabsAndBecomesActive)
