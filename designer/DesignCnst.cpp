@@ -4,6 +4,8 @@
 #include "VexlException.h"
 #include "VexlTabCtrl32.h"
 
+#include <QFrame>
+#include <QRubberBand>
 #include <QWidget>
 #include <initializer_list>
 
@@ -120,6 +122,12 @@ QString DesignNamePrefix(int kind)
     return QLatin1String(prefixes[kind]);
 }
 
+bool IsDesignerMark(const QObject *c)
+{
+    // Grips, markers and rubber bands are frames or bands; asking only those keeps the walks quick.
+    return (qobject_cast<const QFrame *>(c) || qobject_cast<const QRubberBand *>(c)) && IsSelectionGrip(c);
+}
+
 QString DesignTreePath(const QWidget *control, const QWidget *form)
 {
     if (!control || control == form)
@@ -136,7 +144,7 @@ QString DesignTreePath(const QWidget *control, const QWidget *form)
         if (c == control)
             break;
         // Grips and markers of the designer come and go; they are no controls of the form.
-        if (c->isWidgetType() && !IsSelectionGrip(c))
+        if (c->isWidgetType() && !IsDesignerMark(c))
             ++position;
     }
     return DesignTreePath(parent, form) + QLatin1Char('.') + twoDigits(position);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 
+class QObject;
 class QWidget;
 
 constexpr int DesignKindCount = 27;
@@ -38,6 +39,9 @@ QString DesignNamePrefix(int kind);
 
 // Bit (j - 5) of the NULL mask stands for property field j.
 inline int DesignNullBit(int field) { return 1 << (field - 5); }
+
+// A grip, marker or rubber band of the designer: none of the form's controls.
+bool IsDesignerMark(const QObject *c);
 
 // The Tree path of a control inside form: "0" for the form, else the parent's path, "." and the
 // position among the parent's child controls in at least two digits; a tab sheet by its page index.

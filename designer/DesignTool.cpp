@@ -768,20 +768,27 @@ void TDesignTool::CollectForm()
         return;
     ParentTree = QStringLiteral("0");
     InitTVexlForm(SourceFrm);
-    collectBelow(SourceFrm);
+    collectBelow(SourceFrm, ParentTree);
 }
 
-void TDesignTool::collectBelow(QWidget *parent)
+// The paths as DesignTreePath gives them, counted on the way down.
+void TDesignTool::collectBelow(QWidget *parent, const QString &parentPath)
 {
+    const auto twoDigits = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    int position = 0;
     for (QObject *c : parent->children()) {
-        if (!c->isWidgetType())
+        if (!c->isWidgetType() || IsDesignerMark(c))
             continue;
         auto *w = static_cast<QWidget *>(c);
+        QString path = parentPath + QLatin1Char('.') + twoDigits(position++);
+        if (auto *sheet = qobject_cast<TVexlTabSheet *>(w); sheet && sheet->PageControl() == parent)
+            path = parentPath + QLatin1Char('.') + twoDigits(sheet->PageIndex());
         const int kind = WidgetTag(w);
         if (kind >= 1 && kind < dkNetscapeToolbar) {
-            ParentTree = DesignTreePath(w, SourceFrm);
+            ParentTree = path;
             InitKind(kind, w);
         }
-        collectBelow(w);
+        if (!DesignHoldsNoControls(w))
+            collectBelow(w, path);
     }
 }

@@ -156,7 +156,7 @@ private:
     void lookupSourceStep(QWidget *X, int j);
     void extraSteps(QWidget *X, int kind);
     void afterPost(QWidget *X, int kind);
-    void collectBelow(QWidget *parent);
+    void collectBelow(QWidget *parent, const QString &parentPath);
     // Shared set-up of an added control: parent, place, the "New" mark, the kind, the hooks.
     void setUp(QWidget *c, QWidget *D, int kind, int height, int width, bool mouseHook = true);
     QWidget *finish(QWidget *c);
@@ -193,6 +193,11 @@ QString DocKindViewName(int tag);
 enum class TDesignFieldGroup { Integer, Number, Date, Other };
 TDesignFieldGroup DesignFieldGroupOf(TFieldType type);
 void SetDesignFieldFormat(TVexlField *field, int decimals);
+
+// The inner parts of a control that holds no other controls (a combo's list, a memo's scroll bars)
+// and the children of non-visual components are no components of the form: walks over the form's
+// controls do not go into them.
+bool DesignHoldsNoControls(const QObject *o);
 
 // A name that no component of form has: prefix, else prefix + (largest number after it + 1).
 QString MakeUniqueComponentName(const QObject *form, const QString &prefix);

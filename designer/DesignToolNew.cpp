@@ -65,17 +65,14 @@ void takeParentColor(QWidget *c)
 }
 } // namespace
 
-namespace {
-// The inner parts of a control that holds no other controls (a combo's list, a memo's scroll bars)
-// and the children of non-visual components are not components of the form: the walk for names
-// does not go into them.
-bool holdsNoControls(const QObject *o)
+bool DesignHoldsNoControls(const QObject *o)
 {
     return !o->isWidgetType() || qobject_cast<const QComboBox *>(o) || qobject_cast<const QAbstractScrollArea *>(o) ||
            qobject_cast<const QLineEdit *>(o) || qobject_cast<const QAbstractButton *>(o) ||
            qobject_cast<const QLabel *>(o);
 }
 
+namespace {
 void walkNames(const QObject *parent, const QString &prefix, bool &taken, qint64 &largest)
 {
     for (const QObject *o : parent->children()) {
@@ -90,7 +87,7 @@ void walkNames(const QObject *parent, const QString &prefix, bool &taken, qint64
                     largest = n;
             }
         }
-        if (!o->children().isEmpty() && !holdsNoControls(o))
+        if (!o->children().isEmpty() && !DesignHoldsNoControls(o))
             walkNames(o, prefix, taken, largest);
     }
 }
