@@ -151,6 +151,8 @@ TVexlDBDataSource::TVexlDBDataSource(QObject *owner) : TVexlDataSource(owner), m
 
 TVexlDBDataSource::~TVexlDBDataSource()
 {
+    // The base unbinds the data set after this part's handlers are gone: its signals must not reach them.
+    disconnect(this, nullptr, this, nullptr);
     m_link.SetDataSource(nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include "InstallerMain.h"
 
 #include "DBParams.h"
+#include "DesignerInstall.h"
 #include "FrmLoginInstall.h"
 #include "FrmMainInstall.h"
 #include "GridInstall.h"
@@ -79,6 +80,8 @@ void InstallerStartUp()
     InstallTouchMenu();
     InstallFindText();
     InstallGrid();
+    // Stored form designs are applied through the designer's design tool when a form opens.
+    InstallDesigner();
     // Translators' editors on right clicks in translation edit mode; the version window as the text
     // window of document checks; form-filling templates and test-script lines of the data-entry forms.
     InstallTranslationEditors();

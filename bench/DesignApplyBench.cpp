@@ -1,0 +1,249 @@
+// A stored design applied through the form base against the same work done in plain code, and a
+// form's controls collected into design rows and written against writing the same rows directly.
+// The form: 250 declared controls on 10 panels; the design: 500 rows, 250 changes of declared
+// controls and 250 added controls of mixed kinds. Prints both times and ratios; exits 1 when a ratio
+// misses its goal (2).
+#include "DesignCnst.h"
+#include "DesignTool.h"
+#include "DesignerInstall.h"
+#include "Globals.h"
+#include "TableFile.h"
+#include "VexlActiveControls.h"
+#include "VexlActiveLabel.h"
+#include "VexlButtons.h"
+#include "VexlEditForm.h"
+#include "VexlPanels.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPalette>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int Panels = 10;
+constexpr int PerPanel = 25;
+constexpr int Repeats = 5;
+constexpr double Goal = 2.0;
+
+// The declared controls cycle through four kinds; the added ones through six.
+const int DeclaredKinds[] = {dkActiveEdit, dkActiveLabel, dkButton, dkActiveCheckBox};
+const int AddedKinds[] = {dkActiveEdit, dkActiveLabel, dkButton, dkActiveCheckBox, dkActiveMemo, dkActiveCombo};
+
+QWidget *declare(int kind, QWidget *parent)
+{
+    QWidget *w = nullptr;
+    switch (kind) {
+    case dkActiveEdit: w = new TVexlActiveEdit(parent); break;
+    case dkActiveLabel: w = new TVexlActiveLabel(parent); break;
+    case dkButton: w = new TVexlButton(parent); break;
+    case dkActiveCheckBox: w = new TVexlActiveCheckBox(parent); break;
+    case dkActiveMemo: w = new TVexlActiveMemo(parent); break;
+    default: w = new TVexlActiveCombo(parent); break;
+    }
+    w->setProperty("Tag", kind);
+    return w;
+}
+
+std::unique_ptr<TVexlDBEditForm> makeForm()
+{
+    auto form = std::make_unique<TVexlDBEditForm>();
+    form->setObjectName(QStringLiteral("FrmBench"));
+    form->resize(1200, 900);
+    for (int p = 0; p < Panels; ++p) {
+        auto *panel = new TVexlPaintedPanel(form.get());
+        panel->setObjectName(QStringLiteral("Panou%1").arg(p));
+        panel->setProperty("Tag", dkPaintedPanel);
+        panel->setGeometry((p % 5) * 230, (p / 5) * 440, 220, 430);
+        for (int i = 0; i < PerPanel; ++i) {
+            QWidget *w = declare(DeclaredKinds[i % 4], panel);
+            w->setObjectName(QStringLiteral("Ctl%1_%2").arg(p).arg(i));
+            w->setGeometry(5, 5 + i * 16, 100, 15);
+        }
+    }
+    form->GetButtons(); // the controls and parents tables, as the first show fills them
+    return form;
+}
+
+struct Change {
+    QString name, parent;
+    int kind, left, top, width;
+    QString caption;
+};
+struct Added {
+    QString name, parent;
+    int kind, left, top;
+    QString caption;
+};
+
+std::vector<Change> changes()
+{
+    std::vector<Change> v;
+    for (int p = 0; p < Panels; ++p)
+        for (int i = 0; i < PerPanel; ++i)
+            v.push_back({QStringLiteral("Ctl%1_%2").arg(p).arg(i), QStringLiteral("Panou%1").arg(p),
+                         DeclaredKinds[i % 4], 110, 5 + i * 16, 90, QStringLiteral("Eticheta %1").arg(i)});
+    return v;
+}
+
+std::vector<Added> added()
+{
+    std::vector<Added> v;
+    for (int p = 0; p < Panels; ++p)
+        for (int i = 0; i < PerPanel; ++i) {
+            const int kind = AddedKinds[i % 6];
+            v.push_back({DesignNamePrefix(kind) + QStringLiteral("_%1_%2").arg(p).arg(i), QStringLiteral("Panou%1").arg(p),
+                         kind, 5, 5 + i * 16, QStringLiteral("Nou %1").arg(i)});
+        }
+    return v;
+}
+
+void fillDesign(TVexlMemTable &t)
+{
+    TVexlDBEditForm::MakeTblDesign(t);
+    const auto row = [&t](int custom, int kind, const QString &tree, const QString &name, const QString &parent,
+                          int mask, int left, int top, int width, const QString &caption) {
+        t.Append();
+        t.Fields(dfCustom)->SetValue(custom);
+        t.Fields(dfTip)->SetValue(kind);
+        t.Fields(dfTree)->SetValue(tree);
+        t.Fields(dfName)->SetValue(name);
+        t.Fields(dfNULL)->SetValue(mask);
+        t.Fields(dfParentName)->SetValue(parent);
+        t.Fields(dfCaption)->SetValue(caption);
+        t.Fields(dfVisible)->SetValue(true);
+        t.Fields(dfLeft)->SetValue(left);
+        t.Fields(dfTop)->SetValue(top);
+        t.Fields(dfWidth)->SetValue(width);
+        t.Fields(dfHeight)->SetValue(15);
+        t.Fields(dfColor)->SetValue(0xF0F0F0);
+        t.Post();
+    };
+    const int changeMask = DesignNullBit(dfLeft) | DesignNullBit(dfWidth) | DesignNullBit(dfCaption);
+    int n = 0;
+    for (const Change &c : changes())
+        row(0, c.kind, QStringLiteral("0.%1.%2").arg(n / PerPanel, 2, 10, QLatin1Char('0')).arg(n % PerPanel, 2, 10, QLatin1Char('0')),
+            c.name, c.parent, changeMask, c.left, c.top, c.width, c.caption), ++n;
+    n = 0;
+    for (const Added &a : added())
+        row(1, a.kind, QStringLiteral("0.%1.%2").arg(n / PerPanel, 2, 10, QLatin1Char('0')).arg(PerPanel + n % PerPanel),
+            a.name, a.parent, DesignAllFieldsMask, a.left, a.top, 100, a.caption), ++n;
+}
+
+void setCaption(QWidget *w, const QString &caption)
+{
+    if (auto *b = qobject_cast<TVexlPushButtonBase *>(w))
+        b->SetCaption(caption);
+    else if (auto *l = qobject_cast<TVexlActiveLabel *>(w))
+        l->SetCaption(caption);
+    else if (auto *k = qobject_cast<TVexlCustomCheckBox *>(w))
+        k->setText(caption);
+}
+
+// The same work in plain code: every change set directly, every added control made and set up.
+void plainCode(TVexlDBEditForm &form)
+{
+    for (const Change &c : changes()) {
+        auto *w = form.findChild<QWidget *>(c.name);
+        w->move(c.left, w->y());
+        w->resize(c.width, w->height());
+        setCaption(w, c.caption);
+    }
+    for (const Added &a : added()) {
+        auto *parent = form.findChild<QWidget *>(a.parent);
+        QWidget *w = declare(a.kind, parent);
+        w->setObjectName(a.name);
+        w->setProperty("HelpKeyword", QStringLiteral("New"));
+        w->setProperty("Tag", a.kind);
+        w->setProperty("Align", QStringLiteral("alNone"));
+        w->setProperty("ParentColor", false);
+        w->setGeometry(a.left, a.top, 100, 15);
+        w->setProperty("Color", 0xF0F0F0);
+        if (w->metaObject()->indexOfProperty("Color") < 0) {
+            QPalette pal = w->palette();
+            pal.setColor(QPalette::Base, QColor(0xF0, 0xF0, 0xF0));
+            w->setPalette(pal);
+        }
+        setCaption(w, a.caption);
+        w->setVisible(true);
+    }
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Milliseconds of work() on a fresh form, the median of the repeats; prepare() runs outside the clock.
+double timeOnFreshForms(const std::function<void(TVexlDBEditForm &)> &prepare,
+                        const std::function<void(TVexlDBEditForm &)> &work)
+{
+    std::vector<double> times;
+    for (int r = 0; r < Repeats; ++r) {
+        std::unique_ptr<TVexlDBEditForm> form = makeForm();
+        prepare(*form);
+        QElapsedTimer t;
+        t.start();
+        work(*form);
+        times.push_back(t.nsecsElapsed() / 1e6);
+    }
+    return median(times);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    GuiApplication = false;
+    InstallDesigner();
+    QTemporaryDir dir;
+    const auto withDesign = [](TVexlDBEditForm &f) {
+        fillDesign(*f.DesignTbl);
+        TVexlDBEditForm::MakeTblDesign(*f.OrigDesignTbl);
+    };
+    const double apply = timeOnFreshForms(withDesign, [](TVexlDBEditForm &f) { f.ExecDesign(); });
+    const double plain = timeOnFreshForms([](TVexlDBEditForm &) {}, plainCode);
+
+    // Collecting: the form after the design (500 designable controls and the panels), into rows and a file.
+    std::vector<double> collectTimes, writeTimes;
+    int collected = 0;
+    for (int r = 0; r < Repeats; ++r) {
+        std::unique_ptr<TVexlDBEditForm> form = makeForm();
+        withDesign(*form);
+        form->ExecDesign();
+        TVexlMemTable rows;
+        QElapsedTimer t;
+        t.start();
+        TVexlDBEditForm::MakeTblDesign(rows);
+        TDesignTool tool(form.get(), nullptr, nullptr, &rows, false);
+        tool.CollectForm();
+        const bool saved = rows.SaveToFile(dir.filePath(QStringLiteral("collect.fds")));
+        collectTimes.push_back(t.nsecsElapsed() / 1e6);
+        collected = rows.RecordCount();
+        const TableFileData data = rows.ToTableData();
+        t.restart();
+        const bool written = WriteTableFile(dir.filePath(QStringLiteral("direct.fds")), data);
+        writeTimes.push_back(t.nsecsElapsed() / 1e6);
+        if (!saved || !written) {
+            std::fprintf(stderr, "the design file could not be written\n");
+            return 2;
+        }
+    }
+    const double collect = median(collectTimes), write = median(writeTimes);
+
+    const double applyRatio = apply / plain, collectRatio = collect / write;
+    std::printf("apply 500 design rows through ExecDesign: %.2f ms; plain code: %.2f ms; ratio %.2f (goal <= %.1f)\n",
+                apply, plain, applyRatio, Goal);
+    std::printf("collect %d controls and write the file: %.2f ms; WriteTableFile of the same rows: %.2f ms; ratio %.2f "
+                "(goal <= %.1f)\n",
+                collected, collect, write, collectRatio, Goal);
+    return applyRatio <= Goal && collectRatio <= Goal ? 0 : 1;
+}

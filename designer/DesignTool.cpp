@@ -1,0 +1,794 @@
+// Applying design rows to controls and collecting them back (one handler per kind, both ways).
+#include "DesignTool.h"
+
+#include "DesignAlign.h"
+#include "DesignMarks.h"
+#include "VexlActiveControls.h"
+#include "VexlActiveLabel.h"
+#include "VexlButtons.h"
+#include "VexlDBButtons.h"
+#include "VexlDBControls.h"
+#include "VexlDBDataView.h"
+#include "VexlDBModule.h"
+#include "VexlDBDataConnection.h"
+#include "VexlDBGrid.h"
+#include "VexlDBLookup.h"
+#include "VexlEditForm.h"
+#include "VexlException.h"
+#include "VexlPanels.h"
+#include "VexlTabCtrl32.h"
+
+#include <QComboBox>
+#include <QPalette>
+
+namespace {
+constexpr unsigned bit(int field) { return 1u << field; }
+constexpr unsigned PLACE = bit(dfAlign) | bit(dfLeft) | bit(dfTop) | bit(dfWidth) | bit(dfHeight);
+constexpr unsigned SIZE = bit(dfLeft) | bit(dfTop) | bit(dfWidth) | bit(dfHeight);
+constexpr unsigned LOOK = bit(dfColor) | bit(dfParentColor) | bit(dfVisible);
+constexpr unsigned EDIT = LOOK | PLACE | bit(dfTranslateValue);
+constexpr unsigned TOUCH = bit(dfCaption) | bit(dfCaptionVisible) | bit(dfCentered) | bit(dfKind) | bit(dfTipBulina) |
+                           bit(dfVisible) | PLACE | bit(dfTranslateValue);
+constexpr unsigned PLAIN = bit(dfCaption) | bit(dfCaptionVisible) | bit(dfColor) | bit(dfVisible) | PLACE |
+                           bit(dfTranslateValue);
+constexpr unsigned BOUND = bit(dfDataSource) | bit(dfDataField);
+constexpr unsigned CHECK = bit(dfCaption) | LOOK | SIZE | bit(dfTranslateValue);
+
+// What each kind's handler converts: for every row, and only for a user-added control.
+struct Coverage {
+    unsigned all;
+    unsigned customOnly;
+};
+constexpr Coverage Covered[DesignKindCount] = {
+    {0, 0},
+    {bit(dfCaption) | LOOK | PLACE, 0},
+    {bit(dfCaption) | LOOK | PLACE | bit(dfTranslateValue), 0},
+    {bit(dfCaption) | bit(dfVisible) | PLACE,
+     BOUND | bit(dfLookupSource) | bit(dfLookupField) | bit(dfLookupDisplay) | bit(dfValues)},
+    {EDIT, 0},
+    {EDIT, BOUND},
+    {TOUCH, 0},
+    {TOUCH, 0},
+    {bit(dfCaption) | bit(dfCaptionVisible) | bit(dfKind) | bit(dfColor) | bit(dfVisible) | PLACE | bit(dfTranslateValue), 0},
+    {PLAIN, 0},
+    {TOUCH, bit(dfDataSource) | bit(dfValues) | bit(dfInvertDSState)},
+    {TOUCH, bit(dfInvertDSState)},
+    {bit(dfCaption) | bit(dfCaptionVisible) | bit(dfKind) | bit(dfColor) | bit(dfVisible) | SIZE | bit(dfTranslateValue),
+     bit(dfInvertDSState)},
+    {PLAIN, bit(dfInvertDSState)},
+    {EDIT | bit(dfItems), 0},
+    {EDIT | bit(dfItems) | bit(dfValues), BOUND},
+    {CHECK, 0},
+    {CHECK, BOUND},
+    {EDIT | bit(dfItems), 0},
+    {EDIT, BOUND},
+    {EDIT, 0},
+    {EDIT, BOUND},
+    {bit(dfColorSec) | PLACE, 0},
+    {bit(dfColor) | bit(dfParentColor) | PLACE, 0},
+    {bit(dfColor) | bit(dfParentColor) | PLACE, bit(dfDataSource)},
+    {bit(dfCaption), 0},
+    {0, 0},
+};
+
+bool covers(int kind, int field, bool custom)
+{
+    const Coverage &c = Covered[kind];
+    return (c.all & bit(field)) || (custom && (c.customOnly & bit(field)));
+}
+
+const QString CRLF = QStringLiteral("\r\n");
+
+QStringList linesOf(const QString &text) { return text.isEmpty() ? QStringList() : text.split(CRLF); }
+
+// ---- the controls' values, by property
+
+QString captionOf(const QWidget *X)
+{
+    if (auto *p = qobject_cast<const TVexlPanel *>(X))
+        return p->Caption();
+    if (auto *l = qobject_cast<const TVexlActiveLabel *>(X))
+        return l->Caption();
+    if (auto *m = qobject_cast<const TVexlActiveMemo *>(X))
+        return m->Text();
+    if (auto *b = qobject_cast<const TVexlPushButtonBase *>(X))
+        return b->Caption();
+    if (auto *c = qobject_cast<const TVexlCustomCheckBox *>(X))
+        return c->text();
+    return X->property("Caption").toString();
+}
+
+void setCaptionOf(QWidget *X, const QString &v)
+{
+    if (auto *p = qobject_cast<TVexlPanel *>(X))
+        p->SetCaption(v);
+    else if (auto *l = qobject_cast<TVexlActiveLabel *>(X))
+        l->SetCaption(v);
+    else if (auto *m = qobject_cast<TVexlActiveMemo *>(X))
+        m->SetCaption(v);
+    else if (auto *b = qobject_cast<TVexlPushButtonBase *>(X))
+        b->SetCaption(v);
+    else if (auto *c = qobject_cast<TVexlCustomCheckBox *>(X))
+        c->setText(v);
+    else
+        X->setProperty("Caption", v);
+}
+
+QStringList itemsOf(const QWidget *X)
+{
+    if (X->metaObject()->indexOfProperty("Items") >= 0)
+        return X->property("Items").toStringList();
+    QStringList items;
+    if (auto *c = qobject_cast<const QComboBox *>(X))
+        for (int i = 0; i < c->count(); ++i)
+            items << c->itemText(i);
+    return items;
+}
+
+void setItemsOf(QWidget *X, const QStringList &items)
+{
+    if (X->metaObject()->indexOfProperty("Items") >= 0)
+        X->setProperty("Items", items);
+    else if (auto *c = qobject_cast<QComboBox *>(X)) {
+        c->clear();
+        c->addItems(items);
+    }
+}
+
+// The data source of a data-aware control, grid or lookup.
+TVexlDataSource *dataSourceOf(const QWidget *X)
+{
+    if (auto *g = qobject_cast<const TVexlDBCustomGrid *>(X))
+        return g->DataSource();
+    if (auto *l = qobject_cast<const TVexlDBLookup *>(X))
+        return l->GetDataSource();
+    if (X->metaObject()->indexOfProperty("DataSource") >= 0)
+        return X->property("DataSource").value<TVexlDataSource *>();
+    return nullptr;
+}
+
+void setDataSourceOf(QWidget *X, TVexlDataSource *ds)
+{
+    if (auto *g = qobject_cast<TVexlDBCustomGrid *>(X))
+        g->SetDataSource(ds);
+    else if (auto *l = qobject_cast<TVexlDBLookup *>(X))
+        l->SetDataSource(ds);
+    else if (X->metaObject()->indexOfProperty("DataSource") >= 0)
+        X->setProperty("DataSource", QVariant::fromValue(ds));
+}
+
+QString dataFieldOf(const QWidget *X) { return X->property("DataField").toString(); }
+
+bool isBoldOf(const QWidget *X)
+{
+    if (auto *p = qobject_cast<const TVexlPaintedPanel *>(X))
+        return p->IsBold;
+    return X->property("IsBold").toBool();
+}
+
+void setBoldOf(QWidget *X, bool v)
+{
+    // A font set again costs a relayout of the control and its parts; an equal value changes nothing.
+    if (isBoldOf(X) == v)
+        return;
+    if (auto *p = qobject_cast<TVexlPaintedPanel *>(X))
+        p->IsBold = v;
+    else
+        X->setProperty("IsBold", v);
+}
+
+bool editingState(TVexlDataSource *ds)
+{
+    const TDataSetState s = ds ? ds->State() : TDataSetState::dsInactive;
+    return s == TDataSetState::dsEdit || s == TDataSetState::dsInsert;
+}
+} // namespace
+
+// ---------------------------------------------------------------- colours
+
+TColor DesignControlColor(const QWidget *control)
+{
+    if (!control)
+        return clBtnFace;
+    if (auto *g = qobject_cast<const TVexlDBCustomGrid *>(control))
+        return g->Color;
+    if (auto *l = qobject_cast<const TVexlActiveLabel *>(control))
+        return l->LabelColor();
+    const QVariant v = control->property("Color");
+    if (v.isValid())
+        return v.toInt();
+    return FromQColor(control->palette().color(QPalette::Base));
+}
+
+void SetDesignControlColor(QWidget *control, TColor color)
+{
+    if (!control || (control->property("Color").isValid() && DesignControlColor(control) == color))
+        return;
+    if (auto *g = qobject_cast<TVexlDBCustomGrid *>(control)) {
+        g->Color = color;
+        g->viewport()->update();
+    } else if (auto *l = qobject_cast<TVexlActiveLabel *>(control)) {
+        l->SetLabelColor(color);
+    } else if (control->metaObject()->indexOfProperty("Color") >= 0) {
+        control->setProperty("Color", color);
+    } else {
+        // Controls without a colour of their own keep it here and show it as their base.
+        control->setProperty("Color", color);
+        QPalette p = control->palette();
+        p.setColor(QPalette::Base, ToQColor(color));
+        control->setPalette(p);
+    }
+    control->update();
+}
+
+// ---------------------------------------------------------------- item lists
+
+QString DesignJoinItems(const QStringList &items)
+{
+    QStringList escaped;
+    escaped.reserve(items.size());
+    for (QString item : items)
+        escaped << item.replace(QLatin1Char('@'), QStringLiteral("@@"));
+    return escaped.join(QLatin1Char('@'));
+}
+
+QStringList DesignSplitItems(const QString &text)
+{
+    QStringList items;
+    if (text.isEmpty())
+        return items;
+    QString item;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] != QLatin1Char('@')) {
+            item += text[i];
+            continue;
+        }
+        if (i + 1 < text.size() && text[i + 1] == QLatin1Char('@')) {
+            item += QLatin1Char('@');
+            ++i;
+            continue;
+        }
+        items << item;
+        item.clear();
+    }
+    items << item;
+    return items;
+}
+
+// ---------------------------------------------------------------- the tool
+
+TDesignTool::TDesignTool(QWidget *aFrm, TVexlMemTable *aCTbl, TVexlMemTable *aSursaTbl, TVexlMemTable *aDestTbl,
+                         bool Loading)
+    : isLoadingFromDisk(Loading), SourceFrm(aFrm), CTbl(aCTbl), SursaTbl(aSursaTbl), DestTbl(aDestTbl)
+{
+    if (CTbl != SursaTbl)
+        suspendOrder(CTbl);
+    if (DestTbl != SursaTbl && DestTbl != CTbl)
+        suspendOrder(DestTbl);
+}
+
+TDesignTool::TDesignTool(const TDesignToolArgs &args)
+    : TDesignTool(args.SourceForm, args.ControlsTbl, args.SourceTbl, args.DestinationTbl, args.LoadingFromDisk)
+{
+}
+
+TDesignTool::~TDesignTool()
+{
+    for (const KeptOrder &k : m_keptOrders) {
+        if (!k.table->Active())
+            continue;
+        try {
+            if (!k.indexName.isEmpty())
+                k.table->SetIndexName(k.indexName);
+            else
+                k.table->SetIndexFieldNames(k.indexFields);
+        } catch (...) {
+            // an index the table lost meanwhile leaves it in its storage order
+        }
+    }
+}
+
+void TDesignTool::suspendOrder(TVexlMemTable *table)
+{
+    if (!table || !table->Active() || (table->IndexName().isEmpty() && table->IndexFieldNames().isEmpty()))
+        return;
+    m_keptOrders.append({table, table->IndexName(), table->IndexFieldNames()});
+    table->SetIndexFieldNames(QString());
+}
+
+TVexlDBEditForm *TDesignTool::editForm() const { return qobject_cast<TVexlDBEditForm *>(SourceFrm.data()); }
+
+QVariant TDesignTool::srcValue(int j) const
+{
+    return SursaTbl ? SursaTbl->Fields(j)->Value() : QVariant();
+}
+
+void TDesignTool::destSet(int j, const QVariant &v)
+{
+    if (DestTbl && DestTbl->State() != TDataSetState::dsBrowse && DestTbl->Active())
+        DestTbl->Fields(j)->SetValue(v);
+}
+
+bool TDesignTool::NotNullFlag(int j) const
+{
+    if (!isLoadingFromDisk)
+        return true;
+    return SursaTbl && (SursaTbl->Fields(dfNULL)->AsInteger() & DesignNullBit(j)) != 0;
+}
+
+void TDesignTool::DestMakeNull(int j)
+{
+    if (!isLoadingFromDisk || !DestTbl || DestTbl->State() == TDataSetState::dsBrowse)
+        return;
+    TVexlField *mask = DestTbl->Fields(dfNULL);
+    mask->SetValue(mask->AsInteger() | DesignNullBit(j));
+}
+
+int TDesignTool::XAsInteger(int v, int j)
+{
+    destSet(j, v);
+    if (!isLoadingFromDisk)
+        return v;
+    DestMakeNull(j);
+    return SursaTbl->Fields(j)->AsInteger();
+}
+
+bool TDesignTool::XAsBoolean(bool v, int j)
+{
+    destSet(j, v);
+    if (!isLoadingFromDisk)
+        return v;
+    DestMakeNull(j);
+    return SursaTbl->Fields(j)->AsBoolean();
+}
+
+QString TDesignTool::XAsString(const QString &v, int j)
+{
+    destSet(j, v);
+    if (!isLoadingFromDisk)
+        return v;
+    DestMakeNull(j);
+    return SursaTbl->Fields(j)->AsString();
+}
+
+QString TDesignTool::XAsText(const QString &v, int j)
+{
+    destSet(j, DesignJoinItems(linesOf(v)));
+    if (!isLoadingFromDisk)
+        return v;
+    DestMakeNull(j);
+    return DesignSplitItems(SursaTbl->Fields(j)->AsString()).join(CRLF);
+}
+
+int TDesignTool::XAsAlign(int v, int j) { return XAsInteger(v, j); }
+
+int TDesignTool::XAsKind(int v, int j) { return XAsInteger(v, j); }
+
+bool TDesignTool::XAsInvertDSState(QWidget *X, int kind, int j)
+{
+    bool v = false;
+    if (kind >= dkDBGlassButton && kind <= dkDBButton)
+        v = X->property("InvertDSState").toBool();
+    return XAsBoolean(v, j);
+}
+
+bool TDesignTool::PrepareDOrig(QWidget *X, int kind)
+{
+    int custom = 0;
+    if (isLoadingFromDisk && SursaTbl) {
+        custom = SursaTbl->Fields(dfCustom)->AsInteger();
+        if (CTbl) {
+            CTbl->Append();
+            CTbl->FieldByName(QStringLiteral("Control"))->SetValue(qint64(reinterpret_cast<quintptr>(X)));
+            CTbl->FieldByName(QStringLiteral("ControlName"))->SetValue(SursaTbl->Fields(dfName)->AsString());
+            CTbl->FieldByName(QStringLiteral("Custom"))->SetValue(custom);
+            CTbl->FieldByName(QStringLiteral("Visible"))->SetValue(SursaTbl->Fields(dfVisible)->AsBoolean() ? 1 : 0);
+            CTbl->Post();
+        }
+    } else if (!isLoadingFromDisk) {
+        custom = X->property("HelpKeyword").toString() == QLatin1String("New") ? 1 : 0;
+    }
+    if (DestTbl) {
+        DestTbl->Append();
+        if (isLoadingFromDisk && SursaTbl) {
+            for (int f : {int(dfCustom), int(dfTip), int(dfTree), int(dfName), int(dfParentName)})
+                DestTbl->Fields(f)->SetValue(SursaTbl->Fields(f)->Value());
+        } else {
+            DestTbl->Fields(dfCustom)->SetValue(custom);
+            DestTbl->Fields(dfTip)->SetValue(kind);
+            DestTbl->Fields(dfTree)->SetValue(ParentTree);
+            DestTbl->Fields(dfName)->SetValue(X->objectName());
+            if (kind != dkForm && X->parentWidget())
+                DestTbl->Fields(dfParentName)->SetValue(X->parentWidget()->objectName());
+        }
+        DestTbl->Fields(dfNULL)->SetValue(custom == 1 ? DesignAllFieldsMask : 0);
+    }
+    return custom == 1;
+}
+
+void TDesignTool::InitControl(int kind, QWidget *control) { InitKind(kind, control); }
+
+void TDesignTool::InitKind(int kind, QWidget *X)
+{
+    DesignKindClassName(kind); // a kind outside the table is the caller's error
+    if (kind == dkNetscapeToolbar || !X)
+        return;
+    IsCustom = PrepareDOrig(X, kind);
+    try {
+        for (int j = DesignFirstProperty; j <= DesignLastProperty; ++j)
+            if (DesignKindHasField(kind, j) && NotNullFlag(j) && covers(kind, j, IsCustom))
+                convertField(X, kind, j);
+        extraSteps(X, kind);
+        if (kind != dkForm && kind != dkDBNiceButton && kind != dkTabSheet)
+            RePositionAlignedControl(X, kind, IsCustom);
+        if (DestTbl && DestTbl->State() != TDataSetState::dsBrowse)
+            DestTbl->Post();
+    } catch (...) {
+        // The row of a control that could not be handled is not kept half-written.
+        if (DestTbl && DestTbl->State() != TDataSetState::dsBrowse)
+            DestTbl->Cancel();
+        throw;
+    }
+    if (IsCustom)
+        afterPost(X, kind);
+}
+
+void TDesignTool::convertField(QWidget *X, int kind, int j)
+{
+    const bool apply = isLoadingFromDisk;
+    switch (j) {
+    case dfCaption:
+        XCaption = XAsString(captionOf(X), j);
+        if (apply)
+            setCaptionOf(X, XCaption);
+        break;
+    case dfCaptionVisible:
+        if (auto *b = qobject_cast<TVexlPushButtonBase *>(X)) {
+            XCaptionVisible = XAsBoolean(b->CaptionVisible(), j);
+            if (apply)
+                b->SetCaptionVisible(XCaptionVisible);
+        }
+        break;
+    case dfCentered:
+        if (auto *b = qobject_cast<TVexlTouchButton *>(X)) {
+            XCentered = XAsBoolean(b->Centered(), j);
+            if (apply)
+                b->SetCentered(XCentered);
+        }
+        break;
+    case dfKind:
+        if (auto *b = qobject_cast<TVexlPushButtonBase *>(X)) {
+            XKind = XAsKind(b->KindValue(), j);
+            if (apply)
+                b->SetKindValue(XKind);
+        }
+        break;
+    case dfTipBulina:
+        if (auto *b = qobject_cast<TVexlTouchButton *>(X)) {
+            XTipBulina = XAsInteger(b->TipBulina(), j);
+            if (apply)
+                b->SetTipBulina(XTipBulina);
+        }
+        break;
+    case dfColor:
+        XColor = XAsInteger(DesignControlColor(X), j);
+        if (apply)
+            SetDesignControlColor(X, XColor);
+        break;
+    case dfColorSec:
+        if (auto *t = qobject_cast<TVexlTabCtrl32 *>(X)) {
+            XMiddleColor = XAsInteger(t->MiddleColor(), j);
+            if (apply)
+                t->SetMiddleColor(XMiddleColor);
+        }
+        break;
+    case dfParentColor:
+        XParentColor = XAsBoolean(X->property("ParentColor").toBool(), j);
+        if (apply) {
+            X->setProperty("ParentColor", XParentColor);
+            if (XParentColor && X->parentWidget())
+                SetDesignControlColor(X, DesignControlColor(X->parentWidget()));
+        }
+        break;
+    case dfVisible:
+        XVisible = XAsBoolean(!X->isHidden(), j);
+        if (apply)
+            X->setVisible(XVisible);
+        break;
+    case dfAlign:
+        XAlign = XAsAlign(ControlAlign(X), j);
+        if (apply)
+            SetControlAlign(X, XAlign);
+        break;
+    case dfLeft:
+        XLeft = XAsInteger(X->x(), j);
+        if (apply)
+            X->move(XLeft, X->y());
+        break;
+    case dfTop:
+        XTop = XAsInteger(X->y(), j);
+        if (apply)
+            X->move(X->x(), XTop);
+        break;
+    case dfWidth:
+        XWidth = XAsInteger(X->width(), j);
+        if (apply)
+            X->resize(XWidth, X->height());
+        break;
+    case dfHeight:
+        XHeight = XAsInteger(X->height(), j);
+        if (apply)
+            X->resize(X->width(), XHeight);
+        break;
+    case dfDataSource:
+        dataSourceStep(X, kind, j);
+        break;
+    case dfDataField: {
+        XDatafield = XAsString(dataFieldOf(X), j);
+        if (!apply)
+            break;
+        if (kind == dkDBActiveCombo)
+            if (auto *combo = qobject_cast<TVexlDBActiveCombo *>(X))
+                if (TVexlDataSource *ds = combo->GetDataSource()) {
+                    const TFieldPredefinedValues pv = GetFieldPredefinedValues(ds, XDatafield);
+                    combo->SetItems(linesOf(pv.Text));
+                    combo->SetTranslateValue(pv.TranslateValue);
+                    combo->SetStyle(pv.ReadOnly == 1 ? csDropDownList : csDropDown);
+                }
+        if (auto *l = qobject_cast<TVexlDBLookup *>(X))
+            l->SetDataField(XDatafield);
+        else
+            X->setProperty("DataField", XDatafield);
+        break;
+    }
+    case dfLookupSource:
+        lookupSourceStep(X, j);
+        break;
+    case dfLookupField:
+        if (auto *l = qobject_cast<TVexlDBLookup *>(X)) {
+            XLookupField = XAsString(l->GetLookupField(), j);
+            if (apply)
+                l->SetLookupField(XLookupField);
+        }
+        break;
+    case dfLookupDisplay:
+        if (auto *l = qobject_cast<TVexlDBLookup *>(X)) {
+            XLookupDisplay = XAsString(l->GetLookupDisplay(), j);
+            if (apply)
+                l->SetLookupDisplay(XLookupDisplay);
+        }
+        break;
+    case dfTranslateValue:
+        XBold = XAsBoolean(isBoldOf(X), j);
+        if (apply)
+            setBoldOf(X, XBold);
+        break;
+    case dfItems:
+        XItemsText = XAsText(itemsOf(X).join(CRLF), j);
+        if (apply)
+            setItemsOf(X, linesOf(XItemsText));
+        break;
+    case dfValues:
+        if (kind == dkDBActiveRadioGroup) {
+            XValuesText = XAsText(X->property("Values").toStringList().join(CRLF), j);
+            if (apply)
+                X->setProperty("Values", linesOf(XValuesText));
+        } else {
+            // The picture index of a lookup or an action button, which is its action number.
+            XValuesText = XAsString(QString::number(X->property("ImageIndex").toInt()), j);
+            if (apply) {
+                bool ok = false;
+                const int index = XValuesText.trimmed().toInt(&ok);
+                if (!ok)
+                    throw EConvertError(QStringLiteral("'%1' nu este un numar valid").arg(XValuesText));
+                X->setProperty("ImageIndex", index);
+            }
+        }
+        break;
+    case dfInvertDSState:
+        XInvertDSState = XAsInvertDSState(X, kind, j);
+        if (!apply)
+            break;
+        X->setProperty("InvertDSState", XInvertDSState);
+        if (kind == dkDBGlassButton)
+            if (TVexlDataSource *ds = dataSourceOf(X))
+                X->setEnabled(XInvertDSState ? !editingState(ds) : editingState(ds));
+        break;
+    default:
+        break;
+    }
+}
+
+void TDesignTool::dataSourceStep(QWidget *X, int kind, int j)
+{
+    if (kind == dkDBGrid) {
+        auto *grid = qobject_cast<TVexlDBCustomGrid *>(X);
+        const QString r = XAsString(QStringLiteral("?"), j);
+        if (grid)
+            grid->AutoAppendOnMove = r.toUpper() != QLatin1String("DSEXTDETAIL");
+        if (isLoadingFromDisk) {
+            setDataSourceOf(X, ExtDatasource(j, r));
+        } else if (TVexlDataSource *ds = dataSourceOf(X)) {
+            ExtDatasource(j, XAsString(ds->objectName(), j));
+        }
+        return;
+    }
+    if (isLoadingFromDisk) {
+        setDataSourceOf(X, ExtDatasource(j, XAsString(QStringLiteral("?"), j)));
+    } else if (TVexlDataSource *ds = dataSourceOf(X)) {
+        ExtDatasource(j, XAsString(ds->objectName(), j));
+    }
+}
+
+void TDesignTool::lookupSourceStep(QWidget *X, int j)
+{
+    auto *lookup = qobject_cast<TVexlDBLookup *>(X);
+    if (!lookup)
+        return;
+    if (isLoadingFromDisk) {
+        lookup->SetLookupSource(LookupDatasource(j, XAsString(QStringLiteral("?"), j)));
+    } else if (TVexlDataSource *src = lookup->GetLookupSource()) {
+        LookupDatasource(j, XAsString(src->objectName(), j));
+    }
+}
+
+void TDesignTool::extraSteps(QWidget *X, int kind)
+{
+    const bool apply = isLoadingFromDisk;
+    TVexlDBEditForm *form = editForm();
+    switch (kind) {
+    case dkDBLookup: {
+        auto *lookup = qobject_cast<TVexlDBLookup *>(X);
+        if (!apply || !lookup)
+            break;
+        const TVexlDBLookupShowOptions low = lsoShowCaption | lsoShowText | lsoTextRight;
+        if (form && form->IsTECfgEditor && lookup->height() < 30) {
+            lookup->SetLookupShowOptions(low);
+            lookup->SetTextToRightWidth(10);
+        }
+        if (!IsCustom)
+            break;
+        if (lookup->ImageIndex > 0 && form) {
+            QPointer<TVexlDBEditForm> f(form);
+            lookup->OnComeback = [f, lookup] {
+                if (f)
+                    f->Design_LookupComeback(lookup);
+            };
+        }
+        lookup->setEnabled(!SetUsedField(lookup->GetDataSource(), lookup->GetDataField()));
+        SetDesignLookupHandlers(lookup);
+        lookup->SetLookupDisplay(MapLookupDisplayFields(lookup->GetLookupField(), lookup->GetLookupDisplay()));
+        if (lookup->height() < 30) {
+            lookup->SetLookupShowOptions(low);
+            lookup->SetTextToRightWidth(lookup->width() - 10);
+        }
+        break;
+    }
+    case dkDBActiveEdit:
+        if (auto *edit = qobject_cast<TVexlDBActiveEdit *>(X); edit && IsCustom) {
+            if (apply) {
+                edit->SetReadOnly(SetUsedField(edit->GetDataSource(), edit->GetDataField()));
+                SetDisplayFormat(edit->GetDataSource(), edit->GetDataField(), ZECIMALE);
+                edit->SetBorderStyle(bsNone);
+            } else {
+                ClearEditMask(edit->GetDataSource(), edit->GetDataField());
+            }
+        }
+        break;
+    case dkDBGlassButton:
+        if (apply && X->property("ImageIndex").toInt() > 0 && form)
+            if (auto *b = qobject_cast<TVexlPushButtonBase *>(X)) {
+                QPointer<TVexlDBEditForm> f(form);
+                b->OnClick = [f, b] {
+                    if (f)
+                        f->Design_GlassButtonClick(b);
+                };
+            }
+        break;
+    case dkDBActiveRadioGroup:
+        if (auto *group = qobject_cast<TVexlDBActiveRadioGroup *>(X); group && IsCustom) {
+            if (group->Values().isEmpty() && !group->Items().isEmpty()) {
+                QStringList values;
+                for (int i = 1; i <= group->Items().size(); ++i)
+                    values << QString::number(i);
+                group->SetValues(values);
+            }
+            // Unbound and bound again: the group shows the field through its new values.
+            TVexlDataSource *ds = group->GetDataSource();
+            group->SetDataSource(nullptr);
+            group->SetDataSource(ds);
+            group->update();
+            if (apply)
+                group->setEnabled(!SetUsedField(ds, group->GetDataField()));
+        }
+        break;
+    case dkDBActiveCheckBox:
+    case dkDBActiveCombo:
+        if (apply && IsCustom)
+            X->setEnabled(!SetUsedField(dataSourceOf(X), dataFieldOf(X)));
+        break;
+    case dkDBActiveMemo:
+        if (auto *memo = qobject_cast<TVexlDBActiveMemo *>(X); memo && apply && IsCustom) {
+            memo->SetReadOnly(SetUsedField(memo->GetDataSource(), memo->GetDataField()));
+            memo->setFrameShape(QFrame::NoFrame);
+        }
+        break;
+    case dkDBGrid:
+        if (apply && IsCustom)
+            SetUsedGridFields(dataSourceOf(X));
+        break;
+    default:
+        break;
+    }
+}
+
+void TDesignTool::afterPost(QWidget *X, int kind)
+{
+    if (kind != dkDBGrid)
+        return;
+    TVexlDBEditForm *form = editForm();
+    if (!form)
+        return;
+    bool anyPanel = false;
+    for (int i = 1; i <= 3; ++i)
+        anyPanel = anyPanel || form->PanelAddDel[size_t(i)];
+    if (!anyPanel)
+        return;
+    TVexlDataSource *ds = dataSourceOf(X);
+    if (!ds)
+        return;
+    for (int i = 1; i <= 3 && i < form->DSDesignList.size(); ++i) {
+        TVexlDataSource *candidate = form->DSDesignList[i];
+        const int tag = WidgetTag(candidate);
+        if (candidate != ds || tag < 1 || tag > 3)
+            continue;
+        if (QWidget *panel = form->PanelAddDel[size_t(i)]) {
+            panel->setParent(X->parentWidget());
+            panel->show();
+            return;
+        }
+    }
+}
+
+void TDesignTool::RePositionAlignedControl(QWidget *X, int kind, bool isCustom)
+{
+    if (!isLoadingFromDisk || !isCustom || X->isHidden() || !DesignKindHasField(kind, dfAlign) || !NotNullFlag(dfAlign))
+        return;
+    // Put back at its designed place, the control takes its turn among the aligned ones by it.
+    X->hide();
+    X->move(XLeft, XTop);
+    X->show();
+    if (ControlAlign(X) != dalNone && ControlAlign(X) != dalCustom)
+        RealignChildren(X->parentWidget(), X);
+}
+
+void TDesignTool::CollectForm()
+{
+    if (!SourceFrm)
+        return;
+    ParentTree = QStringLiteral("0");
+    InitTVexlForm(SourceFrm);
+    collectBelow(SourceFrm, ParentTree);
+}
+
+// The paths as DesignTreePath gives them, counted on the way down.
+void TDesignTool::collectBelow(QWidget *parent, const QString &parentPath)
+{
+    const auto twoDigits = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    int position = 0;
+    for (QObject *c : parent->children()) {
+        if (!c->isWidgetType() || IsDesignerMark(c))
+            continue;
+        auto *w = static_cast<QWidget *>(c);
+        QString path = parentPath + QLatin1Char('.') + twoDigits(position++);
+        if (auto *sheet = qobject_cast<TVexlTabSheet *>(w); sheet && sheet->PageControl() == parent)
+            path = parentPath + QLatin1Char('.') + twoDigits(sheet->PageIndex());
+        const int kind = WidgetTag(w);
+        if (kind >= 1 && kind < dkNetscapeToolbar) {
+            ParentTree = path;
+            InitKind(kind, w);
+        }
+        if (!DesignHoldsNoControls(w))
+            collectBelow(w, path);
+    }
+}

@@ -1,0 +1,10 @@
+#include "DesignerInstall.h"
+
+#include "DesignTool.h"
+
+void InstallDesigner()
+{
+    SetDesignToolFactory([](const TDesignToolArgs &args) -> std::unique_ptr<IVexlDesignTool> {
+        return std::make_unique<TDesignTool>(args);
+    });
+}

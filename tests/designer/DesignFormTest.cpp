@@ -1,0 +1,202 @@
+// Stored designs through the data-entry form base with the real tool registered: the general and the
+// firm design files written as the designer saves them, the form shown, its controls moved,
+// relabelled and hidden, the added ones made again under their stored names.
+#include "DesignTestSupport.h"
+
+#include "DesignerInstall.h"
+#include "DesignToolHooks.h"
+#include "VexlActiveControls.h"
+#include "VexlActiveLabel.h"
+#include "VexlButtons.h"
+#include "VexlDBControls.h"
+#include "VexlDBGrid.h"
+#include "VexlSqlConnection.h"
+
+#include <QApplication>
+#include <QDir>
+
+namespace {
+
+QString shotDir()
+{
+    QDir().mkpath(QStringLiteral(VX_SCREENSHOT_DIR));
+    return QStringLiteral(VX_SCREENSHOT_DIR);
+}
+
+// A client form: a panel PMaster with a label, an edit, a check box and a button.
+class FrmClient : public TVexlDBEditForm {
+    Q_OBJECT
+public:
+    FrmClient() : TVexlDBEditForm(nullptr)
+    {
+        setObjectName(QStringLiteral("FrmClient"));
+        SaveName = QStringLiteral("FrmClient");
+        setWindowTitle(QStringLiteral("Client"));
+        resize(520, 360);
+        MakeFiveFieldTable(data);
+        MainSource()->SetDataSet(&data);
+        master = new TVexlPaintedPanel(this);
+        master->setObjectName(QStringLiteral("PMaster"));
+        master->setProperty("Tag", dkPaintedPanel);
+        master->setGeometry(10, 40, 500, 300);
+        master->SetColor(0xE0E0E0);
+        label = new TVexlActiveLabel(master);
+        label->setObjectName(QStringLiteral("LblNume"));
+        label->setProperty("Tag", dkActiveLabel);
+        label->SetCaption(QStringLiteral("Nume"));
+        label->setGeometry(10, 10, 80, 17);
+        nume = new TVexlActiveEdit(master);
+        nume->setObjectName(QStringLiteral("EdNume"));
+        nume->setProperty("Tag", dkActiveEdit);
+        nume->setGeometry(100, 10, 150, 20);
+        activ = new TVexlActiveCheckBox(master);
+        activ->setObjectName(QStringLiteral("ChkActiv"));
+        activ->setProperty("Tag", dkActiveCheckBox);
+        activ->setText(QStringLiteral("Activ"));
+        activ->setGeometry(10, 40, 100, 18);
+        ok = new TVexlButton(master);
+        ok->setObjectName(QStringLiteral("BtnOk"));
+        ok->setProperty("Tag", dkButton);
+        ok->SetCaption(QStringLiteral("OK"));
+        ok->setGeometry(10, 250, 90, 30);
+    }
+    TVexlMemTable data;
+    TVexlPaintedPanel *master;
+    TVexlActiveLabel *label;
+    TVexlActiveEdit *nume;
+    TVexlActiveCheckBox *activ;
+    TVexlButton *ok;
+};
+
+class DesignToolForm : public ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        TestMode = false;
+        GuiApplication = true;
+        SetMessageDialogHandler([this](const QString &msg, const QString &caption, TMsgDlgType, TMsgDlgButtons,
+                                       TMsgDlgBtn, int, bool) {
+            shown << caption + QStringLiteral(": ") + msg;
+            return int(mrOk);
+        });
+        connection = std::make_unique<TVexlSQLConnection>();
+        connection->VS.g_DenFirmaPresc = QStringLiteral("ALFA");
+        MainConnection = connection.get();
+        InstallDesigner();
+    }
+    void TearDown() override
+    {
+        SetDesignToolFactory(nullptr);
+        MainConnection = nullptr;
+        connection.reset();
+        SetMessageDialogHandler(nullptr);
+        GuiApplication = false;
+        ProgramFolderTest::TearDown();
+    }
+    static void write(const QString &path, const std::function<void(TVexlMemTable &)> &rows)
+    {
+        TVexlMemTable t;
+        TVexlDBEditForm::MakeTblDesign(t);
+        rows(t);
+        QString error;
+        ASSERT_TRUE(t.SaveToFile(path, &error)) << error.toStdString();
+    }
+    static void shoot(QWidget *form, const char *name)
+    {
+        const QImage image = form->grab().toImage();
+        ASSERT_FALSE(image.isNull());
+        EXPECT_TRUE(image.save(shotDir() + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png")));
+    }
+    std::unique_ptr<TVexlSQLConnection> connection;
+    QStringList shown;
+};
+
+TEST_F(DesignToolForm, AStoredDesignIsAppliedWhenTheFormOpens)
+{
+    {
+        FrmClient before;
+        before.show();
+        QApplication::processEvents();
+        EXPECT_EQ(before.nume->geometry(), QRect(100, 10, 150, 20)); // no design: the declared look
+        shoot(&before, "before");
+    }
+    const int all = DesignAllFieldsMask;
+    write(ConfigFolder + QStringLiteral("FrmClient_All.fds"), [all](TVexlMemTable &t) {
+        AppendRow(t, 0, dkActiveEdit, "0.01.01", "EdNume", "PMaster", MaskOf({dfLeft, dfTop, dfWidth, dfColor}),
+                  {{dfLeft, 120}, {dfTop, 60}, {dfWidth, 200}, {dfColor, 0xCCFFFF}});
+        AppendRow(t, 0, dkActiveLabel, "0.01.00", "LblNume", "PMaster", MaskOf({dfCaption, dfTranslateValue}),
+                  {{dfCaption, "Denumire client"}, {dfTranslateValue, true}});
+        AppendRow(t, 0, dkActiveCheckBox, "0.01.02", "ChkActiv", "PMaster", MaskOf({dfVisible}), {{dfVisible, false}});
+        // Added: a panel on PMaster with a label on it, a bound edit and a grid.
+        AppendRow(t, 1, dkPaintedPanel, "0.01.05", "VXL_Panel", "PMaster", all,
+                  {{dfCaption, ""}, {dfColor, 0xFFE0C0}, {dfVisible, true}, {dfLeft, 270}, {dfTop, 10}, {dfWidth, 220},
+                   {dfHeight, 90}});
+        AppendRow(t, 1, dkActiveLabel, "0.01.05.00", "VXL_Label", "VXL_Panel", all,
+                  {{dfCaption, "Adaugat"}, {dfColor, 0xFFE0C0}, {dfVisible, true}, {dfLeft, 10}, {dfTop, 10},
+                   {dfWidth, 120}, {dfHeight, 17}});
+        AppendRow(t, 1, dkDBActiveEdit, "0.01.06", "VXL_DBEdit", "PMaster", all,
+                  {{dfColor, 0xFFFFFF}, {dfVisible, true}, {dfLeft, 120}, {dfTop, 90}, {dfWidth, 140}, {dfHeight, 20},
+                   {dfDataSource, "BaseDS"}, {dfDataField, "NUME"}});
+        AppendRow(t, 1, dkDBGrid, "0.01.07", "VXL_DBGrid", "PMaster", all,
+                  {{dfColor, 0xFFFFFF}, {dfVisible, true}, {dfLeft, 10}, {dfTop, 120}, {dfWidth, 480}, {dfHeight, 110},
+                   {dfDataSource, "BaseDS"}});
+    });
+    write(ConfigFolder + QStringLiteral("FrmClient_ALFA.fds"), [all](TVexlMemTable &t) {
+        AppendRow(t, 0, dkButton, "0.01.03", "BtnOk", "PMaster", MaskOf({dfCaption}), {{dfCaption, "Salveaza"}});
+        // Kinds that no design row can make.
+        AppendRow(t, 1, dkDBNiceButton, "0.01.08", "VXL_NButt9", "PMaster", all);
+        AppendRow(t, 1, dkDBDefNavigatorToolbar, "0.01.09", "Navigator", "PMaster", all);
+        AppendRow(t, 1, dkNetscapeToolbar, "0.01.10", "Bara", "PMaster", all);
+    });
+
+    FrmClient f;
+    f.show();
+    QApplication::processEvents();
+    EXPECT_EQ(f.nume->geometry(), QRect(120, 60, 200, 20));
+    EXPECT_EQ(DesignControlColor(f.nume), 0xCCFFFF);
+    EXPECT_EQ(f.label->Caption(), QStringLiteral("Denumire client"));
+    EXPECT_TRUE(f.label->IsBold());
+    EXPECT_TRUE(f.activ->isHidden());
+    EXPECT_EQ(f.ok->Caption(), QStringLiteral("Salveaza")); // the firm's row, after the general ones
+
+    auto *panel = f.findChild<TVexlPaintedPanel *>(QStringLiteral("VXL_Panel"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->parentWidget(), f.master);
+    EXPECT_EQ(panel->geometry(), QRect(270, 10, 220, 90));
+    EXPECT_EQ(panel->Color(), 0xFFE0C0);
+    auto *added = f.findChild<TVexlActiveLabel *>(QStringLiteral("VXL_Label"));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->parentWidget(), panel);
+    EXPECT_EQ(added->Caption(), QStringLiteral("Adaugat"));
+    auto *edit = f.findChild<TVexlDBActiveEdit *>(QStringLiteral("VXL_DBEdit"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->GetDataSource(), f.MainSource());
+    EXPECT_EQ(edit->GetDataField(), QStringLiteral("NUME"));
+    EXPECT_EQ(edit->text(), QStringLiteral("Client 1"));
+    auto *grid = f.findChild<TVexlDBGrid *>(QStringLiteral("VXL_DBGrid"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->DataSource(), f.MainSource());
+    EXPECT_TRUE(grid->isVisible()); // made on a shown form, shown with it
+    ASSERT_EQ(grid->ColumnCount(), 5);
+    EXPECT_EQ(grid->Column(1)->Title()->Caption(), QStringLiteral("NUME"));
+    EXPECT_TRUE(f.CustomGrids.contains(grid));
+    for (QWidget *w : {static_cast<QWidget *>(panel), static_cast<QWidget *>(added), static_cast<QWidget *>(edit),
+                       static_cast<QWidget *>(grid)})
+        EXPECT_EQ(w->property("HelpKeyword").toString(), QStringLiteral("New")) << w->objectName().toStdString();
+
+    EXPECT_EQ(shown, QStringList({"Interface design: Control not found!#[VXL_NButt9]",
+                                  "Interface design: Control not found!#[Navigator]",
+                                  "Interface design: Control not found!#[Bara]"}));
+    // The originals: what the declared controls had before the design.
+    ASSERT_TRUE(f.OrigDesignTbl->Locate(QStringLiteral("Name"), QStringLiteral("EdNume")));
+    EXPECT_EQ(f.OrigDesignTbl->Fields(dfLeft)->AsInteger(), 100);
+    EXPECT_EQ(f.OrigDesignTbl->Fields(dfNULL)->AsInteger(), MaskOf({dfLeft, dfTop, dfWidth, dfColor}));
+    ASSERT_TRUE(f.OrigDesignTbl->Locate(QStringLiteral("Name"), QStringLiteral("LblNume")));
+    EXPECT_EQ(f.OrigDesignTbl->Fields(dfCaption)->AsString(), QStringLiteral("Nume"));
+    shoot(&f, "after");
+}
+
+} // namespace
+
+#include "DesignFormTest.moc"
