@@ -12,13 +12,16 @@ void checkTokens(const QString &sql, bool enter)
 {
     int end = 0;
     for (const TSqlToken &t : ScanSql(sql, enter)) {
-        const QString detail = QStringLiteral("%1 at %2+%3 (previous end %4) in: %5").arg(int(t.kind)).arg(t.start).arg(t.length).arg(end).arg(sql);
-        FUZZ_CHECK(t.start >= end && t.length > 0 && t.start + t.length <= sql.size(), detail);
-        if (t.kind == TSqlTokenKind::Param) {
-            FUZZ_CHECK(!t.text.isEmpty() && sql.mid(t.start, t.length) == QLatin1Char(':') + t.text, detail);
-        } else {
-            FUZZ_CHECK(t.text == sql.mid(t.start, t.length), detail);
-        }
+        // Made only for a report: building it for every token would slow the run tenfold.
+        const auto detail = [&] {
+            return QStringLiteral("%1 at %2+%3 (previous end %4) in: %5").arg(int(t.kind)).arg(t.start).arg(t.length).arg(end).arg(sql);
+        };
+        FUZZ_CHECK(t.start >= end && t.length > 0 && t.start + t.length <= sql.size(), detail());
+        const QStringView own = QStringView(sql).mid(t.start, t.length);
+        if (t.kind == TSqlTokenKind::Param)
+            FUZZ_CHECK(!t.text.isEmpty() && own.size() == t.text.size() + 1 && own.startsWith(QLatin1Char(':')) && own.mid(1) == t.text, detail());
+        else
+            FUZZ_CHECK(own == t.text, detail());
         end = t.start + t.length;
     }
 }

@@ -3,7 +3,9 @@
 // to the same table.
 #include "FuzzSupport.h"
 
+#include "DataSet.h"
 #include "TableFile.h"
+#include "VexlException.h"
 
 namespace {
 QString describe(const TableFileData &t)
@@ -46,6 +48,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     for (const QVariantList &row : table.rows)
         FUZZ_CHECK(row.size() == table.fields.size(), describe(table));
+
+    // The in-memory data set that saved tables are loaded into: it shows every value and saves the
+    // same table again.
+    TVexlMemTable memTable;
+    try {
+        memTable.LoadFromTableData(table);
+    } catch (const VexlException &e) {
+        FUZZ_CHECK(!e.message().isEmpty(), describe(table));
+        return 0;
+    }
+    FUZZ_CHECK(memTable.RecordCount() == table.rows.size(), describe(table));
+    for (int r = 1; r <= memTable.RecordCount(); ++r)
+        for (int f = 0; f < memTable.FieldCount(); ++f)
+            memTable.DisplayTextAt(r, f);
+    const TableFileData kept = memTable.ToTableData();
+    FUZZ_CHECK(sameTable(table, kept), describe(table) + QLatin1String("\n---- kept by the data set:\n") + describe(kept));
 
     const QByteArray encoded = EncodeTableFile(table);
     TableFileData again;
