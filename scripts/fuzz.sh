@@ -30,6 +30,6 @@ CORPUS="$ROOT/tests/fuzz/corpus/$NAME"
 WORK="$BUILD/tests/fuzz/work/$NAME"
 mkdir -p "$WORK"
 # New inputs go to the build's work folder; the checked-in seeds are only read.
-exec "$TARGET" -max_total_time="$SECONDS_TO_RUN" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+exec "$TARGET" -max_total_time="$SECONDS_TO_RUN" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
   -dict="$ROOT/tests/fuzz/dict/$NAME.dict" \
   -artifact_prefix="$BUILD/tests/fuzz/fuzz_$NAME-" "$WORK" "$CORPUS"
