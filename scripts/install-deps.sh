@@ -9,6 +9,7 @@ PACKAGES=(
   libpq-dev postgresql-15 postgresql-client-15
   libsqlite3-dev libzip-dev zip unzip
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  clang-14 libclang-rt-14-dev
   locales fonts-dejavu-core xauth xvfb
   adwaita-icon-theme
 )

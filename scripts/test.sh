@@ -2,21 +2,28 @@
 # Installs what is missing, builds, starts a throwaway PostgreSQL and runs every test.
 #   test.sh                  the plain build (./build)
 #   test.sh sanitize         the AddressSanitizer + UndefinedBehaviorSanitizer build (./build-asan)
-#   test.sh plain sanitize   both, one after the other, on one server (what CI runs)
+#   test.sh plain sanitize   both, one after the other, on one server
+#   test.sh fuzz             the fuzz targets, each for a bounded run (scripts/fuzz.sh), after the others
+# Without arguments: plain, then fuzz (what CI runs).
 # VX_JOBS limits the parallel compile jobs and tests (all cores by default).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${VX_BUILD_DIR:-$ROOT/build}"
-MODES=("$@")
-[ "${#MODES[@]}" -gt 0 ] || MODES=(plain)
-for mode in "${MODES[@]}"; do
+[ "$#" -gt 0 ] || set -- plain fuzz
+MODES=()
+FUZZ=0
+for mode in "$@"; do
   case "$mode" in
-    plain|sanitize) ;;
-    *) echo "usage: $0 [plain] [sanitize]" >&2; exit 2 ;;
+    plain|sanitize) MODES+=("$mode") ;;
+    fuzz) FUZZ=1 ;;
+    *) echo "usage: $0 [plain] [sanitize] [fuzz]" >&2; exit 2 ;;
   esac
 done
 
 bash "$ROOT/scripts/install-deps.sh"
+if [ "${#MODES[@]}" -eq 0 ]; then
+  exec bash "$ROOT/scripts/fuzz.sh"
+fi
 
 build_dir() { if [ "$1" = sanitize ]; then echo "$BUILD-asan"; else echo "$BUILD"; fi; }
 run_build() { if [ "$1" = sanitize ]; then VX_SANITIZE=1 bash "$ROOT/scripts/build.sh"; else VX_SANITIZE=0 bash "$ROOT/scripts/build.sh"; fi; }
@@ -38,3 +45,7 @@ for mode in "${MODES[@]}"; do
   echo "test: $mode build"
   (cd "$(build_dir "$mode")" && ctest --output-on-failure --parallel "${VX_JOBS:-$(nproc)}" --timeout 900)
 done
+if [ "$FUZZ" = 1 ]; then
+  echo "test: fuzz targets"
+  bash "$ROOT/scripts/fuzz.sh"
+fi

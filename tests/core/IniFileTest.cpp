@@ -113,6 +113,19 @@ TEST_F(SettingsFilesTest, Utf16FilesKeepTheirTextAsRead)
     EXPECT_EQ(readExeFile("Lorand.ini"), utf16("[A]\r\nK=v\r\n", true) + "x");
 }
 
+// However many byte-order marks a tool wrote, none is text: a line after them reads the same before
+// and after saving.
+TEST_F(SettingsFilesTest, ByteOrderMarksAreNoTextHoweverMany)
+{
+    for (const QByteArray &marks : {QByteArray("\xEF\xBB\xBF"), QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF")}) {
+        writeExeFile("Lorand.ini", marks + "[A]\r\nK=v\r\n");
+        IniFile ini(exePath("Lorand.ini"));
+        EXPECT_EQ(ini.readString("A", "K"), "v") << marks.size();
+        ASSERT_TRUE(ini.save());
+        EXPECT_EQ(IniFile(exePath("Lorand.ini")).readString("A", "K"), "v") << marks.size();
+    }
+}
+
 TEST_F(SettingsFilesTest, MissingFileHasNoKeys)
 {
     IniFile ini(exePath("none.ini"));
