@@ -171,6 +171,55 @@ TEST_F(PgDocumentTablesTest, ClonesFollowPostsCancelsAndTheDetailsReadAgainAfter
     EXPECT_DOUBLE_EQ(master->FieldByName("total")->AsFloat(), 10.0);
 }
 
+TEST_F(PgDocumentTablesTest, LinesWrittenThroughACloneGoWithTheTablesOwnAndUndoFromEitherSide)
+{
+    master->Open();
+    TVexlDataSet *clone = detail->Clone();
+    master->NetEdit();
+    clone->Append(); // keyed as the detail keys its own new lines
+    clone->FieldByName("art")->SetValue("C");
+    clone->FieldByName("cant")->SetValue(3.0);
+    clone->Post();
+    EXPECT_EQ(clone->FieldByName("cod")->AsInteger(), -1);
+    EXPECT_EQ(clone->FieldByName("codfact")->AsInteger(), 7);
+    detail->Locate("art", "A");
+    detail->Edit();
+    detail->FieldByName("cant")->SetValue(4.0);
+    detail->Post();
+    clone->Locate("art", "B");
+    clone->Delete();
+    EXPECT_EQ(detail->ChangeCount(), 3);
+    EXPECT_TRUE(master->GlobalChanged());
+
+    // One apply of the table sends the clone's insert and delete with the table's edit.
+    detail->ApplyCachedUpdates();
+    EXPECT_EQ(clone->ChangeCount(), 0);
+    EXPECT_EQ(scalar("select string_agg(art || '=' || cant, ',' order by art) from firma1.tmp_linii"), "A=4,C=3");
+    master->NetPost();
+    EXPECT_EQ(scalar("select string_agg(art || '=' || cant, ',' order by art) from firma1.linii where codfact = 7"), "A=4,C=3");
+    EXPECT_EQ(column(detail->Clone(), "art").size(), 2);
+
+    // An edit through the table, cancelled through the clone, is undone in the table and never sent.
+    master->NetEdit();
+    detail->Locate("art", "A");
+    detail->Edit();
+    detail->FieldByName("cant")->SetValue(9.0);
+    detail->Post();
+    detail->Clone()->CancelUpdates();
+    EXPECT_EQ(detail->ChangeCount(), 0);
+    detail->Locate("art", "A");
+    EXPECT_DOUBLE_EQ(detail->FieldByName("cant")->AsFloat(), 4.0);
+
+    // A line added through the clone goes with the table's cancel.
+    detail->Clone()->Append();
+    detail->Clone()->FieldByName("art")->SetValue("D");
+    detail->Clone()->Post();
+    master->NetCancel();
+    EXPECT_FALSE(detail->Locate("art", "D"));
+    EXPECT_EQ(column(detail->Clone(), "art").size(), 2);
+    EXPECT_EQ(scalar("select count(*) from firma1.linii where codfact = 7"), "2");
+}
+
 TEST_F(PgDocumentTablesTest, CachedLinesReachTheWorkTableWhenTheirNumberIsReached)
 {
     master->Open();
