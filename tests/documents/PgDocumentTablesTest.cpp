@@ -9,6 +9,7 @@
 #include "VexlSqlConnection.h"
 
 #include <QFile>
+#include <functional>
 #include <iostream>
 
 namespace {
@@ -104,6 +105,7 @@ protected:
             std::cerr << trace.all().toStdString() << std::endl;
         TestNetPost = false;
         FastApplyUpdates = true;
+        OldCommitUpdate = false;
         GuiApplication = false;
         detail.reset();
         master.reset();
@@ -218,6 +220,41 @@ TEST_F(PgDocumentTablesTest, LinesWrittenThroughACloneGoWithTheTablesOwnAndUndoF
     EXPECT_FALSE(detail->Locate("art", "D"));
     EXPECT_EQ(column(detail->Clone(), "art").size(), 2);
     EXPECT_EQ(scalar("select count(*) from firma1.linii where codfact = 7"), "2");
+}
+
+TEST_F(PgDocumentTablesTest, ARefreshDropsUnsentLinesUnlessOldCommitUpdateKeepsThemAndRefuses)
+{
+    master->Open();
+    master->NetEdit();
+    addLine("C", 3);
+    OldCommitUpdate = true;
+    for (const auto &refresh : {std::function<void()>([&] { master->NetRefresh(); }), std::function<void()>([&] { master->RefreshRows(); }),
+                                std::function<void()>([&] { master->RefreshDetails(); })}) {
+        try {
+            refresh();
+            ADD_FAILURE() << "the refresh went on";
+        } catch (const VexlException &e) {
+            EXPECT_TRUE(e.message().startsWith("TMP_LINII: exista modificari netrimise")) << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(detail->ChangeCount(), 1);
+    EXPECT_TRUE(detail->Locate("art", "C"));
+    // What reached the work table leaves the cache with the flag on too, so the post's own refresh runs.
+    detail->ApplyCachedUpdates();
+    EXPECT_EQ(detail->ChangeCount(), 0);
+    master->NetPost();
+    EXPECT_EQ(scalar("select count(*) from firma1.linii where codfact = 7"), "3");
+
+    // Without the flag the same refresh drops the unsent line and reads the work table.
+    OldCommitUpdate = false;
+    master->NetEdit();
+    addLine("D", 1);
+    master->RefreshRows();
+    EXPECT_EQ(detail->ChangeCount(), 0);
+    EXPECT_FALSE(detail->Locate("art", "D"));
+    EXPECT_EQ(detail->RecordCount(), 3);
+    master->NetPost();
+    EXPECT_EQ(scalar("select count(*) from firma1.linii where codfact = 7"), "3");
 }
 
 TEST_F(PgDocumentTablesTest, CachedLinesReachTheWorkTableWhenTheirNumberIsReached)
