@@ -151,6 +151,8 @@ TVexlDBDataSource::TVexlDBDataSource(QObject *owner) : TVexlDataSource(owner), m
 
 TVexlDBDataSource::~TVexlDBDataSource()
 {
+    // The base unbinds the data set and says so after this part is gone: its own handlers must not hear it.
+    disconnect(this, nullptr, this, nullptr);
     m_link.SetDataSource(nullptr);
 }
 
