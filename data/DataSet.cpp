@@ -709,6 +709,9 @@ void TVexlDataSet::Post()
     if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)
         return;
     updateData();
+    // Another cursor on the same rows may have deleted or undone the row being edited.
+    if (m_state == TDataSetState::dsEdit && m_store->isDeleted(m_editRow))
+        throw VexlException(QStringLiteral("Inregistrarea nu mai exista"));
     fire(BeforePost);
     DoBeforePost();
     for (int c = 0; c < FieldCount(); ++c)

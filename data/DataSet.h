@@ -348,7 +348,8 @@ public:
         AfterPost, BeforeEdit, AfterEdit, BeforeInsert, AfterInsert, BeforeCancel, AfterCancel, BeforeDelete,
         AfterDelete, OnNewRecord;
 
-    // Clones share the rows (edits show in both); each has its own cursor, order and filter.
+    // Clones share the rows and their change log (edits show in both, either side applies or undoes
+    // them); each has its own cursor, order, filter and edit buffer.
     // The caller owns the clone unless it gives an owner.
     TVexlDataSet *CloneCursor(QObject *owner = nullptr);
     void CopyStructure(const TVexlDataSet &from); // field definitions only

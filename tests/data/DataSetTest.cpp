@@ -343,6 +343,19 @@ TEST_F(DataSetTest, ClonesShareTheChangeLogAndUndoFromEitherSide)
     EXPECT_EQ(t.FieldByName("den")->AsString(), "Alfa");
     EXPECT_TRUE(t.Locate("cod", 2));
 
+    // A row the clone's undo takes away while the table edits it cannot be posted; the edit can be cancelled.
+    c->Append();
+    c->FieldByName("cod")->SetValue(11);
+    c->Post();
+    t.Locate("cod", 11);
+    t.Edit();
+    t.FieldByName("den")->SetAsString("pierdut");
+    c->CancelUpdates();
+    EXPECT_THROW(t.Post(), VexlException);
+    t.Cancel();
+    EXPECT_FALSE(t.Locate("cod", 11));
+    EXPECT_EQ(t.ChangeCount(), 0);
+
     // A clone closing leaves the table's changes alone; a clone made while changes wait sees them.
     t.Locate("cod", 3);
     t.Delete();
