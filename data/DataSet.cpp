@@ -169,7 +169,6 @@ void TVexlDataSet::Open()
         m_store = std::make_shared<TRowStore>(FieldDefs);
     FieldDefs = m_store->defs();
     buildFields();
-    m_changeLog.clear();
     m_modified = false;
     m_sortFields.clear();
     if (!m_indexSpec.isEmpty()) {
@@ -203,7 +202,6 @@ void TVexlDataSet::Close()
     m_view.clear();
     m_cur = -1;
     m_bof = m_eof = true;
-    m_changeLog.clear();
     notifySources(evActive);
     fire(AfterClose);
 }
@@ -608,17 +606,30 @@ void TVexlDataSet::setBufferValue(int field, const QVariant &v)
     notifySources(evRecord, Fields(field));
 }
 
+const QVector<TChangeLogEntry> &TVexlDataSet::ChangeLog() const
+{
+    static const QVector<TChangeLogEntry> none;
+    return m_store ? m_store->changeLog() : none;
+}
+
+void TVexlDataSet::CommitUpdates()
+{
+    if (m_store)
+        m_store->changeLog().clear();
+}
+
 void TVexlDataSet::logChange(TUpdateKind kind, int row)
 {
     if (!CachedUpdates)
         return;
-    for (int i = 0; i < m_changeLog.size(); ++i) {
-        TChangeLogEntry &e = m_changeLog[i];
+    QVector<TChangeLogEntry> &log = m_store->changeLog();
+    for (int i = 0; i < log.size(); ++i) {
+        TChangeLogEntry &e = log[i];
         if (e.row == row) {
             if (kind == TUpdateKind::Deleted) {
                 if (e.kind == TUpdateKind::Inserted) {
                     // A row added and dropped before anything was sent leaves no trace.
-                    m_changeLog.removeAt(i);
+                    log.removeAt(i);
                     return;
                 }
                 e.kind = TUpdateKind::Deleted;
@@ -630,7 +641,7 @@ void TVexlDataSet::logChange(TUpdateKind kind, int row)
     if (kind != TUpdateKind::Inserted)
         for (int c = 0; c < m_store->columnCount(); ++c)
             e.oldValues << m_store->value(row, c);
-    m_changeLog.append(e);
+    log.append(e);
 }
 
 void TVexlDataSet::Edit()
@@ -698,6 +709,9 @@ void TVexlDataSet::Post()
     if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)
         return;
     updateData();
+    // Another cursor on the same rows may have deleted or undone the row being edited.
+    if (m_state == TDataSetState::dsEdit && m_store->isDeleted(m_editRow))
+        throw VexlException(QStringLiteral("Inregistrarea nu mai exista"));
     fire(BeforePost);
     DoBeforePost();
     for (int c = 0; c < FieldCount(); ++c)
@@ -786,8 +800,16 @@ void TVexlDataSet::CancelUpdates()
     if (!Active())
         return;
     Cancel();
-    for (int i = m_changeLog.size() - 1; i >= 0; --i) {
-        const TChangeLogEntry &e = m_changeLog[i];
+    undo(m_store->changeLog());
+    m_store->changeLog().clear();
+    m_store->touch();
+    invalidateView(true);
+}
+
+void TVexlDataSet::undo(const QVector<TChangeLogEntry> &changes)
+{
+    for (int i = changes.size() - 1; i >= 0; --i) {
+        const TChangeLogEntry &e = changes[i];
         if (e.kind == TUpdateKind::Inserted) {
             m_store->setDeleted(e.row, true);
         } else {
@@ -796,9 +818,6 @@ void TVexlDataSet::CancelUpdates()
                 m_store->setValue(e.row, c, e.oldValues[c]);
         }
     }
-    m_changeLog.clear();
-    m_store->touch();
-    invalidateView(true);
 }
 
 int TVexlDataSet::ApplyUpdates(int)
@@ -870,7 +889,6 @@ void TVexlDataSet::ReplaceRows(std::shared_ptr<TRowStore> store)
     SetStore(std::move(store));
     if (!sameLayout)
         buildFields();
-    m_changeLog.clear();
     m_modified = false;
     m_viewDirty = true;
     ensureView();
@@ -923,14 +941,16 @@ void TVexlMemTable::EmptyDataSet()
 
 bool TVexlDataSet::RevertChange(int row)
 {
-    for (int i = 0; i < m_changeLog.size(); ++i) {
-        if (m_changeLog[i].row != row)
+    if (!Active())
+        return false;
+    QVector<TChangeLogEntry> &log = m_store->changeLog();
+    for (int i = 0; i < log.size(); ++i) {
+        if (log[i].row != row)
             continue;
-        // Undone as CancelUpdates undoes everything, with only this row's entry in the log.
-        QVector<TChangeLogEntry> rest = m_changeLog;
-        m_changeLog = {rest.takeAt(i)};
-        CancelUpdates();
-        m_changeLog = rest;
+        Cancel();
+        undo({log.takeAt(i)});
+        m_store->touch();
+        invalidateView(true);
         return true;
     }
     return false;

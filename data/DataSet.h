@@ -39,8 +39,17 @@ struct TFieldDef {
     bool required = false;
 };
 
+enum class TUpdateKind { Inserted, Modified, Deleted };
+struct TChangeLogEntry {
+    TUpdateKind kind;
+    int row;              // row id in the store
+    QVariantList oldValues; // before the first change (modified, deleted)
+};
+
 // Columnar storage of the rows, shared by a data set and its clones. Row ids are positions here
-// and never change; deleted rows stay (marked) so that the change log can bring them back.
+// and never change; deleted rows stay (marked) so that the change log can bring them back. The
+// change log lives with the rows: whichever cursor on them made a change, every cursor sees it,
+// sends it and undoes it.
 class TRowStore {
 public:
     explicit TRowStore(const QVector<TFieldDef> &defs);
@@ -52,6 +61,8 @@ public:
     void setDeleted(int row, bool deleted);
     quint64 version() const { return m_version; }
     void touch() { ++m_version; }
+    QVector<TChangeLogEntry> &changeLog() { return m_changeLog; }
+    const QVector<TChangeLogEntry> &changeLog() const { return m_changeLog; }
 
     int appendRow(); // a row of nulls; returns its id
     void reserve(int rows);
@@ -95,6 +106,7 @@ private:
     std::vector<quint64> m_deleted;
     int m_rows = 0;
     quint64 m_version = 0;
+    QVector<TChangeLogEntry> m_changeLog;
 };
 
 // The fields and rows of a table file's contents in a row store; a value that does not fit its column
@@ -217,13 +229,6 @@ private:
 enum TLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
 using TLocateOptions = unsigned;
 
-enum class TUpdateKind { Inserted, Modified, Deleted };
-struct TChangeLogEntry {
-    TUpdateKind kind;
-    int row;              // row id in the store
-    QVariantList oldValues; // before the first change (modified, deleted)
-};
-
 using TDataSetNotify = std::function<void(TVexlDataSet *)>;
 using TFilterRecord = std::function<bool(TVexlDataSet *, int row)>; // row id; true keeps it
 
@@ -320,12 +325,12 @@ public:
     bool CanModify() const { return !ReadOnly; }
     bool ReadOnly = false;
 
-    // Cached updates
+    // Cached updates: the log is the rows', so a clone and the data set it came from share it.
     bool CachedUpdates = true;
-    const QVector<TChangeLogEntry> &ChangeLog() const { return m_changeLog; }
-    int ChangeCount() const { return m_changeLog.size(); }
-    bool UpdatesPending() const { return !m_changeLog.isEmpty(); }
-    void CommitUpdates() { m_changeLog.clear(); }
+    const QVector<TChangeLogEntry> &ChangeLog() const;
+    int ChangeCount() const { return ChangeLog().size(); }
+    bool UpdatesPending() const { return !ChangeLog().isEmpty(); }
+    void CommitUpdates();
     void CancelUpdates(); // undoes every logged change
     // Undoes the logged change of one row (row id) and forgets it; false when the row has none.
     bool RevertChange(int row);
@@ -343,7 +348,8 @@ public:
         AfterPost, BeforeEdit, AfterEdit, BeforeInsert, AfterInsert, BeforeCancel, AfterCancel, BeforeDelete,
         AfterDelete, OnNewRecord;
 
-    // Clones share the rows (edits show in both); each has its own cursor, order and filter.
+    // Clones share the rows and their change log (edits show in both, either side applies or undoes
+    // them); each has its own cursor, order, filter and edit buffer.
     // The caller owns the clone unless it gives an owner.
     TVexlDataSet *CloneCursor(QObject *owner = nullptr);
     void CopyStructure(const TVexlDataSet &from); // field definitions only
@@ -393,6 +399,7 @@ private:
     void setBufferValue(int field, const QVariant &v);
     bool rowMatchesFilter(int row);
     void logChange(TUpdateKind kind, int row);
+    void undo(const QVector<TChangeLogEntry> &changes); // latest first; the log is left as it is
 
     std::shared_ptr<TRowStore> m_store;
     std::vector<std::unique_ptr<TVexlField>> m_fields;
@@ -406,7 +413,6 @@ private:
     QVariantList m_buffer;
     int m_editRow = -1;
     bool m_modified = false;
-    QVector<TChangeLogEntry> m_changeLog;
     QString m_indexSpec;
     QString m_indexName;
     QVector<QPair<int, bool>> m_sortFields; // field, descending

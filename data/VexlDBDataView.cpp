@@ -173,7 +173,7 @@ TVexlDBDataViewInfo::TVexlDBDataViewInfo(QObject *owner) : QObject(owner)
     m_columns = new TDBGridColumns(this);
     m_viewConfig = new TVexlDBDataViewCfg(this);
     m_viewConfig->setObjectName(QStringLiteral("SearchTableConfiguration"));
-    m_eventStub = new QObject(this);
+    m_eventStub = new TVexlDBEventStub(this);
     m_eventStub->setObjectName(QStringLiteral("EventStub"));
     m_sql = new TVexlDBSQLProperty();
     m_sqlFilteredByPK = new TVexlDBPatternSQLProperty();
@@ -497,7 +497,7 @@ qint64 TVexlDBDataViewInfo::OneRecord(int ident, QObject *allignForm, bool appen
                 ShowAccessDenied((append ? QStringLiteral("?Add? ") : QStringLiteral("?View? ")) + PermissionName, QString());
             } else {
                 if (ViewEditFormOps.Prepare)
-                    ViewEditFormOps.Prepare(form, m_table->TableName());
+                    ViewEditFormOps.Prepare(form, m_table->TableName(), append);
                 placeEditForm(form, allignForm);
                 if (append)
                     m_table->NetAppend();

@@ -7,6 +7,7 @@
 // record code and refreshes the current record after a save.
 #include "DataSources.h"
 #include "SqlProperty.h"
+#include "VexlDBEventProxy.h"
 #include "VexlDBSQLTable.h"
 #include "VexlDBTable.h"
 
@@ -63,8 +64,9 @@ struct TVexlViewEditFormOps {
     // Binds the form: Tag = ident, its event proxy's stub, its main source on the table, and (non-modal)
     // the open-document slot.
     std::function<void(QObject *form, TVexlDBTable *table, int ident, QObject *eventStub, QObject *multiElement)> Bind;
-    // Clears the form's search form, sets its log table name and focuses its first control.
-    std::function<void(QObject *form, const QString &logTableName)> Prepare;
+    // Clears the form's search form, sets its log table name and focuses its first control (the one
+    // for a new record when appending).
+    std::function<void(QObject *form, const QString &logTableName, bool appending)> Prepare;
     // Centres the form under the caption of the aligning form, or on the screen without one.
     std::function<void(QObject *form, QObject *allignForm)> Place;
     // Shows the form modeless (brought to front) or modally; the modal result.
@@ -172,7 +174,7 @@ public:
     TVexlDBCheckNodeTypeEvent OnCheckNodeType;
     TVexlDBDrawACellEvent OnDrawACell;
     // Receiver of the edit forms' field-change notifications.
-    QObject *EventStub() const { return m_eventStub; }
+    TVexlDBEventStub *EventStub() const { return m_eventStub; }
     bool PersistanceEnabled = false;
     bool DecodeFromServerObj = false;
     TNotifyEvent OnProcessCodBare;
@@ -252,7 +254,7 @@ private:
     QPointer<TVexlDBTable> m_table;
     QPointer<TVexlSQLConnection> m_connection;
     TVexlDBDataViewCfg *m_viewConfig = nullptr;
-    QObject *m_eventStub = nullptr;
+    TVexlDBEventStub *m_eventStub = nullptr;
     TVexlDBSQLProperty *m_sql = nullptr;
     TVexlDBPatternSQLProperty *m_sqlFilteredByPK = nullptr;
     QList<TVexlDBSQLTable *> m_views;

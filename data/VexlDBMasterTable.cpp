@@ -191,8 +191,33 @@ void TVexlDBMasterTable::RefreshDetailsClone()
             d->RefreshClone();
 }
 
+QVector<TVexlDBTable *> TVexlDBMasterTable::withActiveDetails()
+{
+    QVector<TVexlDBTable *> tables{this};
+    for (const auto &d : m_details)
+        if (d && d->Active())
+            tables << d;
+    return tables;
+}
+
+void TVexlDBMasterTable::settleChangesBeforeRead(const QVector<TVexlDBTable *> &tables)
+{
+    for (TVexlDBTable *t : tables) {
+        if (!t->Active() || !t->UpdatesPending())
+            continue;
+        if (OldCommitUpdate)
+            throw VexlException(QStringLiteral("%1: exista modificari netrimise in tabela de lucru; salvati documentul sau renuntati "
+                                               "la modificari inainte de reincarcare")
+                                    .arg(t->TableName()));
+    }
+    if (!OldCommitUpdate)
+        for (TVexlDBTable *t : tables)
+            t->CommitUpdates();
+}
+
 void TVexlDBMasterTable::RefreshRows()
 {
+    settleChangesBeforeRead(withActiveDetails());
     TVexlDBTable::RefreshRows();
     RefreshDetails();
 }
@@ -202,6 +227,7 @@ void TVexlDBMasterTable::RefreshDetails()
     for (const auto &d : m_details) {
         if (!d || !d->Active())
             continue;
+        settleChangesBeforeRead({d.data()});
         try {
             d->RefreshRows();
         } catch (const VexlException &e) {
@@ -213,8 +239,29 @@ void TVexlDBMasterTable::RefreshDetails()
     }
 }
 
+void TVexlDBMasterTable::settleOutsideEdit()
+{
+    // A pending edit is posted first by the step itself; changes cached outside one are settled
+    // before the server or the view moves on.
+    if (NetState() != TVexlDBNetState::dsNetInsert && NetState() != TVexlDBNetState::dsNetEdit)
+        settleChangesBeforeRead(withActiveDetails());
+}
+
+void TVexlDBMasterTable::NetDelete()
+{
+    settleOutsideEdit();
+    TVexlDBTable::NetDelete();
+}
+
+void TVexlDBMasterTable::NetAppend()
+{
+    settleOutsideEdit();
+    TVexlDBTable::NetAppend();
+}
+
 void TVexlDBMasterTable::withHourglass(const std::function<void()> &move)
 {
+    settleOutsideEdit();
     const bool shown = GuiApplication;
     SetWaitCursor();
     const auto restore = qScopeGuard([shown] {
@@ -307,6 +354,7 @@ void TVexlDBMasterTable::NetEdit()
 
 void TVexlDBMasterTable::NetRefresh()
 {
+    settleChangesBeforeRead(withActiveDetails()); // before GOTO replaces the work tables' rows
     TVexlDBTable::NetRefresh();
     if (GetMasterRecord() == 0 || FieldCount() == 0)
         return;

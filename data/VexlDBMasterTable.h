@@ -78,6 +78,8 @@ public:
     void NetEdit() override;
     void NetRefresh() override;
     void NetPost() override;
+    void NetDelete() override;
+    void NetAppend() override;
     void ClearTable() override;
     void ClearDetails();
     // The moves show the hourglass while the next document loads.
@@ -98,6 +100,12 @@ protected:
 private:
     void orderDetailsByLevel();
     void withHourglass(const std::function<void()> &move);
+    // Before rows are read again (the master's own, with its details, or one detail's): changes still
+    // waiting in the cache are dropped, unless OldCommitUpdate is on; then they are kept and the
+    // read is refused before anything moves, so that nothing unsent is lost or lands in another document.
+    void settleChangesBeforeRead(const QVector<TVexlDBTable *> &tables);
+    QVector<TVexlDBTable *> withActiveDetails();
+    void settleOutsideEdit();
     // The snapshots of TestNetPost: written before a post, compared with the posted document after it.
     void writeNetPostSnapshot();
     void compareNetPostSnapshot();

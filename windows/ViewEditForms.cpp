@@ -1,6 +1,10 @@
 #include "ViewEditForms.h"
 
+#include "MultiForms.h"
 #include "VexlDBDataView.h"
+#include "VexlDBEventProxy.h"
+#include "VexlDBTable.h"
+#include "VexlEditForm.h"
 
 #include <QDialog>
 #include <QEventLoop>
@@ -25,6 +29,38 @@ public:
 private:
     QEventLoop *m_loop;
 };
+
+// The form edits the view's record: it takes the ident, passes its field changes to the view's stub,
+// shows the table through its main source and, when modeless, belongs to its open-document slot.
+void bindViewEditForm(QObject *object, TVexlDBTable *table, int ident, QObject *eventStub, QObject *multiElement)
+{
+    auto *form = qobject_cast<TVexlForm *>(object);
+    if (!form)
+        return;
+    form->SkipNavigate = true;
+    form->SetTag(ident);
+    auto *editForm = qobject_cast<TVexlDBEditForm *>(form);
+    if (!editForm)
+        return;
+    editForm->EventProxy()->SetStubObject(eventStub);
+    if (editForm->MainSource())
+        editForm->MainSource()->SetDataSet(table);
+    if (auto *item = qobject_cast<TMultiFormsItem *>(multiElement)) {
+        item->EditForm = editForm;
+        editForm->MultiFormItem = item;
+    }
+}
+
+void prepareViewEditForm(QObject *object, const QString &logTableName, bool appending)
+{
+    auto *form = qobject_cast<TVexlDBEditForm *>(object);
+    if (!form)
+        return;
+    form->SetSearchForm(nullptr);
+    form->LogTableName = logTableName;
+    if (QWidget *first = form->FirstControl(appending))
+        first->setFocus();
+}
 
 void placeViewEditForm(QObject *object, QObject *allignObject)
 {
@@ -71,6 +107,8 @@ int showViewEditForm(QObject *object, bool nonModal)
 
 void InstallViewEditForms()
 {
+    ViewEditFormOps.Bind = bindViewEditForm;
+    ViewEditFormOps.Prepare = prepareViewEditForm;
     ViewEditFormOps.Place = placeViewEditForm;
     ViewEditFormOps.Show = showViewEditForm;
 }

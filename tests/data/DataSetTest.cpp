@@ -310,6 +310,64 @@ TEST_F(DataSetTest, ClonesShareRowsButNotCursors)
     EXPECT_EQ(c->ValueAt(1, 0).toInt(), 0);
 }
 
+TEST_F(DataSetTest, ClonesShareTheChangeLogAndUndoFromEitherSide)
+{
+    std::unique_ptr<TVexlDataSet> c(t.CloneCursor());
+    c->Append();
+    c->FieldByName("cod")->SetValue(9);
+    c->Post();
+    const int inserted = c->CurrentRow();
+    t.Locate("cod", 1);
+    t.Edit();
+    t.FieldByName("den")->SetAsString("Alfa2");
+    t.Post();
+    c->Locate("cod", 2);
+    c->Delete();
+    // One log, whichever cursor wrote: both see the same three changes.
+    ASSERT_EQ(t.ChangeCount(), 3);
+    EXPECT_EQ(c->ChangeCount(), 3);
+    EXPECT_EQ(t.ChangeLog()[0].kind, TUpdateKind::Inserted);
+    EXPECT_EQ(t.ChangeLog()[1].kind, TUpdateKind::Modified);
+    EXPECT_EQ(t.ChangeLog()[2].kind, TUpdateKind::Deleted);
+
+    // The table undoes the clone's insert; the clone no longer shows it.
+    EXPECT_TRUE(t.RevertChange(inserted));
+    EXPECT_FALSE(c->Locate("cod", 9));
+    EXPECT_EQ(c->ChangeCount(), 2);
+
+    // The clone cancels everything: the table's edit and its own delete are undone in both.
+    c->CancelUpdates();
+    EXPECT_EQ(t.ChangeCount(), 0);
+    EXPECT_EQ(t.RecordCount(), 4);
+    EXPECT_TRUE(t.Locate("cod", 1));
+    EXPECT_EQ(t.FieldByName("den")->AsString(), "Alfa");
+    EXPECT_TRUE(t.Locate("cod", 2));
+
+    // A row the clone's undo takes away while the table edits it cannot be posted; the edit can be cancelled.
+    c->Append();
+    c->FieldByName("cod")->SetValue(11);
+    c->Post();
+    t.Locate("cod", 11);
+    t.Edit();
+    t.FieldByName("den")->SetAsString("pierdut");
+    c->CancelUpdates();
+    EXPECT_THROW(t.Post(), VexlException);
+    t.Cancel();
+    EXPECT_FALSE(t.Locate("cod", 11));
+    EXPECT_EQ(t.ChangeCount(), 0);
+
+    // A clone closing leaves the table's changes alone; a clone made while changes wait sees them.
+    t.Locate("cod", 3);
+    t.Delete();
+    c->Close();
+    EXPECT_EQ(t.ChangeCount(), 1);
+    std::unique_ptr<TVexlDataSet> late(t.CloneCursor());
+    EXPECT_EQ(late->ChangeCount(), 1);
+    EXPECT_EQ(late->RecordCount(), 3);
+    t.CommitUpdates();
+    EXPECT_EQ(late->ChangeCount(), 0);
+}
+
 class DataSetFileTest : public ProgramFolderTest {};
 
 TEST_F(DataSetFileTest, SavedAndLoadedThroughTheTableFile)

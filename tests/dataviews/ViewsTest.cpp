@@ -460,7 +460,7 @@ TEST_F(ViewsTest, EditOneRecordFindsTheCodeBindsTheFormAndClosesAfterAModalEdit)
         boundIdent = ident;
         boundStub = stub;
     };
-    ViewEditFormOps.Prepare = [&](QObject *, const QString &name) { logName = name; };
+    ViewEditFormOps.Prepare = [&](QObject *, const QString &name, bool) { logName = name; };
     ViewEditFormOps.Show = [&](QObject *form, bool nonModal) {
         ++shows;
         modal = !nonModal;

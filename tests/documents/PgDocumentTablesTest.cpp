@@ -9,6 +9,7 @@
 #include "VexlSqlConnection.h"
 
 #include <QFile>
+#include <functional>
 #include <iostream>
 
 namespace {
@@ -104,6 +105,7 @@ protected:
             std::cerr << trace.all().toStdString() << std::endl;
         TestNetPost = false;
         FastApplyUpdates = true;
+        OldCommitUpdate = false;
         GuiApplication = false;
         detail.reset();
         master.reset();
@@ -169,6 +171,90 @@ TEST_F(PgDocumentTablesTest, ClonesFollowPostsCancelsAndTheDetailsReadAgainAfter
     EXPECT_EQ(column(detail->Clone(), "art"), QStringList({"C", "B", "A"}));
     EXPECT_EQ(column(detail->Clone(), "cod"), QStringList({"100", "2", "1"}));
     EXPECT_DOUBLE_EQ(master->FieldByName("total")->AsFloat(), 10.0);
+}
+
+TEST_F(PgDocumentTablesTest, LinesWrittenThroughACloneGoWithTheTablesOwnAndUndoFromEitherSide)
+{
+    master->Open();
+    TVexlDataSet *clone = detail->Clone();
+    master->NetEdit();
+    clone->Append(); // keyed as the detail keys its own new lines
+    clone->FieldByName("art")->SetValue("C");
+    clone->FieldByName("cant")->SetValue(3.0);
+    clone->Post();
+    EXPECT_EQ(clone->FieldByName("cod")->AsInteger(), -1);
+    EXPECT_EQ(clone->FieldByName("codfact")->AsInteger(), 7);
+    detail->Locate("art", "A");
+    detail->Edit();
+    detail->FieldByName("cant")->SetValue(4.0);
+    detail->Post();
+    clone->Locate("art", "B");
+    clone->Delete();
+    EXPECT_EQ(detail->ChangeCount(), 3);
+    EXPECT_TRUE(master->GlobalChanged());
+
+    // One apply of the table sends the clone's insert and delete with the table's edit.
+    detail->ApplyCachedUpdates();
+    EXPECT_EQ(clone->ChangeCount(), 0);
+    EXPECT_EQ(scalar("select string_agg(art || '=' || cant, ',' order by art) from firma1.tmp_linii"), "A=4,C=3");
+    master->NetPost();
+    EXPECT_EQ(scalar("select string_agg(art || '=' || cant, ',' order by art) from firma1.linii where codfact = 7"), "A=4,C=3");
+    EXPECT_EQ(column(detail->Clone(), "art").size(), 2);
+
+    // An edit through the table, cancelled through the clone, is undone in the table and never sent.
+    master->NetEdit();
+    detail->Locate("art", "A");
+    detail->Edit();
+    detail->FieldByName("cant")->SetValue(9.0);
+    detail->Post();
+    detail->Clone()->CancelUpdates();
+    EXPECT_EQ(detail->ChangeCount(), 0);
+    detail->Locate("art", "A");
+    EXPECT_DOUBLE_EQ(detail->FieldByName("cant")->AsFloat(), 4.0);
+
+    // A line added through the clone goes with the table's cancel.
+    detail->Clone()->Append();
+    detail->Clone()->FieldByName("art")->SetValue("D");
+    detail->Clone()->Post();
+    master->NetCancel();
+    EXPECT_FALSE(detail->Locate("art", "D"));
+    EXPECT_EQ(column(detail->Clone(), "art").size(), 2);
+    EXPECT_EQ(scalar("select count(*) from firma1.linii where codfact = 7"), "2");
+}
+
+TEST_F(PgDocumentTablesTest, ARefreshDropsUnsentLinesUnlessOldCommitUpdateKeepsThemAndRefuses)
+{
+    master->Open();
+    master->NetEdit();
+    addLine("C", 3);
+    OldCommitUpdate = true;
+    for (const auto &refresh : {std::function<void()>([&] { master->NetRefresh(); }), std::function<void()>([&] { master->RefreshRows(); }),
+                                std::function<void()>([&] { master->RefreshDetails(); })}) {
+        try {
+            refresh();
+            ADD_FAILURE() << "the refresh went on";
+        } catch (const VexlException &e) {
+            EXPECT_TRUE(e.message().startsWith("TMP_LINII: exista modificari netrimise")) << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(detail->ChangeCount(), 1);
+    EXPECT_TRUE(detail->Locate("art", "C"));
+    // What reached the work table leaves the cache with the flag on too, so the post's own refresh runs.
+    detail->ApplyCachedUpdates();
+    EXPECT_EQ(detail->ChangeCount(), 0);
+    master->NetPost();
+    EXPECT_EQ(scalar("select count(*) from firma1.linii where codfact = 7"), "3");
+
+    // Without the flag the same refresh drops the unsent line and reads the work table.
+    OldCommitUpdate = false;
+    master->NetEdit();
+    addLine("D", 1);
+    master->RefreshRows();
+    EXPECT_EQ(detail->ChangeCount(), 0);
+    EXPECT_FALSE(detail->Locate("art", "D"));
+    EXPECT_EQ(detail->RecordCount(), 3);
+    master->NetPost();
+    EXPECT_EQ(scalar("select count(*) from firma1.linii where codfact = 7"), "3");
 }
 
 TEST_F(PgDocumentTablesTest, CachedLinesReachTheWorkTableWhenTheirNumberIsReached)
