@@ -182,8 +182,31 @@ void TOracleToPostGre::AddVarGlobala(const QString &name, const QString &oracleT
         m_varGlobaleIndex.insert(name.toUpper(), r);
 }
 
+bool TOracleToPostGre::HasFunctie(const QString &schema, const QString &package, const QString &name) const
+{
+    return m_functiiIndex.contains(key(schema, package, name));
+}
+
+bool TOracleToPostGre::HasOwnFunctie(const QString &schema, const QString &package, const QString &name) const
+{
+    const int r = m_functiiIndex.value(key(schema, package, name), -1);
+    return r >= 0 && intAt(FFunctii, r, fExista) != 0;
+}
+
+QVector<TVarGlobala> TOracleToPostGre::VarGlobaleRows() const
+{
+    QVector<TVarGlobala> out;
+    const int n = FVarGlobale->Store()->rowCount();
+    for (int r = 0; r < n; ++r)
+        if (!FVarGlobale->Store()->isDeleted(r))
+            out.append({textAt(FVarGlobale, r, vNume), textAt(FVarGlobale, r, vOriginal), textAt(FVarGlobale, r, vTipData),
+                    textAt(FVarGlobale, r, vValIni)});
+    return out;
+}
+
 void TOracleToPostGre::EmptyVarGlobale()
 {
+    m_varDefaultPG.clear();
     FVarGlobale->EmptyDataSet();
     m_varGlobaleIndex.clear();
 }
@@ -237,7 +260,8 @@ bool TOracleToPostGre::FindPackageVariable(const QString &name, QString &oracleT
         return true;
     };
     if (parts.size() == 1)
-        return local(parts[0]);
+        // PL/SQL scoping: a parameter or local of the routine hides the package's variable.
+        return !m_routineLocals.contains(parts[0]) && local(parts[0]);
     if (parts[0] == FPackageName.toUpper() && local(parts[1]))
         return true;
     const int r = m_functiiSetIndex.value(key(SkemaOraMartor, parts[0], parts[1]), -1);

@@ -303,8 +303,12 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const QDomElement &aNode, Q
         QString var = name;
         if (var.startsWith(package + QLatin1Char('.'), Qt::CaseInsensitive))
             var = var.mid(package.size() + 1);
-        r.PG = QStringLiteral("current_setting('") + package + QLatin1Char('.') + var
-            + (tr_text::IsNumericType(type) ? QStringLiteral("', true)::numeric") : QStringLiteral("', true)"));
+        // Never set in this session: the variable's default; set to NULL: '' underneath.
+        QString read = QStringLiteral("current_setting('") + package + QLatin1Char('.') + var + QStringLiteral("', true)");
+        const QString def = package.compare(FPackageName, Qt::CaseInsensitive) == 0 ? VarGlobalaDefaultPG(var) : QString();
+        if (!def.isEmpty())
+            read = QStringLiteral("coalesce(") + read + QStringLiteral(", (") + def + QStringLiteral(")::varchar)");
+        r.PG = tr_text::IsNumericType(type) ? QStringLiteral("nullif(") + read + QStringLiteral(", '')::numeric") : read;
         return r;
     }
     TStringResult routine{name, QString()};

@@ -193,7 +193,7 @@ TEST_F(TranslatorExpressionTest, ExpressionsInASelectList)
         {var("PKG_GLOBALS.GETUSERID"), "current_setting('PKG_GLOBALS.USERID', true)::numeric"},
         {var("PKG_GLOBALS.GETUSERIDX"), "(SELECT PKG_GLOBALS_GETUSERIDX.VXL_RESULT FROM PKG_GLOBALS_GETUSERIDX(NULL))"},
         {var("PKG_DOC.GETSERIE"), "current_setting('PKG_DOC.SERIE', true)"},
-        {var("PKG_GLOBALS.FIRMAID"), "current_setting('PKG_GLOBALS.FIRMAID', true)::numeric"},
+        {var("PKG_GLOBALS.FIRMAID"), "nullif(current_setting('PKG_GLOBALS.FIRMAID', true), '')::numeric"},
         {call("UNKNOWN_F", {}, false), "UNKNOWN_F()"},
     };
     for (const Case &c : cases)

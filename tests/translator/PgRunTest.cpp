@@ -34,17 +34,20 @@ CREATE SEQUENCE vxtr_alt.seq_doc;
 SELECT set_config('PKG_GLOBALS.FIRMANAME', 'vxtr', true);
 )SQL";
 
+QByteArray connectionInfo()
+{
+    return QStringLiteral("host=%1 port=%2 user=%3 password=%4 dbname=%5")
+        .arg(qEnvironmentVariable("VX_TEST_PGHOST"), qEnvironmentVariable("VX_TEST_PGPORT"), qEnvironmentVariable("VX_TEST_PGUSER"),
+             qEnvironmentVariable("VX_TEST_PGPASSWORD"), qEnvironmentVariable("VX_TEST_PGDATABASE"))
+        .toUtf8();
+}
+
 class TranslatorPgTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QByteArray info = QStringLiteral("host=%1 port=%2 user=%3 password=%4 dbname=%5")
-                                    .arg(qEnvironmentVariable("VX_TEST_PGHOST"), qEnvironmentVariable("VX_TEST_PGPORT"),
-                                         qEnvironmentVariable("VX_TEST_PGUSER"), qEnvironmentVariable("VX_TEST_PGPASSWORD"),
-                                         qEnvironmentVariable("VX_TEST_PGDATABASE"))
-                                    .toUtf8();
         ASSERT_FALSE(qEnvironmentVariable("VX_TEST_PGHOST").isEmpty()) << "the test server is not set up (VX_TEST_PGHOST)";
-        m_conn = PQconnectdb(info.constData());
+        m_conn = PQconnectdb(connectionInfo().constData());
         ASSERT_EQ(PQstatus(m_conn), CONNECTION_OK) << PQerrorMessage(m_conn);
         ASSERT_TRUE(exec("SET TimeZone = 'UTC'; SET client_min_messages = warning"));
     }
@@ -72,6 +75,52 @@ protected:
         }
         PQclear(r);
         return ok;
+    }
+
+    // Routines go to a schema of their own, committed, so that a fresh session (package variables are
+    // session settings) can call them; every created function must pass plpgsql_check.
+    void runRoutine(const TranslatorFixture &f, const QString &pgText, const std::string &what)
+    {
+        const QString schema = QStringLiteral("vxr_") + f.name.toLower();
+        const QString dropAll = QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema);
+        ASSERT_TRUE(exec(dropAll)) << m_error.toStdString();
+        ASSERT_TRUE(exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS plpgsql_check SCHEMA public"))) << m_error.toStdString();
+        ASSERT_TRUE(exec(QStringLiteral("BEGIN"))) << m_error.toStdString();
+        ASSERT_TRUE(exec(QString::fromUtf8(kSchema).replace(QStringLiteral("vxtr"), schema))) << m_error.toStdString();
+        for (const QString &s : f.setup)
+            ASSERT_TRUE(exec(s)) << what << ": " << m_error.toStdString();
+        const bool created = exec(pgText);
+        const QString createError = m_error;
+        QStringList errors;
+        if (created)
+            EXPECT_TRUE(exec(QStringLiteral("SELECT p.proname || ': ' || c.message FROM pg_proc p "
+                                            "JOIN pg_namespace n ON n.oid = p.pronamespace "
+                                            "JOIN pg_language l ON l.oid = p.prolang AND l.lanname = 'plpgsql', "
+                                            "LATERAL public.plpgsql_check_function_tb(p.oid) c "
+                                            "WHERE n.nspname = '%1' AND c.level = 'error'")
+                                 .arg(schema),
+                             &errors))
+                << what << ": " << m_error.toStdString();
+        if (f.mode == QLatin1String("routine-reject")) {
+            EXPECT_TRUE(!created || !errors.isEmpty()) << what << ": Oracle text by design must be refused:\n" << pgText.toStdString();
+            exec(QStringLiteral("ROLLBACK"));
+            return;
+        }
+        EXPECT_TRUE(created) << what << ": " << createError.toStdString() << "\n" << pgText.toStdString();
+        EXPECT_EQ(errors, QStringList()) << what << "\n" << pgText.toStdString();
+        ASSERT_TRUE(exec(QStringLiteral("COMMIT"))) << m_error.toStdString();
+        if (!f.check.isEmpty()) {
+            PGconn *fresh = PQconnectdb(connectionInfo().constData());
+            std::swap(fresh, m_conn);
+            QStringList rows;
+            EXPECT_TRUE(exec(QStringLiteral("SET search_path = %1; SET client_min_messages = warning").arg(schema)));
+            for (const QString &check : f.check.split(QStringLiteral(" ;; ")))
+                EXPECT_TRUE(exec(check, &rows)) << what << ": " << m_error.toStdString() << "\n" << pgText.toStdString();
+            EXPECT_EQ(rows, f.rows) << what << "\n" << pgText.toStdString();
+            std::swap(fresh, m_conn);
+            PQfinish(fresh);
+        }
+        exec(dropAll);
     }
 
     // Runs one translated text the way its fixture says; false with a reason when it goes wrong.
@@ -130,7 +179,11 @@ TEST_F(TranslatorPgTest, EveryFixtureRunsWithOraclesRowsOrIsRefusedByDesign)
         TOracleToPostGre t;
         t.FXmlDoc.Text = f.xml;
         t.XmlToPostgres();
-        rejected += f.mode == QLatin1String("reject");
+        rejected += f.mode.endsWith(QLatin1String("reject"));
+        if (f.mode.startsWith(QLatin1String("routine"))) {
+            runRoutine(f, t.FPGOutput.join(QStringLiteral("\r\n")), name.toStdString());
+            continue;
+        }
         runFixture(f, t.FPGOutput.join(QStringLiteral("\r\n")), t.CursoareLoop(), name.toStdString());
     }
     EXPECT_GT(rejected, 0);
