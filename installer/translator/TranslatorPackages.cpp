@@ -84,7 +84,9 @@ void TOracleToPostGre::RegisterAccessor(const QString &function, const QString &
 void TOracleToPostGre::EmitVariableSetter(const QString &function, const QString &variable, const QString &type)
 {
     const QString P = FPackageName;
-    const QString value = tr_text::IsNumericType(type) ? QLatin1Char('a') + variable + QStringLiteral("::varchar") : QLatin1Char('a') + variable;
+    // set_config takes text only: every other type (a DATE too, not only numbers) is converted.
+    const bool text = MapOracleType(type) == QLatin1String("varchar");
+    const QString value = text ? QLatin1Char('a') + variable : QLatin1Char('a') + variable + QStringLiteral("::varchar");
     FPGOutput_Analiza << QStringLiteral("CREATE OR REPLACE FUNCTION ") + P + QLatin1Char('_') + function << QStringLiteral("(")
                       << QLatin1Char('a') + variable + QLatin1Char(' ') + MapOracleType(type) << QStringLiteral(") RETURNS void AS")
                       << QStringLiteral("$BODY$") << QStringLiteral("begin")
@@ -102,8 +104,11 @@ void TOracleToPostGre::EmitVariableGetter(const QString &function, const QString
     // Without missing_ok an unset variable raises undefined_object, so the default below is used;
     // the default is the PostgreSQL translation (the Oracle text may not run here).
     QString read = QStringLiteral("current_setting('") + P + QLatin1Char('.') + variable + QStringLiteral("')");
+    // set to NULL reads back '': NULL again for every type but text
     if (tr_text::IsNumericType(type))
-        read = QStringLiteral("nullif(") + read + QStringLiteral(", '')::numeric"); // set to NULL reads back ''
+        read = QStringLiteral("nullif(") + read + QStringLiteral(", '')::numeric");
+    else if (MapOracleType(type) != QLatin1String("varchar"))
+        read = QStringLiteral("nullif(") + read + QStringLiteral(", '')");
     const QString def = VarGlobalaDefaultPG(variable);
     FPGOutput_Analiza << QStringLiteral("CREATE OR REPLACE FUNCTION ") + P + QLatin1Char('_') + function << QStringLiteral("(")
                       << QStringLiteral("VXL_RESULT INOUT ") + MapOracleType(type) + QStringLiteral(", FakeParam INOUT numeric ")

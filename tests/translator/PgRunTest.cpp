@@ -81,14 +81,39 @@ protected:
     // session settings) can call them; every created function must pass plpgsql_check.
     void runRoutine(const TranslatorFixture &f, const QString &pgText, const std::string &what)
     {
+        if (runRoutineKept(f, pgText, what) && !f.check.isEmpty()) {
+            const QVector<QStringList> rows = inFreshSession(QStringLiteral("vxr_") + f.name.toLower(), f.check.split(QStringLiteral(" ;; ")), what);
+            EXPECT_EQ(rows.value(rows.size() - 1), f.rows) << what << "\n" << pgText.toStdString();
+        }
+        exec(QStringLiteral("DROP SCHEMA IF EXISTS vxr_%1 CASCADE; DROP SCHEMA IF EXISTS vxr_%1_alt CASCADE").arg(f.name.toLower()));
+    }
+
+    // Creates and checks the routines, committed in their schema; true when they may be called.
+    bool runRoutineKept(const TranslatorFixture &f, const QString &pgText, const std::string &what = "package")
+    {
         const QString schema = QStringLiteral("vxr_") + f.name.toLower();
         const QString dropAll = QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema);
-        ASSERT_TRUE(exec(dropAll)) << m_error.toStdString();
-        ASSERT_TRUE(exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS plpgsql_check SCHEMA public"))) << m_error.toStdString();
-        ASSERT_TRUE(exec(QStringLiteral("BEGIN"))) << m_error.toStdString();
-        ASSERT_TRUE(exec(QString::fromUtf8(kSchema).replace(QStringLiteral("vxtr"), schema))) << m_error.toStdString();
+        if (!exec(dropAll)) {
+            ADD_FAILURE() << m_error.toStdString();
+            return false;
+        }
+        if (!exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS plpgsql_check SCHEMA public"))) {
+            ADD_FAILURE() << m_error.toStdString();
+            return false;
+        }
+        if (!exec(QStringLiteral("BEGIN"))) {
+            ADD_FAILURE() << m_error.toStdString();
+            return false;
+        }
+        if (!exec(QString::fromUtf8(kSchema).replace(QStringLiteral("vxtr"), schema))) {
+            ADD_FAILURE() << m_error.toStdString();
+            return false;
+        }
         for (const QString &s : f.setup)
-            ASSERT_TRUE(exec(s)) << what << ": " << m_error.toStdString();
+            if (!exec(s)) {
+            ADD_FAILURE() << what << ": " << m_error.toStdString();
+            return false;
+        }
         const bool created = exec(pgText);
         const QString createError = m_error;
         QStringList errors;
@@ -104,23 +129,32 @@ protected:
         if (f.mode == QLatin1String("routine-reject")) {
             EXPECT_TRUE(!created || !errors.isEmpty()) << what << ": Oracle text by design must be refused:\n" << pgText.toStdString();
             exec(QStringLiteral("ROLLBACK"));
-            return;
+            return false;
         }
         EXPECT_TRUE(created) << what << ": " << createError.toStdString() << "\n" << pgText.toStdString();
         EXPECT_EQ(errors, QStringList()) << what << "\n" << pgText.toStdString();
-        ASSERT_TRUE(exec(QStringLiteral("COMMIT"))) << m_error.toStdString();
-        if (!f.check.isEmpty()) {
-            PGconn *fresh = PQconnectdb(connectionInfo().constData());
-            std::swap(fresh, m_conn);
-            QStringList rows;
-            EXPECT_TRUE(exec(QStringLiteral("SET search_path = %1; SET client_min_messages = warning").arg(schema)));
-            for (const QString &check : f.check.split(QStringLiteral(" ;; ")))
-                EXPECT_TRUE(exec(check, &rows)) << what << ": " << m_error.toStdString() << "\n" << pgText.toStdString();
-            EXPECT_EQ(rows, f.rows) << what << "\n" << pgText.toStdString();
-            std::swap(fresh, m_conn);
-            PQfinish(fresh);
+        if (!exec(QStringLiteral("COMMIT"))) {
+            ADD_FAILURE() << m_error.toStdString();
+            return false;
         }
-        exec(dropAll);
+        return created && errors.isEmpty();
+    }
+
+    // Package variables are session settings: a new connection starts with none set.
+    QVector<QStringList> inFreshSession(const QString &schema, const QStringList &statements, const std::string &what)
+    {
+        PGconn *fresh = PQconnectdb(connectionInfo().constData());
+        std::swap(fresh, m_conn);
+        QVector<QStringList> out;
+        EXPECT_TRUE(exec(QStringLiteral("SET search_path = %1; SET client_min_messages = warning").arg(schema)));
+        for (const QString &sql : statements) {
+            QStringList rows;
+            EXPECT_TRUE(exec(sql, &rows)) << what << ": " << sql.toStdString() << ": " << m_error.toStdString();
+            out << rows;
+        }
+        std::swap(fresh, m_conn);
+        PQfinish(fresh);
+        return out;
     }
 
     // Runs one translated text the way its fixture says; false with a reason when it goes wrong.
@@ -201,4 +235,43 @@ TEST_F(TranslatorPgTest, OraSqlToPgThroughTheAgentGivesRunnableQueries)
         runFixture(f, OraSqlToPg(f.sql), {}, name.toStdString());
     }
     SetOraToPgTranslatorFactory({});
+}
+
+TEST_F(TranslatorPgTest, PackageVariablesBehaveAsInOracleInEachSession)
+{
+    FakeAgent agent;
+    ASSERT_TRUE(agent.started());
+    TOracleToPostGre t;
+    auto lines = [](const QString &fixture) {
+        QStringList l = NormalisedLines(ReadFixtureFile(fixture + QStringLiteral(".sql"))).split(QLatin1Char('\n'));
+        while (!l.isEmpty() && l.last().isEmpty())
+            l.removeLast();
+        return std::make_unique<QStringList>(l);
+    };
+    auto spec = lines(QStringLiteral("package_spec"));
+    auto body = lines(QStringLiteral("package_body"));
+    ASSERT_TRUE(t.OraPackageToPGFunctions(QStringLiteral("PKG_T"), QStringLiteral("VXTR"), spec, body));
+    TranslatorFixture f;
+    f.name = QStringLiteral("package_pkg_t");
+    f.mode = QStringLiteral("routine");
+    runRoutineKept(f, t.FPGOutput.join(QStringLiteral("\r\n")));
+    const QString schema = QStringLiteral("vxr_package_pkg_t");
+    const QString nr = QStringLiteral("SELECT vxl_result FROM pkg_t_getv_nr(NULL, NULL)");
+    // default 0; 5 after the setter; NULL after NULL
+    EXPECT_EQ(inFreshSession(schema, {nr, QStringLiteral("SELECT pkg_t_setv_nr(5)"), nr, QStringLiteral("SELECT pkg_t_setv_nr(NULL)"), nr,
+                                      QStringLiteral("SELECT vxl_result FROM pkg_t_v_nr(NULL, NULL)")},
+                             "setter and getters"),
+              (QVector<QStringList>{{"0"}, {""}, {"5"}, {""}, {"<null>"}, {"<null>"}}));
+    // V := V + 1 on a fresh session reads the default first
+    EXPECT_EQ(inFreshSession(schema, {QStringLiteral("SELECT pkg_t_inc()"), nr}, "increment").value(1), QStringList{"1"});
+    // SELECT INTO a package variable, then RETURN: the setting is already updated
+    EXPECT_EQ(inFreshSession(schema, {QStringLiteral("SELECT vxl_result FROM pkg_t_get_nume(NULL, 2)"),
+                                      QStringLiteral("SELECT vxl_result FROM pkg_t_getv_txt(NULL, NULL)")},
+                             "select into"),
+              (QVector<QStringList>{{"Beta"}, {"Beta"}}));
+    // the body variable's default is PostgreSQL text, so its getter runs
+    EXPECT_EQ(inFreshSession(schema, {QStringLiteral("SELECT vxl_result = current_date FROM pkg_t_getv_zi(NULL, NULL)")}, "date default")
+                  .value(0),
+              QStringList{"t"});
+    exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema));
 }
