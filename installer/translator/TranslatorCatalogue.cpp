@@ -4,18 +4,13 @@
 
 #include "DataSet.h"
 #include "Globals.h"
+#include "TranslatorText.h"
 #include "VexlSqlConnection.h"
 
 #include <QCoreApplication>
 #include <QThread>
 
 namespace {
-struct FlagGuard {
-    bool &flag;
-    explicit FlagGuard(bool &f) : flag(f) { flag = true; }
-    ~FlagGuard() { flag = false; }
-};
-
 int column(const TRowStore &rows, const QString &name)
 {
     for (int i = 0; i < rows.columnCount(); ++i)
@@ -56,7 +51,7 @@ void step(QObject *gauge)
 
 bool TOracleToPostGre::GetInfoFunctiiVXL(const QString &SkemaMartor, const QString &ParolaMartor)
 {
-    FlagGuard run(inGetInfoFunctiiVXL);
+    tr_text::FlagOn run(inGetInfoFunctiiVXL);
     SkemaOra = SkemaMartor;
     SkemaOraMartor = SkemaMartor;
     TVexlSQLConnection connection;

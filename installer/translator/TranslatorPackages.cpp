@@ -5,14 +5,6 @@
 #include "Globals.h"
 #include "TranslatorText.h"
 
-namespace {
-// Turns the analysis flag off however the analysis ends.
-struct FlagGuard {
-    bool &flag;
-    explicit FlagGuard(bool &f) : flag(f) { flag = true; }
-    ~FlagGuard() { flag = false; }
-};
-} // namespace
 
 bool TOracleToPostGre::OraPackageToPGFunctions(const QString &PackageName, const QString &SkemaMartorOracle,
                                                std::unique_ptr<QStringList> &PackageBlock, std::unique_ptr<QStringList> &PackageBody)
@@ -23,7 +15,7 @@ bool TOracleToPostGre::OraPackageToPGFunctions(const QString &PackageName, const
     EmptyVarGlobale();
     bool ok = false;
     {
-        FlagGuard analysis(inGetInfoVarGlobale);
+        tr_text::FlagOn analysis(inGetInfoVarGlobale);
         if (!OracleToXmlByClipBoard(PackageBlock ? *PackageBlock : QStringList(), false)) {
             ShowPlainMessage(QStringLiteral("Eroare Oracle_To_XML la conversie pachet ") + PackageName);
         } else {

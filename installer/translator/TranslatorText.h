@@ -154,6 +154,15 @@ inline QString MapOracleType(const QString &oracleType)
     return oracleType;
 }
 
+// Keeps a flag on for a scope, off again however the scope ends.
+struct FlagOn {
+    bool &flag;
+    explicit FlagOn(bool &f) : flag(f) { flag = true; }
+    ~FlagOn() { flag = false; }
+    FlagOn(const FlagOn &) = delete;
+    FlagOn &operator=(const FlagOn &) = delete;
+};
+
 inline bool isIntegerLiteral(const QString &s)
 {
     const QString t = s.trimmed();

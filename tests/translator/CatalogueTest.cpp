@@ -27,14 +27,6 @@ TableFileData column(const QString &name, const QStringList &values)
     return t;
 }
 
-QStringList sourceLines(const QString &fixture)
-{
-    QStringList lines = NormalisedLines(ReadFixtureFile(fixture + QStringLiteral(".sql"))).split(QLatin1Char('\n'));
-    while (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
 const QString kPassword = QStringLiteral("Parola#Martor9");
 
 class TranslatorCatalogueTest : public ::testing::Test {
@@ -74,12 +66,12 @@ protected:
 TEST_F(TranslatorCatalogueTest, EveryPackageAndRoutineIsRegisteredAndAFailingPackageDoesNotStopTheRun)
 {
     script->AddRows("'PACKAGE BODY' AND object_name", column("OBJECT_NAME", {"PKG_T", "PKG_RAU"}));
-    script->AddRows("TYPE in ('PACKAGE')", column("TEXT", sourceLines("package_spec")));
-    script->AddRows("TYPE in ('PACKAGE BODY')", column("TEXT", sourceLines("package_body")));
+    script->AddRows("TYPE in ('PACKAGE')", column("TEXT", FixtureSourceLines("package_spec")));
+    script->AddRows("TYPE in ('PACKAGE BODY')", column("TEXT", FixtureSourceLines("package_body")));
     script->AddRows("TYPE in ('PACKAGE')", column("TEXT", {"CREATE PACKAGE PKG_RAU IS", "END;"}));
     script->AddRows("TYPE in ('PACKAGE BODY')", column("TEXT", {}));
     script->AddRows("='FUNCTION' OR", column("OBJECT_NAME", {"F_VALOARE"}));
-    script->AddRows("TYPE in ('FUNCTION','PROCEDURE')", column("TEXT", sourceLines("routine_no_data_found")));
+    script->AddRows("TYPE in ('FUNCTION','PROCEDURE')", column("TEXT", FixtureSourceLines("routine_no_data_found")));
     QObject gauge;
     TOracleToPostGre t;
     t.DataBaseOra = "ORA_MARTOR";

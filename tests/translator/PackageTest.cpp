@@ -15,10 +15,7 @@ void collect(const QString &text)
 
 std::unique_ptr<QStringList> sourceOf(const QString &fixture)
 {
-    QStringList lines = NormalisedLines(ReadFixtureFile(fixture + QStringLiteral(".sql"))).split(QLatin1Char('\n'));
-    while (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return std::make_unique<QStringList>(lines);
+    return std::make_unique<QStringList>(FixtureSourceLines(fixture));
 }
 
 class TranslatorPackageTest : public ::testing::Test {

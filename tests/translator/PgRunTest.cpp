@@ -242,12 +242,7 @@ TEST_F(TranslatorPgTest, PackageVariablesBehaveAsInOracleInEachSession)
     FakeAgent agent;
     ASSERT_TRUE(agent.started());
     TOracleToPostGre t;
-    auto lines = [](const QString &fixture) {
-        QStringList l = NormalisedLines(ReadFixtureFile(fixture + QStringLiteral(".sql"))).split(QLatin1Char('\n'));
-        while (!l.isEmpty() && l.last().isEmpty())
-            l.removeLast();
-        return std::make_unique<QStringList>(l);
-    };
+    auto lines = [](const QString &fixture) { return std::make_unique<QStringList>(FixtureSourceLines(fixture)); };
     auto spec = lines(QStringLiteral("package_spec"));
     auto body = lines(QStringLiteral("package_body"));
     ASSERT_TRUE(t.OraPackageToPGFunctions(QStringLiteral("PKG_T"), QStringLiteral("VXTR"), spec, body));

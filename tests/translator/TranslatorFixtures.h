@@ -41,6 +41,8 @@ QString FixturesDir();
 QStringList FixtureNames();
 TranslatorFixture LoadFixture(const QString &name);
 QString ReadFixtureFile(const QString &fileName);
+// The lines of <name>.sql, as a caller hands a source to the translator.
+QStringList FixtureSourceLines(const QString &name);
 // Walks a tree held as text and answers the PostgreSQL entries joined by "\n" (line ends normalised).
 QString WalkToPg(TOracleToPostGre &translator, const QString &xml);
 QString NormalisedLines(const QString &text);
