@@ -127,6 +127,8 @@ public:
     TStringResult TranslateFunctionCall(const QDomElement &callExpr, bool statement);
     static QString PadCallArguments(const QString &call, int argumentCount, int pgParams, const QString &objType);
     QString InlineSettingGetter(const QString &routineName);
+    // The PostgreSQL read of package variable P.V.
+    QString SettingRead(const QString &package, const QString &variable, bool numeric) const;
 
     // Declarations, routines and packages
     void PerformVarDecl(const QDomElement &aNode, bool inCreatePackageBody);

@@ -303,12 +303,7 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const QDomElement &aNode, Q
         QString var = name;
         if (var.startsWith(package + QLatin1Char('.'), Qt::CaseInsensitive))
             var = var.mid(package.size() + 1);
-        // Never set in this session: the variable's default; set to NULL: '' underneath.
-        QString read = QStringLiteral("current_setting('") + package + QLatin1Char('.') + var + QStringLiteral("', true)");
-        const QString def = package.compare(FPackageName, Qt::CaseInsensitive) == 0 ? VarGlobalaDefaultPG(var) : QString();
-        if (!def.isEmpty())
-            read = QStringLiteral("coalesce(") + read + QStringLiteral(", (") + def + QStringLiteral(")::varchar)");
-        r.PG = tr_text::IsNumericType(type) ? QStringLiteral("nullif(") + read + QStringLiteral(", '')::numeric") : read;
+        r.PG = SettingRead(package, var, tr_text::IsNumericType(type));
         return r;
     }
     TStringResult routine{name, QString()};
