@@ -254,3 +254,27 @@ TEST(TranslatorRoutineTest, EveryDispatchedKindIsTranslated)
     for (const QString &line : walk(t, statements))
         EXPECT_FALSE(line.startsWith(QLatin1String("--<"))) << line.toStdString();
 }
+
+TEST(TranslatorRoutineTest, AVariableTakingTheConstantGetterBecomesText)
+{
+    TOracleToPostGre t;
+    t.SkemaOraMartor = "MARTOR";
+    TFunctieVXL getter;
+    getter.NumeSkema = "MARTOR";
+    getter.NumePacket = "PKG_CATEGCONST";
+    getter.NumeFunctie = getter.NumeOriginal = "GETVALCONSTANTA";
+    getter.OraParams = 1;
+    getter.PGParams = 3;
+    getter.TipObiect = "FUNCTION";
+    t.AddFunctie(getter);
+    const QString call = QStringLiteral("<right expr_type=\"function_t\"><functionCall_expr><functionCall type=\"unknown_t\"><functionName>"
+                                        "<full_name>PKG_CATEGCONST.GETVALCONSTANTA</full_name></functionName><generic_function><functionArgs>%1"
+                                        "</functionArgs></generic_function></functionCall></functionCall_expr></right>")
+                             .arg(constant("'TVA'"));
+    const QStringList pg = walk(t, function(QStringLiteral("F"), QStringLiteral("<declaration_section>") + var("V_C", "INTEGER") + var("V_D", "INTEGER")
+                                                                     + QStringLiteral("</declaration_section>")
+                                                                     + body(stmt("sst_assignstmt", "<assignment_statement>" + obj("V_C", "left") + call
+                                                                                                       + "</assignment_statement>"))));
+    EXPECT_TRUE(pg.contains("V_C character varying;")) << pg.join('\n').toStdString();
+    EXPECT_TRUE(pg.contains("V_D NUMERIC;"));
+}
