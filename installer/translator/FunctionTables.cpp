@@ -182,8 +182,31 @@ void TOracleToPostGre::AddVarGlobala(const QString &name, const QString &oracleT
         m_varGlobaleIndex.insert(name.toUpper(), r);
 }
 
+bool TOracleToPostGre::HasFunctie(const QString &schema, const QString &package, const QString &name) const
+{
+    return m_functiiIndex.contains(key(schema, package, name));
+}
+
+bool TOracleToPostGre::HasOwnFunctie(const QString &schema, const QString &package, const QString &name) const
+{
+    const int r = m_functiiIndex.value(key(schema, package, name), -1);
+    return r >= 0 && intAt(FFunctii, r, fExista) != 0;
+}
+
+QVector<TVarGlobala> TOracleToPostGre::VarGlobaleRows() const
+{
+    QVector<TVarGlobala> out;
+    const int n = FVarGlobale->Store()->rowCount();
+    for (int r = 0; r < n; ++r)
+        if (!FVarGlobale->Store()->isDeleted(r))
+            out.append({textAt(FVarGlobale, r, vNume), textAt(FVarGlobale, r, vOriginal), textAt(FVarGlobale, r, vTipData),
+                    textAt(FVarGlobale, r, vValIni)});
+    return out;
+}
+
 void TOracleToPostGre::EmptyVarGlobale()
 {
+    m_varDefaultPG.clear();
     FVarGlobale->EmptyDataSet();
     m_varGlobaleIndex.clear();
 }
@@ -237,7 +260,8 @@ bool TOracleToPostGre::FindPackageVariable(const QString &name, QString &oracleT
         return true;
     };
     if (parts.size() == 1)
-        return local(parts[0]);
+        // PL/SQL scoping: a parameter or local of the routine hides the package's variable.
+        return !m_routineLocals.contains(parts[0]) && local(parts[0]);
     if (parts[0] == FPackageName.toUpper() && local(parts[1]))
         return true;
     const int r = m_functiiSetIndex.value(key(SkemaOraMartor, parts[0], parts[1]), -1);
@@ -248,16 +272,27 @@ bool TOracleToPostGre::FindPackageVariable(const QString &name, QString &oracleT
     return true;
 }
 
+QString TOracleToPostGre::SettingRead(const QString &package, const QString &variable, bool numeric) const
+{
+    // Never set in this session: the variable's default (known for the package being converted);
+    // set to NULL: '' underneath, NULL again for a number.
+    QString read = QStringLiteral("current_setting('") + package + QLatin1Char('.') + variable + QStringLiteral("', true)");
+    const QString def = package.compare(FPackageName, Qt::CaseInsensitive) == 0 ? VarGlobalaDefaultPG(variable) : QString();
+    if (!def.isEmpty())
+        read = QStringLiteral("coalesce(") + read + QStringLiteral(", (") + def + QStringLiteral(")::varchar)");
+    return numeric ? QStringLiteral("nullif(") + read + QStringLiteral(", '')::numeric") : read;
+}
+
 QString TOracleToPostGre::InlineSettingGetter(const QString &routineName)
 {
     const QString r = routineName.toUpper();
     static const QHash<QString, QString> known = {
-        {QStringLiteral("PKG_GLOBALS_GETANLUCRU"), QStringLiteral("current_setting('PKG_GLOBALS.ANLUCRU', true)::numeric")},
-        {QStringLiteral("PKG_GLOBALS_GETLUNALUCRU"), QStringLiteral("current_setting('PKG_GLOBALS.LUNALUCRU', true)::numeric")},
-        {QStringLiteral("PKG_GLOBALS_GETUSERID"), QStringLiteral("current_setting('PKG_GLOBALS.USERID', true)::numeric")},
-        {QStringLiteral("PKG_GLOBALS_GETSUBUNITATE"), QStringLiteral("current_setting('PKG_GLOBALS.SUBUNITATE', true)::numeric")},
+        {QStringLiteral("PKG_GLOBALS_GETANLUCRU"), QStringLiteral("nullif(current_setting('PKG_GLOBALS.ANLUCRU', true), '')::numeric")},
+        {QStringLiteral("PKG_GLOBALS_GETLUNALUCRU"), QStringLiteral("nullif(current_setting('PKG_GLOBALS.LUNALUCRU', true), '')::numeric")},
+        {QStringLiteral("PKG_GLOBALS_GETUSERID"), QStringLiteral("nullif(current_setting('PKG_GLOBALS.USERID', true), '')::numeric")},
+        {QStringLiteral("PKG_GLOBALS_GETSUBUNITATE"), QStringLiteral("nullif(current_setting('PKG_GLOBALS.SUBUNITATE', true), '')::numeric")},
         {QStringLiteral("PKG_CARNETEDOC_GETMACHETACURENTA"),
-         QStringLiteral("current_setting('PKG_CARNETEDOC.MACHETACURENTA', true)::numeric")},
+         QStringLiteral("nullif(current_setting('PKG_CARNETEDOC.MACHETACURENTA', true), '')::numeric")},
     };
     // Whole names only: PKG_GLOBALS_GETUSERIDX is another routine.
     const auto it = known.constFind(r);
@@ -277,10 +312,7 @@ QString TOracleToPostGre::InlineSettingGetter(const QString &routineName)
     for (int row : rows) {
         if (intAt(FFunctii, row, fPGParams) != 2)
             continue;
-        QString read = QStringLiteral("current_setting('") + package + QLatin1Char('.') + var + QStringLiteral("', true)");
-        if (textAt(FFunctii, row, fTipData).toUpper().contains(QLatin1String("NUMBER")))
-            read += QStringLiteral("::numeric");
-        return read;
+        return SettingRead(package, var, tr_text::IsNumericType(textAt(FFunctii, row, fTipData)));
     }
     return QString();
 }

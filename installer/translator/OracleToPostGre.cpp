@@ -138,39 +138,41 @@ void TOracleToPostGre::ParcurgeStatements(const QDomElement &aNode)
 
 void TOracleToPostGre::PerformStmt(const QDomElement &aNode, bool inCreatePackageBody)
 {
-    Q_UNUSED(inCreatePackageBody)
-    // Declarations, routines, packages and control flow come with the routine translation; until
-    // then they show up as a comment line instead of vanishing.
+    // Kinds outside the table show up as a comment line instead of vanishing.
     static const QHash<QString, StmtHandler> dispatch = {
-        {QStringLiteral("sstplsql_forallstmt"), &TOracleToPostGre::PerformNotTranslated},
-        {QStringLiteral("sst_closestmt"), &TOracleToPostGre::PerformNotTranslated},
-        {QStringLiteral("sst_exitstmt"), &TOracleToPostGre::PerformNotTranslated},
+        {QStringLiteral("sstplsql_forallstmt"), &TOracleToPostGre::PerformForAllStmt},
+        {QStringLiteral("sst_closestmt"), &TOracleToPostGre::PerformCloseStmt},
+        {QStringLiteral("sst_exitstmt"), &TOracleToPostGre::PerformExitStmt},
         {QStringLiteral("sstmerge"), &TOracleToPostGre::PerformMergeStmt},
-        {QStringLiteral("sst_block_with_label"), &TOracleToPostGre::PerformNotTranslated},
-        {QStringLiteral("sst_openforstmt"), &TOracleToPostGre::PerformNotTranslated},
-        {QStringLiteral("sstplsql_execimmestmt"), &TOracleToPostGre::PerformNotTranslated},
-        {QStringLiteral("sst_returnstmt"), &TOracleToPostGre::PerformNotTranslated},
-        {QStringLiteral("sst_ifstmt"), &TOracleToPostGre::PerformNotTranslated},
-        {QStringLiteral("sst_loopstmt"), &TOracleToPostGre::PerformNotTranslated},
-        {QStringLiteral("sst_assignstmt"), &TOracleToPostGre::PerformNotTranslated},
-        {QStringLiteral("sstplsql_createpackage"), &TOracleToPostGre::PerformNotTranslated},
-        {QStringLiteral("sstplsql_vardecl"), &TOracleToPostGre::PerformNotTranslated},
-        {QStringLiteral("sstplsql_tabletypedef"), &TOracleToPostGre::PerformNotTranslated},
-        {QStringLiteral("sstplsql_createfunction"), &TOracleToPostGre::PerformNotTranslated},
-        {QStringLiteral("sstplsql_createprocedure"), &TOracleToPostGre::PerformNotTranslated},
-        {QStringLiteral("sstcreateview"), &TOracleToPostGre::PerformNotTranslated},
+        {QStringLiteral("sst_block_with_label"), &TOracleToPostGre::PerformBlockWithLabelStmt},
+        {QStringLiteral("sst_openforstmt"), &TOracleToPostGre::PerformOpenForStmt},
+        {QStringLiteral("sstplsql_execimmestmt"), &TOracleToPostGre::PerformExecuteImmediateStmt},
+        {QStringLiteral("sst_returnstmt"), &TOracleToPostGre::PerformReturnStmt},
+        {QStringLiteral("sst_ifstmt"), &TOracleToPostGre::PerformIfStmt},
+        {QStringLiteral("sst_loopstmt"), &TOracleToPostGre::PerformLoopStmt},
+        {QStringLiteral("sst_assignstmt"), &TOracleToPostGre::PerformAsignment},
+        {QStringLiteral("sstplsql_createpackage"), &TOracleToPostGre::PerformCreatePackage},
+        {QStringLiteral("sstplsql_tabletypedef"), &TOracleToPostGre::PerformTableTypeDecl},
+        {QStringLiteral("sstplsql_createfunction"), &TOracleToPostGre::PerformCreateFunction},
+        {QStringLiteral("sstplsql_createprocedure"), &TOracleToPostGre::PerformCreateProcedure},
+        {QStringLiteral("sstcreateview"), &TOracleToPostGre::PerformCreateView},
         {QStringLiteral("sstplsql_procbasicstmt"), &TOracleToPostGre::PerformBasicStmt},
         {QStringLiteral("sstselect"), &TOracleToPostGre::PerformSelectStmt},
         {QStringLiteral("sstinsert"), &TOracleToPostGre::PerformInsertStmt},
         {QStringLiteral("sstupdate"), &TOracleToPostGre::PerformUpdateStmt},
         {QStringLiteral("sstdelete"), &TOracleToPostGre::PerformDeleteStmt},
-        {QStringLiteral("sst_fetchstmt"), &TOracleToPostGre::PerformNotTranslated},
-        {QStringLiteral("sst_cursordecl"), &TOracleToPostGre::PerformNotTranslated},
-        {QStringLiteral("sst_openstmt"), &TOracleToPostGre::PerformNotTranslated},
-        {QStringLiteral("sst_casestmt"), &TOracleToPostGre::PerformNotTranslated},
-        {QStringLiteral("sstl_raisestmt"), &TOracleToPostGre::PerformNotTranslated},
+        {QStringLiteral("sst_fetchstmt"), &TOracleToPostGre::PerformFetchStmt},
+        {QStringLiteral("sst_cursordecl"), &TOracleToPostGre::PerformCursorDeclaration},
+        {QStringLiteral("sst_openstmt"), &TOracleToPostGre::PerformOpenCursorDeclaration},
+        {QStringLiteral("sst_casestmt"), &TOracleToPostGre::PerformCaseStmt},
+        {QStringLiteral("sstl_raisestmt"), &TOracleToPostGre::PerformRaise},
     };
-    const auto it = dispatch.constFind(attr(aNode, QStringLiteral("type")));
+    const QString type = attr(aNode, QStringLiteral("type"));
+    if (type == QLatin1String("sstplsql_vardecl")) {
+        PerformVarDecl(aNode, inCreatePackageBody);
+        return;
+    }
+    const auto it = dispatch.constFind(type);
     if (it == dispatch.constEnd())
         PerformNotTranslated(aNode);
     else
@@ -210,7 +212,10 @@ void TOracleToPostGre::PerformDml(const QDomElement &aNode, const QString &child
 
 void TOracleToPostGre::PerformSelectStmt(const QDomElement &aNode)
 {
+    m_pendingWriteBack.clear();
     PerformDml(aNode, QStringLiteral("select_statement"), &TOracleToPostGre::AnalizaSelect);
+    // A package variable selected INTO is written back at once: a RETURN or a later read must see it.
+    WriteBackIntoVarGlobale();
 }
 
 void TOracleToPostGre::PerformInsertStmt(const QDomElement &aNode)

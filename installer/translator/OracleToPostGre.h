@@ -6,12 +6,15 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
+#include <memory>
+
 class TVexlMemTable;
-class QProgressBar;
+class QObject;
 
 // The two renderings of one node.
 struct TStringResult {
@@ -30,6 +33,11 @@ struct TStringResult {
 struct TXmlDocument {
     QString Text;
     QDomDocument Document;
+};
+
+// One row of the package-variable table.
+struct TVarGlobala {
+    QString Nume, NumeOriginal, TipData, ValIni;
 };
 
 // One row of the function table.
@@ -57,7 +65,9 @@ public:
     QStringList ListaFunctii;
     QStringList FOraOutput; // FPGOutput comes with the interface
     TVexlMemTable *FFunctii = nullptr;
-    QProgressBar *aGauge = nullptr; // not owned
+    // Progress of the catalogue run, not owned: a QProgressBar (set through its properties minimum,
+    // maximum and value, so that the engine needs no widget headers).
+    QObject *aGauge = nullptr;
     TXmlDocument FXmlDoc;
     QString SkemaOra;
     QString DataBaseOra;
@@ -117,6 +127,54 @@ public:
     TStringResult TranslateFunctionCall(const QDomElement &callExpr, bool statement);
     static QString PadCallArguments(const QString &call, int argumentCount, int pgParams, const QString &objType);
     QString InlineSettingGetter(const QString &routineName);
+    // The PostgreSQL read of package variable P.V.
+    QString SettingRead(const QString &package, const QString &variable, bool numeric) const;
+
+    // Declarations, routines and packages
+    void PerformVarDecl(const QDomElement &aNode, bool inCreatePackageBody);
+    void PerformTableTypeDecl(const QDomElement &aNode);
+    void PerformAsignment(const QDomElement &aNode);
+    void PerformCreatePackage(const QDomElement &aNode);
+    void PerformCreateFunction(const QDomElement &aNode);
+    void PerformCreateProcedure(const QDomElement &aNode);
+    void PerformCreateView(const QDomElement &aNode);
+    int GetIndexOf(const QString &Cuvant) const;
+    static QString MapOracleType(const QString &oracleType);
+    static bool IsNumericType(const QString &oracleType, bool &hasScale);
+    void RetypeDeclaredVariable(const QString &name);
+    bool HasFunctie(const QString &schema, const QString &package, const QString &name) const;
+    // The PostgreSQL default of a package variable of the current package ("" when it has none).
+    QString VarGlobalaDefaultPG(const QString &name) const { return m_varDefaultPG.value(name.toUpper()); }
+
+    bool HasOwnFunctie(const QString &schema, const QString &package, const QString &name) const;
+    QVector<TVarGlobala> VarGlobaleRows() const;
+
+    // Packages: the caller's source lists are taken (and cleared) as they are used.
+    bool OraPackageToPGFunctions(const QString &PackageName, const QString &SkemaMartorOracle,
+                                 std::unique_ptr<QStringList> &PackageBlock, std::unique_ptr<QStringList> &PackageBody);
+    void EmitVariableSetter(const QString &function, const QString &variable, const QString &type);
+    void EmitVariableGetter(const QString &function, const QString &variable, const QString &type, const QString &initial);
+    const QStringList &PGOutputAnaliza() const { return FPGOutput_Analiza; }
+
+    // Registers every routine of the Oracle reference schema (reached with DataBaseOra) in FFunctii.
+    bool GetInfoFunctiiVXL(const QString &SkemaMartor, const QString &ParolaMartor);
+
+    // Control flow and cursors
+    void PerformIfStmt(const QDomElement &aNode);
+    void PerformCaseStmt(const QDomElement &aNode);
+    void PerformLoopStmt(const QDomElement &aNode);
+    void PerformExitStmt(const QDomElement &aNode);
+    void PerformRaise(const QDomElement &aNode);
+    void PerformReturnStmt(const QDomElement &aNode);
+    void PerformExecuteImmediateStmt(const QDomElement &aNode);
+    void PerformBlockWithLabelStmt(const QDomElement &aNode);
+    void PerformForAllStmt(const QDomElement &aNode);
+    void PerformCursorDeclaration(const QDomElement &aNode);
+    void PerformOpenCursorDeclaration(const QDomElement &aNode);
+    void PerformOpenForStmt(const QDomElement &aNode);
+    void PerformFetchStmt(const QDomElement &aNode);
+    void PerformCloseStmt(const QDomElement &aNode);
+    TStringResult GetInfoDinBoundClause(const QDomElement &aNode);
 
 private:
     using StmtHandler = void (TOracleToPostGre::*)(const QDomElement &);
@@ -135,6 +193,13 @@ private:
     TStringResult TranslateJoined(const QVector<QDomElement> &items, const QString &sep);
     // Adds the statement built from the child of a DML statement node, each side followed by ";".
     void PerformDml(const QDomElement &aNode, const QString &childName, TStringResult (TOracleToPostGre::*build)(const QDomElement &));
+    void RegisterAccessor(const QString &function, const QString &variable, const QString &type, int params);
+    // Function and procedure share the frame: header, declarations, body, records, closing lines.
+    void PerformRoutine(const QDomElement &routine, bool isFunction, bool standalone);
+    // "perform P_SetV(glb_V);" for the package variables the last SELECT read INTO.
+    void WriteBackIntoVarGlobale();
+    // Inserts lines right after the routine's DECLARE (adding DECLARE after $BODY$ when missing).
+    void InsertAfterDeclare(int bodyPos, int &declarePos, const QStringList &lines);
     QString ArgumentText(const QString &name, int index, const QDomElement &arg, const QString &text) const;
 
     bool inAnalizaElementLeft = false;
@@ -156,6 +221,15 @@ private:
     QMultiHash<QString, int> m_functiiVarIndex; // schema, package, variable -> rows
     QHash<QString, int> m_functiiSetIndex;     // schema, package, variable -> row
     QHash<QString, int> m_varGlobaleIndex;     // variable -> row
+    // Parameters and locals of the routine being translated (upper-cased): they hide package variables.
+    QSet<QString> m_routineLocals;
+    // PostgreSQL text of each package variable's default, by upper-cased name.
+    QHash<QString, QString> m_varDefaultPG;
+    // Package variables (local name, package, variable) read INTO by the statement being written.
+    struct IntoWriteBack {
+        QString local, package, variable;
+    };
+    QVector<IntoWriteBack> m_pendingWriteBack;
     // GROUP BY lists of the queries being translated, innermost last (KEEP reads its own).
     QStringList m_groupByStack;
 

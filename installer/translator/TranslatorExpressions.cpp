@@ -303,8 +303,7 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const QDomElement &aNode, Q
         QString var = name;
         if (var.startsWith(package + QLatin1Char('.'), Qt::CaseInsensitive))
             var = var.mid(package.size() + 1);
-        r.PG = QStringLiteral("current_setting('") + package + QLatin1Char('.') + var
-            + (tr_text::IsNumericType(type) ? QStringLiteral("', true)::numeric") : QStringLiteral("', true)"));
+        r.PG = SettingRead(package, var, tr_text::IsNumericType(type));
         return r;
     }
     TStringResult routine{name, QString()};

@@ -380,10 +380,13 @@ TStringResult TOracleToPostGre::TranslateQuerySpecification(const QDomElement &s
         QString pgName = name;
         QString type, package;
         if (FindPackageVariable(name, type, package)) {
-            pgName = QStringLiteral("glb_") + name;
+            // A local of the routine takes the value; it is written back right after the statement.
+            const QString variable = name.section(QLatin1Char('.'), -1);
+            pgName = QStringLiteral("glb_") + variable;
             const QString entry = pgName + QLatin1Char('|') + type;
             if (!FIntoVarGlobale.contains(entry))
                 FIntoVarGlobale << entry;
+            m_pendingWriteBack.append({pgName, package, variable});
         }
         intoList.Ora += (intoList.Ora.isEmpty() ? QString() : QStringLiteral(", ")) + name;
         intoList.PG += (intoList.PG.isEmpty() ? QString() : QStringLiteral(", ")) + pgName;

@@ -111,18 +111,57 @@ inline QString joinLines(const QStringList &lines)
     return lines.join(QStringLiteral("\r\n"));
 }
 
-// Oracle numeric types (a scale or precision does not matter).
-inline bool IsNumericType(const QString &oracleType)
+// An Oracle type text upper-cased without any space.
+inline QString squeezedType(const QString &oracleType)
 {
-    QString t = oracleType.trimmed().toUpper();
-    const int p = t.indexOf(QLatin1Char('('));
-    if (p >= 0)
-        t = t.left(p).trimmed();
-    static const QStringList numeric = {"NUMBER", "INTEGER", "INT", "PLS_INTEGER", "BINARY_INTEGER", "NUMERIC",
-                                        "DECIMAL", "FLOAT", "SMALLINT", "NATURAL", "POSITIVE", "SIMPLE_INTEGER",
-                                        "BINARY_FLOAT", "BINARY_DOUBLE", "REAL", "DOUBLE PRECISION"};
-    return numeric.contains(t);
+    QString s = oracleType.toUpper();
+    s.remove(QLatin1Char(' '));
+    s.remove(QLatin1Char('\t'));
+    return s;
 }
+
+// Oracle numeric types; hasScale tells a NUMBER(p,s).
+inline bool IsNumericType(const QString &oracleType, bool *hasScale = nullptr)
+{
+    const QString s = squeezedType(oracleType);
+    if (hasScale) {
+        const int open = s.indexOf(QLatin1Char('(')), close = s.indexOf(QLatin1Char(')'));
+        *hasScale = s.startsWith(QLatin1String("NUMBER")) && open >= 0 && close > open
+            && s.mid(open + 1, close - open - 1).contains(QLatin1Char(','));
+    }
+    return s.startsWith(QLatin1String("INTEGER")) || s.startsWith(QLatin1String("NUMBER"))
+        || s.startsWith(QLatin1String("PLS_INTEGER")) || s.startsWith(QLatin1String("NUMERIC"));
+}
+
+// The PostgreSQL type of an Oracle type; what the map does not know stays as written.
+inline QString MapOracleType(const QString &oracleType)
+{
+    const QString s = squeezedType(oracleType);
+    if (s.startsWith(QLatin1String("VARCHAR")) || s.startsWith(QLatin1String("CLOB")))
+        return QStringLiteral("varchar");
+    if (s.startsWith(QLatin1String("INTEGER")) || s.startsWith(QLatin1String("PLS_INTEGER")))
+        return QStringLiteral("NUMERIC");
+    if (s.startsWith(QLatin1String("DATE")))
+        return QStringLiteral("date");
+    if (s.startsWith(QLatin1String("NUMBER")) || s.startsWith(QLatin1String("NUMERIC")))
+        return QStringLiteral("numeric");
+    if (s.contains(QLatin1String("%ROWTYPE")))
+        return QStringLiteral("RECORD");
+    if (s.contains(QLatin1String("CURSOR")))
+        return QStringLiteral("REFCURSOR");
+    if (s.contains(QLatin1String("ROWID")))
+        return QStringLiteral("NUMERIC");
+    return oracleType;
+}
+
+// Keeps a flag on for a scope, off again however the scope ends.
+struct FlagOn {
+    bool &flag;
+    explicit FlagOn(bool &f) : flag(f) { flag = true; }
+    ~FlagOn() { flag = false; }
+    FlagOn(const FlagOn &) = delete;
+    FlagOn &operator=(const FlagOn &) = delete;
+};
 
 inline bool isIntegerLiteral(const QString &s)
 {

@@ -190,10 +190,10 @@ TEST_F(TranslatorExpressionTest, ExpressionsInASelectList)
         {call("PKG.F", {lit("'a,b'")}), "(SELECT PKG_F.VXL_RESULT FROM PKG_F(NULL,'a,b',NULL))"},
         {call("PKG.F", {call("NVL", {col("X"), col("Y")})}), "(SELECT PKG_F.VXL_RESULT FROM PKG_F(NULL,COALESCE(X, Y),NULL))"},
         {var("F2"), "(SELECT F2.VXL_RESULT FROM F2(NULL,NULL))"},
-        {var("PKG_GLOBALS.GETUSERID"), "current_setting('PKG_GLOBALS.USERID', true)::numeric"},
+        {var("PKG_GLOBALS.GETUSERID"), "nullif(current_setting('PKG_GLOBALS.USERID', true), '')::numeric"},
         {var("PKG_GLOBALS.GETUSERIDX"), "(SELECT PKG_GLOBALS_GETUSERIDX.VXL_RESULT FROM PKG_GLOBALS_GETUSERIDX(NULL))"},
         {var("PKG_DOC.GETSERIE"), "current_setting('PKG_DOC.SERIE', true)"},
-        {var("PKG_GLOBALS.FIRMAID"), "current_setting('PKG_GLOBALS.FIRMAID', true)::numeric"},
+        {var("PKG_GLOBALS.FIRMAID"), "nullif(current_setting('PKG_GLOBALS.FIRMAID', true), '')::numeric"},
         {call("UNKNOWN_F", {}, false), "UNKNOWN_F()"},
     };
     for (const Case &c : cases)

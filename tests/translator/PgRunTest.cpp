@@ -34,17 +34,20 @@ CREATE SEQUENCE vxtr_alt.seq_doc;
 SELECT set_config('PKG_GLOBALS.FIRMANAME', 'vxtr', true);
 )SQL";
 
+QByteArray connectionInfo()
+{
+    return QStringLiteral("host=%1 port=%2 user=%3 password=%4 dbname=%5")
+        .arg(qEnvironmentVariable("VX_TEST_PGHOST"), qEnvironmentVariable("VX_TEST_PGPORT"), qEnvironmentVariable("VX_TEST_PGUSER"),
+             qEnvironmentVariable("VX_TEST_PGPASSWORD"), qEnvironmentVariable("VX_TEST_PGDATABASE"))
+        .toUtf8();
+}
+
 class TranslatorPgTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QByteArray info = QStringLiteral("host=%1 port=%2 user=%3 password=%4 dbname=%5")
-                                    .arg(qEnvironmentVariable("VX_TEST_PGHOST"), qEnvironmentVariable("VX_TEST_PGPORT"),
-                                         qEnvironmentVariable("VX_TEST_PGUSER"), qEnvironmentVariable("VX_TEST_PGPASSWORD"),
-                                         qEnvironmentVariable("VX_TEST_PGDATABASE"))
-                                    .toUtf8();
         ASSERT_FALSE(qEnvironmentVariable("VX_TEST_PGHOST").isEmpty()) << "the test server is not set up (VX_TEST_PGHOST)";
-        m_conn = PQconnectdb(info.constData());
+        m_conn = PQconnectdb(connectionInfo().constData());
         ASSERT_EQ(PQstatus(m_conn), CONNECTION_OK) << PQerrorMessage(m_conn);
         ASSERT_TRUE(exec("SET TimeZone = 'UTC'; SET client_min_messages = warning"));
     }
@@ -72,6 +75,86 @@ protected:
         }
         PQclear(r);
         return ok;
+    }
+
+    // Routines go to a schema of their own, committed, so that a fresh session (package variables are
+    // session settings) can call them; every created function must pass plpgsql_check.
+    void runRoutine(const TranslatorFixture &f, const QString &pgText, const std::string &what)
+    {
+        if (runRoutineKept(f, pgText, what) && !f.check.isEmpty()) {
+            const QVector<QStringList> rows = inFreshSession(QStringLiteral("vxr_") + f.name.toLower(), f.check.split(QStringLiteral(" ;; ")), what);
+            EXPECT_EQ(rows.value(rows.size() - 1), f.rows) << what << "\n" << pgText.toStdString();
+        }
+        exec(QStringLiteral("DROP SCHEMA IF EXISTS vxr_%1 CASCADE; DROP SCHEMA IF EXISTS vxr_%1_alt CASCADE").arg(f.name.toLower()));
+    }
+
+    // Creates and checks the routines, committed in their schema; true when they may be called.
+    bool runRoutineKept(const TranslatorFixture &f, const QString &pgText, const std::string &what = "package")
+    {
+        const QString schema = QStringLiteral("vxr_") + f.name.toLower();
+        const QString dropAll = QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema);
+        if (!exec(dropAll)) {
+            ADD_FAILURE() << m_error.toStdString();
+            return false;
+        }
+        if (!exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS plpgsql_check SCHEMA public"))) {
+            ADD_FAILURE() << m_error.toStdString();
+            return false;
+        }
+        if (!exec(QStringLiteral("BEGIN"))) {
+            ADD_FAILURE() << m_error.toStdString();
+            return false;
+        }
+        if (!exec(QString::fromUtf8(kSchema).replace(QStringLiteral("vxtr"), schema))) {
+            ADD_FAILURE() << m_error.toStdString();
+            return false;
+        }
+        for (const QString &s : f.setup)
+            if (!exec(s)) {
+            ADD_FAILURE() << what << ": " << m_error.toStdString();
+            return false;
+        }
+        const bool created = exec(pgText);
+        const QString createError = m_error;
+        QStringList errors;
+        if (created)
+            EXPECT_TRUE(exec(QStringLiteral("SELECT p.proname || ': ' || c.message FROM pg_proc p "
+                                            "JOIN pg_namespace n ON n.oid = p.pronamespace "
+                                            "JOIN pg_language l ON l.oid = p.prolang AND l.lanname = 'plpgsql', "
+                                            "LATERAL public.plpgsql_check_function_tb(p.oid) c "
+                                            "WHERE n.nspname = '%1' AND c.level = 'error'")
+                                 .arg(schema),
+                             &errors))
+                << what << ": " << m_error.toStdString();
+        if (f.mode == QLatin1String("routine-reject")) {
+            EXPECT_TRUE(!created || !errors.isEmpty()) << what << ": Oracle text by design must be refused:\n" << pgText.toStdString();
+            exec(QStringLiteral("ROLLBACK"));
+            return false;
+        }
+        EXPECT_TRUE(created) << what << ": " << createError.toStdString() << "\n" << pgText.toStdString();
+        EXPECT_EQ(errors, QStringList()) << what << "\n" << pgText.toStdString();
+        if (!exec(QStringLiteral("COMMIT"))) {
+            ADD_FAILURE() << m_error.toStdString();
+            return false;
+        }
+        return created && errors.isEmpty();
+    }
+
+    // Package variables are session settings: a new connection starts with none set.
+    QVector<QStringList> inFreshSession(const QString &schema, const QStringList &statements, const std::string &what)
+    {
+        PGconn *fresh = PQconnectdb(connectionInfo().constData());
+        std::swap(fresh, m_conn);
+        QVector<QStringList> out;
+        EXPECT_TRUE(exec(QStringLiteral("SET search_path = %1; SET client_min_messages = warning").arg(schema)));
+        for (const QString &sql : statements) {
+            QStringList rows;
+            EXPECT_TRUE(exec(sql, &rows)) << what << ": " << sql.toStdString() << ": " << m_error.toStdString();
+            out << rows;
+        }
+        std::swap(fresh, m_conn);
+        PQfinish(fresh);
+        return out;
     }
 
     // Runs one translated text the way its fixture says; false with a reason when it goes wrong.
@@ -130,7 +213,11 @@ TEST_F(TranslatorPgTest, EveryFixtureRunsWithOraclesRowsOrIsRefusedByDesign)
         TOracleToPostGre t;
         t.FXmlDoc.Text = f.xml;
         t.XmlToPostgres();
-        rejected += f.mode == QLatin1String("reject");
+        rejected += f.mode.endsWith(QLatin1String("reject"));
+        if (f.mode.startsWith(QLatin1String("routine"))) {
+            runRoutine(f, t.FPGOutput.join(QStringLiteral("\r\n")), name.toStdString());
+            continue;
+        }
         runFixture(f, t.FPGOutput.join(QStringLiteral("\r\n")), t.CursoareLoop(), name.toStdString());
     }
     EXPECT_GT(rejected, 0);
@@ -148,4 +235,38 @@ TEST_F(TranslatorPgTest, OraSqlToPgThroughTheAgentGivesRunnableQueries)
         runFixture(f, OraSqlToPg(f.sql), {}, name.toStdString());
     }
     SetOraToPgTranslatorFactory({});
+}
+
+TEST_F(TranslatorPgTest, PackageVariablesBehaveAsInOracleInEachSession)
+{
+    FakeAgent agent;
+    ASSERT_TRUE(agent.started());
+    TOracleToPostGre t;
+    auto lines = [](const QString &fixture) { return std::make_unique<QStringList>(FixtureSourceLines(fixture)); };
+    auto spec = lines(QStringLiteral("package_spec"));
+    auto body = lines(QStringLiteral("package_body"));
+    ASSERT_TRUE(t.OraPackageToPGFunctions(QStringLiteral("PKG_T"), QStringLiteral("VXTR"), spec, body));
+    TranslatorFixture f;
+    f.name = QStringLiteral("package_pkg_t");
+    f.mode = QStringLiteral("routine");
+    runRoutineKept(f, t.FPGOutput.join(QStringLiteral("\r\n")));
+    const QString schema = QStringLiteral("vxr_package_pkg_t");
+    const QString nr = QStringLiteral("SELECT vxl_result FROM pkg_t_getv_nr(NULL, NULL)");
+    // default 0; 5 after the setter; NULL after NULL
+    EXPECT_EQ(inFreshSession(schema, {nr, QStringLiteral("SELECT pkg_t_setv_nr(5)"), nr, QStringLiteral("SELECT pkg_t_setv_nr(NULL)"), nr,
+                                      QStringLiteral("SELECT vxl_result FROM pkg_t_v_nr(NULL, NULL)")},
+                             "setter and getters"),
+              (QVector<QStringList>{{"0"}, {""}, {"5"}, {""}, {"<null>"}, {"<null>"}}));
+    // V := V + 1 on a fresh session reads the default first
+    EXPECT_EQ(inFreshSession(schema, {QStringLiteral("SELECT pkg_t_inc()"), nr}, "increment").value(1), QStringList{"1"});
+    // SELECT INTO a package variable, then RETURN: the setting is already updated
+    EXPECT_EQ(inFreshSession(schema, {QStringLiteral("SELECT vxl_result FROM pkg_t_get_nume(NULL, 2)"),
+                                      QStringLiteral("SELECT vxl_result FROM pkg_t_getv_txt(NULL, NULL)")},
+                             "select into"),
+              (QVector<QStringList>{{"Beta"}, {"Beta"}}));
+    // the body variable's default is PostgreSQL text, so its getter runs
+    EXPECT_EQ(inFreshSession(schema, {QStringLiteral("SELECT vxl_result = current_date FROM pkg_t_getv_zi(NULL, NULL)")}, "date default")
+                  .value(0),
+              QStringList{"t"});
+    exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema));
 }

@@ -63,6 +63,14 @@ TranslatorFixture LoadFixture(const QString &name)
     return f;
 }
 
+QStringList FixtureSourceLines(const QString &name)
+{
+    QStringList lines = NormalisedLines(ReadFixtureFile(name + QStringLiteral(".sql"))).split(QLatin1Char('\n'));
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
 QString WalkToPg(TOracleToPostGre &translator, const QString &xml)
 {
     translator.FXmlDoc.Text = xml;

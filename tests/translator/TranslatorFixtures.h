@@ -20,6 +20,9 @@ inline void PrintTo(const QString &s, std::ostream *os)
 // tests/translator/fixtures/<name>.xml (the tree), <name>.sql (the Oracle text the agent matches),
 // <name>.pg (the expected PostgreSQL text) and <name>.case (how the test server runs it):
 //   mode: prepare | do | reject      (reject: the output is Oracle text by design)
+//         routine | routine-reject   (created in a schema of its own and checked with plpgsql_check;
+//                                     the check runs in a fresh session, statements split by " ;; ",
+//                                     the last one's rows compared)
 //   setup: <SQL run first>           (any number)
 //   check: <query whose rows are compared after a DML or DO run>
 //   rows:                            (then one row per line, values joined by "|", NULL as <null>)
@@ -38,6 +41,8 @@ QString FixturesDir();
 QStringList FixtureNames();
 TranslatorFixture LoadFixture(const QString &name);
 QString ReadFixtureFile(const QString &fileName);
+// The lines of <name>.sql, as a caller hands a source to the translator.
+QStringList FixtureSourceLines(const QString &name);
 // Walks a tree held as text and answers the PostgreSQL entries joined by "\n" (line ends normalised).
 QString WalkToPg(TOracleToPostGre &translator, const QString &xml);
 QString NormalisedLines(const QString &text);

@@ -34,8 +34,8 @@ TEST(TranslatorWalkTest, DispatchWritesUnknownKindsAsCommentsOnBothSides)
         {"<parse_tree><statement type=\"sstcreatetable\"/><remark/></parse_tree>", {"--<sstcreatetable>", "--<>"}, {"--<sstcreatetable>", "--<>"}},
         {"<parse_tree><statement type=\"SSTSELECT\"/></parse_tree>", {"--<SSTSELECT>"}, {"--<SSTSELECT>"}},
         {"<parse_tree><statement type=\"sstselect\"/><statement type=\"sstdelete\"/></parse_tree>", {}, {}},
-        // kinds that routines bring along are not translated here yet
-        {"<parse_tree><statement type=\"sst_ifstmt\"><if_statement/></statement></parse_tree>", {"--<sst_ifstmt>"}, {"--<sst_ifstmt>"}},
+        // an IF without branches still opens and closes
+        {"<parse_tree><statement type=\"sst_ifstmt\"><if_statement/></statement></parse_tree>", {"IF ", "THEN  ", "END IF;"}, {"IF ", "THEN  ", "END IF;"}},
     };
     for (const Case &c : cases) {
         TOracleToPostGre t;

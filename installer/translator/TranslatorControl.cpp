@@ -1,0 +1,247 @@
+// Control flow and explicit cursors: mostly the same keywords on both sides.
+#include "OracleToPostGre.h"
+
+#include "TranslatorText.h"
+
+using namespace tr_xml;
+
+void TOracleToPostGre::PerformIfStmt(const QDomElement &aNode)
+{
+    const QDomElement st = child(aNode, QStringLiteral("if_statement"));
+    if (st.isNull())
+        return;
+    const TStringResult cond = TranslateCondition(child(st, QStringLiteral("condition")));
+    addBoth(QStringLiteral("IF ") + cond.Ora, QStringLiteral("IF ") + cond.PG);
+    addBoth(QStringLiteral("THEN  "), QStringLiteral("THEN  "));
+    ParcurgeStatements(child(st, QStringLiteral("then_statement_list")));
+    // Every ELSIF branch, not only the first.
+    for (const QDomElement &clause : children(child(st, QStringLiteral("elsif_clause_list")), QStringLiteral("elsif_clause"))) {
+        const QDomElement c = child(clause, QStringLiteral("condition"));
+        const QDomElement list = child(clause, QStringLiteral("statement_list"));
+        if (c.isNull() || list.isNull())
+            continue;
+        addBoth(QStringLiteral("ELSIF  "), QStringLiteral("ELSIF  "));
+        const TStringResult t = TranslateCondition(c);
+        addBoth(t.Ora, t.PG);
+        addBoth(QStringLiteral("THEN "), QStringLiteral("THEN "));
+        ParcurgeStatements(list);
+    }
+    const QDomElement elseList = child(st, QStringLiteral("else_statement_list"));
+    if (!elseList.isNull()) {
+        addBoth(QStringLiteral("ELSE  "), QStringLiteral("ELSE  "));
+        ParcurgeStatements(elseList);
+    }
+    addBoth(QStringLiteral("END IF;"), QStringLiteral("END IF;"));
+}
+
+void TOracleToPostGre::PerformCaseStmt(const QDomElement &aNode)
+{
+    const QDomElement st = child(aNode, QStringLiteral("case_expr"));
+    if (st.isNull())
+        return;
+    addBoth(QStringLiteral("CASE "), QStringLiteral("CASE "));
+    for (const QDomElement &e : elements(st)) {
+        if (e.tagName() == QLatin1String("when_then_clause")) {
+            addBoth(QStringLiteral("WHEN "), QStringLiteral("WHEN "));
+            const TStringResult t = TranslateExpression(child(e, QStringLiteral("search_expression")));
+            addBoth(t.Ora, t.PG);
+            const QDomElement list = child(e, QStringLiteral("else_statement_list"));
+            if (!list.isNull()) {
+                addBoth(QStringLiteral("THEN "), QStringLiteral("THEN "));
+                ParcurgeStatements(list);
+            }
+        } else if (e.tagName() == QLatin1String("statement_list")) {
+            addBoth(QStringLiteral("ELSE "), QStringLiteral("ELSE "));
+            ParcurgeStatements(e);
+        }
+    }
+    addBoth(QStringLiteral("END CASE; "), QStringLiteral("END CASE; "));
+}
+
+void TOracleToPostGre::PerformLoopStmt(const QDomElement &aNode)
+{
+    const QDomElement cursorFor = child(aNode, QStringLiteral("cursor_for_loop_statement"));
+    const QDomElement plain = child(aNode, QStringLiteral("loop_statement"));
+    const QDomElement whileLoop = child(aNode, QStringLiteral("while_statement"));
+    QDomElement loop;
+    if (!cursorFor.isNull()) {
+        const QString record = text(path(cursorFor, QStringLiteral("record/full_name")));
+        if (!FCursoareLoop.contains(record.toUpper()))
+            FCursoareLoop << record.toUpper();
+        // Read like every other select statement (a query specification may sit directly under it).
+        const TStringResult q = AnalizaSelect(child(cursorFor, QStringLiteral("select_statement")));
+        const QString head = QStringLiteral("FOR ") + record + QStringLiteral(" IN ");
+        addBoth(head, head);
+        addBoth(QStringLiteral("("), QStringLiteral("("));
+        addBoth(q.Ora, q.PG);
+        addBoth(QStringLiteral(")"), QStringLiteral(")"));
+        addBoth(QStringLiteral("LOOP"), QStringLiteral("LOOP"));
+        loop = child(cursorFor, QStringLiteral("loop"));
+    } else if (!plain.isNull()) {
+        addBoth(QStringLiteral("LOOP"), QStringLiteral("LOOP"));
+        loop = child(plain, QStringLiteral("loop"));
+    } else if (!whileLoop.isNull()) {
+        const TStringResult c = TranslateCondition(child(whileLoop, QStringLiteral("condition")));
+        addBoth(QStringLiteral("WHILE ") + c.Ora + QStringLiteral(" LOOP "), QStringLiteral("WHILE ") + c.PG + QStringLiteral(" LOOP "));
+        loop = child(whileLoop, QStringLiteral("loop"));
+    } else {
+        return;
+    }
+    ParcurgeStatements(loop);
+    addBoth(QStringLiteral("END LOOP;"), QStringLiteral("END LOOP;"));
+}
+
+void TOracleToPostGre::PerformExitStmt(const QDomElement &aNode)
+{
+    const QDomElement st = child(aNode, QStringLiteral("exit_statement"));
+    if (st.isNull())
+        return;
+    TStringResult suffix;
+    const QDomElement cond = child(st, QStringLiteral("condition"));
+    if (!cond.isNull()) {
+        const TStringResult c = TranslateCondition(cond);
+        suffix = {QStringLiteral(" WHEN ") + c.Ora, QStringLiteral(" WHEN ") + c.PG};
+    }
+    addBoth(QStringLiteral("EXIT ") + suffix.Ora + QLatin1Char(';'), QStringLiteral("EXIT ") + suffix.PG + QLatin1Char(';'));
+}
+
+void TOracleToPostGre::PerformRaise(const QDomElement &aNode)
+{
+    Q_UNUSED(aNode)
+    addBoth(QStringLiteral("raise;"), QStringLiteral("raise;"));
+}
+
+void TOracleToPostGre::PerformReturnStmt(const QDomElement &aNode)
+{
+    const QDomElement st = child(aNode, QStringLiteral("return_statement"));
+    if (st.isNull())
+        return;
+    const QDomElement e = child(st, QStringLiteral("expression"));
+    if (e.isNull()) {
+        // Dropping it would run the statements after it.
+        addBoth(QStringLiteral("RETURN;"), QStringLiteral("RETURN;"));
+        return;
+    }
+    const TStringResult r = TranslateExpression(e);
+    FOraOutput << QStringLiteral("RETURN ") + r.Ora + QLatin1Char(';');
+    FPGOutput << QStringLiteral("VXL_Result :=  ") + r.PG + QLatin1Char(';') << QStringLiteral("RETURN;");
+}
+
+void TOracleToPostGre::PerformExecuteImmediateStmt(const QDomElement &aNode)
+{
+    const QDomElement st = child(aNode, QStringLiteral("execute_immediate_statement"));
+    const QDomElement dyn = path(st, QStringLiteral("dynamic_string/expression"));
+    if (dyn.isNull())
+        return;
+    const TStringResult t = TranslateExpression(dyn);
+    TStringResult into;
+    const QDomElement intoList = child(st, QStringLiteral("into_list"));
+    if (!intoList.isNull()) {
+        const TStringResult targets = TranslateJoined(elements(child(intoList, QStringLiteral("expression_list"))), QStringLiteral(", "));
+        // Oracle raises NO_DATA_FOUND / TOO_MANY_ROWS here; only STRICT does so in PL/pgSQL.
+        into = {QStringLiteral(" INTO ") + targets.Ora, QStringLiteral(" INTO STRICT ") + targets.PG};
+    }
+    FOraOutput << QStringLiteral("EXECUTE IMMEDIATE ") + t.Ora + into.Ora + QLatin1Char(';');
+    FPGOutput << QStringLiteral("EXECUTE ") + t.PG + into.PG + QLatin1Char(';');
+}
+
+void TOracleToPostGre::PerformBlockWithLabelStmt(const QDomElement &aNode)
+{
+    const QDomElement st = child(aNode, QStringLiteral("plsql_block_statement"));
+    if (st.isNull())
+        return;
+    addBoth(QStringLiteral("BEGIN "), QStringLiteral("BEGIN "));
+    ParcurgeStatements(child(st, QStringLiteral("body_statement_list")));
+    // Every handler and every name of a handler.
+    bool first = true;
+    for (const QDomElement &h : children(child(st, QStringLiteral("exception_clause")), QStringLiteral("exception_handler"))) {
+        QStringList names;
+        for (const QDomElement &o : children(child(h, QStringLiteral("exception_name_list")), QStringLiteral("objectName")))
+            names << text(child(o, QStringLiteral("full_name")));
+        const QString line = (first ? QStringLiteral("EXCEPTION WHEN ") : QStringLiteral("WHEN ")) + names.join(QStringLiteral(" OR "))
+            + QStringLiteral(" THEN");
+        addBoth(line, line);
+        first = false;
+        ParcurgeStatements(child(h, QStringLiteral("statement_list")));
+    }
+    addBoth(QStringLiteral("END; "), QStringLiteral("END; "));
+}
+
+TStringResult TOracleToPostGre::GetInfoDinBoundClause(const QDomElement &aNode)
+{
+    TStringResult r = TranslateExpression(child(aNode, QStringLiteral("lower_bound")));
+    const TStringResult upper = TranslateExpression(child(aNode, QStringLiteral("upper_bound")));
+    r.Ora += QStringLiteral("..") + upper.Ora;
+    r.PG += QStringLiteral("..") + upper.PG;
+    return r;
+}
+
+void TOracleToPostGre::PerformForAllStmt(const QDomElement &aNode)
+{
+    const QDomElement st = child(aNode, QStringLiteral("forall_statement"));
+    if (st.isNull())
+        return;
+    const QString index = text(path(st, QStringLiteral("index_name/full_name")));
+    const TStringResult bounds = GetInfoDinBoundClause(child(st, QStringLiteral("bounds_clause")));
+    addBoth(QStringLiteral("FORALL ") + index + QStringLiteral(" IN ") + bounds.Ora, QStringLiteral("FORALL ") + index + QStringLiteral(" IN ") + bounds.PG);
+    const QDomElement inner = child(st, QStringLiteral("statement"));
+    if (inner.isNull())
+        addBoth(QStringLiteral(";"), QStringLiteral(";"));
+    else
+        PerformStmt(inner, false);
+}
+
+void TOracleToPostGre::PerformCursorDeclaration(const QDomElement &aNode)
+{
+    const QDomElement st = child(aNode, QStringLiteral("cursor_declaration_statement"));
+    if (st.isNull())
+        return;
+    const QString name = text(path(st, QStringLiteral("cursor_name/full_name")));
+    addBoth(QStringLiteral(" cursor ") + name + QStringLiteral(" is "), name + QStringLiteral(" CURSOR FOR "));
+    const QDomElement select = child(st, QStringLiteral("select_statement"));
+    if (!select.isNull()) {
+        const TStringResult q = AnalizaSelect(select);
+        addBoth(q.Ora + QLatin1Char(';'), q.PG + QLatin1Char(';'));
+    }
+}
+
+void TOracleToPostGre::PerformOpenCursorDeclaration(const QDomElement &aNode)
+{
+    const QDomElement name = path(aNode, QStringLiteral("open_statement/cursor_name/full_name"));
+    if (!name.isNull())
+        addBoth(QStringLiteral("OPEN ") + text(name) + QLatin1Char(';'), QStringLiteral("OPEN ") + text(name) + QLatin1Char(';'));
+}
+
+void TOracleToPostGre::PerformOpenForStmt(const QDomElement &aNode)
+{
+    const QDomElement st = child(aNode, QStringLiteral("open_for_statement"));
+    if (st.isNull())
+        return;
+    const QString var = text(path(st, QStringLiteral("variable_name/full_name")));
+    const QDomElement select = child(st, QStringLiteral("select_statement"));
+    TStringResult q;
+    if (!select.isNull())
+        q = AnalizaSelect(select);
+    else
+        q.Ora = q.PG = text(child(st, QStringLiteral("dynamic_string")));
+    addBoth(QStringLiteral("OPEN ") + var + QStringLiteral(" FOR "), QStringLiteral("OPEN ") + var + QStringLiteral(" FOR "));
+    addBoth(q.Ora + QLatin1Char(';'), q.PG + QLatin1Char(';'));
+}
+
+void TOracleToPostGre::PerformFetchStmt(const QDomElement &aNode)
+{
+    const QDomElement st = child(aNode, QStringLiteral("fetch_statement"));
+    if (st.isNull())
+        return;
+    const QString cursor = text(path(st, QStringLiteral("cursor_name/full_name")));
+    // Every target of the INTO list, not only the first.
+    const TStringResult targets = TranslateJoined(children(child(st, QStringLiteral("into_list")), QStringLiteral("expression")), QStringLiteral(", "));
+    const QString head = QStringLiteral("FETCH ") + cursor + QStringLiteral(" INTO ");
+    addBoth(head + targets.Ora + QLatin1Char(';'), head + targets.PG + QLatin1Char(';'));
+}
+
+void TOracleToPostGre::PerformCloseStmt(const QDomElement &aNode)
+{
+    const QString line = QStringLiteral("CLOSE ") + text(path(aNode, QStringLiteral("close_statement/cursor_name/full_name"))) + QLatin1Char(';');
+    addBoth(line, line);
+}

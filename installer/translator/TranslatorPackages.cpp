@@ -1,0 +1,115 @@
+// A package becomes its routines plus accessors of its variables, kept as connection settings P.V.
+#include "OracleToPostGre.h"
+
+#include "DataSet.h"
+#include "Globals.h"
+#include "TranslatorText.h"
+
+
+bool TOracleToPostGre::OraPackageToPGFunctions(const QString &PackageName, const QString &SkemaMartorOracle,
+                                               std::unique_ptr<QStringList> &PackageBlock, std::unique_ptr<QStringList> &PackageBody)
+{
+    FPackageName = PackageName;
+    SkemaOraMartor = SkemaMartorOracle;
+    // A second package of the same translator must not inherit the first one's variables.
+    EmptyVarGlobale();
+    bool ok = false;
+    {
+        tr_text::FlagOn analysis(inGetInfoVarGlobale);
+        if (!OracleToXmlByClipBoard(PackageBlock ? *PackageBlock : QStringList(), false)) {
+            ShowPlainMessage(QStringLiteral("Eroare Oracle_To_XML la conversie pachet ") + PackageName);
+        } else {
+            XmlToPostgres();
+            ok = true;
+        }
+        PackageBlock.reset();
+        if (ok) {
+            ok = OracleToXmlByClipBoard(PackageBody ? *PackageBody : QStringList(), false);
+            if (!ok)
+                ShowPlainMessage(QStringLiteral("Eroare Oracle_To_XML la conversie body pachet ") + PackageName);
+            else
+                XmlToPostgres();
+            PackageBody.reset();
+        }
+    }
+    if (!ok)
+        return false;
+
+    ListaFunctii.clear();
+    const QVector<TVarGlobala> variables = VarGlobaleRows();
+    auto own = [&](const QString &function) { return HasOwnFunctie(SkemaOraMartor, FPackageName, function); };
+    for (const TVarGlobala &v : variables)
+        if (!own(QStringLiteral("SET") + v.Nume))
+            EmitVariableSetter(QStringLiteral("SET") + v.NumeOriginal, v.NumeOriginal, v.TipData);
+    for (const TVarGlobala &v : variables) {
+        if (!own(v.Nume))
+            EmitVariableGetter(v.NumeOriginal, v.NumeOriginal, v.TipData, v.ValIni);
+        if (!own(QStringLiteral("GET") + v.Nume))
+            EmitVariableGetter(QStringLiteral("GET") + v.NumeOriginal, v.NumeOriginal, v.TipData, v.ValIni);
+    }
+    FOraOutput.clear();
+    FPGOutput = FPGOutput_Analiza;
+    // The document still holds the body; this walk knows the package variables.
+    return XmlToPostgres();
+}
+
+void TOracleToPostGre::RegisterAccessor(const QString &function, const QString &variable, const QString &type, int params)
+{
+    const QString pgName = FPackageName + QLatin1Char('_') + function;
+    ListaFunctii << pgName;
+    if (HasFunctie(SkemaOraMartor, FPackageName, function))
+        return;
+    TFunctieVXL row;
+    row.NumeSkema = SkemaOraMartor;
+    row.NumePacket = FPackageName;
+    row.NumeFunctie = function;
+    row.NumeOriginal = function;
+    row.OraParams = params;
+    row.PGParams = params;
+    row.TipObiect = QStringLiteral("FUNCTION");
+    row.ExistaInOracle = 0;
+    row.NumeVarGlobala = variable;
+    row.TipData = type;
+    AddFunctie(row);
+}
+
+void TOracleToPostGre::EmitVariableSetter(const QString &function, const QString &variable, const QString &type)
+{
+    const QString P = FPackageName;
+    // set_config takes text only: every other type (a DATE too, not only numbers) is converted.
+    const bool text = MapOracleType(type) == QLatin1String("varchar");
+    const QString value = text ? QLatin1Char('a') + variable : QLatin1Char('a') + variable + QStringLiteral("::varchar");
+    FPGOutput_Analiza << QStringLiteral("CREATE OR REPLACE FUNCTION ") + P + QLatin1Char('_') + function << QStringLiteral("(")
+                      << QLatin1Char('a') + variable + QLatin1Char(' ') + MapOracleType(type) << QStringLiteral(") RETURNS void AS")
+                      << QStringLiteral("$BODY$") << QStringLiteral("begin")
+                      << QStringLiteral("perform set_config('") + P + QLatin1Char('.') + variable + QStringLiteral("',") + value
+                             + QStringLiteral(",false);")
+                      << QStringLiteral("end;") << QStringLiteral("$BODY$") << QStringLiteral("LANGUAGE plpgsql VOLATILE")
+                      << QStringLiteral("COST 100;") << QString() << QString() << QString();
+    RegisterAccessor(function, variable, type, 1);
+}
+
+void TOracleToPostGre::EmitVariableGetter(const QString &function, const QString &variable, const QString &type, const QString &initial)
+{
+    Q_UNUSED(initial)
+    const QString P = FPackageName;
+    // Without missing_ok an unset variable raises undefined_object, so the default below is used;
+    // the default is the PostgreSQL translation (the Oracle text may not run here).
+    QString read = QStringLiteral("current_setting('") + P + QLatin1Char('.') + variable + QStringLiteral("')");
+    // set to NULL reads back '': NULL again for every type but text
+    if (tr_text::IsNumericType(type))
+        read = QStringLiteral("nullif(") + read + QStringLiteral(", '')::numeric");
+    else if (MapOracleType(type) != QLatin1String("varchar"))
+        read = QStringLiteral("nullif(") + read + QStringLiteral(", '')");
+    const QString def = VarGlobalaDefaultPG(variable);
+    FPGOutput_Analiza << QStringLiteral("CREATE OR REPLACE FUNCTION ") + P + QLatin1Char('_') + function << QStringLiteral("(")
+                      << QStringLiteral("VXL_RESULT INOUT ") + MapOracleType(type) + QStringLiteral(", FakeParam INOUT numeric ")
+                      << QStringLiteral(") AS") << QStringLiteral("$BODY$") << QStringLiteral("begin") << QStringLiteral("BEGIN ")
+                      << QStringLiteral("  VXL_Result := ") + read + QLatin1Char(';') << QStringLiteral("  RETURN ;")
+                      << QStringLiteral("  EXCEPTION WHEN undefined_object THEN")
+                      << QStringLiteral("VXL_Result := ") + (def.isEmpty() ? QStringLiteral("NULL") : def) + QLatin1Char(';')
+                      << QStringLiteral("RETURN ;") << QStringLiteral("END;") << QStringLiteral("end;") << QStringLiteral("$BODY$")
+                      << QStringLiteral("LANGUAGE plpgsql VOLATILE") << QStringLiteral("COST 100;") << QString() << QString()
+                      << QString();
+    RegisterAccessor(function, variable, type, 2);
+}

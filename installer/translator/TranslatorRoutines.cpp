@@ -1,0 +1,351 @@
+// Declarations, assignments, packages, functions, procedures and views.
+#include "OracleToPostGre.h"
+
+#include "TranslatorText.h"
+
+using namespace tr_xml;
+
+namespace {
+const QString kBody = QStringLiteral("$BODY$");
+const QString kDeclare = QStringLiteral("DECLARE");
+
+struct Param {
+    QString name, mode, type;
+    TStringResult def;
+};
+} // namespace
+
+QString TOracleToPostGre::MapOracleType(const QString &oracleType)
+{
+    return tr_text::MapOracleType(oracleType);
+}
+
+bool TOracleToPostGre::IsNumericType(const QString &oracleType, bool &hasScale)
+{
+    return tr_text::IsNumericType(oracleType, &hasScale);
+}
+
+int TOracleToPostGre::GetIndexOf(const QString &Cuvant) const
+{
+    for (int i = FPGOutput.size() - 1; i >= 0; --i)
+        if (FPGOutput[i].compare(Cuvant, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void TOracleToPostGre::PerformVarDecl(const QDomElement &aNode, bool inCreatePackageBody)
+{
+    Q_UNUSED(inCreatePackageBody)
+    QDomElement decl = child(aNode, QStringLiteral("variable_declaration_statement"));
+    const bool constant = decl.isNull();
+    if (constant)
+        decl = child(aNode, QStringLiteral("constant_declaration_statement"));
+    if (decl.isNull())
+        return;
+    const QDomElement nameNode = path(decl, constant ? QStringLiteral("constant_name/full_name") : QStringLiteral("variable_name/full_name"));
+    const QDomElement typeNode = path(decl, QStringLiteral("datatype/value"));
+    if (nameNode.isNull() || typeNode.isNull())
+        return;
+    const QString name = text(nameNode);
+    const QString type = text(typeNode);
+    TStringResult def;
+    const QDomElement defNode = child(decl, QStringLiteral("default_value"));
+    if (!defNode.isNull())
+        def = TranslateExpression(defNode);
+    const QString kind = constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ");
+    FOraOutput << name + kind + type + (def.Ora.isEmpty() ? QString() : QStringLiteral(" := ") + def.Ora) + QLatin1Char(';');
+    if (!FCurrentFunctionName.isEmpty()) {
+        // A constant needs its declaration too, or every use of it fails.
+        FPGOutput << name + kind + MapOracleType(type) + (def.PG.isEmpty() ? QString() : QStringLiteral(" := ") + def.PG)
+                + QLatin1Char(';');
+        m_routineLocals.insert(name.toUpper());
+    } else if (inGetInfoVarGlobale) {
+        AddVarGlobala(name, type, def.Ora);
+        if (!m_varDefaultPG.contains(name.toUpper()))
+            m_varDefaultPG.insert(name.toUpper(), def.PG);
+    }
+}
+
+void TOracleToPostGre::PerformTableTypeDecl(const QDomElement &aNode)
+{
+    const QDomElement decl = child(aNode, QStringLiteral("declare_nested_table_type"));
+    if (decl.isNull())
+        return;
+    const QString line = QStringLiteral("TYPE ") + text(child(decl, QStringLiteral("full_name"))) + QStringLiteral(" IS TABLE OF ")
+        + text(path(decl, QStringLiteral("element_type/value"))) + QLatin1Char(';');
+    addBoth(line, line);
+}
+
+void TOracleToPostGre::PerformAsignment(const QDomElement &aNode)
+{
+    const QDomElement st = child(aNode, QStringLiteral("assignment_statement"));
+    const QDomElement leftNode = child(st, QStringLiteral("left"));
+    const QDomElement rightNode = child(st, QStringLiteral("right"));
+    if (leftNode.isNull() || rightNode.isNull())
+        return;
+    TStringResult left;
+    inAnalizaElementLeft = true;
+    try {
+        left = TranslateExpression(leftNode);
+    } catch (...) {
+        inAnalizaElementLeft = false;
+        throw;
+    }
+    inAnalizaElementLeft = false;
+    const TStringResult right = TranslateExpression(rightNode);
+    FOraOutput << left.Ora + QStringLiteral(" := ") + right.Ora + QLatin1Char(';');
+    if (inGetInfoVarGlobale)
+        return;
+    QString type, package;
+    if (FindPackageVariable(left.Ora, type, package)) {
+        const QString var = tr_text::replaceFirst(left.PG, package + QLatin1Char('.'), QString());
+        FPGOutput << QStringLiteral("perform set_config('") + package + QLatin1Char('.') + var + QStringLiteral("',") + QLatin1Char('(')
+                + right.PG + QStringLiteral(")::varchar") + QStringLiteral(",false);");
+        return;
+    }
+    FPGOutput << left.PG + QStringLiteral(" := ") + right.PG + QLatin1Char(';');
+    if (right.PG.toUpper().startsWith(QLatin1String("(SELECT PKG_CATEGCONST_GETVALCONSTANTA.VXL_RESULT")))
+        RetypeDeclaredVariable(left.PG);
+}
+
+void TOracleToPostGre::RetypeDeclaredVariable(const QString &name)
+{
+    const int declare = GetIndexOf(kDeclare);
+    if (declare < 0)
+        return;
+    const QString numeric = name + QStringLiteral(" NUMERIC;");
+    for (int i = declare + 1; i < FPGOutput.size(); ++i) {
+        if (FPGOutput[i].compare(QLatin1String("BEGIN"), Qt::CaseInsensitive) == 0)
+            break;
+        if (FPGOutput[i].compare(numeric, Qt::CaseInsensitive) == 0)
+            FPGOutput[i] = name + QStringLiteral(" character varying;");
+    }
+}
+
+void TOracleToPostGre::PerformCreatePackage(const QDomElement &aNode)
+{
+    FOraOutput << QStringLiteral("CREATE OR REPLACE PACKAGE ");
+    QDomElement st = child(aNode, QStringLiteral("create_package_body_statement"));
+    FisPackageBody = !st.isNull();
+    if (FisPackageBody) {
+        FOraOutput << QStringLiteral(" BODY ");
+    } else {
+        st = child(aNode, QStringLiteral("create_package_statement"));
+        if (st.isNull())
+            return;
+    }
+    const QString name = text(path(st, QStringLiteral("package_name/full_name")));
+    FOraOutput << name;
+    if (FisPackageBody)
+        FOraOutput << QStringLiteral(" IS ");
+    ParcurgeStatements(child(st, QStringLiteral("declare_section")));
+    FOraOutput << QStringLiteral("END ") + name + QStringLiteral(" ;");
+}
+
+void TOracleToPostGre::PerformCreateFunction(const QDomElement &aNode)
+{
+    QDomElement st = child(aNode, QStringLiteral("create_function_statement"));
+    if (st.isNull())
+        st = aNode;
+    QDomElement routine = child(st, QStringLiteral("function_specification_statement"));
+    if (routine.isNull())
+        routine = child(st, QStringLiteral("function_declare_statement"));
+    PerformRoutine(routine, true, false);
+}
+
+void TOracleToPostGre::PerformCreateProcedure(const QDomElement &aNode)
+{
+    bool standalone = false;
+    QDomElement routine = child(aNode, QStringLiteral("procedure_specification_statement"));
+    if (routine.isNull())
+        routine = child(aNode, QStringLiteral("procedure_declare_statement"));
+    if (routine.isNull()) {
+        routine = path(aNode, QStringLiteral("create_procedure_statement/procedure_specification_statement"));
+        standalone = !routine.isNull();
+    }
+    PerformRoutine(routine, false, standalone);
+}
+
+void TOracleToPostGre::PerformRoutine(const QDomElement &routine, bool isFunction, bool standalone)
+{
+    FCursoareLoop.clear();
+    FIntoVarGlobale.clear();
+    m_routineLocals.clear();
+    m_pendingWriteBack.clear();
+    FLastAlias = 0;
+    int bodyPos = -1, declarePos = -1;
+    if (!routine.isNull()) {
+        const bool hasBody = routine.tagName().endsWith(QLatin1String("specification_statement"));
+        QString name = text(path(routine, isFunction ? QStringLiteral("function_name/full_name") : QStringLiteral("procedure_name/full_name")));
+        name.remove(QLatin1Char('"'));
+        FCurrentFunctionName = name;
+
+        const QDomElement list = child(routine, QStringLiteral("parameter_declaration_list"));
+        QVector<Param> params;
+        for (const QDomElement &p : fromChild(list, QStringLiteral("parameter_declaration"))) {
+            Param x{text(path(p, QStringLiteral("name/full_name"))), text(child(p, QStringLiteral("mode"))),
+                    text(path(p, QStringLiteral("datatype/value"))), {}};
+            const QDomElement def = child(p, QStringLiteral("default_value"));
+            if (!def.isNull())
+                x.def = TranslateExpression(def);
+            m_routineLocals.insert(x.name.toUpper());
+            params << x;
+        }
+        // PostgreSQL refuses a parameter without a default after one with a default: only the
+        // trailing run keeps them (translated calls pass every argument anyway).
+        int firstDefault = params.size();
+        while (firstDefault > 0 && !params[firstDefault - 1].def.PG.isEmpty())
+            --firstDefault;
+        int outCount = 0;
+        for (const Param &p : params)
+            outCount += p.mode.toUpper().contains(QLatin1String("OUT"));
+
+        QString oraList, pgList;
+        int pgCount = 0;
+        const QString returnType = text(path(routine, QStringLiteral("return_datatype/value")));
+        if (isFunction) {
+            pgList = QStringLiteral("(VXL_Result INOUT ") + MapOracleType(MapOracleType(returnType));
+            if (!list.isNull())
+                oraList = QStringLiteral("(");
+        } else if (!list.isNull()) {
+            oraList = pgList = QStringLiteral("(");
+        }
+        for (int i = 0; i < params.size(); ++i) {
+            const Param &p = params[i];
+            const QString oraDefault = p.def.Ora.isEmpty() ? QString() : QStringLiteral(" default ") + p.def.Ora;
+            const QString pgDefault = i < firstDefault ? QString() : QStringLiteral(" default ") + p.def.PG;
+            oraList += (i ? QStringLiteral(",") : QString()) + p.name + QLatin1Char(' ') + p.mode + QLatin1Char(' ') + p.type + oraDefault;
+            if (isFunction)
+                pgList += QLatin1Char(',') + p.name + QStringLiteral(" INOUT ") + MapOracleType(p.type) + pgDefault;
+            else
+                pgList += (i ? QStringLiteral(",") : QString()) + p.name + QLatin1Char(' ')
+                    + (outCount > 0 ? QStringLiteral("INOUT") : p.mode) + QLatin1Char(' ') + MapOracleType(p.type) + pgDefault;
+        }
+        if (!oraList.isEmpty())
+            oraList += QLatin1Char(')');
+        if (isFunction) {
+            if (!params.isEmpty()) {
+                pgList += QLatin1Char(')');
+                pgCount = params.size() + 1;
+            } else {
+                pgList += QStringLiteral(", FakeParam INOUT numeric)");
+                pgCount = 2;
+            }
+        } else if (list.isNull()) {
+            pgList = QStringLiteral("()");
+        } else if (params.size() == 1 && outCount == 1) {
+            pgList += QStringLiteral(", FakeParam INOUT numeric)");
+            pgCount = 2;
+        } else {
+            pgList += QLatin1Char(')');
+            pgCount = params.size();
+        }
+
+        FOraOutput << QString() << QString();
+        FPGOutput << QString() << QString();
+        const QString ending = hasBody || standalone ? QStringLiteral(" IS") : QStringLiteral(";");
+        if (isFunction)
+            FOraOutput << QStringLiteral("FUNCTION ") + name + QLatin1Char(' ') + oraList + QStringLiteral(" RETURN ") + returnType
+                    + (hasBody ? QStringLiteral(" IS") : QStringLiteral(";"));
+        else
+            FOraOutput << (standalone ? QStringLiteral("CREATE OR REPLACE ") : QString()) + QStringLiteral("PROCEDURE ") + name
+                    + QLatin1Char(' ') + oraList + ending;
+        const QString pgName = FPackageName.isEmpty() ? name : FPackageName + QLatin1Char('_') + name;
+        if (isFunction)
+            FPGOutput << QStringLiteral("CREATE OR REPLACE FUNCTION ") + pgName + QLatin1Char('\r') + pgList + QStringLiteral(" AS");
+        else
+            FPGOutput << QStringLiteral("CREATE OR REPLACE FUNCTION ") + pgName
+                    << pgList + (outCount > 0 ? QStringLiteral(" AS") : QStringLiteral(" RETURNS void AS"));
+        if (!FPackageName.isEmpty())
+            ListaFunctii << pgName;
+        if (inGetInfoFunctiiVXL && !HasFunctie(SkemaOraMartor, FPackageName, name)) {
+            TFunctieVXL row;
+            row.NumeSkema = SkemaOraMartor;
+            row.NumePacket = FPackageName;
+            row.NumeFunctie = name;
+            row.NumeOriginal = name;
+            row.OraParams = params.size();
+            row.PGParams = pgCount;
+            row.TipObiect = isFunction ? QStringLiteral("FUNCTION") : QStringLiteral("PROCEDURE");
+            row.ExistaInOracle = 1;
+            AddFunctie(row);
+        }
+        FPGOutput << kBody;
+        bodyPos = FPGOutput.size() - 1;
+        const QDomElement declarations = child(routine, QStringLiteral("declaration_section"));
+        if (!declarations.isNull()) {
+            FPGOutput << kDeclare;
+            declarePos = FPGOutput.size() - 1;
+            ParcurgeStatements(declarations);
+        }
+        const QDomElement body = child(routine, QStringLiteral("body_statement_list"));
+        if (!body.isNull()) {
+            FOraOutput << QStringLiteral("BEGIN");
+            FPGOutput << QStringLiteral("begin");
+            ParcurgeStatements(body);
+            FOraOutput << QStringLiteral("END;") << QString() << QString();
+        }
+    }
+    FCurrentFunctionName.clear();
+    m_routineLocals.clear();
+    // Package variables read INTO go through locals, declared ahead of the loop records.
+    QStringList declarations;
+    for (const QString &entry : std::as_const(FIntoVarGlobale))
+        declarations << entry.section(QLatin1Char('|'), 0, 0) + QLatin1Char(' ') + MapOracleType(entry.section(QLatin1Char('|'), 1))
+                + QLatin1Char(';');
+    for (const QString &record : std::as_const(FCursoareLoop))
+        declarations << record + QStringLiteral(" RECORD;");
+    if (!declarations.isEmpty() && bodyPos >= 0)
+        InsertAfterDeclare(bodyPos, declarePos, declarations);
+    FCursoareLoop.clear();
+    FIntoVarGlobale.clear();
+    FPGOutput << QStringLiteral("end;") << kBody << QStringLiteral("LANGUAGE plpgsql VOLATILE") << QStringLiteral("COST 100;") << QString()
+              << QString();
+}
+
+void TOracleToPostGre::InsertAfterDeclare(int bodyPos, int &declarePos, const QStringList &lines)
+{
+    // One splice for all lines: inserting them one at a time would move the tail once per line.
+    QStringList add;
+    int at = declarePos + 1;
+    if (declarePos < 0) {
+        add << kDeclare;
+        at = bodyPos + 1;
+        declarePos = at;
+    }
+    add << lines;
+    QStringList tail = FPGOutput.mid(at);
+    FPGOutput.erase(FPGOutput.begin() + at, FPGOutput.end());
+    FPGOutput << add << tail;
+}
+
+void TOracleToPostGre::WriteBackIntoVarGlobale()
+{
+    for (const IntoWriteBack &w : std::as_const(m_pendingWriteBack)) {
+        // The package's own setter may be a function: called as a translated routine then.
+        TStringResult setter{w.package + QStringLiteral(".SET") + w.variable, QString()};
+        int pgParams = 0;
+        QString objType;
+        if (HasOwnFunctie(SkemaOraMartor, w.package, QStringLiteral("SET") + w.variable) && ResolveRoutineName(setter, pgParams, objType)
+            && objType == QLatin1String("FUNCTION"))
+            FPGOutput << QStringLiteral("perform ") + PadCallArguments(setter.PG + QLatin1Char('(') + w.local + QLatin1Char(')'), 1, pgParams, objType)
+                    + QLatin1Char(';');
+        else
+            FPGOutput << QStringLiteral("perform ") + w.package + QStringLiteral("_Set") + w.variable + QLatin1Char('(') + w.local + QStringLiteral(");");
+    }
+    m_pendingWriteBack.clear();
+}
+
+void TOracleToPostGre::PerformCreateView(const QDomElement &aNode)
+{
+    const QDomElement st = child(aNode, QStringLiteral("create_view_statement"));
+    if (st.isNull())
+        return;
+    const QString head = QStringLiteral("CREATE OR REPLACE VIEW ") + text(path(st, QStringLiteral("view_name/full_name"))) + QStringLiteral(" AS ");
+    addBoth(head, head);
+    const QDomElement select = child(st, QStringLiteral("select_statement"));
+    if (!select.isNull()) {
+        const TStringResult q = AnalizaSelect(select);
+        addBoth(q.Ora + QLatin1Char(';'), q.PG + QLatin1Char(';'));
+    }
+}

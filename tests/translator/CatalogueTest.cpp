@@ -1,0 +1,132 @@
+// The catalogue run against a recorded Oracle schema and the fake agent.
+#include "DataSet.h"
+#include "Globals.h"
+#include "OracleToPostGre.h"
+#include "RecordingDriver.h"
+#include "TableFile.h"
+#include "TranslatorFixtures.h"
+#include "VexlSqlConnection.h"
+
+#include <QObject>
+#include <QVariant>
+#include <gtest/gtest.h>
+
+namespace {
+QStringList g_messages;
+void collect(const QString &text)
+{
+    g_messages << text;
+}
+
+TableFileData column(const QString &name, const QStringList &values)
+{
+    TableFileData t;
+    t.fields.append({name, TableFieldType::String, 4000});
+    for (const QString &v : values)
+        t.rows.append({v});
+    return t;
+}
+
+const QString kPassword = QStringLiteral("Parola#Martor9");
+
+class TranslatorCatalogueTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_messages.clear();
+        SetPlainMessageSink(&collect);
+        ASSERT_TRUE(agent.started());
+        TVexlSQLConnection::SetDriverFactory([this](TServerKind kind) {
+            kinds << kind;
+            return std::make_shared<TRecordingDriver>(kind, script);
+        });
+    }
+    void TearDown() override
+    {
+        TVexlSQLConnection::SetDriverFactory({});
+        SetPlainMessageSink(nullptr);
+    }
+    void noPasswordAnywhere()
+    {
+        for (const TRecordedCall &c : script->Calls()) {
+            EXPECT_FALSE(c.Sql.contains(kPassword)) << c.Sql.toStdString();
+            for (const auto &p : c.Params)
+                EXPECT_NE(p.second.toString(), kPassword);
+        }
+        for (const QString &m : g_messages)
+            EXPECT_FALSE(m.contains(kPassword)) << m.toStdString();
+    }
+
+    FakeAgent agent;
+    std::shared_ptr<TRecordingScript> script = std::make_shared<TRecordingScript>();
+    QVector<TServerKind> kinds;
+};
+} // namespace
+
+TEST_F(TranslatorCatalogueTest, EveryPackageAndRoutineIsRegisteredAndAFailingPackageDoesNotStopTheRun)
+{
+    script->AddRows("'PACKAGE BODY' AND object_name", column("OBJECT_NAME", {"PKG_T", "PKG_RAU"}));
+    script->AddRows("TYPE in ('PACKAGE')", column("TEXT", FixtureSourceLines("package_spec")));
+    script->AddRows("TYPE in ('PACKAGE BODY')", column("TEXT", FixtureSourceLines("package_body")));
+    script->AddRows("TYPE in ('PACKAGE')", column("TEXT", {"CREATE PACKAGE PKG_RAU IS", "END;"}));
+    script->AddRows("TYPE in ('PACKAGE BODY')", column("TEXT", {}));
+    script->AddRows("='FUNCTION' OR", column("OBJECT_NAME", {"F_VALOARE"}));
+    script->AddRows("TYPE in ('FUNCTION','PROCEDURE')", column("TEXT", FixtureSourceLines("routine_no_data_found")));
+    QObject gauge;
+    TOracleToPostGre t;
+    t.DataBaseOra = "ORA_MARTOR";
+    t.aGauge = &gauge;
+
+    EXPECT_TRUE(t.GetInfoFunctiiVXL("VXTR", kPassword));
+
+    ASSERT_EQ(kinds, QVector<TServerKind>{TServerKind::Oracle});
+    EXPECT_EQ(g_messages, (QStringList{"Eroare Oracle_To_XML la conversie pachet PKG_RAU", "Eroare conversie in XML la packetul\r\rPKG_RAU"}));
+    TStringResult inc{"PKG_T.INC", {}}, valoare{"F_VALOARE", {}};
+    int pgParams = -1;
+    QString type;
+    ASSERT_TRUE(t.ResolveRoutineName(inc, pgParams, type));
+    EXPECT_EQ(inc.PG, "PKG_T_INC");
+    EXPECT_EQ(type, "PROCEDURE");
+    EXPECT_EQ(pgParams, 0);
+    ASSERT_TRUE(t.ResolveRoutineName(valoare, pgParams, type));
+    EXPECT_EQ(pgParams, 2);
+    EXPECT_EQ(type, "FUNCTION");
+    EXPECT_TRUE(t.HasOwnFunctie("VXTR", "PKG_T", "GET_NUME"));
+    EXPECT_FALSE(t.HasOwnFunctie("VXTR", "PKG_T", "GETV_NR")); // generated, not the package's own
+    // names travel bound, upper-cased
+    QStringList bound;
+    for (const TRecordedCall &c : script->Calls())
+        for (const auto &p : c.Params)
+            bound << p.second.toString();
+    EXPECT_EQ(bound, (QStringList{"PKG_T", "PKG_T", "PKG_RAU", "PKG_RAU", "F_VALOARE"}));
+    EXPECT_EQ(gauge.property("minimum").toInt(), 1);
+    EXPECT_EQ(gauge.property("maximum").toInt(), 1);
+    EXPECT_EQ(gauge.property("value").toInt(), 1);
+    noPasswordAnywhere();
+}
+
+TEST_F(TranslatorCatalogueTest, AQuotedNameTravelsBound)
+{
+    script->AddRows("'PACKAGE BODY' AND object_name", column("OBJECT_NAME", {"P'; DROP TABLE X; --"}));
+    TOracleToPostGre t;
+    EXPECT_TRUE(t.GetInfoFunctiiVXL("VXTR", kPassword));
+    for (const QString &sql : script->Statements({"open"}))
+        EXPECT_FALSE(sql.contains("DROP TABLE")) << sql.toStdString();
+}
+
+TEST_F(TranslatorCatalogueTest, ARefusedConnectionOrQueryGivesAMessageAndFalse)
+{
+    script->FailConnect(TDriverError("ORA-01017: invalid username/password " + kPassword + "\nlogon denied", {}, 1017));
+    TOracleToPostGre t;
+    EXPECT_FALSE(t.GetInfoFunctiiVXL("VXTR", kPassword));
+    ASSERT_EQ(g_messages.size(), 1);
+    EXPECT_TRUE(g_messages[0].startsWith("\r\rORA-01017")) << g_messages[0].toStdString();
+    EXPECT_TRUE(g_messages[0].contains("\r\rlogon denied"));
+    noPasswordAnywhere();
+
+    g_messages.clear();
+    script = std::make_shared<TRecordingScript>();
+    script->AddError("user_objects", TDriverError("ORA-00942: table or view does not exist", {}, 942));
+    EXPECT_FALSE(t.GetInfoFunctiiVXL("VXTR", kPassword));
+    EXPECT_EQ(g_messages.size(), 1);
+}
