@@ -718,6 +718,8 @@ void TVexlDataSet::Post()
         if (Fields(c)->Required && m_buffer.value(c).isNull())
             throw VexlException(QStringLiteral("Campul %1 trebuie completat").arg(Fields(c)->Label()));
     const bool inserting = m_state == TDataSetState::dsInsert;
+    // The view as it stood before the post, when nothing else changed the rows since it was built.
+    const bool viewCurrent = !m_viewDirty && m_viewVersion == m_store->version();
     int row = m_editRow;
     if (inserting) {
         row = m_store->appendRow();
@@ -731,16 +733,20 @@ void TVexlDataSet::Post()
     m_state = TDataSetState::dsBrowse;
     m_buffer.clear();
     m_editRow = -1;
-    // An inserted row stands where it was inserted until the order is rebuilt by sort or filter.
-    m_viewDirty = true;
-    ensureView();
-    const auto it = std::find(m_view.begin(), m_view.end(), row);
-    if (inserting && m_sortFields.isEmpty() && it != m_view.end() && m_insertAt >= 0 && m_insertAt < int(m_view.size())) {
-        m_view.erase(it);
-        m_view.insert(m_view.begin() + m_insertAt, row);
-        m_cur = m_insertAt;
+    if (viewCurrent) {
+        placePostedRow(row, inserting);
     } else {
-        m_cur = it != m_view.end() ? int(it - m_view.begin()) : qMin(m_cur, int(m_view.size()) - 1);
+        // An inserted row stands where it was inserted until the order is rebuilt by sort or filter.
+        m_viewDirty = true;
+        ensureView();
+        const auto it = std::find(m_view.begin(), m_view.end(), row);
+        if (inserting && m_sortFields.isEmpty() && it != m_view.end() && m_insertAt >= 0 && m_insertAt < int(m_view.size())) {
+            m_view.erase(it);
+            m_view.insert(m_view.begin() + m_insertAt, row);
+            m_cur = m_insertAt;
+        } else {
+            m_cur = it != m_view.end() ? int(it - m_view.begin()) : qMin(m_cur, int(m_view.size()) - 1);
+        }
     }
     m_insertAt = -1;
     m_bof = m_eof = false;
@@ -748,6 +754,38 @@ void TVexlDataSet::Post()
     notifySources(evEditing);
     notifySources(evDataSet);
     fire(AfterPost);
+}
+
+void TVexlDataSet::placePostedRow(int row, bool inserting)
+{
+    // Only the posted row moves: rebuilding the whole view on every post makes filling a table
+    // quadratic. The result is the order a rebuild would give, except that an unsorted insert keeps the
+    // place it was inserted at.
+    int at = -1;
+    if (!inserting) {
+        if (m_cur >= 0 && m_cur < int(m_view.size()) && m_view[size_t(m_cur)] == row)
+            at = m_cur;
+        else if (const auto it = std::find(m_view.begin(), m_view.end(), row); it != m_view.end())
+            at = int(it - m_view.begin());
+        if (at >= 0)
+            m_view.erase(m_view.begin() + at);
+    }
+    if (rowMatchesFilter(row)) {
+        int pos;
+        if (!m_sortFields.isEmpty())
+            pos = int(std::lower_bound(m_view.begin(), m_view.end(), row, [this](int a, int b) { return compareRows(a, b) < 0; }) -
+                      m_view.begin());
+        else if (inserting)
+            pos = m_insertAt >= 0 && m_insertAt <= int(m_view.size()) ? m_insertAt : int(m_view.size());
+        else
+            pos = at >= 0 ? at : int(m_view.size());
+        m_view.insert(m_view.begin() + pos, row);
+        m_cur = pos;
+    } else {
+        m_cur = qMin(at >= 0 ? at : m_cur, int(m_view.size()) - 1);
+    }
+    m_viewDirty = false;
+    m_viewVersion = m_store->version();
 }
 
 void TVexlDataSet::Cancel()

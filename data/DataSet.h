@@ -397,6 +397,8 @@ private:
     int compareRows(int a, int b) const;
     QVariant bufferValue(int field) const { return m_buffer.value(field); }
     void setBufferValue(int field, const QVariant &v);
+    // Puts a row just posted at its place in an up-to-date view, and the cursor on it.
+    void placePostedRow(int row, bool inserting);
     bool rowMatchesFilter(int row);
     void logChange(TUpdateKind kind, int row);
     void undo(const QVector<TChangeLogEntry> &changes); // latest first; the log is left as it is
