@@ -301,29 +301,14 @@ void TTeeExportForm::CloseHandling()
 
 // ---------------------------------------------------------------- TFrmChartExport
 
-TFrmChartExport::TFrmChartExport(QWidget *owner) : TVexlDBEditForm(owner)
+TFrmChartExport::TFrmChartExport(QWidget *owner)
+    : TFrmChartWindow(owner, QStringLiteral("FrmChartExport"), QStringLiteral("Export"))
 {
-    setObjectName(QStringLiteral("FrmChartExport"));
-    setWindowTitle(QStringLiteral("Export"));
-    if (TitleBar())
-        TitleBar()->SetCaption(QStringLiteral("Export"));
-    SetDynamicWidth(true);
-    resize(820, 560);
-
-    PTitlu = new TVexlPaintedPanel(this);
-    PTitlu->setObjectName(QStringLiteral("PTitlu"));
-    pnl2 = new QLabel(PTitlu);
-    pnl2->setObjectName(QStringLiteral("pnl2"));
-    BClose = ChartTouchButton(PTitlu, "BClose", QStringLiteral("&e"), {}, mkClose);
-    BClose->OnClick = [this] { close(); };
     BPreview = ChartTouchButton(PTitlu, "BPreview", QStringLiteral("Vizualizare"), {});
     BSend = ChartTouchButton(PTitlu, "BSend", QStringLiteral("eMail"), {});
     BCopy = ChartTouchButton(PTitlu, "BCopy", QStringLiteral("Copiere"), {});
     BSave = ChartTouchButton(PTitlu, "BSave", QStringLiteral("Export"), {});
-    PAll = new TVexlPanel(this);
-    PAll->setObjectName(QStringLiteral("PAll"));
-    DSBaza = new TVexlDataSource(this);
-    DSBaza->setObjectName(QStringLiteral("DSBaza"));
+    TitleButtons = {BSave, BCopy, BSend, BPreview};
 
     // The export form has no owner form: it lives hidden and lends its page control.
     FExp = new TTeeExportForm(nullptr);
@@ -348,7 +333,7 @@ TFrmChartExport::~TFrmChartExport()
 
 void TFrmChartExport::DoShow()
 {
-    TVexlDBEditForm::DoShow();
+    TFrmChartWindow::DoShow();
     if (!m_borrowed) {
         m_borrowed = true;
         QTabWidget *pages = FExp->PageControl1;
@@ -366,33 +351,16 @@ void TFrmChartExport::DoShow()
     FExp->ShowHandling();
 }
 
-void TFrmChartExport::resizeEvent(QResizeEvent *event)
-{
-    TVexlDBEditForm::resizeEvent(event);
-    layoutPanels();
-}
-
 void TFrmChartExport::closeEvent(QCloseEvent *event)
 {
-    TVexlDBEditForm::closeEvent(event);
+    TFrmChartWindow::closeEvent(event);
     if (event->isAccepted() && FExp)
         FExp->CloseHandling();
 }
 
 void TFrmChartExport::layoutPanels()
 {
-    if (!PTitlu || !PAll)
-        return;
-    const QRect area = ClientArea();
-    const int w = area.width();
-    PTitlu->setGeometry(area.left(), area.top(), w, 48);
-    int x = w - 100;
-    for (TVexlTouchButton *b : {BClose, BSave, BCopy, BSend, BPreview}) {
-        b->setGeometry(x, 4, 92, 40);
-        x -= 96;
-    }
-    pnl2->setGeometry(8, 0, qMax(0, x + 92), 48);
-    PAll->setGeometry(area.left(), area.top() + 48, w, qMax(0, area.height() - 48));
+    TFrmChartWindow::layoutPanels();
     if (m_borrowed)
         FExp->PageControl1->setGeometry(0, 0, PAll->width(), PAll->height());
 }

@@ -2,7 +2,7 @@
 // The chart export: our export form (a picture in PNG, JPEG, BMP or PDF, or the series' points as
 // text; copied, saved, mailed through the desktop's mail program, previewed) shown inside a framework
 // form that borrows its page control and takes its copy, save, send and preview handlers.
-#include "VexlEditForm.h"
+#include "FrmChartPrintPreview.h"
 
 #include <QImage>
 #include <QPointer>
@@ -70,7 +70,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_temp;
 };
 
-class TFrmChartExport : public TVexlDBEditForm {
+class TFrmChartExport : public TFrmChartWindow {
     Q_OBJECT
 public:
     explicit TFrmChartExport(QWidget *owner = nullptr);
@@ -78,23 +78,17 @@ public:
 
     TTeeExportForm *Exp() const { return FExp; }
 
-    TVexlPaintedPanel *PTitlu = nullptr;
-    QLabel *pnl2 = nullptr;
-    TVexlTouchButton *BClose = nullptr;
     TVexlTouchButton *BPreview = nullptr;
     TVexlTouchButton *BSend = nullptr;
     TVexlTouchButton *BCopy = nullptr;
     TVexlTouchButton *BSave = nullptr;
-    QWidget *PAll = nullptr;
-    TVexlDataSource *DSBaza = nullptr;
 
 protected:
     void DoShow() override;
-    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void layoutPanels() override;
 
 private:
-    void layoutPanels();
     TTeeExportForm *FExp = nullptr;
     bool m_borrowed = false;
 };

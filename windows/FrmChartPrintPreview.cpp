@@ -330,28 +330,57 @@ void TakeParentColour(QWidget *w)
     w->setAutoFillBackground(false);
 }
 
-TFrmChartPrintPreview::TFrmChartPrintPreview(QWidget *owner) : TVexlDBEditForm(owner)
+TFrmChartWindow::TFrmChartWindow(QWidget *owner, const QString &name, const QString &title) : TVexlDBEditForm(owner)
 {
-    setObjectName(QStringLiteral("FrmChartPrintPreview"));
-    setWindowTitle(QStringLiteral("Print preview"));
+    setObjectName(name);
+    setWindowTitle(title);
     if (TitleBar())
-        TitleBar()->SetCaption(QStringLiteral("Print preview"));
+        TitleBar()->SetCaption(title);
     SetDynamicWidth(true);
     resize(900, 640);
-
     PTitlu = new TVexlPaintedPanel(this);
     PTitlu->setObjectName(QStringLiteral("PTitlu"));
     pnl2 = new QLabel(PTitlu);
     pnl2->setObjectName(QStringLiteral("pnl2"));
     BClose = ChartTouchButton(PTitlu, "BClose", QStringLiteral("&e"), {}, mkClose);
     BClose->OnClick = [this] { close(); };
-    BPrint = ChartTouchButton(PTitlu, "BPrint", QStringLiteral("Printare"), QStringLiteral("PRINTARE#lista"));
-    BPrintSetup = ChartTouchButton(PTitlu, "BPrintSetup", QStringLiteral("Paginare"), QStringLiteral("Paginare"));
-    bRoteste = ChartTouchButton(PTitlu, "bRoteste", QStringLiteral("rot"), QStringLiteral("Roteste seriile"));
     PAll = new TVexlPanel(this);
     PAll->setObjectName(QStringLiteral("PAll"));
     DSBaza = new TVexlDataSource(this);
     DSBaza->setObjectName(QStringLiteral("DSBaza"));
+}
+
+void TFrmChartWindow::resizeEvent(QResizeEvent *event)
+{
+    TVexlDBEditForm::resizeEvent(event);
+    layoutPanels();
+}
+
+void TFrmChartWindow::layoutPanels()
+{
+    if (!PTitlu || !PAll)
+        return;
+    const QRect area = ClientArea();
+    const int w = area.width();
+    PTitlu->setGeometry(area.left(), area.top(), w, 48);
+    // The buttons from the right: close first.
+    int x = w - 100;
+    BClose->setGeometry(x, 4, 92, 40);
+    for (TVexlTouchButton *b : std::as_const(TitleButtons)) {
+        x -= 96;
+        b->setGeometry(x, 4, 92, 40);
+    }
+    pnl2->setGeometry(8, 0, qMax(0, x - 16), 48);
+    PAll->setGeometry(area.left(), area.top() + 48, w, qMax(0, area.height() - 48));
+}
+
+TFrmChartPrintPreview::TFrmChartPrintPreview(QWidget *owner)
+    : TFrmChartWindow(owner, QStringLiteral("FrmChartPrintPreview"), QStringLiteral("Print preview"))
+{
+    BPrint = ChartTouchButton(PTitlu, "BPrint", QStringLiteral("Printare"), QStringLiteral("PRINTARE#lista"));
+    BPrintSetup = ChartTouchButton(PTitlu, "BPrintSetup", QStringLiteral("Paginare"), QStringLiteral("Paginare"));
+    bRoteste = ChartTouchButton(PTitlu, "bRoteste", QStringLiteral("rot"), QStringLiteral("Roteste seriile"));
+    TitleButtons = {BPrint, BPrintSetup, bRoteste};
 
     // The preview form has no owner form: it lives hidden and lends its parts.
     FPrev = new TChartPreview(nullptr);
@@ -380,7 +409,7 @@ TFrmChartPrintPreview::~TFrmChartPrintPreview()
 
 void TFrmChartPrintPreview::DoShow()
 {
-    TVexlDBEditForm::DoShow();
+    TFrmChartWindow::DoShow();
     FPrev->ShowHandling();
     if (!m_borrowed) {
         m_borrowed = true;
@@ -396,15 +425,9 @@ void TFrmChartPrintPreview::DoShow()
     FPrev->RefreshPreview();
 }
 
-void TFrmChartPrintPreview::resizeEvent(QResizeEvent *event)
-{
-    TVexlDBEditForm::resizeEvent(event);
-    layoutPanels();
-}
-
 void TFrmChartPrintPreview::closeEvent(QCloseEvent *event)
 {
-    TVexlDBEditForm::closeEvent(event);
+    TFrmChartWindow::closeEvent(event);
     if (event->isAccepted() && FPrev) {
         FPrev->PreviewPanel->Panels.clear();
         FPrev->RefreshPreview();
@@ -413,29 +436,15 @@ void TFrmChartPrintPreview::closeEvent(QCloseEvent *event)
 
 void TFrmChartPrintPreview::layoutPanels()
 {
-    if (!PTitlu || !PAll)
+    TFrmChartWindow::layoutPanels();
+    if (!m_borrowed)
         return;
-    const QRect area = ClientArea();
-    const int w = area.width();
-    PTitlu->setGeometry(area.left(), area.top(), w, 48);
-    // Buttons from the right: close, print, page set-up, rotate.
-    int x = w - 100;
-    for (TVexlTouchButton *b : {BClose, BPrint, BPrintSetup, bRoteste}) {
-        b->setGeometry(x, 4, 92, 40);
-        x -= 96;
-    }
-    pnl2->setGeometry(8, 0, 0, 48);
-    if (m_borrowed) {
-        // The printer combo takes one third of the title.
-        const int comboWidth = w / 3;
-        const int labelWidth = FPrev->Label1->sizeHint().width();
-        FPrev->Label1->setGeometry(8, 14, labelWidth, 20);
-        FPrev->CBPrinters->setGeometry(16 + labelWidth, 10, comboWidth, 28);
-    }
-    PAll->setGeometry(area.left(), area.top() + 48, w, qMax(0, area.height() - 48));
-    if (m_borrowed) {
-        const int side = qMin(220, PAll->width() / 2);
-        FPrev->Panel2->setGeometry(0, 0, side, PAll->height());
-        FPrev->PreviewPanel->setGeometry(side, 0, qMax(0, PAll->width() - side), PAll->height());
-    }
+    // The printer combo takes one third of the title.
+    const int comboWidth = PTitlu->width() / 3;
+    const int labelWidth = FPrev->Label1->sizeHint().width();
+    FPrev->Label1->setGeometry(8, 14, labelWidth, 20);
+    FPrev->CBPrinters->setGeometry(16 + labelWidth, 10, comboWidth, 28);
+    const int side = qMin(220, PAll->width() / 2);
+    FPrev->Panel2->setGeometry(0, 0, side, PAll->height());
+    FPrev->PreviewPanel->setGeometry(side, 0, qMax(0, PAll->width() - side), PAll->height());
 }

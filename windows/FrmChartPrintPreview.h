@@ -98,7 +98,27 @@ private:
     bool m_updating = false;
 };
 
-class TFrmChartPrintPreview : public TVexlDBEditForm {
+// What both chart windows share: the title panel with its caption and close button, the body panel
+// and the data source.
+class TFrmChartWindow : public TVexlDBEditForm {
+    Q_OBJECT
+public:
+    TFrmChartWindow(QWidget *owner, const QString &name, const QString &title);
+
+    TVexlPaintedPanel *PTitlu = nullptr;
+    QLabel *pnl2 = nullptr;
+    TVexlTouchButton *BClose = nullptr;
+    QWidget *PAll = nullptr;
+    TVexlDataSource *DSBaza = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    virtual void layoutPanels();
+    // The window's own title buttons, placed from the right after the close button.
+    QList<TVexlTouchButton *> TitleButtons;
+};
+
+class TFrmChartPrintPreview : public TFrmChartWindow {
     Q_OBJECT
 public:
     explicit TFrmChartPrintPreview(QWidget *owner = nullptr);
@@ -106,22 +126,16 @@ public:
 
     TChartPreview *Prev() const { return FPrev; }
 
-    TVexlPaintedPanel *PTitlu = nullptr;
-    QLabel *pnl2 = nullptr;
-    TVexlTouchButton *BClose = nullptr;
     TVexlTouchButton *BPrint = nullptr;
     TVexlTouchButton *BPrintSetup = nullptr;
     TVexlTouchButton *bRoteste = nullptr; // its click handler is the caller's
-    QWidget *PAll = nullptr;
-    TVexlDataSource *DSBaza = nullptr;
 
 protected:
     void DoShow() override;
-    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void layoutPanels() override;
 
 private:
-    void layoutPanels();
     TChartPreview *FPrev = nullptr;
     bool m_borrowed = false;
 };
