@@ -3,7 +3,7 @@
 //   rendering the same chart's scene into a QImage and saving it with QImage::save;
 // - twenty charts printed from the print preview to a PDF file, against a plain QPrinter loop that
 //   renders the same charts page after page.
-// Prints the times (best of five) and the ratios (goal: within 1.2x).
+// Prints the times (best of seven) and the ratios (goal: within 1.2x).
 #include "AskFileName.h"
 #include "FrmChartExport.h"
 #include "FrmChartPrintPreview.h"
@@ -29,7 +29,7 @@ namespace {
 
 constexpr int Points = 100000;
 constexpr int PrintedCharts = 20;
-constexpr int Rounds = 5;
+constexpr int Rounds = 7;
 
 std::unique_ptr<QChartView> makeChart(int points)
 {
@@ -50,17 +50,22 @@ std::unique_ptr<QChartView> makeChart(int points)
     return view;
 }
 
-qint64 best(const std::function<void()> &run)
+// Best of the rounds of each, taken in turns so that a busy moment of the machine hits both alike.
+std::pair<qint64, qint64> best(const std::function<void()> &ours, const std::function<void()> &base)
 {
-    qint64 result = -1;
-    for (int i = 0; i < Rounds; ++i) {
+    qint64 a = -1, b = -1;
+    const auto time = [](const std::function<void()> &run, qint64 &result) {
         QElapsedTimer t;
         t.start();
         run();
         const qint64 e = t.nsecsElapsed();
         result = result < 0 ? e : std::min(result, e);
+    };
+    for (int i = 0; i < Rounds; ++i) {
+        time(ours, a);
+        time(base, b);
     }
-    return result;
+    return {a, b};
 }
 
 void report(const char *what, qint64 ours, qint64 base)
@@ -85,9 +90,8 @@ int main(int argc, char **argv)
     frm.Exp()->SetExportSize(QSize(1600, 1000));
     const QString ours = dir.filePath(QStringLiteral("ours.png"));
     SetFileDialogHook([ours](const FileDialogSetup &) { return ours; });
-    const qint64 exportOurs = best([&] { frm.Exp()->SaveClick(); });
     const QString plain = dir.filePath(QStringLiteral("plain.png"));
-    const qint64 exportBase = best([&] {
+    const auto [exportOurs, exportBase] = best([&] { frm.Exp()->SaveClick(); }, [&] {
         QImage image(1600, 1000, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::white);
         QPainter p(&image);
@@ -109,8 +113,7 @@ int main(int argc, char **argv)
     prev.Prev()->CBPrinters->setCurrentIndex(prev.Prev()->CBPrinters->findText(TChartPreview::PdfPrinterName()));
     const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
     SetFileDialogHook([printed](const FileDialogSetup &) { return printed; });
-    const qint64 printOurs = best([&] { prev.Prev()->PrintClick(); });
-    const qint64 printBase = best([&] {
+    const auto [printOurs, printBase] = best([&] { prev.Prev()->PrintClick(); }, [&] {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(dir.filePath(QStringLiteral("plain.pdf")));
