@@ -5,13 +5,13 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
-  qt6-base-dev libqt6sql6-sqlite libgl-dev
+  qt6-base-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite libgl-dev
   libpq-dev postgresql-15 postgresql-client-15 postgresql-15-plpgsql-check
   libsqlite3-dev libzip-dev zip unzip
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang-14 libclang-rt-14-dev
   locales fonts-dejavu-core xauth xvfb
-  adwaita-icon-theme
+  adwaita-icon-theme xdg-utils
 )
 
 MISSING=()

@@ -1,5 +1,7 @@
 #include "VexlMainWnd.h"
 
+#include "FrmChartExport.h"
+#include "FrmChartPrintPreview.h"
 #include "DataSet.h"
 #include "Globals.h"
 #include "MessageDialog.h"
@@ -317,6 +319,9 @@ TVexlMainWnd::~TVexlMainWnd()
         // the audit file is a convenience: closing must go on
     }
     delete NullAction;
+    // The chart windows have no owner form: the window that made them frees them.
+    delete FPrevGraf.data();
+    delete FExpGraf.data();
     // A side tree keeps its state for the next start.
     if (TTreeHolder *h = MenuTreeHolder) {
         try {
@@ -330,6 +335,20 @@ TVexlMainWnd::~TVexlMainWnd()
     }
     if (MainForm == this)
         MainForm = nullptr;
+}
+
+TFrmChartPrintPreview *TVexlMainWnd::PrevGraf()
+{
+    if (!FPrevGraf)
+        FPrevGraf = new TFrmChartPrintPreview(nullptr);
+    return FPrevGraf;
+}
+
+TFrmChartExport *TVexlMainWnd::ExpGraf()
+{
+    if (!FExpGraf)
+        FExpGraf = new TFrmChartExport(nullptr);
+    return FExpGraf;
 }
 
 void TVexlMainWnd::InitVariables()

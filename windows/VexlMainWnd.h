@@ -32,6 +32,8 @@ class QMenu;
 class QTreeWidget;
 class IVexlReader;
 class IVexlWriter;
+class TFrmChartExport;
+class TFrmChartPrintPreview;
 class TTreeHolder;
 class TVexlActionMainMenuBar;
 class TVexlActionManager;
@@ -131,6 +133,9 @@ public:
     // In window coordinates.
     virtual QRect GetChildrenRect();
     QRect ChildrenRect() { return GetChildrenRect(); }
+    // The chart print-preview and export windows: made on first read, the same window afterwards.
+    TFrmChartPrintPreview *PrevGraf();
+    TFrmChartExport *ExpGraf();
     virtual int GetMinimizedCount() { return 0; }
     QRect TreeMenuRect() const override { return const_cast<TVexlMainWnd *>(this)->TreeMenuRectV(); }
 
@@ -229,6 +234,8 @@ public:
     IVexlReader *CurrentReaderT = nullptr;
     IVexlWriter *CurrentWriterT = nullptr;
     QPointer<TTreeHolder> MenuTreeHolder;
+    QPointer<TFrmChartPrintPreview> FPrevGraf;
+    QPointer<TFrmChartExport> FExpGraf;
 
     // ---- state the frame and its subclasses share
     QList<QWidget *> Children() const { return FChilds ? *FChilds : QList<QWidget *>(); }

@@ -1,0 +1,423 @@
+// The chart print-preview and export windows over real charts (a line and a bar series on a small
+// fixed data set): borrowed parts, printing to a PDF file, every export format read back, copy, mail
+// through the program hook, and the main window's two chart windows. Screenshots go to the build folder.
+#include "AskFileName.h"
+#include "FrmChartExport.h"
+#include "FrmChartPrintPreview.h"
+#include "Globals.h"
+#include "OpenFiles.h"
+#include "TestFolders.h"
+#include "TestMessages.h"
+#include "VexlButtons.h"
+#include "VexlImageSource.h"
+#include "VexlMainWnd.h"
+#include "VexlPanels.h"
+
+#include <QApplication>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QClipboard>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLineSeries>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QValueAxis>
+
+namespace {
+
+const QColor kLineColour(220, 0, 0);
+
+class ChartFixture : public ProgramFolderTest, public MessageRecorder {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        RecordMessages();
+        CreateImageLibrary();
+        TestMode = false;
+        m_savedGui = GuiApplication;
+        GuiApplication = true; // the messages reach the recorder
+        m_hooks = OpenHooks();
+
+        auto *line = new QLineSeries;
+        line->setName(QStringLiteral("Linie"));
+        line->append({{0, 1}, {1, 3}, {2, 2}, {3, 5}});
+        line->setPen(QPen(kLineColour, 4));
+        lineChart = new QChart;
+        lineChart->setAnimationOptions(QChart::NoAnimation);
+        lineChart->addSeries(line);
+        lineChart->createDefaultAxes();
+        lineChart->legend()->hide();
+        lineSeries = line;
+
+        auto *set = new QBarSet(QStringLiteral("Bare"));
+        *set << 2 << 4 << 3;
+        auto *bars = new QBarSeries;
+        bars->append(set);
+        barChart = new QChart;
+        barChart->setAnimationOptions(QChart::NoAnimation);
+        barChart->addSeries(bars);
+        auto *cats = new QBarCategoryAxis;
+        cats->append({QStringLiteral("Ian"), QStringLiteral("Feb"), QStringLiteral("Mar")});
+        barChart->addAxis(cats, Qt::AlignBottom);
+        bars->attachAxis(cats);
+        auto *values = new QValueAxis;
+        values->setRange(0, 5);
+        barChart->addAxis(values, Qt::AlignLeft);
+        bars->attachAxis(values);
+
+        lineView = std::make_unique<QChartView>(lineChart);
+        barView = std::make_unique<QChartView>(barChart);
+        for (QChartView *v : {lineView.get(), barView.get()}) {
+            v->resize(400, 300);
+            v->show();
+        }
+        QApplication::processEvents();
+        QDir().mkpath(QStringLiteral(VX_SCREENSHOT_DIR));
+    }
+    void TearDown() override
+    {
+        SetFileDialogHook(nullptr);
+        SetOpenHooks(m_hooks);
+        TChartPreview::PageSetupHook = nullptr;
+        lineView.reset();
+        barView.reset();
+        StopRecordingMessages();
+        GuiApplication = m_savedGui;
+        ProgramFolderTest::TearDown();
+    }
+    // The file dialog answers with this path (empty: cancelled) and remembers what it was asked.
+    void answerFileDialog(const QString &path)
+    {
+        SetFileDialogHook([this, path](const FileDialogSetup &setup) {
+            askedFilter = setup.qtFilter;
+            return path;
+        });
+    }
+    QString tempFile(const QString &name) const { return m_configDir.filePath(name); }
+    static void screenshot(QWidget *w, const QString &name)
+    {
+        w->grab().save(QStringLiteral(VX_SCREENSHOT_DIR "/") + name + QStringLiteral(".png"));
+    }
+
+    std::unique_ptr<QChartView> lineView, barView;
+    QChart *lineChart = nullptr, *barChart = nullptr;
+    QLineSeries *lineSeries = nullptr;
+    QString askedFilter;
+    TOpenHooks m_hooks;
+    bool m_savedGui = false;
+};
+
+bool reddish(QRgb c) { return qRed(c) > 150 && qGreen(c) < 110 && qBlue(c) < 110; }
+
+// True when a pixel of the line's colour lies within a few pixels of where the point is drawn.
+bool lineRunsAt(const QImage &image, QChart *chart, QLineSeries *series, QPointF value)
+{
+    const QPointF inChart = chart->mapToPosition(value, series) + chart->pos();
+    const QRectF scene = chart->sceneBoundingRect();
+    const QPointF at((inChart.x() - scene.left()) * image.width() / scene.width(),
+                     (inChart.y() - scene.top()) * image.height() / scene.height());
+    for (int dy = -4; dy <= 4; ++dy)
+        for (int dx = -4; dx <= 4; ++dx) {
+            const QPoint p = at.toPoint() + QPoint(dx, dy);
+            if (image.rect().contains(p) && reddish(image.pixel(p)))
+                return true;
+        }
+    return false;
+}
+
+int countPageObjects(const QByteArray &pdf)
+{
+    return int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page ") + pdf.count("/Type /Page/") +
+               pdf.count("/Type/Page\n") + pdf.count("/Type /Page>"));
+}
+
+// The first page box of a PDF: width and height.
+QSizeF firstMediaBox(const QByteArray &pdf)
+{
+    const QRegularExpression re(QStringLiteral("/MediaBox\\s*\\[\\s*([-\\d.]+)\\s+([-\\d.]+)\\s+([-\\d.]+)\\s+([-\\d.]+)"));
+    const auto m = re.match(QString::fromLatin1(pdf));
+    if (!m.hasMatch())
+        return {};
+    return QSizeF(m.captured(3).toDouble() - m.captured(1).toDouble(), m.captured(4).toDouble() - m.captured(2).toDouble());
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// ---------------------------------------------------------------- print preview
+
+using ChartPrintPreviewTest = ChartFixture;
+
+TEST_F(ChartPrintPreviewTest, BorrowedPartsSitOnTheTitleAndBodyAndGoBackBeforeTheFormIsFreed)
+{
+    auto *frm = new TFrmChartPrintPreview;
+    QPointer<TChartPreview> prev = frm->Prev();
+    QPointer<QComboBox> combo = prev->CBPrinters;
+    QPointer<QWidget> panel2 = prev->Panel2;
+    QPointer<TChartPreviewPanel> preview = prev->PreviewPanel;
+    EXPECT_EQ(frm->windowTitle(), QStringLiteral("Print preview"));
+    EXPECT_FALSE(prev->isVisible());
+    EXPECT_EQ(prev->Panel2->frameShape(), QFrame::NoFrame);
+
+    prev->AddChart(lineChart);
+    prev->AddChart(barChart);
+    frm->resize(960, 640);
+    frm->show();
+    QApplication::processEvents();
+    EXPECT_EQ(combo->parentWidget(), frm->PTitlu);
+    EXPECT_EQ(prev->Label1->parentWidget(), frm->PTitlu);
+    EXPECT_EQ(panel2->parentWidget(), frm->PAll);
+    EXPECT_EQ(preview->parentWidget(), frm->PAll);
+    EXPECT_NEAR(combo->width(), frm->PTitlu->width() / 3, 1);
+    // The PDF-file printer is always offered.
+    EXPECT_GE(combo->findText(TChartPreview::PdfPrinterName()), 0);
+    screenshot(frm, QStringLiteral("print-preview"));
+
+    frm->resize(1200, 700);
+    QApplication::processEvents();
+    EXPECT_NEAR(combo->width(), frm->PTitlu->width() / 3, 1);
+
+    // bRoteste runs the caller's handler.
+    int rotated = 0;
+    frm->bRoteste->OnClick = [&rotated] { ++rotated; };
+    frm->bRoteste->Click();
+    EXPECT_EQ(rotated, 1);
+
+    // Closing empties the list of previewed charts; the charts themselves stay.
+    frm->close();
+    EXPECT_TRUE(preview->Panels.isEmpty());
+    delete frm;
+    EXPECT_TRUE(prev.isNull());
+    EXPECT_TRUE(combo.isNull());
+    EXPECT_TRUE(panel2.isNull());
+    EXPECT_TRUE(preview.isNull());
+    EXPECT_EQ(lineChart->series().size(), 1);
+}
+
+TEST_F(ChartPrintPreviewTest, PrintsOnePagePerChartToThePdfPrinterAndTurnsTheOrientation)
+{
+    TFrmChartPrintPreview frm;
+    TChartPreview *prev = frm.Prev();
+    prev->AddChart(lineChart);
+    prev->AddChart(barChart);
+    frm.show();
+    QApplication::processEvents();
+    prev->CBPrinters->setCurrentIndex(prev->CBPrinters->findText(TChartPreview::PdfPrinterName()));
+
+    struct Case {
+        bool landscape;
+        const char *file;
+    };
+    for (const Case &c : {Case{false, "portret.pdf"}, Case{true, "peisaj.pdf"}}) {
+        SCOPED_TRACE(c.file);
+        (c.landscape ? prev->RBLandscape : prev->RBPortrait)->setChecked(true);
+        answerFileDialog(tempFile(QString::fromLatin1(c.file)));
+        frm.BPrint->Click();
+        const QByteArray pdf = readAll(tempFile(QString::fromLatin1(c.file)));
+        ASSERT_TRUE(pdf.startsWith("%PDF-"));
+        EXPECT_EQ(countPageObjects(pdf), 2);
+        const QSizeF box = firstMediaBox(pdf);
+        ASSERT_FALSE(box.isEmpty());
+        EXPECT_EQ(box.width() > box.height(), c.landscape) << box.width() << "x" << box.height();
+    }
+    EXPECT_TRUE(askedFilter.contains(QStringLiteral("*.pdf")));
+
+    // A cancelled file dialog prints nothing.
+    answerFileDialog(QString());
+    frm.BPrint->Click();
+    EXPECT_FALSE(QFile::exists(tempFile(QStringLiteral("Grafic.pdf"))));
+}
+
+TEST_F(ChartPrintPreviewTest, PageSetupAndMarginsReachThePrinter)
+{
+    TFrmChartPrintPreview frm;
+    TChartPreview *prev = frm.Prev();
+    TChartPreview::PageSetupHook = [](QPrinter *p) {
+        p->setPageOrientation(QPageLayout::Landscape);
+        p->setPageMargins(QMarginsF(5, 6, 7, 8), QPageLayout::Millimeter);
+        return true;
+    };
+    frm.BPrintSetup->Click();
+    EXPECT_TRUE(prev->RBLandscape->isChecked());
+    EXPECT_EQ(prev->SELeftMa->value(), 5);
+    EXPECT_EQ(prev->SEBotMa->value(), 8);
+    prev->SETopMa->setValue(20);
+    EXPECT_NEAR(prev->Printer()->pageLayout().margins(QPageLayout::Millimeter).top(), 20, 0.5);
+    // A cancelled set-up changes nothing.
+    TChartPreview::PageSetupHook = [](QPrinter *p) {
+        p->setPageOrientation(QPageLayout::Portrait);
+        return false;
+    };
+    frm.BPrintSetup->Click();
+    EXPECT_TRUE(prev->RBLandscape->isChecked());
+}
+
+// ---------------------------------------------------------------- export
+
+using ChartExportTest = ChartFixture;
+
+TEST_F(ChartExportTest, PicturesReadBackAtTheRequestedSizeWithTheLineWhereItRuns)
+{
+    TFrmChartExport frm;
+    TTeeExportForm *exp = frm.Exp();
+    exp->SetChart(lineChart);
+    exp->SetExportSize(QSize(640, 400));
+    struct Case {
+        TChartExportFormat format;
+        const char *file;
+    };
+    for (const Case &c : {Case{TChartExportFormat::Png, "g.png"}, Case{TChartExportFormat::Jpeg, "g.jpg"},
+                          Case{TChartExportFormat::Bmp, "g.bmp"}}) {
+        SCOPED_TRACE(c.file);
+        exp->SetFormat(c.format);
+        answerFileDialog(tempFile(QString::fromLatin1(c.file)));
+        frm.BSave->Click();
+        const QImage image(tempFile(QString::fromLatin1(c.file)));
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.size(), QSize(640, 400));
+        for (QPointF p : {QPointF(1, 3), QPointF(2, 2), QPointF(2.5, 3.5)})
+            EXPECT_TRUE(lineRunsAt(image, lineChart, lineSeries, p)) << p.x() << "," << p.y();
+        EXPECT_FALSE(reddish(image.pixel(2, 2)));
+    }
+    QImage(tempFile(QStringLiteral("g.png"))).save(QStringLiteral(VX_SCREENSHOT_DIR "/chart-line.png"));
+}
+
+TEST_F(ChartExportTest, PdfHasOnePageAndTextHasOneLinePerPoint)
+{
+    TFrmChartExport frm;
+    TTeeExportForm *exp = frm.Exp();
+    exp->SetChart(lineChart);
+    exp->SetFormat(TChartExportFormat::Pdf);
+    answerFileDialog(tempFile(QStringLiteral("g.pdf")));
+    frm.BSave->Click();
+    const QByteArray pdf = readAll(tempFile(QStringLiteral("g.pdf")));
+    EXPECT_TRUE(pdf.startsWith("%PDF-"));
+    EXPECT_EQ(countPageObjects(pdf), 1);
+
+    exp->SetFormat(TChartExportFormat::Text);
+    exp->CBDelim->setCurrentIndex(2); // ";"
+    answerFileDialog(tempFile(QStringLiteral("linie.txt")));
+    frm.BSave->Click();
+    EXPECT_EQ(QString::fromUtf8(readAll(tempFile(QStringLiteral("linie.txt")))),
+              QStringLiteral("Serie;Index;X;Valoare\nLinie;0;0;1\nLinie;1;1;3\nLinie;2;2;2\nLinie;3;3;5\n"));
+
+    // Bars give their categories.
+    exp->SetChart(barChart);
+    exp->CBHeader->setChecked(false);
+    answerFileDialog(tempFile(QStringLiteral("bare.txt")));
+    frm.BSave->Click();
+    EXPECT_EQ(QString::fromUtf8(readAll(tempFile(QStringLiteral("bare.txt")))),
+              QStringLiteral("Bare;0;Ian;2\nBare;1;Feb;4\nBare;2;Mar;3\n"));
+
+    // A cancelled dialog writes nothing; a folder that cannot take the file says so and leaves nothing.
+    answerFileDialog(QString());
+    frm.BSave->Click();
+    answerFileDialog(tempFile(QStringLiteral("nu-exista/g.txt")));
+    frm.BSave->Click();
+    EXPECT_EQ(textsOf(mtError).size(), 1);
+    EXPECT_FALSE(QFile::exists(tempFile(QStringLiteral("nu-exista/g.txt"))));
+}
+
+TEST_F(ChartExportTest, CopyPutsThePictureOfTheExportSizeOnTheClipboard)
+{
+    TFrmChartExport frm;
+    frm.Exp()->SetChart(barChart);
+    frm.Exp()->SetExportSize(QSize(300, 200));
+    frm.BCopy->Click();
+    const QImage image = QGuiApplication::clipboard()->image();
+    EXPECT_EQ(image.size(), QSize(300, 200));
+}
+
+TEST_F(ChartExportTest, SendStartsTheMailProgramWithTheFileInAPrivateFolderRemovedOnClose)
+{
+    auto frm = std::make_unique<TFrmChartExport>();
+    frm->Exp()->SetChart(lineChart);
+    frm->show();
+    QApplication::processEvents();
+    QString program;
+    QStringList args;
+    TOpenHooks hooks = m_hooks;
+    hooks.StartProgram = [&](const QString &p, const QStringList &a) {
+        program = p;
+        args = a;
+        return true;
+    };
+    SetOpenHooks(hooks);
+    frm->BSend->Click();
+    EXPECT_EQ(program, QStringLiteral("xdg-email"));
+    ASSERT_EQ(args.size(), 2);
+    EXPECT_EQ(args[0], QStringLiteral("--attach"));
+    const QString folder = frm->Exp()->TempFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_TRUE(args[1].startsWith(folder + QLatin1Char('/')));
+    EXPECT_TRUE(QFile::exists(args[1]));
+    EXPECT_EQ(QFile::permissions(folder) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+    EXPECT_TRUE(messages.isEmpty());
+
+    // A refused start says so once.
+    hooks.StartProgram = [](const QString &, const QStringList &) { return false; };
+    SetOpenHooks(hooks);
+    frm->BSend->Click();
+    EXPECT_EQ(textsOf(mtError).size(), 1);
+
+    frm->close();
+    EXPECT_FALSE(QDir(folder).exists());
+}
+
+TEST_F(ChartExportTest, PageControlIsBorrowedOnShowAndGoesBackBeforeTheFormIsFreed)
+{
+    auto *frm = new TFrmChartExport;
+    QPointer<TTeeExportForm> exp = frm->Exp();
+    QPointer<QTabWidget> pages = exp->PageControl1;
+    exp->SetChart(barChart);
+    EXPECT_EQ(frm->windowTitle(), QStringLiteral("Export"));
+    frm->resize(900, 600);
+    frm->show();
+    QApplication::processEvents();
+    EXPECT_EQ(pages->parentWidget(), frm->PAll);
+    EXPECT_FALSE(exp->isVisible());
+    frm->BPreview->Click();
+    EXPECT_FALSE(exp->PreviewPanel->pixmap().isNull());
+    screenshot(frm, QStringLiteral("export"));
+    barView->grab().save(QStringLiteral(VX_SCREENSHOT_DIR "/chart-bars.png"));
+    delete frm;
+    EXPECT_TRUE(exp.isNull());
+    EXPECT_TRUE(pages.isNull());
+}
+
+// ---------------------------------------------------------------- main window
+
+using ChartMainWindowTest = ChartFixture;
+
+TEST_F(ChartMainWindowTest, ChartWindowsAreMadeOnceAndFreedWithTheWindow)
+{
+    TVexlMainWnd::ScreenOverride = QRect(0, 0, 1280, 1024);
+    auto main = std::make_unique<TVexlMainWnd>(nullptr, mDate);
+    QPointer<TFrmChartPrintPreview> prev = main->PrevGraf();
+    QPointer<TFrmChartExport> exp = main->ExpGraf();
+    ASSERT_TRUE(prev);
+    ASSERT_TRUE(exp);
+    EXPECT_EQ(main->PrevGraf(), prev.data());
+    EXPECT_EQ(main->ExpGraf(), exp.data());
+    EXPECT_EQ(prev->parent(), nullptr);
+    main.reset();
+    TVexlMainWnd::ScreenOverride = QRect();
+    EXPECT_TRUE(prev.isNull());
+    EXPECT_TRUE(exp.isNull());
+}
+
+} // namespace
