@@ -510,14 +510,8 @@ TVexlGraph *TABO_Obj::AddNodeAt(const QPoint &pos)
 {
     auto *t = new TVexlGraph(Owner);
     WireTile(t);
-    t->FIsShadow = TxtShadow;
-    t->FEnabledColor = LastColor;
-    t->SetColor(LastColor);
-    t->is3D = LastIS3D;
-    t->FShape = LastShape;
+    ApplyLookTo(t);
     t->SetAllowResize(true);
-    t->SetFont(LastFont);
-    t->SetFontColor(LastFontColor);
     t->setGeometry(std::max(0, pos.x()) / 10 * 10, std::max(0, pos.y()) / 10 * 10, Width, Height);
     t->IndexLocal = ++MaxActionIndex;
     ++Changes;
