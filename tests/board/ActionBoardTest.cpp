@@ -1,6 +1,8 @@
 #include "BoardTestSupport.h"
 
+#include "BoardCollection.h"
 #include "BoardInspector.h"
+#include "DataSet.h"
 #include "MessageDialog.h"
 #include "OpenFiles.h"
 #include "ProgramFolder.h"
@@ -639,6 +641,38 @@ TEST_F(ActionBoardInspectorTest, SingleModeEditsTheTile)
     f->eComanda->setText(QStringLiteral("/srv/rapoarte/Balanta.ods"));
     EXPECT_EQ(t->Command(), QStringLiteral("/srv/rapoarte/Balanta.ods"));
     EXPECT_EQ(t->Text(), QStringLiteral("Balanta"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ActionBoardInspectorTest, CollectionEditorSavesAtOnceAndFollowsTheRow)
+{
+    EXPECT_EQ(TVexlABOEditFrm::Execute(host->board.get(), exePath(QStringLiteral("lipsa.ABO_"))), 0);
+    TVexlGraph *a = addTile(*host->board, QRect(10, 10, 100, 40), QStringLiteral("A"));
+    TVexlGraph *b = addTile(*host->board, QRect(200, 10, 100, 40), QStringLiteral("B"));
+    Q_UNUSED(a);
+    const int keyB = b->IndexLocal;
+    int result = -1;
+    TVexlABOEditFrm::OnShown = [&](TVexlABOEditFrm *f) {
+        f->CD->Last();
+        EXPECT_EQ(host->board->LastIcon()->IndexLocal, keyB); // the row's tile became current
+        f->CD->Edit();
+        f->CD->FieldByName(QStringLiteral("Color"))->SetValue(0x000000FF);
+        f->CD->Post();
+        QTest::mouseClick(f->BSalveaza, Qt::LeftButton);
+        // Read again from the file at once: the new colour shows on the board.
+        ASSERT_EQ(host->board->IconsColl.size(), 2);
+        EXPECT_EQ(host->board->IconsColl[1]->Color(), 0x000000FF);
+        QTest::mouseClick(f->BOk, Qt::LeftButton);
+        result = f->result();
+    };
+    host->board->ShowCollExecute();
+    TVexlABOEditFrm::OnShown = nullptr;
+    EXPECT_EQ(result, 1);
+    ASSERT_EQ(host->board->IconsColl.size(), 2);
+    EXPECT_EQ(host->board->IconsColl[1]->FEnabledColor, 0x000000FF);
 }
 
 } // namespace
