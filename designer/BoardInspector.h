@@ -1,0 +1,76 @@
+#pragma once
+// The inspector of an action board: the current tile's action, command, text, font, colour, shape
+// and position, applied at once to that tile or, in multi mode, to every selected tile; in multi
+// mode it also aligns the selection and spaces it evenly.
+#include "ColorNumbers.h"
+#include "VexlForms.h"
+
+#include <QList>
+#include <QPointer>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+class TABO_Obj;
+class TVexlGraph;
+
+class TFrmActiveBrd : public TVexlTitleForm {
+    Q_OBJECT
+public:
+    TFrmActiveBrd(TABO_Obj *board, QWidget *owner);
+
+    void Init(TVexlGraph *tile, QList<TVexlGraph *> *list);
+    void SetPCountCaption();
+    void SetMulti(bool multi);
+    bool Multi() const;
+    // A tile going away is never touched again.
+    void Forget(TVexlGraph *tile);
+    // The action field, text and command of a tile whose action changed.
+    void ShowActionOf(TVexlGraph *tile);
+    // The common handler of the editing controls.
+    void ValueChanged(QObject *sender);
+    // Group alignment (tags 1, 2, 3, 11, 12, 13) and even spacing (4 horizontal, 14 vertical).
+    void AlignGroup(int tag);
+    void Equidistant(bool vertical);
+    // Moves the tiles of the inspector by 10 pixels.
+    void MoveBy(int dx, int dy);
+    void PickColor(TColor color);
+
+    bool DoUpdate = false;
+    TVexlGraph *FirstSelected = nullptr;
+    TVexlGraph *Nod = nullptr;
+    QList<TVexlGraph *> *Coll = nullptr;
+
+    // controls
+    QLineEdit *eActiune = nullptr, *eComanda = nullptr;
+    QPushButton *BBrowse = nullptr, *BAct = nullptr, *BDel = nullptr, *BFont = nullptr, *eColor = nullptr;
+    QPlainTextEdit *eText = nullptr;
+    QRadioButton *eAlign[3] = {};
+    QCheckBox *eUmbra = nullptr, *eIs3D = nullptr;
+    QComboBox *eShape = nullptr;
+    QLineEdit *eLeft = nullptr, *eTop = nullptr, *eWidth = nullptr, *eHeight = nullptr;
+    QWidget *PPos = nullptr, *PAll = nullptr, *PMain = nullptr;
+    QLabel *PCount = nullptr;
+    QToolButton *BUnic = nullptr, *BMulti = nullptr;
+    QList<QPushButton *> Palette;
+    QList<QPushButton *> AlignButtons;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QList<TVexlGraph *> Targets() const;
+    void StepEdit(QLineEdit *edit, int delta);
+    void ShowColor(TColor color);
+    TABO_Obj *FBoard;
+    TColor FColor = clBlack;
+    QFont FFont;
+    TColor FFontColor = clBlack;
+};

@@ -1,0 +1,678 @@
+#include "BoardTestSupport.h"
+
+#include "BoardCollection.h"
+#include "BoardInspector.h"
+#include "DataSet.h"
+#include "MessageDialog.h"
+#include "OpenFiles.h"
+#include "ProgramFolder.h"
+#include "SettingsFiles.h"
+#include "TableFile.h"
+#include "TestPixels.h"
+#include "VexlColors.h"
+#include "ViewOptions.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+class ActionBoardTest : public ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        TVexlMainWnd::ScreenOverride = QRect(0, 0, 1280, 1024);
+    }
+    void TearDown() override
+    {
+        TVexlMainWnd::ScreenOverride = QRect();
+        ProgramFolderTest::TearDown();
+    }
+    // A tile on the board at the given place.
+    static TVexlGraph *addTile(TABO_Obj &board, QRect r, const QString &text = QString())
+    {
+        TVexlGraph *t = board.AddNodeAt(r.topLeft());
+        t->setGeometry(r);
+        t->SetText(text);
+        return t;
+    }
+};
+
+// Presses, moves and releases the left button on a tile, in the owner's coordinates.
+void Drag(TVexlGraph *tile, QPoint from, QList<QPoint> path, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QWidget *owner = tile->parentWidget();
+    QTest::mousePress(tile, Qt::LeftButton, mods, tile->mapFrom(owner, from));
+    for (const QPoint &p : path) {
+        const QPoint local = tile->mapFrom(owner, p);
+        QMouseEvent move(QEvent::MouseMove, QPointF(local), QPointF(tile->mapToGlobal(local)), Qt::NoButton,
+                         Qt::LeftButton, mods);
+        QApplication::sendEvent(tile, &move);
+    }
+    const QPoint last = path.isEmpty() ? from : path.last();
+    QTest::mouseRelease(tile, Qt::LeftButton, mods, tile->mapFrom(owner, last));
+}
+
+// ---------------------------------------------------------------- storage
+
+TEST_F(ActionBoardTest, FileKeepsTheEighteenFieldsAndReadsBack)
+{
+    BoardHost host;
+    TABO_Obj &b = *host.board;
+    TVexlGraph *t = addTile(b, QRect(100, 50, 200, 60), QStringLiteral("Facturi#noi"));
+    t->SetAction(host.wnd->Actions[1]);
+    t->SetText(QStringLiteral("Facturi#noi"));
+    QFont f(QStringLiteral("MS Sans Serif"), 11);
+    f.setItalic(true);
+    t->SetFont(f);
+    t->SetFontColor(0x00112233);
+    t->FEnabledColor = 0x00445566;
+    t->is3D = true;
+    t->FShape = tsCircular;
+    t->FIsTxtTop = true;
+    TVexlGraph *c = addTile(b, QRect(400, 300, 100, 40), QStringLiteral("Site"));
+    c->SetCommand(QStringLiteral("https://exemplu.ro/pagina"));
+    const QString file = exePath(QStringLiteral("board.ABO"));
+    b.SaveIcons(aboLocal, file, true);
+    EXPECT_EQ(b.Changes, 0);
+
+    TableFileData d;
+    ASSERT_TRUE(ReadTableFile(file, d));
+    QStringList names;
+    for (const TableFileField &fld : d.fields)
+        names << fld.name;
+    EXPECT_EQ(names, (QStringList{"IndexLocal", "ActionName", "Text", "Command", "Left", "Color", "Top", "Width",
+                                  "Height", "FONTNAME", "FONTSTYLE", "FONTSIZE", "FONTCOLOR", "Is3D", "Shape",
+                                  "TxtShadow", "IsTxtBottom", "IsTxtTop"}));
+    ASSERT_EQ(d.rows.size(), 2);
+    const QVariantList &r = d.rows[0];
+    EXPECT_EQ(r[1].toString(), QStringLiteral("Act2"));
+    EXPECT_EQ(r[9].toString(), QStringLiteral("Tahoma")); // written as Tahoma
+    EXPECT_EQ(r[10].toInt(), 2);
+    EXPECT_EQ(r[13].toInt(), 1);
+    EXPECT_TRUE(r[16].isNull()); // flags off are empty, not 0
+    EXPECT_EQ(r[17].toInt(), 1);
+    EXPECT_TRUE(d.rows[1][1].toString().isEmpty());
+
+    BoardHost other;
+    other.board->LoadIcons(aboLocal, file, true);
+    ASSERT_EQ(other.board->IconsColl.size(), 2);
+    TVexlGraph *back = other.board->IconsColl[0];
+    EXPECT_EQ(back->geometry(), QRect(100, 50, 200, 60));
+    EXPECT_EQ(back->Action(), other.wnd->Actions[1]);
+    EXPECT_EQ(back->Text(), QStringLiteral("Facturi#noi"));
+    EXPECT_EQ(back->FEnabledColor, 0x00445566);
+    EXPECT_EQ(back->FShape, tsCircular);
+    EXPECT_TRUE(back->Font().italic());
+    EXPECT_FALSE(back->AllowResize());
+    EXPECT_EQ(other.board->IconsColl[1]->Command(), QStringLiteral("https://exemplu.ro/pagina"));
+    EXPECT_EQ(other.board->Changes, 0);
+    EXPECT_EQ(other.board->EditLevel(), -1);
+}
+
+TEST_F(ActionBoardTest, CoordinatesAreKeptAtNinetySixDotsPerInch)
+{
+    const QString file = exePath(QStringLiteral("dpi.ABO"));
+    {
+        BoardHost at144(mDate, QSize(1200, 900), 1.5);
+        addTile(*at144.board, QRect(450, 150, 300, 90));
+        at144.board->SaveIcons(aboLocal, file, true);
+    }
+    TableFileData d;
+    ASSERT_TRUE(ReadTableFile(file, d));
+    EXPECT_EQ(d.rows[0][4].toInt(), 300);
+    EXPECT_EQ(d.rows[0][7].toInt(), 200);
+    struct Case { double ppi; QRect shown; };
+    for (const Case &c : {Case{1.0, QRect(300, 100, 200, 60)}, Case{1.5, QRect(450, 150, 300, 90)},
+                          Case{1.25, QRect(375, 125, 250, 75)}}) {
+        BoardHost h(mDate, QSize(1200, 900), c.ppi);
+        h.board->LoadIcons(aboLocal, file, true);
+        ASSERT_EQ(h.board->IconsColl.size(), 1);
+        EXPECT_EQ(h.board->IconsColl[0]->geometry(), c.shown) << c.ppi;
+    }
+}
+
+TEST_F(ActionBoardTest, BoardPastTheWindowIsShiftedToEndFivePixelsBeyond)
+{
+    const QString file = exePath(QStringLiteral("wide.ABO"));
+    TableFileData d = TABO_Obj::CreateAboStruct();
+    auto row = [](int key, int left, int top) {
+        return QVariantList{key, QString(), QStringLiteral("x"), QString(), left, 0x00FF0000, top, 100, 50,
+                            QStringLiteral("Tahoma"), 1, 9, 0, QVariant(), 0, QVariant(), QVariant(), QVariant()};
+    };
+    d.rows = {row(1, 840, 100), row(2, 100, 200)}; // right edge 940 in a window 900 wide
+    ASSERT_TRUE(WriteTableFile(file, d));
+    BoardHost h;
+    h.board->LoadIcons(aboLocal, file, true);
+    ASSERT_EQ(h.board->IconsColl.size(), 2);
+    EXPECT_EQ(h.board->IconsColl[0]->x(), 840 - 35);
+    EXPECT_EQ(h.board->IconsColl[1]->x(), 100 - 35);
+    EXPECT_EQ(h.board->IconsColl[1]->y(), 200); // nothing past the bottom
+}
+
+TEST_F(ActionBoardTest, PasteOfThreeTilesLandsBesideThemSelectedWithNewKeys)
+{
+    BoardHost h;
+    TABO_Obj &b = *h.board;
+    b.EditLevelDEXECUTE();
+    QList<TVexlGraph *> orig;
+    for (int i = 0; i < 3; ++i)
+        orig << addTile(b, QRect(50 + 150 * i, 100, 100, 40), QStringLiteral("T%1").arg(i));
+    addTile(b, QRect(50, 300, 100, 40), QStringLiteral("rest"));
+    for (TVexlGraph *t : orig)
+        t->SetSelectat(true);
+    b.CopyIcons();
+    ASSERT_TRUE(QFile::exists(b.LocalName));
+    EXPECT_EQ(b.LocalName, ProgramFolder() + QStringLiteral("/BoardHost.ABO_"));
+    const int maxBefore = b.MaxActionIndex;
+    b.PasteIcons();
+    ASSERT_EQ(b.IconsColl.size(), 7);
+    EXPECT_EQ(b.SelectedCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        TVexlGraph *p = b.IconsColl[4 + i];
+        EXPECT_EQ(p->pos(), orig[i]->pos() + QPoint(10, 10));
+        EXPECT_TRUE(p->Selectat());
+        EXPECT_TRUE(p->AllowResize());
+        EXPECT_GT(p->IndexLocal, maxBefore);
+        EXPECT_FALSE(orig[i]->Selectat());
+    }
+    EXPECT_EQ(b.Changes, 1);
+    EXPECT_EQ(b.EditLevel(), -1); // a paste ends locked
+}
+
+TEST_F(ActionBoardTest, DeleteWithNoneSelectedRemovesOnlyTheCurrentTile)
+{
+    BoardHost h;
+    TABO_Obj &b = *h.board;
+    b.EditLevelDEXECUTE();
+    TVexlGraph *a = addTile(b, QRect(10, 10, 100, 40));
+    TVexlGraph *c = addTile(b, QRect(200, 10, 100, 40));
+    b.SetLastIcon(a);
+    b.Changes = 0;
+    b.DelNodExecute();
+    ASSERT_EQ(b.IconsColl.size(), 1);
+    EXPECT_EQ(b.IconsColl[0], c);
+    EXPECT_EQ(b.Changes, 2); // the freed tile and the delete itself
+    EXPECT_EQ(b.LastIcon(), nullptr);
+}
+
+TEST_F(ActionBoardTest, SavingAnEmptyBoardDeletesItsFileAndTheDefaultPathLiesBesideTheProgram)
+{
+    BoardHost h;
+    EXPECT_EQ(h.board->CfgName(), ProgramFolder() + QStringLiteral("/VXL_BoardHost.ABO"));
+    addTile(*h.board, QRect(10, 10, 100, 40));
+    h.board->EditLevelDEXECUTE();
+    h.board->SaveCurrentPlan();
+    ASSERT_TRUE(QFile::exists(h.board->CfgName()));
+    EXPECT_EQ(ReadIniString(QStringLiteral("VXL_ACTION"), QStringLiteral("BoardHost"), QString(), QStringLiteral("Design.ini")),
+              h.board->CfgName());
+    h.board->ClearIcons();
+    h.board->SaveCurrentPlan();
+    EXPECT_FALSE(QFile::exists(h.board->CfgName()));
+    // A folder that does not exist: nothing written, nothing raised.
+    addTile(*h.board, QRect(10, 10, 100, 40));
+    h.board->SaveIcons(aboLocal, exePath(QStringLiteral("nu/exista.ABO")), true);
+    EXPECT_FALSE(QFile::exists(exePath(QStringLiteral("nu/exista.ABO"))));
+}
+
+TEST_F(ActionBoardTest, AnUnreadableBoardFileIsSetAsideNeverDeleted)
+{
+    writeExeFile(QStringLiteral("VXL_BoardHost.ABO"), "not a board \x01\x02");
+    WriteIniString(QStringLiteral("VXL_ACTION"), QStringLiteral("BoardHost"), exePath(QStringLiteral("VXL_BoardHost.ABO")),
+                   QStringLiteral("Design.ini"));
+    BoardHost h;
+    h.board->LoadIcons(aboLocal, h.board->CfgName(), true);
+    EXPECT_TRUE(h.board->IconsColl.isEmpty());
+    h.board->EditLevelDEXECUTE();
+    h.board->SaveCurrentPlan(); // the empty board must not cost the old file
+    const QStringList left = QDir(m_exeDir.path()).entryList({QStringLiteral("VXL_BoardHost.ABO*")}, QDir::Files);
+    ASSERT_EQ(left.size(), 1) << left.join(',').toStdString();
+    EXPECT_NE(left[0], QStringLiteral("VXL_BoardHost.ABO"));
+    EXPECT_EQ(readExeFile(left[0]), QByteArray("not a board \x01\x02"));
+}
+
+TEST_F(ActionBoardTest, DesignMenuEntriesInOrderAndEditModeShowsThem)
+{
+    BoardHost h;
+    QStringList captions;
+    for (QAction *a : h.menu->actions())
+        captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(captions, (QStringList{"Editare ActiveBoard", "-", "Inspector ActiveBoard", "Obiect nou", "-",
+                                     "Selecteaza toate obiectele", "-", "Colectia ActiveBoard", "Salveaza ActiveBoard",
+                                     "-", "Sterge obiecte selectate", "-", "Gazda"}));
+    for (QAction *a : h.board->MyMenuItem)
+        EXPECT_FALSE(a->isVisible());
+    auto *status = new QWidget(h.wnd.get());
+    h.wnd->PStatusBar = status;
+    status->show();
+    h.board->EditItem->trigger();
+    EXPECT_EQ(h.board->EditLevel(), 0);
+    EXPECT_EQ(h.board->EditItem->text(), QStringLiteral("Blocare ActiveBoard"));
+    EXPECT_FALSE(status->isVisible());
+    for (QAction *a : h.board->MyMenuItem)
+        EXPECT_TRUE(a->isVisible());
+    h.board->EditItem->trigger();
+    EXPECT_EQ(h.board->EditItem->text(), QStringLiteral("Editare ActiveBoard"));
+    EXPECT_TRUE(status->isVisible());
+}
+
+TEST_F(ActionBoardTest, NewTileTakesTheDefaultsAndAGridPosition)
+{
+    BoardHost h;
+    h.board->EditLevelDEXECUTE();
+    TVexlGraph *t = h.board->AddNodeAt(QPoint(137, 59));
+    EXPECT_EQ(t->geometry(), QRect(130, 50, 250, 60));
+    EXPECT_EQ(t->FEnabledColor, 0x0094AD65);
+    EXPECT_EQ(t->FShape, tsRoundRect);
+    EXPECT_TRUE(t->is3D);
+    EXPECT_TRUE(t->FIsShadow);
+    EXPECT_EQ(h.board->LastIcon(), t);
+}
+
+TEST_F(ActionBoardTest, RubberBandSelectsTilesWhollyInsideInEitherDirection)
+{
+    BoardHost h;
+    TABO_Obj &b = *h.board;
+    TVexlGraph *in = addTile(b, QRect(100, 100, 50, 50));
+    TVexlGraph *half = addTile(b, QRect(180, 100, 50, 50));
+    b.SelectItems(90, 90, 110, 110);
+    EXPECT_FALSE(in->Selectat()) << "locked board ignores selections";
+    b.EditLevelDEXECUTE();
+    b.SelectItems(200, 200, -110, -110); // dragged up and to the left
+    EXPECT_TRUE(in->Selectat());
+    EXPECT_FALSE(half->Selectat());
+    EXPECT_EQ(b.SelectedCount(), 1);
+    // The window's own band reaches the board.
+    h.wnd->DoMouseDown(Qt::LeftButton, Qt::NoModifier, 95, 95);
+    h.wnd->DoMouseMove(240, 160);
+    h.wnd->DoMouseUp(Qt::LeftButton, Qt::NoModifier, 240, 160);
+    EXPECT_TRUE(in->Selectat());
+    EXPECT_TRUE(half->Selectat());
+    EXPECT_EQ(b.SelectedCount(), 2);
+}
+
+// ---------------------------------------------------------------- actions and commands
+
+TEST_F(ActionBoardTest, ActionsByNumberOnListWindowsAndByNameElsewhere)
+{
+    {
+        BoardHost h(mListe);
+        EXPECT_TRUE(h.board->ActionByTag);
+        int tag = -5;
+        EXPECT_EQ(h.board->GetActionByText(tag, QStringLiteral("3")), h.wnd->Actions[2]);
+        EXPECT_EQ(tag, 3);
+        EXPECT_EQ(h.board->GetActionByText(tag, QStringLiteral("?")), h.wnd->NullAction);
+        EXPECT_EQ(tag, 0);
+        EXPECT_EQ(h.board->GetActionByText(tag, QStringLiteral("abc")), h.wnd->NullAction);
+        EXPECT_EQ(tag, 0);
+        TVexlGraph *t = addTile(*h.board, QRect(10, 10, 100, 40));
+        t->SetAllowResize(false);
+        t->SetTag(4);
+        t->SetAction(h.wnd->Actions[3]);
+        EXPECT_EQ(t->Text(), QStringLiteral("Lista 4")); // named by the list
+        h.wnd->Actions[3]->setProperty("Tag", 77);
+        QTest::mouseClick(t, Qt::LeftButton);
+        EXPECT_EQ(h.wnd->Ran, QStringList{QStringLiteral("Act4")});
+        EXPECT_EQ(h.wnd->RanTags, QList<int>{4});
+        EXPECT_EQ(h.wnd->Actions[3]->property("Tag").toInt(), 77); // restored
+    }
+    BoardHost h;
+    EXPECT_FALSE(h.board->ActionByTag);
+    int tag = 9;
+    EXPECT_EQ(h.board->GetActionByText(tag, QStringLiteral("act5")), h.wnd->Actions[4]);
+    EXPECT_EQ(tag, 0);
+    TVexlGraph *t = addTile(*h.board, QRect(10, 10, 100, 40));
+    t->SetAllowResize(false);
+    t->SetAction(h.wnd->Actions[0]);
+    EXPECT_EQ(t->Text(), QStringLiteral("Actiunea 1"));
+    QTest::mouseClick(t, Qt::LeftButton);
+    EXPECT_EQ(h.wnd->Ran, QStringList{QStringLiteral("Act1")});
+    h.board->SetEnabled(false);
+    QTest::mouseClick(t, Qt::LeftButton);
+    EXPECT_EQ(h.wnd->Ran.size(), 1);
+}
+
+TEST_F(ActionBoardTest, CommandClicksReachTheOpenHooksWholeAndNotWhileShuttingDown)
+{
+    QStringList urls;
+    QList<QPair<QString, QStringList>> programs;
+    const TOpenHooks saved = OpenHooks();
+    TOpenHooks hooks = saved;
+    hooks.OpenUrl = [&](const QString &u) { urls << u; return true; };
+    hooks.StartProgram = [&](const QString &p, const QStringList &a) { programs.append({p, a}); return true; };
+    hooks.BringToFront = [](qint64) { return false; };
+    SetOpenHooks(hooks);
+    {
+        BoardHost h;
+        TVexlGraph *web = addTile(*h.board, QRect(10, 10, 100, 40));
+        web->SetAllowResize(false);
+        web->SetCommand(QStringLiteral("https://exemplu.ro/a?b=1;rm -rf x"));
+        TVexlGraph *prog = addTile(*h.board, QRect(200, 10, 100, 40));
+        prog->SetAllowResize(false);
+        prog->SetCommand(QStringLiteral("/opt/vx cu spatiu/porneste.sh"));
+        QTest::mouseClick(web, Qt::LeftButton);
+        QTest::mouseClick(prog, Qt::LeftButton);
+        ShutdownUnderWay = true;
+        QTest::mouseClick(web, Qt::LeftButton);
+        ShutdownUnderWay = false;
+    }
+    SetOpenHooks(saved);
+    EXPECT_EQ(urls, QStringList{QStringLiteral("https://exemplu.ro/a?b=1;rm -rf x")});
+    ASSERT_EQ(programs.size(), 1);
+    EXPECT_EQ(programs[0].first, QStringLiteral("/opt/vx cu spatiu/porneste.sh"));
+    EXPECT_TRUE(programs[0].second.isEmpty());
+}
+
+TEST_F(ActionBoardTest, PopupListsRecentActionsAndSkipsTheReservedOnes)
+{
+    TOptObj *savedOptions = OptionsObject;
+    TOptObj options;
+    OptionsObject = &options;
+    options.vectRecentActionL = {};
+    options.vectRecentActionL[0] = 2;
+    options.vectRecentActionL[1] = 0;
+    options.vectRecentActionL[2] = 179 + 65536; // low 16 bits 179
+    options.vectRecentActionL[3] = 9;           // the window's empty action
+    options.vectRecentActionL[4] = 5;
+    {
+        BoardHost h(mListe);
+        h.board->PopupActionPlanPopup();
+        QStringList captions;
+        for (QAction *a : h.board->Popup->actions())
+            captions << a->text();
+        EXPECT_EQ(captions, (QStringList{"...nedefinit...", "Lista 2", "Lista 5"}));
+        TVexlGraph *t = addTile(*h.board, QRect(10, 10, 100, 40));
+        h.board->SetLastIcon(t);
+        h.board->Popup->actions()[2]->trigger();
+        EXPECT_EQ(t->Action(), h.wnd->Actions[4]);
+        EXPECT_EQ(t->Tag(), 5);
+        t->SetCommand(QString());
+        h.board->Popup->actions()[0]->trigger();
+        EXPECT_EQ(t->Action(), nullptr);
+        EXPECT_TRUE(t->Text().isEmpty());
+    }
+    OptionsObject = savedOptions;
+}
+
+// ---------------------------------------------------------------- tiles
+
+TEST(ActionBoardTiles, ShadesOfColours)
+{
+    QWidget owner;
+    TVexlGraph t(&owner);
+    t.SetColor(clWhite);
+    EXPECT_EQ(t.LightColor(), clSilver);
+    EXPECT_EQ(t.DarkColor(), clGray);
+    EXPECT_EQ(t.ExtraDarkColor(), clBlack);
+    EXPECT_EQ(t.ExtraLightColor(), clWhite);
+    t.SetColor(0x0094AD65);
+    EXPECT_EQ(t.DarkColor(), DarkenColor(0x0094AD65, 15));
+    EXPECT_EQ(t.ExtraLightColor(), LightenColor(0x0094AD65, 5));
+    EXPECT_TRUE(t.Font().bold());
+    EXPECT_EQ(t.Font().pointSize(), 9);
+}
+
+TEST(ActionBoardTiles, DragModeBands)
+{
+    const QRect tile(100, 100, 200, 100); // R 300, B 200
+    struct Case { QPoint p; TResizeMode mode; Qt::CursorShape cursor; };
+    const Case cases[] = {
+        {{200, 195}, trsBottom, Qt::SizeVerCursor},   {{200, 209}, trsBottom, Qt::SizeVerCursor},
+        {{95, 95}, trsLeftTop, Qt::SizeFDiagCursor},  {{305, 95}, tsrRightTop, Qt::SizeBDiagCursor},
+        {{95, 205}, trsLeftBottom, Qt::SizeBDiagCursor}, {{305, 205}, trsRightBottom, Qt::SizeFDiagCursor},
+        {{295, 150}, trsRight, Qt::SizeHorCursor},    {{200, 106}, trsTop, Qt::SizeVerCursor},
+        {{105, 150}, trsLeft, Qt::SizeHorCursor},     {{200, 150}, trsMove, Qt::SizeAllCursor},
+        {{200, 210}, trsNone, Qt::ArrowCursor},        {{310, 150}, trsNone, Qt::ArrowCursor},
+        {{110, 110}, trsMove, Qt::SizeAllCursor},      {{290, 190}, trsRightBottom, Qt::SizeFDiagCursor}, {{289, 190}, trsBottom, Qt::SizeVerCursor},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(ResizeModeAt(tile, c.p), c.mode) << c.p.x() << "," << c.p.y();
+        EXPECT_EQ(ResizeModeCursor(c.mode), c.cursor);
+    }
+}
+
+TEST_F(ActionBoardTest, DragsMoveAndResizeAndRefusedOnesLeaveTheTile)
+{
+    BoardHost h;
+    h.board->EditLevelDEXECUTE();
+    TVexlGraph *t = addTile(*h.board, QRect(100, 100, 200, 100));
+    Drag(t, {200, 150}, {{210, 160}, {230, 170}});
+    EXPECT_EQ(t->geometry(), QRect(130, 120, 200, 100));
+    Drag(t, {230, 215}, {{230, 225}}); // bottom edge
+    EXPECT_EQ(t->geometry(), QRect(130, 120, 200, 110));
+    // Too narrow, past the window, negative: left as it was.
+    Drag(t, {325, 170}, {{145, 170}});
+    EXPECT_EQ(t->geometry(), QRect(130, 120, 200, 110));
+    Drag(t, {230, 170}, {{830, 170}});
+    EXPECT_EQ(t->geometry(), QRect(130, 120, 200, 110));
+    Drag(t, {135, 170}, {{-5, 170}});
+    EXPECT_EQ(t->geometry(), QRect(130, 120, 200, 110));
+    EXPECT_FALSE(t->inResize);
+}
+
+TEST_F(ActionBoardTest, TopEdgeGoesToThePointerAndTheBottomStays)
+{
+    BoardHost h;
+    h.board->EditLevelDEXECUTE();
+    TVexlGraph *t = addTile(*h.board, QRect(100, 100, 200, 100));
+    Drag(t, {200, 106}, {{200, 80}, {200, 70}});
+    EXPECT_EQ(t->y(), 70);
+    EXPECT_EQ(t->y() + t->height(), 200);
+    Drag(t, {104, 150}, {{60, 150}}); // left edge
+    EXPECT_EQ(t->x(), 60);
+    EXPECT_EQ(t->x() + t->width(), 300);
+}
+
+TEST_F(ActionBoardTest, SelectedTilesFollowADragAndShiftClickToggles)
+{
+    BoardHost h;
+    TABO_Obj &b = *h.board;
+    b.EditLevelDEXECUTE();
+    TVexlGraph *a = addTile(b, QRect(50, 50, 100, 50));
+    TVexlGraph *c = addTile(b, QRect(250, 50, 100, 50));
+    TVexlGraph *d = addTile(b, QRect(450, 50, 100, 50));
+    TVexlGraph *other = addTile(b, QRect(50, 300, 100, 50));
+    QTest::mouseClick(a, Qt::LeftButton, Qt::ShiftModifier);
+    QTest::mouseClick(c, Qt::LeftButton, Qt::ShiftModifier);
+    QTest::mouseClick(d, Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(b.SelectedCount(), 3);
+    Drag(c, {300, 75}, {{320, 95}});
+    EXPECT_EQ(a->pos(), QPoint(70, 70));
+    EXPECT_EQ(c->pos(), QPoint(270, 70));
+    EXPECT_EQ(d->pos(), QPoint(470, 70));
+    EXPECT_EQ(other->pos(), QPoint(50, 300));
+    EXPECT_FALSE(a->inResize);
+    QTest::mouseClick(c, Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_FALSE(c->Selectat());
+    EXPECT_EQ(b.SelectedCount(), 2);
+    QTest::mouseClick(other, Qt::LeftButton);
+    EXPECT_EQ(b.SelectedCount(), 0); // a plain press on an unselected tile clears the others
+    EXPECT_EQ(b.LastIcon(), other);
+}
+
+TEST_F(ActionBoardTest, TileFreedAfterItsBoardTouchesNothing)
+{
+    auto wnd = std::make_unique<BoardHostWnd>();
+    auto board = std::make_unique<TABO_Obj>(wnd.get(), true, false, nullptr);
+    QPointer<TVexlGraph> t = board->AddNodeAt(QPoint(10, 10));
+    board->IconsColl.removeAll(t.data()); // a tile the board no longer lists
+    board.reset();
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->Board(), nullptr);
+    delete t.data();
+    wnd.reset();
+}
+
+TEST_F(ActionBoardTest, ShapeSheet)
+{
+    BoardHost h(mDate, QSize(4 * 130 + 10, GrShapeCount * 70 + 10));
+    QImage sheet(4 * 130 + 10, GrShapeCount * 70 + 10, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    QPainter p(&sheet);
+    for (int s = 0; s < GrShapeCount; ++s)
+        for (int v = 0; v < 4; ++v) { // flat, 3D, selected, current
+            TVexlGraph *t = addTile(*h.board, QRect(10 + v * 130, 10 + s * 70, 120, 60),
+                                    GrShapeCaption(s) + QStringLiteral("#") + QString::number(v));
+            t->FShape = TGrShape(s);
+            t->SetAllowResize(false);
+            t->FEnabledColor = 0x00C79C4E;
+            t->SetColor(0x00C79C4E);
+            t->is3D = v >= 1;
+            t->SetSelectat(v == 2);
+            t->Activ = v == 3;
+            p.save();
+            p.translate(t->pos());
+            t->PaintTo(p);
+            p.restore();
+        }
+    p.end();
+    QDir().mkpath(QStringLiteral(VX_SCREENSHOT_DIR));
+    ASSERT_TRUE(sheet.save(QStringLiteral(VX_SCREENSHOT_DIR "/shapes.png")));
+    const QColor face = ToQColor(0x00C79C4E);
+    // A filled rectangle shows its colour in the middle; a flat line leaves the middle clear; a
+    // selected tile has a red frame.
+    EXPECT_LT(ColorDistance(sheet.pixelColor(10 + 30, 10 + 45), face), 30);
+    EXPECT_GT(ColorDistance(sheet.pixelColor(10 + 60, 10 + 3 * 70 + 45), face), 60);
+    int red = 0;
+    for (int y = 10 + 5; y < 10 + 55; ++y)
+        for (int x = 10 + 260 + 1; x <= 10 + 260 + 4; ++x) {
+            const QColor c = sheet.pixelColor(x, y);
+            red += (c.red() > 180 && c.green() < 80) ? 1 : 0;
+        }
+    EXPECT_GT(red, 20);
+}
+
+// ---------------------------------------------------------------- inspector
+
+class ActionBoardInspectorTest : public ActionBoardTest {
+protected:
+    void SetUp() override
+    {
+        ActionBoardTest::SetUp();
+        host = std::make_unique<BoardHost>(mDate, QSize(900, 600));
+        host->board->EditLevelDEXECUTE();
+    }
+    void TearDown() override
+    {
+        host.reset();
+        ActionBoardTest::TearDown();
+    }
+    TFrmActiveBrd *openMulti(const QList<QRect> &rects)
+    {
+        for (const QRect &r : rects)
+            addTile(*host->board, r)->SetSelectat(true);
+        host->board->SetLastIcon(host->board->IconsColl.first());
+        host->board->RunInspector();
+        return host->board->Inspector();
+    }
+    std::unique_ptr<BoardHost> host;
+};
+
+TEST_F(ActionBoardInspectorTest, EquidistantSpacingWalksTheBoardsList)
+{
+    struct Case { QList<int> lefts; QList<int> expected; };
+    for (const Case &c : {Case{{0, 100, 400}, {0, 200, 400}}, Case{{400, 100, 0}, {200, 400, 0}}}) {
+        host->board->ClearIcons();
+        QList<QRect> rects;
+        for (int l : c.lefts)
+            rects << QRect(l, 100, 50, 40);
+        TFrmActiveBrd *f = openMulti(rects);
+        ASSERT_TRUE(f);
+        EXPECT_TRUE(f->Multi());
+        EXPECT_EQ(f->PCount->text(), QStringLiteral("3 (obiecte selectate)"));
+        f->Equidistant(false);
+        QList<int> got;
+        for (TVexlGraph *t : host->board->IconsColl)
+            got << t->x();
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
+TEST_F(ActionBoardInspectorTest, GroupAlignRightOnTheReferenceTile)
+{
+    TFrmActiveBrd *f = openMulti({QRect(100, 50, 80, 40), QRect(300, 150, 50, 40), QRect(20, 250, 120, 40)});
+    QPushButton *right = nullptr;
+    for (QPushButton *b : f->AlignButtons)
+        if (b->text() == QStringLiteral("dreapta"))
+            right = b;
+    ASSERT_TRUE(right);
+    QTest::mouseClick(right, Qt::LeftButton);
+    for (TVexlGraph *t : host->board->IconsColl)
+        EXPECT_EQ(t->x() + t->width(), 180);
+}
+
+TEST_F(ActionBoardInspectorTest, SingleModeEditsTheTile)
+{
+    TVexlGraph *t = addTile(*host->board, QRect(123, 47, 200, 60), QStringLiteral("Unu"));
+    t->is3D = true;
+    host->board->SetLastIcon(t);
+    host->board->RunInspector();
+    TFrmActiveBrd *f = host->board->Inspector();
+    ASSERT_TRUE(f);
+    EXPECT_FALSE(f->Multi());
+    EXPECT_EQ(f->eLeft->text(), QStringLiteral("120"));
+    EXPECT_EQ(f->eTop->text(), QStringLiteral("40"));
+    f->eShape->setCurrentIndex(tsLineNS);
+    EXPECT_EQ(t->FShape, tsLineNS);
+    EXPECT_FALSE(t->is3D);
+    EXPECT_FALSE(f->eIs3D->isChecked());
+    f->eLeft->clear();
+    QTest::keyClicks(f->eLeft, QStringLiteral("2a5b0"));
+    EXPECT_EQ(f->eLeft->text(), QStringLiteral("250"));
+    EXPECT_EQ(t->x(), 123);
+    QTest::keyClick(f->eLeft, Qt::Key_Return);
+    EXPECT_EQ(t->x(), 250);
+    f->PickColor(0x00465AEA);
+    EXPECT_EQ(t->FEnabledColor, 0x00465AEA);
+    EXPECT_EQ(t->Color(), 0x00465AEA);
+    f->eComanda->setText(QStringLiteral("/srv/rapoarte/Balanta.ods"));
+    EXPECT_EQ(t->Command(), QStringLiteral("/srv/rapoarte/Balanta.ods"));
+    EXPECT_EQ(t->Text(), QStringLiteral("Balanta"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ActionBoardInspectorTest, CollectionEditorSavesAtOnceAndFollowsTheRow)
+{
+    EXPECT_EQ(TVexlABOEditFrm::Execute(host->board.get(), exePath(QStringLiteral("lipsa.ABO_"))), 0);
+    TVexlGraph *a = addTile(*host->board, QRect(10, 10, 100, 40), QStringLiteral("A"));
+    TVexlGraph *b = addTile(*host->board, QRect(200, 10, 100, 40), QStringLiteral("B"));
+    Q_UNUSED(a);
+    const int keyB = b->IndexLocal;
+    int result = -1;
+    TVexlABOEditFrm::OnShown = [&](TVexlABOEditFrm *f) {
+        f->CD->Last();
+        EXPECT_EQ(host->board->LastIcon()->IndexLocal, keyB); // the row's tile became current
+        f->CD->Edit();
+        f->CD->FieldByName(QStringLiteral("Color"))->SetValue(0x000000FF);
+        f->CD->Post();
+        QTest::mouseClick(f->BSalveaza, Qt::LeftButton);
+        // Read again from the file at once: the new colour shows on the board.
+        ASSERT_EQ(host->board->IconsColl.size(), 2);
+        EXPECT_EQ(host->board->IconsColl[1]->Color(), 0x000000FF);
+        QTest::mouseClick(f->BOk, Qt::LeftButton);
+        result = f->result();
+    };
+    host->board->ShowCollExecute();
+    TVexlABOEditFrm::OnShown = nullptr;
+    EXPECT_EQ(result, 1);
+    ASSERT_EQ(host->board->IconsColl.size(), 2);
+    EXPECT_EQ(host->board->IconsColl[1]->FEnabledColor, 0x000000FF);
+}
+
+} // namespace
