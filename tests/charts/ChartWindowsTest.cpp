@@ -189,8 +189,9 @@ void expectWholeTitleStrip(TFrmChartWindow *frm)
         EXPECT_LE(b->GlyphWidth + QFontMetrics(b->font()).horizontalAdvance(text) + 8, b->width()) << name;
         EXPECT_TRUE(frm->PTitlu->rect().contains(b->geometry())) << name;
         for (TVexlTouchButton *other : buttons) {
-            if (other != b)
+            if (other != b) {
                 EXPECT_FALSE(b->geometry().intersects(other->geometry())) << name << " overlaps " << other->objectName().toStdString();
+            }
         }
     }
     EXPECT_LE(frm->pnl2->geometry().right(), std::ranges::min(buttons, {}, [](auto *b) { return b->x(); })->x());
@@ -230,6 +231,18 @@ TEST_F(ChartPrintPreviewTest, BorrowedPartsSitOnTheTitleAndBodyAndGoBackBeforeTh
     QApplication::processEvents();
     EXPECT_NEAR(combo->width(), frm->PTitlu->width() / 3, 1);
     expectWholeTitleStrip(frm);
+
+    // The calculator strip opens below the title bar and pushes the title panel down.
+    auto *strip = qobject_cast<TVexlNetscapeToolbar *>(frm->SComp.data());
+    ASSERT_TRUE(strip);
+    strip->SetHidden(false);
+    QApplication::processEvents();
+    EXPECT_GT(strip->height(), 20);
+    EXPECT_EQ(frm->PTitlu->y(), strip->geometry().bottom() + 1);
+    expectWholeTitleStrip(frm);
+    strip->SetHidden(true);
+    QApplication::processEvents();
+    EXPECT_EQ(frm->PTitlu->y(), strip->geometry().bottom() + 1);
 
     // bRoteste runs the caller's handler.
     int rotated = 0;
