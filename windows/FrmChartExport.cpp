@@ -304,10 +304,10 @@ void TTeeExportForm::CloseHandling()
 TFrmChartExport::TFrmChartExport(QWidget *owner)
     : TFrmChartWindow(owner, QStringLiteral("FrmChartExport"), QStringLiteral("Export"))
 {
-    BPreview = ChartTouchButton(PTitlu, "BPreview", QStringLiteral("Vizualizare"), {});
-    BSend = ChartTouchButton(PTitlu, "BSend", QStringLiteral("eMail"), {});
-    BCopy = ChartTouchButton(PTitlu, "BCopy", QStringLiteral("Copiere"), {});
-    BSave = ChartTouchButton(PTitlu, "BSave", QStringLiteral("Export"), {});
+    BPreview = ChartTouchButton(PTitlu, "BPreview", QStringLiteral("Vizualizare"), {}, mkView);
+    BSend = ChartTouchButton(PTitlu, "BSend", QStringLiteral("eMail"), {}, mkMail);
+    BCopy = ChartTouchButton(PTitlu, "BCopy", QStringLiteral("Copiere"), {}, mkFileOut);
+    BSave = ChartTouchButton(PTitlu, "BSave", QStringLiteral("Export"), {}, mkDiskOut);
     TitleButtons = {BSave, BCopy, BSend, BPreview};
 
     // The export form has no owner form: it lives hidden and lends its page control.

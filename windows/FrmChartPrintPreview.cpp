@@ -3,12 +3,14 @@
 #include "AskFileName.h"
 #include "DataSources.h"
 #include "VexlButtons.h"
+#include "VexlImageSource.h"
 #include "VexlPanels.h"
 #include "VexlTitleBar.h"
 
 #include <QChart>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QComboBox>
 #include <QGraphicsScene>
 #include <QGroupBox>
@@ -21,6 +23,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QToolButton>
@@ -322,6 +325,20 @@ TVexlTouchButton *ChartTouchButton(QWidget *parent, const char *name, const QStr
     return b;
 }
 
+int TitleButtonWidth(const TVexlTouchButton *b)
+{
+    // The glyph is one cell of the kind's picture (the print and mail kinds draw a 32-pixel icon).
+    int glyph = 32;
+    if (ImageLibrary && b->Kind() != mkCustom && b->Kind() != mkPrint && b->Kind() != mkMail)
+        if (const QImage *img = ImageLibrary->BtnImg()->BtnGetImage(b->Kind()))
+            glyph = img->width() / 3;
+    QString text = b->text();
+    text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    const int textWidth = QFontMetrics(b->font()).horizontalAdvance(text);
+    // Room on both sides and between glyph and caption, as on the framework's other touch bars.
+    return qMax(TitleButtonMinWidth, glyph + textWidth + 24);
+}
+
 void TakeParentColour(QWidget *w)
 {
     if (!w || !w->parentWidget())
@@ -356,30 +373,48 @@ void TFrmChartWindow::resizeEvent(QResizeEvent *event)
     layoutPanels();
 }
 
+bool TFrmChartWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool done = TVexlDBEditForm::eventFilter(watched, event);
+    // The calculator strip opens and closes: the panels below it follow.
+    if (watched == SComp.data() && event->type() == QEvent::Resize)
+        layoutPanels();
+    return done;
+}
+
 void TFrmChartWindow::layoutPanels()
 {
     if (!PTitlu || !PAll)
         return;
-    const QRect area = ClientArea();
+    QRect area = ClientArea();
     const int w = area.width();
-    PTitlu->setGeometry(area.left(), area.top(), w, 48);
-    // The buttons from the right: close first.
-    int x = w - 100;
-    BClose->setGeometry(x, 4, 92, 40);
-    for (TVexlTouchButton *b : std::as_const(TitleButtons)) {
-        x -= 96;
-        b->setGeometry(x, 4, 92, 40);
+    // The form's calculator strip stacks below the title bar instead of lying over its caption.
+    if (SComp && SComp->parentWidget() == this && !SComp->isHidden()) {
+        if (m_watchedStrip != SComp.data()) {
+            m_watchedStrip = SComp.data();
+            SComp->installEventFilter(this);
+        }
+        SComp->setGeometry(area.left(), area.top(), w, SComp->height());
+        area.setTop(area.top() + SComp->height());
     }
-    pnl2->setGeometry(8, 0, qMax(0, x - 16), 48);
-    PAll->setGeometry(area.left(), area.top() + 48, w, qMax(0, area.height() - 48));
+    PTitlu->setGeometry(area.left(), area.top(), w, TitleHeight);
+    // The buttons from the right, close first, each as wide as its glyph and caption.
+    int x = w - 4;
+    for (TVexlTouchButton *b : QList<TVexlTouchButton *>{BClose} + TitleButtons) {
+        const int bw = TitleButtonWidth(b);
+        x -= bw + 4;
+        b->setGeometry(x, 4, bw, TitleHeight - 8);
+    }
+    pnl2->setGeometry(8, 0, qMax(0, x - 16), TitleHeight);
+    PAll->setGeometry(area.left(), area.top() + TitleHeight, w, qMax(0, area.height() - TitleHeight));
 }
 
 TFrmChartPrintPreview::TFrmChartPrintPreview(QWidget *owner)
     : TFrmChartWindow(owner, QStringLiteral("FrmChartPrintPreview"), QStringLiteral("Print preview"))
 {
-    BPrint = ChartTouchButton(PTitlu, "BPrint", QStringLiteral("Printare"), QStringLiteral("PRINTARE#lista"));
-    BPrintSetup = ChartTouchButton(PTitlu, "BPrintSetup", QStringLiteral("Paginare"), QStringLiteral("Paginare"));
-    bRoteste = ChartTouchButton(PTitlu, "bRoteste", QStringLiteral("rot"), QStringLiteral("Roteste seriile"));
+    BPrint = ChartTouchButton(PTitlu, "BPrint", QStringLiteral("Printare"), QStringLiteral("PRINTARE#lista"), mkPrint);
+    BPrintSetup = ChartTouchButton(PTitlu, "BPrintSetup", QStringLiteral("Paginare"), QStringLiteral("Paginare"), mkFoaie);
+    bRoteste = ChartTouchButton(PTitlu, "bRoteste", QStringLiteral("rot"), QStringLiteral("Roteste seriile"), mkGrafic);
     TitleButtons = {BPrint, BPrintSetup, bRoteste};
 
     // The preview form has no owner form: it lives hidden and lends its parts.

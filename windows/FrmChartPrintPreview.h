@@ -31,6 +31,9 @@ void RenderChart(QChart *chart, QPainter &painter, const QRectF &target, bool pr
 // A touch button of the chart windows' title bars.
 TVexlTouchButton *ChartTouchButton(QWidget *parent, const char *name, const QString &caption, const QString &hint,
                                    int kind = 12 /* mkCustom */);
+// The width a title button needs to show its glyph and its whole caption; never below the minimum.
+constexpr int TitleButtonMinWidth = 92;
+int TitleButtonWidth(const TVexlTouchButton *b);
 // A borrowed panel takes its parent's colour.
 void TakeParentColour(QWidget *w);
 
@@ -111,11 +114,17 @@ public:
     QWidget *PAll = nullptr;
     TVexlDataSource *DSBaza = nullptr;
 
+    static constexpr int TitleHeight = 48;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     virtual void layoutPanels();
     // The window's own title buttons, placed from the right after the close button.
     QList<TVexlTouchButton *> TitleButtons;
+
+private:
+    QObject *m_watchedStrip = nullptr;
 };
 
 class TFrmChartPrintPreview : public TFrmChartWindow {

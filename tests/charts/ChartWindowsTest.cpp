@@ -8,10 +8,12 @@
 #include "OpenFiles.h"
 #include "TestFolders.h"
 #include "TestMessages.h"
+#include "VexlActiveLabel.h"
 #include "VexlButtons.h"
 #include "VexlImageSource.h"
 #include "VexlMainWnd.h"
 #include "VexlPanels.h"
+#include "VexlTitleBar.h"
 
 #include <QApplication>
 #include <QBarCategoryAxis>
@@ -23,6 +25,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QFile>
 #include <QImage>
 #include <QLineSeries>
@@ -32,6 +35,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QValueAxis>
+
+#include <algorithm>
 
 namespace {
 
@@ -158,6 +163,40 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The title strip shows whole: the form's caption lies inside the window with nothing over it, and
+// every touch button of the title panel shows its glyph and its whole caption without overlapping another.
+void expectWholeTitleStrip(TFrmChartWindow *frm)
+{
+    frm->grab(); // the buttons learn their glyph sizes when painted
+    TVexlTitleBar *bar = frm->TitleBar();
+    ASSERT_TRUE(bar);
+    const QRect caption = bar->TextRect().translated(bar->pos());
+    EXPECT_TRUE(frm->rect().contains(caption)) << "caption at " << caption.y() << "," << caption.height();
+    const QWidget *info = frm->LabelInfo(); // it belongs to the title bar
+    for (QWidget *w : frm->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (w != bar && w != info && w->isVisible()) {
+            EXPECT_FALSE(w->geometry().intersects(caption)) << w->objectName().toStdString() << " covers the caption";
+        }
+    }
+
+    const QList<TVexlTouchButton *> buttons = frm->PTitlu->findChildren<TVexlTouchButton *>();
+    ASSERT_FALSE(buttons.isEmpty());
+    for (TVexlTouchButton *b : buttons) {
+        const std::string name = b->objectName().toStdString();
+        QString text = b->text();
+        text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        EXPECT_GT(b->GlyphWidth, 0) << name << " has no glyph";
+        EXPECT_LE(b->GlyphWidth + QFontMetrics(b->font()).horizontalAdvance(text) + 8, b->width()) << name;
+        EXPECT_TRUE(frm->PTitlu->rect().contains(b->geometry())) << name;
+        for (TVexlTouchButton *other : buttons) {
+            if (other != b) {
+                EXPECT_FALSE(b->geometry().intersects(other->geometry())) << name << " overlaps " << other->objectName().toStdString();
+            }
+        }
+    }
+    EXPECT_LE(frm->pnl2->geometry().right(), std::ranges::min(buttons, {}, [](auto *b) { return b->x(); })->x());
+}
+
 // ---------------------------------------------------------------- print preview
 
 using ChartPrintPreviewTest = ChartFixture;
@@ -185,11 +224,25 @@ TEST_F(ChartPrintPreviewTest, BorrowedPartsSitOnTheTitleAndBodyAndGoBackBeforeTh
     EXPECT_NEAR(combo->width(), frm->PTitlu->width() / 3, 1);
     // The PDF-file printer is always offered.
     EXPECT_GE(combo->findText(TChartPreview::PdfPrinterName()), 0);
+    expectWholeTitleStrip(frm);
     screenshot(frm, QStringLiteral("print-preview"));
 
     frm->resize(1200, 700);
     QApplication::processEvents();
     EXPECT_NEAR(combo->width(), frm->PTitlu->width() / 3, 1);
+    expectWholeTitleStrip(frm);
+
+    // The calculator strip opens below the title bar and pushes the title panel down.
+    auto *strip = qobject_cast<TVexlNetscapeToolbar *>(frm->SComp.data());
+    ASSERT_TRUE(strip);
+    strip->SetHidden(false);
+    QApplication::processEvents();
+    EXPECT_GT(strip->height(), 20);
+    EXPECT_EQ(frm->PTitlu->y(), strip->geometry().bottom() + 1);
+    expectWholeTitleStrip(frm);
+    strip->SetHidden(true);
+    QApplication::processEvents();
+    EXPECT_EQ(frm->PTitlu->y(), strip->geometry().bottom() + 1);
 
     // bRoteste runs the caller's handler.
     int rotated = 0;
@@ -392,6 +445,7 @@ TEST_F(ChartExportTest, PageControlIsBorrowedOnShowAndGoesBackBeforeTheFormIsFre
     EXPECT_FALSE(exp->isVisible());
     frm->BPreview->Click();
     EXPECT_FALSE(exp->PreviewPanel->pixmap().isNull());
+    expectWholeTitleStrip(frm);
     screenshot(frm, QStringLiteral("export"));
     barView->grab().save(QStringLiteral(VX_SCREENSHOT_DIR "/chart-bars.png"));
     delete frm;
