@@ -164,6 +164,11 @@ TVexlDBCustomGrid::TVexlDBCustomGrid(QWidget *owner) : QAbstractScrollArea(owner
 TVexlDBCustomGrid::~TVexlDBCustomGrid()
 {
     FMultiSelectColl.reset();
+    // the data set outlives the grid: its filter must not call back into it
+    if (FFilterListMade && DataSet() && DataSet()->FilterRecord()) {
+        DataSet()->SetFilterRecord(nullptr);
+        DataSet()->Refilter();
+    }
     if (ColumnEditorCallBack)
         ColumnEditorCallBack(this, cemFree);
     FStateDataLink->SetDataSource(nullptr);
@@ -426,6 +431,13 @@ void TVexlDBCustomGrid::SetLeftCol(int col)
     m_leftCol = col;
     syncScrollBars();
     viewport()->update();
+    if (FFilterGrid && !SkipLeftChangeF) {
+        SkipLeftChangeF = true;
+        const int fc = FilterColOfColumn(col - IndicatorOffset());
+        if (fc >= 0)
+            FFilterGrid->SetLeftCol(fc);
+        SkipLeftChangeF = false;
+    }
 }
 
 void TVexlDBCustomGrid::SetCol(int col)

@@ -121,7 +121,11 @@ void TVexlDBCustomGrid::KeyDown(QKeyEvent *event, bool &handled)
             CancelSearch();
             viewport()->update();
         }
-        // The filter row comes with the grid's filter part; until then Up stays in the grid.
+        if (FFilterGrid && FFilterGrid->isEnabled() && FFilterGrid->isVisible()) {
+            FFilterGrid->setFocus();
+            handled = true;
+            return;
+        }
     }
     if (FSearchMode) {
         if (FSearchText.isEmpty() && key == Qt::Key_Right && ctrl) {
