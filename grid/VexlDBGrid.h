@@ -121,7 +121,8 @@ private:
 class TVexlDBCustomGrid : public QAbstractScrollArea,
                           public IVexlFormGrid,
                           public IVexlSearchGrid,
-                          public IVexlGridTranslation {
+                          public IVexlGridTranslation,
+                          public IVexlPersistent {
     Q_OBJECT
     Q_PROPERTY(int Tag READ Tag WRITE SetTag)
 public:
@@ -402,6 +403,13 @@ public:
     void SetSelectedColumn(int column) override { SetSelectedIndex(column); }
     void ScrollColumnToLeft(int column) override;
     void MakeSortColumnFromFilter() override;
+
+    // ---- layout: nothing in test mode; failures end the read quietly
+    void WriteObj(IVexlWriter *writer) override;
+    void ReadObj(IVexlReader *reader) override;
+    void WriteChildObj(const QString &parentKey, IVexlWriter *writer) override;
+    // Malformed Booleans and colours end the read at that column (EConvertError reaches the caller).
+    void ReadChildObj(const QString &parentKey, IVexlReader *reader) override;
 
     // ---- filter row
     TVexlStringGrid *FilterGrid() const { return FFilterGrid; }

@@ -432,9 +432,7 @@ void TVexlDBCustomGrid::MakeFirstColumnFromFilter()
     const int ci = GetColumnFromFilter();
     if (ci <= 0 || ci >= ColumnCount())
         return;
-    MoveColumnTo(ci, 0);
-    if (OnColumnMoved)
-        OnColumnMoved(this, ci, 0);
+    MoveColumnTo(ci, 0); // tells OnColumnMoved
 }
 
 void TVexlDBCustomGrid::MakeSortColumnFromFilter()
