@@ -536,13 +536,6 @@ int TVexlDBCustomGrid::DesignHitTest(const QPoint &screenPoint) const
     return m_designResize.HitTest(screenPoint, fSelectat);
 }
 
-void TVexlDBCustomGrid::StopConfig()
-{
-    if (!ConfigState || TestMode)
-        return;
-    if (OnStopConfig)
-        OnStopConfig(this);
-}
 
 // ---- link steps
 
@@ -1209,19 +1202,6 @@ void TVexlDBCustomGrid::InitSeparatorHint()
     c->Title()->ButtonProps().Hint = hint;
     c->Title()->UpdateCtrl();
 }
-
-void TVexlDBCustomGrid::ShowHideSecundaryColls()
-{
-    // The configuration mode gives the full switch; here the groups follow SeparatorMode.
-    for (int i = 0; i < ColumnCount(); ++i) {
-        TVexlDBColumn *c = Column(i);
-        if (i != FSeparatorColumn)
-            c->SetVisible(ColumnInShownGroup(c));
-    }
-    InitSeparatorHint();
-}
-
-void TVexlDBCustomGrid::ResetVisibleColls() {}
 
 void TVexlDBCustomGrid::HideSecondaryColls()
 {

@@ -27,6 +27,7 @@
 class QLabel;
 class QFrame;
 class QListWidget;
+class QMenu;
 class TVexlDBModule;
 class TVexlForm;
 class TVexlTouchButton;
@@ -410,6 +411,37 @@ public:
     void WriteChildObj(const QString &parentKey, IVexlWriter *writer) override;
     // Malformed Booleans and colours end the read at that column (EConvertError reaches the caller).
     void ReadChildObj(const QString &parentKey, IVexlReader *reader) override;
+
+    // ---- configuration mode and column groups
+    void InitConfig(const QString &frmName, const QString &docName, const QString &masterName);
+    void InitRunTimeConfig(const QString &frmName, const QString &docName, const QString &masterName);
+    void SaveConfig() {}
+    void BConfigClick();
+    bool InConfig() const { return ConfigState; }
+    void AratacoloaneClick(QObject *sender);
+    void ImportconfigurariClick();
+    void DelconfigurariClick();
+    void BoldTileClick();
+    void UnboldTileClick();
+    void LeftTileClick();
+    void CenterTileClick();
+    void ColorClick();
+    void FixedColorClick();
+    void AllColorsClick();
+    void AscundeColoanaIdx(int index);
+    void AscundeColoana(const QString &nume);
+    void ArataColoanaIdx(int index);
+    void ArataColoana(const QString &nume);
+    void ShowHideColoana(const QString &nume, bool vizibila);
+    void ReorderColumns();
+    void CfgColumnMoved(QObject *sender, int fromIndex, int toIndex);
+    // Writes the layout to ConfigFolder + SaveName, or reads it from there or from another file.
+    void WriteLayout();
+    void ReadLayout(const QString &path = QString());
+    // The popup menu of the grid; the configuration mode swaps it for its own.
+    QPointer<QMenu> PopupMenu, OldPopup, PopupConfig;
+    // The column settings dialog (the grid, without colours and "Titlu left" when true).
+    static std::function<void(TVexlDBCustomGrid *, bool noColours)> ColumnSettingsDialog;
 
     // ---- filter row
     TVexlStringGrid *FilterGrid() const { return FFilterGrid; }

@@ -18,6 +18,8 @@
 #include "VexlPaletteDialog.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QClipboard>
 #include <QFrame>
 #include <QKeyEvent>
@@ -928,6 +930,10 @@ bool TVexlDBCustomGrid::viewportEvent(QEvent *event)
 {
     if (event->type() == QEvent::ContextMenu && FSkipContextMenu) {
         FSkipContextMenu = false;
+        return true;
+    }
+    if (event->type() == QEvent::ContextMenu && PopupMenu) {
+        PopupMenu->popup(static_cast<QContextMenuEvent *>(event)->globalPos());
         return true;
     }
     return QAbstractScrollArea::viewportEvent(event);
