@@ -452,5 +452,7 @@ void TVexlDBCustomGrid::FilterPopupPopup()
     if (add.isEmpty())
         return;
     const int fc = FFilterGrid->Col();
-    FFilterGrid->SetCells(fc, FFilterGrid->Cells(fc) + add);
+    const QString cell = FFilterGrid->Cells(fc);
+    // one more alternative of what the cell held
+    FFilterGrid->SetCells(fc, cell.isEmpty() ? add : cell + QLatin1Char(';') + add);
 }

@@ -253,7 +253,7 @@ TEST_F(FilterRowTest, DownGoesToGridAndRightClickOpensEditor)
     TVexlDBCustomGrid::FilterCellEditor = [&](TVexlDBCustomGrid *, const QString &caption, int kind) {
         ++opened;
         EXPECT_EQ(kind, 1);
-        return QStringLiteral(";>=100");
+        return QStringLiteral(">=100");
     };
     row->SetCells(grid->FilterColOfColumn(2), QStringLiteral("5"));
     row->SetCol(grid->FilterColOfColumn(2));
