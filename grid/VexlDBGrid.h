@@ -474,6 +474,7 @@ public:
     struct TFilterEntry {
         QString Text; // upper case, as typed
         int Column = -1;
+        int FieldIndex = -1; // of the column's field when the filter was made
     };
     bool HasFilterList() const { return FFilterListMade; }
     const QVector<TFilterEntry> &FilterList() const { return FFilterList; }

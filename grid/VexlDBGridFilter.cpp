@@ -276,13 +276,11 @@ bool TVexlDBCustomGrid::MatchFilterRecord(TVexlDataSet *ds, int row)
     bool result = true;
     for (int i = 0; i < FFilterList.size(); ++i) {
         const TFilterEntry &e = FFilterList[i];
-        TVexlDBColumn *c = Column(e.Column);
-        TVexlField *f = c ? c->Field() : nullptr;
         const TFilterCellMatcher &m = *FFilterMatchers[size_t(i)];
         const bool orJoin = e.Text.startsWith(QLatin1Char(';'));
         if (!orJoin && !result)
             continue; // AND with false stays false; a later OR may still accept
-        const bool r = !f || m.Match(FilterValueOfRow(ds, row, f->Index(), m.NeedsText()));
+        const bool r = e.FieldIndex < 0 || m.Match(FilterValueOfRow(ds, row, e.FieldIndex, m.NeedsText()));
         result = (i == 0) ? r : (orJoin ? (result || r) : (result && r));
     }
     return result;
@@ -323,7 +321,7 @@ void TVexlDBCustomGrid::DoFiltrate()
                         const QString text = FFilterGrid->Cells(fc).toUpper();
                         if (text.isEmpty())
                             continue;
-                        FFilterList.push_back({text, i});
+                        FFilterList.push_back({text, i, c->Field()->Index()});
                         FFilterMatchers.push_back(std::make_unique<TFilterCellMatcher>(
                             text.startsWith(QLatin1Char(';')) ? text.mid(1) : text, c->DataType, c->TranslateValue,
                             c->PickList));

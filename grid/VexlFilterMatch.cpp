@@ -64,6 +64,38 @@ QDate makeDate(int d, int m, int y)
     return QDate(y, m, d); // invalid for 31.2 and the like
 }
 
+char asciiUpper(char c)
+{
+    return (c >= 'a' && c <= 'z') ? char(c - 32) : c;
+}
+
+// ASCII case-blind search of an upper-case needle: 0 contains, 1 equals, 2 begins with.
+bool asciiMatch(QByteArrayView hay, const QByteArray &needle, int mode)
+{
+    const qsizetype n = needle.size(), h = hay.size();
+    if (mode == 1 && n != h)
+        return false;
+    if (n > h)
+        return false;
+    const qsizetype last = mode == 0 ? h - n : 0;
+    for (qsizetype i = 0; i <= last; ++i) {
+        qsizetype j = 0;
+        while (j < n && asciiUpper(hay[i + j]) == needle[j])
+            ++j;
+        if (j == n)
+            return true;
+    }
+    return false;
+}
+
+bool isAscii(const QString &s)
+{
+    for (QChar c : s)
+        if (c.unicode() >= 128)
+            return false;
+    return true;
+}
+
 int lastDay(int m, int y)
 {
     return (m >= 1 && m <= 12 && y > 0) ? DaysInMonth(m, y) : 31;
@@ -96,24 +128,34 @@ TFilterCellValue FilterValueOfRow(TVexlDataSet *ds, int row, int fieldIndex, boo
             v.Text = QString::number(v.Number, 'g', 15).replace(QLatin1Char('.'), FormatSettings.DecimalSeparator);
         break;
     case TFieldType::Date:
+        // stored as days from 1 January 1970
+        v.Date = QDate(1970, 1, 1).addDays(store->intAt(row, fieldIndex));
+        if (needText)
+            v.Text = v.Date.toString(QStringLiteral("dd.MM.yyyy"));
+        break;
     case TFieldType::DateTime: {
         const QVariant d = store->value(row, fieldIndex);
-        v.Date = d.typeId() == QMetaType::QDateTime ? d.toDateTime().date() : d.toDate();
+        v.Date = d.toDateTime().date();
         if (needText)
             v.Text = v.Date.toString(QStringLiteral("dd.MM.yyyy"));
         break;
     }
-    default: {
-        const QString text = store->textAt(row, fieldIndex);
-        v.Text = text.toUpper();
-        if (store->defs()[fieldIndex].type == TFieldType::Decimal) {
-            v.HasNumber = toNumber(text, v.Number);
-            v.Integer = qint64(v.Number);
-            if (needText)
-                v.Text.replace(QLatin1Char('.'), FormatSettings.DecimalSeparator);
-        }
+    case TFieldType::Decimal: {
+        // decimals are kept as text with "."
+        const QByteArray b = store->bytesAt(row, fieldIndex);
+        v.Number = b.toDouble(&v.HasNumber);
+        v.Integer = qint64(v.Number);
+        if (needText)
+            v.Text = QString::fromLatin1(b).replace(QLatin1Char('.'), FormatSettings.DecimalSeparator);
         break;
     }
+    default:
+        // compared without regard to case; plain ASCII terms read the bytes as they are stored
+        if (needText)
+            v.Text = store->textAt(row, fieldIndex);
+        else
+            v.Raw = store->bytesAt(row, fieldIndex);
+        break;
     }
     return v;
 }
@@ -147,7 +189,13 @@ TFilterCellMatcher::TFilterCellMatcher(const QString &cell, int dataType, bool t
         if (lower.isEmpty() && upper.isEmpty())
             break; // an empty term ends the test
         compileTerm(t, lower, upper, slash >= 0, exact);
-        if (t.kind == Kind::TextContains || t.kind == Kind::TextEquals || t.kind == Kind::TextBegins || t.kind == Kind::NumText)
+        if (t.kind == Kind::TextContains || t.kind == Kind::TextEquals || t.kind == Kind::TextBegins) {
+            if (isAscii(t.text))
+                t.ascii = t.text.toUpper().toLatin1();
+            else
+                m_needsText = true;
+        }
+        if (t.kind == Kind::NumText)
             m_needsText = true;
         m_terms.push_back(t);
     }
@@ -289,11 +337,16 @@ bool TFilterCellMatcher::test(const Term &t, const TFilterCellValue &v) const
     switch (t.kind) {
     case Kind::Always: return true;
     case Kind::Never: return false;
-    case Kind::TextContains: return v.Text.contains(t.text);
-    case Kind::TextEquals: return v.Text == t.text;
-    case Kind::TextBegins: return v.Text.startsWith(t.text);
+    case Kind::TextContains:
+        return v.Text.isNull() && !t.ascii.isNull() ? asciiMatch(v.Raw, t.ascii, 0) : v.Text.contains(t.text, Qt::CaseInsensitive);
+    case Kind::TextEquals:
+        return v.Text.isNull() && !t.ascii.isNull() ? asciiMatch(v.Raw, t.ascii, 1)
+                                                   : v.Text.compare(t.text, Qt::CaseInsensitive) == 0;
+    case Kind::TextBegins:
+        return v.Text.isNull() && !t.ascii.isNull() ? asciiMatch(v.Raw, t.ascii, 2)
+                                                   : v.Text.startsWith(t.text, Qt::CaseInsensitive);
     case Kind::Code: return !v.Null && v.Integer == t.code;
-    case Kind::NumText: return v.Text.contains(t.text);
+    case Kind::NumText: return v.Text.contains(t.text, Qt::CaseInsensitive);
     default: break;
     }
     if (t.kind >= Kind::NumNe && t.kind <= Kind::NumEq) {

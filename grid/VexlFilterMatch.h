@@ -3,6 +3,7 @@
 // tested against the parsed terms, so filtering a large table parses no cell text per row.
 #include "DataSet.h"
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -12,7 +13,8 @@
 // One record's value of the column's field, as the matcher sees it.
 struct TFilterCellValue {
     bool Null = true;
-    QString Text;      // upper case
+    QString Text;      // compared without regard to case
+    QByteArray Raw; // UTF-8 of a text field when Text was not made
     double Number = 0;
     bool HasNumber = false;
     qint64 Integer = 0; // pick-list and yes/no codes
@@ -38,6 +40,7 @@ private:
         bool negated = false;
         Kind kind = Kind::Always;
         QString text;
+        QByteArray ascii; // the term's text when it is plain ASCII: compared on the raw bytes
         double lo = 0, hi = 0;
         qint64 code = 0;
         QDate dlo, dhi;
