@@ -438,6 +438,7 @@ public:
     // Writes the layout to ConfigFolder + SaveName, or reads it from there or from another file.
     void WriteLayout();
     void ReadLayout(const QString &path = QString());
+    void finishConfig();
     // The popup menu of the grid; the configuration mode swaps it for its own.
     QPointer<QMenu> PopupMenu, OldPopup, PopupConfig;
     // The column settings dialog (the grid, without colours and "Titlu left" when true).

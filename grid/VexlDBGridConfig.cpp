@@ -51,6 +51,21 @@ void TVexlDBCustomGrid::ReadLayout(const QString &path)
     TVexlPersistenceConfig::ReleaseReader();
 }
 
+// The layout read, the width spread and the filter row made ready: the end of both preparations.
+void TVexlDBCustomGrid::finishConfig()
+{
+    ReadLayout();
+    ExpandToGridWidth();
+    if (FFilterGrid) {
+        if (FFilterGrid->FixedCols() > 0)
+            FFilterGrid->SetColWidth(0, 11);
+        FFilterGrid->SetCol(FFilterGrid->FixedCols());
+        InitFilter();
+        FFilterGrid->SetEditorOn(true);
+        FFilterGrid->setEnabled(true);
+    }
+}
+
 void TVexlDBCustomGrid::InitConfig(const QString &frmName, const QString &docName, const QString &masterName)
 {
     SaveName = masterName != QLatin1String("?") ? masterName
@@ -78,16 +93,7 @@ void TVexlDBCustomGrid::InitConfig(const QString &frmName, const QString &docNam
         TVexlDBColumn *c = Column(i);
         c->OldVisible = c->Visible() || c->IsSecondary || c->IsTertiary || c->IsSelector();
     }
-    ReadLayout();
-    ExpandToGridWidth();
-    if (FFilterGrid) {
-        if (FFilterGrid->FixedCols() > 0)
-            FFilterGrid->SetColWidth(0, 11);
-        FFilterGrid->SetCol(FFilterGrid->FixedCols());
-        InitFilter();
-        FFilterGrid->SetEditorOn(true);
-        FFilterGrid->setEnabled(true);
-    }
+    finishConfig();
 }
 
 void TVexlDBCustomGrid::InitRunTimeConfig(const QString &frmName, const QString &docName, const QString &masterName)
@@ -109,16 +115,7 @@ void TVexlDBCustomGrid::InitRunTimeConfig(const QString &frmName, const QString 
         if (Column(i)->IsSelector())
             metSeparator = true;
     }
-    ReadLayout();
-    ExpandToGridWidth();
-    if (FFilterGrid) {
-        if (FFilterGrid->FixedCols() > 0)
-            FFilterGrid->SetColWidth(0, 11);
-        FFilterGrid->SetCol(FFilterGrid->FixedCols());
-        InitFilter();
-        FFilterGrid->SetEditorOn(true);
-        FFilterGrid->setEnabled(true);
-    }
+    finishConfig();
 }
 
 void TVexlDBCustomGrid::BConfigClick()
@@ -218,33 +215,20 @@ void TVexlDBCustomGrid::DelconfigurariClick()
     QFile::remove(ConfigFolder + SaveName);
 }
 
-void TVexlDBCustomGrid::BoldTileClick()
+namespace {
+// Every column's title bold (or alignment) override, then one repaint.
+void setAllTitles(TVexlDBCustomGrid *g, bool bold, int value)
 {
-    for (int i = 0; i < ColumnCount(); ++i)
-        Column(i)->SetTitluBold(1);
-    viewport()->update();
+    for (int i = 0; i < g->ColumnCount(); ++i)
+        bold ? g->Column(i)->SetTitluBold(value) : g->Column(i)->SetTitluLeft(value);
+    g->viewport()->update();
 }
+} // namespace
 
-void TVexlDBCustomGrid::UnboldTileClick()
-{
-    for (int i = 0; i < ColumnCount(); ++i)
-        Column(i)->SetTitluBold(0);
-    viewport()->update();
-}
-
-void TVexlDBCustomGrid::LeftTileClick()
-{
-    for (int i = 0; i < ColumnCount(); ++i)
-        Column(i)->SetTitluLeft(1);
-    viewport()->update();
-}
-
-void TVexlDBCustomGrid::CenterTileClick()
-{
-    for (int i = 0; i < ColumnCount(); ++i)
-        Column(i)->SetTitluLeft(0);
-    viewport()->update();
-}
+void TVexlDBCustomGrid::BoldTileClick() { setAllTitles(this, true, 1); }
+void TVexlDBCustomGrid::UnboldTileClick() { setAllTitles(this, true, 0); }
+void TVexlDBCustomGrid::LeftTileClick() { setAllTitles(this, false, 1); }
+void TVexlDBCustomGrid::CenterTileClick() { setAllTitles(this, false, 0); }
 
 void TVexlDBCustomGrid::ColorClick()
 {
