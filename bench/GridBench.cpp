@@ -5,6 +5,7 @@
 // data set's own memory. Prints each ratio; exits 1 when one misses its goal.
 #include "DataSet.h"
 #include "Globals.h"
+#include "GridFilterBench.h"
 #include "VexlDBGrid.h"
 
 #include <QAbstractTableModel>
@@ -209,5 +210,6 @@ int main(int argc, char **argv)
     ok &= report("first paint, 1,000,000 rows / 1,000 rows", double(grid.firstPaint) / gridSmall.firstPaint, 1.2);
     ok &= report("grid heap growth / data set memoryUsed()", double(std::max<qint64>(growth, 0)) / big->Store()->memoryUsed(),
                  0.01);
+    ok &= RunGridFilterBench();
     return ok ? 0 : 1;
 }

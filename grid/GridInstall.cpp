@@ -1,6 +1,8 @@
 #include "GridInstall.h"
 
+#include "EditMiniFilterForm.h"
 #include "FormTemplates.h"
+#include "VexlDBGrid.h"
 #include "VexlListDlg.h"
 
 #include <QFont>
@@ -29,4 +31,7 @@ int chooseFromList(const WizardHooks::TListRequest &request)
 void InstallGrid()
 {
     WizardHooks::ChooseFromList = chooseFromList;
+    TVexlDBCustomGrid::FilterCellEditor = [](TVexlDBCustomGrid *grid, const QString &caption, int dataType) {
+        return OpenFilterCellEditor(grid->FilterGrid(), caption, dataType);
+    };
 }

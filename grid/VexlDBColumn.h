@@ -4,6 +4,7 @@
 // zebra rows, pick lists, lookups with their key cache and chooser, and the auto-complete button.
 #include "VexlButtonKind.h"
 #include "VexlButtons.h"
+#include "LayoutStore.h"
 #include "VexlColors.h"
 
 #include <QFont>
@@ -139,7 +140,7 @@ private:
     QRect m_parentRect, m_ctrlRect;
 };
 
-class TVexlDBColumn : public QObject {
+class TVexlDBColumn : public QObject, public IVexlPersistent {
     Q_OBJECT
 public:
     explicit TVexlDBColumn(TVexlDBCustomGrid *grid);
@@ -246,6 +247,14 @@ public:
     TVexlDataSet *ExternalMemDetail = nullptr;
     QString LookupFieldDetail, LookupDisplayDetail;
     QString FOriginalFieldName;
+
+    // ---- layout: one record per property under ParentKey + "@" + field name
+    void WriteObj(IVexlWriter *) override {}
+    void ReadObj(IVexlReader *) override {}
+    void WriteChildObj(const QString &parentKey, IVexlWriter *writer) override;
+    // Malformed Booleans and colours raise EConvertError (they end the grid's read).
+    void ReadChildObj(const QString &parentKey, IVexlReader *reader) override;
+    int FStoredSortedWay = 0; // the sort order the last read found, 0 for none
 
     // ---- operations
     void Assign(const TVexlDBColumn &src);

@@ -164,6 +164,11 @@ TVexlDBCustomGrid::TVexlDBCustomGrid(QWidget *owner) : QAbstractScrollArea(owner
 TVexlDBCustomGrid::~TVexlDBCustomGrid()
 {
     FMultiSelectColl.reset();
+    // the data set outlives the grid: its filter must not call back into it
+    if (FFilterListMade && DataSet() && DataSet()->FilterRecord()) {
+        DataSet()->SetFilterRecord(nullptr);
+        DataSet()->Refilter();
+    }
     if (ColumnEditorCallBack)
         ColumnEditorCallBack(this, cemFree);
     FStateDataLink->SetDataSource(nullptr);
@@ -426,6 +431,13 @@ void TVexlDBCustomGrid::SetLeftCol(int col)
     m_leftCol = col;
     syncScrollBars();
     viewport()->update();
+    if (FFilterGrid && !SkipLeftChangeF) {
+        SkipLeftChangeF = true;
+        const int fc = FilterColOfColumn(col - IndicatorOffset());
+        if (fc >= 0)
+            FFilterGrid->SetLeftCol(fc);
+        SkipLeftChangeF = false;
+    }
 }
 
 void TVexlDBCustomGrid::SetCol(int col)
@@ -524,13 +536,6 @@ int TVexlDBCustomGrid::DesignHitTest(const QPoint &screenPoint) const
     return m_designResize.HitTest(screenPoint, fSelectat);
 }
 
-void TVexlDBCustomGrid::StopConfig()
-{
-    if (!ConfigState || TestMode)
-        return;
-    if (OnStopConfig)
-        OnStopConfig(this);
-}
 
 // ---- link steps
 
@@ -1197,19 +1202,6 @@ void TVexlDBCustomGrid::InitSeparatorHint()
     c->Title()->ButtonProps().Hint = hint;
     c->Title()->UpdateCtrl();
 }
-
-void TVexlDBCustomGrid::ShowHideSecundaryColls()
-{
-    // The configuration mode gives the full switch; here the groups follow SeparatorMode.
-    for (int i = 0; i < ColumnCount(); ++i) {
-        TVexlDBColumn *c = Column(i);
-        if (i != FSeparatorColumn)
-            c->SetVisible(ColumnInShownGroup(c));
-    }
-    InitSeparatorHint();
-}
-
-void TVexlDBCustomGrid::ResetVisibleColls() {}
 
 void TVexlDBCustomGrid::HideSecondaryColls()
 {

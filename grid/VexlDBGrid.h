@@ -9,6 +9,8 @@
 #include "DesignResize.h"
 #include "VexlColors.h"
 #include "VexlDBColumn.h"
+#include "VexlFilterMatch.h"
+#include "VexlStringGrid.h"
 #include "VexlGridServices.h"
 #include "VexlTranslationEditors.h"
 
@@ -25,12 +27,15 @@
 class QLabel;
 class QFrame;
 class QListWidget;
+class QMenu;
 class TVexlDBModule;
 class TVexlForm;
 class TVexlTouchButton;
 class QPainter;
 class TVexlDBCustomGrid;
 class TVexlDBGridInplaceEdit;
+
+class TFilterCellMatcher;
 
 enum TSeparatorModeStyle { smsNone, smsPrincipale, smsSecundare, smsTertiare };
 enum TVexlDBAllowedOp : unsigned { aoInsert = 1, aoDelete = 2, aoSearch = 4 };
@@ -117,7 +122,8 @@ private:
 class TVexlDBCustomGrid : public QAbstractScrollArea,
                           public IVexlFormGrid,
                           public IVexlSearchGrid,
-                          public IVexlGridTranslation {
+                          public IVexlGridTranslation,
+                          public IVexlPersistent {
     Q_OBJECT
     Q_PROPERTY(int Tag READ Tag WRITE SetTag)
 public:
@@ -397,7 +403,89 @@ public:
     int SelectedColumn() const override { return SelectedIndex(); }
     void SetSelectedColumn(int column) override { SetSelectedIndex(column); }
     void ScrollColumnToLeft(int column) override;
-    void MakeSortColumnFromFilter() override {}
+    void MakeSortColumnFromFilter() override;
+
+    // ---- layout: nothing in test mode; failures end the read quietly
+    void WriteObj(IVexlWriter *writer) override;
+    void ReadObj(IVexlReader *reader) override;
+    void WriteChildObj(const QString &parentKey, IVexlWriter *writer) override;
+    // Malformed Booleans and colours end the read at that column (EConvertError reaches the caller).
+    void ReadChildObj(const QString &parentKey, IVexlReader *reader) override;
+
+    // ---- configuration mode and column groups
+    void InitConfig(const QString &frmName, const QString &docName, const QString &masterName);
+    void InitRunTimeConfig(const QString &frmName, const QString &docName, const QString &masterName);
+    void SaveConfig() {}
+    void BConfigClick();
+    bool InConfig() const { return ConfigState; }
+    void AratacoloaneClick(QObject *sender);
+    void ImportconfigurariClick();
+    void DelconfigurariClick();
+    void BoldTileClick();
+    void UnboldTileClick();
+    void LeftTileClick();
+    void CenterTileClick();
+    void ColorClick();
+    void FixedColorClick();
+    void AllColorsClick();
+    void AscundeColoanaIdx(int index);
+    void AscundeColoana(const QString &nume);
+    void ArataColoanaIdx(int index);
+    void ArataColoana(const QString &nume);
+    void ShowHideColoana(const QString &nume, bool vizibila);
+    void ReorderColumns();
+    void CfgColumnMoved(QObject *sender, int fromIndex, int toIndex);
+    // Writes the layout to ConfigFolder + SaveName, or reads it from there or from another file.
+    void WriteLayout();
+    void ReadLayout(const QString &path = QString());
+    void finishConfig();
+    // The popup menu of the grid; the configuration mode swaps it for its own.
+    QPointer<QMenu> PopupMenu, OldPopup, PopupConfig;
+    // The column settings dialog (the grid, without colours and "Titlu left" when true).
+    static std::function<void(TVexlDBCustomGrid *, bool noColours)> ColumnSettingsDialog;
+
+    // ---- filter row
+    TVexlStringGrid *FilterGrid() const { return FFilterGrid; }
+    void SetFilterGrid(TVexlStringGrid *row);
+    bool UseFilter() const { return FUseFilter; }
+    void SetUseFilter(bool on);
+    // The filter column above the first data column, less one.
+    int GFilterStartCol() const;
+    // Filter column of a data column, -1 when the column is not shown; the reverse, -1 for none.
+    int FilterColOfColumn(int index) const;
+    int ColumnOfFilterCol(int filterCol) const;
+    void InitFilter();
+    void ShowFilterColumns();
+    void ResizeFilterColumns();
+    void ActivateFilterRow();
+    void ComposeFilter(bool firedacSyntax, QString &result);
+    void DoFiltrate();
+    void CreateFiltered(const QString &whereBuf);
+    void ClearFilterCells(int index);
+    void ClearFilterList();
+    void CalcelAllFilters();
+    bool IsFieldInFilterList(const QString &fieldName) const;
+    void SetColFilterValue(const QString &fldName, const QString &filterValue);
+    void SetFilterByFieldName(const QString &fieldName, const QString &fltrValue, bool noAction);
+    int GetColumnFromFilter() const;
+    void MakeFirstColumnFromFilter();
+    void FilterPopupPopup();
+    // The in-memory filter: every entry of FilterList against its column's field.
+    bool MatchFilterRecord(TVexlDataSet *ds, int row);
+    struct TFilterEntry {
+        QString Text; // upper case, as typed
+        int Column = -1;
+        int FieldIndex = -1; // of the column's field when the filter was made
+    };
+    bool HasFilterList() const { return FFilterListMade; }
+    const QVector<TFilterEntry> &FilterList() const { return FFilterList; }
+    QString FilterCaption;
+    bool SkipLeftChangeF = false;
+    std::function<void(QObject *, bool &sqlFiltering)> OnDoFiltrare;
+    std::function<void(QObject *, const QString &whereBuf)> OnCreateFiltered;
+    std::function<void(QObject *)> OnApplyLocalFilter;
+    // The filter-cell editor: caption and kind in, the text to append out (empty: nothing chosen).
+    static std::function<QString(TVexlDBCustomGrid *, const QString &caption, int dataType)> FilterCellEditor;
 
     // The cell's text as painted (pick-list text, lookup text, formats); "BCDErr" when unreadable.
     QString CellText(TVexlDBColumn *column, int recNo);
@@ -448,6 +536,11 @@ public:
     // The configuration button (made by the configuration mode when there is no refresh button), on
     // the grid's parent over the top-left cell.
     QPointer<QWidget> BConfig;
+    QPointer<TVexlStringGrid> FFilterGrid;
+    bool FUseFilter = true;
+    bool FFilterListMade = false;
+    QVector<TFilterEntry> FFilterList;
+    std::vector<std::unique_ptr<TFilterCellMatcher>> FFilterMatchers;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

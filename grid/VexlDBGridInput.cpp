@@ -18,6 +18,8 @@
 #include "VexlPaletteDialog.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QClipboard>
 #include <QFrame>
 #include <QKeyEvent>
@@ -121,7 +123,11 @@ void TVexlDBCustomGrid::KeyDown(QKeyEvent *event, bool &handled)
             CancelSearch();
             viewport()->update();
         }
-        // The filter row comes with the grid's filter part; until then Up stays in the grid.
+        if (FFilterGrid && FFilterGrid->isEnabled() && FFilterGrid->isVisible()) {
+            FFilterGrid->setFocus();
+            handled = true;
+            return;
+        }
     }
     if (FSearchMode) {
         if (FSearchText.isEmpty() && key == Qt::Key_Right && ctrl) {
@@ -924,6 +930,10 @@ bool TVexlDBCustomGrid::viewportEvent(QEvent *event)
 {
     if (event->type() == QEvent::ContextMenu && FSkipContextMenu) {
         FSkipContextMenu = false;
+        return true;
+    }
+    if (event->type() == QEvent::ContextMenu && PopupMenu) {
+        PopupMenu->popup(static_cast<QContextMenuEvent *>(event)->globalPos());
         return true;
     }
     return QAbstractScrollArea::viewportEvent(event);

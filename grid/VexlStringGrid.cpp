@@ -1,0 +1,187 @@
+#include "VexlStringGrid.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+
+namespace {
+class FilterCellDelegate : public QStyledItemDelegate {
+public:
+    explicit FilterCellDelegate(TVexlStringGrid *row) : QStyledItemDelegate(row), m_row(row) {}
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        if (index.column() < m_row->FixedCols())
+            return nullptr;
+        auto *e = new QLineEdit(parent);
+        e->setFrame(false);
+        m_row->editorMade(e);
+        return e;
+    }
+    bool eventFilter(QObject *obj, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && m_row->handleKey(static_cast<QKeyEvent *>(event)))
+            return true;
+        return QStyledItemDelegate::eventFilter(obj, event);
+    }
+    void paint(QPainter *p, const QStyleOptionViewItem &opt, const QModelIndex &index) const override
+    {
+        if (m_row->OnDrawCell) {
+            m_row->OnDrawCell(p, opt.rect, index.column());
+            return;
+        }
+        QStyledItemDelegate::paint(p, opt, index);
+    }
+
+private:
+    TVexlStringGrid *m_row;
+};
+} // namespace
+
+TVexlStringGrid::TVexlStringGrid(QWidget *parent) : QTableWidget(1, 1, parent)
+{
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::AllEditTriggers);
+    setItemDelegate(new FilterCellDelegate(this));
+    verticalHeader()->setDefaultSectionSize(20);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (OnLeftColChanged)
+            OnLeftColChanged();
+    });
+    setFixedHeight(22);
+}
+
+void TVexlStringGrid::SetFixedCols(int n)
+{
+    m_fixedCols = std::max(0, n);
+}
+
+void TVexlStringGrid::SetColCount(int n)
+{
+    n = std::max(n, m_fixedCols + 1);
+    if (n != columnCount())
+        setColumnCount(n);
+}
+
+QString TVexlStringGrid::Cells(int col) const
+{
+    if (m_editor && currentColumn() == col && state() == QAbstractItemView::EditingState)
+        return m_editor->text();
+    const QTableWidgetItem *it = item(0, col);
+    return it ? it->text() : QString();
+}
+
+void TVexlStringGrid::SetCells(int col, const QString &text)
+{
+    if (col < 0 || col >= columnCount())
+        return;
+    if (m_editor && currentColumn() == col && state() == QAbstractItemView::EditingState)
+        m_editor->setText(text);
+    QTableWidgetItem *it = item(0, col);
+    if (!it) {
+        it = new QTableWidgetItem;
+        setItem(0, col, it);
+    }
+    it->setText(text);
+}
+
+void TVexlStringGrid::SetCol(int col)
+{
+    if (col >= 0 && col < columnCount())
+        setCurrentCell(0, col);
+}
+
+int TVexlStringGrid::LeftCol() const
+{
+    return horizontalScrollBar()->value() + m_fixedCols;
+}
+
+void TVexlStringGrid::SetLeftCol(int col)
+{
+    horizontalScrollBar()->setValue(std::max(0, col - m_fixedCols));
+}
+
+void TVexlStringGrid::SetEditorOn(bool on)
+{
+    m_editorOn = on;
+    setEditTriggers(on ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    if (!on && state() == QAbstractItemView::EditingState && m_editor)
+        closeEditor(m_editor, QAbstractItemDelegate::SubmitModelCache);
+}
+
+void TVexlStringGrid::ShowEditor()
+{
+    if (!m_editorOn || currentColumn() < m_fixedCols)
+        return;
+    if (!item(0, currentColumn()))
+        setItem(0, currentColumn(), new QTableWidgetItem);
+    if (state() != QAbstractItemView::EditingState)
+        editItem(item(0, currentColumn()));
+}
+
+void TVexlStringGrid::editorMade(QLineEdit *editor)
+{
+    m_editor = editor;
+}
+
+bool TVexlStringGrid::handleKey(QKeyEvent *event)
+{
+    if (OnKeyDown && OnKeyDown(event))
+        return true;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_editor &&
+        state() == QAbstractItemView::EditingState) {
+        if (QTableWidgetItem *it = item(0, currentColumn()))
+            it->setText(m_editor->text());
+    }
+    if (!event->text().isEmpty() || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+        event->key() == Qt::Key_Escape)
+        return OnKeyPress && OnKeyPress(event);
+    return false;
+}
+
+void TVexlStringGrid::keyPressEvent(QKeyEvent *event)
+{
+    // A character typed on a closed cell opens its editor and goes there, so that it is checked once.
+    const QString text = event->text();
+    if (!text.isEmpty() && text[0].isPrint() && m_editorOn && currentColumn() >= m_fixedCols &&
+        state() != QAbstractItemView::EditingState && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        ShowEditor();
+        if (m_editor) {
+            m_editor->clear();
+            QApplication::sendEvent(m_editor, event);
+            return;
+        }
+    }
+    if (handleKey(event))
+        return;
+    QTableWidget::keyPressEvent(event);
+}
+
+
+void TVexlStringGrid::mousePressEvent(QMouseEvent *event)
+{
+    if (OnMousePress)
+        OnMousePress(event);
+    if (event->button() == Qt::RightButton)
+        return;
+    QTableWidget::mousePressEvent(event);
+}
+
+void TVexlStringGrid::focusInEvent(QFocusEvent *event)
+{
+    QTableWidget::focusInEvent(event);
+}
+
+void TVexlStringGrid::focusOutEvent(QFocusEvent *event)
+{
+    QTableWidget::focusOutEvent(event);
+    if (OnExit && !isAncestorOf(QApplication::focusWidget()))
+        OnExit();
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The filter row a form places above a data grid: one row of cells, a fixed first cell above the
+// grid's indicator, an editor per cell. The grid wires itself to it and handles its keys and clicks.
+#include "VexlColors.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QTableWidget>
+
+#include <functional>
+
+class TVexlStringGrid : public QTableWidget {
+    Q_OBJECT
+public:
+    explicit TVexlStringGrid(QWidget *parent = nullptr);
+
+    int FixedCols() const { return m_fixedCols; }
+    void SetFixedCols(int n);
+    int ColCount() const { return columnCount(); }
+    void SetColCount(int n);
+    // Cell text; the open editor's text for the cell being edited.
+    QString Cells(int col) const;
+    void SetCells(int col, const QString &text);
+    int Col() const { return currentColumn(); }
+    void SetCol(int col);
+    int LeftCol() const;
+    void SetLeftCol(int col);
+    void SetColWidth(int col, int width) { setColumnWidth(col, width); }
+
+    // The editor switched on opens on the current cell when the row takes the focus.
+    bool EditorOn() const { return m_editorOn; }
+    void SetEditorOn(bool on);
+    void ShowEditor();
+    QLineEdit *Editor() const { return m_editor; }
+    TColor RowColor = clWindow;
+
+    // Handlers of the grid that owns the wiring. Key handlers return true when they consumed the key.
+    std::function<bool(QKeyEvent *)> OnKeyDown;
+    std::function<bool(QKeyEvent *)> OnKeyPress;
+    std::function<void(QMouseEvent *)> OnMousePress;
+    std::function<void()> OnLeftColChanged, OnExit, OnProcessCodBare;
+    // The owning grid's cell painter; without one the row paints its cells plainly.
+    std::function<void(QPainter *, const QRect &, int col)> OnDrawCell;
+
+    // For the editor's delegate.
+    void editorMade(QLineEdit *editor);
+    bool handleKey(QKeyEvent *event);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    int m_fixedCols = 1;
+    bool m_editorOn = true;
+    QPointer<QLineEdit> m_editor;
+};

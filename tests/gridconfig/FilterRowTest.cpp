@@ -1,0 +1,293 @@
+// The filter row wired to a data grid over a memory table: keys per column kind, Enter filtering in
+// memory or through the host, the composed condition and its readable text, and the operations that
+// set, clear and reuse filter cells.
+#include "DataSet.h"
+#include "Globals.h"
+#include "MessageDialog.h"
+#include "TestFolders.h"
+#include "TextModules.h"
+#include "VexlDBGrid.h"
+#include "VexlStringGrid.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QRegularExpression>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+QString shotDir()
+{
+    QDir().mkpath(QStringLiteral(VX_SCREENSHOT_DIR));
+    return QStringLiteral(VX_SCREENSHOT_DIR);
+}
+
+class FilterRowTest : public ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        CreateTextModules();
+        SetMessageDialogHandler([this](const QString &msg, const QString &, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn, int,
+                                       bool) {
+            messages << msg;
+            return 1;
+        });
+        t.FieldDefs = {{"COD", TFieldType::LargeInt},
+                       {"DEN", TFieldType::String, 30},
+                       {"PRET", TFieldType::Float},
+                       {"DATA", TFieldType::Date}};
+        t.CreateDataSet();
+        struct R {
+            qint64 cod;
+            const char *den;
+            double pret;
+            QDate data;
+        };
+        const R rows[] = {{1, "Ion Popescu", 5, {2024, 5, 3}},   {2, "Maria Ionescu", 15, {2024, 6, 1}},
+                          {3, "Pop Xenia", 57, {2023, 5, 9}},    {4, "Dan Pop", 7, {2024, 5, 31}},
+                          {5, "Ana", 120, {2024, 1, 1}},         {6000000000LL, "Ionel", 300, {2022, 2, 2}}};
+        for (const R &r : rows) {
+            t.Append();
+            t.FieldByName("COD")->SetValue(r.cod);
+            t.FieldByName("DEN")->SetAsString(QString::fromUtf8(r.den));
+            t.FieldByName("PRET")->SetValue(r.pret);
+            t.FieldByName("DATA")->SetValue(r.data);
+            t.Post();
+        }
+        t.First();
+        src.SetDataSet(&t);
+        form = new QWidget;
+        form->resize(520, 300);
+        auto *lay = new QVBoxLayout(form);
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->setSpacing(0);
+        row = new TVexlStringGrid(form);
+        grid = new TVexlDBGrid(form);
+        lay->addWidget(row);
+        lay->addWidget(grid);
+        grid->SetDataSource(&src);
+        grid->Column(2)->DataType = 1;
+        grid->Column(3)->DataType = 2;
+        form->show();
+        QApplication::processEvents();
+        grid->SetFilterGrid(row);
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        delete form;
+        SetMessageDialogHandler(nullptr);
+        ProgramFolderTest::TearDown();
+    }
+    // Types into the filter cell of a data column, as a person would.
+    void typeInto(int column, const QString &keys)
+    {
+        row->SetCol(grid->FilterColOfColumn(column));
+        row->setFocus();
+        row->ShowEditor();
+        ASSERT_TRUE(row->Editor());
+        QTest::keyClicks(row->Editor(), keys);
+    }
+    void enter() { QTest::keyClick(row->Editor() ? static_cast<QWidget *>(row->Editor()) : row, Qt::Key_Return); }
+    QList<qint64> codes()
+    {
+        QList<qint64> out;
+        for (int r = 1; r <= t.RecordCount(); ++r)
+            out << t.ValueAt(r, 0).toLongLong();
+        return out;
+    }
+    TVexlMemTable t;
+    TVexlDataSource src;
+    QWidget *form = nullptr;
+    TVexlStringGrid *row = nullptr;
+    TVexlDBGrid *grid = nullptr;
+    QStringList messages;
+};
+} // namespace
+
+TEST_F(FilterRowTest, MappingFollowsVisibleColumns)
+{
+    EXPECT_EQ(grid->GFilterStartCol(), 0);
+    EXPECT_EQ(row->ColCount(), 5);
+    EXPECT_EQ(grid->FilterColOfColumn(0), 1);
+    grid->Column(1)->SetVisible(false);
+    grid->ResizeFilterColumns();
+    EXPECT_EQ(row->ColCount(), 4);
+    EXPECT_EQ(grid->FilterColOfColumn(1), -1);
+    EXPECT_EQ(grid->FilterColOfColumn(2), 2);
+    EXPECT_EQ(grid->ColumnOfFilterCol(2), 2);
+    EXPECT_EQ(grid->ColumnOfFilterCol(0), -1);
+}
+
+TEST_F(FilterRowTest, EnterFiltersInMemoryAndTraces)
+{
+    typeInto(1, QStringLiteral("ion"));
+    EXPECT_EQ(row->Editor()->text(), QStringLiteral("ION")); // text cells take upper case
+    enter();
+    EXPECT_EQ(codes(), (QList<qint64>{1, 2, 6000000000LL}));
+    EXPECT_TRUE(grid->HasFilterList());
+    EXPECT_TRUE(grid->IsFieldInFilterList(QStringLiteral("den")));
+    EXPECT_FALSE(grid->IsFieldInFilterList(QStringLiteral("PRET")));
+    // a second cell: AND
+    typeInto(2, QStringLiteral("<=15"));
+    enter();
+    EXPECT_EQ(codes(), (QList<qint64>{1, 2}));
+    grid->CalcelAllFilters();
+    EXPECT_EQ(t.RecordCount(), 6);
+    EXPECT_FALSE(grid->HasFilterList());
+    EXPECT_TRUE(row->Cells(2).isEmpty());
+}
+
+TEST_F(FilterRowTest, NumberAndDateKeys)
+{
+    struct K {
+        int column;
+        const char *typed;
+        const char *kept;
+    } cases[] = {{2, "<=5", "<=5"}, {2, "!=5", "!=5"}, {2, "5=", "5"}, {2, "a1.5", "1,5"}, {2, "=5;=7", "=5;7"},
+                 {3, "5.2024x", "5.2024"}, {3, "-1", "1"}};
+    for (const K &k : cases) {
+        row->SetCells(grid->FilterColOfColumn(k.column), QString());
+        typeInto(k.column, QString::fromLatin1(k.typed));
+        EXPECT_EQ(row->Editor()->text(), QString::fromLatin1(k.kept)) << k.typed;
+        row->Editor()->clear();
+    }
+}
+
+TEST_F(FilterRowTest, LeadingSemicolonJoinsWithOrEverywhere)
+{
+    row->SetCells(grid->FilterColOfColumn(1), QStringLiteral("ANA"));
+    row->SetCells(grid->FilterColOfColumn(2), QStringLiteral(";=300"));
+    QString cond;
+    grid->ComposeFilter(false, cond);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\(.+\\)or\\(.+\\)$")).match(cond).hasMatch()) << cond.toStdString();
+    EXPECT_TRUE(grid->FilterCaption.contains(QStringLiteral(" sau "))) << grid->FilterCaption.toStdString();
+    grid->DoFiltrate();
+    // in memory the rows are those the condition states: ANA or 300
+    EXPECT_EQ(codes(), (QList<qint64>{5, 6000000000LL}));
+
+    row->SetCells(grid->FilterColOfColumn(2), QStringLiteral("=300"));
+    grid->ComposeFilter(false, cond);
+    EXPECT_TRUE(cond.contains(QStringLiteral(")and("))) << cond.toStdString();
+    EXPECT_TRUE(grid->FilterCaption.contains(QStringLiteral(" si ")));
+}
+
+TEST_F(FilterRowTest, CellOfUnfilteredColumnIsEmptiedAndHostFilters)
+{
+    grid->Column(1)->IsFiltered = false;
+    row->SetCells(grid->FilterColOfColumn(1), QStringLiteral("ION"));
+    grid->DoFiltrate();
+    EXPECT_TRUE(row->Cells(grid->FilterColOfColumn(1)).isEmpty());
+    EXPECT_EQ(t.RecordCount(), 6);
+
+    grid->Column(1)->IsFiltered = true;
+    QString created = QStringLiteral("unset");
+    int hostCalls = 0;
+    grid->OnDoFiltrare = [&](QObject *, bool &sql) {
+        ++hostCalls;
+        sql = true;
+    };
+    grid->OnCreateFiltered = [&](QObject *, const QString &w) { created = w; };
+    row->SetCells(grid->FilterColOfColumn(1), QStringLiteral("ION"));
+    grid->DoFiltrate();
+    EXPECT_EQ(hostCalls, 1);
+    EXPECT_TRUE(created.isEmpty());
+    EXPECT_EQ(t.RecordCount(), 6); // the in-memory filter is left untouched
+    EXPECT_FALSE(grid->HasFilterList());
+
+    grid->OnDoFiltrare = nullptr;
+    grid->DoFiltrate();
+    EXPECT_FALSE(created.isEmpty());
+    EXPECT_EQ(t.RecordCount(), 3);
+}
+
+TEST_F(FilterRowTest, EmptyDataSetRemovesTheFilter)
+{
+    row->SetCells(grid->FilterColOfColumn(1), QStringLiteral("ION"));
+    grid->DoFiltrate();
+    ASSERT_EQ(t.RecordCount(), 3);
+    ASSERT_TRUE(grid->HasFilterList());
+    t.SetFiltered(false);
+    t.First();
+    while (!t.IsEmpty())
+        t.Delete();
+    QString created = QStringLiteral("unset");
+    grid->OnCreateFiltered = [&](QObject *, const QString &w) { created = w; };
+    grid->DoFiltrate();
+    EXPECT_FALSE(grid->HasFilterList());
+    EXPECT_FALSE(t.FilterRecord());
+    EXPECT_TRUE(created.isEmpty());
+}
+
+TEST_F(FilterRowTest, SetByFieldNameSortAndMove)
+{
+    grid->SetFilterByFieldName(QStringLiteral("pret"), QStringLiteral(">100"), true);
+    EXPECT_EQ(row->Cells(grid->FilterColOfColumn(2)), QStringLiteral(">100"));
+    EXPECT_EQ(t.RecordCount(), 6); // NoAction: no filtering
+    grid->SetFilterByFieldName(QStringLiteral("DEN"), QStringLiteral("POP"), false);
+    EXPECT_TRUE(row->Cells(grid->FilterColOfColumn(2)).isEmpty());
+    EXPECT_EQ(codes(), (QList<qint64>{1, 3, 4}));
+
+    grid->SetColFilterValue(QStringLiteral("DATA"), QStringLiteral("5.2024"));
+    EXPECT_EQ(row->Cells(grid->FilterColOfColumn(3)), QStringLiteral("5.2024"));
+
+    TVexlDBColumn *pret = grid->Column(2);
+    pret->Sortable = true;
+    row->SetCol(grid->FilterColOfColumn(2));
+    EXPECT_EQ(grid->GetColumnFromFilter(), 2);
+    for (int expected : {1, 2, 0}) {
+        grid->MakeSortColumnFromFilter();
+        EXPECT_EQ(pret->SortedWay(), expected);
+    }
+    grid->MakeFirstColumnFromFilter();
+    EXPECT_EQ(grid->Column(0), pret);
+}
+
+TEST_F(FilterRowTest, DownGoesToGridAndRightClickOpensEditor)
+{
+    int opened = 0;
+    TVexlDBCustomGrid::FilterCellEditor = [&](TVexlDBCustomGrid *, const QString &caption, int kind) {
+        ++opened;
+        EXPECT_EQ(kind, 1);
+        return QStringLiteral(">=100");
+    };
+    row->SetCells(grid->FilterColOfColumn(2), QStringLiteral("5"));
+    row->SetCol(grid->FilterColOfColumn(2));
+    const QRect r = row->visualRect(row->model()->index(0, grid->FilterColOfColumn(2)));
+    QTest::mouseClick(row->viewport(), Qt::RightButton, {}, r.center());
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(row->Cells(grid->FilterColOfColumn(2)), QStringLiteral("5;>=100"));
+    QTest::keyClick(row, Qt::Key_F1, Qt::AltModifier);
+    EXPECT_EQ(opened, 2);
+    TVexlDBCustomGrid::FilterCellEditor = nullptr;
+
+    form->activateWindow();
+    row->setFocus();
+    QTest::keyClick(row, Qt::Key_Down);
+    EXPECT_TRUE(grid->hasFocus());
+
+    typeInto(1, QStringLiteral("pop"));
+    enter();
+    QApplication::processEvents();
+    form->grab().save(shotDir() + QStringLiteral("/filter_row.png"));
+}
+
+TEST_F(FilterRowTest, GridGoneLeavesNoFilterBehind)
+{
+    row->SetCells(grid->FilterColOfColumn(1), QStringLiteral("ION"));
+    grid->DoFiltrate();
+    ASSERT_EQ(t.RecordCount(), 3);
+    form->activateWindow();
+    grid->setFocus();
+    t.First();
+    QTest::keyClick(grid, Qt::Key_Up);
+    EXPECT_TRUE(row->hasFocus() || row->isAncestorOf(QApplication::focusWidget()));
+    delete grid;
+    grid = nullptr;
+    t.Refilter();
+    EXPECT_EQ(t.RecordCount(), 6); // the matcher went with the grid
+}
