@@ -81,6 +81,8 @@ public:
     qint64 intAt(int row, int col) const { return m_cols[col].ints[row]; }
     double doubleAt(int row, int col) const { return m_cols[col].dbls[row]; }
     QByteArray bytesAt(int row, int col) const;
+    // The same bytes without a copy; valid until the store changes.
+    QByteArrayView bytesViewAt(int row, int col) const;
     QString textAt(int row, int col) const;
 
     // Bytes held, for the benchmark and for memory reports.

@@ -135,6 +135,12 @@ QByteArray TRowStore::bytesAt(int row, int col) const
     return QByteArray(c.arena.data() + c.offs[size_t(row)], int(c.lens[size_t(row)]));
 }
 
+QByteArrayView TRowStore::bytesViewAt(int row, int col) const
+{
+    const Column &c = m_cols[size_t(col)];
+    return QByteArrayView(c.arena.data() + c.offs[size_t(row)], qsizetype(c.lens[size_t(row)]));
+}
+
 QString TRowStore::textAt(int row, int col) const
 {
     const Column &c = m_cols[size_t(col)];

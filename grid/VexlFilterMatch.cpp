@@ -4,6 +4,8 @@
 #include "Globals.h"
 #include "StringRoutines.h"
 
+#include <charconv>
+
 namespace {
 bool allDigits(const QString &s)
 {
@@ -142,11 +144,15 @@ TFilterCellValue FilterValueOfRow(TVexlDataSet *ds, int row, int fieldIndex, boo
     }
     case TFieldType::Decimal: {
         // decimals are kept as text with "."
-        const QByteArray b = store->bytesAt(row, fieldIndex);
-        v.Number = b.toDouble(&v.HasNumber);
+        // read in place: copying every row's bytes out of the store doubled the cost of a range
+        const QByteArrayView b = store->bytesViewAt(row, fieldIndex);
+        const auto parsed = std::from_chars(b.data(), b.data() + b.size(), v.Number);
+        v.HasNumber = parsed.ec == std::errc() && parsed.ptr == b.data() + b.size() && !b.isEmpty();
+        if (!v.HasNumber)
+            v.Number = 0;
         v.Integer = qint64(v.Number);
         if (needText)
-            v.Text = QString::fromLatin1(b).replace(QLatin1Char('.'), FormatSettings.DecimalSeparator);
+            v.Text = QString::fromLatin1(b.data(), b.size()).replace(QLatin1Char('.'), FormatSettings.DecimalSeparator);
         break;
     }
     default:
