@@ -836,3 +836,18 @@ void TVexlDBColumn::AutoCompleteColls(QObject *sender)
         if (ds->Locate(keyName, key))
             fill();
 }
+
+void SpreadColumnWidths(const std::vector<TVexlDBColumn *> &columns, int share, int &rest)
+{
+    for (TVexlDBColumn *c : columns) {
+        int w = c->Width() + share;
+        if (rest > 0) {
+            ++w;
+            --rest;
+        } else if (rest < 0) {
+            --w;
+            ++rest;
+        }
+        c->SetWidth(w);
+    }
+}

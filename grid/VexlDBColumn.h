@@ -140,6 +140,10 @@ private:
     QRect m_parentRect, m_ctrlRect;
 };
 
+// Adds share to every column's width, one more (or one less) to the first ones while rest lasts;
+// rest keeps what is left over.
+void SpreadColumnWidths(const std::vector<TVexlDBColumn *> &columns, int share, int &rest);
+
 class TVexlDBColumn : public QObject, public IVexlPersistent {
     Q_OBJECT
 public:

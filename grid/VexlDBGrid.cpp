@@ -1249,17 +1249,7 @@ void TVexlDBCustomGrid::ExpandToGridWidth()
         const int share = int(std::nearbyint(double(free) / n)); // halves to even
         rest = free - share * n;
         if (share > 0) {
-            for (TVexlDBColumn *c : counted) {
-                int w = c->Width() + share;
-                if (rest > 0) {
-                    ++w;
-                    --rest;
-                } else if (rest < 0) {
-                    --w;
-                    ++rest;
-                }
-                c->SetWidth(w);
-            }
+            SpreadColumnWidths(counted, share, rest);
         } else {
             for (TVexlDBColumn *c : counted) {
                 if (c->Width() + share > 20)

@@ -462,17 +462,7 @@ void TVexlDBCustomGrid::ShowHideSecundaryColls()
                 }
             }
         } else {
-            for (TVexlDBColumn *c : dynamic) {
-                int w = c->Width() + share;
-                if (rest > 0) {
-                    ++w;
-                    --rest;
-                } else if (rest < 0) {
-                    --w;
-                    ++rest;
-                }
-                c->SetWidth(w);
-            }
+            SpreadColumnWidths(dynamic, share, rest);
         }
         if (rest != 0 && ColumnCount() > 0) {
             TVexlDBColumn *last = Column(ColumnCount() - 1);
