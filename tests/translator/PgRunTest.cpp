@@ -97,8 +97,12 @@ protected:
             ADD_FAILURE() << m_error.toStdString();
             return false;
         }
-        if (!exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS plpgsql_check SCHEMA public"))) {
+        // Test binaries run side by side on one database: IF NOT EXISTS alone still races, so the
+        // creation waits for a lock of its own.
+        if (!exec(QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(hashtext('vx plpgsql_check')); "
+                                 "CREATE EXTENSION IF NOT EXISTS plpgsql_check SCHEMA public; COMMIT"))) {
             ADD_FAILURE() << m_error.toStdString();
+            exec(QStringLiteral("ROLLBACK"));
             return false;
         }
         if (!exec(QStringLiteral("BEGIN"))) {
