@@ -52,6 +52,18 @@ bool HasFolderPart(const QString &fileName)
     return fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\'));
 }
 
+QString PlainFileNamePart(const QString &part)
+{
+    QString plain = part;
+    for (QChar &c : plain) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QChar(0))
+            c = QLatin1Char('_');
+    }
+    if (plain == QLatin1String(".") || plain == QLatin1String(".."))
+        plain.fill(QLatin1Char('_'));
+    return plain;
+}
+
 QString SettingsFilePath(const QString &fileName)
 {
     if (HasFolderPart(fileName)) {

@@ -15,6 +15,10 @@ QString ExeDirFile(const QString &fileName);
 
 // True when the name carries a folder of its own ('/' or '\').
 bool HasFolderPart(const QString &fileName);
+// One part of a file name built from data (firm, module, view or user names): folder separators
+// and a bare "." or ".." become "_", so the name can never leave the folder it is put in.
+QString PlainFileNamePart(const QString &part);
+
 // The settings-file rule: a name with a folder is used as given, a bare name lies in the program folder.
 QString SettingsFilePath(const QString &fileName);
 

@@ -1,4 +1,5 @@
 #include "VexlDBDataView.h"
+#include "ProgramFolder.h"
 
 #include "ConnectionPool.h"
 #include "Desktop.h"
@@ -547,9 +548,9 @@ void TVexlDBDataViewInfo::DeleteOneRecord(int locateIndex, qint64 code)
 
 QString TVexlDBDataViewInfo::ViewDesignFileName() const
 {
-    QString name = ConfigFolder + SaveName + QStringLiteral("_Design");
+    QString name = ConfigFolder + PlainFileNamePart(SaveName) + QStringLiteral("_Design");
     if (!IsCustomForm)
-        name += QLatin1Char('_') + CurrentFirmShortName();
+        name += QLatin1Char('_') + PlainFileNamePart(CurrentFirmShortName());
     return name;
 }
 

@@ -1,4 +1,5 @@
 #include "VexlDBSearchTable.h"
+#include "ProgramFolder.h"
 
 #include "DbUtils.h"
 #include "Globals.h"
@@ -149,9 +150,10 @@ void TVexlDBDirectSearchTable::InternalOpen()
         text = m_templateSql;
     m_templateSql = text;
     if (TVexlDBDataViewInfo *info = infoOf(this)) {
-        info->SaveName = moduleName(info) + QLatin1Char('_') + info->objectName();
+        // The save name becomes part of layout and design file names: data-born parts stay plain.
+        info->SaveName = PlainFileNamePart(moduleName(info)) + QLatin1Char('_') + PlainFileNamePart(info->objectName());
         if (info->IsCustomForm)
-            info->SaveName += QLatin1Char('_') + CurrentFirmShortName();
+            info->SaveName += QLatin1Char('_') + PlainFileNamePart(CurrentFirmShortName());
         if (info->OnCustomizeSqlText) {
             info->LoadSQLConfig();
             info->OnCustomizeSqlText(info);

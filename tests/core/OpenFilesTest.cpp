@@ -3,6 +3,7 @@
 #include "GraphicFromBlob.h"
 #include "MessageDialog.h"
 #include "OpenFiles.h"
+#include "ProgramFolder.h"
 #include "SettingsFiles.h"
 #include "TestFolders.h"
 #include "TestMessages.h"
@@ -188,4 +189,17 @@ TEST(OpenFiles, TheMainWindowOfAProcess)
 TEST(OpenFiles, HttpsGetFailureReachesTheCaller)
 {
     EXPECT_THROW(HttpsGet("https://127.0.0.1:1/"), VexlException);
+}
+
+// Names built from server data (firm, module, view) must never lead out of their folder.
+TEST(PlainFileName, PartsNeverCarryAFolder)
+{
+    struct Case { const char *in, *out; };
+    const Case cases[] = {
+        {"FIRMA", "FIRMA"},        {"../etc", ".._etc"},   {"a/b\\c", "a_b_c"},
+        {"..", "__"},              {".", "_"},             {"a..b", "a..b"},
+        {"", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(PlainFileNamePart(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }
