@@ -2,6 +2,7 @@
 
 #include "EditMiniFilterForm.h"
 #include "FormTemplates.h"
+#include "FrmSelCol.h"
 #include "VexlDBGrid.h"
 #include "VexlListDlg.h"
 
@@ -33,5 +34,8 @@ void InstallGrid()
     WizardHooks::ChooseFromList = chooseFromList;
     TVexlDBCustomGrid::FilterCellEditor = [](TVexlDBCustomGrid *grid, const QString &caption, int dataType) {
         return OpenFilterCellEditor(grid->FilterGrid(), caption, dataType);
+    };
+    TVexlDBCustomGrid::ColumnSettingsDialog = [](TVexlDBCustomGrid *grid, bool noColours) {
+        ShowColumnsDialog(grid, noColours);
     };
 }

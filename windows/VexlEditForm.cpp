@@ -571,12 +571,22 @@ void TVexlDBEditForm::mouseDoubleClickEvent(QMouseEvent *event)
 
 // ---------------------------------------------------------------- small services
 
+namespace {
+// A button of the navigator bar by its published name (the bar's property), else a child of that name.
+QWidget *navigatorButton(QObject *bar, const char *name)
+{
+    if (auto *b = qobject_cast<QWidget *>(bar->property(name).value<QObject *>()))
+        return b;
+    return bar->findChild<QWidget *>(QString::fromLatin1(name));
+}
+} // namespace
+
 bool TVexlDBEditForm::HasBtnAdd() const
 {
     try {
         for (QObject *c : findChildren<QObject *>())
             if (dynamic_cast<IVexlDefNavigatorBar *>(c)) {
-                if (auto *add = c->findChild<QWidget *>(QStringLiteral("BtnAdd")))
+                if (QWidget *add = navigatorButton(c, "BtnAdd"))
                     return add->isEnabled();
                 return true;
             }
@@ -592,7 +602,7 @@ void TVexlDBEditForm::EnableBtnIesire()
     try {
         for (QObject *c : findChildren<QObject *>())
             if (dynamic_cast<IVexlDefNavigatorBar *>(c)) {
-                if (auto *exit = c->findChild<QWidget *>(QStringLiteral("BtnIesire")))
+                if (QWidget *exit = navigatorButton(c, "BtnIesire"))
                     exit->setEnabled(true);
                 return;
             }

@@ -318,7 +318,7 @@ void TVexlForm::collect(QObject *c)
         Griduri.append({n, w});
         if (Sizeable)
             grid->SetEditForm(this);
-    } else if (auto *bar = qobject_cast<TVexlBtnToolbar *>(w)) {
+    } else if (auto *bar = qobject_cast<TVexlBtnToolbar *>(w); bar && !dynamic_cast<IVexlDefNavigatorBar *>(w)) {
         bar->ExportButtons(*Botoane);
     } else if (auto *b = qobject_cast<QAbstractButton *>(w)) {
         // Navigator bars keep their buttons' states themselves; button bars exported theirs above.

@@ -1,0 +1,193 @@
+// The record navigator against the throwaway PostgreSQL: edit, save, cancel and delete of a document
+// whose master table works through its server work table and procedures, and the refusal to edit a
+// record whose code changed on the server (codes that differ only above 32 bits). A missing server is
+// a failure.
+#include "DataSet.h"
+#include "Globals.h"
+#include "MessageDialog.h"
+#include "TestFolders.h"
+#include "TestMessages.h"
+#include "TestServer.h"
+#include "TextModules.h"
+#include "VexlDBMasterTable.h"
+#include "VexlDBNavigator.h"
+#include "VexlEditForm.h"
+#include "VexlSqlConnection.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+// A document kept in firma1.doc and edited through firma1.tmp_doc by the six procedures.
+const char *const Schema = R"SQL(
+CREATE SCHEMA firma1;
+CREATE TABLE firma1.doc (cod bigint primary key, den varchar(60));
+CREATE TABLE firma1.tmp_doc (LIKE firma1.doc);
+INSERT INTO firma1.doc VALUES (7, 'Sapte'), (4294967303, 'Sapte peste 2^32');
+CREATE PROCEDURE firma1.sp_cleartable(p_table varchar) LANGUAGE plpgsql AS $$
+BEGIN EXECUTE format('DELETE FROM firma1.%I', lower(p_table)); END $$;
+CREATE PROCEDURE firma1.pkg_doc_sp_gotorecord(p_cod numeric) LANGUAGE plpgsql AS $$
+BEGIN DELETE FROM firma1.tmp_doc; INSERT INTO firma1.tmp_doc SELECT * FROM firma1.doc WHERE cod = p_cod; END $$;
+CREATE PROCEDURE firma1.pkg_doc_sp_insertrecord() LANGUAGE plpgsql AS $$
+BEGIN DELETE FROM firma1.tmp_doc; INSERT INTO firma1.tmp_doc (cod) VALUES (0); END $$;
+CREATE PROCEDURE firma1.pkg_doc_sp_deleterecord(p_cod numeric) LANGUAGE plpgsql AS $$
+BEGIN DELETE FROM firma1.doc WHERE cod = p_cod; END $$;
+CREATE PROCEDURE firma1.pkg_doc_sp_lockrecord(p_cod numeric) LANGUAGE plpgsql AS $$ BEGIN NULL; END $$;
+CREATE PROCEDURE firma1.pkg_doc_sp_postrecords(p_insert numeric, INOUT p_id numeric) LANGUAGE plpgsql AS $$
+DECLARE v_cod bigint;
+BEGIN
+  SELECT cod INTO v_cod FROM firma1.tmp_doc LIMIT 1;
+  IF p_insert = 1 THEN
+    SELECT coalesce(max(cod), 0) + 1 INTO v_cod FROM firma1.doc WHERE cod < 1000;
+    INSERT INTO firma1.doc SELECT v_cod, den FROM firma1.tmp_doc LIMIT 1;
+  ELSE
+    UPDATE firma1.doc d SET den = t.den FROM firma1.tmp_doc t WHERE d.cod = v_cod;
+  END IF;
+  p_id := v_cod;
+END $$;
+CREATE FUNCTION firma1.lockdoceditat(p_t text, p_f text, p_cod numeric, p_user numeric) RETURNS void LANGUAGE sql AS $$ SELECT $$;
+CREATE FUNCTION firma1.unlockdoceditat(p_t text, p_cod numeric, p_user numeric) RETURNS void LANGUAGE sql AS $$ SELECT $$;
+)SQL";
+
+class NavigatorPgTest : public ProgramFolderTest, protected MessageRecorder {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        CreateTextModules();
+        PostgresMode = true;
+        ASSERT_TRUE(TestServerIsSet());
+        RecordMessages();
+        GuiApplication = true; // the dialogs answer through the recorder
+        answerBy = AnswerYesWhenOffered;
+        db = std::make_unique<TestDatabase>(QStringLiteral("vxnav"));
+        conn = db->connect();
+        conn->ExecuteDirect(QString::fromUtf8(Schema), true);
+        conn->ExecuteDirect("SET SEARCH_PATH TO PUBLIC, firma1", true);
+        conn->Admin = "FIRMA1";
+        MainConnection = conn.get();
+
+        master = std::make_unique<TVexlDBMasterTable>();
+        master->setObjectName("TblDoc");
+        master->SetConnection(conn.get());
+        master->SetTableName("TMP_DOC");
+        master->PackageName = "PKG_DOC";
+        master->MasterRecordSource = [this] { return code; };
+
+        form = std::make_unique<TVexlDBEditForm>();
+        form->resize(400, 200);
+        source = new TVexlDBDataSource(form.get());
+        form->SetMainSource(source);
+        nav = new TVexlDBDefNavigatorToolbar(form.get());
+        nav->AfterOperation = [this](QObject *, TVexlDBNavigatorOperation op) { after << op; };
+        form->show();
+        QApplication::processEvents();
+        source->SetDataSet(master.get());
+        nav->SetDataSource(source);
+        master->Open();
+    }
+    void TearDown() override
+    {
+        if (nav)
+            nav->SetDataSource(nullptr);
+        form.reset();
+        master.reset();
+        MainConnection = nullptr;
+        conn.reset();
+        db.reset();
+        StopRecordingMessages();
+        GuiApplication = false;
+        TestMode = false;
+        ProgramFolderTest::TearDown();
+    }
+    QString scalar(const QString &sql)
+    {
+        auto rows = conn->OpenSQL(sql);
+        return rows->rowCount() && !rows->isNull(0, 0) ? rows->value(0, 0).toString() : QString();
+    }
+
+    qint64 code = 7;
+    std::unique_ptr<TestDatabase> db;
+    std::unique_ptr<TVexlSQLConnection> conn;
+    std::unique_ptr<TVexlDBMasterTable> master;
+    std::unique_ptr<TVexlDBEditForm> form;
+    TVexlDBDataSource *source = nullptr;
+    TVexlDBDefNavigatorToolbar *nav = nullptr;
+    QList<TVexlDBNavigatorOperation> after;
+};
+} // namespace
+
+TEST_F(NavigatorPgTest, EditSaveAndCancelGoThroughTheServer)
+{
+    ASSERT_EQ(master->FieldByName("den")->AsString(), QStringLiteral("Sapte"));
+    nav->BtnEdit()->Click();
+    EXPECT_EQ(master->NetState(), TVexlDBNetState::dsNetEdit);
+    EXPECT_TRUE(nav->BtnSave()->isVisibleTo(nav));
+    master->FieldByName("den")->SetValue(QStringLiteral("Sapte bis"));
+    nav->BtnSave()->Click();
+    EXPECT_EQ(master->NetState(), TVexlDBNetState::dsNetBrowse);
+    EXPECT_EQ(scalar("select den from firma1.doc where cod = 7"), QStringLiteral("Sapte bis"));
+    EXPECT_TRUE(nav->BtnIesire()->isVisibleTo(nav));
+
+    // A cancelled edit leaves the server's row and keeps the form open.
+    nav->BtnEdit()->Click();
+    master->FieldByName("den")->SetValue(QStringLiteral("nu"));
+    nav->BtnRenunt()->Click();
+    EXPECT_EQ(master->NetState(), TVexlDBNetState::dsNetBrowse);
+    EXPECT_EQ(master->FieldByName("den")->AsString(), QStringLiteral("Sapte bis"));
+    EXPECT_EQ(scalar("select den from firma1.doc where cod = 7"), QStringLiteral("Sapte bis"));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(after, QList<TVexlDBNavigatorOperation>({nopEdit, nopPost, nopEdit, nopCancel}));
+}
+
+TEST_F(NavigatorPgTest, ARecordWhoseCodeChangedIsNotEdited)
+{
+    // The form shows the record above 2^32; meanwhile its place holds the record whose code has the
+    // same low 32 bits.
+    code = 4294967303LL;
+    master->NetRefresh();
+    ASSERT_EQ(master->Fields(0)->AsLargeInt(), 4294967303LL);
+    code = 7;
+    nav->BtnEdit()->Click();
+    EXPECT_EQ(messages, QStringList({"Inregistrarea curenta nu este disponibila pentru editare"}));
+    EXPECT_NE(master->NetState(), TVexlDBNetState::dsNetEdit);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(after.isEmpty());
+}
+
+TEST_F(NavigatorPgTest, DeleteRemovesTheDocumentAndDeletingANewOneCancelsIt)
+{
+    nav->BtnAdd()->Click();
+    EXPECT_EQ(master->NetState(), TVexlDBNetState::dsNetInsert);
+    nav->DoOperation(nopDelete);
+    EXPECT_EQ(master->NetState(), TVexlDBNetState::dsNetBrowse);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(scalar("select count(*) from firma1.doc"), QStringLiteral("2"));
+
+    form->show();
+    nav->DoOperation(nopDelete);
+    EXPECT_EQ(scalar("select count(*) from firma1.doc where cod = 7"), QStringLiteral("0"));
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(after, QList<TVexlDBNavigatorOperation>({nopAppend, nopDelete, nopDelete}));
+}
+
+TEST_F(NavigatorPgTest, ANewDocumentIsSavedAndACancelledOneReportsCancelAppend)
+{
+    TestMode = true; // no question before the cancel; "Gata!" after each operation
+    nav->BtnAdd()->Click();
+    master->FieldByName("den")->SetValue(QStringLiteral("Nou"));
+    nav->BtnSave()->Click();
+    EXPECT_EQ(scalar("select den from firma1.doc where cod = 8"), QStringLiteral("Nou"));
+    EXPECT_EQ(messages, QStringList({"Gata!", "Gata!"}));
+
+    nav->BtnAdd()->Click();
+    master->FieldByName("den")->SetValue(QStringLiteral("Renuntat"));
+    nav->BtnRenunt()->Click();
+    EXPECT_EQ(after.last(), nopCancelAppend);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(scalar("select count(*) from firma1.doc"), QStringLiteral("3"));
+}
