@@ -269,23 +269,24 @@ void TVexlDBNavigatorToolbar::Edit()
     SetButtonVisible(mkSave, true);
     if (QWidget *form = ParentForm())
         eMesagerie = QString::fromLatin1(form->metaObject()->className()).toUpper().startsWith(QLatin1String("TFRMMESAJE"));
-    const bool skip = skipNavigate();
-    SetButtonVisible(mkPlus, !skip);
-    SetButtonEnabled(mkPlus, (EditMode() & eoAdd) && (FNavigateOptions & noInsert));
-    SetButtonVisible(mkPrev, !skip);
-    SetButtonVisible(mkNext, !skip);
+    showNavigation();
     SetButtonVisible(mkClose, false);
     SetButtonVisible(mkEdit, false);
     SetButtonVisible(mkCancel, true);
 }
 
-void TVexlDBNavigatorToolbar::View()
+void TVexlDBNavigatorToolbar::showNavigation()
 {
     const bool skip = skipNavigate();
     SetButtonVisible(mkPlus, !skip);
     SetButtonEnabled(mkPlus, (EditMode() & eoAdd) && (FNavigateOptions & noInsert));
     SetButtonVisible(mkPrev, !skip);
     SetButtonVisible(mkNext, !skip);
+}
+
+void TVexlDBNavigatorToolbar::View()
+{
+    showNavigation();
     SetButtonVisible(mkClose, true);
     SetButtonVisible(mkSave, false);
     SetButtonVisible(mkCancel, false);

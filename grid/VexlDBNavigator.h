@@ -101,6 +101,8 @@ private:
     bool atLast() const;
     bool skipNavigate() const;
     bool editAllowed() const;
+    // Add, Previous and Next, alike in both layouts.
+    void showNavigation();
     // Esc on the form presses the shown cancel button of the bar.
     void escapePressed();
     int FTag = 0;

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -255,6 +256,14 @@ TEST_F(NavigatorTest, LayoutsFollowTheEditingStateAndSkipNavigate)
     EXPECT_TRUE(visible(mkClose));
     EXPECT_FALSE(visible(mkSave));
     EXPECT_TRUE(on(mkEdit));
+
+    // Esc presses the cancel button that is shown: Renunt while editing.
+    nav->BtnEdit()->Click();
+    QApplication::setActiveWindow(form.get());
+    master.calls.clear();
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_EQ(master.calls, QStringList({"NetCancel"}));
+    EXPECT_TRUE(form->isVisible());
 
     // A form that skips navigation never shows Previous, Next or Add.
     form->SkipNavigate = true;
