@@ -12,6 +12,7 @@
 #include "VexlDBNavigator.h"
 #include "VexlEditForm.h"
 #include "VexlImageSource.h"
+#include "MultiForms.h"
 
 #include <QApplication>
 #include <QDir>
@@ -95,6 +96,24 @@ protected:
 class Form : public TVexlDBEditForm {
 public:
     using TVexlDBEditForm::TVexlDBEditForm;
+};
+
+// The search form that opened a document in multi-document mode, as the navigator reaches it.
+class SearchStub : public TVexlTitleForm, public IVexlSearchForm {
+public:
+    int enabled = 0, blocked = 0;
+    void EnableButtons() override { ++enabled; }
+    void BlockControls() override { ++blocked; }
+    void SetView(TVexlDBDataViewProps *) override {}
+    void SetDrawEvents(const TVexlDBDrawTreeIconEvent &, const TVexlDBCheckNodeTypeEvent &, const TVexlDBDrawACellEvent &) override {}
+    void SetHiddenColl(int) override {}
+    void SetSearchStart(QChar) override {}
+    void SetSearchInitCode(int) override {}
+    int SearchInitCode() const override { return -1; }
+    QChar SearchStart() const override { return QChar(13); }
+    int HelpContext() const override { return 0; }
+    void SetHelpContext(int) override {}
+    int ShowForm(QObject *, int, int) override { return 0; }
 };
 
 class Counting : public TVexlCustomizer {
@@ -468,4 +487,29 @@ TEST_F(NavigatorTest, TheFormBaseFindsTheBarsButtonsAndLeavesThemOutOfItsRegistr
     nav->SetDefaultTexts("S", "M", "I", "R", "p", "a", "u");
     EXPECT_EQ(nav->BtnRenunt()->text(), QStringLiteral("R"));
     EXPECT_EQ(nav->BtnAdd()->toolTip(), QStringLiteral("a"));
+}
+
+TEST_F(NavigatorTest, ASavedMultiDocumentRefreshesTheRecordOfItsSearchForm)
+{
+    SearchStub search;
+    TMultiFormsObj list(nullptr, &search);
+    auto *item = new TMultiFormsItem(&list);
+    item->View = props;
+    form->MultiFormItem = item;
+    int refreshed = 0;
+    info.OnCustomizeSqlText = [&](QObject *) { ++refreshed; };
+    nav->DoOperation(nopEdit);
+    nav->DoOperation(nopPost);
+    EXPECT_EQ(refreshed, 1);
+    EXPECT_EQ(search.enabled, 1);
+
+    // While the program closes by itself an operation first blocks the search form's controls, and
+    // the saved document no longer updates it.
+    ShutdownUnderWay = true;
+    nav->DoOperation(nopPost);
+    EXPECT_EQ(search.blocked, 1);
+    EXPECT_EQ(refreshed, 1);
+    ShutdownUnderWay = false;
+    form->MultiFormItem = nullptr;
+    delete item;
 }
