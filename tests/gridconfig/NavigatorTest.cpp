@@ -247,6 +247,7 @@ TEST_F(NavigatorTest, ButtonsFollowOptionsRightsFlagsAndPlace)
         // A change of the data set enables Delete by the rights and a non-empty table.
         master.Refilter();
         EXPECT_EQ(on(mkDelete), k.del);
+        EXPECT_EQ(on(mkEdit), k.edit); // a cancelled or locked record stays closed to editing
     }
     // An inactive source disables the whole bar; only Close still acts.
     nav->SetDataSource(nullptr);
