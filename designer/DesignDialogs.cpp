@@ -82,7 +82,7 @@ void TESelAndMove::layoutControls()
     ListaOptiuni->setGeometry(area.left() + 4, area.top() + 4, area.width() - 8, area.height() - buttonsH - 34);
     CToate->setGeometry(area.left() + 6, ListaOptiuni->geometry().bottom() + 6, 120, 22);
     const int size = buttonsH - 6;
-    btOK->setGeometry(area.right() - size - 4, area.bottom() - size - 2, size, size);
+    btOK->setGeometry(area.right() - 2 * size - 4, area.bottom() - size - 2, 2 * size, size); // room for "OK"
     BRefacere->setGeometry(btOK->x() - size - 6, btOK->y(), size, size);
 }
 

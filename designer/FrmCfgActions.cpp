@@ -418,6 +418,7 @@ TFrmCfgActions::TFrmCfgActions(TFormActions *actions, QWidget *owner) : TVexlDBE
     BDocumentatieActiuni->OnClick = [this] { OpenDocumentation(); };
     BIesire = new TVexlGlassButton(this, mkExit);
     BIesire->setObjectName(QStringLiteral("BIesire"));
+    BIesire->SetCaptionVisible(false);
     BIesire->SetModalResult(mrCancel);
     BIesire->SetCancel(true);
     BSave = new TVexlGlassButton(this, mkSave);
@@ -471,7 +472,7 @@ void TFrmCfgActions::layoutControls()
     const int memoTop = LSQL->geometry().bottom() + 2;
     MemoS->setGeometry(a.left(), memoTop, a.width(), a.bottom() - bottomH - memoTop - 2);
     const int size = bottomH - 4;
-    BSave->setGeometry(a.right() - size + 1, a.bottom() - size + 1, size, size);
+    BSave->setGeometry(a.right() - 3 * size + 1, a.bottom() - size + 1, 3 * size, size); // its caption shows
     BIesire->setGeometry(BSave->x() - size - 6, BSave->y(), size, size);
     BDocumentatieActiuni->setGeometry(a.left(), BSave->y(), 230, size);
 }
