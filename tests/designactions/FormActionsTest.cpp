@@ -404,3 +404,44 @@ TEST_F(FormActionsOracleTest, TestSqlRunsTheRowThroughTheNavigatorsMasterTable)
     EXPECT_EQ(shown[0].caption, " SQL OK!");
     EXPECT_EQ(shown[0].text, "Nu sunt erori...");
 }
+
+TEST_F(FormActionsOracleTest, TheWindowSavesOnlyOnItsSaveButton)
+{
+    load({{10, 1005, 2, 1, 7, "select 1 from dual", "a"}});
+    TVexlDBEditForm form;
+    form.SetTag(1005);
+    const auto posted = [&] {
+        int n = 0;
+        for (const TRecordedCall &c : serverCalls())
+            n += c.Sql.endsWith("POST_CFGACTIONS");
+        return n;
+    };
+    // The surface's own actions: leaving sends nothing.
+    SafetyNet();
+    WhenModal([&](QWidget *w) {
+        auto *page = qobject_cast<TFrmCfgActions *>(w);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->Actions(), actions.get());
+        page->btAddA->click();
+        page->BIesire->click();
+    });
+    script->ClearCalls();
+    EXPECT_FALSE(ExecuteFormActions(&form, nullptr, actions.get()));
+    EXPECT_EQ(posted(), 0);
+
+    // A refused save leaves the window open with its rows; a save that goes through closes it.
+    script->AddError("INSERT INTO TMP_CFGACTIONS", TDriverError(QStringLiteral("ORA-20200: actiune refuzata"), QString(), 20200));
+    bool stayedOpen = false;
+    WhenModal([&](QWidget *w) {
+        auto *page = qobject_cast<TFrmCfgActions *>(w);
+        page->BSave->click();
+        stayedOpen = page->isVisible();
+        EXPECT_TRUE(actions->TblActions->UpdatesPending());
+        page->BSave->click();
+    });
+    script->ClearCalls();
+    EXPECT_TRUE(ExecuteFormActions(&form, nullptr, actions.get()));
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(posted(), 1);
+    EXPECT_FALSE(messages.isEmpty()); // the refusal was told
+}
