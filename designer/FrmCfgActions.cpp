@@ -354,10 +354,11 @@ TFrmCfgActions::TFrmCfgActions(TFormActions *actions, QWidget *owner) : TVexlDBE
     id->Title()->SetCaption(QStringLiteral("ActionID"));
     id->SetWidth(70);
     // Every cell takes its row's kind colour.
-    GAct->OnDrawACell = [this](QObject *, QPainter *p, const QRect &rect, int, TVexlDBColumn *c, TGridDrawState,
+    GAct->OnDrawACell = [this](QObject *, QPainter *p, const QRect &rect, int, TVexlDBColumn *c, TGridDrawState state,
                                int recNo, bool &painted) {
         TVexlDataSet *ds = m_actions->TblActions;
-        if (c->IsAutonumbering || !ds->Active() || recNo < 1 || ds->FieldCount() <= cfgKind)
+        // The selected cell keeps the grid's own highlight.
+        if (c->IsAutonumbering || (state & gdSelected) || !ds->Active() || recNo < 1 || ds->FieldCount() <= cfgKind)
             return;
         const int rowKind = recNo == ds->RecNo() ? ds->Fields(cfgKind)->AsInteger() : ds->ValueAt(recNo, cfgKind).toInt();
         const TColor back = ColorToRGB(ActionKindColor(rowKind));
