@@ -5,6 +5,7 @@
 #include "DataSources.h"
 #include "DocValidation.h"
 #include "FrmCfgActions.h"
+#include "OpenFiles.h"
 #include "VexlButtons.h"
 #include "VexlDBControls.h"
 #include "VexlDBGrid.h"
@@ -444,4 +445,42 @@ TEST_F(FormActionsOracleTest, TheWindowSavesOnlyOnItsSaveButton)
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(posted(), 1);
     EXPECT_FALSE(messages.isEmpty()); // the refusal was told
+}
+
+TEST_F(FormActionsOracleTest, TheDocumentationButtonOpensOnlyWebAddresses)
+{
+    load({});
+    TFrmCfgActions page(actions.get());
+    const TOpenHooks saved = OpenHooks();
+    TOpenHooks hooks = saved;
+    QStringList opened;
+    hooks.OpenUrl = [&](const QString &url) {
+        opened << url;
+        return true;
+    };
+    hooks.StartProgram = [&](const QString &program, const QStringList &) {
+        opened << "program " + program;
+        return true;
+    };
+    SetOpenHooks(hooks);
+    struct Case {
+        QByteArray setting;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {"[DESIGNER]\nDocActiuni=https://docs.example.test/actiuni\n", {"https://docs.example.test/actiuni"}},
+        {"[designer]\ndocactiuni= http://intranet/actiuni.html \n", {"http://intranet/actiuni.html"}},
+        {"[DESIGNER]\nDocActiuni=/usr/bin/xterm\n", {}},
+        {"[DESIGNER]\nDocActiuni=file:///etc/passwd\n", {}},
+        {"[DESIGNER]\nDocControale=https://docs.example.test/controale\n", {}},
+        {"", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.setting.constData());
+        opened.clear();
+        writeExeFile("Defaults.Ini", c.setting);
+        page.BDocumentatieActiuni->click();
+        EXPECT_EQ(opened, c.expected);
+    }
+    SetOpenHooks(saved);
 }
