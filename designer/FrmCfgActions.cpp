@@ -344,11 +344,13 @@ TFrmCfgActions::TFrmCfgActions(TFormActions *actions, QWidget *owner) : TVexlDBE
     kind->PickList = {QStringLiteral("1==Atentionare"), QStringLiteral("2==Validare"), QStringLiteral("3==Interogare"),
                       QStringLiteral("4==Import date")};
     kind->TranslateValue = true;
+    kind->SetButtonStyle(cbsComboOnly);
     kind->SetWidth(120);
     TVexlDBColumn *engine = GAct->AddColumn(QStringLiteral("TIPSQL"));
     engine->Title()->SetCaption(QStringLiteral("Tip SQL"));
     engine->PickList = {QStringLiteral("1==SQLite pe memorie"), QStringLiteral("2==SQL pe baza de date")};
     engine->TranslateValue = true;
+    engine->SetButtonStyle(cbsComboOnly);
     engine->SetWidth(150);
     TVexlDBColumn *id = GAct->AddColumn(QStringLiteral("ID"));
     id->Title()->SetCaption(QStringLiteral("ActionID"));

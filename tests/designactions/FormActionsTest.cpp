@@ -16,6 +16,7 @@
 
 #include <QFocusEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -483,4 +484,28 @@ TEST_F(FormActionsOracleTest, TheDocumentationButtonOpensOnlyWebAddresses)
         EXPECT_EQ(opened, c.expected);
     }
     SetOpenHooks(saved);
+}
+
+TEST_F(FormActionsOracleTest, PickingImportInTheGridSwitchesTheEngine)
+{
+    load({{10, 1005, 1, 1, 7, "select 1", "a"}});
+    TFrmCfgActions page(actions.get());
+    page.show();
+    TVexlDBGrid *grid = page.GAct;
+    grid->setFocus();
+    grid->SetSelectedIndex(grid->ColumnByFieldName("TIP")->Index());
+    grid->ShowEditor();
+    ASSERT_TRUE(grid->EditorMode());
+    TVexlDBGridInplaceEdit *ed = grid->InplaceEditor();
+    EXPECT_EQ(ed->text(), "Atentionare");
+    QTest::keyClick(ed, Qt::Key_Return); // the list
+    ASSERT_TRUE(ed->ListVisible());
+    QListWidget *list = ed->PickListBox();
+    ASSERT_EQ(list->count(), 4);
+    list->setCurrentRow(3);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(actions->TblActions->FieldByName("TIP")->AsInteger(), cakImport);
+    EXPECT_EQ(actions->TblActions->FieldByName("TIPSQL")->AsInteger(), cfgServer);
+    EXPECT_EQ(page.LSQL->Caption(), "SQL pe baza de date");
+    EXPECT_EQ(page.LMesaj->text(), "Titlu macheta de import");
 }
