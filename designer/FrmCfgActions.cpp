@@ -1,0 +1,586 @@
+#include "FrmCfgActions.h"
+
+#include "DbUtils.h"
+#include "DocValidation.h"
+#include "MessageDialog.h"
+#include "OpenFiles.h"
+#include "SettingsFiles.h"
+#include "VexlButtons.h"
+#include "VexlColors.h"
+#include "VexlDBColumn.h"
+#include "VexlDBControls.h"
+#include "VexlDBGrid.h"
+#include "VexlDBMasterTable.h"
+#include "VexlDBSQLTable.h"
+#include "VexlDBStoredProc.h"
+#include "VexlGlobalException.h"
+#include "VexlPanels.h"
+#include "VexlSqlConnection.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QUrl>
+
+namespace {
+
+const QString WorkTable = QStringLiteral("TMP_CFGACTIONS");
+const QString KeyField = QStringLiteral("CODCFGACTIONS");
+const QString ByteOrderMark = QString(QChar(0xFEFF));
+
+// One of the two server routines of the actions; the document type goes in bound, as an integer.
+void callActionsRoutine(TVexlSQLConnection *c, const QString &name, const int *tipDoc)
+{
+    TVexlDBStoredProc proc;
+    proc.SetSqlConnection(c);
+    proc.SetProcName(name);
+    if (tipDoc) {
+        TVexlParam *input = nullptr;
+        for (TVexlParam &p : proc.Params)
+            if (!input && (p.ParamType == TParamType::ptInput || p.ParamType == TParamType::ptInputOutput))
+                input = &p;
+        if (!input)
+            input = &proc.Params.Add(QStringLiteral("P_TIPDOC"));
+        input->Value = *tipDoc;
+    }
+    proc.ExecProc();
+}
+
+// The text as the SQL editor holds it: line breaks of any kind become "\n".
+QString PlainSqlText(const QString &text)
+{
+    QString out = text;
+    out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- rules
+
+bool IsExtensionEditor(const QWidget *form)
+{
+    return form && QLatin1String(form->metaObject()->className()) == QLatin1String("TECfgEditor");
+}
+
+int FormActionsDocType(const QWidget *form, const TVexlDBDataSource *navigatorSource)
+{
+    if (!form)
+        return 0;
+    const int tag = form->property("Tag").toInt();
+    if (IsExtensionEditor(form) || tag >= 1000)
+        return tag;
+    if (QLatin1String(form->metaObject()->className()) == QLatin1String("TVPosXFrm"))
+        return 900;
+    return navigatorSource ? navigatorSource->TipDocDS : 0;
+}
+
+TColor ActionKindColor(int kind)
+{
+    // A kind out of the list (a negative one too, which would index before the table) is grey.
+    if (kind < 0 || kind > cakImport)
+        return ActionsNoKindColor;
+    return SoftColorTable[(kind * 10) % 48];
+}
+
+QString ActionSqlTemplate(int engine, int kind)
+{
+    const QString cr(QChar(13));
+    const QString head = QStringLiteral("Select ?") + cr;
+    if (engine == cfgLocal) {
+        const QString from = QStringLiteral("From ?TabelaMemorie") + cr;
+        switch (kind) {
+        case cakAtentionare: return head + from + QStringLiteral("Where ?CoditieAtentionare");
+        case cakValidare: return head + from + QStringLiteral("Where ?ConditieValidare");
+        case cakInterogare: return head + from + QStringLiteral("Where ?ConditieAfisare");
+        default: return QString();
+        }
+    }
+    if (engine == cfgServer && kind >= cakAtentionare && kind <= cakImport)
+        return head + QStringLiteral("From ?") + cr + QStringLiteral("Where <NumeTabelaDB.NumeCamp> = ?");
+    return QString();
+}
+
+QString ActionMessageCaption(int kind)
+{
+    switch (kind) {
+    case cakAtentionare: return QStringLiteral("Mesaj atentionare");
+    case cakValidare: return QStringLiteral("Mesaj validare");
+    case cakInterogare: return QStringLiteral("Titlu macheta de afisare");
+    case cakImport: return QStringLiteral("Titlu macheta de import");
+    default: return QString();
+    }
+}
+
+QString ActionEngineCaption(int engine)
+{
+    return engine == cfgLocal ? QStringLiteral("SQLite pe memorie") : QStringLiteral("SQL pe baza de date");
+}
+
+QString CleanActionSql(const QString &text)
+{
+    QString out = text;
+    out.remove(ByteOrderMark);
+    return out.trimmed();
+}
+
+QPlainTextEdit *CreateActionSqlEditor(QWidget *parent)
+{
+    auto *editor = new QPlainTextEdit(parent);
+    QFont f(QStringLiteral("Courier New"));
+    f.setStyleHint(QFont::Monospace);
+    f.setPointSize(10);
+    editor->setFont(f);
+    editor->setLineWrapMode(QPlainTextEdit::NoWrap);
+    return editor;
+}
+
+TVexlDBDataSource *NavigatorDataSource(const QObject *navigator)
+{
+    if (!navigator)
+        return nullptr;
+    return qobject_cast<TVexlDBDataSource *>(navigator->property("DataSource").value<QObject *>());
+}
+
+// ---------------------------------------------------------------- the actions
+
+TFormActions::TFormActions(QObject *owner) : QObject(owner)
+{
+    TblActions = new TVexlDBSQLTable(this);
+    TblActions->setObjectName(QStringLiteral("TblActions"));
+    TblActions->UpdateTableName = WorkTable;
+    TblActions->KeyFields = KeyField;
+    TblActions->CachedUpdates = true;
+    TblActions->OnNewRecord = [this](TVexlDataSet *) { newRecord(); };
+    // Cancelling a row's edit beeps; the cancel still happens.
+    TblActions->BeforeCancel = [](TVexlDataSet *) { TVexlDBCustomGrid::Beep(); };
+    DSActions = new TVexlDBDataSource(this);
+    DSActions->setObjectName(QStringLiteral("DSActions"));
+    DSActions->SetDataSet(TblActions);
+    DSActions->OnDataChange = [this](TVexlDBDataSource *, TVexlField *f) { dataChange(f); };
+    DSActions->OnStateChange = [this](TVexlDBDataSource *) {
+        if (OnCurrentChanged)
+            OnCurrentChanged();
+    };
+}
+
+TFormActions::~TFormActions()
+{
+    // The handlers go before the query: closing it must not call back into a half-freed object.
+    DSActions->OnDataChange = nullptr;
+    DSActions->OnStateChange = nullptr;
+    TblActions->OnNewRecord = nullptr;
+    TblActions->BeforeCancel = nullptr;
+    OnCurrentChanged = nullptr;
+    DSActions->SetDataSet(nullptr);
+    TblActions->Close();
+}
+
+TVexlSQLConnection *TFormActions::connection() const
+{
+    return Connection ? Connection : MainConnection;
+}
+
+TVexlField *TFormActions::field(int position) const
+{
+    return TblActions->Active() && position < TblActions->FieldCount() ? TblActions->Fields(position) : nullptr;
+}
+
+int TFormActions::CurrentEngine() const
+{
+    TVexlField *f = field(cfgEngine);
+    return f && TblActions->RecNo() >= 1 ? f->AsInteger() : 0;
+}
+
+int TFormActions::CurrentKind() const
+{
+    TVexlField *f = field(cfgKind);
+    return f && TblActions->RecNo() >= 1 ? f->AsInteger() : 0;
+}
+
+void TFormActions::fillWorkTable()
+{
+    callActionsRoutine(connection(), QStringLiteral("PKG_CFGTABLES.GET_CFGACTIONS"), &TipDoc);
+}
+
+void TFormActions::openActions()
+{
+    TblActions->Close();
+    TblActions->SetConnection(connection());
+    TblActions->SetSQL(QStringLiteral("SELECT * FROM ") + WorkTable);
+    TblActions->Open();
+}
+
+void TFormActions::Show(QWidget *form, TVexlDBDataSource *navigatorSource)
+{
+    TipDoc = 0;
+    IndexAction = 0;
+    NavigatorSource = navigatorSource;
+    IsEditorExtensii = IsExtensionEditor(form);
+    TipDoc = FormActionsDocType(form, navigatorSource);
+    if (!connection())
+        return;
+    if (!IsEditorExtensii)
+        fillWorkTable();
+    openActions();
+}
+
+void TFormActions::Save()
+{
+    if (IsEditorExtensii || TipDoc <= 0 || !TblActions->Active())
+        return;
+    PostIfEditing(TblActions);
+    TblActions->DisableControls();
+    try {
+        TblActions->First();
+        while (!TblActions->Eof()) {
+            TblActions->Edit();
+            TblActions->Fields(cfaTipDoc)->SetValue(TipDoc);
+            if (TVexlField *sql = field(cfgSql)) {
+                const QString text = sql->AsString();
+                // Only a text that carried a byte-order mark is written back; any other stays as typed.
+                if (text.contains(ByteOrderMark))
+                    sql->SetValue(CleanActionSql(text));
+            }
+            TblActions->Post();
+            TblActions->Next();
+        }
+    } catch (...) {
+        TblActions->EnableControls();
+        throw;
+    }
+    TblActions->EnableControls();
+    TblActions->ApplyUpdates();
+    callActionsRoutine(connection(), QStringLiteral("PKG_CFGTABLES.POST_CFGACTIONS"), nullptr);
+    TblActions->Close();
+    fillWorkTable();
+    openActions();
+}
+
+void TFormActions::newRecord()
+{
+    TblActions->Fields(cfaKey)->SetValue(--IndexAction);
+    TblActions->Fields(cfaTipDoc)->SetValue(TipDoc);
+    TblActions->Fields(cfgEngine)->SetValue(0);
+    TblActions->Fields(cfgKind)->SetValue(cakAtentionare);
+}
+
+void TFormActions::AddAction()
+{
+    if (!TblActions->Active())
+        return;
+    PostIfEditing(TblActions);
+    TblActions->Append();
+    if (OnRowAdded)
+        OnRowAdded();
+}
+
+void TFormActions::DeleteAction()
+{
+    if (!TblActions->Active())
+        return;
+    PostIfEditing(TblActions);
+    if (!TblActions->IsEmpty())
+        TblActions->Delete();
+}
+
+bool TFormActions::FillTemplate()
+{
+    TVexlField *sql = field(cfgSql);
+    if (!sql || TblActions->RecNo() < 1 || !sql->AsString().isEmpty())
+        return false;
+    const QString text = ActionSqlTemplate(CurrentEngine(), CurrentKind());
+    if (text.isEmpty())
+        return false;
+    EnsureEditState(TblActions);
+    sql->SetValue(text);
+    return true;
+}
+
+TVexlDBMasterTable *TFormActions::NavigatorMaster() const
+{
+    return NavigatorSource ? qobject_cast<TVexlDBMasterTable *>(NavigatorSource->DataSet()) : nullptr;
+}
+
+void TFormActions::TestSql()
+{
+    TVexlDBMasterTable *master = NavigatorMaster();
+    const int engine = CurrentEngine();
+    if (!master || engine < 1 || engine > 4)
+        return;
+    master->TestSQLValidare(TblActions);
+}
+
+void TFormActions::dataChange(TVexlField *f)
+{
+    // An import always runs on the server.
+    if (f && f == field(cfgKind) && f->AsInteger() == cakImport)
+        if (TVexlField *engine = field(cfgEngine); engine && engine->AsInteger() != cfgServer)
+            engine->SetValue(cfgServer);
+    if (OnCurrentChanged)
+        OnCurrentChanged();
+}
+
+// ---------------------------------------------------------------- the page
+
+TFrmCfgActions::TFrmCfgActions(TFormActions *actions, QWidget *owner) : TVexlDBEditForm(owner), m_actions(actions)
+{
+    setObjectName(QStringLiteral("FrmCfgActions"));
+    SetCaption(QStringLiteral("Actiuni asociate"));
+    SetVisibleLabelInfo(false);
+    SetColor(0xC8D0D4);
+
+    GAct = new TVexlDBGrid(this);
+    GAct->setObjectName(QStringLiteral("GAct"));
+    GAct->SetDataSource(actions->DSActions);
+    TVexlDBColumn *number = GAct->AddColumn(QString());
+    number->IsAutonumbering = true;
+    number->ReadOnly = true;
+    number->Title()->SetCaption(QStringLiteral("#"));
+    number->SetWidth(28);
+    TVexlDBColumn *kind = GAct->AddColumn(QStringLiteral("TIP"));
+    kind->Title()->SetCaption(QStringLiteral("Actiune"));
+    kind->PickList = {QStringLiteral("1==Atentionare"), QStringLiteral("2==Validare"), QStringLiteral("3==Interogare"),
+                      QStringLiteral("4==Import date")};
+    kind->TranslateValue = true;
+    kind->SetButtonStyle(cbsComboOnly);
+    kind->SetWidth(120);
+    TVexlDBColumn *engine = GAct->AddColumn(QStringLiteral("TIPSQL"));
+    engine->Title()->SetCaption(QStringLiteral("Tip SQL"));
+    engine->PickList = {QStringLiteral("1==SQLite pe memorie"), QStringLiteral("2==SQL pe baza de date")};
+    engine->TranslateValue = true;
+    engine->SetButtonStyle(cbsComboOnly);
+    engine->SetWidth(150);
+    TVexlDBColumn *id = GAct->AddColumn(QStringLiteral("ID"));
+    id->Title()->SetCaption(QStringLiteral("ActionID"));
+    id->SetWidth(70);
+    // Every cell takes its row's kind colour.
+    GAct->OnDrawACell = [this](QObject *, QPainter *p, const QRect &rect, int, TVexlDBColumn *c, TGridDrawState state,
+                               int recNo, bool &painted) {
+        TVexlDataSet *ds = m_actions->TblActions;
+        // The selected cell keeps the grid's own highlight.
+        if (c->IsAutonumbering || (state & gdSelected) || !ds->Active() || recNo < 1 || ds->FieldCount() <= cfgKind)
+            return;
+        const int rowKind = recNo == ds->RecNo() ? ds->Fields(cfgKind)->AsInteger() : ds->ValueAt(recNo, cfgKind).toInt();
+        const TColor back = ColorToRGB(ActionKindColor(rowKind));
+        p->fillRect(rect, ToQColor(back));
+        p->setFont(c->Font);
+        p->setPen(ToQColor(ContrastTextColor(back)));
+        p->drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, GAct->CellText(c, recNo));
+        painted = true;
+    };
+    GAct->installEventFilter(this);
+
+    btAddA = new TVexlGlassButton(this, mkPlusAdd);
+    btAddA->setObjectName(QStringLiteral("btAddA"));
+    btAddA->SetCaptionVisible(false);
+    btAddA->OnClick = [this] { RunGuarded([this] { m_actions->AddAction(); }, this); };
+    BDelA = new TVexlGlassButton(this, mkMinusDel);
+    BDelA->setObjectName(QStringLiteral("BDelA"));
+    BDelA->SetCaption(QStringLiteral("&-"));
+    BDelA->SetCaptionVisible(false);
+    BDelA->OnClick = [this] { RunGuarded([this] { m_actions->DeleteAction(); }, this); };
+
+    PMesaj = new TVexlPanel(this);
+    PMesaj->setObjectName(QStringLiteral("PMesaj"));
+    LMesaj = new QLabel(PMesaj);
+    LMesaj->setObjectName(QStringLiteral("LMesaj"));
+    QFont bold = LMesaj->font();
+    bold.setBold(true);
+    LMesaj->setFont(bold);
+    MMesaj = new TVexlDBActiveMemo(PMesaj);
+    MMesaj->setObjectName(QStringLiteral("MMesaj"));
+    MMesaj->SetDataSource(actions->DSActions);
+    MMesaj->SetDataField(QStringLiteral("MESAJ"));
+
+    LSQL = new TVexlPanel(this);
+    LSQL->setObjectName(QStringLiteral("LSQL"));
+    LSQL->SetCaption(QStringLiteral("SQL"));
+    BTestSQL = new TVexlGlassButton(LSQL, mkCustom);
+    BTestSQL->setObjectName(QStringLiteral("BTestSQL"));
+    BTestSQL->SetCaption(QStringLiteral("Test SQL"));
+    BTestSQL->OnClick = [this] {
+        RunGuarded([this] {
+            StoreSqlText();
+            m_actions->TestSql();
+        }, this);
+    };
+
+    MemoS = CreateActionSqlEditor(this);
+    MemoS->setObjectName(QStringLiteral("MemoS"));
+    MemoS->installEventFilter(this);
+    connect(MemoS, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_syncing)
+            StoreSqlText();
+    });
+
+    BDocumentatieActiuni = new TVexlGlassButton(this, mkDocHelp1);
+    BDocumentatieActiuni->setObjectName(QStringLiteral("BDocumentatieActiuni"));
+    BDocumentatieActiuni->SetCaption(QStringLiteral("Documentatie actiuni asociate"));
+    BDocumentatieActiuni->OnClick = [this] { OpenDocumentation(); };
+    BIesire = new TVexlGlassButton(this, mkExit);
+    BIesire->setObjectName(QStringLiteral("BIesire"));
+    BIesire->SetCaptionVisible(false);
+    BIesire->SetModalResult(mrCancel);
+    BIesire->SetCancel(true);
+    BSave = new TVexlGlassButton(this, mkSave);
+    BSave->setObjectName(QStringLiteral("BSave"));
+    BSave->OnClick = [this] {
+        // A refused save keeps the window open with the rows as they are.
+        if (!RunGuarded([this] {
+                StoreSqlText();
+                m_actions->Save();
+            }, this))
+            setProperty("ModalResult", 0);
+    };
+    BSave->SetModalResult(mrOk);
+
+    actions->OnCurrentChanged = [this] {
+        RefreshCurrent();
+        showSqlText();
+    };
+    actions->OnRowAdded = [this] {
+        if (TVexlDBColumn *c = GAct->ColumnByFieldName(QStringLiteral("TIP")))
+            GAct->SetSelectedIndex(c->Index());
+    };
+    resize(620, 560);
+    layoutControls();
+    RefreshCurrent();
+    showSqlText();
+}
+
+TFrmCfgActions::~TFrmCfgActions()
+{
+    if (m_actions) {
+        m_actions->OnCurrentChanged = nullptr;
+        m_actions->OnRowAdded = nullptr;
+    }
+    MMesaj->SetDataSource(nullptr);
+    GAct->SetDataSource(nullptr);
+}
+
+void TFrmCfgActions::layoutControls()
+{
+    const QRect a = ClientArea().adjusted(4, 4, -4, -4);
+    const int side = 40, gridH = 150, msgH = 86, sqlH = 34, bottomH = 44;
+    GAct->setGeometry(a.left(), a.top(), a.width() - side - 4, gridH);
+    btAddA->setGeometry(a.right() - side + 1, a.top(), side, side);
+    BDelA->setGeometry(a.right() - side + 1, a.top() + side + 4, side, side);
+    PMesaj->setGeometry(a.left(), a.top() + gridH + 4, a.width(), msgH);
+    LMesaj->setGeometry(6, 2, PMesaj->width() - 12, 20);
+    MMesaj->setGeometry(6, 24, PMesaj->width() - 12, msgH - 30);
+    LSQL->setGeometry(a.left(), PMesaj->geometry().bottom() + 4, a.width(), sqlH);
+    BTestSQL->setGeometry(LSQL->width() - 110, 2, 106, sqlH - 4);
+    const int memoTop = LSQL->geometry().bottom() + 2;
+    MemoS->setGeometry(a.left(), memoTop, a.width(), a.bottom() - bottomH - memoTop - 2);
+    const int size = bottomH - 4;
+    BSave->setGeometry(a.right() - 3 * size + 1, a.bottom() - size + 1, 3 * size, size); // its caption shows
+    BIesire->setGeometry(BSave->x() - size - 6, BSave->y(), size, size);
+    BDocumentatieActiuni->setGeometry(a.left(), BSave->y(), 230, size);
+}
+
+void TFrmCfgActions::resizeEvent(QResizeEvent *event)
+{
+    TVexlDBEditForm::resizeEvent(event);
+    if (BDocumentatieActiuni)
+        layoutControls();
+}
+
+void TFrmCfgActions::paintPanels(TColor color)
+{
+    PMesaj->SetColor(color);
+    LSQL->SetColor(color);
+}
+
+void TFrmCfgActions::RefreshCurrent()
+{
+    TVexlDBSQLTable *t = m_actions->TblActions;
+    PMesaj->setVisible(true);
+    const bool editing = t->State() == TDataSetState::dsEdit || t->State() == TDataSetState::dsInsert;
+    const bool empty = !t->Active() || (t->IsEmpty() && !editing);
+    const int kind = empty ? 0 : m_actions->CurrentKind();
+    if (empty || kind > cakImport) {
+        LMesaj->clear();
+        LSQL->SetCaption(QString());
+        paintPanels(ActionsNoKindColor);
+        MMesaj->setVisible(false);
+    } else {
+        LSQL->SetCaption(ActionEngineCaption(m_actions->CurrentEngine()));
+        paintPanels(ActionKindColor(kind));
+        MMesaj->setVisible(kind >= cakAtentionare);
+        LMesaj->setText(ActionMessageCaption(kind));
+    }
+    GAct->viewport()->update();
+}
+
+void TFrmCfgActions::showSqlText()
+{
+    TVexlDBSQLTable *t = m_actions->TblActions;
+    TVexlField *sql = t->Active() && t->FieldCount() > cfgSql ? t->Fields(cfgSql) : nullptr;
+    const QString text = sql && t->RecNo() >= 1 ? sql->AsString() : QString();
+    // While the editor's own text is being written into the row, the row follows the editor.
+    if (m_syncing || MemoS->toPlainText() == PlainSqlText(text))
+        return;
+    m_syncing = true;
+    MemoS->setPlainText(text);
+    m_syncing = false;
+}
+
+void TFrmCfgActions::StoreSqlText()
+{
+    TVexlDBSQLTable *t = m_actions->TblActions;
+    if (!t->Active() || t->FieldCount() <= cfgSql)
+        return;
+    const bool editing = t->State() == TDataSetState::dsEdit || t->State() == TDataSetState::dsInsert;
+    if (t->IsEmpty() && !editing)
+        return;
+    TVexlField *sql = t->Fields(cfgSql);
+    const QString text = MemoS->toPlainText();
+    if (PlainSqlText(sql->AsString()) == text)
+        return;
+    m_syncing = true;
+    EnsureEditState(t);
+    sql->SetValue(text);
+    m_syncing = false;
+}
+
+void TFrmCfgActions::OpenDocumentation()
+{
+    const QString address = ReadIniString(QStringLiteral("DESIGNER"), QStringLiteral("DocActiuni"), QString(), QStringLiteral("Defaults.Ini")).trimmed();
+    const QUrl url(address);
+    // Only web addresses: the setting must not start a program.
+    if (url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")))
+        OpenUrl(address);
+}
+
+bool TFrmCfgActions::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == MemoS && event->type() == QEvent::FocusIn) {
+        // Entering an empty SQL text offers the template of the row's engine and kind.
+        if (m_actions->FillTemplate())
+            showSqlText();
+    } else if (watched == GAct && event->type() == QEvent::FocusOut) {
+        QWidget *now = QApplication::focusWidget();
+        if (!now || !GAct->isAncestorOf(now))
+            RunGuarded([this] { PostIfEditing(m_actions->TblActions); }, this);
+    }
+    return TVexlDBEditForm::eventFilter(watched, event);
+}
+
+bool ExecuteFormActions(QWidget *form, QWidget *navigator, TFormActions *actions)
+{
+    std::unique_ptr<TFormActions> own;
+    if (!actions) {
+        own = std::make_unique<TFormActions>();
+        actions = own.get();
+        if (!RunGuarded([&] { actions->Show(form, NavigatorDataSource(navigator)); }))
+            return false;
+    }
+    if (actions->TipDoc == 0) {
+        MessageDialog(QStringLiteral("Aceasta macheta nu poate avea actiuni..."), QStringLiteral("Actiuni"), mtError, btn(mbOK), mbOK);
+        return false;
+    }
+    TFrmCfgActions window(actions);
+    return window.exec() == mrOk;
+}
