@@ -303,27 +303,31 @@ void TFrmViewCols::SetDesign(const TViewDesign &design)
     showCols();
 }
 
-void TFrmViewCols::showJoins()
+void TFrmViewCols::fillGrid(QTableWidget *g, const QList<QStringList> &rows)
 {
     m_loading = true;
-    GridJoin->setRowCount(int(m_joins.size()));
-    for (int i = 0; i < m_joins.size(); ++i) {
-        setCell(GridJoin, i, 0, m_joins[i].TableName);
-        setCell(GridJoin, i, 1, m_joins[i].Alias);
-    }
+    g->setRowCount(int(rows.size()));
+    for (int i = 0; i < rows.size(); ++i)
+        for (int c = 0; c < rows[i].size(); ++c)
+            setCell(g, i, c, rows[i][c]);
     m_loading = false;
+}
+
+void TFrmViewCols::showJoins()
+{
+    QList<QStringList> rows;
+    for (const TViewJoinRow &j : std::as_const(m_joins))
+        rows.append({j.TableName, j.Alias});
+    fillGrid(GridJoin, rows);
     SetCurrentJoin(m_joins.isEmpty() ? -1 : qBound(0, m_joinRow, int(m_joins.size()) - 1));
 }
 
 void TFrmViewCols::showCols()
 {
-    m_loading = true;
-    GridCols->setRowCount(int(m_cols.size()));
-    for (int i = 0; i < m_cols.size(); ++i) {
-        setCell(GridCols, i, 0, m_cols[i].Alias);
-        setCell(GridCols, i, 1, m_cols[i].Display);
-    }
-    m_loading = false;
+    QList<QStringList> rows;
+    for (const TViewColRow &c : std::as_const(m_cols))
+        rows.append({c.Alias, c.Display});
+    fillGrid(GridCols, rows);
     SetCurrentColumn(m_cols.isEmpty() ? -1 : qBound(0, m_colRow, int(m_cols.size()) - 1));
 }
 

@@ -101,6 +101,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void fillGrid(QTableWidget *g, const QList<QStringList> &rows);
     void showJoins();
     void showCols();
     void joinRowChanged();

@@ -202,7 +202,8 @@ void TSQLCompletionProposal::Execute(QPlainTextEdit *memo)
         return;
     m_popup->setCurrentRow(0);
     const QRect caret = memo->cursorRect();
-    m_popup->resize(qMax(180, memo->width() / 3), 160);
+    const int rows = qMin(int(ItemList.size()), 10);
+    m_popup->resize(qMax(180, memo->width() / 3), rows * qMax(16, m_popup->sizeHintForRow(0)) + 2 * m_popup->frameWidth() + 2);
     m_popup->move(memo->viewport()->mapToGlobal(caret.bottomLeft()));
     m_popup->show();
     m_popup->setFocus();

@@ -1,6 +1,7 @@
 // The view-columns designer: its OK flow and messages, the alias checks, join swaps, the import list,
 // the catalogue tree and the layout rules; pictures of the window and of the completion list.
 #include "FrmViewCols.h"
+#include "VexlDBDataView.h"
 #include "Globals.h"
 #include "SQLEditor.h"
 #include "TestFolders.h"
@@ -16,6 +17,7 @@
 #include <QPainter>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -257,6 +259,31 @@ TEST_F(FrmViewColsTest, PicturesOfTheDesignerAndOfTheCompletionList)
     form->CbAutocomplete->setChecked(false);
     EXPECT_TRUE(AutocompleteDisabled);
     EXPECT_FALSE(form->ProposalE->HasEditor(form->MemoExpr));
+}
+
+TEST_F(FrmViewColsTest, TheEntryPointShowsTheDesignerAndTheViewReadsTheSavedDesign)
+{
+    form.reset();
+    TVexlDBDataViewInfo view;
+    view.SaveName = "DmFact_VwFact";
+    view.IsCustomForm = true;
+    view.LoadSQLConfig();
+    WriteViewDesignFile(file(), {{{"P", "PARTENERI", "P.COD = F.CODPART", ""}}, {{"P.DEN", "P_DENUM", "Den"}}, ""});
+    QString seenName;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *f = qobject_cast<TFrmViewCols *>(w); f && f->isVisible()) {
+                seenName = f->FViewName;
+                f->AddColumn();
+                f->GridCols->item(1, 0)->setText("P_CODF");
+                f->MemoExpr->setPlainText("P.CODFISCAL");
+                f->OkClick();
+            }
+    });
+    ASSERT_TRUE(ExecuteViewColsDesigner(&view));
+    EXPECT_EQ(seenName, "DmFact_VwFact");
+    EXPECT_EQ(view.SuplimCols, ", P.DEN as P_DENUM /*lc*/, P.CODFISCAL as P_CODF");
+    EXPECT_EQ(view.SuplimJoins, " /*lj*/ left join PARTENERI P on P.COD = F.CODPART  ");
 }
 
 } // namespace
