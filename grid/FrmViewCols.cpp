@@ -30,7 +30,7 @@
 namespace {
 
 // Designed sizes of the panels.
-constexpr int kTopHeight = 230, kJoinHeight = 200, kExpHeight = 120, kFilterHeight = 80, kTreeWidth = 230;
+constexpr int kTopHeight = 300, kJoinHeight = 200, kExpHeight = 120, kFilterHeight = 80, kTreeWidth = 230;
 
 QPushButton *button(QWidget *parent, const char *name, const QString &text, const QString &hint = QString())
 {
@@ -148,6 +148,8 @@ TFrmViewCols::TFrmViewCols(QWidget *owner) : TVexlDBEditForm(owner)
     sqlLay->addWidget(new QLabel(GridText("mlSQLInlocuiesteTabela", "SQL care inlocuieste tabela de JOIN") + QStringLiteral("  ") +
                                      GridText("mlApasaCtrlSpace", "(apasa <CTRL Space> in editor pentru a alege tabele in SQL)       "),
                                  sqlBox));
+    // The long hint wraps rather than widening the window.
+    sqlBox->findChild<QLabel *>()->setWordWrap(true);
     MemoSQL = new TSQLMemo(sqlBox);
     MemoSQL->setObjectName(QStringLiteral("MemoSQL"));
     sqlLay->addWidget(MemoSQL, 1);
@@ -596,17 +598,22 @@ void TFrmViewCols::Opening()
 TViewColsLayout TFrmViewCols::CurrentLayout() const
 {
     const QList<int> v = SplitVert->sizes(), j = SplitJoin->sizes(), c = SplitCols->sizes(), m = SplitMain->sizes();
-    return {v.value(0), j.value(0), c.value(1), v.value(2), m.value(0)};
+    return {v.value(0), j.value(1), c.value(1), v.value(2), m.value(0)};
 }
 
 void TFrmViewCols::ApplyLayout(const TViewColsLayout &sizes)
 {
-    const TViewColsLayout s = FitViewColsLayout(sizes, m_body->height());
-    const int whole = m_body->height();
+    // The splitters take sizes only once they have their own.
+    m_body->layout()->activate();
+    // What the panels share: the splitter less its handles.
+    const auto room = [](QSplitter *sp, int length) { return length - sp->handleWidth() * (sp->count() - 1); };
+    const int whole = room(SplitVert, SplitVert->height());
+    const TViewColsLayout s = FitViewColsLayout(sizes, whole);
     SplitVert->setSizes({s.PTop, qMax(0, whole - s.PTop - s.PFilter), s.PFilter});
-    SplitJoin->setSizes({s.PJoinuri / 2, s.PJoinuri - s.PJoinuri / 2});
-    SplitCols->setSizes({qMax(0, whole - s.PTop - s.PFilter - s.PExp), s.PExp});
-    SplitMain->setSizes({s.PS2, qMax(0, m_body->width() - s.PS2)});
+    // The join panel is the sub-query memo's part of the top; the condition takes the rest.
+    SplitJoin->setSizes({qMax(0, room(SplitJoin, s.PTop) - s.PJoinuri), s.PJoinuri});
+    SplitCols->setSizes({qMax(0, room(SplitCols, whole - s.PTop - s.PFilter) - s.PExp), s.PExp});
+    SplitMain->setSizes({s.PS2, qMax(0, room(SplitMain, SplitMain->width()) - s.PS2)});
 }
 
 void TFrmViewCols::ReadChild()

@@ -207,7 +207,7 @@ TEST_F(FrmViewColsTest, StoredPanelSizesAreMadeToFit)
         {{700, 250, 150, 100, 200}, 800, {600, 250, 150, 50, 200}},   // columns area below 200: the top leaves it 200
         {{300, 250, 60, 100, 200}, 800, {100, 250, 60, 100, 200}},    // a low expression panel sets the top to 100
         {{200, 250, 150, 500, 200}, 1000, {200, 250, 150, 150, 200}}, // the filter at most half the columns area
-        {{-1, -1, -1, -1, -1}, 700, {230, 200, 120, 80, 230}},        // the designed sizes
+        {{-1, -1, -1, -1, -1}, 700, {300, 200, 120, 80, 230}},        // the designed sizes
     };
     for (const Case &c : cases) {
         const TViewColsLayout got = FitViewColsLayout(c.in, c.whole);
@@ -223,7 +223,7 @@ TEST_F(FrmViewColsTest, PicturesOfTheDesignerAndOfTheCompletionList)
     d.Joins = {{"P", "PARTENERI", "P.COD = F.CODPART", ""},
                {"S", "", "S.COD = F.COD", "select COD, sum(VAL) SX\r\nfrom MISCARI\r\ngroup by COD"}};
     d.Cols = {{"P.DENUMIRE", "P_DENUMIRE", "Partener"}, {"nvl(S.SX, 0) * 1.19", "VALOARE_TVA", "Valoare cu TVA"}};
-    d.Filtru = "F.DATA >= '01.01.2026' -- luna curenta";
+    d.Filtru = "F.DATA >= '01.01.2026' and F.ANULAT = 0";
     WriteViewDesignFile(file(), d);
     form->resize(1100, 700);
     form->show();
@@ -284,6 +284,32 @@ TEST_F(FrmViewColsTest, TheEntryPointShowsTheDesignerAndTheViewReadsTheSavedDesi
     EXPECT_EQ(seenName, "DmFact_VwFact");
     EXPECT_EQ(view.SuplimCols, ", P.DEN as P_DENUM /*lc*/, P.CODFISCAL as P_CODF");
     EXPECT_EQ(view.SuplimJoins, " /*lj*/ left join PARTENERI P on P.COD = F.CODPART  ");
+}
+
+TEST_F(FrmViewColsTest, ClosingWritesThePanelSizesAndTheNextWindowReadsThem)
+{
+    form->resize(1000, 760);
+    form->show();
+    TViewColsLayout stored{320, 200, 130, 90, 250};
+    form->ApplyLayout(stored);
+    const TViewColsLayout written = form->CurrentLayout();
+    form->done(mrCancel);
+    QFile f(ConfigFolder + form->SaveName);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray store = f.readAll();
+    for (const char *key : {"PTOP_HEIGHT", "PJOINURI_HEIGHT", "PEXP_HEIGHT", "PFILTER_HEIGHT", "PS2_WIDTH"})
+        EXPECT_TRUE(store.contains(key)) << key;
+    EXPECT_EQ(QList<int>({written.PTop, written.PJoinuri, written.PExp, written.PFilter, written.PS2}),
+              QList<int>({320, 200, 130, 90, 250}));
+
+    TFrmViewCols next;
+    next.FViewName = "DmFact_VwFact";
+    next.IscustomForm = true;
+    next.resize(1000, 760);
+    next.show();
+    const TViewColsLayout read = next.CurrentLayout();
+    EXPECT_EQ(QList<int>({read.PTop, read.PJoinuri, read.PExp, read.PFilter, read.PS2}),
+              QList<int>({written.PTop, written.PJoinuri, written.PExp, written.PFilter, written.PS2}));
 }
 
 } // namespace
