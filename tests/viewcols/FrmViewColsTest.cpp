@@ -21,7 +21,11 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+// The same printer as the recording-driver fixture's, which shares this binary.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << s.toStdString();
+}
 
 namespace {
 
