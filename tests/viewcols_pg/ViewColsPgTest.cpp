@@ -110,6 +110,20 @@ TEST_F(ViewColsPgTest, TheListProceduresGetTheirValuesBoundAndSubQueriesAreOnlyD
     // The failing sub-query was skipped on opening; the refresh button raises it.
     EXPECT_THROW(catalog.Build(joins, true), std::exception);
 
+    // Without the view's own routine its columns stay as they were; a failing joined table passes on.
+    conn->ExecuteDirect("DROP FUNCTION " + schema + ".pkg_list_struct_adunacoloanelexview(text)", true);
+    catalog.Build({}, false);
+    EXPECT_EQ(rows().mid(0, 2), QStringList({"FACT F.COD NUMBER 22", "FACT F.DEN VARCHAR2 40"}));
+    conn->ExecuteDirect("DROP FUNCTION " + schema + ".pkg_list_struct_adunacoloanele()", true);
+    EXPECT_THROW(catalog.Build(joins.mid(0, 1), false), std::exception);
+    conn->ExecuteDirect("CREATE FUNCTION " + schema + ".pkg_list_struct_adunacoloanelexview(p_view text) RETURNS void AS $$ BEGIN "
+                        "  DELETE FROM tmp_list_cols; INSERT INTO tmp_list_cols VALUES ('FACT', 'F.COD', 'NUMBER', 22),"
+                        " ('FACT', 'F.DEN', 'VARCHAR2', 40); END $$ LANGUAGE plpgsql;"
+                        "CREATE FUNCTION " + schema + ".pkg_list_struct_adunacoloanele() RETURNS void AS $$ BEGIN "
+                        "  DELETE FROM tmp_list_cols; INSERT INTO tmp_list_cols VALUES ('PARTENERI', 'P.DENUMIRE', 'varchar2', 60);"
+                        " END $$ LANGUAGE plpgsql;",
+                        true);
+
     QTreeWidget tree;
     catalog.Build(joins.mid(0, 2), false);
     catalog.FillTree(&tree);
