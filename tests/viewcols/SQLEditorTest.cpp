@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QListWidget>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -200,6 +202,27 @@ TEST_F(SQLEditorTest, CtrlSpaceShowsTheListAndEnterInsertsTheChoice)
     QTest::keyClick(list->Popup(), Qt::Key_Return);
     EXPECT_FALSE(list->Popup()->isVisible());
     EXPECT_EQ(memo->toPlainText(), "select P.DENUMIRE");
+}
+
+TEST_F(SQLEditorTest, TheHighlighterMarksKeywordsTextsCommentsAndNumbers)
+{
+    memo->setPlainText("select 'from' -- where\n/* a\nselect */ 12 from");
+    const auto formatAt = [&](int blockNo, int pos) {
+        const QTextBlock b = memo->document()->findBlockByNumber(blockNo);
+        for (const QTextLayout::FormatRange &r : b.layout()->formats())
+            if (pos >= r.start && pos < r.start + r.length)
+                return r.format;
+        return QTextCharFormat();
+    };
+    const QColor keyword = formatAt(0, 0).foreground().color();
+    EXPECT_EQ(formatAt(0, 0).fontWeight(), QFont::Bold);
+    EXPECT_NE(formatAt(0, 8).foreground().color(), keyword) << "a keyword inside quotes is text";
+    EXPECT_TRUE(formatAt(0, 17).fontItalic()) << "line comment";
+    EXPECT_TRUE(formatAt(1, 0).fontItalic());
+    EXPECT_TRUE(formatAt(2, 0).fontItalic()) << "a block comment goes on to the next line";
+    EXPECT_FALSE(formatAt(2, 10).fontItalic());
+    EXPECT_NE(formatAt(2, 10).foreground().color(), keyword);
+    EXPECT_EQ(formatAt(2, 13).foreground().color(), keyword);
 }
 
 } // namespace
