@@ -22,6 +22,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 TVexlViewEditFormOps ViewEditFormOps;
 std::function<QObject *(QObject *, TDBGridColumns *)> TDBGridColumns::ItemCopier;
 
@@ -45,9 +47,11 @@ bool HostWithoutRights()
 }
 
 // A piece of SQL from a design file may add joins, columns and conditions, but never end the statement
-// or hide the rest of it: a ";" or a comment outside quotes refuses it.
+// or hide the rest of it: a ";" or a comment outside quotes refuses it. Only the designer's own seam
+// markers between items pass, as they hide nothing.
 bool SqlFragmentSafe(const QString &s)
 {
+    static const QString markers[] = {QStringLiteral("/*lc*/"), QStringLiteral("/*lj*/"), QStringLiteral("/*clj*/")};
     QChar quote;
     for (int i = 0; i < s.size(); ++i) {
         const QChar c = s.at(i);
@@ -64,7 +68,15 @@ bool SqlFragmentSafe(const QString &s)
             return false;
         if (i + 1 < s.size()) {
             const QChar n = s.at(i + 1);
-            if ((c == QLatin1Char('-') && n == QLatin1Char('-')) || (c == QLatin1Char('/') && n == QLatin1Char('*')))
+            if (c == QLatin1Char('/') && n == QLatin1Char('*')) {
+                const QString *marker = std::find_if(std::begin(markers), std::end(markers),
+                                                     [&](const QString &m) { return QStringView(s).mid(i).startsWith(m); });
+                if (marker == std::end(markers))
+                    return false;
+                i += int(marker->size()) - 1;
+                continue;
+            }
+            if (c == QLatin1Char('-') && n == QLatin1Char('-'))
                 return false;
         }
     }

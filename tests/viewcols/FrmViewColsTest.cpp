@@ -1,0 +1,319 @@
+// The view-columns designer: its OK flow and messages, the alias checks, join swaps, the import list,
+// the catalogue tree and the layout rules; pictures of the window and of the completion list.
+#include "FrmViewCols.h"
+#include "VexlDBDataView.h"
+#include "Globals.h"
+#include "SQLEditor.h"
+#include "TestFolders.h"
+#include "TestMessages.h"
+#include "VexlSqlConnection.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPainter>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+// The same printer as the recording-driver fixture's, which shares this binary.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << s.toStdString();
+}
+
+namespace {
+
+QString shotDir()
+{
+    QDir().mkpath(QStringLiteral(VX_SCREENSHOT_DIR));
+    return QStringLiteral(VX_SCREENSHOT_DIR);
+}
+
+class FrmViewColsTest : public ProgramFolderTest, public MessageRecorder {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        GuiApplication = true; // messages are shown only by interactive runs
+        RecordMessages();
+        answerBy = [this](const ShownMessage &m) { return m.buttons & btn(mbYes) ? yesNo : mrOk; };
+        form = std::make_unique<TFrmViewCols>();
+        form->FViewName = "DmFact_VwFact";
+        form->IscustomForm = true;
+        form->setModal(true);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        MainConnection = nullptr;
+        StopRecordingMessages();
+        GuiApplication = false;
+        ProgramFolderTest::TearDown();
+    }
+    QString file() const { return ConfigFolder + "DmFact_VwFact_Design"; }
+    int yesNo = mrYes;
+    std::unique_ptr<TFrmViewCols> form;
+};
+
+TEST_F(FrmViewColsTest, OkWithNothingDefinedAndNoFileClosesWithCancelAndWritesNothing)
+{
+    form->show();
+    form->OkClick();
+    EXPECT_EQ(messages, QStringList({"Nu exista coloane suplimentare definite!"}));
+    EXPECT_EQ(form->result(), mrCancel);
+    EXPECT_FALSE(QFile::exists(file()));
+}
+
+TEST_F(FrmViewColsTest, OkOnAViewWithAFileAsksAndWritesFiveEmptyBlocks)
+{
+    WriteViewDesignFile(file(), {{}, {{"P.DEN", "P_DENUM", "Den"}}, ""});
+    form->show();
+    ASSERT_TRUE(form->existaFisier);
+    ASSERT_EQ(form->Cols().size(), 1);
+    form->DeleteColumn();
+
+    yesNo = mrNo;
+    form->OkClick();
+    EXPECT_EQ(messages, QStringList({"Salvez coloanele suplimentare in acest format ?"}));
+    EXPECT_EQ(form->result(), mrCancel);
+    TViewDesign still;
+    ASSERT_TRUE(ReadViewDesignFile(file(), still));
+    EXPECT_EQ(still.Cols.size(), 1);
+
+    yesNo = mrYes;
+    form->OkClick();
+    EXPECT_EQ(form->result(), mrOk);
+    QFile f(file());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("<SuplimJoins\r SuplimJoins>\r\n<SuplimCols\r SuplimCols>\r\n<SuplimColsDisplay\r SuplimColsDisplay>\r\n"
+                                      "<SuplimColsAlias\r SuplimColsAlias>\r\n<SuplimFilter\r SuplimFilter>\r\n"));
+}
+
+TEST_F(FrmViewColsTest, AliasChecksGiveOneMessagePerFailure)
+{
+    struct Case {
+        QStringList aliases;
+        QStringList expected;
+    } cases[] = {
+        {{"PRET_1", "Denumire"}, {}},
+        {{"PRETU"}, {}},
+        {{"PRET"}, {"Aliasul trebuie sa aiba minim 5 caractere##'PRET'"}},
+        {{"unitar", "ALTUL"}, {"UNITAR este un nume rezervat. Gaseste alt nume!"}},
+        {{"Pret_1", "PRET_1", "X"}, {"Aliasurile trebuie sa fie unice (coloana E2)"}},
+        {{"1PRET"}, {"Aliasul trebuie sa inceapa cu o litera##'1PRET'"}},
+        {{"PR-ET"}, {"Aliasul nu poate contine caracterul special: '-' ##Alias: PR-ET"}},
+        {{"PR-E.T"}, {"Aliasul nu poate contine caracterul special: '-' ##Alias: PR-E.T",
+                      "Aliasul nu poate contine caracterul special: '.' ##Alias: PR-E.T"}},
+        {{"  ", "BUNUL"}, {"Alege un alias (coloana E1)"}},
+        {{"1-a"}, {"Aliasul trebuie sa aiba minim 5 caractere##'1-a'", "Aliasul trebuie sa inceapa cu o litera##'1-a'",
+                   "Aliasul nu poate contine caracterul special: '-' ##Alias: 1-a"}},
+    };
+    for (const Case &c : cases) {
+        TViewDesign d;
+        for (int i = 0; i < c.aliases.size(); ++i)
+            d.Cols.append({QStringLiteral("E%1").arg(i + 1), c.aliases[i], QString()});
+        form->SetDesign(d);
+        form->existaFisier = true;
+        clearMessages();
+        QFile::remove(file());
+        form->setResult(-1);
+        form->OkClick();
+        QStringList errors = textsOf(mtError);
+        EXPECT_EQ(errors, c.expected) << c.aliases.join(',').toStdString();
+        EXPECT_EQ(form->Err, !c.expected.isEmpty());
+        EXPECT_EQ(QFile::exists(file()), c.expected.isEmpty()) << "written only after the checks pass";
+        if (!c.expected.isEmpty()) {
+            EXPECT_EQ(form->result(), -1) << "the window stays open";
+        }
+    }
+}
+
+TEST_F(FrmViewColsTest, JoinRowsSwapWithTheirNeighboursAndTheCursorFollows)
+{
+    TViewDesign d;
+    d.Joins = {{"A", "TA", "a.x = f.x", ""}, {"B", "", "b.x = f.x", "select 1 x"}, {"C", "TC", "c.x = f.x", ""}};
+    form->SetDesign(d);
+    form->SetCurrentJoin(0);
+    form->MoveJoin(-1);
+    EXPECT_EQ(form->Joins()[0].Alias, "A");
+    form->MoveJoin(1);
+    EXPECT_EQ(form->CurrentJoin(), 1);
+    const QVector<TViewJoinRow> swapped = {{"B", "", "b.x = f.x", "select 1 x"}, {"A", "TA", "a.x = f.x", ""}, {"C", "TC", "c.x = f.x", ""}};
+    EXPECT_EQ(form->Joins(), swapped);
+    EXPECT_EQ(form->MemoJoinCond->toPlainText(), "a.x = f.x");
+    form->SetCurrentJoin(2);
+    form->MoveJoin(1);
+    EXPECT_EQ(form->Joins(), swapped);
+
+    // The memos and the grid write into the current row.
+    form->SetCurrentJoin(0);
+    form->MemoSQL->setPlainText("select 2 x\nfrom dual");
+    form->GridJoin->item(0, 1)->setText("BB");
+    EXPECT_EQ(form->Joins()[0].SQL, "select 2 x\r\nfrom dual");
+    EXPECT_EQ(form->Joins()[0].Alias, "BB");
+}
+
+TEST_F(FrmViewColsTest, TheImportListShowsOnlyOtherFirmsFilesAndImportReadsTheChosenOne)
+{
+    TVexlSQLConnection c;
+    c.VS.g_DenFirmaPresc = "AB";
+    MainConnection = &c;
+    for (const char *name : {"DmFact_VwFact_Design_AB", "DmFact_VwFact_Design_ABC", "DmFact_VwFact_Design_XY", "Alt_Design_XY"})
+        WriteViewDesignFile(ConfigFolder + name, {{}, {{"X.Y", QString::fromLatin1(name).right(2) + "_COL", ""}}, ""});
+    QDir(ConfigFolder).mkdir("DmFact_VwFact_Design_DIR");
+    form->IscustomForm = false;
+    form->FillImportList();
+    QStringList shown;
+    for (int i = 0; i < form->CbImport->count(); ++i)
+        shown << form->CbImport->itemText(i);
+    EXPECT_EQ(shown, QStringList({"DmFact_VwFact_Design_ABC", "DmFact_VwFact_Design_XY"}));
+    EXPECT_EQ(form->CbImport->currentIndex(), -1);
+    EXPECT_FALSE(form->BImport->isEnabled());
+
+    form->CbImport->setCurrentIndex(1);
+    EXPECT_TRUE(form->BImport->isEnabled());
+    form->ImportClick();
+    EXPECT_EQ(messages, QStringList({"Se vor importa configurarile din fisierul #DmFact_VwFact_Design_XY#Continuati?"}));
+    ASSERT_EQ(form->Cols().size(), 1);
+    EXPECT_EQ(form->Cols()[0].Alias, "XY_COL");
+    MainConnection = nullptr;
+}
+
+TEST_F(FrmViewColsTest, ADoubleClickOnAColumnNodeAddsAColumnRow)
+{
+    form->Catalog().tabCols = {{"FACT", "F.COD", "NUMBER", 22}, {"PARTENERI", "P.DENUMIRE", "VARCHAR2", 60}};
+    form->Catalog().FillTree(form->Tree);
+    form->TreeDoubleClick(form->Tree->topLevelItem(1));
+    EXPECT_TRUE(form->Cols().isEmpty());
+    form->TreeDoubleClick(form->Tree->topLevelItem(1)->child(0));
+    form->TreeDoubleClick(form->Tree->topLevelItem(1)->child(0));
+    ASSERT_EQ(form->Cols().size(), 2);
+    EXPECT_EQ(form->Cols()[1], (TViewColRow{"P.DENUMIRE", "P_DENUMIRE", "DENUMIRE"}));
+    EXPECT_EQ(form->CurrentColumn(), 1);
+    EXPECT_EQ(form->MemoExpr->toPlainText(), "P.DENUMIRE");
+}
+
+TEST_F(FrmViewColsTest, StoredPanelSizesAreMadeToFit)
+{
+    struct Case {
+        TViewColsLayout in;
+        int whole;
+        TViewColsLayout out;
+    } cases[] = {
+        {{300, 250, 150, 100, 200}, 800, {300, 250, 150, 100, 200}},
+        {{50, 120, 150, 100, 200}, 800, {100, 200, 150, 100, 200}},   // least sizes
+        {{700, 250, 150, 100, 200}, 800, {600, 250, 150, 50, 200}},   // columns area below 200: the top leaves it 200
+        {{300, 250, 60, 100, 200}, 800, {100, 250, 60, 100, 200}},    // a low expression panel sets the top to 100
+        {{200, 250, 150, 500, 200}, 1000, {200, 250, 150, 150, 200}}, // the filter at most half the columns area
+        {{-1, -1, -1, -1, -1}, 700, {300, 200, 120, 80, 230}},        // the designed sizes
+    };
+    for (const Case &c : cases) {
+        const TViewColsLayout got = FitViewColsLayout(c.in, c.whole);
+        EXPECT_EQ(QList<int>({got.PTop, got.PJoinuri, got.PExp, got.PFilter, got.PS2}),
+                  QList<int>({c.out.PTop, c.out.PJoinuri, c.out.PExp, c.out.PFilter, c.out.PS2}))
+            << c.in.PTop << " " << c.in.PFilter;
+    }
+}
+
+TEST_F(FrmViewColsTest, PicturesOfTheDesignerAndOfTheCompletionList)
+{
+    TViewDesign d;
+    d.Joins = {{"P", "PARTENERI", "P.COD = F.CODPART", ""},
+               {"S", "", "S.COD = F.COD", "select COD, sum(VAL) SX\r\nfrom MISCARI\r\ngroup by COD"}};
+    d.Cols = {{"P.DENUMIRE", "P_DENUMIRE", "Partener"}, {"nvl(S.SX, 0) * 1.19", "VALOARE_TVA", "Valoare cu TVA"}};
+    d.Filtru = "F.DATA >= '01.01.2026' and F.ANULAT = 0";
+    WriteViewDesignFile(file(), d);
+    form->resize(1100, 700);
+    form->show();
+    form->Catalog().tabCols = {{"FACT", "F.COD", "NUMBER", 22},         {"FACT", "F.DATA", "DATE", 7},
+                               {"PARTENERI", "P.DENUMIRE", "VARCHAR2", 60}, {"PARTENERI", "P.CODFISCAL", "VARCHAR2", 20},
+                               {"S", "S.COD", "NUMBER", 22},              {"S", "S.SX", "NUMBER", 22}};
+    form->Catalog().FillTree(form->Tree);
+    form->Tree->expandAll();
+    form->SetCurrentJoin(1);
+    form->SetCurrentColumn(1);
+    QTest::qWait(20);
+    ASSERT_TRUE(form->grab().save(shotDir() + "/viewcols_designer.png"));
+
+    // The completion list over the expression memo.
+    form->CbAutocomplete->setChecked(true);
+    EXPECT_FALSE(AutocompleteDisabled);
+    EXPECT_TRUE(form->SQLEditorE->Alias.contains("P=PARTENERI"));
+    form->SQLEditorE->Alias.prepend("S=LocalCOD,SX,");
+    form->MemoExpr->setPlainText("1.19 * S.");
+    form->MemoExpr->moveCursor(QTextCursor::End);
+    form->MemoExpr->setFocus();
+    QTest::keyClick(form->MemoExpr, Qt::Key_Space, Qt::ControlModifier);
+    QListWidget *popup = form->ProposalE->Popup();
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->count(), 2);
+    QImage shot = form->grab().toImage();
+    {
+        QPainter p(&shot);
+        p.drawPixmap(form->mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->grab());
+    }
+    ASSERT_TRUE(shot.save(shotDir() + "/viewcols_sql_completion.png"));
+    popup->hide();
+    form->CbAutocomplete->setChecked(false);
+    EXPECT_TRUE(AutocompleteDisabled);
+    EXPECT_FALSE(form->ProposalE->HasEditor(form->MemoExpr));
+}
+
+TEST_F(FrmViewColsTest, TheEntryPointShowsTheDesignerAndTheViewReadsTheSavedDesign)
+{
+    form.reset();
+    TVexlDBDataViewInfo view;
+    view.SaveName = "DmFact_VwFact";
+    view.IsCustomForm = true;
+    view.LoadSQLConfig();
+    WriteViewDesignFile(file(), {{{"P", "PARTENERI", "P.COD = F.CODPART", ""}}, {{"P.DEN", "P_DENUM", "Den"}}, ""});
+    QString seenName;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *f = qobject_cast<TFrmViewCols *>(w); f && f->isVisible()) {
+                seenName = f->FViewName;
+                f->AddColumn();
+                f->GridCols->item(1, 0)->setText("P_CODF");
+                f->MemoExpr->setPlainText("P.CODFISCAL");
+                f->OkClick();
+            }
+    });
+    ASSERT_TRUE(ExecuteViewColsDesigner(&view));
+    EXPECT_EQ(seenName, "DmFact_VwFact");
+    EXPECT_EQ(view.SuplimCols, ", P.DEN as P_DENUM /*lc*/, P.CODFISCAL as P_CODF");
+    EXPECT_EQ(view.SuplimJoins, " /*lj*/ left join PARTENERI P on P.COD = F.CODPART  ");
+}
+
+TEST_F(FrmViewColsTest, ClosingWritesThePanelSizesAndTheNextWindowReadsThem)
+{
+    form->resize(1000, 760);
+    form->show();
+    TViewColsLayout stored{320, 200, 130, 90, 250};
+    form->ApplyLayout(stored);
+    const TViewColsLayout written = form->CurrentLayout();
+    form->done(mrCancel);
+    QFile f(ConfigFolder + form->SaveName);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray store = f.readAll();
+    for (const char *key : {"PTOP_HEIGHT", "PJOINURI_HEIGHT", "PEXP_HEIGHT", "PFILTER_HEIGHT", "PS2_WIDTH"})
+        EXPECT_TRUE(store.contains(key)) << key;
+    EXPECT_EQ(QList<int>({written.PTop, written.PJoinuri, written.PExp, written.PFilter, written.PS2}),
+              QList<int>({320, 200, 130, 90, 250}));
+
+    TFrmViewCols next;
+    next.FViewName = "DmFact_VwFact";
+    next.IscustomForm = true;
+    next.resize(1000, 760);
+    next.show();
+    const TViewColsLayout read = next.CurrentLayout();
+    EXPECT_EQ(QList<int>({read.PTop, read.PJoinuri, read.PExp, read.PFilter, read.PS2}),
+              QList<int>({written.PTop, written.PJoinuri, written.PExp, written.PFilter, written.PS2}));
+}
+
+} // namespace
