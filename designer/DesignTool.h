@@ -22,6 +22,7 @@ class TVexlField;
 class TVexlDBDataSource;
 class TVexlDBDataConnection;
 class TVexlDBEditForm;
+class TVexlDBCustomGrid;
 class TVexlDBGrid;
 class TVexlDBLookup;
 class TVexlMemTable;
@@ -169,6 +170,8 @@ private:
     void extraSteps(QWidget *X, int kind);
     void afterPost(QWidget *X, int kind);
     void collectBelow(QWidget *parent, const QString &parentPath);
+    // The columns of an added grid from its data set's third field on, and the "Selectie" column.
+    void addFieldColumns(TVexlDBCustomGrid *FGrid, TVexlDataSource *source, TVexlDataSet *ds);
     // Shared set-up of an added control: parent, place, the "New" mark, the kind, the hooks.
     void setUp(QWidget *c, QWidget *D, int kind, int height, int width, bool mouseHook = true);
     QWidget *finish(QWidget *c);

@@ -616,6 +616,7 @@ QWidget *TDesignTool::NewTVexlDBGrid(QWidget *D)
     setUp(c, D, dkDBGrid, 100, 400);
     nameAndCaption(c, dkDBGrid, false);
     takeParentColor(c);
+    c->SetUseFilter(false);
     c->SetHasRefreshButton(false);
     c->GridWorkingMods = 0;
     c->ReadOnly = true;
@@ -647,9 +648,24 @@ void TDesignTool::CreateGridColums(QWidget *gridWidget)
     number->DataType = 0;
 
     TVexlDataSource *source = FGrid->DataSource();
-    TVexlDataSet *ds = source ? source->DataSet() : nullptr;
-    if (!ds)
-        return;
+    if (TVexlDataSet *ds = source ? source->DataSet() : nullptr)
+        addFieldColumns(FGrid, source, ds);
+
+    for (int i = 0; i < FGrid->ColumnCount(); ++i)
+        if (FGrid->Column(i)->IsSelector()) {
+            FGrid->SetSeparatorColumn(i);
+            FGrid->SeparatorMode = smsPrincipale;
+            break;
+        }
+    // The user's layout of the added grid is kept under the form's name and the grid's.
+    TVexlDBEditForm *form = editForm();
+    FGrid->InitRunTimeConfig(form ? form->SaveName : QString(), QString(), QStringLiteral("?"));
+    if (form)
+        FGrid->SetStateDataSource(form->MainSource());
+}
+
+void TDesignTool::addFieldColumns(TVexlDBCustomGrid *FGrid, TVexlDataSource *source, TVexlDataSet *ds)
+{
     // The first two fields are the record's keys; the user sees the rest.
     for (int i = 2; i < ds->FieldCount(); ++i) {
         TVexlField *field = ds->Fields(i);
@@ -716,13 +732,4 @@ void TDesignTool::CreateGridColums(QWidget *gridWidget)
     sel->LockableCheck = false;
     sel->OldVisible = true;
     sel->SetCanSelect(true);
-
-    for (int i = 0; i < FGrid->ColumnCount(); ++i)
-        if (FGrid->Column(i)->IsSelector()) {
-            FGrid->SetSeparatorColumn(i);
-            FGrid->SeparatorMode = smsPrincipale;
-            break;
-        }
-    if (TVexlDBEditForm *form = editForm())
-        FGrid->SetStateDataSource(form->MainSource());
 }
