@@ -206,7 +206,9 @@ int main(int argc, char **argv)
         TVexlDBEditForm::MakeTblDesign(*f.OrigDesignTbl);
     };
     const auto applyOnce = [&withDesign] { return timeOnFreshForm(withDesign, [](TVexlDBEditForm &f) { f.ExecDesign(); }); };
-    const auto plainOnce = [] { return timeOnFreshForm([](TVexlDBEditForm &) {}, plainCode); };
+    // The plain code's form holds the same design rows, unused: loading them shapes the heap that the
+    // new controls are then taken from, and both sides should start from the same one.
+    const auto plainOnce = [&withDesign] { return timeOnFreshForm(withDesign, plainCode); };
     // Whichever runs first pays for the heap's growth and the first use of every class: one round of
     // each goes unmeasured, then the two take turns, so that both meet the same process.
     applyOnce();
