@@ -339,6 +339,42 @@ TEST_F(DesignToolTest, UniqueNamesNumberAfterTheLargestNumber)
     EXPECT_EQ(shown, QStringList({"Eroare de verificare nume unic pe forma!"}));
 }
 
+TEST_F(DesignToolTest, WhileApplyingNamesFollowTheRenamesAndDeletesOfTheControlsMade)
+{
+    // The apply pass counts names once and then follows what happens to the controls it made; after
+    // every step its answer must be the one a walk over the form gives.
+    auto m = applier();
+    auto *declared = new QWidget(panel);
+    declared->setObjectName(QStringLiteral("vxl_edit4"));
+    QList<QPointer<QWidget>> made;
+    const auto step = [&](const char *what, const std::function<void()> &change) {
+        SCOPED_TRACE(what);
+        change();
+        for (const char *prefix : {"VXL_Edit", "VXL_Label", "VXL_Memo"})
+            EXPECT_EQ(m->UniqueName(QLatin1String(prefix)), MakeUniqueComponentName(form.get(), QLatin1String(prefix)))
+                << prefix;
+    };
+    step("declared only", [] {});
+    step("edits made", [&] {
+        for (int i = 0; i < 3; ++i)
+            made << m->NewTVexlActiveEdit(panel);
+    });
+    EXPECT_EQ(made[0]->objectName(), QStringLiteral("VXL_Edit"));
+    EXPECT_EQ(made[1]->objectName(), QStringLiteral("VXL_Edit5"));
+    step("renamed to a stored name", [&] { made[1]->setObjectName(QStringLiteral("VXL_Edit12")); });
+    step("renamed away from the prefix", [&] { made[2]->setObjectName(QStringLiteral("EdClient")); });
+    step("deleted", [&] { delete made[1].data(); });
+    step("labels and memos", [&] {
+        made << m->NewLabel(panel) << m->NewTVexlActiveMemo(panel) << m->NewLabel(panel);
+    });
+    step("a made panel with a control on it deleted", [&] {
+        QWidget *p = m->NewTVexlPaintedPanel(panel);
+        m->NewTVexlActiveEdit(p)->setObjectName(QStringLiteral("VXL_Edit30"));
+        delete p;
+    });
+    step("the bare prefix renamed", [&] { made[0]->setObjectName(QStringLiteral("VXL_Edit2")); });
+}
+
 TEST_F(DesignToolTest, AddedControlsAreMarkedAndLandOnTheRightParent)
 {
     TDesignTool m = maker();
