@@ -180,20 +180,16 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// Milliseconds of work() on a fresh form, the median of the repeats; prepare() runs outside the clock.
-double timeOnFreshForms(const std::function<void(TVexlDBEditForm &)> &prepare,
-                        const std::function<void(TVexlDBEditForm &)> &work)
+// Milliseconds of work() on a fresh form; prepare() runs outside the clock.
+double timeOnFreshForm(const std::function<void(TVexlDBEditForm &)> &prepare,
+                       const std::function<void(TVexlDBEditForm &)> &work)
 {
-    std::vector<double> times;
-    for (int r = 0; r < Repeats; ++r) {
-        std::unique_ptr<TVexlDBEditForm> form = makeForm();
-        prepare(*form);
-        QElapsedTimer t;
-        t.start();
-        work(*form);
-        times.push_back(t.nsecsElapsed() / 1e6);
-    }
-    return median(times);
+    std::unique_ptr<TVexlDBEditForm> form = makeForm();
+    prepare(*form);
+    QElapsedTimer t;
+    t.start();
+    work(*form);
+    return t.nsecsElapsed() / 1e6;
 }
 
 } // namespace
@@ -209,8 +205,20 @@ int main(int argc, char **argv)
         fillDesign(*f.DesignTbl);
         TVexlDBEditForm::MakeTblDesign(*f.OrigDesignTbl);
     };
-    const double apply = timeOnFreshForms(withDesign, [](TVexlDBEditForm &f) { f.ExecDesign(); });
-    const double plain = timeOnFreshForms([](TVexlDBEditForm &) {}, plainCode);
+    const auto applyOnce = [&withDesign] { return timeOnFreshForm(withDesign, [](TVexlDBEditForm &f) { f.ExecDesign(); }); };
+    // The plain code's form holds the same design rows, unused: loading them shapes the heap that the
+    // new controls are then taken from, and both sides should start from the same one.
+    const auto plainOnce = [&withDesign] { return timeOnFreshForm(withDesign, plainCode); };
+    // Whichever runs first pays for the heap's growth and the first use of every class: one round of
+    // each goes unmeasured, then the two take turns, so that both meet the same process.
+    applyOnce();
+    plainOnce();
+    std::vector<double> applyTimes, plainTimes;
+    for (int r = 0; r < Repeats; ++r) {
+        applyTimes.push_back(applyOnce());
+        plainTimes.push_back(plainOnce());
+    }
+    const double apply = median(applyTimes), plain = median(plainTimes);
 
     // Collecting: the form after the design (500 designable controls and the panels), into rows and a file.
     std::vector<double> collectTimes, writeTimes;

@@ -320,6 +320,10 @@ void TDesignTool::DestMakeNull(int j)
 {
     if (!isLoadingFromDisk || !DestTbl || DestTbl->State() == TDataSetState::dsBrowse)
         return;
+    if (m_pendingMask >= 0) {
+        m_pendingMask |= DesignNullBit(j); // written with the row
+        return;
+    }
     TVexlField *mask = DestTbl->Fields(dfNULL);
     mask->SetValue(mask->AsInteger() | DesignNullBit(j));
 }
@@ -414,6 +418,10 @@ void TDesignTool::InitKind(int kind, QWidget *X)
     if (kind == dkNetscapeToolbar || !X)
         return;
     IsCustom = PrepareDOrig(X, kind);
+    const bool rowOpen = DestTbl && DestTbl->State() != TDataSetState::dsBrowse;
+    const int startMask = rowOpen ? DestTbl->Fields(dfNULL)->AsInteger() : 0;
+    if (rowOpen)
+        m_pendingMask = startMask;
     try {
         for (int j = DesignFirstProperty; j <= DesignLastProperty; ++j)
             if (DesignKindHasField(kind, j) && NotNullFlag(j) && covers(kind, j, IsCustom))
@@ -421,9 +429,15 @@ void TDesignTool::InitKind(int kind, QWidget *X)
         extraSteps(X, kind);
         if (kind != dkForm && kind != dkDBNiceButton && kind != dkTabSheet)
             RePositionAlignedControl(X, kind, IsCustom);
-        if (DestTbl && DestTbl->State() != TDataSetState::dsBrowse)
+        const int mask = m_pendingMask;
+        m_pendingMask = -1;
+        if (DestTbl && DestTbl->State() != TDataSetState::dsBrowse) {
+            if (rowOpen && mask != startMask)
+                DestTbl->Fields(dfNULL)->SetValue(mask);
             DestTbl->Post();
+        }
     } catch (...) {
+        m_pendingMask = -1;
         // The row of a control that could not be handled is not kept half-written.
         if (DestTbl && DestTbl->State() != TDataSetState::dsBrowse)
             DestTbl->Cancel();

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
 class QMouseEvent;
 class QWidget;
@@ -21,6 +22,7 @@ class TVexlField;
 class TVexlDBDataSource;
 class TVexlDBDataConnection;
 class TVexlDBEditForm;
+class TVexlDBCustomGrid;
 class TVexlDBGrid;
 class TVexlDBLookup;
 class TVexlMemTable;
@@ -150,6 +152,17 @@ private:
     };
     void suspendOrder(TVexlMemTable *table);
     QList<KeptOrder> m_keptOrders;
+    // Apply mode: the form's names by prefix, counted once and kept current through the controls this
+    // tool names (a pass re-creates hundreds; walking the whole form for each made applying quadratic).
+    struct NameTally;
+    struct NameTallyDeleter {
+        void operator()(NameTally *t) const;
+    };
+    mutable std::unique_ptr<NameTally, NameTallyDeleter> m_names;
+    NameTally *nameTally() const;
+    void giveUniqueName(QWidget *c, const QString &prefix);
+    // The NULL mask of the working row, written once before the row is posted (-1: not in a handler).
+    int m_pendingMask = -1;
     TVexlDBEditForm *editForm() const;
     void convertField(QWidget *X, int kind, int j);
     void dataSourceStep(QWidget *X, int kind, int j);
@@ -157,6 +170,8 @@ private:
     void extraSteps(QWidget *X, int kind);
     void afterPost(QWidget *X, int kind);
     void collectBelow(QWidget *parent, const QString &parentPath);
+    // The columns of an added grid from its data set's third field on, and the "Selectie" column.
+    void addFieldColumns(TVexlDBCustomGrid *FGrid, TVexlDataSource *source, TVexlDataSet *ds);
     // Shared set-up of an added control: parent, place, the "New" mark, the kind, the hooks.
     void setUp(QWidget *c, QWidget *D, int kind, int height, int width, bool mouseHook = true);
     QWidget *finish(QWidget *c);

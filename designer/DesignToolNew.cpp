@@ -25,6 +25,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
+#include <algorithm>
+#include <map>
+
 namespace {
 // Hands the mouse presses (or releases) of an added control to the design surface.
 class DesignMouseHook : public QObject {
@@ -73,33 +76,121 @@ bool DesignHoldsNoControls(const QObject *o)
 }
 
 namespace {
-void walkNames(const QObject *parent, const QString &prefix, bool &taken, qint64 &largest)
+// The names below parent that start with prefix (case aside), as a walk over the form's components
+// meets them: every child is looked at, only containers are gone into.
+void namesWithPrefix(const QObject *parent, const QString &prefix, QStringList &found)
 {
     for (const QObject *o : parent->children()) {
         const QString name = o->objectName();
-        if (name.startsWith(prefix, Qt::CaseInsensitive)) {
-            if (name.size() == prefix.size()) {
-                taken = true;
-            } else {
-                bool ok = false;
-                const int n = QStringView(name).mid(prefix.size(), 255).toInt(&ok);
-                if (ok && n > largest)
-                    largest = n;
-            }
-        }
+        if (name.startsWith(prefix, Qt::CaseInsensitive))
+            found << name;
         if (!o->children().isEmpty() && !DesignHoldsNoControls(o))
-            walkNames(o, prefix, taken, largest);
+            namesWithPrefix(o, prefix, found);
     }
+}
+
+// The number after the prefix, when the rest of the name is one.
+bool numberAfter(const QString &name, qsizetype prefixSize, int &n)
+{
+    bool ok = false;
+    n = QStringView(name).mid(prefixSize, 255).toInt(&ok);
+    return ok;
+}
+
+QString nextName(const QString &prefix, bool taken, qint64 largest)
+{
+    return taken ? prefix + QString::number(largest + 1) : prefix;
 }
 } // namespace
 
 QString MakeUniqueComponentName(const QObject *form, const QString &prefix)
 {
     // One walk: whether the bare prefix is taken, and the largest number after it.
+    QStringList found;
+    namesWithPrefix(form, prefix, found);
     bool taken = false;
     qint64 largest = 0;
-    walkNames(form, prefix, taken, largest);
-    return taken ? prefix + QString::number(largest + 1) : prefix;
+    for (const QString &name : found) {
+        int n = 0;
+        if (name.size() == prefix.size())
+            taken = true;
+        else if (numberAfter(name, prefix.size(), n) && n > largest)
+            largest = n;
+    }
+    return nextName(prefix, taken, largest);
+}
+
+// Per prefix asked: how many names are the bare prefix and how many carry each number after it.
+// Counted by one walk; afterwards only the controls this tool names change (a pass names nothing
+// else), so their renames and their end keep the counts right.
+struct TDesignTool::NameTally {
+    struct Count {
+        int bare = 0;
+        std::map<int, int> numbers;
+    };
+    const QObject *form = nullptr;
+    QHash<QString, Count> byPrefix;
+    QHash<const QObject *, QString> named; // the last name of each control watched
+    QObject watches;                       // declared last: the watches end first
+
+    void count(const QString &name, int delta)
+    {
+        for (auto it = byPrefix.begin(); it != byPrefix.end(); ++it) {
+            if (!name.startsWith(it.key(), Qt::CaseInsensitive))
+                continue;
+            int n = 0;
+            if (name.size() == it.key().size())
+                it->bare += delta;
+            else if (numberAfter(name, it.key().size(), n) && (it->numbers[n] += delta) <= 0)
+                it->numbers.erase(n);
+        }
+    }
+    void watch(QObject *c)
+    {
+        if (named.contains(c))
+            return;
+        named.insert(c, c->objectName());
+        count(c->objectName(), 1);
+        QObject::connect(c, &QObject::objectNameChanged, &watches, [this, c](const QString &name) {
+            count(named.value(c), -1);
+            named.insert(c, name);
+            count(name, 1);
+        });
+        QObject::connect(c, &QObject::destroyed, &watches, [this, c] { count(named.take(c), -1); });
+    }
+    QString unique(const QString &prefix)
+    {
+        auto it = byPrefix.find(prefix);
+        if (it == byPrefix.end()) {
+            QStringList found;
+            namesWithPrefix(form, prefix, found);
+            Count c;
+            for (const QString &name : found) {
+                int n = 0;
+                if (name.size() == prefix.size())
+                    ++c.bare;
+                else if (numberAfter(name, prefix.size(), n))
+                    ++c.numbers[n];
+            }
+            it = byPrefix.insert(prefix, c);
+        }
+        const qint64 largest = it->numbers.empty() ? 0 : std::max(0, it->numbers.rbegin()->first);
+        return nextName(prefix, it->bare > 0, largest);
+    }
+};
+
+void TDesignTool::NameTallyDeleter::operator()(NameTally *t) const { delete t; }
+
+TDesignTool::NameTally *TDesignTool::nameTally() const
+{
+    // Only while applying: the designer's user renames and deletes controls behind the tool's back.
+    if (!isLoadingFromDisk || !SourceFrm)
+        return nullptr;
+    if (!m_names || m_names->form != SourceFrm.data()) {
+        m_names.reset(new NameTally);
+        m_names->form = SourceFrm.data();
+    }
+    return m_names.get();
 }
 
 QString TDesignTool::UniqueName(const QString &Pref) const
@@ -108,7 +199,16 @@ QString TDesignTool::UniqueName(const QString &Pref) const
         MessageDialog(QStringLiteral("Eroare de verificare nume unic pe forma!"), QString(), mtError, btn(mbOK), mbOK);
         return Pref;
     }
+    if (NameTally *names = nameTally())
+        return names->unique(Pref);
     return MakeUniqueComponentName(SourceFrm, Pref);
+}
+
+void TDesignTool::giveUniqueName(QWidget *c, const QString &prefix)
+{
+    if (NameTally *names = nameTally())
+        names->watch(c);
+    c->setObjectName(UniqueName(prefix));
 }
 
 QWidget *TDesignTool::GetParentCtrl(QWidget *D) const
@@ -144,7 +244,7 @@ void TDesignTool::setUp(QWidget *c, QWidget *D, int kind, int height, int width,
 
 void TDesignTool::nameAndCaption(QWidget *c, int kind, bool setCaption)
 {
-    c->setObjectName(UniqueName(DesignNamePrefix(kind)));
+    giveUniqueName(c, DesignNamePrefix(kind));
     if (setCaption) {
         if (auto *b = qobject_cast<TVexlPushButtonBase *>(c))
             b->SetCaption(c->objectName());
@@ -238,7 +338,7 @@ QWidget *TDesignTool::NewLabel(QWidget *D)
     auto *c = new TVexlActiveMemo(GetParentCtrl(D));
     setUp(c, D, dkActiveLabel, 17, 100);
     c->setFrameShape(QFrame::NoFrame);
-    c->setObjectName(UniqueName(QStringLiteral("VXL_Label")));
+    giveUniqueName(c, QStringLiteral("VXL_Label"));
     c->SetCaption(c->objectName());
     const bool container = qobject_cast<TVexlPanel *>(D) || qobject_cast<TVexlForm *>(D) || qobject_cast<TVexlTabSheet *>(D);
     if (container)
@@ -504,7 +604,7 @@ QWidget *TDesignTool::NewTVexlTabSheet(QWidget *D)
         tabs->SetActivePage(c);
     }
     c->setProperty("HelpKeyword", QStringLiteral("New"));
-    c->setObjectName(UniqueName(QStringLiteral("VXL_TabSheet")));
+    giveUniqueName(c, QStringLiteral("VXL_TabSheet"));
     c->SetCaption(c->objectName());
     c->setProperty("Tag", dkTabSheet);
     return c;
@@ -516,6 +616,7 @@ QWidget *TDesignTool::NewTVexlDBGrid(QWidget *D)
     setUp(c, D, dkDBGrid, 100, 400);
     nameAndCaption(c, dkDBGrid, false);
     takeParentColor(c);
+    c->SetUseFilter(false);
     c->SetHasRefreshButton(false);
     c->GridWorkingMods = 0;
     c->ReadOnly = true;
@@ -547,9 +648,24 @@ void TDesignTool::CreateGridColums(QWidget *gridWidget)
     number->DataType = 0;
 
     TVexlDataSource *source = FGrid->DataSource();
-    TVexlDataSet *ds = source ? source->DataSet() : nullptr;
-    if (!ds)
-        return;
+    if (TVexlDataSet *ds = source ? source->DataSet() : nullptr)
+        addFieldColumns(FGrid, source, ds);
+
+    for (int i = 0; i < FGrid->ColumnCount(); ++i)
+        if (FGrid->Column(i)->IsSelector()) {
+            FGrid->SetSeparatorColumn(i);
+            FGrid->SeparatorMode = smsPrincipale;
+            break;
+        }
+    // The user's layout of the added grid is kept under the form's name and the grid's.
+    TVexlDBEditForm *form = editForm();
+    FGrid->InitRunTimeConfig(form ? form->SaveName : QString(), QString(), QStringLiteral("?"));
+    if (form)
+        FGrid->SetStateDataSource(form->MainSource());
+}
+
+void TDesignTool::addFieldColumns(TVexlDBCustomGrid *FGrid, TVexlDataSource *source, TVexlDataSet *ds)
+{
     // The first two fields are the record's keys; the user sees the rest.
     for (int i = 2; i < ds->FieldCount(); ++i) {
         TVexlField *field = ds->Fields(i);
@@ -616,13 +732,4 @@ void TDesignTool::CreateGridColums(QWidget *gridWidget)
     sel->LockableCheck = false;
     sel->OldVisible = true;
     sel->SetCanSelect(true);
-
-    for (int i = 0; i < FGrid->ColumnCount(); ++i)
-        if (FGrid->Column(i)->IsSelector()) {
-            FGrid->SetSeparatorColumn(i);
-            FGrid->SeparatorMode = smsPrincipale;
-            break;
-        }
-    if (TVexlDBEditForm *form = editForm())
-        FGrid->SetStateDataSource(form->MainSource());
 }

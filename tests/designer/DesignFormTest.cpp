@@ -54,6 +54,10 @@ public:
         activ->setProperty("Tag", dkActiveCheckBox);
         activ->setText(QStringLiteral("Activ"));
         activ->setGeometry(10, 40, 100, 18);
+        nav = new NavigatorBarStandIn(this);
+        nav->setObjectName(QStringLiteral("DBNav"));
+        nav->setGeometry(10, 5, 200, 30);
+        nav->SetColor(0xE0E0E0);
         ok = new TVexlButton(master);
         ok->setObjectName(QStringLiteral("BtnOk"));
         ok->setProperty("Tag", dkButton);
@@ -66,6 +70,7 @@ public:
     TVexlActiveEdit *nume;
     TVexlActiveCheckBox *activ;
     TVexlButton *ok;
+    NavigatorBarStandIn *nav;
 };
 
 class DesignToolForm : public ProgramFolderTest {
@@ -128,6 +133,8 @@ TEST_F(DesignToolForm, AStoredDesignIsAppliedWhenTheFormOpens)
         AppendRow(t, 0, dkActiveLabel, "0.01.00", "LblNume", "PMaster", MaskOf({dfCaption, dfTranslateValue}),
                   {{dfCaption, "Denumire client"}, {dfTranslateValue, true}});
         AppendRow(t, 0, dkActiveCheckBox, "0.01.02", "ChkActiv", "PMaster", MaskOf({dfVisible}), {{dfVisible, false}});
+        AppendRow(t, 0, dkDBDefNavigatorToolbar, "0.00", "DBNav", "FrmClient", MaskOf({dfLeft, dfWidth, dfColor}),
+                  {{dfLeft, 300}, {dfWidth, 210}, {dfColor, 0xC0FFC0}});
         // Added: a panel on PMaster with a label on it, a bound edit and a grid.
         AppendRow(t, 1, dkPaintedPanel, "0.01.05", "VXL_Panel", "PMaster", all,
                   {{dfCaption, ""}, {dfColor, 0xFFE0C0}, {dfVisible, true}, {dfLeft, 270}, {dfTop, 10}, {dfWidth, 220},
@@ -159,6 +166,8 @@ TEST_F(DesignToolForm, AStoredDesignIsAppliedWhenTheFormOpens)
     EXPECT_TRUE(f.label->IsBold());
     EXPECT_TRUE(f.activ->isHidden());
     EXPECT_EQ(f.ok->Caption(), QStringLiteral("Salveaza")); // the firm's row, after the general ones
+    EXPECT_EQ(f.nav->geometry(), QRect(300, 5, 210, 30)); // the declared navigator bar
+    EXPECT_EQ(f.nav->Color(), 0xC0FFC0);
 
     auto *panel = f.findChild<TVexlPaintedPanel *>(QStringLiteral("VXL_Panel"));
     ASSERT_NE(panel, nullptr);
@@ -194,6 +203,9 @@ TEST_F(DesignToolForm, AStoredDesignIsAppliedWhenTheFormOpens)
     EXPECT_EQ(f.OrigDesignTbl->Fields(dfNULL)->AsInteger(), MaskOf({dfLeft, dfTop, dfWidth, dfColor}));
     ASSERT_TRUE(f.OrigDesignTbl->Locate(QStringLiteral("Name"), QStringLiteral("LblNume")));
     EXPECT_EQ(f.OrigDesignTbl->Fields(dfCaption)->AsString(), QStringLiteral("Nume"));
+    ASSERT_TRUE(f.OrigDesignTbl->Locate(QStringLiteral("Name"), QStringLiteral("DBNav")));
+    EXPECT_EQ(f.OrigDesignTbl->Fields(dfLeft)->AsInteger(), 10);
+    EXPECT_EQ(f.OrigDesignTbl->Fields(dfColor)->AsInteger(), 0xE0E0E0);
     shoot(&f, "after");
 }
 

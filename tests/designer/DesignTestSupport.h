@@ -9,6 +9,7 @@
 #include "MessageDialog.h"
 #include "TestFolders.h"
 #include "VexlEditForm.h"
+#include "VexlGridServices.h"
 #include "VexlPanels.h"
 
 #include <QDate>
@@ -39,6 +40,17 @@ inline void MakeFiveFieldTable(TVexlMemTable &t)
     }
     t.First();
 }
+
+// Stands in for the record navigator bar: a panel tagged as one that takes the bar's texts. The
+// design rows of a bar design only its place and colour, which any panel has.
+class NavigatorBarStandIn : public TVexlPanel, public IVexlDefNavigatorBar {
+public:
+    explicit NavigatorBarStandIn(QWidget *parent) : TVexlPanel(parent) { SetTag(dkDBDefNavigatorToolbar); }
+    void SetDefaultTexts(const QString &, const QString &, const QString &, const QString &, const QString &,
+                         const QString &, const QString &) override
+    {
+    }
+};
 
 // A design row: the identifying fields and any property fields by position.
 inline void AppendRow(TVexlMemTable &t, int custom, int kind, const QString &tree, const QString &name,

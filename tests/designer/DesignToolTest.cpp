@@ -96,13 +96,14 @@ protected:
             c = m.NewTVexlActiveLabel(panel);
         else if (kind == dkDBNiceButton)
             c = m.NewInitDBNiceButton(panel);
+        else if (kind == dkDBDefNavigatorToolbar)
+            c = new NavigatorBarStandIn(panel); // never added: declared on the form
         else if (kind == dkTabSheet)
             c = m.NewTVexlTabSheet(m.NewTVexlTabCtrl32(panel));
         else
             c = m.NewControl(kind, panel);
         c->setObjectName(QStringLiteral("Ctl"));
-        if (!custom)
-            c->setProperty("HelpKeyword", QString());
+        c->setProperty("HelpKeyword", custom ? QStringLiteral("New") : QString());
         return c;
     }
     std::map<int, std::unique_ptr<TVexlDBDataConnection>> connections;
@@ -126,8 +127,6 @@ TEST_F(DesignToolTest, EveryKindAppliesAndCollectsBackExactlyItsCoveredFields)
 {
     for (bool custom : {false, true})
         for (int kind = 1; kind <= 25; ++kind) {
-            if (kind == dkDBDefNavigatorToolbar)
-                continue; // the navigator bar is not built yet
             SCOPED_TRACE(QStringLiteral("kind %1 %2").arg(kind).arg(custom ? "added" : "declared").toStdString());
             QWidget *c = make(kind, custom);
             TVexlMemTable before, after;
@@ -340,6 +339,42 @@ TEST_F(DesignToolTest, UniqueNamesNumberAfterTheLargestNumber)
     EXPECT_EQ(shown, QStringList({"Eroare de verificare nume unic pe forma!"}));
 }
 
+TEST_F(DesignToolTest, WhileApplyingNamesFollowTheRenamesAndDeletesOfTheControlsMade)
+{
+    // The apply pass counts names once and then follows what happens to the controls it made; after
+    // every step its answer must be the one a walk over the form gives.
+    auto m = applier();
+    auto *declared = new QWidget(panel);
+    declared->setObjectName(QStringLiteral("vxl_edit4"));
+    QList<QPointer<QWidget>> made;
+    const auto step = [&](const char *what, const std::function<void()> &change) {
+        SCOPED_TRACE(what);
+        change();
+        for (const char *prefix : {"VXL_Edit", "VXL_Label", "VXL_Memo"})
+            EXPECT_EQ(m->UniqueName(QLatin1String(prefix)), MakeUniqueComponentName(form.get(), QLatin1String(prefix)))
+                << prefix;
+    };
+    step("declared only", [] {});
+    step("edits made", [&] {
+        for (int i = 0; i < 3; ++i)
+            made << m->NewTVexlActiveEdit(panel);
+    });
+    EXPECT_EQ(made[0]->objectName(), QStringLiteral("VXL_Edit"));
+    EXPECT_EQ(made[1]->objectName(), QStringLiteral("VXL_Edit5"));
+    step("renamed to a stored name", [&] { made[1]->setObjectName(QStringLiteral("VXL_Edit12")); });
+    step("renamed away from the prefix", [&] { made[2]->setObjectName(QStringLiteral("EdClient")); });
+    step("deleted", [&] { delete made[1].data(); });
+    step("labels and memos", [&] {
+        made << m->NewLabel(panel) << m->NewTVexlActiveMemo(panel) << m->NewLabel(panel);
+    });
+    step("a made panel with a control on it deleted", [&] {
+        QWidget *p = m->NewTVexlPaintedPanel(panel);
+        m->NewTVexlActiveEdit(p)->setObjectName(QStringLiteral("VXL_Edit30"));
+        delete p;
+    });
+    step("the bare prefix renamed", [&] { made[0]->setObjectName(QStringLiteral("VXL_Edit2")); });
+}
+
 TEST_F(DesignToolTest, AddedControlsAreMarkedAndLandOnTheRightParent)
 {
     TDesignTool m = maker();
@@ -406,32 +441,57 @@ TEST_F(DesignToolTest, NewTabSheetGoesAfterTheVisibleTabsAndBecomesActive)
 TEST_F(DesignToolTest, GridColumnsFromAFiveFieldDataSet)
 {
     TDesignTool m = maker();
+    form->SaveName = QStringLiteral("FrmProba");
     auto *grid = static_cast<TVexlDBGrid *>(m.NewTVexlDBGrid(panel));
     EXPECT_TRUE(grid->ReadOnly);
     EXPECT_FALSE(grid->HasRefreshButton());
+    EXPECT_FALSE(grid->UseFilter());
     m.CreateGridColums(grid);
     ASSERT_EQ(grid->ColumnCount(), 1); // no data source: the number column only
     EXPECT_EQ(grid->Column(0)->Title()->Caption(), QStringLiteral("#"));
+    // Prepared for its user's layout, under the form's name and its own, with the configuration button.
+    EXPECT_EQ(grid->SaveName, QStringLiteral("FrmProba_") + grid->objectName() + QLatin1Char('_'));
+    ASSERT_TRUE(grid->BConfig);
+    EXPECT_EQ(grid->BConfig->parentWidget(), panel);
 
     grid->SetDataSource(form->MainSource());
     m.CreateGridColums(grid);
-    QStringList titles;
+    QStringList fields;
     for (int i = 0; i < grid->ColumnCount(); ++i)
-        titles << grid->Column(i)->Title()->Caption();
-    EXPECT_EQ(titles, QStringList({"#", "NUME", "VALOARE", "DATA", "Selectie"}));
+        fields << grid->Column(i)->FieldName();
+    EXPECT_EQ(fields, QStringList({"Autonumbering", "NUME", "VALOARE", "DATA", ""}));
+    EXPECT_EQ(grid->Column(1)->Title()->Caption(), QStringLiteral("NUME"));
     EXPECT_TRUE(grid->Column(0)->IsAutonumbering);
-    EXPECT_EQ(grid->Column(0)->Width(), 14);
+    EXPECT_EQ(grid->Column(0)->Title()->Caption(), QStringLiteral("#"));
+    EXPECT_FALSE(grid->Column(0)->DynamicWidth);
     EXPECT_EQ(data.FieldByName(QStringLiteral("VALOARE"))->DisplayFormat, QStringLiteral("#,##0.###"));
     EXPECT_EQ(data.FieldByName(QStringLiteral("DATA"))->EditMask, QStringLiteral("99.99.9999"));
     EXPECT_EQ(grid->Column(2)->DataType, 1);
     EXPECT_EQ(grid->Column(3)->DataType, 2);
+    // "Selectie" is the separator of the column groups, in the grid's selector look.
     TVexlDBColumn *sel = grid->Column(4);
     EXPECT_TRUE(sel->IsSelector());
-    EXPECT_EQ(sel->Title()->ButtonProps().Hint, QStringLiteral("Coloane#SECUNDARE#<F3>"));
+    EXPECT_TRUE(sel->Title()->ButtonProps().Active());
+    EXPECT_EQ(sel->Width(), 14);
     EXPECT_EQ(grid->SeparatorColumn(), 4);
     EXPECT_EQ(grid->SeparatorMode, smsPrincipale);
     EXPECT_FALSE(grid->ReadOnly);
     EXPECT_EQ(grid->StateDataSource(), form->MainSource());
+
+    // The layout its user saved comes back when the grid is made again from the design.
+    grid->Column(1)->SetTitlu(QStringLiteral("Client"));
+    grid->Column(3)->SetDisplayFormat(QStringLiteral("dd.mm.yy"));
+    grid->WriteLayout();
+    const QString name = grid->objectName();
+    delete grid;
+    auto *again = static_cast<TVexlDBGrid *>(m.NewTVexlDBGrid(panel));
+    again->setObjectName(name);
+    again->SetDataSource(form->MainSource());
+    m.CreateGridColums(again);
+    ASSERT_EQ(again->ColumnCount(), 5);
+    EXPECT_EQ(again->Column(1)->Titlu(), QStringLiteral("Client"));
+    EXPECT_EQ(again->Column(3)->DisplayFormat(), QStringLiteral("dd.mm.yy"));
+    EXPECT_TRUE(again->Column(2)->Titlu().isEmpty());
 }
 
 TEST_F(DesignToolTest, CollectingTheFormWalksItsDesignableControlsWithTheirPaths)
