@@ -1,9 +1,12 @@
 #include "GridInstall.h"
 
+#include "ChooseForm.h"
 #include "EditMiniFilterForm.h"
 #include "FormTemplates.h"
+#include "VexlAccelPanel.h"
 #include "VexlDBGrid.h"
 #include "VexlListDlg.h"
+#include "VexlResultGrid.h"
 
 #include <QFont>
 
@@ -34,4 +37,7 @@ void InstallGrid()
     TVexlDBCustomGrid::FilterCellEditor = [](TVexlDBCustomGrid *grid, const QString &caption, int dataType) {
         return OpenFilterCellEditor(grid->FilterGrid(), caption, dataType);
     };
+    WizardHooks::MakeAccelPanel = [](QWidget *form) -> QObject * { return new TVexlAccelPanelFrm(form); };
+    InstallChooseFormHook();
+    InstallResultGrid();
 }
