@@ -6,9 +6,7 @@
 #include "FormTemplates.h"
 #include "Globals.h"
 #include "GridInstall.h"
-#include "TestFolders.h"
-#include "TestMessages.h"
-#include "TextModules.h"
+#include "GridWindowFixture.h"
 #include "VexlAccelPanel.h"
 #include "VexlButtons.h"
 #include "VexlDBControls.h"
@@ -16,7 +14,6 @@
 #include "VexlDBLookup.h"
 #include "VexlEditForm.h"
 #include "VexlGridServices.h"
-#include "VexlImageSource.h"
 #include "VexlPanels.h"
 #include "WizardReplay.h"
 
@@ -120,14 +117,11 @@ struct Seen {
     QSize size;
 };
 
-class AccelPanelTest : public ProgramFolderTest, protected MessageRecorder {
+class AccelPanelTest : public GridWindowTest {
 protected:
     void SetUp() override
     {
-        ProgramFolderTest::SetUp();
-        CreateTextModules();
-        CreateImageLibrary();
-        RecordMessages();
+        GridWindowTest::SetUp();
         ScriptRecording = false;
         InstallGrid();
         t.FieldDefs = {{"NUME", TFieldType::String, 30}, {"COD", TFieldType::LargeInt}};
@@ -146,8 +140,7 @@ protected:
         form.reset();
         ScriptRecording = false;
         WizardHooks::MakeAccelPanel = nullptr;
-        StopRecordingMessages();
-        ProgramFolderTest::TearDown();
+        GridWindowTest::TearDown();
     }
     TRecordObj stepFor(QObject *ctrl, recType kind, const QString &value = QString(), bool isDefault = false,
                        bool modify = false)

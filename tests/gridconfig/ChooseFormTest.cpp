@@ -4,11 +4,8 @@
 #include "ChooseForm.h"
 #include "DesignToolHooks.h"
 #include "GridInstall.h"
-#include "TestFolders.h"
-#include "TestMessages.h"
-#include "TextModules.h"
+#include "GridWindowFixture.h"
 #include "VexlButtons.h"
-#include "VexlImageSource.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -48,21 +45,13 @@ TEST(ChooseFormPlacement, BesideTheControlWithinTheScreen)
 }
 
 namespace {
-class ChooseFormTest : public ProgramFolderTest, protected MessageRecorder {
+class ChooseFormTest : public GridWindowTest {
 protected:
-    void SetUp() override
-    {
-        ProgramFolderTest::SetUp();
-        CreateTextModules();
-        CreateImageLibrary();
-        RecordMessages();
-    }
     void TearDown() override
     {
         FreeChooseForm();
         SetChooseFormHook(nullptr);
-        StopRecordingMessages();
-        ProgramFolderTest::TearDown();
+        GridWindowTest::TearDown();
     }
     // Answers the next modal window with a click on OK or close, after running look.
     void answer(bool ok, const std::function<void()> &look = {})

@@ -4,11 +4,8 @@
 #include "DataSet.h"
 #include "Globals.h"
 #include "GridInstall.h"
-#include "TestFolders.h"
-#include "TestMessages.h"
-#include "TextModules.h"
+#include "GridWindowFixture.h"
 #include "VexlDBGrid.h"
-#include "VexlImageSource.h"
 #include "VexlResultGrid.h"
 #include "VexlSqlOnGrid.h"
 #include "VexlStringGrid.h"
@@ -49,24 +46,27 @@ TVexlMemTable *resultRows()
     return t;
 }
 
-class ResultGridTest : public ProgramFolderTest, protected MessageRecorder {
+class ResultGridTest : public GridWindowTest {
 protected:
     void SetUp() override
     {
-        ProgramFolderTest::SetUp();
-        CreateTextModules();
-        CreateImageLibrary();
-        RecordMessages();
+        GridWindowTest::SetUp();
         TestMode = false;
         InstallGrid();
     }
     void TearDown() override
     {
         SetResultGridFactory(nullptr);
-        StopRecordingMessages();
-        ProgramFolderTest::TearDown();
+        GridWindowTest::TearDown();
     }
-    static TVexlResultGrid *resultGrid(TFrmSQLOnGrid &frm) { return qobject_cast<TVexlResultGrid *>(frm.Grid()); }
+    // Shows fresh result rows as action aIndex of aId would; the window's data grid.
+    static TVexlResultGrid *show(TFrmSQLOnGrid &frm, int aId, int aIndex, bool noFilter = false)
+    {
+        frm.SetInfoTbl(QStringLiteral("Stocuri"), resultRows(), aId, aIndex, noFilter);
+        frm.show();
+        QApplication::processEvents();
+        return qobject_cast<TVexlResultGrid *>(frm.Grid());
+    }
 };
 
 } // namespace
@@ -74,10 +74,7 @@ protected:
 TEST_F(ResultGridTest, TheWindowShowsItsRowsInTheDataGrid)
 {
     TFrmSQLOnGrid frm;
-    frm.SetInfoTbl(QStringLiteral("Stocuri"), resultRows(), 5, 2, false);
-    frm.show();
-    QApplication::processEvents();
-    TVexlResultGrid *rg = resultGrid(frm);
+    TVexlResultGrid *rg = show(frm, 5, 2);
     ASSERT_NE(rg, nullptr);
     EXPECT_EQ(frm.ResultGrid(), static_cast<IVexlResultGrid *>(rg));
     TVexlDBGrid *grid = rg->Grid();
@@ -109,10 +106,7 @@ TEST_F(ResultGridTest, TheWindowShowsItsRowsInTheDataGrid)
 TEST_F(ResultGridTest, TheFilterRowNarrowsTheRows)
 {
     TFrmSQLOnGrid frm;
-    frm.SetInfoTbl(QStringLiteral("Stocuri"), resultRows(), 5, 3, false);
-    frm.show();
-    QApplication::processEvents();
-    TVexlResultGrid *rg = resultGrid(frm);
+    TVexlResultGrid *rg = show(frm, 5, 3);
     ASSERT_NE(rg, nullptr);
     TVexlDBGrid *grid = rg->Grid();
     TVexlStringGrid *row = rg->FilterRow();
@@ -140,10 +134,7 @@ TEST_F(ResultGridTest, TheFilterRowNarrowsTheRows)
 
     // Asked without a filter row: none shows and the grid takes the room.
     TFrmSQLOnGrid plain;
-    plain.SetInfoTbl(QStringLiteral("Stocuri"), resultRows(), 5, 4, true);
-    plain.show();
-    QApplication::processEvents();
-    TVexlResultGrid *prg = resultGrid(plain);
+    TVexlResultGrid *prg = show(plain, 5, 4, true);
     ASSERT_NE(prg, nullptr);
     EXPECT_FALSE(prg->FilterVisible());
     EXPECT_FALSE(prg->FilterRow()->isVisible());
@@ -156,10 +147,7 @@ TEST_F(ResultGridTest, EachActionKeepsItsOwnLayout)
 {
     {
         TFrmSQLOnGrid frm;
-        frm.SetInfoTbl(QStringLiteral("Stocuri"), resultRows(), 9, 1, false);
-        frm.show();
-        QApplication::processEvents();
-        TVexlDBGrid *grid = resultGrid(frm)->Grid();
+        TVexlDBGrid *grid = show(frm, 9, 1)->Grid();
         grid->AscundeColoanaIdx(2);
         grid->Column(1)->SetTitlu(QStringLiteral("Denumire"));
         grid->WriteLayout();
@@ -167,10 +155,7 @@ TEST_F(ResultGridTest, EachActionKeepsItsOwnLayout)
     }
     for (int action : {1, 2}) {
         TFrmSQLOnGrid frm;
-        frm.SetInfoTbl(QStringLiteral("Stocuri"), resultRows(), 9, action, false);
-        frm.show();
-        QApplication::processEvents();
-        TVexlDBGrid *grid = resultGrid(frm)->Grid();
+        TVexlDBGrid *grid = show(frm, 9, action)->Grid();
         EXPECT_EQ(grid->Column(2)->Visible(), action != 1) << action;
         EXPECT_EQ(grid->Column(1)->Titlu(), action == 1 ? QStringLiteral("Denumire") : QString()) << action;
         frm.close();
