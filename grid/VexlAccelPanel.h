@@ -54,7 +54,6 @@ public:
     TRecordObj *RecObj = nullptr;
     bool FaraBlend = false;
     bool Arata = false;
-    bool OkToClose = false;
     bool OldEnabled = true;
     std::function<void()> OldComeBack;
 
