@@ -458,3 +458,35 @@ TEST_F(AccelPanelTest, NothingIsPlayedWhileRecording)
     EXPECT_EQ(clicks, 0);
     EXPECT_TRUE(form->edit->text().isEmpty());
 }
+
+TEST_F(AccelPanelTest, ThePlayerGoesBackAStepOnInapoi)
+{
+    TAccellObj accel(form.get());
+    for (QWidget *c : {static_cast<QWidget *>(form->edit), static_cast<QWidget *>(form->wide)}) {
+        auto step = std::make_unique<TRecordObj>(stepFor(c, recEdit, QString(), false, true));
+        accel.AccelColl.push_back(std::move(step));
+    }
+    // Answers per window: on, back, on, on.
+    QList<QWidget *> shown;
+    QStringList answers{QStringLiteral("on"), QStringLiteral("back"), QStringLiteral("on"), QStringLiteral("on")};
+    bool answered = false;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, panel, [&] {
+        if (!panel->isVisible() || answered || !panel->RecObj)
+            return;
+        answered = true;
+        shown << qobject_cast<QWidget *>(panel->RecObj->Ctrl.data());
+        if (answers.isEmpty())
+            panel->BStop->click(); // more windows than expected: the play ends
+        else
+            (answers.takeFirst() == QLatin1String("back") ? panel->BInapoi : panel->BContinua)->click();
+    });
+    const auto reset = QObject::connect(panel, &QDialog::finished, panel, [&] { answered = false; });
+    answerer.start(5);
+    form->VX_PlayMODE = true;
+    accel.Execute(form->VX_PlayMODE);
+    QObject::disconnect(reset);
+    EXPECT_EQ(shown, QList<QWidget *>({form->edit, form->wide, form->edit, form->wide}));
+    EXPECT_TRUE(answers.isEmpty());
+    EXPECT_EQ(form->wide->parentWidget(), form.get());
+}
