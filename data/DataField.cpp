@@ -167,7 +167,9 @@ QString TVexlField::FormatDisplay(const QVariant &v) const
         return s;
     }
     case TFieldType::Date:
-        return v.toDate().toString(delphiToQtDateFormat(DisplayFormat.isEmpty() ? defaultDateFormat() : DisplayFormat));
+        // A format with a time part shows midnight, as a date-time would.
+        return QDateTime(v.toDate(), QTime(0, 0))
+            .toString(delphiToQtDateFormat(DisplayFormat.isEmpty() ? defaultDateFormat() : DisplayFormat));
     case TFieldType::Time:
         return v.toTime().toString(delphiToQtDateFormat(DisplayFormat.isEmpty() ? QStringLiteral("hh:nn:ss") : DisplayFormat));
     case TFieldType::DateTime: {

@@ -14,6 +14,7 @@ QString delphiToQtDateFormat(QString f)
     QString out;
     const QString lower = f.toLower();
     bool afterHour = false;
+    bool lastLiteral = false;
     for (int i = 0; i < lower.size();) {
         const QChar c = lower[i];
         int n = 1;
@@ -34,10 +35,19 @@ QString delphiToQtDateFormat(QString f)
         } else if (c == QLatin1Char('/')) {
             out += QString(n, FormatSettings.DateSeparator);
         } else if (c.isLetter()) {
-            out += QLatin1Char('\'') + f.mid(i, n) + QLatin1Char('\'');
+            // Letters next to letters stay one quoted run: "''" inside quotes would be a quote sign.
+            if (lastLiteral)
+                out.chop(1);
+            else
+                out += QLatin1Char('\'');
+            out += f.mid(i, n) + QLatin1Char('\'');
+            lastLiteral = true;
+            i += n;
+            continue;
         } else {
             out += f.mid(i, n);
         }
+        lastLiteral = false;
         i += n;
     }
     return out;

@@ -1,10 +1,13 @@
 #include "GridInstall.h"
 
+#include "ChooseForm.h"
 #include "EditMiniFilterForm.h"
 #include "FormTemplates.h"
 #include "FrmSelCol.h"
+#include "VexlAccelPanel.h"
 #include "VexlDBGrid.h"
 #include "VexlListDlg.h"
+#include "VexlResultGrid.h"
 
 #include <QFont>
 
@@ -38,4 +41,7 @@ void InstallGrid()
     TVexlDBCustomGrid::ColumnSettingsDialog = [](TVexlDBCustomGrid *grid, bool noColours) {
         ShowColumnsDialog(grid, noColours);
     };
+    WizardHooks::MakeAccelPanel = [](QWidget *form) -> QObject * { return new TVexlAccelPanelFrm(form); };
+    InstallChooseFormHook();
+    InstallResultGrid();
 }

@@ -51,6 +51,8 @@ TVexlStringGrid::TVexlStringGrid(QWidget *parent) : QTableWidget(1, 1, parent)
     setEditTriggers(QAbstractItemView::AllEditTriggers);
     setItemDelegate(new FilterCellDelegate(this));
     verticalHeader()->setDefaultSectionSize(20);
+    // The fixed first cell sits over the grid's 11-pixel indicator: no wider minimum.
+    horizontalHeader()->setMinimumSectionSize(0);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         if (OnLeftColChanged)
             OnLeftColChanged();
