@@ -299,7 +299,8 @@ QWidget *TDesignForm::mirrorOf(QWidget *src, int kind, QWidget *dest)
         p->VisibleInForm = kind == dkNetscapeToolbar || !src->isHidden();
         m = p;
     } else {
-        m = maker.NewControl(kind, dest);
+        // A label's mirror is a borderless memo: it can show grips.
+        m = kind == dkActiveLabel ? maker.NewLabel(dest) : maker.NewControl(kind, dest);
         if (!m)
             return nullptr;
         if (m->parentWidget() != dest)
@@ -369,7 +370,9 @@ void TDesignForm::DoPanels(QWidget *Sursa, QWidget *Dest)
         // A control the form itself hides has no mirror.
         if (custom == 0 && w->isHidden() && !dynamic_cast<IVexlDefNavigatorBar *>(w))
             continue;
-        const int kind = DesignMirrorKind(w);
+        // An added control carries its kind (a label added here is a memo).
+        const int tag = WidgetTag(w);
+        const int kind = custom == 1 && tag >= 1 && tag < dkTabSheet ? tag : DesignMirrorKind(w);
         if (kind == 0 || (kind == dkTouchButton && isGridConfigButton(w)))
             continue;
         QWidget *m = mirrorOf(w, kind, Dest);
@@ -417,6 +420,19 @@ QList<QWidget *> TDesignForm::Selected() const
         if (w)
             list << w;
     return list;
+}
+
+bool TDesignForm::IsSelectat(const QWidget *c)
+{
+    if (auto *d = dynamic_cast<const TVexlDesignMixin *>(c))
+        return d->Selectat();
+    if (auto *b = qobject_cast<const TVexlPushButtonBase *>(c))
+        return b->Selectat();
+    if (auto *p = qobject_cast<const TVexlPaintedPanel *>(c))
+        return p->Selectat();
+    if (auto *g = qobject_cast<const TVexlDBGrid *>(c))
+        return g->Selectat();
+    return c && c->property("Selectat").toBool();
 }
 
 bool TDesignForm::SwitchSelected(bool How, QWidget *Sender)
@@ -541,7 +557,9 @@ void TDesignForm::SelectItems(QWidget *Parinte, int aL, int aT, int aW, int aH, 
     }
     const QRect band(aL, aT, aW, aH);
     int total = 0, count = 0;
-    for (QObject *o : Parinte->children()) {
+    // Grips are made on the parent as controls are selected: walk a copy of its children.
+    const QObjectList children = Parinte->children();
+    for (QObject *o : children) {
         if (!o->isWidgetType() || IsSelectionGrip(o))
             continue;
         auto *w = static_cast<QWidget *>(o);

@@ -36,6 +36,8 @@ public:
     void SetObjSelected(QWidget *Sender);
     bool SwitchSelected(bool How, QWidget *Sender);
     void RedrawSelected(QWidget *Sender);
+    // Whether a control shows its selection grips.
+    static bool IsSelectat(const QWidget *c);
     // Switches the selection mode; single mode keeps only the current control selected.
     void SetSingleSelect(bool single);
     void SelectItems(QWidget *Parinte, int aL, int aT, int aW, int aH, bool Mess) override;

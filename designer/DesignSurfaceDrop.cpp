@@ -76,7 +76,9 @@ void bind(QWidget *c, TVexlDataSource *ds, const QString &field)
 
 void setText(QWidget *c, const QString &text)
 {
-    if (auto *l = qobject_cast<TVexlActiveLabel *>(c))
+    if (auto *m = qobject_cast<TVexlActiveMemo *>(c))
+        m->SetCaption(text);
+    else if (auto *l = qobject_cast<TVexlActiveLabel *>(c))
         l->SetCaption(text);
     else if (c->metaObject()->indexOfProperty("Caption") >= 0)
         c->setProperty("Caption", text);

@@ -20,7 +20,7 @@ TEST_F(DesignSurfaceDrop, EachKindLandsOnItsContainerAndDisarms)
     };
     const Case cases[] = {
         {dkPaintedPanel, "PMaster", "TVexlPaintedPanel", "PMaster"},
-        {dkActiveLabel, "Tabs", "TVexlActiveLabel", "TsUnu"}, // a tab control: on its active page
+        {dkActiveLabel, "Tabs", "TVexlActiveMemo", "TsUnu"}, // a tab control: on its active page; labels are memos
         {dkDBActiveEdit, "FrmDesignProba", "TVexlDBActiveEdit", "FrmDesignProba"},
         {dkDBActiveMemo, "PMaster", "TVexlDBActiveMemo", "PMaster"},
         {dkDBLookup, "PMaster", "TVexlDBLookup", "PMaster"},
@@ -189,7 +189,8 @@ TEST_F(DesignSurfaceDictionary, ChosenFieldsBecomeLabelledControlsStackedDownwar
             EXPECT_EQ(first->parentWidget(), panel);
             EXPECT_EQ(first->pos(), QPoint(20, y));
             if (first != data) {
-                EXPECT_STREQ(first->metaObject()->className(), "TVexlActiveLabel");
+                EXPECT_STREQ(first->metaObject()->className(), "TVexlActiveMemo");
+                EXPECT_EQ(WidgetTag(first), dkActiveLabel);
                 const int dy = qobject_cast<TVexlDBActiveCombo *>(data) ? -2 : 0;
                 EXPECT_EQ(data->pos(), QPoint(first->x() + first->width() + 20, y + dy));
             }
@@ -198,6 +199,7 @@ TEST_F(DesignSurfaceDictionary, ChosenFieldsBecomeLabelledControlsStackedDownwar
             EXPECT_TRUE(s.ControlsTbl->Locate(QStringLiteral("ControlName"), data->objectName()));
             y += data->height() + 10;
         }
+        EXPECT_EQ(qobject_cast<TVexlActiveMemo *>(mirror(s, "xLStare_doc_"))->Caption(), QStringLiteral("Stare doc."));
         auto *check = qobject_cast<TVexlDBActiveCheckBox *>(mirror(s, "xCkActiv"));
         EXPECT_EQ(check->text(), QStringLiteral("Activ"));
         EXPECT_EQ(check->ValueChecked(), QStringLiteral("1"));

@@ -71,8 +71,7 @@ TEST_F(DesignSurfaceOpen, ClosingWithoutSavingLeavesTheRecordAlone)
 {
     auto f = liveForm();
     f->data.Append();
-    f->nume->setText(QStringLiteral("Ion"));
-    f->nume->DataLink().UpdateRecord();
+    f->data.FieldByName(QStringLiteral("NUME"))->SetValue(QStringLiteral("Ion"));
     EXPECT_TRUE(design(f.get(), [](TDesignForm &) {}));
     // The edit shows its field again; the field keeps what was typed, nothing is blanked.
     EXPECT_EQ(f->data.FieldByName(QStringLiteral("NUME"))->AsString(), QStringLiteral("Ion"));
@@ -126,7 +125,7 @@ TEST_F(DesignSurfaceMirrors, EveryDesignableControlHasAMirrorOfItsClass)
         };
         const Expect expected[] = {
             {"PMaster", "TVexlPaintedPanel", "FrmDesignProba", dkPaintedPanel},
-            {"LblNume", "TVexlActiveLabel", "PMaster", dkActiveLabel},
+            {"LblNume", "TVexlActiveMemo", "PMaster", dkActiveLabel}, // a label shows grips as a memo
             {"EdNume", "TVexlDBActiveEdit", "PMaster", dkDBActiveEdit},
             {"ChkActiv", "TVexlActiveCheckBox", "PMaster", dkActiveCheckBox},
             {"BtnJos", "TVexlButton", "PMaster", dkButton},
@@ -160,7 +159,7 @@ TEST_F(DesignSurfaceMirrors, EveryDesignableControlHasAMirrorOfItsClass)
         auto *edit = qobject_cast<TVexlDBActiveEdit *>(mirror(s, "EdNume"));
         EXPECT_EQ(edit->GetDataSource(), f->MainSource());
         EXPECT_EQ(edit->GetDataField(), QStringLiteral("NUME"));
-        EXPECT_EQ(qobject_cast<TVexlActiveLabel *>(mirror(s, "LblNume"))->Caption(), QStringLiteral("Nume"));
+        EXPECT_EQ(qobject_cast<TVexlActiveMemo *>(mirror(s, "LblNume"))->Caption(), QStringLiteral("Nume"));
         EXPECT_EQ(s.size(), f->size());
     }));
 }
@@ -179,10 +178,10 @@ TEST_F(DesignSurfaceSelection, SingleAndMultiRules)
         // Single: a click selects, the grips move with it.
         QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(5, 5));
         EXPECT_EQ(s.Current(), label);
-        EXPECT_TRUE(label->property("Selectat").toBool());
+        EXPECT_TRUE(TDesignForm::IsSelectat(label));
         QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(5, 5));
         EXPECT_EQ(s.Current(), edit);
-        EXPECT_FALSE(label->property("Selectat").toBool());
+        EXPECT_FALSE(TDesignForm::IsSelectat(label));
         EXPECT_EQ(names(s.Selected()), QStringList{"EdNume"});
         EXPECT_EQ(inspected, 2);
 
@@ -194,7 +193,7 @@ TEST_F(DesignSurfaceSelection, SingleAndMultiRules)
         // Shift-click on a selected one removes it; the first left becomes current.
         QTest::mouseClick(check, Qt::LeftButton, Qt::ShiftModifier, QPoint(5, 5));
         EXPECT_EQ(names(s.Selected()), (QStringList{"EdNume", "LblNume"}));
-        EXPECT_FALSE(check->property("Selectat").toBool());
+        EXPECT_FALSE(TDesignForm::IsSelectat(check));
         EXPECT_EQ(s.Current(), edit);
         QTest::mouseClick(edit, Qt::LeftButton, Qt::ShiftModifier, QPoint(5, 5));
         QTest::mouseClick(label, Qt::LeftButton, Qt::ShiftModifier, QPoint(5, 5));
@@ -205,7 +204,7 @@ TEST_F(DesignSurfaceSelection, SingleAndMultiRules)
         QTest::mouseClick(label, Qt::LeftButton, Qt::ShiftModifier, QPoint(5, 5));
         QTest::mouseClick(btnA, Qt::LeftButton, Qt::ShiftModifier, QPoint(5, 5));
         EXPECT_EQ(s.Selected(), QList<QWidget *>{btnA});
-        EXPECT_FALSE(label->property("Selectat").toBool());
+        EXPECT_FALSE(TDesignForm::IsSelectat(label));
         // Esc selects the parent; single mode keeps only the current one.
         QTest::keyClick(&s, Qt::Key_Escape);
         EXPECT_EQ(s.Current(), &s);
@@ -234,8 +233,8 @@ TEST_F(DesignSurfaceSelection, BandsDrawnBothWaysSelectTheSameSet)
         EXPECT_EQ(band({150, 300}, {5, 255}), expected);
         EXPECT_EQ(band({5, 300}, {150, 255}), expected);
         EXPECT_EQ(band({150, 255}, {5, 300}), expected);
-        EXPECT_TRUE(mirror(s, "BtnA")->property("Selectat").toBool());
-        EXPECT_FALSE(mirror(s, "BtnC")->property("Selectat").toBool());
+        EXPECT_TRUE(TDesignForm::IsSelectat(mirror(s, "BtnA")));
+        EXPECT_FALSE(TDesignForm::IsSelectat(mirror(s, "BtnC")));
         EXPECT_TRUE(messages.isEmpty()); // bands tell nothing
     }));
 }
