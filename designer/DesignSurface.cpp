@@ -30,6 +30,7 @@
 #include <QCloseEvent>
 #include <QHash>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -111,6 +112,21 @@ bool isContainerMirror(const QWidget *w)
     return qobject_cast<const TVexlPaintedPanel *>(w) || qobject_cast<const TVexlTabSheet *>(w);
 }
 } // namespace
+
+// What every mirror copy uses: the tools and the one-row table that carries the control's design.
+struct TDesignForm::MirrorCopy {
+    explicit MirrorCopy(QWidget *form)
+        : maker(&names, nullptr, nullptr, nullptr, false), collect(form, nullptr, nullptr, &row, false),
+          apply(form, nullptr, &row, nullptr, true)
+    {
+        MakeTblDesign(row);
+    }
+    // The mirrors take their controls' names at once: the names the tool makes up are checked on an
+    // empty form, not on every control of the live one.
+    QWidget names;
+    TVexlMemTable row;
+    TDesignTool maker, collect, apply;
+};
 
 int DesignMirrorKind(const QWidget *control)
 {
@@ -277,7 +293,9 @@ void TDesignForm::InitDesign(TVexlDBEditForm *F)
     Navigator = nullptr;
     InitDesignTables();
     AppendControlsRow(ControlsTbl.get(), this, objectName(), 0, 1, nullptr);
+    m_copy = std::make_unique<MirrorCopy>(F);
     DoPanels(F, this);
+    m_copy.reset();
     F->ControlsTbl->SetIndexFieldNames(order);
     setGeometry(F->geometry());
     MakeTblDesign(*DesignTbl);
@@ -288,7 +306,10 @@ void TDesignForm::InitDesign(TVexlDBEditForm *F)
 
 QWidget *TDesignForm::mirrorOf(QWidget *src, int kind, QWidget *dest)
 {
-    TDesignTool maker(SourceFrm, nullptr, nullptr, nullptr, false);
+    std::unique_ptr<MirrorCopy> own;
+    if (!m_copy)
+        own = std::make_unique<MirrorCopy>(SourceFrm);
+    MirrorCopy &copy = m_copy ? *m_copy : *own;
     QWidget *m = nullptr;
     if (kind == dkDBDefNavigatorToolbar || kind == dkNetscapeToolbar) {
         auto *p = new TVexlPaintedPanel(dest);
@@ -300,24 +321,29 @@ QWidget *TDesignForm::mirrorOf(QWidget *src, int kind, QWidget *dest)
         m = p;
     } else {
         // A label's mirror is a borderless memo: it can show grips.
-        m = kind == dkActiveLabel ? maker.NewLabel(dest) : maker.NewControl(kind, dest);
+        m = kind == dkActiveLabel ? copy.maker.NewLabel(dest) : copy.maker.NewControl(kind, dest);
         if (!m)
             return nullptr;
         if (m->parentWidget() != dest)
             m->setParent(dest);
         // The row of the live control, applied whole to the mirror.
-        TVexlMemTable row;
-        MakeTblDesign(row);
-        TDesignTool collect(SourceFrm, nullptr, nullptr, &row, false);
-        collect.InitKind(kind, src);
+        TVexlMemTable &row = copy.row;
+        row.EmptyDataSet();
+        copy.collect.InitKind(kind, src);
         row.Last();
         if (!row.IsEmpty()) {
             row.Edit();
             row.Fields(dfCustom)->SetValue(0);
             row.Fields(dfNULL)->SetValue(DesignAllFieldsMask);
             row.Post();
-            TDesignTool apply(SourceFrm, nullptr, &row, nullptr, true);
-            apply.InitKind(kind, m);
+            copy.apply.InitKind(kind, m);
+        }
+        if (kind == dkActiveEdit)
+            if (auto *e = qobject_cast<QLineEdit *>(m))
+                e->setText(static_cast<QLineEdit *>(src)->text());
+        if (auto *memo = qobject_cast<TVexlActiveMemo *>(m); memo && kind == dkActiveLabel) {
+            memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         }
         copyBinding(src, m);
         if (auto *tabs = qobject_cast<TVexlTabCtrl32 *>(m))
@@ -386,7 +412,8 @@ void TDesignForm::DoPanels(QWidget *Sursa, QWidget *Dest)
             DoPanels(w, m);
         } else if (kind == dkTabCtrl32) {
             auto *srcTabs = qobject_cast<TVexlTabCtrl32 *>(w);
-            TDesignTool maker(SourceFrm, nullptr, nullptr, nullptr, false);
+            QWidget names;
+            TDesignTool maker(&names, nullptr, nullptr, nullptr, false);
             for (int i = 0; srcTabs && i < srcTabs->PageCount(); ++i) {
                 TVexlTabSheet *page = srcTabs->Pages(i);
                 if (!page || !page->TabVisible())

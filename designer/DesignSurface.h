@@ -106,6 +106,8 @@ private:
     void setCurrent(QWidget *c);
     void buildPopup();
     int dropDictionaryFields(QWidget *parinte, int X, int Y);
+    struct MirrorCopy;
+    std::unique_ptr<MirrorCopy> m_copy;
     QList<QPointer<QWidget>> m_selected;
     QPointer<QWidget> m_current;
     QHash<const QWidget *, QPointer<QWidget>> m_originals;
