@@ -574,15 +574,8 @@ void TDesignForm::SelectItems(QWidget *Parinte, int aL, int aT, int aW, int aH, 
     for (QWidget *w : Selected())
         SwitchSelected(false, w);
     m_selected.clear();
-    if (aW < 0) {
-        aL += aW;
-        aW = -aW;
-    }
-    if (aH < 0) {
-        aT += aH;
-        aH = -aH;
-    }
-    const QRect band(aL, aT, aW, aH);
+    // A band drawn leftwards or upwards starts at its other corner.
+    const QRect band(aW < 0 ? aL + aW : aL, aH < 0 ? aT + aH : aT, qAbs(aW), qAbs(aH));
     int total = 0, count = 0;
     // Grips are made on the parent as controls are selected: walk a copy of its children.
     const QObjectList children = Parinte->children();

@@ -224,6 +224,14 @@ int TDesignForm::dropDictionaryFields(QWidget *parinte, int X, int Y)
             ControlsTbl->Post();
         }
     };
+    // The label in front of a field's control, at the current point.
+    const auto newLabel = [&](const QString &plain, const QString &caption, int top) {
+        QWidget *label = tool.NewLabel(parent);
+        label->move(start.x(), top);
+        name(label, QStringLiteral("xL") + plain);
+        setText(label, caption);
+        return label;
+    };
     const QString keyName = dict->Fields(DictKey)->FieldName();
     for (int i = 0; i < items.size(); ++i) {
         if (!items[i].Checked || !dict->Locate(keyName, codes[i]))
@@ -262,10 +270,7 @@ int TDesignForm::dropDictionaryFields(QWidget *parinte, int X, int Y)
                 ck->SetValueChecked(QStringLiteral("1"));
                 dataCtrl = ck;
             } else {
-                QWidget *label = tool.NewLabel(parent);
-                label->move(start.x(), y);
-                name(label, QStringLiteral("xL") + plain);
-                setText(label, caption);
+                QWidget *label = newLabel(plain, caption, y);
                 auto *combo = qobject_cast<TVexlDBActiveCombo *>(tool.NewTVexlDBActiveCombo(parent));
                 combo->move(label->x() + label->width() + 20, y - 2);
                 name(combo, QStringLiteral("xCmb") + plain);
@@ -275,10 +280,7 @@ int TDesignForm::dropDictionaryFields(QWidget *parinte, int X, int Y)
                 dataCtrl = combo;
             }
         } else {
-            QWidget *label = tool.NewLabel(parent);
-            label->move(start.x(), y);
-            name(label, QStringLiteral("xL") + plain);
-            setText(label, caption);
+            QWidget *label = newLabel(plain, caption, y);
             const bool memo = dict->Fields(DictType)->AsString().compare(QLatin1String("M"), Qt::CaseInsensitive) == 0;
             dataCtrl = memo ? tool.NewTVexlDBActiveMemo(parent) : tool.NewTVexlDBActiveEdit(parent);
             dataCtrl->move(label->x() + label->width() + 20, y);
