@@ -1,5 +1,5 @@
 // The design surface opened on a form of 500 controls (mirrors and snapshot) and saved, against
-// creating 500 controls of the same classes and writing 500 design rows with WriteTableFile.
+// creating 500 controls of the mirrors' classes and writing 500 design rows with WriteTableFile.
 // Prints both times and the ratio; exits 1 when the ratio misses its goal (2).
 #include "DesignCnst.h"
 #include "DesignSurface.h"
@@ -29,11 +29,13 @@ constexpr int PerPanel = 50;
 constexpr int Repeats = 3;
 constexpr double Goal = 2.0;
 
-QWidget *make(int i, QWidget *parent)
+// The form's controls; with asMirror, the classes the surface makes of them (a label's mirror is a
+// borderless memo).
+QWidget *make(int i, QWidget *parent, bool asMirror = false)
 {
     switch (i % 4) {
     case 0: return new TVexlActiveEdit(parent);
-    case 1: return new TVexlActiveLabel(parent);
+    case 1: return asMirror ? static_cast<QWidget *>(new TVexlActiveMemo(parent)) : new TVexlActiveLabel(parent);
     case 2: return new TVexlButton(parent);
     default: return new TVexlActiveCheckBox(parent);
     }
@@ -100,7 +102,7 @@ int main(int argc, char **argv)
         for (int p = 0; p < Panels; ++p) {
             auto *panel = new TVexlPaintedPanel(&host);
             for (int i = 0; i < PerPanel; ++i)
-                make(i, panel)->setGeometry(5, 5 + (i % 25) * 16, 100, 15);
+                make(i, panel, true)->setGeometry(5, 5 + (i % 25) * 16, 100, 15);
         }
         TableFileData data;
         for (const TDesignFields &f : DesignFieldList)

@@ -292,10 +292,14 @@ void TDesignForm::InitDesign(TVexlDBEditForm *F)
     F->ControlsTbl->SetIndexFieldNames(QStringLiteral("Control"));
     Navigator = nullptr;
     InitDesignTables();
+    // The control table is put in order once, when every mirror is listed.
+    const QString ownOrder = ControlsTbl->IndexFieldNames();
+    ControlsTbl->SetIndexFieldNames(QString());
     AppendControlsRow(ControlsTbl.get(), this, objectName(), 0, 1, nullptr);
     m_copy = std::make_unique<MirrorCopy>(F);
     DoPanels(F, this);
     m_copy.reset();
+    ControlsTbl->SetIndexFieldNames(ownOrder);
     F->ControlsTbl->SetIndexFieldNames(order);
     setGeometry(F->geometry());
     MakeTblDesign(*DesignTbl);

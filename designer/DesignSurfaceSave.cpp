@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 namespace {
 const QString NameTip = QStringLiteral("Name;Tip");
@@ -88,7 +89,14 @@ void TDesignForm::BSaveClick()
     if (!IsEditorExtensii && TipDoc != 0 && OnSaveActions)
         OnSaveActions();
 
-    // Keep only what differs from the form as built; added controls are kept whole.
+    // Keep only what differs from the form as built; added controls are kept whole. The snapshot's
+    // rows by name (case-blind) and kind, looked up once.
+    QHash<QPair<QString, int>, int> snapshot;
+    for (int rec = OrigDesignTbl->RecordCount(); rec >= 1; --rec) {
+        OrigDesignTbl->SetRecNo(rec);
+        snapshot.insert({OrigDesignTbl->Fields(dfName)->AsString().toUpper(), OrigDesignTbl->Fields(dfTip)->AsInteger()},
+                        rec);
+    }
     TVexlMemTable &rows = *DesignTbl;
     rows.First();
     while (!rows.Eof()) {
@@ -97,12 +105,14 @@ void TDesignForm::BSaveClick()
             continue;
         }
         const QString name = rows.Fields(dfName)->AsString();
-        if (!locateNameTip(*OrigDesignTbl, name, rows.Fields(dfTip)->Value())) {
+        const int rec = snapshot.value({name.toUpper(), rows.Fields(dfTip)->AsInteger()}, 0);
+        if (rec == 0) {
             MessageDialog(QLatin1Char('[') + name + QStringLiteral("]##Original record not found!"),
                           InterfaceDesignCaption(), mtError, btn(mbOK), mbOK);
             rows.Next();
             continue;
         }
+        OrigDesignTbl->SetRecNo(rec);
         int mask = 0;
         for (int j = DesignFirstProperty; j <= DesignLastProperty; ++j)
             if (rows.Fields(j)->Value() != OrigDesignTbl->Fields(j)->Value())
