@@ -752,6 +752,10 @@ bool TDesignForm::eventFilter(QObject *watched, QEvent *e)
 
 void TDesignForm::mousePressEvent(QMouseEvent *e)
 {
+    // A press a mirror left unanswered comes up here: the mirror's own handling has run.
+    for (QWidget *hit = childAt(e->position().toPoint()); hit && hit != this; hit = hit->parentWidget())
+        if (hit->property("VxDesignMirror").toBool())
+            return;
     MouseDown(this, e->button(), e->modifiers(), e->position().toPoint().x(), e->position().toPoint().y());
 }
 

@@ -6,6 +6,8 @@
 #include "DesignTool.h"
 #include "VexlDBLookup.h"
 
+#include <QTest>
+
 namespace {
 
 using DesignSurfaceDrop = DesignSurfaceFixture;
@@ -72,6 +74,27 @@ TEST_F(DesignSurfaceDrop, EachKindLandsOnItsContainerAndDisarms)
             ASSERT_TRUE(s.ControlsTbl->Locate(QStringLiteral("ControlName"), made->objectName()));
             EXPECT_EQ(s.ControlsTbl->FieldByName(QStringLiteral("Custom"))->AsInteger(), 1);
         }
+    }));
+}
+
+TEST_F(DesignSurfaceDrop, AClickWithAKindArmedDropsOneControlWhereClicked)
+{
+    auto f = liveForm();
+    f->data.Append();
+    EXPECT_TRUE(design(f.get(), [&](TDesignForm &s) {
+        QWidget *panel = mirror(s, "PMaster");
+        const int before = int(panel->findChildren<TVexlDBActiveEdit *>().size());
+        DesignDropKind = dkDBActiveEdit;
+        QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(200, 120));
+        EXPECT_EQ(DesignDropKind, 0);
+        const QList<TVexlDBActiveEdit *> edits = panel->findChildren<TVexlDBActiveEdit *>();
+        ASSERT_EQ(int(edits.size()), before + 1);
+        EXPECT_EQ(s.Current()->pos(), QPoint(200, 120));
+        EXPECT_TRUE(TDesignForm::IsSelectat(s.Current()));
+        // The next click only selects.
+        QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(300, 150));
+        EXPECT_EQ(int(panel->findChildren<TVexlDBActiveEdit *>().size()), before + 1);
+        EXPECT_EQ(s.Current(), panel);
     }));
 }
 
