@@ -21,6 +21,7 @@
 #include "VexlPanels.h"
 #include "VexlTabCtrl32.h"
 #include "VexlForms.h"
+#include "VexlGlobalException.h"
 #include "VexlTitleBar.h"
 #include "TextModules.h"
 
@@ -263,7 +264,8 @@ void TDesignForm::buildPopup()
     connect(Multiselect1, &QAction::triggered, this, [this] { SetSingleSelect(false); });
     connect(SelectAll1, &QAction::triggered, this, [this] { SelectAllOn(false); });
     connect(Selectoverboard1, &QAction::triggered, this, [this] { SelectAllOn(true); });
-    connect(Save1, &QAction::triggered, this, [this] { BSaveClick(); });
+    // A file that cannot be written stops the save and is told by the global handler.
+    connect(Save1, &QAction::triggered, this, [this] { RunGuarded([this] { BSaveClick(); }, this); });
 }
 
 void TDesignForm::InitDesign(TVexlDBEditForm *F)
@@ -743,7 +745,7 @@ bool TDesignForm::eventFilter(QObject *watched, QEvent *e)
         const bool tabs = WidgetTag(mirror) == dkTabCtrl32;
         const QPoint p = w->mapTo(mirror, me->position().toPoint());
         if ((t == QEvent::MouseButtonPress && !tabs) || (t == QEvent::MouseButtonRelease && tabs))
-            MouseDown(mirror, me->button(), me->modifiers(), p.x(), p.y());
+            RunGuarded([&] { MouseDown(mirror, me->button(), me->modifiers(), p.x(), p.y()); }, this);
         // Containers keep their own band and drop handling; other mirrors take no input while designed.
         return !isContainerMirror(mirror) && !tabs;
     }
@@ -756,7 +758,8 @@ void TDesignForm::mousePressEvent(QMouseEvent *e)
     for (QWidget *hit = childAt(e->position().toPoint()); hit && hit != this; hit = hit->parentWidget())
         if (hit->property("VxDesignMirror").toBool())
             return;
-    MouseDown(this, e->button(), e->modifiers(), e->position().toPoint().x(), e->position().toPoint().y());
+    const QPoint p = e->position().toPoint();
+    RunGuarded([&] { MouseDown(this, e->button(), e->modifiers(), p.x(), p.y()); }, this);
 }
 
 void TDesignForm::mouseMoveEvent(QMouseEvent *e)

@@ -174,6 +174,22 @@ TEST_F(DesignSurfaceSave, AnUnreadableFileIsKeptAsideBeforeTheSave)
     EXPECT_EQ(bytesOf(ConfigFolder + aside.first()), QByteArray("nu este un tabel"));
 }
 
+TEST_F(DesignSurfaceSave, AFileThatCannotBeWrittenStopsTheSaveAndIsTold)
+{
+    auto f = liveForm();
+    f->data.Append();
+    // A folder where the general file should go: it cannot be written.
+    ASSERT_TRUE(QDir().mkpath(generalFile()));
+    EXPECT_TRUE(design(f.get(), [&](TDesignForm &s) {
+        mirror(s, "EdNume")->move(0, 0);
+        s.Save1->trigger();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.first().contains(QLatin1String("Nu pot scrie"))) << messages.first().toStdString();
+        EXPECT_FALSE(s.Modificat);
+    }));
+    EXPECT_TRUE(QFileInfo(generalFile()).isDir());
+}
+
 } // namespace
 
 #include "DesignSurfaceSaveTest.moc"
