@@ -10,6 +10,7 @@
 #include "DesignTool.h"
 #include "MessageDialog.h"
 #include "VexlActiveControls.h"
+#include "VexlActiveLabel.h"
 #include "VexlButtons.h"
 #include "VexlDBControls.h"
 #include "VexlDBGrid.h"
@@ -284,8 +285,10 @@ void TDesignForm::InitDesign(TVexlDBEditForm *F)
     resize(F->size());
     SetColor(F->Color());
     setSizeGripEnabled(true);
+    SetVisibleTitleBar(true);
+    SetVisibleLabelInfo(true);
     if (LabelInfo())
-        LabelInfo()->setProperty("Caption", QLatin1String(DesignHelpLine));
+        LabelInfo()->SetCaption(QLatin1String(DesignHelpLine));
     // Mirrors bind to the live form's data sources, and the drops offer the same ones.
     SetMainSource(F->MainSource());
     DSDesignList = F->DSDesignList;
