@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <optional>
+
 namespace {
 const QString NameTip = QStringLiteral("Name;Tip");
 
@@ -44,6 +46,20 @@ void setAsideUnreadable(const QStringList &unreadable, const QString &path)
         throw VexlException(QStringLiteral("Nu pot pastra ") + path);
     TraceLine(QStringLiteral(" Design: ") + path + QStringLiteral(" -> ") + aside);
 }
+
+// A design table keeps no order while rows are changed one by one (each would sort it again);
+// its order comes back before it is read in order or written.
+class Unordered {
+public:
+    explicit Unordered(TVexlMemTable &t) : m_t(t), m_index(t.IndexName()) { m_t.SetIndexName(QString()); }
+    ~Unordered() { m_t.SetIndexName(m_index); }
+    Unordered(const Unordered &) = delete;
+    Unordered &operator=(const Unordered &) = delete;
+
+private:
+    TVexlMemTable &m_t;
+    QString m_index;
+};
 
 void writeDesign(TVexlMemTable &tbl, const QString &path)
 {
@@ -98,6 +114,7 @@ void TDesignForm::BSaveClick()
                         rec);
     }
     TVexlMemTable &rows = *DesignTbl;
+    std::optional<Unordered> unordered(std::in_place, rows);
     rows.First();
     while (!rows.Eof()) {
         if (rows.Fields(dfCustom)->AsInteger() == 1) {
@@ -127,12 +144,17 @@ void TDesignForm::BSaveClick()
         rows.Next();
     }
 
+    unordered.reset();
+
     // Declared controls go to the file for all firms, added ones (and the extension editor's) to the firm's.
     MakeTblDesign(*DesignTblAll);
     TVexlMemTable firm;
     MakeTblDesign(firm);
-    for (rows.First(); !rows.Eof(); rows.Next())
-        copyRow(rows, rows.Fields(dfCustom)->AsInteger() == 0 && !IsEditorExtensii ? *DesignTblAll : firm);
+    {
+        Unordered general(*DesignTblAll), own(firm);
+        for (rows.First(); !rows.Eof(); rows.Next())
+            copyRow(rows, rows.Fields(dfCustom)->AsInteger() == 0 && !IsEditorExtensii ? *DesignTblAll : firm);
+    }
 
     QString firmPath = SourceFrm ? SourceFrm->DesignTblName : QString();
     QString allPath = SourceFrm ? SourceFrm->DesignTblNameAll : QString();
