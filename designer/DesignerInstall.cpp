@@ -1,5 +1,6 @@
 #include "DesignerInstall.h"
 
+#include "DesignSurface.h"
 #include "DesignTool.h"
 
 void InstallDesigner()
@@ -7,4 +8,5 @@ void InstallDesigner()
     SetDesignToolFactory([](const TDesignToolArgs &args) -> std::unique_ptr<IVexlDesignTool> {
         return std::make_unique<TDesignTool>(args);
     });
+    SetRunDesignFormHook(&RunDesignSurface);
 }

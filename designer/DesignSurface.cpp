@@ -1,0 +1,827 @@
+// The design surface: opening on a live form, the mirrors of its designable controls, selection with
+// the mouse and the rubber band, the popup menu and the values the inspector hands over.
+#include "DesignSurface.h"
+
+#include "DataSources.h"
+#include "DbUtils.h"
+#include "DesignAlign.h"
+#include "DesignCnst.h"
+#include "DesignMarks.h"
+#include "DesignTool.h"
+#include "MessageDialog.h"
+#include "VexlActiveControls.h"
+#include "VexlActiveLabel.h"
+#include "VexlButtons.h"
+#include "VexlDBControls.h"
+#include "VexlDBGrid.h"
+#include "VexlDBLookup.h"
+#include "VexlDBMasterTable.h"
+#include "VexlEditFormDesign.h"
+#include "VexlEvents.h"
+#include "VexlGridServices.h"
+#include "VexlPanels.h"
+#include "VexlTabCtrl32.h"
+#include "VexlForms.h"
+#include "VexlGlobalException.h"
+#include "VexlTitleBar.h"
+#include "TextModules.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+
+const char *const DesignInsertStateRequired =
+    "Forma trebuie sa fie in stare de INSERT!# (adaugare inregistrare noua in loc de editare).##Nu pot lansa maketa de DESIGN!";
+const char *const DesignHelpLine =
+    "@0[Move selectate: @6Ctrl+Sageti@0] [Resize selectate: @6Shift+Sageti@0] [Sterge selectate: @6Delete@0] "
+    "[In multiselect, selecteaza obiecte: @6Ctrl+MouseMove@0 sau @6Shift+MouseClick@0] "
+    "[NewObjects = @6Click a button+Click on form to drop!@0] [Arata invizibile: @6Buton [!]@0]";
+
+std::function<void(TDesignForm *surface)> DesignSurfaceModalHook;
+
+namespace {
+// The classes mirrored, by kind, in the order the mirror copy tries them.
+const QList<QPair<const char *, int>> MirroredClasses = {
+    {"TVexlDBDefNavigatorToolbar", dkDBDefNavigatorToolbar},
+    {"TVexlNetscapeToolbar", dkNetscapeToolbar},
+    {"TVexlPaintedPanel", dkPaintedPanel},
+    {"TVexlDBGrid", dkDBGrid},
+    {"TVexlRadioGroup", dkRadioGroup},
+    {"TVexlDBActiveRadioGroup", dkDBActiveRadioGroup},
+    {"TVexlDBLookup", dkDBLookup},
+    {"TVexlDBGlassButton", dkDBGlassButton},
+    {"TVexlGlassButton", dkGlassButton},
+    {"TVexlTouchButton", dkTouchButton},
+    {"TVexlNiceButton", dkNiceButton},
+    {"TVexlButton", dkButton},
+    {"TVexlActiveLabel", dkActiveLabel},
+    {"TVexlActiveEdit", dkActiveEdit},
+    {"TVexlDBActiveEdit", dkDBActiveEdit},
+    {"TVexlActiveMemo", dkActiveMemo},
+    {"TVexlDBActiveMemo", dkDBActiveMemo},
+    {"TVexlActiveCheckBox", dkActiveCheckBox},
+    {"TVexlDBActiveCheckBox", dkDBActiveCheckBox},
+    {"TVexlActiveCombo", dkActiveCombo},
+    {"TVexlDBActiveCombo", dkDBActiveCombo},
+    {"TVexlTabCtrl32", dkTabCtrl32},
+};
+
+TDesignForm *g_surface = nullptr;
+
+// The framework's "configure grid" button that grids put on forms: no design of its own.
+bool isGridConfigButton(const QWidget *w)
+{
+    const auto *b = qobject_cast<const TVexlTouchButton *>(w);
+    return b && b->property("Kind").toInt() == 63 && w->focusPolicy() == Qt::NoFocus &&
+           MLCtrl32 && MLCtrl32->contains(QStringLiteral("mlConfigurareGrila")) &&
+           b->Caption() == MLCtrl32->text(QStringLiteral("mlConfigurareGrila"));
+}
+
+bool isInsertState(TVexlDataSet *ds)
+{
+    if (auto *db = dynamic_cast<TVexlDBTable *>(ds))
+        return db->NetState() == TVexlDBNetState::dsNetInsert;
+    return ds->State() == TDataSetState::dsInsert;
+}
+
+void copyBinding(const QWidget *src, QWidget *dst)
+{
+    if (auto *s = dynamic_cast<const TVexlDBFieldControl *>(src))
+        if (auto *d = dynamic_cast<TVexlDBFieldControl *>(dst)) {
+            d->SetDataSource(s->GetDataSource());
+            d->SetDataField(s->GetDataField());
+        }
+    if (auto *s = qobject_cast<const TVexlDBLookup *>(src))
+        if (auto *d = qobject_cast<TVexlDBLookup *>(dst)) {
+            d->SetDataSource(s->GetDataSource());
+            d->SetDataField(s->GetDataField());
+        }
+    if (auto *s = qobject_cast<const TVexlDBCustomGrid *>(src))
+        if (auto *d = qobject_cast<TVexlDBCustomGrid *>(dst))
+            d->SetDataSource(s->DataSource());
+    if (src->metaObject()->indexOfProperty("DataSource") >= 0 && dst->metaObject()->indexOfProperty("DataSource") >= 0)
+        dst->setProperty("DataSource", src->property("DataSource"));
+}
+
+bool isContainerMirror(const QWidget *w)
+{
+    return qobject_cast<const TVexlPaintedPanel *>(w) || qobject_cast<const TVexlTabSheet *>(w);
+}
+} // namespace
+
+// What every mirror copy uses: the tools and the one-row table that carries the control's design.
+struct TDesignForm::MirrorCopy {
+    explicit MirrorCopy(QWidget *form)
+        : maker(&names, nullptr, nullptr, nullptr, false), collect(form, nullptr, nullptr, &row, false),
+          apply(form, nullptr, &row, nullptr, true)
+    {
+        MakeTblDesign(row);
+    }
+    // The mirrors take their controls' names at once: the names the tool makes up are checked on an
+    // empty form, not on every control of the live one.
+    QWidget names;
+    TVexlMemTable row;
+    TDesignTool maker, collect, apply;
+};
+
+int DesignMirrorKind(const QWidget *control)
+{
+    if (!control)
+        return 0;
+    if (dynamic_cast<const IVexlDefNavigatorBar *>(control))
+        return dkDBDefNavigatorToolbar;
+    // The control's own class decides, not a base class it shares with a neighbour of the list.
+    for (const QMetaObject *mo = control->metaObject(); mo; mo = mo->superClass())
+        for (const auto &[name, kind] : MirroredClasses)
+            if (qstrcmp(mo->className(), name) == 0)
+                return kind;
+    return 0;
+}
+
+TDesignForm *CurrentDesignSurface() { return g_surface; }
+
+// ---------------------------------------------------------------- opening
+
+void RunDesignSurface(QWidget *form)
+{
+    auto *F = qobject_cast<TVexlDBEditForm *>(form);
+    if (!F || g_surface)
+        return;
+    const bool addEnabled = F->HasBtnAdd();
+    TVexlDataSet *main = F->MainSource() ? F->MainSource()->DataSet() : nullptr;
+    if (addEnabled && main && !isInsertState(main)) {
+        MessageDialog(QLatin1String(DesignInsertStateRequired), InterfaceDesignCaption(), mtError, btn(mbOK), mbOK);
+        return;
+    }
+
+    DesignModeActive = true;
+    auto *surface = new TDesignForm(F);
+    g_surface = surface;
+    DesignForm = surface;
+    bool saved = false, mirroredNavigator = false;
+    QSize size;
+    try {
+        surface->InitDesign(F);
+        if (DesignSurfaceModalHook) {
+            surface->show();
+            DesignSurfaceModalHook(surface);
+            surface->close();
+        } else {
+            surface->exec();
+        }
+    } catch (...) {
+        DesignModeActive = false;
+        g_surface = nullptr;
+        DesignForm = nullptr;
+        delete surface;
+        throw;
+    }
+    saved = surface->Modificat;
+    mirroredNavigator = surface->Navigator;
+    size = surface->size();
+
+    DesignModeActive = false;
+    g_surface = nullptr;
+    DesignForm = nullptr;
+    delete surface;
+
+    // The texts the controls showed while designing go; each shows its field again, none is written.
+    for (QWidget *w : F->findChildren<QWidget *>())
+        if (auto *c = dynamic_cast<TVexlDBFieldControl *>(w)) {
+            try {
+                c->DataLink().Reset();
+            } catch (...) {
+                QApplication::beep();
+            }
+        }
+    auto *master = qobject_cast<TVexlDBMasterTable *>(main);
+    QPointer<QAbstractButton> cancel;
+    if (mirroredNavigator) {
+        if (master)
+            master->SkipCancelMess = true;
+        cancel = F->findChild<QAbstractButton *>(QStringLiteral("FBtnRenunt"));
+    }
+    if (saved) {
+        try {
+            if (GetFieldDictionary)
+                GetFieldDictionary(true);
+            if (master)
+                master->ResetReplaceFldList();
+        } catch (...) {
+            // the dictionary is read again when next asked for
+        }
+    }
+    F->resize(size);
+    if (addEnabled && saved && cancel)
+        QMetaObject::invokeMethod(cancel.data(), "click", Qt::QueuedConnection);
+    if (MainForm)
+        MainForm->raise();
+    F->activateWindow();
+    F->setFocus();
+}
+
+TDesignForm::TDesignForm(TVexlDBEditForm *source) : TVexlDBEditForm(source)
+{
+    setWindowFlag(Qt::Window);
+    auto *clip = new QWidget(this);
+    clip->setObjectName(QStringLiteral("Clipbrd"));
+    clip->hide();
+    buildPopup();
+}
+
+TDesignForm::~TDesignForm()
+{
+    delete FResizeCursor;
+    if (g_surface == this)
+        g_surface = nullptr;
+    if (DesignForm == this)
+        DesignForm = nullptr;
+}
+
+void TDesignForm::buildPopup()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    const auto item = [this](const char *name, const char *text) {
+        QAction *a = PopupMenu1->addAction(QLatin1String(text));
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    Sigleselect1 = item("Sigleselect1", "Sigle select");
+    Multiselect1 = item("Multiselect1", "Multi select");
+    PopupMenu1->addSeparator()->setObjectName(QStringLiteral("Multiselect2"));
+    SelectAll1 = item("SelectAll1", "Select All objects");
+    PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N2"));
+    Selectoverboard1 = item("Selectoverboard1", "Select Overboard");
+    PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N1"));
+    Save1 = item("Save1", "Save design");
+    connect(Sigleselect1, &QAction::triggered, this, [this] { SetSingleSelect(true); });
+    connect(Multiselect1, &QAction::triggered, this, [this] { SetSingleSelect(false); });
+    connect(SelectAll1, &QAction::triggered, this, [this] { SelectAllOn(false); });
+    connect(Selectoverboard1, &QAction::triggered, this, [this] { SelectAllOn(true); });
+    // A file that cannot be written stops the save and is told by the global handler.
+    connect(Save1, &QAction::triggered, this, [this] { RunGuarded([this] { BSaveClick(); }, this); });
+}
+
+void TDesignForm::InitDesign(TVexlDBEditForm *F)
+{
+    SourceFrm = F;
+    IsEditorExtensii = QLatin1String(F->metaObject()->className()) == QLatin1String("TECfgEditor");
+    IsTVPosXFrm = QLatin1String(F->metaObject()->className()) == QLatin1String("TVPosXFrm");
+    setObjectName(F->objectName());
+    SaveName = F->SaveName;
+    SetTag(F->Tag());
+    SetCaption(QString());
+    // The mirrors are listed here, no stored design or layout applies and the place is the form's.
+    PrimaData = false;
+    SkipDesign = true;
+    FixedPosition = true;
+    resize(F->size());
+    SetColor(F->Color());
+    setSizeGripEnabled(true);
+    SetVisibleTitleBar(true);
+    SetVisibleLabelInfo(true);
+    if (LabelInfo())
+        LabelInfo()->SetCaption(QLatin1String(DesignHelpLine));
+    // Mirrors bind to the live form's data sources, and the drops offer the same ones.
+    SetMainSource(F->MainSource());
+    DSDesignList = F->DSDesignList;
+    // Mirrors look their controls up by identity; the form's own order comes back afterwards.
+    const QString order = F->ControlsTbl->IndexFieldNames();
+    F->ControlsTbl->SetIndexFieldNames(QStringLiteral("Control"));
+    Navigator = nullptr;
+    InitDesignTables();
+    // The control table is put in order once, when every mirror is listed.
+    const QString ownOrder = ControlsTbl->IndexFieldNames();
+    ControlsTbl->SetIndexFieldNames(QString());
+    AppendControlsRow(ControlsTbl.get(), this, objectName(), 0, 1, nullptr);
+    m_copy = std::make_unique<MirrorCopy>(F);
+    DoPanels(F, this);
+    m_copy.reset();
+    ControlsTbl->SetIndexFieldNames(ownOrder);
+    F->ControlsTbl->SetIndexFieldNames(order);
+    setGeometry(F->geometry());
+    MakeTblDesign(*DesignTbl);
+    MakeTblDesign(*DesignTblAll);
+    CollectDesign(true);
+    m_current = this;
+}
+
+QWidget *TDesignForm::mirrorOf(QWidget *src, int kind, QWidget *dest)
+{
+    std::unique_ptr<MirrorCopy> own;
+    if (!m_copy)
+        own = std::make_unique<MirrorCopy>(SourceFrm);
+    MirrorCopy &copy = m_copy ? *m_copy : *own;
+    QWidget *m = nullptr;
+    if (kind == dkDBDefNavigatorToolbar || kind == dkNetscapeToolbar) {
+        auto *p = new TVexlPaintedPanel(dest);
+        p->SetCaption(kind == dkDBDefNavigatorToolbar ? QStringLiteral("Navigator") : src->objectName());
+        p->setFrameShape(QFrame::Box);
+        p->Original = src;
+        p->CustomAdded = false;
+        p->VisibleInForm = kind == dkNetscapeToolbar || !src->isHidden();
+        m = p;
+    } else {
+        // A label's mirror is a borderless memo: it can show grips.
+        m = kind == dkActiveLabel ? copy.maker.NewLabel(dest) : copy.maker.NewControl(kind, dest);
+        if (!m)
+            return nullptr;
+        if (m->parentWidget() != dest)
+            m->setParent(dest);
+        // The row of the live control, applied whole to the mirror.
+        TVexlMemTable &row = copy.row;
+        row.EmptyDataSet();
+        copy.collect.InitKind(kind, src);
+        row.Last();
+        if (!row.IsEmpty()) {
+            row.Edit();
+            row.Fields(dfCustom)->SetValue(0);
+            row.Fields(dfNULL)->SetValue(DesignAllFieldsMask);
+            row.Post();
+            copy.apply.InitKind(kind, m);
+        }
+        if (kind == dkActiveEdit)
+            if (auto *e = qobject_cast<QLineEdit *>(m))
+                e->setText(static_cast<QLineEdit *>(src)->text());
+        if (auto *memo = qobject_cast<TVexlActiveMemo *>(m); memo && kind == dkActiveLabel) {
+            memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        }
+        copyBinding(src, m);
+        if (auto *tabs = qobject_cast<TVexlTabCtrl32 *>(m))
+            tabs->CustomAdded = false;
+        if (auto *p = qobject_cast<TVexlPaintedPanel *>(m))
+            p->CustomAdded = false;
+    }
+    m->setObjectName(src->objectName());
+    m->setProperty("HelpKeyword", src->property("HelpKeyword"));
+    m->setProperty("Tag", kind);
+    m->setFont(src->font());
+    m->setGeometry(src->geometry());
+    m->setProperty("Align", src->property("Align"));
+    m->setVisible(!src->isHidden());
+    m_originals.insert(m, src);
+    return m;
+}
+
+void TDesignForm::hook(QWidget *mirror, int kind)
+{
+    mirror->installEventFilter(this);
+    mirror->setProperty("VxDesignMirror", true);
+    if (isContainerMirror(mirror) || kind == dkTabCtrl32)
+        return;
+    // The inner parts of a control (a combo's edit, a group's buttons) answer for the control.
+    for (QWidget *inner : mirror->findChildren<QWidget *>()) {
+        inner->installEventFilter(this);
+        inner->setProperty("VxDesignMirrorOf", QVariant::fromValue(static_cast<QObject *>(mirror)));
+    }
+    mirror->setFocusPolicy(Qt::NoFocus);
+}
+
+void TDesignForm::DoPanels(QWidget *Sursa, QWidget *Dest)
+{
+    TVexlDBEditForm *F = SourceFrm;
+    if (!F)
+        return;
+    TVexlMemTable *ctl = F->ControlsTbl.get();
+    for (QObject *o : Sursa->children()) {
+        if (!o->isWidgetType() || o == this)
+            continue;
+        auto *w = static_cast<QWidget *>(o);
+        if (w == F->TitleBar() || w == F->LabelInfo() || IsDesignerMark(w))
+            continue;
+        if (!ctl->Locate(QStringLiteral("Control"), qint64(reinterpret_cast<quintptr>(w))))
+            continue;
+        const int custom = ctl->FieldByName(QStringLiteral("Custom"))->AsInteger();
+        if (custom + ctl->FieldByName(QStringLiteral("Visible"))->AsInteger() == 0)
+            continue;
+        // A control the form itself hides has no mirror.
+        if (custom == 0 && w->isHidden() && !dynamic_cast<IVexlDefNavigatorBar *>(w))
+            continue;
+        // An added control carries its kind (a label added here is a memo).
+        const int tag = WidgetTag(w);
+        const int kind = custom == 1 && tag >= 1 && tag < dkTabSheet ? tag : DesignMirrorKind(w);
+        if (kind == 0 || (kind == dkTouchButton && isGridConfigButton(w)))
+            continue;
+        QWidget *m = mirrorOf(w, kind, Dest);
+        if (!m)
+            continue;
+        if (kind == dkDBDefNavigatorToolbar)
+            Navigator = m;
+        hook(m, kind);
+        AppendControlsRow(ControlsTbl.get(), m, m->objectName(), custom, m->isHidden() ? 0 : 1, Dest);
+        if (kind == dkPaintedPanel) {
+            DoPanels(w, m);
+        } else if (kind == dkTabCtrl32) {
+            auto *srcTabs = qobject_cast<TVexlTabCtrl32 *>(w);
+            QWidget names;
+            TDesignTool maker(&names, nullptr, nullptr, nullptr, false);
+            for (int i = 0; srcTabs && i < srcTabs->PageCount(); ++i) {
+                TVexlTabSheet *page = srcTabs->Pages(i);
+                if (!page || !page->TabVisible())
+                    continue;
+                auto *sheet = qobject_cast<TVexlTabSheet *>(maker.NewTVexlTabSheet(m));
+                if (!sheet)
+                    continue;
+                sheet->setObjectName(page->objectName());
+                sheet->SetCaption(page->Caption());
+                sheet->setProperty("HelpKeyword", page->property("HelpKeyword"));
+                sheet->setProperty("Tag", dkTabSheet);
+                m_originals.insert(sheet, page);
+                hook(sheet, dkTabSheet);
+                AppendControlsRow(ControlsTbl.get(), sheet, sheet->objectName(), 0, 1, m);
+                DoPanels(page, sheet);
+            }
+            if (auto *tabs = qobject_cast<TVexlTabCtrl32 *>(m); tabs && tabs->PageCount() > 0)
+                tabs->SetActivePageIndex(qBound(0, srcTabs->ActivePageIndex(), tabs->PageCount() - 1));
+        }
+    }
+}
+
+QWidget *TDesignForm::OriginalOf(const QWidget *mirror) const { return m_originals.value(mirror); }
+
+// ---------------------------------------------------------------- selection
+
+QList<QWidget *> TDesignForm::Selected() const
+{
+    QList<QWidget *> list;
+    for (const QPointer<QWidget> &w : m_selected)
+        if (w)
+            list << w;
+    return list;
+}
+
+bool TDesignForm::IsSelectat(const QWidget *c)
+{
+    if (auto *d = dynamic_cast<const TVexlDesignMixin *>(c))
+        return d->Selectat();
+    if (auto *b = qobject_cast<const TVexlPushButtonBase *>(c))
+        return b->Selectat();
+    if (auto *p = qobject_cast<const TVexlPaintedPanel *>(c))
+        return p->Selectat();
+    if (auto *g = qobject_cast<const TVexlDBGrid *>(c))
+        return g->Selectat();
+    return c && c->property("Selectat").toBool();
+}
+
+bool TDesignForm::SwitchSelected(bool How, QWidget *Sender)
+{
+    if (!Sender)
+        return false;
+    const int kind = WidgetTag(Sender);
+    if (Sender == this)
+        return false;
+    if (auto *d = dynamic_cast<TVexlDesignMixin *>(Sender))
+        d->SetSelectat(How);
+    else if (auto *b = qobject_cast<TVexlPushButtonBase *>(Sender))
+        b->SetSelectat(How);
+    else if (auto *p = qobject_cast<TVexlPaintedPanel *>(Sender))
+        p->SetSelectat(How);
+    else if (auto *g = qobject_cast<TVexlDBGrid *>(Sender))
+        g->SetSelectat(How);
+    else if (Sender->metaObject()->indexOfProperty("Selectat") >= 0)
+        Sender->setProperty("Selectat", How);
+    return kind != 0;
+}
+
+void TDesignForm::RedrawSelected(QWidget *Sender)
+{
+    SwitchSelected(false, Sender);
+    SwitchSelected(true, Sender);
+}
+
+void TDesignForm::inspect(QWidget *c)
+{
+    if (OnInspectObj)
+        OnInspectObj(c);
+    emit SelectionChanged();
+}
+
+void TDesignForm::setCurrent(QWidget *c) { m_current = c; }
+
+void TDesignForm::SetSingleSelect(bool single)
+{
+    DesignSingleSelect = single;
+    if (!single)
+        return;
+    for (QWidget *w : Selected())
+        if (w != m_current)
+            SwitchSelected(false, w);
+    m_selected.clear();
+    if (m_current)
+        m_selected << m_current;
+    emit SelectionChanged();
+}
+
+void TDesignForm::SetObjSelected(QWidget *Sender)
+{
+    if (!Sender)
+        return;
+    if (Sender == this) {
+        if (DesignSingleSelect) {
+            SwitchSelected(false, m_current);
+        } else {
+            for (QWidget *w : Selected())
+                SwitchSelected(false, w);
+        }
+        m_selected = {this};
+        setCurrent(this);
+        inspect(this);
+        return;
+    }
+    if (WidgetTag(Sender) == 0 || !Sender->parentWidget())
+        return;
+    if (DesignSingleSelect) {
+        if (Sender == m_current)
+            return;
+        SwitchSelected(false, m_current);
+        m_selected = {Sender};
+    } else {
+        QWidget *cur = m_current;
+        if (cur && cur->parentWidget() && cur->parentWidget() == Sender->parentWidget()) {
+            const auto at = std::find(m_selected.begin(), m_selected.end(), Sender);
+            if (at == m_selected.end()) {
+                m_selected << Sender;
+            } else {
+                m_selected.erase(at);
+                SwitchSelected(false, Sender);
+                m_selected.removeIf([](const QPointer<QWidget> &p) { return p.isNull(); });
+                if (!m_selected.isEmpty()) {
+                    setCurrent(m_selected.first());
+                    inspect(m_current);
+                    return;
+                }
+                QWidget *parent = Sender->parentWidget();
+                m_selected << parent;
+                setCurrent(parent);
+                inspect(parent);
+                SwitchSelected(true, parent);
+                return;
+            }
+        } else {
+            for (QWidget *w : Selected())
+                SwitchSelected(false, w);
+            m_selected = {Sender};
+        }
+    }
+    setCurrent(Sender);
+    inspect(Sender);
+    SwitchSelected(true, Sender);
+}
+
+void TDesignForm::SelectItems(QWidget *Parinte, int aL, int aT, int aW, int aH, bool Mess)
+{
+    if (!Parinte)
+        return;
+    for (QWidget *w : Selected())
+        SwitchSelected(false, w);
+    m_selected.clear();
+    // A band drawn leftwards or upwards starts at its other corner.
+    const QRect band(aW < 0 ? aL + aW : aL, aH < 0 ? aT + aH : aT, qAbs(aW), qAbs(aH));
+    int total = 0, count = 0;
+    // Grips are made on the parent as controls are selected: walk a copy of its children.
+    const QObjectList children = Parinte->children();
+    for (QObject *o : children) {
+        if (!o->isWidgetType() || IsSelectionGrip(o))
+            continue;
+        auto *w = static_cast<QWidget *>(o);
+        // Only the mirrors count: the surface's own chrome is no control of the form.
+        if (!w->property("VxDesignMirror").toBool() && !w->property("HelpKeyword").toString().startsWith(QLatin1String("New")))
+            continue;
+        ++total;
+        // Borders that touch meet too.
+        if (!w->geometry().adjusted(0, 0, 1, 1).intersects(band.adjusted(0, 0, 1, 1)))
+            continue;
+        ++count;
+        m_selected << w;
+        setCurrent(w);
+        inspect(w);
+        SwitchSelected(true, w);
+    }
+    if (Mess)
+        MessageDialog(QStringLiteral("<UNICSelDESIGNUNIC>Selectate in ") + Parinte->objectName() + QStringLiteral(":#") +
+                          QString::number(count) + QStringLiteral(" din ") + QString::number(total) + QLatin1Char('#'),
+                      InterfaceDesignCaption(), mtInformation, btn(mbOK), mbOK);
+    emit SelectionChanged();
+}
+
+void TDesignForm::SelectAllOn(bool overboard)
+{
+    SetSingleSelect(false);
+    QWidget *on = m_current ? m_current.data() : this;
+    if (on != this && !qobject_cast<TVexlTabSheet *>(on) && !qobject_cast<TVexlPaintedPanel *>(on))
+        on = on->parentWidget() ? on->parentWidget() : this;
+    SelectItems(on, 0, overboard ? on->height() : 0, 10000, 10000, true);
+}
+
+void TDesignForm::MouseDown(QWidget *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
+{
+    if (!Sender)
+        return;
+    if (Button == Qt::RightButton) {
+        PopupMenu1->popup(Sender->mapToGlobal(QPoint(X, Y)));
+        return;
+    }
+    if (Shift & (Qt::ControlModifier | Qt::ShiftModifier))
+        SetSingleSelect(false);
+    if (Button == Qt::LeftButton && (Shift & Qt::ControlModifier) && Sender == this && !FDblClick &&
+        !DesignSingleSelect) {
+        delete FResizeCursor;
+        FResizeCursor = new TVexlResizePanels(this, X, Y);
+        m_bandStart = QPoint(X, Y);
+        InMouseSelect = true;
+    }
+    FDblClick = false;
+    if (FResizeCursor)
+        return;
+    auto isSelected = [this](QWidget *w) { return m_selected.contains(w); };
+    if (WidgetTag(Sender) == dkTabCtrl32 && isSelected(Sender))
+        return;
+    if (auto *sheet = qobject_cast<TVexlTabSheet *>(Sender); sheet && sheet->PageControl()) {
+        Sender = sheet->PageControl();
+        if (isSelected(Sender))
+            return;
+    }
+    SetObjSelected(Sender);
+    if (DesignDropKind > 0)
+        DropNewObject(this, Sender, X, Y);
+}
+
+// ---------------------------------------------------------------- values from the inspector
+
+void TDesignForm::AlignSelected(QWidget *Sender)
+{
+    const int kind = WidgetTag(Sender);
+    if (!Sender || !((kind >= 1 && kind <= 10) || (kind >= 14 && kind <= 24) || kind == 26))
+        return;
+    SetControlAlign(Sender, Sender->property("HelpContext").toInt());
+    RedrawSelected(Sender);
+}
+
+void TDesignForm::ColorSelected(QWidget *Sender)
+{
+    if (!Sender)
+        return;
+    const int kind = WidgetTag(Sender);
+    const TColor color = TColor(Sender->property("HelpContext").toInt());
+    if (kind == 1 || kind == 2 || kind == 4 || kind == 5 || (kind >= 14 && kind <= 21) || kind == 23 || kind == 24) {
+        SetDesignControlColor(Sender, color);
+        Sender->setProperty("ParentColor", false);
+    } else if (kind == dkButton) {
+        SetDesignControlColor(Sender, color);
+    } else if (kind == dkTabCtrl32) {
+        if (auto *tabs = qobject_cast<TVexlTabCtrl32 *>(Sender))
+            tabs->SetMiddleColor(color);
+    }
+    Sender->update();
+}
+
+void TDesignForm::BooleanSelected(QWidget *Sender)
+{
+    if (!Sender)
+        return;
+    const int kind = WidgetTag(Sender);
+    const int code = Sender->property("HelpContext").toInt();
+    const bool value = code > 0;
+    const bool touch = kind == 6 || kind == 7 || kind == 10 || kind == 11;
+    switch (qAbs(code)) {
+    case dfCaptionVisible:
+        if (touch)
+            Sender->setProperty("CaptionVisible", value);
+        break;
+    case dfCentered:
+        if (touch)
+            Sender->setProperty("Centered", value);
+        break;
+    case dfParentColor:
+        if (kind == 1 || kind == 2 || kind == 4 || kind == 5 || (kind >= 14 && kind <= 21) || kind == 23 || kind == 24)
+            Sender->setProperty("ParentColor", value);
+        break;
+    case dfVisible:
+        Sender->setVisible(value);
+        if (ControlsTbl->Locate(QStringLiteral("ControlName"), Sender->objectName(), loCaseInsensitive)) {
+            ControlsTbl->Edit();
+            ControlsTbl->FieldByName(QStringLiteral("Visible"))->SetValue(value ? 1 : 0);
+            ControlsTbl->Post();
+        }
+        break;
+    case dfInvertDSState:
+        if (kind == 10 || kind == 11)
+            Sender->setProperty("InvertDSState", value);
+        break;
+    default:
+        break;
+    }
+    Sender->update();
+}
+
+// ---------------------------------------------------------------- events
+
+bool TDesignForm::event(QEvent *e)
+{
+    if (VexlMessageOf(e) == WM_VEXL_DESIGNCHANGED) {
+        if (OnSincronInspect)
+            OnSincronInspect();
+        emit DesignChanged();
+        return true;
+    }
+    return TVexlDBEditForm::event(e);
+}
+
+bool TDesignForm::eventFilter(QObject *watched, QEvent *e)
+{
+    const QEvent::Type t = e->type();
+    if ((t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick) &&
+        watched->isWidgetType()) {
+        auto *w = static_cast<QWidget *>(watched);
+        auto *me = static_cast<QMouseEvent *>(e);
+        QWidget *mirror = w;
+        if (auto *owner = qobject_cast<QWidget *>(w->property("VxDesignMirrorOf").value<QObject *>()))
+            mirror = owner;
+        const bool tabs = WidgetTag(mirror) == dkTabCtrl32;
+        const QPoint p = w->mapTo(mirror, me->position().toPoint());
+        if ((t == QEvent::MouseButtonPress && !tabs) || (t == QEvent::MouseButtonRelease && tabs))
+            RunGuarded([&] { MouseDown(mirror, me->button(), me->modifiers(), p.x(), p.y()); }, this);
+        // Containers keep their own band and drop handling; other mirrors take no input while designed.
+        return !isContainerMirror(mirror) && !tabs;
+    }
+    return TVexlDBEditForm::eventFilter(watched, e);
+}
+
+void TDesignForm::mousePressEvent(QMouseEvent *e)
+{
+    // A press a mirror left unanswered comes up here: the mirror's own handling has run.
+    for (QWidget *hit = childAt(e->position().toPoint()); hit && hit != this; hit = hit->parentWidget())
+        if (hit->property("VxDesignMirror").toBool())
+            return;
+    const QPoint p = e->position().toPoint();
+    RunGuarded([&] { MouseDown(this, e->button(), e->modifiers(), p.x(), p.y()); }, this);
+}
+
+void TDesignForm::mouseMoveEvent(QMouseEvent *e)
+{
+    if (FResizeCursor)
+        FResizeCursor->PaintAt(e->position().toPoint().x(), e->position().toPoint().y());
+    TVexlDBEditForm::mouseMoveEvent(e);
+}
+
+void TDesignForm::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (FResizeCursor) {
+        const QPoint end = e->position().toPoint();
+        delete FResizeCursor;
+        FResizeCursor = nullptr;
+        InMouseSelect = false;
+        SelectItems(this, m_bandStart.x(), m_bandStart.y(), end.x() - m_bandStart.x(), end.y() - m_bandStart.y(), false);
+        return;
+    }
+    TVexlDBEditForm::mouseReleaseEvent(e);
+}
+
+void TDesignForm::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    FDblClick = true;
+    e->accept();
+}
+
+void TDesignForm::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        if (m_current && m_current != this && m_current->parentWidget())
+            SetObjSelected(m_current->parentWidget());
+        e->accept();
+        return;
+    }
+    TVexlDBEditForm::keyPressEvent(e);
+}
+
+void TDesignForm::resizeEvent(QResizeEvent *e)
+{
+    TVexlDBEditForm::resizeEvent(e);
+    if (m_current == this && !InResize) {
+        InResize = true;
+        if (OnSincronInspect)
+            OnSincronInspect();
+        emit DesignChanged();
+        InResize = false;
+    }
+}
+
+void TDesignForm::closeEvent(QCloseEvent *e)
+{
+    if (!m_closed) {
+        m_closed = true;
+        DesignModeActive = false;
+        if (Modificat && SourceFrm)
+            SourceFrm->MesajReload();
+    }
+    e->accept();
+    QDialog::closeEvent(e);
+}
