@@ -40,7 +40,7 @@ public:
     void InitControl(int kind, QWidget *control) override;
     void CreateGridColums(QWidget *grid) override;
 
-    // ---- the handlers, one per class (7.102)
+    // ---- the handlers, one per class
     void InitTVexlForm(QWidget *X) { InitKind(dkForm, X); }
     void InitTVexlPaintedPanel(QWidget *X) { InitKind(dkPaintedPanel, X); }
     void InitTVexlActiveLabel(QWidget *X) { InitKind(dkActiveLabel, X); }
@@ -87,7 +87,7 @@ public:
     bool XAsInvertDSState(QWidget *X, int kind, int j);
     void RePositionAlignedControl(QWidget *X, int kind, bool isCustom);
 
-    // ---- user-added controls (7.103)
+    // ---- user-added controls
     QString UniqueName(const QString &Pref) const;
     QWidget *GetParentCtrl(QWidget *D) const;
     QWidget *NewTVexlPaintedPanel(QWidget *D);
@@ -116,7 +116,7 @@ public:
     QWidget *NewTVexlTabSheet(QWidget *D);
     QWidget *NewTVexlDBGrid(QWidget *D);
 
-    // ---- data bindings (7.104)
+    // ---- data bindings
     TVexlDataSource *ExtDatasource(int j, const QString &DSName);
     TVexlDBDataConnection *LookupDatasource(int j, const QString &DSName);
     bool SetUsedField(TVexlDataSource *X, const QString &Datafield);
