@@ -56,10 +56,14 @@ int main(int argc, char **argv)
         board.LoadIcons(aboLocal, file, true);
         wnd.render(&image);
     });
+    // The same texts in the tiles' font and colour, each on its own rounded rectangle.
+    QFont tileFont(QStringLiteral("Tahoma"), 9);
+    tileFont.setBold(true);
     const qint64 base = Best(5, [&] {
         TableFileData d;
         ReadTableFile(file, d);
         QPainter p(&image);
+        p.setFont(tileFont);
         for (const QVariantList &r : d.rows) {
             const QRect rect(r[4].toInt(), r[6].toInt(), r[7].toInt(), r[8].toInt());
             p.setBrush(QColor(0x65, 0xAD, 0x94));

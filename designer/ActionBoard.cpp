@@ -448,8 +448,7 @@ void TABO_Obj::BuildTiles(const TableFileData &data, bool all, int &shiftX, int 
         }
         IconsColl.append(t);
         t->raise();
-        t->show();
-        t->update();
+        t->show(); // shown tiles are painted: no further update needed
     }
 }
 
