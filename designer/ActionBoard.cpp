@@ -627,6 +627,15 @@ void TABO_Obj::SelectItems(int aL, int aT, int aW, int aH)
         IconsColl[i]->SetSelectat(band.contains(IconsColl[i]->geometry()));
 }
 
+QWidget *TABO_Obj::CreateSelectionBand(QWidget *window, const QPoint &at)
+{
+    auto *band = new TVexlResizeCursor(window);
+    band->setGeometry(at.x(), at.y(), 1, 1);
+    band->show();
+    band->raise();
+    return band;
+}
+
 void TABO_Obj::ModifyValue(TValueMode which, int amount)
 {
     if (FEditLevel != 0)

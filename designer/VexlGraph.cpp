@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QTextLine>
 #include <cmath>
+#include <cstdio>
 
 QString GrShapeCaption(int shape)
 {
@@ -447,20 +448,21 @@ void TVexlGraph::PaintTo(QPainter &p)
     if (background.style() == Qt::SolidPattern && width() > 0 && height() > 0) {
         // Tiles of one look share the picture of their body; only the text is drawn per tile.
         const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-        const QString key = QString::asprintf(
-            "VexlGraph:%d:%dx%d:%x.%x.%x.%x.%x.%x:%d:%d:%d:%g", int(FShape), width(), height(), unsigned(FColor),
-            unsigned(FLightColor), unsigned(FDarkColor), unsigned(FExtraLightColor), unsigned(FExtraDarkColor),
-            unsigned(background.color().rgba()),
-            int(is3D) | int(Activ) << 1 | int(FSelectat) << 2 | int(FAllowResize && !FInvisibleFrame) << 3, FShadowSz,
-            FRoundSz, dpr);
+        char key[160];
+        std::snprintf(key, sizeof key, "VexlGraph:%d:%dx%d:%x.%x.%x.%x.%x.%x:%d:%d:%d:%g", int(FShape), width(), height(),
+                      unsigned(FColor), unsigned(FLightColor), unsigned(FDarkColor), unsigned(FExtraLightColor),
+                      unsigned(FExtraDarkColor), unsigned(background.color().rgba()),
+                      int(is3D) | int(Activ) << 1 | int(FSelectat) << 2 | int(FAllowResize && !FInvisibleFrame) << 3,
+                      FShadowSz, FRoundSz, dpr);
         QPixmap body;
-        if (!QPixmapCache::find(key, &body)) {
+        const QString cacheKey = QString::fromLatin1(key);
+        if (!QPixmapCache::find(cacheKey, &body)) {
             body = QPixmap(QSize(width(), height()) * dpr);
             body.setDevicePixelRatio(dpr);
             QPainter bp(&body);
             PaintBody(bp, background);
             bp.end();
-            QPixmapCache::insert(key, body);
+            QPixmapCache::insert(cacheKey, body);
         }
         p.drawPixmap(0, 0, body);
     } else
