@@ -52,14 +52,14 @@ int main(int argc, char **argv)
     }
     QImage image(wnd.size(), QImage::Format_ARGB32_Premultiplied);
     TABO_Obj board(&wnd, true, false, nullptr);
-    const qint64 ours = Best(5, [&] {
+    const qint64 ours = Best(15, [&] {
         board.LoadIcons(aboLocal, file, true);
         wnd.render(&image);
     });
     // The same texts in the tiles' font and colour, each on its own rounded rectangle.
     QFont tileFont(QStringLiteral("Tahoma"), 9);
     tileFont.setBold(true);
-    const qint64 base = Best(5, [&] {
+    const qint64 base = Best(15, [&] {
         TableFileData d;
         ReadTableFile(file, d);
         QPainter p(&image);

@@ -98,10 +98,18 @@ bool DragBoundsAllowed(const QRect &b, const QRect &client)
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+QFont DefaultTileFont()
+{
+    QFont f(QStringLiteral("Tahoma"), 9);
+    f.setBold(true);
+    return f;
+}
+} // namespace
+
 TVexlGraph::TVexlGraph(QWidget *owner) : QWidget(owner)
 {
-    FFont = QFont(QStringLiteral("Tahoma"), 9);
-    FFont.setBold(true);
+    FFont = DefaultTileFont();
     // The tile paints its whole rectangle, yet is not marked opaque: the window then paints its
     // background in one piece instead of around a hole per tile, which costs far more.
     SetColor(FColor);
@@ -119,6 +127,37 @@ TVexlGraph::~TVexlGraph()
 }
 
 void TVexlGraph::SetBoard(TABO_Obj *board) { FABOObj = board; }
+
+void TVexlGraph::ResetForReuse()
+{
+    FDblClick = FDown = FInvisibleFrame = FPressed = false;
+    FWordWrap = true;
+    FFont = DefaultTileFont();
+    FCommand.clear();
+    FText.clear();
+    TextChanged();
+    FStare = stEnabled;
+    FResizeMode = trsNone;
+    FAllowResize = false;
+    if (testAttribute(Qt::WA_SetCursor))
+        unsetCursor();
+    FAction = nullptr;
+    FTag = 0;
+    FSelectat = false; // the board counts its selection afresh
+    FShape = tsRectangle;
+    FEnabledColor = 0x0094AD65;
+    FEnabledFontColor = clBlack;
+    FTextAlign = Qt::AlignHCenter;
+    inResize = Moved = Activ = is3D = false;
+    IndexLocal = 1;
+    OldPoint = QPoint();
+    Scara = 1.0;
+    Level = 0;
+    FShadowSz = 2;
+    FRoundSz = 10;
+    FIsTxtBottom = FIsTxtTop = FIsShadow = FaraAfisareText = FMouseOver = false;
+    SetColor(FEnabledColor);
+}
 
 void TVexlGraph::IncABOObjChanges()
 {

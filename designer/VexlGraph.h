@@ -76,6 +76,10 @@ public:
     int Tag() const { return FTag; }
     void SetTag(int tag) { FTag = tag; }
 
+    // Back to the state the constructor leaves (a reloaded board gives the widget a new row); the
+    // board link and the events stay.
+    void ResetForReuse();
+
     virtual void IncABOObjChanges();
     void SetBoard(TABO_Obj *board);
     TABO_Obj *Board() const { return FABOObj; }

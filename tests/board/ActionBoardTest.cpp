@@ -103,6 +103,63 @@ TEST_F(ActionBoardTest, FileKeepsTheEighteenFieldsAndReadsBack)
     EXPECT_EQ(other.board->EditLevel(), -1);
 }
 
+TEST_F(ActionBoardTest, ReloadingOverOtherTilesKeepsNothingOfThem)
+{
+    const QString file = exePath(QStringLiteral("two.ABO"));
+    {
+        BoardHost h;
+        addTile(*h.board, QRect(10, 10, 100, 40), QStringLiteral("Unu"))->SetCommand(QStringLiteral("/bin/true"));
+        TVexlGraph *two = addTile(*h.board, QRect(200, 50, 120, 60), QStringLiteral("Doi"));
+        two->is3D = false;
+        two->FShape = tsFrame;
+        h.board->SaveIcons(aboLocal, file, true);
+    }
+    BoardHost fresh;
+    fresh.board->LoadIcons(aboLocal, file, true);
+    // A board whose three tiles carry every kind of state, read over with the two-tile file.
+    BoardHost h;
+    TABO_Obj &b = *h.board;
+    b.EditLevelDEXECUTE();
+    QList<QPointer<TVexlGraph>> old;
+    for (int i = 0; i < 3; ++i) {
+        TVexlGraph *t = addTile(b, QRect(400, 100 + 70 * i, 90, 50), QStringLiteral("Vechi"));
+        t->SetTag(i + 1);
+        t->SetAction(h.wnd->Actions[i]);
+        t->SetSelectat(true);
+        t->FIsTxtTop = true;
+        t->SetFontColor(0x00FF00FF);
+        t->FRoundSz = 3;
+        old << t;
+    }
+    b.SetLastIcon(old[1]);
+    b.LoadIcons(aboLocal, file, true);
+    ASSERT_EQ(b.IconsColl.size(), 2);
+    EXPECT_TRUE(old[2].isNull()); // the tile left over is freed
+    EXPECT_EQ(b.SelectedCount(), 0);
+    EXPECT_EQ(b.LastIcon(), nullptr);
+    for (int i = 0; i < 2; ++i) {
+        const TVexlGraph *got = b.IconsColl[i], *want = fresh.board->IconsColl[i];
+        EXPECT_EQ(got->geometry(), want->geometry()) << i;
+        EXPECT_EQ(got->Text(), want->Text()) << i;
+        EXPECT_EQ(got->Command(), want->Command()) << i;
+        EXPECT_EQ(got->Action(), nullptr) << i;
+        EXPECT_EQ(got->Tag(), 0) << i;
+        EXPECT_EQ(got->FShape, want->FShape) << i;
+        EXPECT_EQ(got->is3D, want->is3D) << i;
+        EXPECT_EQ(got->FIsTxtTop, want->FIsTxtTop) << i;
+        EXPECT_EQ(got->FontColor(), want->FontColor()) << i;
+        EXPECT_EQ(got->FRoundSz, want->FRoundSz) << i;
+        EXPECT_EQ(got->Font(), want->Font()) << i;
+        EXPECT_EQ(got->IndexLocal, want->IndexLocal) << i;
+        EXPECT_FALSE(got->Selectat()) << i;
+        EXPECT_FALSE(got->Activ) << i;
+        EXPECT_FALSE(got->AllowResize()) << i;
+        EXPECT_FALSE(got->testAttribute(Qt::WA_SetCursor)) << i;
+    }
+    // The tiles lie in key order, the later on top.
+    EXPECT_EQ(h.wnd->childAt(QPoint(250, 70)), b.IconsColl[1]);
+}
+
 TEST_F(ActionBoardTest, CoordinatesAreKeptAtNinetySixDotsPerInch)
 {
     const QString file = exePath(QStringLiteral("dpi.ABO"));
