@@ -135,6 +135,8 @@ void TVexlABOEditFrm::layoutClient()
         PClient->setGeometry(ClientArea());
 }
 
+void TVexlABOEditFrm::reject() { done(mrCancel); }
+
 void TVexlABOEditFrm::FollowRow()
 {
     if (!ABO || CD->IsEmpty())

@@ -39,6 +39,9 @@ public:
     TVexlDBGrid *Grid = nullptr;
     QPushButton *BRenunt = nullptr, *BOk = nullptr, *BDel = nullptr, *BSalveaza = nullptr;
 
+    // Escape is "Renunt".
+    void reject() override;
+
 protected:
     void DoShow() override;
     void resizeEvent(QResizeEvent *event) override;

@@ -191,9 +191,9 @@ TEST_F(ActionBoardDialogsTest, CollectionEditorKeepsTheUsersGridLayout)
             if (f->Grid->Column(i)->Visible())
                 spread += f->Grid->Column(i)->Width() + f->Grid->ColLineWidth;
         spread -= f->Grid->width() - f->Grid->FFixDim;
-        QTest::mouseClick(f->BRenunt, Qt::LeftButton);
+        QTest::keyClick(f->BOk, Qt::Key_Escape);
     });
-    TVexlABOEditFrm::Execute(&b, b.LocalName);
+    EXPECT_EQ(TVexlABOEditFrm::Execute(&b, b.LocalName), mrCancel);
     EXPECT_EQ(first, QStringLiteral("Left"));
     EXPECT_LE(std::abs(spread), 2);
 }
