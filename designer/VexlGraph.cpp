@@ -212,7 +212,6 @@ void TVexlGraph::SetText(const QString &value)
 
 void TVexlGraph::TextChanged() { FTextBlock.reset(); }
 
-
 void TVexlGraph::SetCommand(const QString &value)
 {
     FCommand = value;
@@ -423,10 +422,11 @@ void TVexlGraph::PaintBody(QPainter &p, const QBrush &background)
 const TVexlGraph::TextBlock &TVexlGraph::LaidOutText()
 {
     const int W = width();
-    if (FTextBlock && FTextBlock->width == W)
+    if (FTextBlock && FTextBlock->width == W && FTextBlock->align == FTextAlign)
         return *FTextBlock;
     auto block = std::make_unique<TextBlock>();
     block->width = W;
+    block->align = FTextAlign;
     QString text = FText;
     text.replace(QLatin1Char('#'), QChar::LineSeparator).replace(QLatin1Char('\n'), QChar::LineSeparator);
     block->layout.setText(text);

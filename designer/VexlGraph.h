@@ -148,6 +148,7 @@ private:
         QTextLayout layout;
         int height = 0;
         int width = -1;
+        Qt::Alignment align;
     };
     const TextBlock &LaidOutText();
     void TextChanged();
