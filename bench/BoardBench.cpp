@@ -52,14 +52,18 @@ int main(int argc, char **argv)
     }
     QImage image(wnd.size(), QImage::Format_ARGB32_Premultiplied);
     TABO_Obj board(&wnd, true, false, nullptr);
-    const qint64 ours = Best(5, [&] {
+    const qint64 ours = Best(15, [&] {
         board.LoadIcons(aboLocal, file, true);
         wnd.render(&image);
     });
-    const qint64 base = Best(5, [&] {
+    // The same texts in the tiles' font and colour, each on its own rounded rectangle.
+    QFont tileFont(QStringLiteral("Tahoma"), 9);
+    tileFont.setBold(true);
+    const qint64 base = Best(15, [&] {
         TableFileData d;
         ReadTableFile(file, d);
         QPainter p(&image);
+        p.setFont(tileFont);
         for (const QVariantList &r : d.rows) {
             const QRect rect(r[4].toInt(), r[6].toInt(), r[7].toInt(), r[8].toInt());
             p.setBrush(QColor(0x65, 0xAD, 0x94));

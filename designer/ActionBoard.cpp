@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
@@ -379,9 +380,26 @@ void TABO_Obj::WireTile(TVexlGraph *t)
 void TABO_Obj::BuildTiles(const TableFileData &data, bool all, int &shiftX, int &shiftY, const QSize &limits)
 {
     int offX = 0, offY = 0;
+    // A load replaces every tile: the widgets of the old tiles take the new rows, so that reading a
+    // board again does not free and create a widget per tile. Those left over go.
+    QList<TVexlGraph *> spare;
+    auto freeSpare = qScopeGuard([&spare] {
+        for (TVexlGraph *t : std::as_const(spare))
+            if (t) {
+                t->SetBoard(nullptr);
+                delete t;
+            }
+    });
+    int nextSpare = 0;
     if (all) {
         MinActionIndex = MaxActionIndex = 0;
-        ClearIcons();
+        spare = IconsColl;
+        IconsColl.clear();
+        FLastIcon = nullptr;
+        FSelectedCount = 0;
+        if (FrmActiveBrd)
+            for (TVexlGraph *t : std::as_const(spare))
+                FrmActiveBrd->Forget(t);
     } else {
         offX = offY = 10;
         ToateSelectate = true;
@@ -394,8 +412,15 @@ void TABO_Obj::BuildTiles(const TableFileData &data, bool all, int &shiftX, int 
                      [](const QVariantList &a, const QVariantList &b) { return IntOf(a[fIndexLocal]) < IntOf(b[fIndexLocal]); });
     const double scale = Scale();
     for (const QVariantList &row : rows) {
-        auto *t = new TVexlGraph(Owner);
-        WireTile(t);
+        TVexlGraph *t = nullptr;
+        if (nextSpare < spare.size()) {
+            t = spare[nextSpare];
+            spare[nextSpare++] = nullptr;
+            t->ResetForReuse();
+        } else {
+            t = new TVexlGraph(Owner);
+            WireTile(t);
+        }
         const int L = FromStored(IntOf(row[fLeft]), scale) + offX;
         const int T = FromStored(IntOf(row[fTop]), scale) + offY;
         const int W = FromStored(IntOf(row[fWidth]), scale);
@@ -448,8 +473,7 @@ void TABO_Obj::BuildTiles(const TableFileData &data, bool all, int &shiftX, int 
         }
         IconsColl.append(t);
         t->raise();
-        t->show();
-        t->update();
+        t->show(); // shown tiles are painted: no further update needed
     }
 }
 
@@ -626,6 +650,15 @@ void TABO_Obj::SelectItems(int aL, int aT, int aW, int aH)
     const QRect band(aL, aT, aW, aH);
     for (int i = IconsColl.size() - 1; i >= 0; --i)
         IconsColl[i]->SetSelectat(band.contains(IconsColl[i]->geometry()));
+}
+
+QWidget *TABO_Obj::CreateSelectionBand(QWidget *window, const QPoint &at)
+{
+    auto *band = new TVexlResizeCursor(window);
+    band->setGeometry(at.x(), at.y(), 1, 1);
+    band->show();
+    band->raise();
+    return band;
 }
 
 void TABO_Obj::ModifyValue(TValueMode which, int amount)

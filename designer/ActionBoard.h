@@ -37,6 +37,8 @@ public:
     // ---- IVexlActionBoard
     int EditLevel() const override { return FEditLevel; }
     void SelectItems(int aL, int aT, int aW, int aH) override;
+    // A TVexlResizeCursor of 1 x 1 at the press point.
+    QWidget *CreateSelectionBand(QWidget *window, const QPoint &at) override;
 
     QString CfgName() const { return FCfgName; }
     void SetCfgName(const QString &value);

@@ -125,6 +125,7 @@ TFrmActiveBrd::TFrmActiveBrd(TABO_Obj *board, QWidget *owner) : TVexlTitleForm(o
         auto *b = new QPushButton(QString::fromLatin1(a.text), move);
         const int dx = a.dx, dy = a.dy;
         connect(b, &QPushButton::clicked, this, [this, dx, dy] { MoveBy(dx, dy); });
+        MoveButtons.append(b);
         ml->addWidget(b);
     }
     root->addWidget(move);

@@ -60,6 +60,7 @@ public:
     QToolButton *BUnic = nullptr, *BMulti = nullptr;
     QList<QPushButton *> Palette;
     QList<QPushButton *> AlignButtons;
+    QList<QPushButton *> MoveButtons; // left, right, up, down
 
 protected:
     void showEvent(QShowEvent *event) override;

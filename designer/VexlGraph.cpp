@@ -10,7 +10,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QScreen>
+#include <QTextLine>
+#include <cmath>
+#include <cstdio>
 
 QString GrShapeCaption(int shape)
 {
@@ -94,11 +98,20 @@ bool DragBoundsAllowed(const QRect &b, const QRect &client)
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+QFont DefaultTileFont()
+{
+    QFont f(QStringLiteral("Tahoma"), 9);
+    f.setBold(true);
+    return f;
+}
+} // namespace
+
 TVexlGraph::TVexlGraph(QWidget *owner) : QWidget(owner)
 {
-    FFont = QFont(QStringLiteral("Tahoma"), 9);
-    FFont.setBold(true);
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    FFont = DefaultTileFont();
+    // The tile paints its whole rectangle, yet is not marked opaque: the window then paints its
+    // background in one piece instead of around a hole per tile, which costs far more.
     SetColor(FColor);
 }
 
@@ -114,6 +127,37 @@ TVexlGraph::~TVexlGraph()
 }
 
 void TVexlGraph::SetBoard(TABO_Obj *board) { FABOObj = board; }
+
+void TVexlGraph::ResetForReuse()
+{
+    FDblClick = FDown = FInvisibleFrame = FPressed = false;
+    FWordWrap = true;
+    FFont = DefaultTileFont();
+    FCommand.clear();
+    FText.clear();
+    TextChanged();
+    FStare = stEnabled;
+    FResizeMode = trsNone;
+    FAllowResize = false;
+    if (testAttribute(Qt::WA_SetCursor))
+        unsetCursor();
+    FAction = nullptr;
+    FTag = 0;
+    FSelectat = false; // the board counts its selection afresh
+    FShape = tsRectangle;
+    FEnabledColor = 0x0094AD65;
+    FEnabledFontColor = clBlack;
+    FTextAlign = Qt::AlignHCenter;
+    inResize = Moved = Activ = is3D = false;
+    IndexLocal = 1;
+    OldPoint = QPoint();
+    Scara = 1.0;
+    Level = 0;
+    FShadowSz = 2;
+    FRoundSz = 10;
+    FIsTxtBottom = FIsTxtTop = FIsShadow = FaraAfisareText = FMouseOver = false;
+    SetColor(FEnabledColor);
+}
 
 void TVexlGraph::IncABOObjChanges()
 {
@@ -145,7 +189,10 @@ void TVexlGraph::SetStare(TStareVXG value)
     case stEnabled:
     case stSelected:
         SetColor(FEnabledColor);
-        FFont.setUnderline(value == stSelected);
+        if (FFont.underline() != (value == stSelected)) {
+            FFont.setUnderline(value == stSelected);
+            TextChanged();
+        }
         break;
     case stDisabled:
         SetColor(0x0094AD65);
@@ -156,9 +203,14 @@ void TVexlGraph::SetStare(TStareVXG value)
 
 void TVexlGraph::SetText(const QString &value)
 {
-    FText = value;
+    if (FText != value) {
+        FText = value;
+        TextChanged();
+    }
     update();
 }
+
+void TVexlGraph::TextChanged() { FTextBlock.reset(); }
 
 void TVexlGraph::SetCommand(const QString &value)
 {
@@ -176,6 +228,7 @@ void TVexlGraph::SetAction(QAction *value)
             FText = w->GetListNameByTag(FTag);
         else
             FText = value->text();
+        TextChanged();
     }
     FAction = value;
     if (value)
@@ -229,7 +282,7 @@ void TVexlGraph::SetResizeMode(TResizeMode value)
 void TVexlGraph::SetAllowResize(bool value)
 {
     FAllowResize = value;
-    if (!value)
+    if (!value && testAttribute(Qt::WA_SetCursor))
         unsetCursor();
     update();
 }
@@ -237,6 +290,7 @@ void TVexlGraph::SetAllowResize(bool value)
 void TVexlGraph::SetFont(const QFont &font)
 {
     FFont = font;
+    TextChanged();
     update();
     IncABOObjChanges();
 }
@@ -337,16 +391,11 @@ void TVexlGraph::PaintShape(QPainter &p, TColor pen, TColor brush, int dx, int d
     }
 }
 
-void TVexlGraph::PaintTo(QPainter &p)
+void TVexlGraph::PaintBody(QPainter &p, const QBrush &background)
 {
-    if (inResize) {
-        PaintDragOutline(p);
-        return;
-    }
     const int W = width(), H = height(), S = FShadowSz;
     // The tile is opaque: what lies outside the shape shows the window's background colour.
-    QWidget *owner = parentWidget();
-    p.fillRect(rect(), owner ? owner->palette().window() : palette().window());
+    p.fillRect(rect(), background);
     const bool line = FShape >= tsLineNS && FShape <= tsLineSVNE;
     const int layer = (line ? S : (FShape >= tsFrame ? 2 : S));
     if (is3D) {
@@ -366,29 +415,99 @@ void TVexlGraph::PaintTo(QPainter &p)
         p.setPen(QPen(Qt::red, 2, Qt::DotLine));
         p.drawRect(QRect(2, 2, W - 5, H - 5));
     }
-    if (!FText.isEmpty() && !FaraAfisareText) {
-        QString text = FText;
-        text.replace(QLatin1Char('#'), QLatin1Char('\n'));
-        p.setFont(FFont);
-        QScreen *screen = QGuiApplication::primaryScreen();
-        const int half = screen ? screen->geometry().width() / 2 : 640;
-        const QRect block = p.fontMetrics().boundingRect(QRect(0, 0, half, 10000),
-                                                         Qt::AlignHCenter | Qt::TextWordWrap, text);
-        int top = (H - block.height()) / 2;
-        if (FIsTxtTop)
-            top = 10;
-        else if (FIsTxtBottom)
-            top = H - block.height() - 10;
-        const QRect area(0, top, W, block.height());
-        const int flags = int(FTextAlign) | Qt::AlignTop;
-        if (FIsShadow && (FAction || !FCommand.isEmpty())) {
-            const bool darkFont = ContrastTextColor(FEnabledFontColor) == clWhite;
-            p.setPen(darkFont ? QColor(Qt::lightGray) : QColor(Qt::gray));
-            p.drawText(area.translated(1, 1), flags, text);
-        }
-        p.setPen(ToQColor(FEnabledFontColor));
-        p.drawText(area, flags, text);
+}
+
+// Lines break only at "#" and line breaks, aligned over the tile's width; the block's height is
+// that of the text wrapped at half the screen's width, as it is placed by.
+const TVexlGraph::TextBlock &TVexlGraph::LaidOutText()
+{
+    const int W = width();
+    if (FTextBlock && FTextBlock->width == W && FTextBlock->align == FTextAlign)
+        return *FTextBlock;
+    auto block = std::make_unique<TextBlock>();
+    block->width = W;
+    block->align = FTextAlign;
+    QString text = FText;
+    text.replace(QLatin1Char('#'), QChar::LineSeparator).replace(QLatin1Char('\n'), QChar::LineSeparator);
+    block->layout.setText(text);
+    block->layout.setFont(QFont(FFont, this));
+    block->layout.setCacheEnabled(true);
+    QTextOption option(FTextAlign);
+    option.setWrapMode(QTextOption::ManualWrap);
+    block->layout.setTextOption(option);
+    const qreal leading = QFontMetricsF(FFont, this).leading();
+    qreal height = -leading, widest = 0;
+    block->layout.beginLayout();
+    for (QTextLine l = block->layout.createLine(); l.isValid(); l = block->layout.createLine()) {
+        l.setLineWidth(W);
+        height = std::ceil(height + leading);
+        l.setPosition(QPointF(0, height));
+        height += l.height();
+        widest = std::max(widest, l.naturalTextWidth());
     }
+    block->layout.endLayout();
+    block->height = int(std::ceil(height));
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const int half = screen ? screen->geometry().width() / 2 : 640;
+    if (widest > half) // a line that wraps when measured: the block counts its wrapped lines
+        block->height = QFontMetrics(FFont, this)
+                            .boundingRect(QRect(0, 0, half, 10000), Qt::AlignHCenter | Qt::TextWordWrap,
+                                          QString(FText).replace(QLatin1Char('#'), QLatin1Char('\n')))
+                            .height();
+    FTextBlock = std::move(block);
+    return *FTextBlock;
+}
+
+void TVexlGraph::PaintText(QPainter &p)
+{
+    const TextBlock &block = LaidOutText();
+    const int H = height();
+    int top = (H - block.height) / 2;
+    if (FIsTxtTop)
+        top = 10;
+    else if (FIsTxtBottom)
+        top = H - block.height - 10;
+    if (FIsShadow && (FAction || !FCommand.isEmpty())) {
+        const bool darkFont = ContrastTextColor(FEnabledFontColor) == clWhite;
+        p.setPen(darkFont ? QColor(Qt::lightGray) : QColor(Qt::gray));
+        block.layout.draw(&p, QPointF(1, top + 1));
+    }
+    p.setPen(ToQColor(FEnabledFontColor));
+    block.layout.draw(&p, QPointF(0, top));
+}
+
+void TVexlGraph::PaintTo(QPainter &p)
+{
+    if (inResize) {
+        PaintDragOutline(p);
+        return;
+    }
+    QWidget *owner = parentWidget();
+    const QBrush background = owner ? owner->palette().window() : palette().window();
+    if (background.style() == Qt::SolidPattern && width() > 0 && height() > 0) {
+        // Tiles of one look share the picture of their body; only the text is drawn per tile.
+        const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+        char key[160];
+        std::snprintf(key, sizeof key, "VexlGraph:%d:%dx%d:%x.%x.%x.%x.%x.%x:%d:%d:%d:%g", int(FShape), width(), height(),
+                      unsigned(FColor), unsigned(FLightColor), unsigned(FDarkColor), unsigned(FExtraLightColor),
+                      unsigned(FExtraDarkColor), unsigned(background.color().rgba()),
+                      int(is3D) | int(Activ) << 1 | int(FSelectat) << 2 | int(FAllowResize && !FInvisibleFrame) << 3,
+                      FShadowSz, FRoundSz, dpr);
+        QPixmap body;
+        const QString cacheKey = QString::fromLatin1(key);
+        if (!QPixmapCache::find(cacheKey, &body)) {
+            body = QPixmap(QSize(width(), height()) * dpr);
+            body.setDevicePixelRatio(dpr);
+            QPainter bp(&body);
+            PaintBody(bp, background);
+            bp.end();
+            QPixmapCache::insert(cacheKey, body);
+        }
+        p.drawPixmap(0, 0, body);
+    } else
+        PaintBody(p, background);
+    if (!FText.isEmpty() && !FaraAfisareText)
+        PaintText(p);
     if (FAllowResize && FMouseOver)
         PaintDragOutline(p);
 }
@@ -561,7 +680,6 @@ TVexlResizeCursor::TVexlResizeCursor(QWidget *owner) : TVexlGraph(owner)
     FAllowResize = true;
     FDown = true;
     resize(1, 1);
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 

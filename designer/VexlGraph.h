@@ -5,7 +5,9 @@
 
 #include <QFont>
 #include <QPointer>
+#include <QTextLayout>
 #include <QWidget>
+#include <memory>
 
 class QAction;
 class TABO_Obj;
@@ -74,6 +76,10 @@ public:
     int Tag() const { return FTag; }
     void SetTag(int tag) { FTag = tag; }
 
+    // Back to the state the constructor leaves (a reloaded board gives the widget a new row); the
+    // board link and the events stay.
+    void ResetForReuse();
+
     virtual void IncABOObjChanges();
     void SetBoard(TABO_Obj *board);
     TABO_Obj *Board() const { return FABOObj; }
@@ -114,6 +120,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void PaintShape(QPainter &p, TColor pen, TColor brush, int dx, int dy, int shrink, bool face3D);
+    // Background, shape layers and frames: everything but the text and the drag outline.
+    void PaintBody(QPainter &p, const QBrush &background);
+    void PaintText(QPainter &p);
     void PaintDragOutline(QPainter &p);
     void ContextMenuAt(const QPoint &globalPos);
 
@@ -132,6 +141,18 @@ protected:
     bool FSelectat = false;
     int FTag = 0;
     bool FPressed = false; // a plain press that may become a click
+
+private:
+    // The text laid out once per text, font and width; painting only draws it.
+    struct TextBlock {
+        QTextLayout layout;
+        int height = 0;
+        int width = -1;
+        Qt::Alignment align;
+    };
+    const TextBlock &LaidOutText();
+    void TextChanged();
+    std::unique_ptr<TextBlock> FTextBlock;
 };
 
 // The rubber band the window draws while a selection rectangle is dragged over the board.

@@ -1034,7 +1034,7 @@ void TVexlMainWnd::paintEvent(QPaintEvent *event)
     if (all)
         PaintBorder(p, -1);
     FWhatToNCPaint = ncAll;
-    if (FInSelect) {
+    if (FInSelect && !FSelectionBand) {
         p.setPen(QPen(Qt::black, 1, Qt::DotLine));
         p.setBrush(Qt::NoBrush);
         p.drawRect(FSelectionRect.normalized());
@@ -1184,11 +1184,14 @@ void TVexlMainWnd::DoMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, in
         return;
     }
     FInSelect = false;
+    delete FSelectionBand.data(); // a band left over from a press without release
     if (button != Qt::RightButton && ABO_Obj && ABO_Obj->EditLevel() == 0) {
         FSelectionStart = QPoint(x, y);
         FSelectionRect = QRect(x, y, 1, 1);
         FInSelect = true;
-        update();
+        FSelectionBand = ABO_Obj->CreateSelectionBand(this, QPoint(x, y));
+        if (!FSelectionBand)
+            update();
     }
 }
 
@@ -1207,7 +1210,10 @@ void TVexlMainWnd::DoMouseMove(int x, int y)
         DrawFrame();
     if (FInSelect && x >= 0) {
         FSelectionRect = QRect(FSelectionStart, QSize(x - FSelectionStart.x(), y - FSelectionStart.y()));
-        update();
+        if (FSelectionBand)
+            FSelectionBand->setGeometry(FSelectionRect.normalized());
+        else
+            update();
     }
 }
 
@@ -1216,10 +1222,13 @@ void TVexlMainWnd::DoMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int, int)
     if (!FInSelect)
         return;
     FInSelect = false;
+    const bool ownBand = !FSelectionBand;
+    delete FSelectionBand.data();
     if (ABO_Obj)
         ABO_Obj->SelectItems(FSelectionRect.left(), FSelectionRect.top(), FSelectionRect.width(), FSelectionRect.height());
     FSelectionRect = QRect();
-    update();
+    if (ownBand)
+        update();
 }
 
 void TVexlMainWnd::CheckIdle()

@@ -47,6 +47,14 @@ public:
     virtual int EditLevel() const = 0;
     // Selects the items inside the band (negative sizes allowed).
     virtual void SelectItems(int aL, int aT, int aW, int aH) = 0;
+    // The band shown while a selection is dragged: made by the board on the window at the press point;
+    // the window sizes it while the mouse moves and frees it on release. nullptr: the window draws its own.
+    virtual QWidget *CreateSelectionBand(QWidget *window, const QPoint &at)
+    {
+        Q_UNUSED(window);
+        Q_UNUSED(at);
+        return nullptr;
+    }
 };
 
 // The SQL layer's queue of audited changes (PendingAuditRows of SqlProperty.h); the main window
@@ -264,6 +272,7 @@ public:
     bool WindowActiveState() const { return FActive; }
     bool InSelect() const { return FInSelect; }
     QRect SelectionRect() const { return FSelectionRect; }
+    QWidget *SelectionBand() const { return FSelectionBand; }
 
     // References to the subclass's controls; nullptr in the base.
     QPointer<QWidget> FMenuTabCtrl;
@@ -328,6 +337,7 @@ private:
     bool FInSelect = false;
     QRect FSelectionRect;
     QPoint FSelectionStart;
+    QPointer<QWidget> FSelectionBand; // the board's band, when it hands one
     int FTitleBarHeight = 46;
     int FMarginWidth = 1;
     TColor FActiveTitleColor = clMenuTracking;

@@ -29,27 +29,7 @@ inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdS
 
 namespace {
 
-class ActionBoardTest : public ProgramFolderTest {
-protected:
-    void SetUp() override
-    {
-        ProgramFolderTest::SetUp();
-        TVexlMainWnd::ScreenOverride = QRect(0, 0, 1280, 1024);
-    }
-    void TearDown() override
-    {
-        TVexlMainWnd::ScreenOverride = QRect();
-        ProgramFolderTest::TearDown();
-    }
-    // A tile on the board at the given place.
-    static TVexlGraph *addTile(TABO_Obj &board, QRect r, const QString &text = QString())
-    {
-        TVexlGraph *t = board.AddNodeAt(r.topLeft());
-        t->setGeometry(r);
-        t->SetText(text);
-        return t;
-    }
-};
+class ActionBoardTest : public BoardFixture {};
 
 // Presses, moves and releases the left button on a tile, in the owner's coordinates.
 void Drag(TVexlGraph *tile, QPoint from, QList<QPoint> path, Qt::KeyboardModifiers mods = Qt::NoModifier)
@@ -121,6 +101,63 @@ TEST_F(ActionBoardTest, FileKeepsTheEighteenFieldsAndReadsBack)
     EXPECT_EQ(other.board->IconsColl[1]->Command(), QStringLiteral("https://exemplu.ro/pagina"));
     EXPECT_EQ(other.board->Changes, 0);
     EXPECT_EQ(other.board->EditLevel(), -1);
+}
+
+TEST_F(ActionBoardTest, ReloadingOverOtherTilesKeepsNothingOfThem)
+{
+    const QString file = exePath(QStringLiteral("two.ABO"));
+    {
+        BoardHost h;
+        addTile(*h.board, QRect(10, 10, 100, 40), QStringLiteral("Unu"))->SetCommand(QStringLiteral("/bin/true"));
+        TVexlGraph *two = addTile(*h.board, QRect(200, 50, 120, 60), QStringLiteral("Doi"));
+        two->is3D = false;
+        two->FShape = tsFrame;
+        h.board->SaveIcons(aboLocal, file, true);
+    }
+    BoardHost fresh;
+    fresh.board->LoadIcons(aboLocal, file, true);
+    // A board whose three tiles carry every kind of state, read over with the two-tile file.
+    BoardHost h;
+    TABO_Obj &b = *h.board;
+    b.EditLevelDEXECUTE();
+    QList<QPointer<TVexlGraph>> old;
+    for (int i = 0; i < 3; ++i) {
+        TVexlGraph *t = addTile(b, QRect(400, 100 + 70 * i, 90, 50), QStringLiteral("Vechi"));
+        t->SetTag(i + 1);
+        t->SetAction(h.wnd->Actions[i]);
+        t->SetSelectat(true);
+        t->FIsTxtTop = true;
+        t->SetFontColor(0x00FF00FF);
+        t->FRoundSz = 3;
+        old << t;
+    }
+    b.SetLastIcon(old[1]);
+    b.LoadIcons(aboLocal, file, true);
+    ASSERT_EQ(b.IconsColl.size(), 2);
+    EXPECT_TRUE(old[2].isNull()); // the tile left over is freed
+    EXPECT_EQ(b.SelectedCount(), 0);
+    EXPECT_EQ(b.LastIcon(), nullptr);
+    for (int i = 0; i < 2; ++i) {
+        const TVexlGraph *got = b.IconsColl[i], *want = fresh.board->IconsColl[i];
+        EXPECT_EQ(got->geometry(), want->geometry()) << i;
+        EXPECT_EQ(got->Text(), want->Text()) << i;
+        EXPECT_EQ(got->Command(), want->Command()) << i;
+        EXPECT_EQ(got->Action(), nullptr) << i;
+        EXPECT_EQ(got->Tag(), 0) << i;
+        EXPECT_EQ(got->FShape, want->FShape) << i;
+        EXPECT_EQ(got->is3D, want->is3D) << i;
+        EXPECT_EQ(got->FIsTxtTop, want->FIsTxtTop) << i;
+        EXPECT_EQ(got->FontColor(), want->FontColor()) << i;
+        EXPECT_EQ(got->FRoundSz, want->FRoundSz) << i;
+        EXPECT_EQ(got->Font(), want->Font()) << i;
+        EXPECT_EQ(got->IndexLocal, want->IndexLocal) << i;
+        EXPECT_FALSE(got->Selectat()) << i;
+        EXPECT_FALSE(got->Activ) << i;
+        EXPECT_FALSE(got->AllowResize()) << i;
+        EXPECT_FALSE(got->testAttribute(Qt::WA_SetCursor)) << i;
+    }
+    // The tiles lie in key order, the later on top.
+    EXPECT_EQ(h.wnd->childAt(QPoint(250, 70)), b.IconsColl[1]);
 }
 
 TEST_F(ActionBoardTest, CoordinatesAreKeptAtNinetySixDotsPerInch)
@@ -614,6 +651,97 @@ TEST_F(ActionBoardInspectorTest, GroupAlignRightOnTheReferenceTile)
         EXPECT_EQ(t->x() + t->width(), 180);
 }
 
+TEST_F(ActionBoardInspectorTest, MoveArrowsMoveTheTileOrEverySelectedTile)
+{
+    TVexlGraph *a = addTile(*host->board, QRect(100, 100, 80, 40));
+    TVexlGraph *b = addTile(*host->board, QRect(300, 100, 80, 40));
+    TVexlGraph *c = addTile(*host->board, QRect(500, 100, 80, 40));
+    host->board->SetLastIcon(a);
+    host->board->RunInspector();
+    TFrmActiveBrd *f = host->board->Inspector();
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->MoveButtons.size(), 4); // left, right, up, down
+    struct Step { int button; QPoint delta; };
+    const Step steps[] = {{0, {-10, 0}}, {1, {10, 0}}, {2, {0, -10}}, {3, {0, 10}}, {3, {0, 10}}};
+    QPoint expected = a->pos();
+    for (const Step &s : steps) {
+        QTest::mouseClick(f->MoveButtons[s.button], Qt::LeftButton);
+        expected += s.delta;
+        EXPECT_EQ(a->pos(), expected) << s.button;
+    }
+    EXPECT_EQ(b->pos(), QPoint(300, 100)); // single mode: only the inspector's tile
+    // Multi mode: every selected tile, not the inspector's own when it is not selected.
+    b->SetSelectat(true);
+    c->SetSelectat(true);
+    f->SetMulti(true);
+    QTest::mouseClick(f->MoveButtons[1], Qt::LeftButton);
+    EXPECT_EQ(a->pos(), expected);
+    EXPECT_EQ(b->pos(), QPoint(310, 100));
+    EXPECT_EQ(c->pos(), QPoint(510, 100));
+}
+
+TEST_F(ActionBoardTest, ModifyValueChangesTheSelectedTilesOrTheCurrentOne)
+{
+    struct Case { TValueMode which; int amount; QRect first, second; };
+    const Case cases[] = {{tvLeft, 15, QRect(115, 50, 100, 40), QRect(315, 50, 100, 40)},
+                          {tvTop, -20, QRect(100, 30, 100, 40), QRect(300, 30, 100, 40)},
+                          {tvWidth, 30, QRect(100, 50, 130, 40), QRect(300, 50, 130, 40)},
+                          {tvHeight, 5, QRect(100, 50, 100, 45), QRect(300, 50, 100, 45)}};
+    for (const Case &c : cases) {
+        BoardHost h;
+        TABO_Obj &b = *h.board;
+        b.EditLevelDEXECUTE();
+        TVexlGraph *x = addTile(b, QRect(100, 50, 100, 40));
+        TVexlGraph *y = addTile(b, QRect(300, 50, 100, 40));
+        TVexlGraph *z = addTile(b, QRect(500, 50, 100, 40));
+        x->SetSelectat(true);
+        y->SetSelectat(true);
+        b.ModifyValue(c.which, c.amount);
+        EXPECT_EQ(x->geometry(), c.first) << int(c.which);
+        EXPECT_EQ(y->geometry(), c.second) << int(c.which);
+        EXPECT_EQ(z->geometry(), QRect(500, 50, 100, 40)) << int(c.which);
+    }
+    BoardHost h;
+    TABO_Obj &b = *h.board;
+    b.EditLevelDEXECUTE();
+    TVexlGraph *x = addTile(b, QRect(100, 50, 100, 40));
+    TVexlGraph *y = addTile(b, QRect(300, 50, 100, 40));
+    b.SetLastIcon(y);
+    b.ModifyValue(tvLeft, 10); // none selected: the current tile
+    EXPECT_EQ(x->x(), 100);
+    EXPECT_EQ(y->x(), 310);
+    b.EditLevelDEXECUTE();
+    b.ModifyValue(tvLeft, 10); // locked: nothing
+    EXPECT_EQ(y->x(), 310);
+}
+
+TEST_F(ActionBoardTest, ReloadActionsResolvesOnlyNumberedTilesLeftOnTheEmptyAction)
+{
+    BoardHost h(mListe);
+    TABO_Obj &b = *h.board;
+    TVexlGraph *later = addTile(b, QRect(10, 10, 100, 40), QStringLiteral("Rapoarte"));
+    TVexlGraph *bound = addTile(b, QRect(200, 10, 100, 40));
+    TVexlGraph *none = addTile(b, QRect(400, 10, 100, 40));
+    // Number 7 is not among the window's actions yet: the tile keeps the empty action.
+    int tag = 0;
+    later->SetAction(b.GetActionByText(tag, QStringLiteral("7")));
+    later->SetTag(7);
+    EXPECT_EQ(later->Action(), h.wnd->NullAction);
+    bound->SetTag(2);
+    bound->SetAction(h.wnd->Actions[1]);
+    none->SetAction(h.wnd->NullAction); // no number: nothing to resolve
+    auto *seven = new QAction(QStringLiteral("Actiunea 7"), h.wnd.get());
+    seven->setObjectName(QStringLiteral("Act7"));
+    seven->setProperty("Number", 7);
+    h.wnd->Actions.append(seven);
+    b.ReloadActions();
+    EXPECT_EQ(later->Action(), seven);
+    EXPECT_EQ(later->Tag(), 7);
+    EXPECT_EQ(bound->Action(), h.wnd->Actions[1]);
+    EXPECT_EQ(none->Action(), h.wnd->NullAction);
+    EXPECT_EQ(none->Tag(), 0);
+}
+
 TEST_F(ActionBoardInspectorTest, SingleModeEditsTheTile)
 {
     TVexlGraph *t = addTile(*host->board, QRect(123, 47, 200, 60), QStringLiteral("Unu"));
@@ -641,38 +769,6 @@ TEST_F(ActionBoardInspectorTest, SingleModeEditsTheTile)
     f->eComanda->setText(QStringLiteral("/srv/rapoarte/Balanta.ods"));
     EXPECT_EQ(t->Command(), QStringLiteral("/srv/rapoarte/Balanta.ods"));
     EXPECT_EQ(t->Text(), QStringLiteral("Balanta"));
-}
-
-} // namespace
-
-namespace {
-
-TEST_F(ActionBoardInspectorTest, CollectionEditorSavesAtOnceAndFollowsTheRow)
-{
-    EXPECT_EQ(TVexlABOEditFrm::Execute(host->board.get(), exePath(QStringLiteral("lipsa.ABO_"))), 0);
-    TVexlGraph *a = addTile(*host->board, QRect(10, 10, 100, 40), QStringLiteral("A"));
-    TVexlGraph *b = addTile(*host->board, QRect(200, 10, 100, 40), QStringLiteral("B"));
-    Q_UNUSED(a);
-    const int keyB = b->IndexLocal;
-    int result = -1;
-    TVexlABOEditFrm::OnShown = [&](TVexlABOEditFrm *f) {
-        f->CD->Last();
-        EXPECT_EQ(host->board->LastIcon()->IndexLocal, keyB); // the row's tile became current
-        f->CD->Edit();
-        f->CD->FieldByName(QStringLiteral("Color"))->SetValue(0x000000FF);
-        f->CD->Post();
-        QTest::mouseClick(f->BSalveaza, Qt::LeftButton);
-        // Read again from the file at once: the new colour shows on the board.
-        ASSERT_EQ(host->board->IconsColl.size(), 2);
-        EXPECT_EQ(host->board->IconsColl[1]->Color(), 0x000000FF);
-        QTest::mouseClick(f->BOk, Qt::LeftButton);
-        result = f->result();
-    };
-    host->board->ShowCollExecute();
-    TVexlABOEditFrm::OnShown = nullptr;
-    EXPECT_EQ(result, 1);
-    ASSERT_EQ(host->board->IconsColl.size(), 2);
-    EXPECT_EQ(host->board->IconsColl[1]->FEnabledColor, 0x000000FF);
 }
 
 } // namespace

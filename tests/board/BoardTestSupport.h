@@ -5,7 +5,10 @@
 #include "VexlMainWnd.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QTest>
 #include <memory>
 
 class BoardHostWnd : public TVexlMainWnd {
@@ -71,4 +74,27 @@ struct BoardHost {
     std::unique_ptr<BoardHostWnd> wnd;
     std::unique_ptr<QMenu> menu;
     std::unique_ptr<TABO_Obj> board;
+};
+
+// Board tests: a temporary program folder and a fixed screen.
+class BoardFixture : public ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        TVexlMainWnd::ScreenOverride = QRect(0, 0, 1280, 1024);
+    }
+    void TearDown() override
+    {
+        TVexlMainWnd::ScreenOverride = QRect();
+        ProgramFolderTest::TearDown();
+    }
+    // A tile on the board at the given place.
+    static TVexlGraph *addTile(TABO_Obj &board, QRect r, const QString &text = QString())
+    {
+        TVexlGraph *t = board.AddNodeAt(r.topLeft());
+        t->setGeometry(r);
+        t->SetText(text);
+        return t;
+    }
 };

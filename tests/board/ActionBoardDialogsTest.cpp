@@ -1,0 +1,382 @@
+// The board's paths that open a modal window or a menu: each is answered by a timer or the file
+// dialog hook, as a person would answer it, never by a waiting exec().
+#include "BoardTestSupport.h"
+
+#include "AskFileName.h"
+#include "BoardCollection.h"
+#include "BoardInspector.h"
+#include "DataSet.h"
+#include "MessageDialog.h"
+#include "SettingsFiles.h"
+#include "TableFile.h"
+#include "TestPixels.h"
+#include "VexlColors.h"
+#include "VexlDBColumn.h"
+#include "VexlDBGrid.h"
+#include "VexlPaletteDialog.h"
+#include "VexlStringGrid.h"
+
+#include <QFontDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+// Runs step once the next modal window or menu waits for an answer.
+void WhenShown(std::function<void()> step) { QTimer::singleShot(0, qApp, std::move(step)); }
+
+TVexlABOEditFrm *OpenEditor()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *f = qobject_cast<TVexlABOEditFrm *>(w); f && f->isVisible())
+            return f;
+    return nullptr;
+}
+
+// The palette answers with a colour.
+void AnswerPalette(TColor color)
+{
+    WhenShown([color] {
+        ASSERT_TRUE(SelColorForm);
+        SelColorForm->Culoare = color;
+        SelColorForm->done(mrOk);
+    });
+}
+
+class ActionBoardDialogsTest : public BoardFixture {
+protected:
+    void TearDown() override
+    {
+        SetFileDialogHook(nullptr);
+        BoardFixture::TearDown();
+    }
+    int rowsOf(const QString &file)
+    {
+        TableFileData d;
+        return ReadTableFile(file, d) ? d.rows.size() : -1;
+    }
+};
+
+// ---------------------------------------------------------------- collection editor
+
+TEST_F(ActionBoardDialogsTest, CollectionEditorNeedsItsFile)
+{
+    BoardHost h;
+    EXPECT_EQ(TVexlABOEditFrm::Execute(h.board.get(), exePath(QStringLiteral("lipsa.ABO_"))), 0);
+}
+
+TEST_F(ActionBoardDialogsTest, CollectionEditorFollowsTheRowAndSavesEveryRowUnderAFilter)
+{
+    BoardHost h;
+    TABO_Obj &b = *h.board;
+    b.EditLevelDEXECUTE();
+    addTile(b, QRect(10, 10, 100, 40), QStringLiteral("Alfa"));
+    TVexlGraph *beta = addTile(b, QRect(200, 10, 100, 40), QStringLiteral("Beta"));
+    const int keyB = beta->IndexLocal;
+    WhenShown([&] {
+        TVexlABOEditFrm *f = OpenEditor();
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Colectia de obiecte ActiveBoard"));
+        EXPECT_EQ(f->Grid->FilterGrid(), f->FilterRow);
+        EXPECT_FALSE(f->Grid->Options() & dgMultiSelect);
+        f->CD->Last();
+        ASSERT_TRUE(b.LastIcon());
+        EXPECT_EQ(b.LastIcon()->IndexLocal, keyB); // the row's tile became current and selected
+        EXPECT_TRUE(b.LastIcon()->Selectat());
+        // The filter row hides "Alfa"; "Salveaza" must not lose it.
+        f->Grid->SetFilterByFieldName(QStringLiteral("Text"), QStringLiteral("Beta"), false);
+        EXPECT_EQ(f->CD->RecordCount(), 1);
+        f->CD->Edit();
+        f->CD->FieldByName(QStringLiteral("Color"))->SetValue(0x000000FF);
+        f->CD->Post();
+        QTest::mouseClick(f->BSalveaza, Qt::LeftButton);
+        EXPECT_EQ(rowsOf(b.LocalName), 2);
+        ASSERT_EQ(b.IconsColl.size(), 2); // read again at once, the new colour showing
+        EXPECT_EQ(b.IconsColl[1]->Color(), 0x000000FF);
+        EXPECT_EQ(b.IconsColl[0]->Text(), QStringLiteral("Alfa"));
+        QTest::mouseClick(f->BOk, Qt::LeftButton);
+        EXPECT_EQ(f->CD->RecordCount(), 2); // OK cancels the filters first
+    });
+    b.ShowCollExecute();
+    EXPECT_FALSE(OpenEditor());
+    ASSERT_EQ(b.IconsColl.size(), 2);
+    EXPECT_EQ(b.IconsColl[1]->FEnabledColor, 0x000000FF);
+}
+
+TEST_F(ActionBoardDialogsTest, CollectionEditorButtonsColoursFlagsAndDelete)
+{
+    BoardHost h;
+    TABO_Obj &b = *h.board;
+    b.EditLevelDEXECUTE();
+    TVexlGraph *t = addTile(b, QRect(10, 10, 100, 40), QStringLiteral("Unu"));
+    t->FEnabledColor = 0x0036D6AE;
+    t->SetColor(0x0036D6AE);
+    addTile(b, QRect(200, 10, 100, 40), QStringLiteral("Doi"));
+    b.SaveIcons(aboLocal, b.LocalName, true);
+    int result = -1;
+    WhenShown([&] {
+        TVexlABOEditFrm *f = OpenEditor();
+        ASSERT_TRUE(f);
+        f->CD->First();
+        TVexlDBGrid *g = f->Grid;
+        TVexlDBColumn *color = g->ColumnByFieldName(QStringLiteral("Color"));
+        ASSERT_TRUE(color);
+        // The colour column shows a swatch of the value.
+        const int col = f->CD->FieldIndex(QStringLiteral("Color"));
+        g->SetSelectedIndex(col);
+        g->ScrollColumnToLeft(col);
+        QApplication::processEvents();
+        const QRect cell = g->GetCellRect(g->Col(), g->Row());
+        const QImage shot = g->viewport()->grab().toImage();
+        ASSERT_FALSE(cell.isEmpty());
+        EXPECT_LT(ColorDistance(shot.pixelColor(cell.right() - 3, cell.center().y()), ToQColor(0x0036D6AE)), 30);
+        // Its edit button opens the palette and posts the answer.
+        AnswerPalette(0x00465AEA);
+        g->EditButtonClick();
+        EXPECT_EQ(f->CD->FieldByName(QStringLiteral("Color"))->AsInteger(), 0x00465AEA);
+        EXPECT_EQ(f->CD->State(), TDataSetState::dsBrowse);
+        // The flags switch between 1 and 0.
+        g->SetSelectedIndex(f->CD->FieldIndex(QStringLiteral("Is3D")));
+        const int was3D = f->CD->FieldByName(QStringLiteral("Is3D"))->AsInteger();
+        g->EditButtonClick();
+        EXPECT_EQ(f->CD->FieldByName(QStringLiteral("Is3D"))->AsInteger(), (was3D + 1) % 2);
+        g->EditButtonClick();
+        EXPECT_EQ(f->CD->FieldByName(QStringLiteral("Is3D"))->AsInteger(), was3D);
+        // "Del" removes the current row, and nothing once none is left.
+        f->CD->Last();
+        QTest::mouseClick(f->BDel, Qt::LeftButton);
+        EXPECT_EQ(f->CD->RecordCount(), 1);
+        QTest::mouseClick(f->BDel, Qt::LeftButton);
+        QTest::mouseClick(f->BDel, Qt::LeftButton);
+        EXPECT_EQ(f->CD->RecordCount(), 0);
+        QTest::mouseClick(f->BRenunt, Qt::LeftButton);
+    });
+    result = TVexlABOEditFrm::Execute(&b, b.LocalName);
+    EXPECT_EQ(result, mrCancel);
+    EXPECT_EQ(rowsOf(b.LocalName), 2); // cancelled: the file as it was
+}
+
+TEST_F(ActionBoardDialogsTest, CollectionEditorKeepsTheUsersGridLayout)
+{
+    BoardHost h;
+    TABO_Obj &b = *h.board;
+    addTile(b, QRect(10, 10, 100, 40), QStringLiteral("Unu"));
+    b.SaveIcons(aboLocal, b.LocalName, true);
+    WhenShown([&] {
+        TVexlABOEditFrm *f = OpenEditor();
+        ASSERT_TRUE(f);
+        TVexlDBGrid *g = f->Grid;
+        g->BConfigClick(); // configuration mode: the user puts "Left" first
+        g->MoveColumnTo(g->ColumnByFieldName(QStringLiteral("Left"))->Index(), 0);
+        g->BConfigClick(); // leaving it stores the layout
+        QTest::mouseClick(f->BRenunt, Qt::LeftButton);
+    });
+    TVexlABOEditFrm::Execute(&b, b.LocalName);
+    QString first;
+    int spread = -1;
+    WhenShown([&] {
+        TVexlABOEditFrm *f = OpenEditor();
+        ASSERT_TRUE(f);
+        first = f->Grid->Column(0)->FieldName();
+        // The texts take the free width: the visible columns fill the grid.
+        spread = 0;
+        for (int i = 0; i < f->Grid->ColumnCount(); ++i)
+            if (f->Grid->Column(i)->Visible())
+                spread += f->Grid->Column(i)->Width() + f->Grid->ColLineWidth;
+        spread -= f->Grid->width() - f->Grid->FFixDim;
+        QTest::keyClick(f->BOk, Qt::Key_Escape);
+    });
+    EXPECT_EQ(TVexlABOEditFrm::Execute(&b, b.LocalName), mrCancel);
+    EXPECT_EQ(first, QStringLiteral("Left"));
+    EXPECT_LE(std::abs(spread), 2);
+}
+
+// ---------------------------------------------------------------- file dialogs
+
+TEST_F(ActionBoardDialogsTest, SaveAsAndOpenGoThroughTheFileDialogs)
+{
+    const QString file = exePath(QStringLiteral("Alt.ABO"));
+    QStringList asked;
+    QString answer = file;
+    SetFileDialogHook([&](const FileDialogSetup &setup) {
+        asked << setup.qtFilter;
+        return answer;
+    });
+    {
+        BoardHost h;
+        addTile(*h.board, QRect(10, 10, 100, 40), QStringLiteral("Unu"));
+        addTile(*h.board, QRect(200, 10, 100, 40), QStringLiteral("Doi"));
+        h.board->Changes = 3;
+        h.board->SaveActiveBoardExecute();
+        EXPECT_EQ(rowsOf(file), 2);
+        EXPECT_EQ(h.board->Changes, 0);
+        EXPECT_EQ(h.board->CfgName(), file);
+        EXPECT_EQ(ReadIniString(QStringLiteral("VXL_ACTION"), QStringLiteral("BoardHost"), QString(), QStringLiteral("Design.ini")),
+                  file);
+        // Cancelled: nothing written.
+        answer.clear();
+        h.board->ClearIcons();
+        h.board->SaveActiveBoardExecute();
+        EXPECT_EQ(rowsOf(file), 2);
+    }
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("*.ABO")));
+    BoardHost h;
+    h.board->EditLevelDEXECUTE();
+    addTile(*h.board, QRect(10, 10, 100, 40))->SetSelectat(true);
+    h.board->RunInspector();
+    ASSERT_TRUE(h.board->Inspector());
+    answer.clear();
+    h.board->LoadActiveBoardExecute(); // cancelled: the board as it was
+    EXPECT_EQ(h.board->IconsColl.size(), 1);
+    answer = file;
+    h.board->Changes = 5;
+    h.board->LoadActiveBoardExecute();
+    ASSERT_EQ(h.board->IconsColl.size(), 2);
+    EXPECT_EQ(h.board->IconsColl[1]->Text(), QStringLiteral("Doi"));
+    EXPECT_EQ(h.board->Changes, 0);
+    EXPECT_EQ(h.board->Inspector(), nullptr); // freed by the load
+    EXPECT_EQ(h.board->EditLevel(), -1);
+}
+
+// ---------------------------------------------------------------- inspector and tile menu
+
+TEST_F(ActionBoardDialogsTest, InspectorColourFontAndBrowseAnswerTheirDialogs)
+{
+    BoardHost h;
+    TABO_Obj &b = *h.board;
+    b.EditLevelDEXECUTE();
+    TVexlGraph *t = addTile(b, QRect(100, 100, 200, 60), QStringLiteral("Unu"));
+    b.SetLastIcon(t);
+    b.RunInspector();
+    TFrmActiveBrd *f = b.Inspector();
+    ASSERT_TRUE(f);
+    AnswerPalette(0x00995B5C);
+    QTest::mouseClick(f->eColor, Qt::LeftButton);
+    EXPECT_EQ(t->FEnabledColor, 0x00995B5C);
+    EXPECT_EQ(t->Color(), 0x00995B5C);
+
+    WhenShown([] {
+        auto *dlg = qobject_cast<QFontDialog *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dlg);
+        QFont chosen = dlg->currentFont();
+        chosen.setItalic(true);
+        chosen.setPointSize(14);
+        dlg->setCurrentFont(chosen);
+        dlg->accept();
+    });
+    QTest::mouseClick(f->BFont, Qt::LeftButton);
+    EXPECT_TRUE(t->Font().italic());
+    EXPECT_EQ(t->Font().pointSize(), 14);
+    EXPECT_TRUE(f->eText->font().italic());
+
+    const QString program = exePath(QStringLiteral("Rapoarte lunare.sh"));
+    writeExeFile(QStringLiteral("Rapoarte lunare.sh"), "#!/bin/sh\n");
+    SetFileDialogHook([&](const FileDialogSetup &) { return program; });
+    QTest::mouseClick(f->BBrowse, Qt::LeftButton);
+    EXPECT_EQ(f->eComanda->text(), program);
+    EXPECT_EQ(t->Command(), program);
+    EXPECT_EQ(t->Text(), QStringLiteral("Rapoarte lunare"));
+}
+
+TEST_F(ActionBoardDialogsTest, TileMenuEntriesAnsweredFromTheOpenMenu)
+{
+    BoardHost h;
+    TABO_Obj &b = *h.board;
+    b.EditLevelDEXECUTE();
+    TVexlGraph *a = addTile(b, QRect(100, 100, 120, 50), QStringLiteral("A"));
+    TVexlGraph *c = addTile(b, QRect(300, 100, 80, 40), QStringLiteral("C"));
+    a->is3D = false;
+    a->FShape = tsCircular;
+    a->FEnabledColor = 0x00C79C4E;
+    // Chooses the entry with the given caption in the menu the right press opens.
+    auto choose = [&](TVexlGraph *tile, const QString &caption) {
+        QStringList seen;
+        WhenShown([&seen, caption] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            ASSERT_TRUE(menu);
+            for (QAction *e : menu->actions())
+                seen << e->text();
+            for (QAction *e : menu->actions())
+                if (e->text() == caption) {
+                    menu->setActiveAction(e);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                }
+        });
+        QTest::mousePress(tile, Qt::RightButton, Qt::NoModifier, QPoint(20, 20));
+        QTest::mouseRelease(tile, Qt::RightButton, Qt::NoModifier, QPoint(20, 20));
+        return seen;
+    };
+    EXPECT_EQ(choose(c, QStringLiteral("Obiect ToFront")),
+              (QStringList{"Inspector ActiveBoard", "Selecteaza obiect ActiveBoard", "Copy proprietati",
+                           "Paste proprietati", "Obiect ToFront", "Obiect ToBack"}));
+    EXPECT_EQ(c->IndexLocal, b.MaxActionIndex);
+    choose(a, QStringLiteral("Obiect ToBack"));
+    EXPECT_EQ(a->IndexLocal, b.MinActionIndex);
+    EXPECT_LT(a->IndexLocal, c->IndexLocal);
+    // The look of one tile as the defaults, then given to another.
+    choose(a, QStringLiteral("Copy proprietati"));
+    const int changes = b.Changes;
+    choose(c, QStringLiteral("Paste proprietati"));
+    EXPECT_EQ(c->FShape, tsCircular);
+    EXPECT_FALSE(c->is3D);
+    EXPECT_EQ(c->FEnabledColor, 0x00C79C4E);
+    EXPECT_EQ(c->size(), QSize(120, 50));
+    EXPECT_GT(b.Changes, changes);
+    choose(c, QStringLiteral("Selecteaza obiect ActiveBoard"));
+    EXPECT_TRUE(c->Selectat());
+    ASSERT_TRUE(b.Inspector());
+    EXPECT_TRUE(b.Inspector()->isVisible());
+    // Locked: no menu at all.
+    b.EditLevelDEXECUTE();
+    bool opened = false;
+    QTimer::singleShot(0, [&] { opened = QApplication::activePopupWidget() != nullptr; });
+    QTest::mousePress(a, Qt::RightButton, Qt::NoModifier, QPoint(20, 20));
+    QApplication::processEvents();
+    EXPECT_FALSE(opened);
+}
+
+// ---------------------------------------------------------------- the window's band
+
+TEST_F(ActionBoardDialogsTest, TheWindowsBandIsTheBoardsResizeCursor)
+{
+    BoardHost h;
+    TABO_Obj &b = *h.board;
+    TVexlGraph *in = addTile(b, QRect(100, 100, 50, 50));
+    b.EditLevelDEXECUTE();
+    b.Changes = 0;
+    h.wnd->DoMouseDown(Qt::LeftButton, Qt::NoModifier, 300, 300);
+    auto *band = qobject_cast<TVexlResizeCursor *>(h.wnd->SelectionBand());
+    ASSERT_TRUE(band);
+    EXPECT_EQ(band->geometry(), QRect(300, 300, 1, 1));
+    h.wnd->DoMouseMove(90, 90); // up and to the left
+    EXPECT_EQ(band->geometry(), QRect(90, 90, 210, 210));
+    // Three dotted rectangles that turn what lies below them over, inside a band that shows it as it is.
+    const QImage shot = h.wnd->grab().toImage();
+    band->hide();
+    const QImage below = h.wnd->grab().toImage();
+    band->show();
+    int inverted = 0, same = 0;
+    for (int x = 95; x < 295; ++x)
+        for (int y = 90; y <= 92; ++y) {
+            const QRgb s = shot.pixel(x, y), u = below.pixel(x, y);
+            inverted += (s & 0xFFFFFF) == (~u & 0xFFFFFF) ? 1 : 0;
+            same += s == u ? 1 : 0;
+        }
+    EXPECT_GE(inverted, 150);
+    EXPECT_GE(same, 150); // dotted: pixels between the dots untouched
+    EXPECT_EQ(shot.pixel(200, 200), below.pixel(200, 200));
+    h.wnd->DoMouseUp(Qt::LeftButton, Qt::NoModifier, 90, 90);
+    EXPECT_EQ(h.wnd->SelectionBand(), nullptr);
+    EXPECT_TRUE(in->Selectat());
+    EXPECT_EQ(b.Changes, 0); // the band counts no change
+}
+
+} // namespace
