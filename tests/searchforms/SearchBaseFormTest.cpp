@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <unistd.h>
 
@@ -84,7 +85,7 @@ TEST_F(SearchBaseFormTest, FindsItsGridByTagAndReadsTheCurrentRecordShortly)
     EXPECT_EQ(form.SearchGrid(), form.grid);
 
     TVexlMemTable t;
-    t.FieldDefs = {{"COD", TFieldType::LargeInt}, {"DEN", TFieldType::String, 80}};
+    t.FieldDefs = {{"COD", TFieldType::LargeInt}, {"DEN", TFieldType::String, 200}};
     t.CreateDataSet();
     t.Append();
     t.FieldByName("COD")->SetValue(12);
@@ -196,6 +197,7 @@ TEST_F(SearchBaseFormTest, SaveConfigSetsAsideOnlyAnUnreadableStore)
     form.SaveConfig();
     EXPECT_FALSE(QFile::exists(store));
 
+    // A damaged store is set aside by the store itself; the layout is written anew.
     info->PersistanceEnabled = true;
     {
         QFile f(store);
@@ -203,16 +205,26 @@ TEST_F(SearchBaseFormTest, SaveConfigSetsAsideOnlyAnUnreadableStore)
         f.write("not a layout store");
     }
     form.SaveConfig();
-    EXPECT_TRUE(QFile::exists(store + ".bad"));
-    QFile bad(store + ".bad");
-    ASSERT_TRUE(bad.open(QIODevice::ReadOnly));
-    EXPECT_EQ(bad.readAll(), QByteArray("not a layout store"));
-    TVexlXMLControlReader r;
-    r.SetFileName(store);
-    ASSERT_TRUE(r.IsOpen());
-    QString width;
-    r.ReadProperty("Form@DmFact_VwFact", "Width", width);
-    EXPECT_EQ(width, QStringLiteral("300"));
+    QFile aside(store + ".corrupt");
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), QByteArray("not a layout store"));
+    auto storedWidth = [&] {
+        TVexlXMLControlReader r;
+        r.SetFileName(store);
+        QString width;
+        r.ReadProperty("Form@DmFact_VwFact", "Width", width);
+        return width;
+    };
+    EXPECT_EQ(storedWidth(), QStringLiteral("300"));
+
+    // A store that cannot be read at all (here a folder in its place) blocks the write: it goes
+    // aside as ".bad" with what it holds, and the layout is written anew.
+    QFile::remove(store);
+    ASSERT_TRUE(QDir().mkpath(store + "/inside"));
+    form.resize(310, 200);
+    form.SaveConfig();
+    EXPECT_TRUE(QFileInfo(store + ".bad/inside").isDir());
+    EXPECT_EQ(storedWidth(), QStringLiteral("310"));
 
     // A folder that cannot be written: the failure passes on and the good store stays as it was.
     if (::geteuid() != 0) {
@@ -238,12 +250,16 @@ TEST_F(SearchBaseFormTest, EditWithoutAnEditorSaysSoAndGivesTheButtonsBack)
     std::unique_ptr<TVexlDBSQLTable> v(info->GetView(1));
     TestSearchForm form;
     form.SetView(DataViewPropsOf(v.get()));
+    GuiApplication = true; // messages reach the recorder
     EXPECT_THROW(form.EditRecord(0), EAbort);
     EXPECT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.value(0).contains("Nu pot crea editorul !")) << messages.value(0).toStdString();
     EXPECT_EQ(form.disabled, 1);
     EXPECT_EQ(form.enabled, 1);
-    EXPECT_EQ(form.AddRecord(0), 0) << "refused again";
+    EXPECT_THROW(form.AddRecord(0), EAbort);
+    EXPECT_EQ(messages.size(), 2);
+    EXPECT_EQ(form.enabled, 2);
+    GuiApplication = false;
 }
 
 TEST_F(SearchBaseFormTest, DesignFileListNamesTheStoreAndTheDesignFile)

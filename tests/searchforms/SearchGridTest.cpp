@@ -187,7 +187,7 @@ TEST_F(SearchGridTest, TypeAheadFindsNearestPaintsTheTitleAndBeepsOnMismatch)
     EXPECT_FALSE(grid->ExactMatch());
     EXPECT_FALSE(grid->OkToChoose());
     EXPECT_EQ(beeps, 1);
-    EXPECT_EQ(den(), QStringLiteral("abd")); // the nearest record stays current
+    EXPECT_EQ(den(), QStringLiteral("mar")); // the nearest record at or after the text
     img = shot("searchgrid_mismatch");
     EXPECT_LE(ColorDistance(titleColour(img), QColor(255, 0, 0)), 12);
 
@@ -196,7 +196,7 @@ TEST_F(SearchGridTest, TypeAheadFindsNearestPaintsTheTitleAndBeepsOnMismatch)
     EXPECT_TRUE(grid->OkToChoose());
     EXPECT_EQ(beeps, 1);
 
-    // Without case change the letter stays as typed; digits are refused by a text field? No: taken.
+    // Without the case change the letter stays as typed.
     grid->SetSearchText(QString());
     grid->SetChangeCase(false);
     QTest::keyClicks(grid, QStringLiteral("pr"));
@@ -281,7 +281,7 @@ TEST_F(SearchGridTest, DateTimeAndNumberColumnsTakeOnlyWhatTheyAccept)
     EXPECT_EQ(grid->SearchText(), QString());
     EXPECT_EQ(beeps, 0);
 
-    grid->MoveColumnTo(1, 0); // COD
+    grid->MoveColumnTo(2, 0); // COD
     ASSERT_EQ(grid->SearchedColumn()->FieldName(), QStringLiteral("COD"));
     QTest::keyClicks(grid, QStringLiteral("x4"));
     EXPECT_EQ(grid->SearchText(), QStringLiteral("4"));
@@ -308,7 +308,6 @@ TEST_F(SearchGridTest, DrawSearchMatchMarksThePrefixByAlignment)
         grid->DrawSearchMatch(&p, QRect(0, 0, 200, 20), c, 1);
         p.end();
         img.save(shotDir() + QStringLiteral("/searchmatch_") + QLatin1String(k.name) + QStringLiteral(".png"));
-        const QFontMetrics fm(p.font());
         int reds = 0, first = -1;
         for (int x = 0; x < 200; ++x)
             if (ColorDistance(img.pixelColor(x, 1), QColor(255, 0, 0)) < 30) {

@@ -86,6 +86,10 @@ protected:
         module = new TVexlDBModule(nullptr, conn.get());
         module->setObjectName("DmFact");
         own = addView("VwOwn");
+        TableFileData rows;
+        rows.fields = {{"COD", TableFieldType::Integer, 0}, {"DEN", TableFieldType::String, 20}};
+        rows.rows = {{1, "a"}};
+        script->AddRows("FACT", rows, false);
         ProbeForm::shown.clear();
         ProbeForm::leavesOpen.clear();
         RegisterSearchFormClass("TVexlSForm", [](QObject *) -> QObject * { return new ProbeForm; });
