@@ -250,16 +250,18 @@ TEST_F(SearchBaseFormTest, EditWithoutAnEditorSaysSoAndGivesTheButtonsBack)
     std::unique_ptr<TVexlDBSQLTable> v(info->GetView(1));
     TestSearchForm form;
     form.SetView(DataViewPropsOf(v.get()));
-    GuiApplication = true; // messages reach the recorder
+    static QStringList plain;
+    plain.clear();
+    SetPlainMessageSink([](const QString &text) { plain << text; });
     EXPECT_THROW(form.EditRecord(0), EAbort);
-    EXPECT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.value(0).contains("Nu pot crea editorul !")) << messages.value(0).toStdString();
+    EXPECT_EQ(plain, QStringList({"Nu pot crea editorul !"})) << "told once";
     EXPECT_EQ(form.disabled, 1);
     EXPECT_EQ(form.enabled, 1);
     EXPECT_THROW(form.AddRecord(0), EAbort);
-    EXPECT_EQ(messages.size(), 2);
+    EXPECT_EQ(plain.size(), 2);
     EXPECT_EQ(form.enabled, 2);
-    GuiApplication = false;
+    EXPECT_TRUE(messages.isEmpty());
+    SetPlainMessageSink(nullptr);
 }
 
 TEST_F(SearchBaseFormTest, DesignFileListNamesTheStoreAndTheDesignFile)

@@ -97,10 +97,12 @@ protected:
         PgActionsFolder = m_exeDir.path() + "/";
         CurrentUserName = "ion/../x";
         savedChoose = TVexlDBSearchBaseForm::ChooseViewsToTest;
+        qApp->setProperty("Tag", 999); // a host without rights: every view may be searched
     }
     void TearDown() override
     {
         TVexlDBSearchBaseForm::ChooseViewsToTest = savedChoose;
+        qApp->setProperty("Tag", QVariant());
         UnregisterSearchFormClass("TVexlSForm");
         PgActionsFolder = savedFolder;
         CurrentUserName.clear();
@@ -161,8 +163,11 @@ TEST_F(SearchViewsTest, SelfTestOpensTheChosenViewsAndKeepsTheErrorList)
                                              "VwBad|TVexlDBModule.VwBad = VwBad caption"}));
     EXPECT_EQ(logLines(), QStringList({"VwB"}));
     EXPECT_TRUE(QFile::exists(PgActionsFolder + "ion_.._x_TVexlDBModule.txt")) << "the user name stays a file name";
-    EXPECT_TRUE(trace.contains("BEGIN ==========TVexlDBModule.VwA\nEND ----------TVexlDBModule.VwA"));
-    EXPECT_TRUE(trace.contains("BEGIN ==========TVexlDBModule.VwBad\nInfoDecodeTables")) << "no END for a failure";
+    const int beginA = trace.lines.indexOf("BEGIN ==========TVexlDBModule.VwA");
+    EXPECT_GE(beginA, 0);
+    EXPECT_GT(trace.lines.indexOf("END ----------TVexlDBModule.VwA"), beginA);
+    EXPECT_GE(trace.lines.indexOf("BEGIN ==========TVexlDBModule.VwBad"), 0);
+    EXPECT_EQ(trace.lines.indexOf("END ----------TVexlDBModule.VwBad"), -1) << "no END for a failure";
     EXPECT_TRUE(trace.contains("VDEC_B\nEND ----------TVexlDBModule.VwB"));
     EXPECT_TRUE(trace.contains("InfoDecodeTables\nselect 'VwB' V, X.* from VDEC_B x;\nEnd decode"));
     for (const QString &s : statements())
