@@ -4,6 +4,7 @@
 #include "FormTemplates.h"
 #include "VexlDBGrid.h"
 #include "VexlListDlg.h"
+#include "VexlSForm.h"
 
 #include <QFont>
 
@@ -31,6 +32,7 @@ int chooseFromList(const WizardHooks::TListRequest &request)
 void InstallGrid()
 {
     WizardHooks::ChooseFromList = chooseFromList;
+    RegisterSearchForms();
     TVexlDBCustomGrid::FilterCellEditor = [](TVexlDBCustomGrid *grid, const QString &caption, int dataType) {
         return OpenFilterCellEditor(grid->FilterGrid(), caption, dataType);
     };
