@@ -113,7 +113,7 @@ int main(int argc, char **argv)
     c.SetConnected(true);
     MainConnection = &c;
     c.ExecuteDirect("DROP TABLE IF EXISTS vx_sfbench, vx_sfbench_small; "
-                    "CREATE UNLOGGED TABLE vx_sfbench AS SELECT ((g * 7919) % 1000003)::int8 AS cod, "
+                    "CREATE UNLOGGED TABLE vx_sfbench AS SELECT (g::int8 * 7919) % 1000003 AS cod, "
                     "'articol ' || md5(g::text) AS den FROM generate_series(1, 1000000) g; "
                     "CREATE UNLOGGED TABLE vx_sfbench_small AS SELECT * FROM vx_sfbench LIMIT 1000; "
                     "ANALYZE vx_sfbench; ANALYZE vx_sfbench_small;",
