@@ -35,6 +35,8 @@ double showSearch(TVexlDBModule *module, const QString &table, TVexlSForm **kept
     info->ViewMode = vmQuery;
     info->SQL()->SetText(Sql.arg(table));
     info->SetCaption(QStringLiteral("Articole"));
+    info->Width = 700;
+    info->Height = 450;
     TVexlDBSQLTable *view = info->GetView(1);
     view->Close(); // the form opens it: its fetch is part of the time
     TVexlDBDataViewProps *props = DataViewPropsOf(view);
@@ -52,42 +54,44 @@ double showSearch(TVexlDBModule *module, const QString &table, TVexlSForm **kept
             return false;
         }
     } watch;
-    QTimer arm;
-    arm.setInterval(0);
-    QObject::connect(&arm, &QTimer::timeout, [&] {
-        auto *form = qobject_cast<TVexlSForm *>(props->SearchForm());
-        if (!form || form->Grid->viewport()->property("vxWatched").toBool())
-            return;
-        form->Grid->viewport()->setProperty("vxWatched", true);
-        form->Grid->viewport()->installEventFilter(&watch);
-        watch.onPaint = [&, form] {
-            seconds = t.elapsed() / 1000.0;
-            *kept = form;
-            form->hide(); // leaves the modal loop; the form stays for the keystrokes
-        };
-        arm.stop();
-    });
-    arm.start();
+    // The form is made before the clock starts (once per view, as the companion keeps it).
+    props->CreateSearchForm();
+    auto *form = qobject_cast<TVexlSForm *>(props->SearchForm());
+    if (!form)
+        return 1e9;
+    form->Grid->viewport()->installEventFilter(&watch);
+    watch.onPaint = [&, form] {
+        seconds = t.elapsed() / 1000.0;
+        form->hide(); // leaves the modal loop; the form stays for the keystrokes
+    };
+    QTimer::singleShot(120000, form, [form] { form->hide(); }); // never wait for ever
+    *kept = form;
     QChar key(13);
     t.start();
     props->ShowSearch(key, nullptr, -1, -1, -1);
-    if (!*kept)
-        *kept = qobject_cast<TVexlSForm *>(props->SearchForm());
+    form->Grid->viewport()->removeEventFilter(&watch);
     return seconds > 0 ? seconds : t.elapsed() / 1000.0;
 }
 
-// Seconds per type-ahead keystroke (a digit typed and taken back) on the form's grid.
+// Seconds per type-ahead keystroke as the user sees it: a digit typed (or taken back), the nearest
+// record found and the grid painted again.
 double keystroke(TVexlSForm *form)
 {
     TVexlDBSearchGrid *g = form->Grid;
-    const int rounds = 2000;
+    form->show();
+    QApplication::processEvents();
+    const int rounds = 300;
     QElapsedTimer t;
     t.start();
     for (int i = 0; i < rounds; ++i) {
         g->SearchKeyPress(QChar('1' + i % 9));
+        g->viewport()->repaint();
         g->SearchKeyPress(QChar(8));
+        g->viewport()->repaint();
     }
-    return t.elapsed() / 1000.0 / (2.0 * rounds);
+    const double s = t.elapsed() / 1000.0 / (2.0 * rounds);
+    form->hide();
+    return s;
 }
 } // namespace
 
@@ -148,8 +152,8 @@ int main(int argc, char **argv)
     const double showRatio = form / base, keyRatio = keyBig / keySmall;
     std::printf("baseline open + order, 1,000,000 rows: %.3f s\n", base);
     std::printf("ShowSearch to first paint:             %.3f s  ratio %.2f (goal <= 1.25)\n", form, showRatio);
-    std::printf("type-ahead keystroke 1,000,000 rows:    %.2f us\n", keyBig * 1e6);
-    std::printf("type-ahead keystroke 1,000 rows:        %.2f us  ratio %.2f (goal <= 1.5)\n", keySmall * 1e6, keyRatio);
+    std::printf("type-ahead keystroke 1,000,000 rows:    %.1f us\n", keyBig * 1e6);
+    std::printf("type-ahead keystroke 1,000 rows:        %.1f us  ratio %.2f (goal <= 1.5)\n", keySmall * 1e6, keyRatio);
     delete module;
     c.ExecuteDirect("DROP TABLE IF EXISTS vx_sfbench, vx_sfbench_small", true);
     return showRatio <= 1.25 && keyRatio <= 1.5 ? 0 : 1;

@@ -134,6 +134,7 @@ TVexlSForm::TVexlSForm(QWidget *owner) : TVexlDBSearchBaseForm(owner)
     Grid->SetTag(101);
     Grid->SetOptions(Grid->Options() | dgIndicator | dgTitles | dgColLines | dgRowLines);
     Grid->SetFilterGrid(GFilter);
+    resize(700, 450);
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->addAction(QStringLiteral("&Adaug"), this, [this] { AddClick(); });
@@ -208,7 +209,8 @@ int TVexlSForm::ShowForm(QObject *control, int newWidth, int newHeight)
     AddCustomizers();
     AlignControl = control;
     const double dpi = screenDpi(this);
-    resize(ScaleToScreen(newWidth, dpi), ScaleToScreen(newHeight, dpi));
+    // A view without a size of its own keeps the form's designed size.
+    resize(newWidth > 0 ? ScaleToScreen(newWidth, dpi) : width(), newHeight > 0 ? ScaleToScreen(newHeight, dpi) : height());
     return exec();
 }
 
