@@ -319,6 +319,21 @@ void TVexlDBSearchBaseForm::finishEdit()
     HideClock();
 }
 
+void TVexlDBSearchBaseForm::runEditForm(TVexlDBEditForm *form, int helpContext)
+{
+    TVexlDBDataViewInfo *info = Get_Info();
+    form->SetTag(FViewProps ? FViewProps->Tag : 0);
+    if (form->EventProxy() && info)
+        form->EventProxy()->SetStub(info->EventStub());
+    if (form->property("HelpContext").toInt() == 0)
+        form->setProperty("HelpContext", helpContext);
+    if (TVexlDBModule *m = info ? info->Module() : nullptr) {
+        m->Reset_TblExtensions();
+        form->Module = m;
+    }
+    form->exec();
+}
+
 void TVexlDBSearchBaseForm::EditRecord(int helpContext)
 {
     TVexlDBDataViewInfo *info = Get_Info();
@@ -334,18 +349,8 @@ void TVexlDBSearchBaseForm::EditRecord(int helpContext)
         }
         DisableButtons();
         SetEditPos();
-        if (TVexlDBEditForm *form = GetEditForm()) {
-            form->SetTag(FViewProps ? FViewProps->Tag : 0);
-            if (form->EventProxy() && info)
-                form->EventProxy()->SetStub(info->EventStub());
-            if (form->property("HelpContext").toInt() == 0)
-                form->setProperty("HelpContext", helpContext);
-            if (TVexlDBModule *m = info ? info->Module() : nullptr) {
-                m->Reset_TblExtensions();
-                form->Module = m;
-            }
-            form->exec();
-        }
+        if (TVexlDBEditForm *form = GetEditForm())
+            runEditForm(form, helpContext);
         if (ShutdownUnderWay)
             close();
         else if (info && info->Detailed && DetailedEditDoneHandler)
@@ -389,16 +394,7 @@ qint64 TVexlDBSearchBaseForm::AddRecord(int helpContext)
         DisableButtons();
         SetEditPos();
         if (TVexlDBEditForm *form = GetEditForm()) {
-            form->SetTag(FViewProps ? FViewProps->Tag : 0);
-            if (form->EventProxy() && info)
-                form->EventProxy()->SetStub(info->EventStub());
-            if (form->property("HelpContext").toInt() == 0)
-                form->setProperty("HelpContext", helpContext);
-            if (TVexlDBModule *m = info ? info->Module() : nullptr) {
-                m->Reset_TblExtensions();
-                form->Module = m;
-            }
-            form->exec();
+            runEditForm(form, helpContext);
             if (ShutdownUnderWay)
                 close();
             else if (info && info->Detailed && DetailedEditDoneHandler)

@@ -154,6 +154,8 @@ protected:
 private:
     void hookGridEvents();
     void finishEdit();
+    // The edit form bound to the view's tag, events, help and module, shown modally.
+    void runEditForm(TVexlDBEditForm *form, int helpContext);
     QPointer<TVexlDBEditForm> FEditForm;
     TVexlDBNotPersistentDataSource *FBaseDS = nullptr;
     QPointer<TVexlDBTable> FTable;
