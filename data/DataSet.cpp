@@ -536,11 +536,13 @@ bool TVexlDataSet::FindNearest(const QString &text)
 
 void TVexlDataSet::SetIndexFieldNames(const QString &spec)
 {
-    m_indexName.clear();
-    m_indexSpec = spec;
-    m_sortFields.clear();
-    if (!Active())
+    if (!Active()) {
+        m_indexName.clear();
+        m_indexSpec = spec;
+        m_sortFields.clear();
         return;
+    }
+    QVector<QPair<int, bool>> fields;
     for (const QString &part : spec.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         QString name = part.trimmed();
         bool desc = false;
@@ -549,8 +551,18 @@ void TVexlDataSet::SetIndexFieldNames(const QString &spec)
             desc = name.mid(colon + 1).trimmed().toUpper().startsWith(QLatin1Char('D'));
             name = name.left(colon).trimmed();
         }
-        m_sortFields.append({FieldByName(name)->Index(), desc});
+        fields.append({FieldByName(name)->Index(), desc});
     }
+    // An unknown field refuses the request before anything changes.
+    m_indexName.clear();
+    m_indexSpec = spec;
+    // Search forms ask for the same order again and again; the view already stands in it (posts
+    // place their row in order, changes by other cursors rebuild it), so re-sorting a large set
+    // would only cost time and lose nothing. An unsorted view may hold inserted rows out of their
+    // natural place, so asking for no order still rebuilds.
+    if (!fields.isEmpty() && fields == m_sortFields)
+        return;
+    m_sortFields = fields;
     invalidateView(true);
 }
 

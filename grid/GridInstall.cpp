@@ -4,10 +4,12 @@
 #include "EditMiniFilterForm.h"
 #include "FormTemplates.h"
 #include "FrmSelCol.h"
+#include "FrmViewCols.h"
 #include "VexlAccelPanel.h"
 #include "VexlDBGrid.h"
 #include "VexlListDlg.h"
 #include "VexlResultGrid.h"
+#include "VexlSForm.h"
 
 #include <QFont>
 
@@ -35,6 +37,10 @@ int chooseFromList(const WizardHooks::TListRequest &request)
 void InstallGrid()
 {
     WizardHooks::ChooseFromList = chooseFromList;
+    RegisterSearchForms();
+    TVexlSForm::RunViewColsDesigner = [](TVexlSForm *form) {
+        return form->_Info() && ExecuteViewColsDesigner(form->_Info());
+    };
     TVexlDBCustomGrid::FilterCellEditor = [](TVexlDBCustomGrid *grid, const QString &caption, int dataType) {
         return OpenFilterCellEditor(grid->FilterGrid(), caption, dataType);
     };

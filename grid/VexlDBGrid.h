@@ -156,7 +156,7 @@ public:
     bool DefaultColumns() const { return m_defaultColumns; }
     TVexlDBColumn *ColumnByFieldName(const QString &fieldName) const { return GetColumnByFieldName(fieldName); }
     TVexlDBColumn *GetColumnByFieldName(const QString &fieldName) const;
-    void MoveColumnTo(int fromIndex, int toIndex);
+    virtual void MoveColumnTo(int fromIndex, int toIndex);
     void ColumnChanged(TVexlDBColumn *column);
 
     // Grid coordinates: column 0 is the indicator when shown, row 0 the titles when shown.
@@ -558,7 +558,7 @@ protected:
 
 public:
     // Steps the data link calls.
-    void LinkActive();
+    virtual void LinkActive();
     void LinkDataChanged();
     void LinkScrolled();
     void LinkEditingChanged();

@@ -1,0 +1,160 @@
+// The plain search form on a 1,000,000-row view of the test server: ShowSearch to the grid's first
+// paint against opening the same query into a framework query and ordering it by its first column;
+// and one type-ahead keystroke at 1,000,000 rows against 1,000 rows. Exits 1 when a goal is missed.
+// Needs VX_TEST_PG* (scripts/pg-test-server.sh start DIR && source DIR/env.sh).
+#include "DbUtils.h"
+#include "Globals.h"
+#include "VexlDBDataView.h"
+#include "VexlDBModule.h"
+#include "VexlDBSQLTable.h"
+#include "VexlDBSearchGrid.h"
+#include "VexlSForm.h"
+#include "VexlSqlConnection.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+QString env(const char *name)
+{
+    return qEnvironmentVariable(name);
+}
+
+const QString Sql = QStringLiteral("SELECT cod, den FROM %1");
+
+// Seconds from ShowSearch to the end of the grid's first paint.
+double showSearch(TVexlDBModule *module, const QString &table, TVexlSForm **kept)
+{
+    auto *info = new TVexlDBDataViewInfo(module);
+    info->setObjectName(QStringLiteral("Vw_") + table);
+    info->ViewMode = vmQuery;
+    info->SQL()->SetText(Sql.arg(table));
+    info->SetCaption(QStringLiteral("Articole"));
+    info->Width = 700;
+    info->Height = 450;
+    TVexlDBSQLTable *view = info->GetView(1);
+    view->Close(); // the form opens it: its fetch is part of the time
+    TVexlDBDataViewProps *props = DataViewPropsOf(view);
+    QElapsedTimer t;
+    double seconds = 0;
+    // The grid's first paint ends the modal show.
+    struct PaintWatch : QObject {
+        std::function<void()> onPaint;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint && onPaint) {
+                QTimer::singleShot(0, [f = onPaint] { f(); });
+                onPaint = nullptr;
+            }
+            return false;
+        }
+    } watch;
+    // The form is made before the clock starts (once per view, as the companion keeps it).
+    props->CreateSearchForm();
+    auto *form = qobject_cast<TVexlSForm *>(props->SearchForm());
+    if (!form)
+        return 1e9;
+    form->Grid->viewport()->installEventFilter(&watch);
+    watch.onPaint = [&, form] {
+        seconds = t.elapsed() / 1000.0;
+        form->hide(); // leaves the modal loop; the form stays for the keystrokes
+    };
+    QTimer::singleShot(120000, form, [form] { form->hide(); }); // never wait for ever
+    *kept = form;
+    QChar key(13);
+    t.start();
+    props->ShowSearch(key, nullptr, -1, -1, -1);
+    form->Grid->viewport()->removeEventFilter(&watch);
+    return seconds > 0 ? seconds : t.elapsed() / 1000.0;
+}
+
+// Seconds per type-ahead keystroke as the user sees it: a digit typed (or taken back), the nearest
+// record found and the grid painted again.
+double keystroke(TVexlSForm *form)
+{
+    TVexlDBSearchGrid *g = form->Grid;
+    form->show();
+    QApplication::processEvents();
+    const int rounds = 300;
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < rounds; ++i) {
+        g->SearchKeyPress(QChar('1' + i % 9));
+        g->viewport()->repaint();
+        g->SearchKeyPress(QChar(8));
+        g->viewport()->repaint();
+    }
+    const double s = t.elapsed() / 1000.0 / (2.0 * rounds);
+    form->hide();
+    return s;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (env("VX_TEST_PGHOST").isEmpty()) {
+        std::fprintf(stderr, "VX_TEST_PG* not set: start the test server first\n");
+        return 2;
+    }
+    GuiApplication = true;
+    PostgresMode = true;
+    TestMode = true; // no layouts read or written
+    app.setProperty("Tag", 999); // a host without rights: every view may be searched
+    TVexlSQLConnection c;
+    c.Params.SetValue("Server", env("VX_TEST_PGHOST"));
+    c.Params.SetValue("Port", env("VX_TEST_PGPORT"));
+    c.Params.SetValue("DataBase", env("VX_TEST_PGDATABASE"));
+    c.Params.SetValue("User_Name", env("VX_TEST_PGUSER"));
+    c.Params.SetValue("Password", env("VX_TEST_PGPASSWORD"));
+    c.SetConnected(true);
+    MainConnection = &c;
+    c.ExecuteDirect("DROP TABLE IF EXISTS vx_sfbench, vx_sfbench_small; "
+                    "CREATE UNLOGGED TABLE vx_sfbench AS SELECT (g::int8 * 7919) % 1000003 AS cod, "
+                    "'articol ' || md5(g::text) AS den FROM generate_series(1, 1000000) g; "
+                    "CREATE UNLOGGED TABLE vx_sfbench_small AS SELECT * FROM vx_sfbench LIMIT 1000; "
+                    "ANALYZE vx_sfbench; ANALYZE vx_sfbench_small;",
+                    true);
+    RegisterSearchForms();
+    auto *module = new TVexlDBModule(nullptr, &c);
+    module->setObjectName(QStringLiteral("DmBench"));
+
+    // Baseline: the query opened into a framework query and ordered by its first column.
+    double base = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        TVexlDBSQLTable q;
+        q.SetConnection(&c);
+        q.SetSQL(Sql.arg(QStringLiteral("vx_sfbench")));
+        QElapsedTimer t;
+        t.start();
+        q.Open();
+        SortDataSetByField(&q, QStringLiteral("cod"), false);
+        base = std::min(base, t.elapsed() / 1000.0);
+    }
+    double form = 1e9;
+    TVexlSForm *big = nullptr;
+    for (int i = 0; i < 3; ++i) {
+        TVexlSForm *kept = nullptr;
+        form = std::min(form, showSearch(module, QStringLiteral("vx_sfbench"), &kept));
+        big = kept;
+    }
+    TVexlSForm *small = nullptr;
+    showSearch(module, QStringLiteral("vx_sfbench_small"), &small);
+    const double keyBig = big ? keystroke(big) : 1e9;
+    const double keySmall = small ? keystroke(small) : 1;
+    const double showRatio = form / base, keyRatio = keyBig / keySmall;
+    std::printf("baseline open + order, 1,000,000 rows: %.3f s\n", base);
+    std::printf("ShowSearch to first paint:             %.3f s  ratio %.2f (goal <= 1.25)\n", form, showRatio);
+    std::printf("type-ahead keystroke 1,000,000 rows:    %.1f us\n", keyBig * 1e6);
+    std::printf("type-ahead keystroke 1,000 rows:        %.1f us  ratio %.2f (goal <= 1.5)\n", keySmall * 1e6, keyRatio);
+    delete module;
+    c.ExecuteDirect("DROP TABLE IF EXISTS vx_sfbench, vx_sfbench_small", true);
+    return showRatio <= 1.25 && keyRatio <= 1.5 ? 0 : 1;
+}

@@ -1,0 +1,593 @@
+#include "VexlSForm.h"
+
+#include "DbUtils.h"
+#include "DesignerHooks.h"
+#include "Globals.h"
+#include "MessageDialog.h"
+#include "ProgramFolder.h"
+#include "SearchFormRegistry.h"
+#include "Trace.h"
+#include "UserRights.h"
+#include "VexlButtons.h"
+#include "VexlDBColumn.h"
+#include "VexlDBModule.h"
+#include "VexlDBSearchGrid.h"
+#include "VexlMultiLangDlg.h"
+#include "VexlSqlConnection.h"
+#include "VexlStringGrid.h"
+#include "VexlTitleBar.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+
+#include <cfenv>
+#include <cmath>
+#include <limits>
+
+bool KeepInfoPanelOpen = false;
+bool ShowAllForEmptyFilterViews = false;
+std::function<bool(TVexlSForm *)> TVexlSForm::RunViewColsDesigner;
+
+int ScaleToScreen(int value, double pixelsPerInch)
+{
+    const double scaled = std::nearbyint(double(value) * pixelsPerInch / 96.0); // halves to even
+    if (scaled > std::numeric_limits<int>::max() || scaled < std::numeric_limits<int>::min())
+        throw VexlException(QStringLiteral("Integer overflow"));
+    return int(scaled);
+}
+
+QRect PlaceUnderControl(const QSize &form, const QPoint &p, const QSize &control, const QSize &screen,
+                        double pixelsPerInch)
+{
+    const int bottom = screen.height() - ScaleToScreen(28, pixelsPerInch);
+    const int right = screen.width() - ScaleToScreen(5, pixelsPerInch);
+    int top, height = form.height();
+    if (p.y() + control.height() + height <= bottom) {
+        top = p.y() + control.height();
+    } else if (p.y() - height > 0) {
+        top = p.y() - height;
+    } else if (bottom - (p.y() + control.height()) > p.y()) {
+        top = p.y() + control.height();
+        height = bottom - top;
+    } else {
+        top = 0;
+        height = p.y();
+    }
+    int left, width = form.width();
+    if (p.x() + width <= right) {
+        left = p.x();
+    } else if (p.x() + control.width() - width > 0) {
+        left = p.x() + control.width() - width;
+    } else if (right - p.x() > p.x() + control.width()) {
+        left = p.x();
+        width = right - p.x();
+    } else {
+        left = 0;
+        width = p.x() + control.width();
+    }
+    return QRect(left, top, width, height);
+}
+
+namespace {
+QAbstractButton *titleButton(QWidget *parent, const char *name, int tag, TVexlButtonKind kind, const char *hint)
+{
+    auto *b = new TVexlGlassButton(parent, kind);
+    b->setObjectName(QLatin1String(name));
+    b->setProperty("Tag", tag);
+    b->setToolTip(QString::fromUtf8(hint));
+    return b;
+}
+
+QAbstractButton *plainButton(QWidget *parent, const char *name, const QString &caption, const char *hint)
+{
+    auto *b = new TVexlButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setProperty("Caption", caption);
+    b->setToolTip(QString::fromUtf8(hint));
+    return b;
+}
+
+double screenDpi(const QWidget *w)
+{
+    const QScreen *s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return s ? s->logicalDotsPerInch() : 96.0;
+}
+} // namespace
+
+TVexlSForm::TVexlSForm(QWidget *owner) : TVexlDBSearchBaseForm(owner)
+{
+    PTitle = new QWidget(this);
+    PTitle->setObjectName(QStringLiteral("PTitle"));
+    PSys = new QWidget(PTitle);
+    PSys->setObjectName(QStringLiteral("PSys"));
+    BClose = titleButton(PSys, "BClose", 8, mkXRosu, "Iesire#<Esc>");
+    BEdit = titleButton(PSys, "BEdit", 7, mkBlueDetalii, "Detalii#<Alt D>");
+    BAdaug = titleButton(PSys, "BAdaug", 6, mkBlueAdd, "Adauga#<Alt A>");
+    SpeedB = titleButton(PSys, "SpeedB", 5, mkBlueInfo, "Informatii#<Alt i>");
+    EkivB = titleButton(PSys, "EkivB", 4, mkPivot2, "Echivalente#<Alt E>");
+    BObj = titleButton(PSys, "BObj", 3, mkClasif1, "Obiecte#<Alt O>");
+    BPU = titleButton(PSys, "BPU", 2, mkHelp1, "Istoric preturi#<Alt U>");
+    BarhivaDoc = titleButton(PSys, "BarhivaDoc", 1, mkDosare2, "ARHIVA#Documente#atasate");
+    for (QAbstractButton *b : {BClose, BEdit, BAdaug, SpeedB, EkivB, BObj, BPU, BarhivaDoc})
+        Btn[size_t(b->property("Tag").toInt())] = b;
+    BTestViews = plainButton(PTitle, "BTestViews", QStringLiteral("AutoTest Views"), "");
+    btnColoaneSuplimentareView = plainButton(PTitle, "btnColoaneSuplimentareView", QStringLiteral("Coloane suplimentare"), "");
+    BSpecial1 = plainButton(PTitle, "BSpecial1", QStringLiteral("Specific"), "");
+    BSpecial1->hide();
+    PFilter = new QWidget(this);
+    PFilter->setObjectName(QStringLiteral("PFilter"));
+    LAll = new QLabel(QStringLiteral("Introdu conditia FILTRU pentru inregistrarile dorite !"), PFilter);
+    LAll->setObjectName(QStringLiteral("LAll"));
+    BSelectAll = plainButton(PFilter, "BSelectAll", QStringLiteral("&Toate"), "TOATE#<Alt T>");
+    BFindText = plainButton(PFilter, "BFindText", QString(), "Cauta text#<F4>");
+    BFindTextNext = plainButton(PFilter, "BFindTextNext", QString(), "Repeta cautarea#<F5>");
+    BSearch = plainButton(PFilter, "BSearch", QString(), "Cautare#complexa#<Alt C>");
+    BFilter = plainButton(PFilter, "BFilter", QString(), "Filtrare#inregistrari#<Alt F>");
+    GFilter = new TVexlStringGrid(this);
+    GFilter->setObjectName(QStringLiteral("GFilter"));
+    Grid = new TVexlDBSearchGrid(this);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    Grid->SetTag(101);
+    Grid->SetOptions(Grid->Options() | dgIndicator | dgTitles | dgColLines | dgRowLines);
+    Grid->SetFilterGrid(GFilter);
+    resize(700, 450);
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->addAction(QStringLiteral("&Adaug"), this, [this] { AddClick(); });
+    PopupMenu1->addAction(QStringLiteral("&Detalii"), this, [this] { EditClick(); });
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(QStringLiteral("Selecteaza toate"), this, [this] { ChooseAll(); });
+    ShowInfoTimer.setInterval(500);
+    ForceAddRec.setInterval(200);
+    ForceAddRec.setSingleShot(false);
+
+    connect(BClose, &QAbstractButton::clicked, this, [this] {
+        ReloadModule();
+        ReloadMulti();
+        CloseButtonHook();
+        done(2);
+    });
+    connect(BEdit, &QAbstractButton::clicked, this, [this] { EditClick(); });
+    connect(BAdaug, &QAbstractButton::clicked, this, [this] { AddClick(); });
+    connect(BSelectAll, &QAbstractButton::clicked, this, [this] { ChooseAll(); });
+    connect(BFindText, &QAbstractButton::clicked, this, [this] { Grid->FindText(); });
+    connect(BFindTextNext, &QAbstractButton::clicked, this, [this] { Grid->FindNext(); });
+    connect(BTestViews, &QAbstractButton::clicked, this, [this] { TestViews(BTestViews); });
+    connect(btnColoaneSuplimentareView, &QAbstractButton::clicked, this, [this] {
+        // The next opening reads the new extra columns.
+        if (RunViewColsDesigner && RunViewColsDesigner(this))
+            done(2);
+    });
+    connect(&ForceAddRec, &QTimer::timeout, this, [this] {
+        ForceAddRecord = false;
+        ForceAddRec.stop();
+        AddClick();
+    });
+    Grid->OnDoFiltrare = [this](QObject *, bool &sql) { DoFiltrare(sql); };
+    Grid->OnDblClick = [this](QObject *) { ChooseRecord(); };
+    EnsureLoaded();
+    layoutControls();
+}
+
+TVexlSForm::~TVexlSForm() = default;
+
+void TVexlSForm::layoutControls()
+{
+    const QRect area = ClientArea();
+    PTitle->setGeometry(area.left(), area.top(), area.width(), 30);
+    PFilter->setGeometry(area.left(), area.top() + 30, area.width(), 26);
+    LAll->setGeometry(4, 4, std::max(0, area.width() - 220), 18);
+    GFilter->setGeometry(area.left(), area.top() + 56, area.width(), 24);
+    Grid->setGeometry(area.left(), area.top() + 80, area.width(), std::max(0, area.height() - 80));
+    // The title-bar buttons side by side, 2 pixels apart.
+    PSys->hide();
+    int x = 2;
+    for (int i = 1; i <= 8; ++i)
+        if (QAbstractButton *b = Btn[size_t(i)]; b && !b->isHidden()) {
+            b->setGeometry(x, 2, b->width(), 26);
+            x += b->width() + 2;
+        }
+    PSys->setGeometry(std::max(0, area.width() - x), 0, x, 30);
+    PSys->show();
+}
+
+void TVexlSForm::resizeEvent(QResizeEvent *e)
+{
+    TVexlDBSearchBaseForm::resizeEvent(e);
+    if (Grid)
+        layoutControls();
+}
+
+// ---- show
+
+int TVexlSForm::ShowForm(QObject *control, int newWidth, int newHeight)
+{
+    AddCustomizers();
+    AlignControl = control;
+    const double dpi = screenDpi(this);
+    // A view without a size of its own keeps the form's designed size.
+    resize(newWidth > 0 ? ScaleToScreen(newWidth, dpi) : width(), newHeight > 0 ? ScaleToScreen(newHeight, dpi) : height());
+    return exec();
+}
+
+void TVexlSForm::PlaceForm()
+{
+    auto *control = qobject_cast<QWidget *>(AlignControl.data());
+    const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QSize screenSize = s ? s->geometry().size() : QSize(1024, 768);
+    if (AlignControl && !control)
+        return; // the special value: the form stays where it is
+    if (!control) {
+        if (!FixedPosition)
+            move((screenSize.width() - width()) / 2, (screenSize.height() - height()) / 2);
+        return;
+    }
+    if (!View())
+        return;
+    setGeometry(PlaceUnderControl(size(), control->mapToGlobal(QPoint(0, 0)), control->size(), screenSize, screenDpi(this)));
+}
+
+void TVexlSForm::DoShow()
+{
+    TVexlDBDataViewInfo *info = _Info();
+    if (info) {
+        // Persistence of the layout: per module and view, per firm for custom forms.
+        info->PersistanceEnabled = !DesignModeActive && !TestMode;
+        if (info->PersistanceEnabled) {
+            const QString module = info->Module() ? info->Module()->objectName() : QString();
+            SaveName = PlainFileNamePart(module) + QLatin1Char('_') + PlainFileNamePart(info->Name());
+            if (info->IsCustomForm)
+                SaveName += QLatin1Char('_') + PlainFileNamePart(CurrentFirmShortName());
+            Grid->SaveName = SaveName;
+            info->SaveName = SaveName;
+            info->LoadSQLConfig();
+        }
+        UseInfo = info->UseInfo;
+        SpeedB->setVisible(info->UseInfo);
+        EkivB->setVisible(info->UseEkiv);
+        BObj->setVisible(info->UseObj);
+        BPU->setVisible(bool(info->OnShowPretIntrare));
+        BarhivaDoc->setVisible(bool(info->OnShowArhivaDoc));
+        BSelectAll->setVisible(info->UseSelectAll);
+        Grid->SetUseFilter(!info->SQLFiltered);
+        BFilter->setVisible(info->SQLFiltered);
+        Grid->ClearFilterCells(-1);
+        LAll->setText(Grid->UseFilter() ? QStringLiteral("Toate inregistrarile disponibile pe SERVER")
+                                        : QStringLiteral("Introdu conditia FILTRU pentru inregistrarile dorite !"));
+    }
+    TVexlDBSearchBaseForm::DoShow();
+    if (info && info->PersistanceEnabled) {
+        // A damaged layout value is ignored (and traced): it must not keep the form from opening.
+        try {
+            TVexlPersistenceConfig::SetPersistencePath(ConfigFolder + SaveName);
+            ReadObj(TVexlPersistenceConfig::GetReader());
+        } catch (const std::exception &e) {
+            TraceLine(QStringLiteral("Layout ") + SaveName + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        }
+        TVexlPersistenceConfig::ReleaseReader();
+    }
+    TVexlDataSet *view = _View();
+    if (Grid->ColumnCount() > 0 && view && Grid->Column(0)->Field())
+        SortDataSetByField(view, Grid->Column(0)->FieldName(), false);
+    if (info) {
+        if (!info->ForteazaToate)
+            info->ForteazaToate = info->SingleDocument && ShowAllForEmptyFilterViews && info->FiltruVid;
+        if (info->ForteazaToate && view && view->Active() && view->RecordCount() == 0)
+            Grid->DoFiltrate();
+    }
+    for (int i = 0; i < Grid->ColumnCount(); ++i) {
+        TVexlDBColumn *c = Grid->Column(i);
+        c->DynamicWidth = true;
+        c->SetTitluLeft(1);
+        c->Alignment = c->DataType == 1 ? Qt::AlignRight : (c->DataType == 3 ? Qt::AlignHCenter : Qt::AlignLeft);
+    }
+    Grid->ExpandToGridWidth();
+    if (view && view->Active() && view->RecordCount() > 0)
+        Grid->setFocus();
+    else
+        GFilter->setFocus();
+    if (SaveTop != -1 && SaveLeft != -1)
+        move(SaveLeft, SaveTop);
+    OldTop = y();
+    OldLeft = x();
+    PlaceForm();
+    Activated = true;
+    EnableButtons();
+    if (info) {
+        const struct {
+            unsigned mode;
+            const char *name;
+        } denied[] = {{eoAdd, "Add:"}, {eoView, "View:"}, {eoEdit, "Edit:"}};
+        for (const auto &d : denied)
+            if (!(info->EditMode & d.mode))
+                TraceLine(QLatin1String(d.name) + QStringLiteral(" denied"));
+        if (!info->SuplimFilter.isEmpty())
+            SetCaption(Caption() + QStringLiteral(" (") + info->SuplimFilter + QLatin1Char(')'));
+    }
+    BTestViews->setVisible(DeveloperQaMode);
+    if (ShutdownUnderWay)
+        BlockControls();
+}
+
+bool TVexlSForm::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate && ForceAddRecord)
+        ForceAddRec.start();
+    return TVexlDBSearchBaseForm::event(e);
+}
+
+void TVexlSForm::MultiCaption()
+{
+    LAll->setText(TitleBar() ? TitleBar()->property("Caption").toString() : Caption());
+}
+
+void TVexlSForm::EnableButtons()
+{
+    TVexlDBDataViewInfo *info = _Info();
+    TVexlDataSet *view = _View();
+    if (!ShutdownUnderWay)
+        RunCustomizers();
+    const bool hasRecords = view && view->Active() && view->RecordCount() > 0;
+    const TVexlDBEditMode mode = info ? info->EditMode : 0;
+    const bool canAdd = EditRightsEnabled && (mode & eoAdd);
+    const bool canView = EditRightsEnabled && (mode & eoView) && hasRecords;
+    BAdaug->setVisible(canAdd);
+    BAdaug->setProperty("Tag", canAdd ? 6 : 1);
+    BEdit->setVisible(canView);
+    BEdit->setProperty("Tag", canView ? 7 : 1);
+    if (PopupMenu1->actions().size() > 1) {
+        PopupMenu1->actions()[0]->setVisible(canAdd);
+        PopupMenu1->actions()[1]->setVisible(canView);
+    }
+    btnColoaneSuplimentareView->setVisible(info && info->AreColoaneSuplimentare &&
+                                           RightGranted(QStringLiteral("COLSUPLIMVIEW"), QStringLiteral("@")));
+    layoutControls();
+}
+
+void TVexlSForm::SetEditPos()
+{
+    QWidget *form = qobject_cast<QWidget *>(EditForm());
+    const QScreen *s = QGuiApplication::primaryScreen();
+    if (!form || !s)
+        return;
+    const QSize sz = s->geometry().size();
+    form->move((sz.width() - form->width()) / 2, (sz.height() - form->height() - 12) / 2);
+}
+
+// ---- choosing
+
+void TVexlSForm::ChooseRecord()
+{
+    if (DesignModeActive)
+        return;
+    TVexlDBDataViewProps *props = View();
+    TVexlDBDataViewInfo *info = _Info();
+    TVexlDataSet *view = _View();
+    bool canChoose = true;
+    if (Grid->ColumnCount() > 0 && Grid->Column(0)->Field()) {
+        Grid->KeysBuffer = Grid->Column(0)->Field()->AsString() + QStringLiteral("[Enter]");
+        Grid->AddWiz();
+    }
+    QChar key(13);
+    if (props && props->OnChoose)
+        props->OnChoose(key, view, canChoose);
+    Grid->SetSearchText(QString());
+    if (canChoose) {
+        if (props && props->AfterChoose)
+            props->AfterChoose(view);
+        if (!props || !props->MultiSelect) {
+            if (info && !info->EditOnDblClick && info->SingleDocument) {
+                CronoStart();
+                done(1);
+            } else if (info && info->SingleDocument) {
+                EditRecord(HelpContext());
+            }
+        }
+    }
+    if (Grid->UseFilter()) {
+        Grid->SetSearchText(QString());
+        Grid->ClearFilterCells(-1);
+    }
+}
+
+void TVexlSForm::ChooseOnEnter(QChar &key)
+{
+    if (key == QChar(13))
+        ChooseRecord();
+}
+
+void TVexlSForm::ChooseAll()
+{
+    TVexlDataSet *view = _View();
+    TVexlDBDataViewInfo *info = _Info();
+    if (!view || !view->Active() || !info)
+        return;
+    const int selected = Grid->MultiSelectCount();
+    const int n = selected > 0 ? selected : view->RecordCount();
+    if (MessageDialog(GridText("mlAlegiAutomatToateInregistrarile", "Alegi automat toate inregistrarile ?"),
+                      QStringLiteral("Inregistrari: ") + QString::number(n), mtWarning, mbYesNo, mbYes) != mrYes)
+        return;
+    if (n > 100 &&
+        MessageDialog(GridText("mlSuntSInregistrariSigurAiNevoieDeToate", "Sunt %s inregistrari. Sigur ai nevoie de toate ?")
+                          .replace(QStringLiteral("%s"), QString::number(view->RecordCount())),
+                      QStringLiteral("Inregistrari: ") + QString::number(n), mtWarning, mbYesNo, mbYes) != mrYes)
+        return;
+    info->InSelectAll = true;
+    SetWaitCursor();
+    struct Done {
+        TVexlSForm *f;
+        TVexlDBDataViewInfo *info;
+        ~Done()
+        {
+            f->Grid->ClearSelection();
+            info->InSelectAll = false;
+            SetDefaultCursor();
+            f->done(2); // the choices went out through OnChoose
+        }
+    } done{this, info};
+    const QList<qint64> *keys = Grid->MultiSelectColl();
+    if (Grid->MultiSelectField() < 0 || !keys || keys->isEmpty()) {
+        view->DisableControls();
+        struct Enable {
+            TVexlDataSet *v;
+            ~Enable() { v->EnableControls(); }
+        } enable{view};
+        view->First();
+        while (!view->Eof()) {
+            if (view->Fields(0)->AsLargeInt() > 0)
+                ChooseRecord();
+            view->Next();
+        }
+    } else {
+        const QString field = view->Fields(Grid->MultiSelectField())->FieldName();
+        for (qint64 k : *keys)
+            if (view->Locate(field, k))
+                ChooseRecord();
+    }
+}
+
+// ---- filtering
+
+QString TVexlSForm::statusText() const
+{
+    TVexlDataSet *view = _View();
+    const int n = view && view->Active() ? view->RecordCount() : 0;
+    const QString lines = n == 1 ? QStringLiteral("o linie") : QStringLiteral("%1 linii").arg(n);
+    return QStringLiteral("Filtru : %1").arg(lines) + Grid->FilterCaption;
+}
+
+void TVexlSForm::DoFiltrare(bool &sqlFiltering)
+{
+    if (DesignModeActive)
+        return;
+    IsEkivView = false;
+    sqlFiltering = false;
+    TVexlDBDataViewInfo *info = _Info();
+    TVexlDBDataViewProps *props = View();
+    if (!info || !props)
+        return;
+    if (!Grid->UseFilter() && info->OnCustomizeSqlText)
+        info->OnCustomizeSqlText(info);
+    if (info->SQLFiltered) {
+        sqlFiltering = true;
+        QString where;
+        Grid->ComposeFilter(false, where);
+        if (where.isEmpty() && !info->FiltruVid) {
+            // An empty filter would fetch everything: nothing is shown and the user is pointed at the button.
+            where = QStringLiteral("1=0");
+            const QPoint at = BFilter->mapToGlobal(QPoint(BFilter->width() + 1, BFilter->height() + 1));
+            ShowTimedBubble(2, BFilter, at, 25, 30, TVexlFacesKindType(140));
+            GFilter->setFocus();
+        }
+        props->SetSQLFilterText(where);
+        props->SetSQLFilteringEnabled(true);
+    }
+    LAll->setText(statusText());
+    EnableButtons();
+    Grid->viewport()->update();
+    if (Grid->ColumnCount() > 0 && _View() && Grid->Column(0)->Field())
+        SortDataSetByField(_View(), Grid->Column(0)->FieldName(), false);
+}
+
+void TVexlSForm::DoFiltru(const QString &f, const QString &col, const QString &value)
+{
+    Grid->ClearFilterCells(-1);
+    IsEkivView = false;
+    if (View())
+        View()->SetSQLFilterText(f);
+    LAll->setText(statusText() + QStringLiteral(" $5@9 ") + col + QStringLiteral("~=~@11 $1") +
+                  (value.isEmpty() ? GridText("mlInregistrareaCurenta", "Inregistrarea curenta.") : value));
+}
+
+// ---- commands
+
+void TVexlSForm::EditClick()
+{
+    if (BEdit->property("Tag").toInt() == 1)
+        return;
+    EditRecord(HelpContext());
+    if (Grid->isVisible() && !ShutdownUnderWay)
+        Grid->setFocus();
+    if (TestMode)
+        MessageDialog(QStringLiteral("Gata!"), QString(), mtInformation, btn(mbOK), mbOK);
+}
+
+void TVexlSForm::AddClick()
+{
+    Grid->LastSearchText = Grid->SearchText();
+    if (BAdaug->property("Tag").toInt() == 1)
+        return;
+    const qint64 code = AddRecord(HelpContext());
+    EnableButtons();
+    if (Grid->isVisible() && !ShutdownUnderWay)
+        Grid->setFocus();
+    if (code > 0)
+        ChooseRecord();
+    if (TestMode)
+        MessageDialog(QStringLiteral("Gata!"), QString(), mtInformation, btn(mbOK), mbOK);
+}
+
+void TVexlSForm::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_F3) {
+        if (Grid->SeparatorColumn() > 0) {
+            Grid->ShowHideSecundaryColls();
+            Grid->setFocus();
+        } else if (SpeedB->isVisible()) {
+            SpeedB->click();
+        }
+        return;
+    }
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && Grid->hasFocus()) {
+        QChar key(13);
+        ChooseOnEnter(key);
+        return;
+    }
+    TVexlDBSearchBaseForm::keyPressEvent(e);
+}
+
+void TVexlSForm::closeSteps()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    Grid->AddWiz();
+    RemoveAll(true);
+    FormCloseHook();
+    if (!ForcedCloseAll) {
+        try {
+            SaveConfig();
+        } catch (const std::exception &ex) {
+            TraceLine(QStringLiteral("Layout ") + SaveName + QStringLiteral(": ") + QString::fromUtf8(ex.what()));
+        }
+        if (DropConfig && !SaveName.isEmpty())
+            QFile::remove(ConfigFolder + SaveName);
+    }
+    DropConfig = false;
+}
+
+void TVexlSForm::closeEvent(QCloseEvent *e)
+{
+    closeSteps();
+    TVexlDBSearchBaseForm::closeEvent(e);
+    m_closing = false;
+}
+
+void TVexlSForm::done(int result)
+{
+    // A choice or Esc ends the modal show without a close event: the same steps run.
+    closeSteps();
+    TVexlDBSearchBaseForm::done(result);
+    m_closing = false;
+}
+
+void RegisterSearchForms()
+{
+    RegisterSearchFormClass(QStringLiteral("TVexlSForm"), [](QObject *owner) -> QObject * {
+        return new TVexlSForm(qobject_cast<QWidget *>(owner));
+    });
+}

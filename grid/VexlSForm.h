@@ -1,0 +1,102 @@
+#pragma once
+// The search form of views that are not detailed: shown modally under the control that asked for it
+// (a lookup button, a grid cell, a menu), it lets the user narrow the view with the filter row and
+// choose one record (or all), and add and edit records of the view.
+#include "VexlSearchBaseForm.h"
+
+#include <QRect>
+#include <QTimer>
+
+class QLabel;
+class QAbstractButton;
+class QMenu;
+class TVexlStringGrid;
+
+// Process-wide settings the host may set; this program leaves them off.
+extern bool KeepInfoPanelOpen;
+extern bool ShowAllForEmptyFilterViews;
+
+// Rounds a size written for 96 dots per inch to the screen's: to the nearest, halves to even; an
+// overflow of 32 bits raises.
+int ScaleToScreen(int value, double pixelsPerInch);
+
+// Where a search form of the given size goes for a control at origin (screen) and of the given size
+// on a screen of the given size: below the control when it fits, else above, else shrunk to the
+// larger room; left-aligned with the control when it fits, else right-aligned, else shrunk.
+QRect PlaceUnderControl(const QSize &form, const QPoint &origin, const QSize &control, const QSize &screen,
+                        double pixelsPerInch);
+
+class TVexlSForm : public TVexlDBSearchBaseForm {
+    Q_OBJECT
+public:
+    explicit TVexlSForm(QWidget *owner = nullptr);
+    ~TVexlSForm() override;
+
+    // ---- the abstract steps of the base
+    void MultiCaption() override;
+    void DisableButtons() override {}
+    void EnableButtons() override;
+    void SetEditPos() override;
+    int ShowForm(QObject *control, int newWidth, int newHeight) override;
+    void HideTitle() override { SetVisibleTitleBar(false); }
+    void AddCustomizers() override { TVexlDBSearchBaseForm::AddCustomizers(); }
+
+    // ---- choosing and filtering
+    virtual void ChooseOnEnter(QChar &key);
+    virtual void ChooseRecord();
+    virtual void GridMouseUpHook(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
+    virtual void CloseButtonHook() {}
+    virtual void FormCloseHook() {}
+    // Chooses every record (or every selected one) after asking; the form then closes with Cancel.
+    void ChooseAll();
+    // The grid's filter step: the SQL condition of the filter row for SQL-filtered views.
+    void DoFiltrare(bool &sqlFiltering);
+    void DoFiltru(const QString &f, const QString &col, const QString &value);
+    void DoSkipRaise(bool how) { SkipRaise = how; }
+    void AddClick();
+    void EditClick();
+
+    // The form's place for its control (run at the end of the show step).
+    void PlaceForm();
+
+    // ---- controls
+    QWidget *PTitle = nullptr, *PSys = nullptr, *PFilter = nullptr;
+    QAbstractButton *BClose = nullptr, *BEdit = nullptr, *BAdaug = nullptr, *SpeedB = nullptr, *EkivB = nullptr,
+                    *BObj = nullptr, *BPU = nullptr, *BarhivaDoc = nullptr;
+    QAbstractButton *BTestViews = nullptr, *btnColoaneSuplimentareView = nullptr, *BSpecial1 = nullptr;
+    QAbstractButton *BSelectAll = nullptr, *BSearch = nullptr, *BFilter = nullptr, *BFindText = nullptr,
+                    *BFindTextNext = nullptr;
+    QLabel *LAll = nullptr;
+    TVexlStringGrid *GFilter = nullptr;
+    TVexlDBSearchGrid *Grid = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    QTimer ShowInfoTimer, ForceAddRec;
+    std::array<QAbstractButton *, 9> Btn{}; // the title-bar buttons by tag, 1 to 8
+
+    // ---- state
+    int OldTop = 0, OldLeft = 0, SaveTop = -1, SaveLeft = -1;
+    bool UseDate = true, UseInfo = false, UseEkiv = false, UseArhivaDoc = false;
+    bool DropConfig = false;
+    bool IsEkivView = false;
+    bool ForceAddRecord = false;
+    TNotifyEvent OnSearch;
+    // The designer of the view's extra columns (filled by the designer's side); true when it saved.
+    static std::function<bool(TVexlSForm *form)> RunViewColsDesigner;
+
+protected:
+    void DoShow() override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void done(int result) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void layoutControls();
+    void closeSteps();
+    bool m_closing = false;
+    QString statusText() const;
+};
+
+// Registers the search forms with the data layer.
+void RegisterSearchForms();

@@ -1,0 +1,727 @@
+#include "VexlSearchBaseForm.h"
+
+#include "ConnectionPool.h"
+#include "DataSources.h"
+#include "DbUtils.h"
+#include "Desktop.h"
+#include "Globals.h"
+#include "MessageDialog.h"
+#include "MultiForms.h"
+#include "DesignerHooks.h"
+#include "VexlDBColumn.h"
+#include "VexlDBModule.h"
+#include "VexlDBSearchGrid.h"
+#include "VexlDBStoredProc.h"
+#include "VexlEditForm.h"
+#include "VexlEvents.h"
+#include "VexlException.h"
+#include "VexlMainWnd.h"
+#include "VexlSqlConnection.h"
+#include "VexlTitleBar.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QFileInfo>
+#include <QFocusEvent>
+
+QPointer<QObject> CurrentMenuAction;
+std::function<void(QObject *searchForm)> DetailedEditDoneHandler;
+
+namespace {
+QString codeText(qint64 code)
+{
+    return QString::number(code);
+}
+
+void setTitleCaption(TVexlTitleForm *form, const QString &caption)
+{
+    if (form->TitleBar())
+        form->TitleBar()->setProperty("Caption", caption);
+}
+} // namespace
+
+void CallCodeProcedure(qint64 code, const QString &procName, TVexlSQLConnection *connection)
+{
+    TVexlDBStoredProc p;
+    p.SetSqlConnection(connection ? connection : MainConnection);
+    p.SetProcName(procName);
+    if (p.Params.Count() > 0)
+        p.Params[p.Params[0].ParamType == TParamType::ptResult && p.Params.Count() > 1 ? 1 : 0].Value = codeText(code);
+    p.ExecProc();
+}
+
+TVexlDBSearchBaseForm::TVexlDBSearchBaseForm(QWidget *owner) : TVexlTitleForm(owner)
+{
+    FBaseDS = new TVexlDBNotPersistentDataSource(this);
+    FBaseDS->setObjectName(QStringLiteral("BaseDS"));
+}
+
+TVexlDBSearchBaseForm::~TVexlDBSearchBaseForm()
+{
+    m_destroying = true;
+    FreeEditForm();
+}
+
+// ---- the view
+
+void TVexlDBSearchBaseForm::Loaded()
+{
+    TVexlTitleForm::Loaded();
+    // The grid is the first owned component tagged 101, in creation order.
+    FBaseGrid = nullptr;
+    for (TVexlDBSearchGrid *g : findChildren<TVexlDBSearchGrid *>())
+        if (g->Tag() == 101) {
+            FBaseGrid = g;
+            break;
+        }
+    if (!objectName().isEmpty())
+        FBaseDS->setObjectName(objectName() + QStringLiteral("_BaseDS"));
+    hookGridEvents();
+}
+
+void TVexlDBSearchBaseForm::hookGridEvents()
+{
+    if (!FBaseGrid)
+        return;
+    QPointer<TVexlDBSearchBaseForm> self(this);
+    FBaseGrid->OnDrawACell = [self](QObject *sender, QPainter *p, const QRect &r, int dataCol, TVexlDBColumn *c,
+                                    TGridDrawState state, int, bool &painted) {
+        if (self && self->OnDrawACell)
+            self->OnDrawACell(sender, p, r, dataCol, c, int(state), painted);
+    };
+    FBaseGrid->OnCheckNodeType = [self](QObject *sender, TVexlDBColumn *c, int aCol, int recNo, bool &isLeaf,
+                                        int &level) {
+        if (self && self->OnCheckNodeType)
+            self->OnCheckNodeType(sender, c, aCol, recNo, isLeaf, level);
+    };
+    FBaseGrid->OnDrawTreeIcon = [self](QObject *sender, QPainter *p, QImage &, TVexlDBColumn *c, int aCol, int recNo,
+                                       bool isLeaf, int level, bool &painted) {
+        if (self && self->OnDrawTreeIcon)
+            self->OnDrawTreeIcon(sender, p, nullptr, c, aCol, recNo, isLeaf, level, painted);
+    };
+}
+
+void TVexlDBSearchBaseForm::SetDrawEvents(const TVexlDBDrawTreeIconEvent &treeIcon,
+                                          const TVexlDBCheckNodeTypeEvent &nodeType,
+                                          const TVexlDBDrawACellEvent &drawCell)
+{
+    OnDrawTreeIcon = treeIcon;
+    OnCheckNodeType = nodeType;
+    OnDrawACell = drawCell;
+}
+
+QObject *TVexlDBSearchBaseForm::SearchGrid() const
+{
+    return FBaseGrid;
+}
+
+TVexlDataSet *TVexlDBSearchBaseForm::_View() const
+{
+    return FViewProps ? FViewProps->View() : nullptr;
+}
+
+TVexlDBDataViewInfo *TVexlDBSearchBaseForm::Get_Info() const
+{
+    return FViewProps ? FViewProps->Info() : nullptr;
+}
+
+TVexlDBNetState TVexlDBSearchBaseForm::NetState() const
+{
+    TVexlDBDataViewInfo *info = Get_Info();
+    if (!info || !info->Table())
+        return TVexlDBNetState::dsNetInactive;
+    return info->Table()->NetState();
+}
+
+void TVexlDBSearchBaseForm::SetHasFocus(bool value)
+{
+    FHasFocus = value;
+    if (TitleBar())
+        TitleBar()->setProperty("Grayed", !value);
+}
+
+void TVexlDBSearchBaseForm::SetView(TVexlDBDataViewProps *value)
+{
+    FViewProps = value;
+    if (!value)
+        return;
+    FTable = value->Table();
+    TVexlDBDataViewInfo *info = value->Info();
+    if (FBaseGrid && info && info->Columns() && info->Columns()->Count() > 0) {
+        FBaseGrid->ClearColumns();
+        for (int i = 0; i < info->Columns()->Count(); ++i)
+            if (auto *src = qobject_cast<TVexlDBColumn *>(info->Columns()->Items(i)))
+                FBaseGrid->AddColumn(src->FieldName())->Assign(*src);
+        FBaseGrid->DefaultDrawing = true;
+        FBaseGrid->OnDrawColumnCell = nullptr;
+        InitColumns();
+    }
+}
+
+void TVexlDBSearchBaseForm::InitColumns()
+{
+    FBaseGrid->SetSeparatorColumn(0);
+    int selector = 0;
+    for (int i = 0; i < FBaseGrid->ColumnCount(); ++i) {
+        TVexlDBColumn *c = FBaseGrid->Column(i);
+        c->InvisibleWidth = c->Width();
+        if (c->IsSecondary)
+            c->SetVisible(false);
+        c->OldVisible = c->Visible();
+        if (c->IsAutoComplete())
+            c->InitAutoComplete();
+        if (c->IsSelector())
+            selector = i; // the last one wins
+    }
+    FBaseGrid->SetSeparatorColumn(selector);
+    if (FBaseGrid->SeparatorColumn() < FBaseGrid->ColumnCount() && selector > 0)
+        FBaseGrid->InitSelector();
+}
+
+// ---- show
+
+void TVexlDBSearchBaseForm::FormatColumnsByFieldType()
+{
+    TVexlDataSet *view = _View();
+    if (!view || !view->Active() || !FBaseGrid)
+        return;
+    for (int i = 0; i < view->FieldCount(); ++i) {
+        TVexlField *f = view->Fields(i);
+        TVexlDBColumn *c = FBaseGrid->ColumnByFieldName(f->FieldName());
+        if (!c)
+            continue;
+        switch (f->DataType()) {
+        case TFieldType::SmallInt:
+        case TFieldType::Integer:
+            c->Alignment = Qt::AlignRight;
+            c->DataType = 1;
+            f->DisplayFormat = QStringLiteral("###0");
+            break;
+        case TFieldType::Float:
+        case TFieldType::Decimal:
+            c->Alignment = Qt::AlignRight;
+            c->DataType = 1;
+            f->DisplayFormat = QStringLiteral("#,##0.###");
+            break;
+        case TFieldType::Date:
+        case TFieldType::Time:
+        case TFieldType::DateTime:
+            c->Alignment = Qt::AlignLeft;
+            c->DataType = 2;
+            f->EditMask = QStringLiteral("99.99.9999");
+            break;
+        default:
+            c->Alignment = Qt::AlignLeft;
+            break;
+        }
+        if (c->DataType == 3)
+            c->Alignment = Qt::AlignHCenter;
+    }
+}
+
+void TVexlDBSearchBaseForm::DoShow()
+{
+    Action = CurrentMenuAction;
+    TVexlDataSet *view = _View();
+    if (FViewProps)
+        FBaseDS->SetDataSet(view);
+    TVexlDBDataViewInfo *info = Get_Info();
+    if (info && FBaseGrid) {
+        TVexlDataSet *under = FBaseDS->DataSet();
+        const TBookmark bm = under && under->Active() ? under->GetBookmark() : TBookmark(-1);
+        FBaseGrid->SetDataSource(FBaseDS);
+        if (under && under->Active() && bm >= 0 && under->BookmarkValid(bm))
+            under->GotoBookmark(bm);
+        if (view) {
+            view->Open();
+            if (view->Active()) {
+                if (!info->Detailed && FViewProps->ForceRefresh) {
+                    if (auto *sql = qobject_cast<TVexlDBSQLTable *>(view))
+                        sql->Refresh();
+                } else if (info->Detailed) {
+                    view->First();
+                }
+            }
+            if (view->Active() && FSearchInitCode > 0) {
+                const bool found = view->RecordCount() > 0 && view->FieldCount() > 0 &&
+                                   view->Locate(view->Fields(0)->FieldName(), qint64(FSearchInitCode));
+                if (!found && view->FieldCount() > 0)
+                    FViewProps->SetSQLFilterText(view->Fields(0)->FieldName() + QLatin1Char('=') +
+                                                 QString::number(FSearchInitCode));
+            }
+            if (view->Active() && FSearchInitCode >= 0)
+                FViewProps->SetToPos(FSearchStart, FSearchInitCode);
+        }
+    }
+    FormatColumnsByFieldType();
+    TVexlTitleForm::DoShow();
+    if (ShutdownUnderWay || !info)
+        return;
+    TVexlDBModule *module = info->Module();
+    if (info->SingleDocument && MultiConnectionMode && module && module->SQLConnection() &&
+        module->SQLConnection() != MainConnection) {
+        const bool wasOpen = view && view->Active();
+        if (wasOpen)
+            view->Close();
+        module->SetSQLConnection(MainConnection);
+        if (wasOpen)
+            view->Open();
+    }
+    if (FViewProps && FViewProps->BeforeShowSearch)
+        FViewProps->BeforeShowSearch(info, view);
+}
+
+// ---- edit form
+
+TVexlDBEditForm *TVexlDBSearchBaseForm::GetEditForm()
+{
+    TVexlDBDataViewInfo *info = Get_Info();
+    if (!FEditForm && info) {
+        if (!info->EditClass)
+            ShowMessageAndAbort(GridText("mlNuPotCreaEditorul", "Nu pot crea editorul !"));
+        QObject *made = info->EditClass(nullptr);
+        auto *form = qobject_cast<TVexlDBEditForm *>(made);
+        if (!form) {
+            delete made;
+            ShowMessageAndAbort(GridText("mlNuPotCreaEditorul", "Nu pot crea editorul !"));
+        }
+        FEditForm = form;
+        form->SetTag(FViewProps ? FViewProps->Tag : 0);
+        form->SetSearchForm(this);
+        form->FOriginalCurrentView = FViewProps.data();
+        if (QWidget *first = form->FirstControl(false))
+            first->setFocus();
+        if (form->MainSource())
+            form->MainSource()->SetDataSet(FTable);
+    }
+    return FEditForm;
+}
+
+QObject *TVexlDBSearchBaseForm::EditForm()
+{
+    return GetEditForm();
+}
+
+void TVexlDBSearchBaseForm::FreeEditForm()
+{
+    delete FEditForm.data();
+    FEditForm = nullptr;
+}
+
+void TVexlDBSearchBaseForm::finishEdit()
+{
+    if (FTable)
+        FTable->Close();
+    if (!m_destroying)
+        EnableButtons();
+    FreeEditForm();
+    SetDefaultCursor();
+    HideClock();
+}
+
+void TVexlDBSearchBaseForm::runEditForm(TVexlDBEditForm *form, int helpContext)
+{
+    TVexlDBDataViewInfo *info = Get_Info();
+    form->SetTag(FViewProps ? FViewProps->Tag : 0);
+    if (form->EventProxy() && info)
+        form->EventProxy()->SetStub(info->EventStub());
+    if (form->property("HelpContext").toInt() == 0)
+        form->setProperty("HelpContext", helpContext);
+    if (TVexlDBModule *m = info ? info->Module() : nullptr) {
+        m->Reset_TblExtensions();
+        form->Module = m;
+    }
+    form->exec();
+}
+
+void TVexlDBSearchBaseForm::EditRecord(int helpContext)
+{
+    TVexlDBDataViewInfo *info = Get_Info();
+    if (FBaseGrid)
+        FBaseGrid->SetSearchText(QString());
+    if (info && info->Module() && FViewProps)
+        info->Module()->Tag = FViewProps->Tag;
+    SetWaitCursor();
+    try {
+        if (FTable) {
+            FTable->SetCurrentView(FViewProps);
+            FTable->Open();
+        }
+        DisableButtons();
+        SetEditPos();
+        if (TVexlDBEditForm *form = GetEditForm())
+            runEditForm(form, helpContext);
+        if (ShutdownUnderWay)
+            close();
+        else if (info && info->Detailed && DetailedEditDoneHandler)
+            DetailedEditDoneHandler(this);
+    } catch (const EAbort &) {
+        // Already told (no editor): nothing more to say.
+        finishEdit();
+        throw;
+    } catch (const std::exception &) {
+        finishEdit();
+        if (!SkipRaise) {
+            ShowErrorMessage(GridText("mlNuPotAfisaFormaDeEditare", "Nu pot afisa forma de editare!"));
+            throw;
+        }
+        ShowErrorMessage(GridText("mlInregistrareaIncaNuEsteSalvata", "Inregistrarea inca nu este salvata !"));
+        return;
+    }
+    finishEdit();
+}
+
+qint64 TVexlDBSearchBaseForm::AddRecord(int helpContext)
+{
+    TVexlDBDataViewInfo *info = Get_Info();
+    qint64 result = 0;
+    bool appended = false;
+    if (FBaseGrid)
+        FBaseGrid->SetSearchText(QString());
+    if (info && info->Module() && FViewProps)
+        info->Module()->Tag = FViewProps->Tag;
+    SetWaitCursor();
+    auto finish = [this] {
+        finishEdit();
+        setFocus();
+    };
+    try {
+        if (FTable) {
+            FTable->SetCurrentView(FViewProps);
+            appended = true;
+            FTable->NetAppend();
+        }
+        DisableButtons();
+        SetEditPos();
+        if (TVexlDBEditForm *form = GetEditForm()) {
+            runEditForm(form, helpContext);
+            if (ShutdownUnderWay)
+                close();
+            else if (info && info->Detailed && DetailedEditDoneHandler)
+                DetailedEditDoneHandler(this);
+            // Codes are 64-bit: a 32-bit read would give another record's code.
+            if (FTable && FTable->Active() && FTable->FieldCount() > 0 && !FTable->Fields(0)->IsNull())
+                result = FTable->Fields(0)->AsLargeInt();
+            if (info && info->AfterRecordAdded)
+                info->AfterRecordAdded(info);
+        }
+    } catch (const EAbort &) {
+        finish();
+        throw;
+    } catch (const std::exception &e) {
+        ShowErrorMessage(QStringLiteral("Cannot edit record!\r\r") + QString::fromUtf8(e.what()));
+        if (appended && FTable) {
+            try {
+                FTable->NetCancel();
+            } catch (const std::exception &) {
+                // the first failure is the one that matters
+            }
+        }
+        finish();
+        throw;
+    }
+    finish();
+    return result;
+}
+
+QString TVexlDBSearchBaseForm::GetTextFromGrid()
+{
+    QString result = QStringLiteral("?");
+    try {
+        if (!FBaseGrid)
+            return result;
+        result = windowTitle() + QLatin1Char('/');
+        for (int i = 0; i < FBaseGrid->ColumnCount(); ++i) {
+            TVexlField *f = FBaseGrid->Column(i)->Field();
+            if (!f)
+                continue;
+            result += f->AsString() + QStringLiteral(", ");
+            if (result.size() > 70)
+                break;
+        }
+        result = result.left(70);
+    } catch (const std::exception &) {
+        result = QStringLiteral("?");
+    }
+    return result;
+}
+
+void TVexlDBSearchBaseForm::MakeSpecialBtn(int ind, const QString &hint, const TClickProc &onClick, bool,
+                                           TVexlButtonKind kind, int numGlyphs)
+{
+    auto *b = findChild<QAbstractButton *>(QStringLiteral("BSpecial") + QString::number(ind));
+    if (!b)
+        return;
+    b->setVisible(true);
+    b->setToolTip(hint);
+    if (kind != mkCustom) {
+        b->setProperty("Kind", int(kind));
+        b->setProperty("NumGlyphs", numGlyphs);
+    }
+    // One handler at a time: a second call replaces the first.
+    QObject::disconnect(b, &QAbstractButton::clicked, this, nullptr);
+    if (onClick)
+        connect(b, &QAbstractButton::clicked, this, [b, onClick] { onClick(b); });
+}
+
+// ---- layout
+
+void TVexlDBSearchBaseForm::WriteObj(IVexlWriter *writer)
+{
+    if (SaveName.isEmpty())
+        return;
+    CurrentWriter = writer;
+    KeySaveName = QStringLiteral("Form@") + SaveName;
+    try {
+        WriteChild();
+        writer->Flush();
+    } catch (...) {
+        CurrentWriter = nullptr;
+        throw;
+    }
+    CurrentWriter = nullptr;
+}
+
+void TVexlDBSearchBaseForm::ReadObj(IVexlReader *reader)
+{
+    if (SaveName.isEmpty())
+        return;
+    CurrentReader = reader;
+    KeySaveName = QStringLiteral("Form@") + SaveName;
+    try {
+        ReadChild();
+    } catch (...) {
+        CurrentReader = nullptr;
+        throw;
+    }
+    CurrentReader = nullptr;
+}
+
+void TVexlDBSearchBaseForm::WriteChild()
+{
+    WriteIntValue(QStringLiteral("Width"), width());
+    WriteIntValue(QStringLiteral("Height"), height());
+}
+
+void TVexlDBSearchBaseForm::ReadChild()
+{
+    resize(ReadIntValue(QStringLiteral("Width"), width()), ReadIntValue(QStringLiteral("Height"), height()));
+}
+
+void TVexlDBSearchBaseForm::WriteIntValue(const QString &prop, int value)
+{
+    if (CurrentWriter)
+        CurrentWriter->WriteProperty(KeySaveName, prop, QString::number(value));
+}
+
+void TVexlDBSearchBaseForm::WriteBoolValue(const QString &prop, bool value)
+{
+    if (CurrentWriter)
+        CurrentWriter->WriteProperty(KeySaveName, prop, value ? QStringLiteral("-1") : QStringLiteral("0"));
+}
+
+QString TVexlDBSearchBaseForm::ReadStrValue(const QString &prop, const QString &defaultValue)
+{
+    QString value;
+    if (CurrentReader)
+        CurrentReader->ReadProperty(KeySaveName, prop, value);
+    return value.isEmpty() ? defaultValue : value;
+}
+
+int TVexlDBSearchBaseForm::ReadIntValue(const QString &prop, int defaultValue)
+{
+    const QString text = ReadStrValue(prop, QString());
+    if (text.isEmpty())
+        return defaultValue;
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return v;
+}
+
+bool TVexlDBSearchBaseForm::ReadBoolValue(const QString &prop, bool defaultValue)
+{
+    const QString text = ReadStrValue(prop, defaultValue ? QStringLiteral("-1") : QStringLiteral("0")).trimmed();
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (ok)
+        return v != 0;
+    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    throw EConvertError(QStringLiteral("'%1' is not a valid boolean value").arg(text));
+}
+
+void TVexlDBSearchBaseForm::SaveConfig()
+{
+    TVexlDBDataViewInfo *info = Get_Info();
+    if (!info || !info->PersistanceEnabled || !info->Module())
+        return;
+    const QString path = ConfigFolder + SaveName;
+    auto write = [&] {
+        TVexlPersistenceConfig::SetPersistencePath(path);
+        try {
+            WriteObj(TVexlPersistenceConfig::GetWriter());
+        } catch (...) {
+            TVexlPersistenceConfig::ReleaseWriter();
+            throw;
+        }
+        TVexlPersistenceConfig::ReleaseWriter();
+    };
+    try {
+        write();
+    } catch (const std::exception &) {
+        // Only a store that cannot be read is set aside: a full disk or missing rights must not
+        // cost the user every layout of the form.
+        TVexlXMLControlReader probe;
+        probe.SetFileName(path);
+        if (QFile::exists(path) && !probe.IsOpen()) {
+            QFile::remove(path + QStringLiteral(".bad"));
+            QFile::rename(path, path + QStringLiteral(".bad"));
+        }
+        write();
+    }
+}
+
+void TVexlDBSearchBaseForm::ExportConfig()
+{
+    TVexlPersistenceConfig::SetPersistencePath(ConfigFolder + SaveName);
+    try {
+        WriteObj(TVexlPersistenceConfig::GetWriter());
+    } catch (...) {
+        TVexlPersistenceConfig::ReleaseWriter();
+        throw;
+    }
+    TVexlPersistenceConfig::ReleaseWriter();
+    StoreConfigFileOnServer(SaveName, 0, -1);
+}
+
+QStringList TVexlDBSearchBaseForm::getDesignFileList() const
+{
+    QStringList list{SaveName};
+    if (TVexlDBDataViewInfo *info = Get_Info())
+        list << QFileInfo(info->ViewDesignFileName()).fileName();
+    return list;
+}
+
+// ---- module, activation, focus
+
+void TVexlDBSearchBaseForm::ReloadModule()
+{
+    if (DesignModeActive)
+        return;
+    TVexlDBDataViewInfo *info = Get_Info();
+    if (info && info->Module() && FViewProps)
+        info->Module()->Tag = FViewProps->Tag;
+    if (FTable)
+        FTable->SetCurrentView(FViewProps);
+}
+
+void TVexlDBSearchBaseForm::ReloadMulti()
+{
+    TVexlDBDataViewInfo *info = Get_Info();
+    if (!info || info->SingleDocument || !MultiFormsObj)
+        return;
+    if (MainConnection != MultiFormsObj->MainConnection)
+        MainConnection = MultiFormsObj->MainConnection;
+    if (TVexlDBModule *m = info->Module())
+        m->SetCurrentModuleVar(MultiFormsObj->OrigModul());
+}
+
+void TVexlDBSearchBaseForm::Activated_()
+{
+    TVexlDBDataViewInfo *info = Get_Info();
+    if (!DesignModeActive && info) {
+        if (info->SingleDocument) {
+            ReloadModule();
+            raise();
+        } else {
+            const QString conn = MainConnection ? MainConnection->objectName() : QString();
+            const QString module = info->Module() ? info->Module()->objectName() : QString();
+            setTitleCaption(this, windowTitle() + QStringLiteral("  ***Module: ") + conn + QLatin1Char('.') + module);
+            MultiCaption();
+        }
+    }
+}
+
+bool TVexlDBSearchBaseForm::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate) {
+        setTitleCaption(this, windowTitle());
+        const bool r = TVexlTitleForm::event(e);
+        if (ShutdownUnderWay)
+            BlockControls();
+        SetHasFocus(true);
+        Activated_();
+        TVexlDBDataViewInfo *info = Get_Info();
+        if (info && info->IsCustomForm) {
+            try {
+                CallCodeProcedure(info->Tag, QStringLiteral("PKG_CUSTOMFORM.SetCodCustom"),
+                                  info->Module() ? info->Module()->SQLConnection() : nullptr);
+            } catch (const std::exception &) {
+                // activation goes on; the server told its reason to the trace
+            }
+        }
+        return r;
+    }
+    if (VexlMessageOf(e) == WM_VEXL_FORMCLOSED) {
+        const bool r = TVexlTitleForm::event(e);
+        if (!m_destroying)
+            DocumentClosed(reinterpret_cast<QWidget *>(static_cast<TVexlMessageEvent *>(e)->WParam));
+        return r;
+    }
+    return TVexlTitleForm::event(e);
+}
+
+void TVexlDBSearchBaseForm::DocumentClosed(QWidget *editWidget)
+{
+    auto *form = qobject_cast<TVexlDBEditForm *>(editWidget);
+    auto *item = form ? qobject_cast<TMultiFormsItem *>(form->MultiFormItem.data()) : nullptr;
+    if (!item)
+        return;
+    TVexlSQLConnection *connection = item->Connection;
+    TVexlDBModule *itemModule = item->Modul;
+    MainConnection = connection;
+    TVexlDBDataViewInfo *info = Get_Info();
+    if (info && info->Module())
+        info->Module()->SetCurrentModuleVar(itemModule);
+    TMultiFormsObj *list = item->Owner();
+    delete item;
+    if (form->MainSource() && form->MainSource()->DataSet())
+        form->MainSource()->DataSet()->Close();
+    delete form;
+    if (itemModule)
+        TVexlDBModule::ReleaseModule(itemModule);
+    if (auto *pooled = qobject_cast<TConnectionInstance *>(connection)) {
+        pooled->MultiDocument = false;
+        pooled->Busy = false;
+    }
+    if (list)
+        list->SetNextForm();
+}
+
+void TVexlDBSearchBaseForm::focusInEvent(QFocusEvent *e)
+{
+    setTitleCaption(this, windowTitle());
+    TVexlTitleForm::focusInEvent(e);
+    if (ShutdownUnderWay)
+        BlockControls();
+    SetHasFocus(true);
+    Activated_();
+}
+
+void TVexlDBSearchBaseForm::focusOutEvent(QFocusEvent *e)
+{
+    SetHasFocus(false);
+    TVexlTitleForm::focusOutEvent(e);
+}
+
+void TVexlDBSearchBaseForm::closeEvent(QCloseEvent *e)
+{
+    FBaseDS->SetDataSet(nullptr);
+    if (auto *main = qobject_cast<TVexlMainWnd *>(parentWidget()))
+        main->RemoveChild(this);
+    TVexlTitleForm::closeEvent(e);
+}

@@ -1,0 +1,169 @@
+#pragma once
+// The base of every search (list) form: one data view of a data module shown in a search grid, the
+// view's edit form opened on the current record or on a new one, the form's size kept in the
+// per-user layout store, the module and connection switched on activation, and the news of a closed
+// multi-document edit form. The concrete forms supply the controls, the buttons and the way the form
+// is shown.
+#include "LayoutStore.h"
+#include "VexlButtonKind.h"
+#include "VexlDBDataView.h"
+#include "VexlForms.h"
+
+#include <QPointer>
+
+#include <functional>
+
+class TVexlDBSearchGrid;
+class TVexlDBEditForm;
+class TVexlDBNotPersistentDataSource;
+class TVexlDBTable;
+class TMultiFormsObj;
+class TVexlSQLConnection;
+
+// Host hooks; nothing in this program assigns them.
+// The command (menu action) that opened the next form.
+extern QPointer<QObject> CurrentMenuAction;
+// Runs after the edit form of a detailed view closed.
+extern std::function<void(QObject *searchForm)> DetailedEditDoneHandler;
+
+using TClickProc = std::function<void(QObject *sender)>;
+
+// Runs a server procedure with one code (a custom form's code, for instance) on the connection, the
+// main one when none is given.
+void CallCodeProcedure(qint64 code, const QString &procName, TVexlSQLConnection *connection);
+
+class TVexlDBSearchBaseForm : public TVexlTitleForm, public IVexlSearchForm, public IVexlPersistent {
+    Q_OBJECT
+public:
+    explicit TVexlDBSearchBaseForm(QWidget *owner = nullptr);
+    ~TVexlDBSearchBaseForm() override;
+
+    // ---- IVexlSearchForm
+    void SetView(TVexlDBDataViewProps *value) override;
+    void SetDrawEvents(const TVexlDBDrawTreeIconEvent &treeIcon, const TVexlDBCheckNodeTypeEvent &nodeType,
+                       const TVexlDBDrawACellEvent &drawCell) override;
+    void SetHiddenColl(int value) override { FHiddenColl = value; }
+    void SetSearchStart(QChar key) override { FSearchStart = key; }
+    void SetSearchInitCode(int code) override { FSearchInitCode = code; }
+    int SearchInitCode() const override { return FSearchInitCode; }
+    QChar SearchStart() const override { return FSearchStart; }
+    int HelpContext() const override { return FHelpContext; }
+    void SetHelpContext(int value) override { FHelpContext = value; }
+    QObject *SearchGrid() const override;
+    QObject *EditForm() override;
+    QString GetTextFromGrid() override;
+    void AddCustomizers() override { TVexlTitleForm::AddCustomizers(); }
+
+    // ---- the view
+    TVexlDBDataViewProps *View() const { return FViewProps; }
+    TVexlDataSet *_View() const;
+    TVexlDBDataViewInfo *_Info() const { return Get_Info(); }
+    TVexlDBSearchGrid *BaseGrid() const { return FBaseGrid; }
+    TVexlDBNotPersistentDataSource *BaseDS() const { return FBaseDS; }
+    TVexlDBTable *Table() const { return FTable; }
+    int HiddenColl() const { return FHiddenColl; }
+    TVexlDBNetState NetState() const;
+    bool HasFocus() const { return FHasFocus; }
+    void SetHasFocus(bool value);
+
+    // ---- operations the concrete forms fill or use
+    virtual void CustomHook() {}
+    virtual void EditRecord(int helpContext);
+    virtual qint64 AddRecord(int helpContext);
+    virtual TVexlDBDataViewInfo *Get_Info() const;
+    virtual void WriteChild();
+    virtual void ReadChild();
+    virtual void MultiCaption() = 0;
+    virtual void DisableButtons() = 0;
+    void EnableButtons() override = 0;
+    virtual void SetEditPos() = 0;
+    int ShowForm(QObject *control, int newWidth, int newHeight) override = 0;
+    // Shows the button "BSpecial" + ind (when the form has one) with the hint, kind and click.
+    virtual void MakeSpecialBtn(int ind, const QString &hint, const TClickProc &onClick, bool addToMenu,
+                                TVexlButtonKind kind, int numGlyphs);
+
+    // The edit form, made on the first call; nullptr when the view has no definition.
+    TVexlDBEditForm *GetEditForm();
+    void FreeEditForm();
+
+    // ---- layout: the store ConfigFolder + SaveName, the form's own record "Form@" + SaveName
+    void WriteObj(IVexlWriter *writer) override;
+    void ReadObj(IVexlReader *reader) override;
+    void WriteChildObj(const QString &, IVexlWriter *) override {}
+    void ReadChildObj(const QString &, IVexlReader *) override {}
+    void WriteIntValue(const QString &prop, int value);
+    void WriteBoolValue(const QString &prop, bool value);
+    QString ReadStrValue(const QString &prop, const QString &defaultValue);
+    // A stored text that is no number (or no Boolean) raises EConvertError.
+    int ReadIntValue(const QString &prop, int defaultValue);
+    bool ReadBoolValue(const QString &prop, bool defaultValue);
+    // Writes the layout when the view keeps one. A store that cannot be read is set aside (".bad")
+    // and written anew; no other failure deletes anything, and a second failure passes on.
+    void SaveConfig();
+    // Writes the layout and stores the file on the server for the current user.
+    void ExportConfig();
+    // The layout store's name and the view design file's name.
+    QStringList getDesignFileList() const;
+
+    // Translates the view's texts (caption, labels, menu items, grid titles, title buttons, pick
+    // lists, buttons) from the module's translation store; only with translation on and a language
+    // other than Romanian.
+    void GetTrad();
+    // Opens the search form of every chosen view of the module in turn, with trace lines around
+    // each; the views that left their search table open are kept in ViewTestLogFile().
+    void TestViews(QWidget *sender);
+    QString ViewTestLogFile() const;
+    // Chooses in the list of TestViews (tests replace it): the chosen item's text, empty for none.
+    static std::function<QString(TVexlDBSearchBaseForm *, const QStringList &items, QWidget *under)> ChooseViewsToTest;
+
+    // The module and connection of the form back in force.
+    Q_INVOKABLE void ReloadModule();
+    void ReloadMulti();
+
+    // ---- public state
+    QString KeySaveName;
+    QString SaveName;
+    TGet_EDIT_MULTI On_EDIT_MULTI;
+    QPointer<QObject> Action;
+    bool SkipRaise = false;
+    bool Checking = false;
+    QString FilterBufInf, FilterBufSup, FilterFld, FilterTxt;
+    QPointer<QObject> AlignControl;
+    QPointer<TMultiFormsObj> MultiFormsObj;
+    TVexlDBDrawTreeIconEvent OnDrawTreeIcon;
+    TVexlDBCheckNodeTypeEvent OnCheckNodeType;
+    TVexlDBDrawACellEvent OnDrawACell;
+
+protected:
+    void Loaded() override;
+    void DoShow() override;
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    // Binds the grid's columns to the definition's.
+    void InitColumns();
+    // The activation steps (also the focus entry's, without the inherited part).
+    void Activated_();
+    void DocumentClosed(QWidget *editForm);
+    void FormatColumnsByFieldType();
+
+    TVexlDBSearchGrid *FBaseGrid = nullptr;
+    QObject *FBaseFilter = nullptr;
+
+private:
+    void hookGridEvents();
+    void finishEdit();
+    // The edit form bound to the view's tag, events, help and module, shown modally.
+    void runEditForm(TVexlDBEditForm *form, int helpContext);
+    QPointer<TVexlDBEditForm> FEditForm;
+    TVexlDBNotPersistentDataSource *FBaseDS = nullptr;
+    QPointer<TVexlDBTable> FTable;
+    QChar FSearchStart = QChar(13);
+    int FHiddenColl = 0;
+    int FSearchInitCode = -1;
+    int FHelpContext = 0;
+    QPointer<TVexlDBDataViewProps> FViewProps;
+    bool FHasFocus = false;
+    bool m_destroying = false;
+};

@@ -1,0 +1,182 @@
+// The plain search form over views of the recording driver: its size and place under the control,
+// choosing one record or all of them, and the SQL filter of the filter row.
+#include "DbTestSupport.h"
+#include "DbUtils.h"
+#include "Globals.h"
+#include "VexlDBDataView.h"
+#include "VexlDBModule.h"
+#include "VexlDBSearchGrid.h"
+#include "VexlSForm.h"
+#include "VexlStringGrid.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+
+namespace {
+TableFileData rowsOf(int n)
+{
+    TableFileData t;
+    t.fields = {{"COD", TableFieldType::LargeInt, 0}, {"DEN", TableFieldType::String, 20}};
+    for (int i = 1; i <= n; ++i)
+        t.rows << QVariantList{qint64(i), QStringLiteral("art %1").arg(i)};
+    return t;
+}
+} // namespace
+
+TEST(SFormPlacement, BelowAboveOrShrunkAndLeftRightOrShrunk)
+{
+    struct Case {
+        QPoint origin;
+        QSize control, form;
+        double ppi;
+        QRect expected;
+        const char *what;
+    };
+    const QSize screen(1024, 768); // limits at 96 dpi: bottom 740, right 1019
+    const Case cases[] = {
+        {{100, 100}, {80, 20}, {400, 300}, 96, {100, 120, 400, 300}, "below, left-aligned"},
+        {{100, 600}, {80, 20}, {400, 300}, 96, {100, 300, 400, 300}, "above"},
+        {{100, 250}, {80, 20}, {400, 600}, 96, {100, 270, 400, 470}, "shrunk below"},
+        {{100, 500}, {80, 20}, {400, 600}, 96, {100, 0, 400, 500}, "shrunk above"},
+        {{900, 100}, {80, 20}, {400, 300}, 96, {580, 120, 400, 300}, "right-aligned"},
+        {{100, 100}, {50, 20}, {1200, 300}, 96, {100, 120, 919, 300}, "narrowed from the control"},
+        {{800, 100}, {100, 20}, {1200, 300}, 96, {0, 120, 900, 300}, "narrowed to the control's right"},
+        {{100, 420}, {80, 20}, {400, 300}, 144, {100, 120, 400, 300}, "bottom limit scaled (726)"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(PlaceUnderControl(c.form, c.origin, c.control, screen, c.ppi), c.expected) << c.what;
+    // Sizes written for 96 dpi: to the nearest, halves to even.
+    EXPECT_EQ(ScaleToScreen(1, 144), 2);
+    EXPECT_EQ(ScaleToScreen(3, 144), 4);
+    EXPECT_EQ(ScaleToScreen(5, 144), 8);
+    EXPECT_EQ(ScaleToScreen(600, 96), 600);
+    EXPECT_THROW(ScaleToScreen(2000000000, 960), VexlException);
+}
+
+class SFormTest : public RecordingTest {
+protected:
+    void SetUp() override
+    {
+        RecordingTest::SetUp();
+        qApp->setProperty("Tag", 999); // a host without rights
+        conn = connect("FIRMA1");
+        MainConnection = conn.get();
+        module = new TVexlDBModule(nullptr, conn.get());
+        module->setObjectName("DmArt");
+        info = new TVexlDBDataViewInfo(module);
+        info->setObjectName("VwArt");
+        info->ViewMode = vmQuery;
+        info->SQL()->SetText("SELECT COD, DEN FROM ART");
+        info->SetCaption("Articole");
+    }
+    void TearDown() override
+    {
+        qApp->setProperty("Tag", QVariant());
+        view.reset();
+        delete module;
+        conn.reset();
+        RecordingTest::TearDown();
+    }
+    TVexlSForm *open(int rows)
+    {
+        script->AddRows("ART", rowsOf(rows), false);
+        view.reset(info->GetView(1));
+        props = DataViewPropsOf(view.get());
+        auto *form = new TVexlSForm;
+        form->SetView(props);
+        return form;
+    }
+    std::unique_ptr<TVexlSQLConnection> conn;
+    TVexlDBModule *module = nullptr;
+    TVexlDBDataViewInfo *info = nullptr;
+    std::unique_ptr<TVexlDBSQLTable> view;
+    TVexlDBDataViewProps *props = nullptr;
+};
+
+TEST_F(SFormTest, ChoosingClosesWithOkUnlessRefusedOrMultiSelect)
+{
+    std::unique_ptr<TVexlSForm> form(open(3));
+    EXPECT_EQ(form->BaseGrid(), form->Grid);
+    form->show();
+    QApplication::processEvents();
+    QDir().mkpath(QStringLiteral(VX_SCREENSHOT_DIR));
+    form->grab().save(QStringLiteral(VX_SCREENSHOT_DIR) + "/sform.png");
+    ASSERT_TRUE(view->Active());
+    view->MoveBy(1);
+
+    bool refuse = true;
+    QList<qint64> chosen;
+    props->OnChoose = [&](QChar &key, TVexlDataSet *ds, bool &can) {
+        EXPECT_EQ(key, QChar(13));
+        chosen << ds->Fields(0)->AsLargeInt();
+        can = !refuse;
+    };
+    int after = 0;
+    props->AfterChoose = [&](QObject *) { ++after; };
+    form->ChooseRecord();
+    EXPECT_EQ(chosen, QList<qint64>({2}));
+    EXPECT_EQ(after, 0);
+    EXPECT_TRUE(form->isVisible()) << "a refusal keeps the form open";
+
+    props->MultiSelect = true;
+    refuse = false;
+    form->ChooseRecord();
+    EXPECT_EQ(after, 1);
+    EXPECT_TRUE(form->isVisible()) << "multi-select stays open";
+
+    props->MultiSelect = false;
+    form->ChooseRecord();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->result(), 1);
+}
+
+TEST_F(SFormTest, ChooseAllAsksTwiceOverAHundredAndEndsWithCancel)
+{
+    std::unique_ptr<TVexlSForm> form(open(150));
+    form->show();
+    QApplication::processEvents();
+    GuiApplication = true;
+    answer = mrYes;
+    QList<qint64> chosen;
+    props->OnChoose = [&](QChar &, TVexlDataSet *ds, bool &) { chosen << ds->Fields(0)->AsLargeInt(); };
+    props->MultiSelect = true;
+    form->ChooseAll();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0].text, QStringLiteral("Alegi automat toate inregistrarile ?"));
+    EXPECT_EQ(shown[0].caption, QStringLiteral("Inregistrari: 150"));
+    EXPECT_EQ(shown[1].text, QStringLiteral("Sunt 150 inregistrari. Sigur ai nevoie de toate ?"));
+    EXPECT_EQ(chosen.size(), 150);
+    EXPECT_EQ(form->result(), 2);
+    EXPECT_FALSE(info->InSelectAll);
+
+    // No at the first question: nothing chosen.
+    chosen.clear();
+    clearMessages();
+    answer = mrNo;
+    form->show();
+    form->ChooseAll();
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_TRUE(chosen.isEmpty());
+    GuiApplication = false;
+}
+
+TEST_F(SFormTest, AnEmptyFilterRowOfAnSqlFilteredViewShowsNothing)
+{
+    info->SQLFiltered = true;
+    info->SQL()->SetText("SELECT COD, DEN FROM ART <where_filter>");
+    std::unique_ptr<TVexlSForm> form(open(3));
+    form->show();
+    QApplication::processEvents();
+    script->ClearCalls();
+    bool sql = false;
+    form->DoFiltrare(sql);
+    EXPECT_TRUE(sql);
+    EXPECT_EQ(props->SQLFilterText(), QStringLiteral("1=0"));
+    EXPECT_TRUE(statements().join("\n").contains("1=0")) << statements().join("\n").toStdString();
+    EXPECT_TRUE(form->LAll->text().startsWith("Filtru : "));
+
+    form->DoFiltru("COD=2", "Cod", QString());
+    EXPECT_EQ(props->SQLFilterText(), QStringLiteral("COD=2"));
+    EXPECT_TRUE(form->LAll->text().endsWith(" $5@9 Cod~=~@11 $1Inregistrarea curenta."));
+}
