@@ -515,7 +515,9 @@ bool TFrmSelCol::eventFilter(QObject *watched, QEvent *event)
             CTitleColorClick();
         return true;
     }
-    if (QListWidget *list = listOf(watched)) {
+    const bool mouse = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove
+        || event->type() == QEvent::MouseButtonRelease;
+    if (QListWidget *list = mouse ? listOf(watched) : nullptr) {
         auto *me = static_cast<QMouseEvent *>(event);
         switch (event->type()) {
         case QEvent::MouseButtonPress:

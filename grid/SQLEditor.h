@@ -82,7 +82,7 @@ public:
     int LastList = -1; // -1 not filled, 0 tables, 1 columns, 2 default list
     std::function<void()> OnCheckAliases;
     QPlainTextEdit *MemoS;
-    TSQLCompletionProposal *SynCompletionProposal;
+    QPointer<TSQLCompletionProposal> SynCompletionProposal; // may go before the editor (siblings on one form)
     QString TmpTableName;
     TVexlDataSet *Table;
     QString SQLField;
