@@ -29,6 +29,7 @@ namespace {
 constexpr int Panels = 10;
 constexpr int PerPanel = 25;
 constexpr int Repeats = 5;
+constexpr int CollectRounds = 9;
 constexpr double Goal = 2.0;
 
 // The declared controls cycle through four kinds; the added ones through six.
@@ -221,28 +222,49 @@ int main(int argc, char **argv)
     const double apply = median(applyTimes), plain = median(plainTimes);
 
     // Collecting: the form after the design (500 designable controls and the panels), into rows and a file.
+    // A first round goes unmeasured (first use of the file code); then the collection and the direct
+    // write of the same rows take turns at going first, and the medians of the rounds count.
     std::vector<double> collectTimes, writeTimes;
     int collected = 0;
-    for (int r = 0; r < Repeats; ++r) {
-        std::unique_ptr<TVexlDBEditForm> form = makeForm();
-        withDesign(*form);
-        form->ExecDesign();
+    TableFileData data;
+    const auto collectOnce = [&](TVexlDBEditForm &form) {
         TVexlMemTable rows;
         QElapsedTimer t;
         t.start();
         TVexlDBEditForm::MakeTblDesign(rows);
-        TDesignTool tool(form.get(), nullptr, nullptr, &rows, false);
+        TDesignTool tool(&form, nullptr, nullptr, &rows, false);
         tool.CollectForm();
         const bool saved = rows.SaveToFile(dir.filePath(QStringLiteral("collect.fds")));
-        collectTimes.push_back(t.nsecsElapsed() / 1e6);
+        const double ms = t.nsecsElapsed() / 1e6;
         collected = rows.RecordCount();
-        const TableFileData data = rows.ToTableData();
-        t.restart();
+        data = rows.ToTableData();
+        return saved ? ms : -1.0;
+    };
+    const auto writeOnce = [&] {
+        QElapsedTimer t;
+        t.start();
         const bool written = WriteTableFile(dir.filePath(QStringLiteral("direct.fds")), data);
-        writeTimes.push_back(t.nsecsElapsed() / 1e6);
-        if (!saved || !written) {
+        return written ? t.nsecsElapsed() / 1e6 : -1.0;
+    };
+    for (int r = -1; r < CollectRounds; ++r) {
+        std::unique_ptr<TVexlDBEditForm> form = makeForm();
+        withDesign(*form);
+        form->ExecDesign();
+        double c = 0, w = 0;
+        if (r < 0 || r % 2 == 0) {
+            c = collectOnce(*form);
+            w = writeOnce();
+        } else {
+            w = writeOnce();
+            c = collectOnce(*form);
+        }
+        if (c < 0 || w < 0) {
             std::fprintf(stderr, "the design file could not be written\n");
             return 2;
+        }
+        if (r >= 0) {
+            collectTimes.push_back(c);
+            writeTimes.push_back(w);
         }
     }
     const double collect = median(collectTimes), write = median(writeTimes);

@@ -323,11 +323,8 @@ void TVexlField::SetValue(const QVariant &v)
         throw VexlException(QStringLiteral("Setul de date nu este in modul de editare"));
     if (ReadOnly)
         throw VexlException(QStringLiteral("Campul %1 nu poate fi modificat").arg(Label()));
-    // Check the value against the column's type before it reaches the buffer.
-    TRowStore probe(QVector<TFieldDef>{m_def});
-    probe.appendRow();
-    probe.setValue(0, 0, v);
-    ds->setBufferValue(m_index, probe.value(0, 0));
+    // Checked against the column's type and brought to the form the row store gives back.
+    ds->setBufferValue(m_index, fitFieldValue(m_def, v));
 }
 
 void TVexlField::SetAsString(const QString &text)

@@ -466,6 +466,30 @@ bool TVexlDataSet::Locate(const QString &fieldNames, const QVariantList &values,
     for (const QString &n : names)
         cols << FieldByName(n)->Index();
     ensureView();
+    if (cols.size() == 1 && !values[0].isNull() && !m_sortFields.isEmpty() && m_sortFields[0].first == cols[0]) {
+        // One whole-number key that the view is ordered by: the first row holding it is found by
+        // halving, not by a scan (the designer looks every control up by its address this way).
+        const int col = cols[0];
+        switch (m_store->defs()[col].type) {
+        case TFieldType::SmallInt:
+        case TFieldType::Integer:
+        case TFieldType::LargeInt:
+        case TFieldType::Boolean: {
+            const qint64 want = values[0].toLongLong();
+            const bool desc = m_sortFields[0].second;
+            const auto order = [&](int row) {
+                const int c = m_store->isNull(row, col) ? -1 : (m_store->intAt(row, col) < want ? -1 : m_store->intAt(row, col) > want);
+                return desc ? -c : c;
+            };
+            const auto it = std::partition_point(m_view.begin(), m_view.end(), [&](int row) { return order(row) < 0; });
+            if (it == m_view.end() || order(*it) != 0)
+                return false;
+            moveTo(int(it - m_view.begin()));
+            return true;
+        }
+        default: break;
+        }
+    }
     const bool ci = options & loCaseInsensitive, partial = options & loPartialKey;
     for (size_t i = 0; i < m_view.size(); ++i) {
         const int row = m_view[i];

@@ -14,6 +14,9 @@ inline bool isTextType(TFieldType t)
 
 // A date format in the original's letters ("dd/mm/yyyy hh:nn") in the toolkit's.
 QString delphiToQtDateFormat(QString f);
+// A value as a column of the row store would keep and give it back (null stays null); raises
+// EConvertError when it does not fit the column.
+QVariant fitFieldValue(const TFieldDef &d, const QVariant &v);
 // A float as the program writes it: up to 15 significant digits, the program's decimal separator.
 QString floatText(double v);
 } // namespace VexlDataSetParts

@@ -147,32 +147,26 @@ QString TRowStore::textAt(int row, int col) const
     return QString::fromUtf8(c.arena.data() + c.offs[size_t(row)], qsizetype(c.lens[size_t(row)]));
 }
 
-QVariant TRowStore::value(int row, int col) const
+namespace {
+// The value of an integer-kept column as its field type reads it.
+QVariant intVariant(TFieldType type, qint64 x)
 {
-    if (isNull(row, col))
-        return QVariant();
-    const Column &c = m_cols[size_t(col)];
-    switch (m_defs[col].type) {
+    switch (type) {
     case TFieldType::SmallInt:
-    case TFieldType::Integer: return int(c.ints[size_t(row)]);
-    case TFieldType::LargeInt: return qlonglong(c.ints[size_t(row)]);
-    case TFieldType::Boolean: return c.ints[size_t(row)] != 0;
-    case TFieldType::Date: return EpochDate.addDays(c.ints[size_t(row)]);
-    case TFieldType::Time: return QTime::fromMSecsSinceStartOfDay(int(c.ints[size_t(row)]));
-    case TFieldType::DateTime: return msToDateTime(c.ints[size_t(row)]);
-    case TFieldType::Float: return c.dbls[size_t(row)];
-    case TFieldType::Blob: return bytesAt(row, col);
-    default: return textAt(row, col);
+    case TFieldType::Integer: return int(x);
+    case TFieldType::Boolean: return x != 0;
+    case TFieldType::Date: return EpochDate.addDays(x);
+    case TFieldType::Time: return QTime::fromMSecsSinceStartOfDay(int(x));
+    case TFieldType::DateTime: return msToDateTime(x);
+    default: return qlonglong(x);
     }
 }
 
-void TRowStore::setValue(int row, int col, const QVariant &v)
+// A value that is not null in the form its column keeps: an integer, a double or bytes, handed to the
+// matching sink. False when it does not fit.
+template <class OnInt, class OnDouble, class OnBytes>
+bool convertValue(const TFieldDef &d, const QVariant &v, OnInt onInt, OnDouble onDouble, OnBytes onBytes)
 {
-    if (!v.isValid() || v.isNull()) {
-        setNull(row, col);
-        return;
-    }
-    const TFieldDef &d = m_defs[col];
     bool ok = true;
     switch (d.type) {
     case TFieldType::SmallInt: {
@@ -180,7 +174,7 @@ void TRowStore::setValue(int row, int col, const QVariant &v)
         if (ok && (x < -32768 || x > 32767))
             ok = false;
         if (ok)
-            setInt(row, col, x);
+            onInt(x);
         break;
     }
     case TFieldType::Integer: {
@@ -188,28 +182,28 @@ void TRowStore::setValue(int row, int col, const QVariant &v)
         if (ok && (x < INT_MIN || x > INT_MAX))
             ok = false;
         if (ok)
-            setInt(row, col, x);
+            onInt(x);
         break;
     }
     case TFieldType::LargeInt: {
         const qint64 x = v.toLongLong(&ok);
         if (ok)
-            setInt(row, col, x);
+            onInt(x);
         break;
     }
-    case TFieldType::Boolean: setInt(row, col, v.toBool() ? 1 : 0); break;
+    case TFieldType::Boolean: onInt(v.toBool() ? 1 : 0); break;
     case TFieldType::Date: {
         const QDate dt = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
         ok = dt.isValid();
         if (ok)
-            setInt(row, col, EpochDate.daysTo(dt));
+            onInt(EpochDate.daysTo(dt));
         break;
     }
     case TFieldType::Time: {
         const QTime t = v.typeId() == QMetaType::QDateTime ? v.toDateTime().time() : v.toTime();
         ok = t.isValid();
         if (ok)
-            setInt(row, col, t.msecsSinceStartOfDay());
+            onInt(t.msecsSinceStartOfDay());
         break;
     }
     case TFieldType::DateTime: {
@@ -218,13 +212,13 @@ void TRowStore::setValue(int row, int col, const QVariant &v)
             dt = QDateTime(v.toDate(), QTime(0, 0));
         ok = dt.isValid();
         if (ok)
-            setInt(row, col, dateTimeToMs(dt));
+            onInt(dateTimeToMs(dt));
         break;
     }
     case TFieldType::Float: {
         const double x = v.toDouble(&ok);
         if (ok)
-            setDouble(row, col, x);
+            onDouble(x);
         break;
     }
     case TFieldType::Decimal: {
@@ -232,25 +226,59 @@ void TRowStore::setValue(int row, int col, const QVariant &v)
         QString s = v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'f', d.scale > 0 ? d.scale : 6)
                                                     : v.toString().trimmed();
         s.toDouble(&ok);
-        if (ok) {
-            const QByteArray b = s.toLatin1();
-            setText(row, col, b.constData(), int(b.size()));
-        }
+        if (ok)
+            onBytes(s.toLatin1());
         break;
     }
-    case TFieldType::Blob: {
-        const QByteArray b = v.toByteArray();
-        setText(row, col, b.constData(), int(b.size()));
-        break;
+    case TFieldType::Blob: onBytes(v.toByteArray()); break;
+    default: onBytes(v.toString().toUtf8()); break;
     }
-    default: {
-        const QByteArray b = v.toString().toUtf8();
-        setText(row, col, b.constData(), int(b.size()));
-        break;
+    return ok;
+}
+
+EConvertError doesNotFit(const TFieldDef &d)
+{
+    return EConvertError(QStringLiteral("Valoare invalida pentru campul %1").arg(d.name));
+}
+} // namespace
+
+QVariant TRowStore::value(int row, int col) const
+{
+    if (isNull(row, col))
+        return QVariant();
+    const Column &c = m_cols[size_t(col)];
+    switch (c.kind) {
+    case Kind::Int: return intVariant(m_defs[col].type, c.ints[size_t(row)]);
+    case Kind::Double: return c.dbls[size_t(row)];
+    case Kind::Bytes: break;
     }
+    return m_defs[col].type == TFieldType::Blob ? QVariant(bytesAt(row, col)) : QVariant(textAt(row, col));
+}
+
+void TRowStore::setValue(int row, int col, const QVariant &v)
+{
+    if (!v.isValid() || v.isNull()) {
+        setNull(row, col);
+        return;
     }
+    const bool ok = convertValue(
+        m_defs[col], v, [&](qint64 x) { setInt(row, col, x); }, [&](double x) { setDouble(row, col, x); },
+        [&](const QByteArray &b) { setText(row, col, b.constData(), int(b.size())); });
     if (!ok)
-        throw EConvertError(QStringLiteral("Valoare invalida pentru campul %1").arg(d.name));
+        throw doesNotFit(m_defs[col]);
+}
+
+QVariant VexlDataSetParts::fitFieldValue(const TFieldDef &d, const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return QVariant();
+    QVariant out;
+    const bool ok = convertValue(
+        d, v, [&](qint64 x) { out = intVariant(d.type, x); }, [&](double x) { out = x; },
+        [&](const QByteArray &b) { out = d.type == TFieldType::Blob ? QVariant(b) : QVariant(QString::fromUtf8(b)); });
+    if (!ok)
+        throw doesNotFit(d);
+    return out;
 }
 
 qint64 TRowStore::memoryUsed() const

@@ -336,11 +336,13 @@ QWidget *TDesignForm::mirrorOf(QWidget *src, int kind, QWidget *dest)
         if (m->parentWidget() != dest)
             m->setParent(dest);
         // The row of the live control, applied whole to the mirror.
+        // The rows of the mirrors before stay in the table: emptying it made a new store per mirror.
+        // The collect tool keeps it in the order rows come, so the control's row is the last one.
         TVexlMemTable &row = copy.row;
-        row.EmptyDataSet();
+        const int before = row.RecordCount();
         copy.collect.InitKind(kind, src);
         row.Last();
-        if (!row.IsEmpty()) {
+        if (row.RecordCount() > before) {
             row.Edit();
             row.Fields(dfCustom)->SetValue(0);
             row.Fields(dfNULL)->SetValue(DesignAllFieldsMask);

@@ -261,7 +261,9 @@ TDesignTool::TDesignTool(QWidget *aFrm, TVexlMemTable *aCTbl, TVexlMemTable *aSu
                          bool Loading)
     : isLoadingFromDisk(Loading), SourceFrm(aFrm), CTbl(aCTbl), SursaTbl(aSursaTbl), DestTbl(aDestTbl)
 {
-    if (CTbl != SursaTbl)
+    // The control table is written only while loading rows; otherwise its order stays, and need not
+    // be rebuilt when the tool ends.
+    if (CTbl != SursaTbl && isLoadingFromDisk && SursaTbl)
         suspendOrder(CTbl);
     if (DestTbl != SursaTbl && DestTbl != CTbl)
         suspendOrder(DestTbl);

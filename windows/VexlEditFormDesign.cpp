@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QTabWidget>
 
@@ -74,12 +75,97 @@ QWidget *liveControl(TVexlDataSet *tbl, const QSet<QWidget *> &live)
     return live.contains(w) ? w : nullptr;
 }
 
-QWidget *findNamed(TVexlDataSet *tbl, const QString &name, const QSet<QWidget *> &live)
-{
-    if (name.isEmpty() || !tbl->Locate(QStringLiteral("ControlName"), name, loCaseInsensitive))
-        return nullptr;
-    return liveControl(tbl, live);
-}
+// The controls of a designer table by name, as a case-blind Locate on ControlName finds them: the
+// first row in the table's order wins. Applying a design looks a name up for every row while rows are
+// added to the same tables, and a scan per look-up made that quadratic. A row posted while the index
+// lives is taken in; what it cannot follow (an edited or deleted row, another control under a name it
+// holds, a change that fired no event) makes it read the table again at the next look-up.
+class NamedControls {
+public:
+    explicit NamedControls(TVexlDataSet *tbl)
+        : m_tbl(tbl), m_beforePost(tbl->BeforePost), m_afterPost(tbl->AfterPost), m_afterDelete(tbl->AfterDelete)
+    {
+        tbl->BeforePost = [this](TVexlDataSet *t) {
+            m_inserting = t->State() == TDataSetState::dsInsert;
+            if (m_beforePost)
+                m_beforePost(t);
+        };
+        tbl->AfterPost = [this](TVexlDataSet *t) {
+            posted(t);
+            if (m_afterPost)
+                m_afterPost(t);
+        };
+        tbl->AfterDelete = [this](TVexlDataSet *t) {
+            m_built = false;
+            if (m_afterDelete)
+                m_afterDelete(t);
+        };
+    }
+    ~NamedControls()
+    {
+        m_tbl->BeforePost = m_beforePost;
+        m_tbl->AfterPost = m_afterPost;
+        m_tbl->AfterDelete = m_afterDelete;
+    }
+    NamedControls(const NamedControls &) = delete;
+    NamedControls &operator=(const NamedControls &) = delete;
+
+    QWidget *find(const QString &name, const QSet<QWidget *> &live)
+    {
+        if (name.isEmpty())
+            return nullptr;
+        if (!m_built || m_tbl->RecordCount() != m_count)
+            build();
+        QWidget *w = m_byName.value(name.toCaseFolded());
+        return live.contains(w) ? w : nullptr;
+    }
+
+private:
+    QWidget *rowControl() const
+    {
+        return reinterpret_cast<QWidget *>(quintptr(m_tbl->FieldByName(QStringLiteral("Control"))->AsLargeInt()));
+    }
+    QString rowName() const { return m_tbl->FieldByName(QStringLiteral("ControlName"))->AsString(); }
+
+    void build()
+    {
+        m_byName.clear();
+        for (m_tbl->First(); !m_tbl->Eof(); m_tbl->Next()) {
+            const QString key = rowName().toCaseFolded();
+            if (!key.isEmpty() && !m_byName.contains(key))
+                m_byName.insert(key, rowControl());
+        }
+        m_count = m_tbl->RecordCount();
+        m_built = true;
+    }
+
+    void posted(TVexlDataSet *)
+    {
+        if (!m_built)
+            return;
+        if (!m_inserting) {
+            m_built = false;
+            return;
+        }
+        ++m_count;
+        // The posted row is the current one; where it stands in the order matters only when the name
+        // already belongs to another control.
+        const QString key = rowName().toCaseFolded();
+        if (key.isEmpty())
+            return;
+        const auto it = m_byName.constFind(key);
+        if (it == m_byName.cend())
+            m_byName.insert(key, rowControl());
+        else if (it.value() != rowControl())
+            m_built = false;
+    }
+
+    TVexlDataSet *m_tbl;
+    TDataSetNotify m_beforePost, m_afterPost, m_afterDelete;
+    QHash<QString, QWidget *> m_byName;
+    int m_count = 0;
+    bool m_built = false, m_inserting = false;
+};
 
 void showFirstPage(QWidget *tabControl)
 {
@@ -316,6 +402,7 @@ void TVexlDBEditForm::ExecDesign()
     }
 
     DesignTbl->SetIndexName(QStringLiteral("TreeTip"));
+    NamedControls parents(ParentsTbl.get()), controls(ControlsTbl.get());
     const auto rowText = [this](const char *field) { return DesignTbl->FieldByName(QLatin1String(field))->AsString(); };
     const auto rowInt = [this](const char *field) { return DesignTbl->FieldByName(QLatin1String(field))->AsInteger(); };
     const int count = DesignTbl->RecordCount();
@@ -327,7 +414,7 @@ void TVexlDBEditForm::ExecDesign()
         if (!IsDesignContainerKind(kind))
             continue;
         const QString name = rowText("Name"), parentName = rowText("ParentName");
-        QWidget *parent = findNamed(ParentsTbl.get(), parentName, live);
+        QWidget *parent = parents.find(parentName, live);
         if (!parent) {
             designMessage(QStringLiteral("Parent not found!#[") + parentName + QLatin1Char(']'));
             continue;
@@ -353,7 +440,7 @@ void TVexlDBEditForm::ExecDesign()
                 AppendControlsRow(ControlsTbl.get(), control, name, 1, visible, parent);
             if (kind == dkTabSheet)
                 showFirstPage(parent);
-        } else if (QWidget *container = findNamed(ParentsTbl.get(), name, live)) {
+        } else if (QWidget *container = parents.find(name, live)) {
             try {
                 DesignTbl->SetRecNo(rec);
                 tool->InitControl(kind, container);
@@ -374,7 +461,7 @@ void TVexlDBEditForm::ExecDesign()
         QWidget *control = nullptr;
         bool created = false;
         if (custom != 0) {
-            if (QWidget *parent = findNamed(ParentsTbl.get(), parentName, live)) {
+            if (QWidget *parent = parents.find(parentName, live)) {
                 Customizable = true;
                 if (IsDesignCreatableKind(kind)) {
                     try {
@@ -392,7 +479,7 @@ void TVexlDBEditForm::ExecDesign()
                 }
             }
         } else {
-            control = kind == dkForm ? this : findNamed(ControlsTbl.get(), name, live);
+            control = kind == dkForm ? this : controls.find(name, live);
         }
         if (!control) {
             if (custom == 1)
@@ -401,7 +488,7 @@ void TVexlDBEditForm::ExecDesign()
         }
         try {
             if (IsTECfgEditor && control != this)
-                if (QWidget *parent = findNamed(ParentsTbl.get(), parentName, live)) {
+                if (QWidget *parent = parents.find(parentName, live)) {
                     Customizable = true;
                     if (control->parentWidget() != parent) {
                         const bool hidden = control->isHidden();

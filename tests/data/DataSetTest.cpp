@@ -157,6 +157,71 @@ TEST_F(DataSetTest, LocateCaseBlindPartialAndNearest)
     EXPECT_EQ(t.FieldByName("den")->AsString(), "gama");
 }
 
+// A key the view is ordered by is found by halving: it must land on the record the scan in storage
+// order finds first among those the order puts first (duplicates, nulls, both directions, misses).
+TEST(DataSetLocate, SortedWholeNumberKeyFindsTheFirstRecordInOrder)
+{
+    TVexlMemTable t;
+    t.FieldDefs = {{"K", TFieldType::LargeInt}, {"Id", TFieldType::Integer}};
+    t.Open();
+    const QVariant keys[] = {5, QVariant(), 2, 5, 9, 2, QVariant(), 5};
+    for (int i = 0; i < int(std::size(keys)); ++i) {
+        t.Append();
+        t.Fields(0)->SetValue(keys[i]);
+        t.Fields(1)->SetValue(i);
+        t.Post();
+    }
+    const auto firstInView = [&t](qint64 key) {
+        for (t.First(); !t.Eof(); t.Next())
+            if (!t.Fields(0)->IsNull() && t.Fields(0)->AsLargeInt() == key)
+                return t.Fields(1)->AsInteger();
+        return -1;
+    };
+    for (const QString order : {"K", "K:D"}) {
+        t.SetIndexFieldNames(order);
+        for (const qint64 key : {qint64(2), qint64(5), qint64(9), qint64(1), qint64(7), qint64(10)}) {
+            const int expected = firstInView(key);
+            ASSERT_EQ(t.Locate("K", key), expected >= 0) << order.toStdString() << " " << key;
+            if (expected >= 0)
+                EXPECT_EQ(t.Fields(1)->AsInteger(), expected) << order.toStdString() << " " << key;
+        }
+        // A null key is still looked for by the scan, and finds a null.
+        ASSERT_TRUE(t.Locate("K", QVariant()));
+        EXPECT_TRUE(t.Fields(0)->IsNull());
+    }
+}
+
+// What a field holds while editing is what the stored row gives back after the post, for every type.
+TEST(DataSetFieldWrite, EditValueIsTheStoredValue)
+{
+    TVexlMemTable t;
+    t.FieldDefs = {{"S", TFieldType::SmallInt}, {"I", TFieldType::Integer},  {"L", TFieldType::LargeInt},
+                   {"B", TFieldType::Boolean},  {"D", TFieldType::Date},     {"T", TFieldType::Time},
+                   {"DT", TFieldType::DateTime}, {"F", TFieldType::Float},   {"N", TFieldType::Decimal, 0, 12, 2},
+                   {"M", TFieldType::Memo},     {"X", TFieldType::String, 20}, {"Bl", TFieldType::Blob}};
+    t.Open();
+    const QVariant values[] = {QString("12"), 7.0, QString("9000000000"), 1, QDateTime(QDate(2026, 3, 4), QTime(5, 6)),
+                               QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7, 8)), QDate(2026, 3, 4), QString("2.5"), 3.25,
+                               QByteArray("memo"), 42, QString("b\u00e2t")};
+    t.Append();
+    QVariantList editing;
+    for (int c = 0; c < t.FieldCount(); ++c) {
+        t.Fields(c)->SetValue(values[c]);
+        editing << t.Fields(c)->Value();
+    }
+    t.Post();
+    for (int c = 0; c < t.FieldCount(); ++c) {
+        EXPECT_EQ(t.Fields(c)->Value(), editing[c]) << t.Fields(c)->FieldName().toStdString();
+        EXPECT_EQ(t.Fields(c)->Value().typeId(), editing[c].typeId()) << t.Fields(c)->FieldName().toStdString();
+    }
+    t.Edit();
+    EXPECT_THROW(t.Fields(0)->SetValue(40000), EConvertError);
+    EXPECT_THROW(t.Fields(4)->SetValue(QString("nu e data")), EConvertError);
+    t.Fields(1)->SetValue(QVariant());
+    EXPECT_TRUE(t.Fields(1)->IsNull());
+    t.Cancel();
+}
+
 TEST_F(DataSetTest, EditInsertCancelDeleteWithChangeLogAndUndo)
 {
     t.Locate("cod", 1);
