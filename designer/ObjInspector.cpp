@@ -15,6 +15,7 @@
 #include "SettingsFiles.h"
 #include "UserRights.h"
 #include "VexlActiveControls.h"
+#include "VexlButtons.h"
 #include "VexlDBColumn.h"
 #include "VexlDBGrid.h"
 #include "VexlGlobalException.h"
@@ -785,8 +786,15 @@ void TFrmObjInspector::ResolveInvisible(QWidget *control, bool IsVisible)
     control->setVisible(IsVisible || down);
     const int kind = WidgetTag(control);
     const bool marked = (kind >= 1 && kind <= 11) || (kind >= 14 && kind <= 22) || kind == 24;
-    if (marked && control->metaObject()->indexOfProperty("Invisible") >= 0)
-        control->setProperty("Invisible", !IsVisible && down);
+    if (!marked)
+        return;
+    const bool marker = !IsVisible && down;
+    if (auto *d = dynamic_cast<TVexlDesignMixin *>(control))
+        d->SetInvisible(marker);
+    else if (auto *b = qobject_cast<TVexlPushButtonBase *>(control))
+        b->SetInvisible(marker);
+    else if (control->metaObject()->indexOfProperty("Invisible") >= 0)
+        control->setProperty("Invisible", marker);
 }
 
 void TFrmObjInspector::InvisibleClick()
@@ -834,6 +842,8 @@ void TFrmObjInspector::VisibleEllipsis()
     if (!w || w == m_surface || !DesignKindHasField(qBound(0, WidgetTag(w), DesignKindCount - 1), dfVisible))
         return;
     Grid->ClearFilterList();
+    if (!locateRow(w))
+        return;
     const int visible = t->FieldByName(QStringLiteral("Visible"))->AsInteger() == 1 ? 0 : 1;
     t->Edit();
     t->FieldByName(QStringLiteral("Visible"))->SetValue(visible);

@@ -169,19 +169,22 @@ TEST_F(ObjInspectorProperties, DataFieldOfACheckBoxMustBeNumeric)
         QWidget *check = drop(s, dkDBActiveCheckBox, mirror(s, "PMaster"), 200, 150);
         i.EditProperty(QStringLiteral("DataSource")); // the only design source is taken without asking
         EXPECT_TRUE(lists.isEmpty());
-        struct Case {
-            const char *field;
-            bool refused;
-        };
-        for (const Case &c : {Case{"NUME", true}, Case{"ID", false}}) {
-            SCOPED_TRACE(c.field);
-            clearMessages();
-            listAnswer = [&](const QString &, const QStringList &items) { return int(items.indexOf(QLatin1String(c.field))); };
-            i.EditProperty(QStringLiteral("DataField"));
-            EXPECT_EQ(messages, c.refused ? QStringList{"Numeric field requested!"} : QStringList());
-            // The choice is kept either way.
-            EXPECT_EQ(check->property("DataField").toString(), QLatin1String(c.field));
-        }
+        EXPECT_EQ(i.ObjectInspector->Value(QStringLiteral("DataSource")).toString(), f->MainSource()->objectName());
+        listAnswer = [](const QString &, const QStringList &items) { return int(items.indexOf(QStringLiteral("NUME"))); };
+        i.EditProperty(QStringLiteral("DataField"));
+        // The key field (the first) is not offered; a text field is refused with a message but kept.
+        ASSERT_EQ(lists.size(), 1);
+        EXPECT_EQ(lists[0].caption, QStringLiteral("Fields"));
+        EXPECT_EQ(lists[0].items, QStringList{"NUME"});
+        EXPECT_EQ(messages, QStringList{"Numeric field requested!"});
+        EXPECT_EQ(check->property("DataField").toString(), QStringLiteral("NUME"));
+        // An edit takes any field without a word.
+        clearMessages();
+        drop(s, dkDBActiveEdit, mirror(s, "PMaster"), 200, 180);
+        i.EditProperty(QStringLiteral("DataSource"));
+        i.EditProperty(QStringLiteral("DataField"));
+        EXPECT_TRUE(messages.isEmpty());
+        EXPECT_EQ(s.Current()->property("DataField").toString(), QStringLiteral("NUME"));
     });
 }
 

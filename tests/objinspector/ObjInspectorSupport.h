@@ -59,11 +59,14 @@ protected:
         s.DropNewObject(&s, on, x, y);
         return s.Current();
     }
+    // Selects the controls in this order (multi mode for more than one).
     static void select(TDesignForm &s, TFrmObjInspector &i, const QList<QWidget *> &controls)
     {
+        i.SwitchToSingleSelect();
+        s.SetObjSelected(controls.first());
         if (controls.size() > 1)
             i.SwitchToMultiSelect();
-        for (QWidget *w : controls)
+        for (QWidget *w : controls.mid(1))
             s.SetObjSelected(w);
     }
     QList<OfferedList> lists;

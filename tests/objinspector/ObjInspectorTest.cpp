@@ -48,7 +48,8 @@ TEST_F(ObjInspectorCommands, MoveAndSizeByTheIncrement)
         {"Ctrl+Right, 10", 3, Qt::Key_Right, Qt::ControlModifier, {10, 0}, {0, 0}},
         {"Ctrl+Up, 5", 2, Qt::Key_Up, Qt::ControlModifier, {0, -5}, {0, 0}},
         {"Shift+Right, 1", 0, Qt::Key_Right, Qt::ShiftModifier, {0, 0}, {1, 0}},
-        {"Shift+Up, 100", 6, Qt::Key_Up, Qt::ShiftModifier, {0, 0}, {0, -100}},
+        {"Shift+Down, 100", 6, Qt::Key_Down, Qt::ShiftModifier, {0, 0}, {0, 100}},
+        {"Shift+Up, 20", 4, Qt::Key_Up, Qt::ShiftModifier, {0, 0}, {0, -20}},
         {"plain arrow does nothing", 3, Qt::Key_Right, Qt::NoModifier, {0, 0}, {0, 0}},
     };
     auto f = liveForm();
@@ -249,18 +250,20 @@ TEST_F(ObjInspectorGridCommands, VisibleToggleAndShowHidden)
 {
     auto f = liveForm();
     inspect(f.get(), [&](TDesignForm &s, TFrmObjInspector &i) {
-        QWidget *b = mirror(s, "BtnB");
+        auto *b = qobject_cast<TVexlPushButtonBase *>(mirror(s, "BtnB"));
+        ASSERT_NE(b, nullptr);
         ASSERT_TRUE(s.ControlsTbl->Locate(QStringLiteral("ControlName"), QStringLiteral("BtnB")));
         i.VisibleEllipsis();
         EXPECT_TRUE(b->isHidden());
+        ASSERT_TRUE(s.ControlsTbl->Locate(QStringLiteral("ControlName"), QStringLiteral("BtnB")));
         EXPECT_EQ(s.ControlsTbl->FieldByName(QStringLiteral("Visible"))->AsInteger(), 0);
         // The switch shows hidden controls with their marker, and hides them again.
         i.BInvisible->click();
         EXPECT_FALSE(b->isHidden());
-        EXPECT_TRUE(b->property("Invisible").toBool());
+        EXPECT_TRUE(b->Invisible());
         i.BInvisible->click();
         EXPECT_TRUE(b->isHidden());
-        EXPECT_FALSE(b->property("Invisible").toBool());
+        EXPECT_FALSE(b->Invisible());
         ASSERT_TRUE(s.ControlsTbl->Locate(QStringLiteral("ControlName"), QStringLiteral("BtnB")));
         i.VisibleEllipsis();
         EXPECT_FALSE(b->isHidden());
