@@ -98,6 +98,8 @@ void activatePagesTo(QWidget *w, QWidget *surface)
 
 TFrmObjInspector *InspectorForm() { return g_inspector; }
 
+TDesignForm *TFrmObjInspector::DesignForm() const { return m_surface; }
+
 void CreateObjectInspector(TDesignForm *surface)
 {
     auto *inspector = new TFrmObjInspector(surface);

@@ -57,7 +57,7 @@ public:
     explicit TFrmObjInspector(TDesignForm *surface);
     ~TFrmObjInspector() override;
 
-    TDesignForm *DesignForm() const { return m_surface; }
+    TDesignForm *DesignForm() const;
 
     // ---- window parts
     QWidget *PTop = nullptr;
