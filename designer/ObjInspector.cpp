@@ -103,13 +103,16 @@ TDesignForm *TFrmObjInspector::DesignForm() const { return m_surface; }
 void CreateObjectInspector(TDesignForm *surface)
 {
     auto *inspector = new TFrmObjInspector(surface);
+    // Freed with the surface.
+    QObject::connect(surface, &QObject::destroyed, inspector, [inspector] { delete inspector; });
     const QRect screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
                                                        : QRect(0, 0, 1280, 1024);
     inspector->setGeometry(screen.right() + 1 - inspector->width(), 0, inspector->width(), screen.height() - 40);
     inspector->show();
 }
 
-TFrmObjInspector::TFrmObjInspector(TDesignForm *surface) : TVexlDBEditForm(surface), m_surface(surface)
+// No child of the surface: the surface's walks over its controls must not meet the inspector's.
+TFrmObjInspector::TFrmObjInspector(TDesignForm *surface) : TVexlDBEditForm(nullptr), m_surface(surface)
 {
     setObjectName(QStringLiteral("FrmObjInspector"));
     SaveName = QStringLiteral("FrmObjInspector");
