@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSet>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QUrl>
@@ -572,12 +573,6 @@ void TFrmObjInspector::setGeometryOf(QWidget *w, const QRect &r)
     m_surface->SwitchSelected(true, w);
 }
 
-void TFrmObjInspector::changeBy(QWidget *w, int dLeft, int dTop, int dWidth, int dHeight)
-{
-    const QRect g = w->geometry();
-    setGeometryOf(w, QRect(g.x() + dLeft, g.y() + dTop, qMax(0, g.width() + dWidth), qMax(0, g.height() + dHeight)));
-}
-
 void TFrmObjInspector::MoveSize(int dLeft, int dTop, int dWidth, int dHeight)
 {
     if (InModify || !m_surface)
@@ -587,8 +582,42 @@ void TFrmObjInspector::MoveSize(int dLeft, int dTop, int dWidth, int dHeight)
     TVexlDataSet *t = m_surface->ControlsTbl.get();
     t->DisableControls();
     try {
-        for (QWidget *w : Targets())
-            changeBy(w, dLeft * s, dTop * s, dWidth * s, dHeight * s);
+        const QList<QWidget *> targets = Targets();
+        // The grips of the targets follow them: moved, not made again (a step on hundreds of
+        // selected controls stays quick). With hidden controls shown their markers need the full way.
+        QHash<QPair<QWidget *, QString>, QList<QPointer<QWidget>>> grips;
+        if (!BInvisible->isChecked()) {
+            QSet<QWidget *> parents;
+            for (QWidget *w : targets)
+                if (w->parentWidget())
+                    parents.insert(w->parentWidget());
+            for (QWidget *p : parents)
+                for (QObject *o : p->children())
+                    if (o->isWidgetType() && IsSelectionGrip(o)) {
+                        const QString name = o->objectName();
+                        const int at = name.lastIndexOf(QLatin1String("PSelector"));
+                        if (at > 0)
+                            grips[{p, name.left(at)}] << static_cast<QWidget *>(o);
+                    }
+        }
+        for (QWidget *w : targets) {
+            const QRect g = w->geometry();
+            const QRect r(g.x() + dLeft * s, g.y() + dTop * s, qMax(0, g.width() + dWidth * s),
+                          qMax(0, g.height() + dHeight * s));
+            const QList<QPointer<QWidget>> own = grips.value({w->parentWidget(), w->objectName()});
+            if (own.size() != 8 || !TDesignForm::IsSelectat(w)) {
+                setGeometryOf(w, r);
+                continue;
+            }
+            w->setGeometry(r);
+            // A control that put its grips anew while it moved leaves none of these to move.
+            for (const QPointer<QWidget> &grip : own) {
+                if (!grip)
+                    continue;
+                const QString name = grip->objectName();
+                grip->move(SelectionGripPos(r, name.mid(name.lastIndexOf(QLatin1String("PSelector")) + 9).toInt()));
+            }
+        }
     } catch (...) {
         t->EnableControls();
         InModify = false;

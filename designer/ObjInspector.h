@@ -155,7 +155,6 @@ private:
     void attach();
     QList<QWidget *> selection() const;
     bool locateRow(const QWidget *control) const;
-    void changeBy(QWidget *w, int dLeft, int dTop, int dWidth, int dHeight);
     void setGeometryOf(QWidget *w, const QRect &r);
     void applyDataSource(TVexlDataSource *ds, TVexlDataSource *old);
     void refreshPredefined(QWidget *w);

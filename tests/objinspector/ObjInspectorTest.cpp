@@ -2,6 +2,7 @@
 // commands, the keys, Delete, the show-hidden switch, the controls grid's ellipsis commands, the pages.
 #include "ObjInspectorSupport.h"
 
+#include "DesignMarks.h"
 #include "VexlDBGrid.h"
 #include "VexlTabCtrl32.h"
 
@@ -70,6 +71,16 @@ TEST_F(ObjInspectorCommands, MoveAndSizeByTheIncrement)
         const QRect ra = a->geometry();
         QTest::keyClick(&s, Qt::Key_Down, Qt::ControlModifier);
         EXPECT_EQ(a->geometry(), ra.translated(0, 2));
+        // The grips stand around a control with grips after a step.
+        QWidget *edit = mirror(s, "EdNume");
+        select(s, i, {edit});
+        QTest::keyClick(&i, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(&i, Qt::Key_Down, Qt::ControlModifier);
+        for (int g = 0; g < 8; ++g) {
+            auto *grip = edit->parentWidget()->findChild<QWidget *>(QStringLiteral("EdNumePSelector%1").arg(g));
+            ASSERT_NE(grip, nullptr);
+            EXPECT_EQ(grip->pos(), SelectionGripPos(edit->geometry(), g)) << g;
+        }
         // The buttons: only the current control in single mode.
         i.SwitchToSingleSelect();
         s.SetObjSelected(b);
