@@ -107,9 +107,13 @@ void TPropertyGrid::mouseReleaseEvent(QMouseEvent *e)
     setCurrentItem(row);
     const int x = e->position().toPoint().x() - ValueCellRect(row).left();
     if (StyleOf(row) == prsCheck && x >= 0) {
+        const QString name = NameOf(row);
         SetValueOf(row, !ValueOf(row).toBool());
         emit CheckToggled(row);
-        return;
+        // The toggle may have rebuilt the rows.
+        row = Row(name);
+        if (!row)
+            return;
     }
     emit ValueClicked(row, x);
 }

@@ -32,7 +32,7 @@ signals:
     // A mouse release on a row: the row and the distance from the value cell's left edge (negative
     // on the name column).
     void ValueClicked(QTreeWidgetItem *row, int xInValueCell);
-    // A check row toggled by a click.
+    // A check row toggled by a click (ValueClicked follows).
     void CheckToggled(QTreeWidgetItem *row);
 
 protected:

@@ -77,6 +77,14 @@ TEST_F(ObjInspectorProperties, AnEditorOpensOnlyAtTheStartOfTheValueCell)
         }
         EXPECT_EQ(mirror(s, "BtnA")->x(), 33);
         EXPECT_TRUE(i.BMartor->isHidden());
+        // A click on the "Visible" check hides the control and selects its parent.
+        s.SetObjSelected(mirror(s, "LblNume"));
+        QTreeWidgetItem *visible = i.ObjectInspector->Row(QStringLiteral("Visible"));
+        ASSERT_NE(visible, nullptr);
+        const QRect vcell = i.ObjectInspector->ValueCellRect(visible);
+        QTest::mouseClick(i.ObjectInspector->viewport(), Qt::LeftButton, {}, QPoint(vcell.left() + 4, vcell.center().y()));
+        EXPECT_TRUE(mirror(s, "LblNume")->isHidden());
+        EXPECT_EQ(s.Current(), mirror(s, "PMaster"));
     });
 }
 
