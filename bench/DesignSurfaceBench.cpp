@@ -1,9 +1,11 @@
 // The design surface opened on a form of 500 controls (mirrors and snapshot) and saved, against
 // creating 500 controls of the mirrors' classes and writing 500 design rows with WriteTableFile.
-// Prints both times and the ratio; exits 1 when the ratio misses its goal (2).
+// Then one Ctrl+Right in the object inspector with 500 controls selected, against setGeometry on 500
+// widgets. Prints the times and ratios; exits 1 when a ratio misses its goal (2, and 1.5 for the key).
 #include "DesignCnst.h"
 #include "DesignSurface.h"
 #include "DesignerInstall.h"
+#include "ObjInspector.h"
 #include "Globals.h"
 #include "TableFile.h"
 #include "VexlActiveControls.h"
@@ -28,6 +30,7 @@ constexpr int Panels = 10;
 constexpr int PerPanel = 50;
 constexpr int Repeats = 3;
 constexpr double Goal = 2.0;
+constexpr double KeyGoal = 1.5;
 
 // The form's controls; with asMirror, the classes the surface makes of them (a label's mirror is a
 // borderless memo).
@@ -56,6 +59,23 @@ std::unique_ptr<TVexlDBEditForm> makeForm()
             w->setObjectName(QStringLiteral("Ctl%1_%2").arg(p).arg(i));
             w->setGeometry(5 + (i / 25) * 105, 5 + (i % 25) * 16, 100, 15);
         }
+    }
+    form->show();
+    QApplication::processEvents();
+    return form;
+}
+
+// 500 controls straight on the form: one rubber band selects them all.
+std::unique_ptr<TVexlDBEditForm> makeFlatForm()
+{
+    auto form = std::make_unique<TVexlDBEditForm>();
+    form->setObjectName(QStringLiteral("FrmBenchFlat"));
+    form->SaveName = QStringLiteral("FrmBenchFlat");
+    form->resize(1400, 900);
+    for (int i = 0; i < Panels * PerPanel; ++i) {
+        QWidget *w = make(i, form.get());
+        w->setObjectName(QStringLiteral("Flat%1").arg(i));
+        w->setGeometry(5 + (i / 50) * 105, 40 + (i % 50) * 16, 100, 15);
     }
     form->show();
     QApplication::processEvents();
@@ -121,7 +141,39 @@ int main(int argc, char **argv)
     std::printf("surface open + save, %d controls: %.1f ms\n", Panels * PerPanel, surface);
     std::printf("create %d controls + write %d rows: %.1f ms\n", Panels * PerPanel, Panels * PerPanel, baseline);
     std::printf("ratio %.2f (goal <= %.1f)\n", ratio, Goal);
+
+    // One Ctrl+Right with every control selected, against moving the same number of widgets.
+    auto flat = makeFlatForm();
+    flat->MainSource()->SetDataSet(nullptr);
+    double key = 0;
+    int selected = 0;
+    DesignSurfaceModalHook = [&](TDesignForm *s) {
+        TFrmObjInspector *inspector = InspectorForm();
+        if (!inspector)
+            return;
+        inspector->SwitchToMultiSelect();
+        s->SelectItems(s, 0, 0, 10000, 10000, false);
+        selected = int(s->Selected().size());
+        key = best([&] { inspector->HandleKey(Qt::Key_Right, Qt::ControlModifier); });
+    };
+    RunDesignForm(flat.get());
+    DesignSingleSelect = true;
+    QWidget host;
+    host.resize(1400, 900);
+    for (int i = 0; i < Panels * PerPanel; ++i)
+        make(i, &host, true)->setGeometry(5 + (i / 50) * 105, 40 + (i % 50) * 16, 100, 15);
+    host.show();
+    QApplication::processEvents();
+    const QList<QWidget *> widgets = host.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    const double moves = best([&] {
+        for (QWidget *w : widgets)
+            w->setGeometry(w->geometry().translated(5, 0));
+    });
+    const double keyRatio = key / moves;
+    std::printf("Ctrl+Right, %d selected: %.2f ms\n", selected, key);
+    std::printf("setGeometry on %d widgets: %.2f ms\n", int(widgets.size()), moves);
+    std::printf("ratio %.2f (goal <= %.1f)\n", keyRatio, KeyGoal);
     DesignSurfaceModalHook = nullptr;
     MainConnection = nullptr;
-    return ratio <= Goal ? 0 : 1;
+    return ratio <= Goal && keyRatio <= KeyGoal ? 0 : 1;
 }

@@ -44,6 +44,7 @@ const char *const DesignHelpLine =
     "[NewObjects = @6Click a button+Click on form to drop!@0] [Arata invizibile: @6Buton [!]@0]";
 
 std::function<void(TDesignForm *surface)> DesignSurfaceModalHook;
+std::function<void(TDesignForm *surface)> DesignInspectorFactory;
 
 namespace {
 // The classes mirrored, by kind, in the order the mirror copy tries them.
@@ -168,6 +169,8 @@ void RunDesignSurface(QWidget *form)
     QSize size;
     try {
         surface->InitDesign(F);
+        if (DesignInspectorFactory)
+            DesignInspectorFactory(surface);
         if (DesignSurfaceModalHook) {
             surface->show();
             DesignSurfaceModalHook(surface);
@@ -795,6 +798,13 @@ void TDesignForm::mouseDoubleClickEvent(QMouseEvent *e)
 
 void TDesignForm::keyPressEvent(QKeyEvent *e)
 {
+    bool taken = false;
+    if (OnInspectorKey)
+        RunGuarded([&] { taken = OnInspectorKey(e->key(), e->modifiers()); }, this);
+    if (taken) {
+        e->accept();
+        return;
+    }
     if (e->key() == Qt::Key_Escape) {
         if (m_current && m_current != this && m_current->parentWidget())
             SetObjSelected(m_current->parentWidget());

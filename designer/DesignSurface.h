@@ -81,6 +81,8 @@ public:
     std::function<void()> OnDoInspect;                  // rebuilds the property grid
     std::function<void()> OnSincronInspect;             // re-reads left, top, width, height
     std::function<void()> OnSaveActions;                // the form's actions, before the files
+    // The surface's keys go to the inspector first; True when it took the key.
+    std::function<bool(int key, Qt::KeyboardModifiers modifiers)> OnInspectorKey;
     // The live control that a mirror stands for.
     QWidget *OriginalOf(const QWidget *mirror) const;
 
@@ -121,6 +123,8 @@ TDesignForm *CurrentDesignSurface();
 void RunDesignSurface(QWidget *form);
 // Runs in place of the modal loop when set: the surface is shown, handed over, then closed.
 extern std::function<void(TDesignForm *surface)> DesignSurfaceModalHook;
+// Makes the inspector of a surface that has just been filled (set when the designer is installed).
+extern std::function<void(TDesignForm *surface)> DesignInspectorFactory;
 // The kind a live control is mirrored as, 0 when it is not mirrored.
 int DesignMirrorKind(const QWidget *control);
 // A control name made from a dictionary caption: letters, digits and "_" kept, others "_".

@@ -2,6 +2,7 @@
 
 #include "DesignSurface.h"
 #include "DesignTool.h"
+#include "ObjInspector.h"
 
 void InstallDesigner()
 {
@@ -9,4 +10,5 @@ void InstallDesigner()
         return std::make_unique<TDesignTool>(args);
     });
     SetRunDesignFormHook(&RunDesignSurface);
+    DesignInspectorFactory = &CreateObjectInspector;
 }

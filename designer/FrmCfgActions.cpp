@@ -3,6 +3,7 @@
 #include "DbUtils.h"
 #include "DocValidation.h"
 #include "MessageDialog.h"
+#include "ObjInspector.h"
 #include "OpenFiles.h"
 #include "SettingsFiles.h"
 #include "VexlButtons.h"
@@ -545,14 +546,7 @@ void TFrmCfgActions::StoreSqlText()
     m_syncing = false;
 }
 
-void TFrmCfgActions::OpenDocumentation()
-{
-    const QString address = ReadIniString(QStringLiteral("DESIGNER"), QStringLiteral("DocActiuni"), QString(), QStringLiteral("Defaults.Ini")).trimmed();
-    const QUrl url(address);
-    // Only web addresses: the setting must not start a program.
-    if (url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")))
-        OpenUrl(address);
-}
+void TFrmCfgActions::OpenDocumentation() { OpenDesignerDocumentation(QStringLiteral("DocActiuni")); }
 
 bool TFrmCfgActions::eventFilter(QObject *watched, QEvent *event)
 {

@@ -1,0 +1,1071 @@
+// The object inspector: its window, the controls grid, the selection modes, the move, size, align,
+// space and delete commands, the show-hidden switch, save, close and the form's actions.
+#include "ObjInspector.h"
+
+#include "DataSet.h"
+#include "DbUtils.h"
+#include "DesignAlign.h"
+#include "DesignCnst.h"
+#include "DesignMarks.h"
+#include "DesignSurface.h"
+#include "FrmCfgActions.h"
+#include "MessageDialog.h"
+#include "OpenFiles.h"
+#include "PropertyGrid.h"
+#include "SettingsFiles.h"
+#include "UserRights.h"
+#include "VexlActiveControls.h"
+#include "VexlButtons.h"
+#include "VexlDBColumn.h"
+#include "VexlDBGrid.h"
+#include "VexlGlobalException.h"
+#include "VexlMainWnd.h"
+#include "VexlPanels.h"
+#include "VexlTabCtrl32.h"
+#include "VexlTitleBar.h"
+#include "VexlColors.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSet>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+QPointer<TFrmObjInspector> g_inspector;
+
+const int Increments[] = {1, 2, 5, 10, 20, 50, 100};
+
+struct PaletteEntry {
+    const char *caption;
+    int kind;
+};
+const PaletteEntry PaletteKinds[] = {
+    {"Panel", dkPaintedPanel}, {"Label", dkActiveLabel},    {"Edit", dkDBActiveEdit},  {"Memo", dkDBActiveMemo},
+    {"LookupButton", dkDBLookup}, {"Button", dkDBGlassButton}, {"RadioGroup", dkDBActiveRadioGroup},
+    {"CheckBox", dkDBActiveCheckBox}, {"ComboBox", dkDBActiveCombo}, {"Grid", dkDBGrid}, {"Tab", dkTabCtrl32},
+    {"TabSheet", dkTabSheet},
+};
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QString &hint = QString())
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setToolTip(hint);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+// The designed controls directly on w (grips, markers and inner parts are none).
+QList<QWidget *> designedChildren(const QWidget *w)
+{
+    QList<QWidget *> list;
+    for (QObject *o : w->children())
+        if (o->isWidgetType() && !IsDesignerMark(o) && WidgetTag(o) != 0)
+            list << static_cast<QWidget *>(o);
+    return list;
+}
+
+bool isRadioGroup(const QWidget *w) { return WidgetTag(w) == dkRadioGroup || WidgetTag(w) == dkDBActiveRadioGroup; }
+
+QWidget *navigatorOf(QWidget *form)
+{
+    if (!form)
+        return nullptr;
+    for (QWidget *w : form->findChildren<QWidget *>())
+        if (dynamic_cast<IVexlDefNavigatorBar *>(w))
+            return w;
+    return nullptr;
+}
+
+// The tab sheets between the surface and w become the active pages of their tab controls.
+void activatePagesTo(QWidget *w, QWidget *surface)
+{
+    for (QWidget *p = w; p && p != surface; p = p->parentWidget())
+        if (auto *sheet = qobject_cast<TVexlTabSheet *>(p); sheet && sheet->PageControl())
+            sheet->PageControl()->SetActivePage(sheet);
+}
+} // namespace
+
+TFrmObjInspector *InspectorForm() { return g_inspector; }
+
+TDesignForm *TFrmObjInspector::DesignForm() const { return m_surface; }
+
+void CreateObjectInspector(TDesignForm *surface)
+{
+    auto *inspector = new TFrmObjInspector(surface);
+    // Freed with the surface.
+    QObject::connect(surface, &QObject::destroyed, inspector, [inspector] { delete inspector; });
+    const QRect screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
+                                                       : QRect(0, 0, 1280, 1024);
+    inspector->setGeometry(screen.right() + 1 - inspector->width(), 0, inspector->width(), screen.height() - 40);
+    inspector->show();
+}
+
+// No child of the surface: the surface's walks over its controls must not meet the inspector's.
+TFrmObjInspector::TFrmObjInspector(TDesignForm *surface) : TVexlDBEditForm(nullptr), m_surface(surface)
+{
+    setObjectName(QStringLiteral("FrmObjInspector"));
+    SaveName = QStringLiteral("FrmObjInspector");
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    setWindowTitle(QStringLiteral("Object Inspector"));
+    SetCaption(QStringLiteral("Object Inspector"));
+    PrimaData = false;
+    SkipDesign = true;
+    resize(360, 760);
+    build();
+    attach();
+    g_inspector = this;
+}
+
+TFrmObjInspector::~TFrmObjInspector()
+{
+    if (m_surface) {
+        m_surface->OnInspectObj = nullptr;
+        m_surface->OnDoInspect = nullptr;
+        m_surface->OnSincronInspect = nullptr;
+        m_surface->OnSaveActions = nullptr;
+        m_surface->OnInspectorKey = nullptr;
+    }
+    if (Grid)
+        Grid->SetDataSource(nullptr);
+    if (g_inspector == this)
+        g_inspector = nullptr;
+}
+
+// ---------------------------------------------------------------- window
+
+void TFrmObjInspector::build()
+{
+    auto *body = new QWidget(this);
+    body->setObjectName(QStringLiteral("PBody"));
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(2, 2, 2, 2);
+    buildTop();
+    layout->addWidget(PTop);
+    Tab = new QTabWidget(body);
+    Tab->setObjectName(QStringLiteral("Tab"));
+    PObj = new QWidget;
+    PObj->setObjectName(QStringLiteral("PObj"));
+    PAction = new QWidget;
+    PAction->setObjectName(QStringLiteral("PAction"));
+    Tab->addTab(PObj, QStringLiteral("Controale"));
+    Tab->addTab(PAction, QStringLiteral("Actiuni asociate"));
+    layout->addWidget(Tab, 1);
+    buildObjPage();
+    auto *actionsLayout = new QVBoxLayout(PAction);
+    auto *info = new QLabel(QStringLiteral("Actiuni asociate"), PAction);
+    actionsLayout->addWidget(info);
+    BActiuni = button(PAction, "BActiuni", QStringLiteral("Actiuni asociate"));
+    actionsLayout->addWidget(BActiuni);
+    actionsLayout->addStretch(1);
+    connect(BActiuni, &QPushButton::clicked, this, [this] { ActionsClick(); });
+    connect(Tab, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index != 1 || !m_surface || m_surface->TipDoc != 0)
+            return;
+        MessageDialog(QStringLiteral("Aceasta macheta nu poate avea actiuni..."), QStringLiteral("Actiuni"), mtError,
+                      btn(mbOK), mbOK);
+        QSignalBlocker block(Tab);
+        Tab->setCurrentIndex(0);
+    });
+    buildPalette();
+    layout->addWidget(PNewObj);
+    body->setGeometry(rect());
+    setProperty("VxInspectorBody", QVariant::fromValue(static_cast<QObject *>(body)));
+}
+
+void TFrmObjInspector::resizeEvent(QResizeEvent *e)
+{
+    TVexlDBEditForm::resizeEvent(e);
+    if (auto *body = findChild<QWidget *>(QStringLiteral("PBody"), Qt::FindDirectChildrenOnly)) {
+        const int top = TitleBar() && TitleBar()->isVisible() ? TitleBar()->geometry().bottom() + 1 : 0;
+        body->setGeometry(0, top, width(), height() - top);
+    }
+}
+
+void TFrmObjInspector::buildTop()
+{
+    PTop = new QWidget(this);
+    PTop->setObjectName(QStringLiteral("PTop"));
+    auto *l = new QHBoxLayout(PTop);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(2);
+    BSingle = button(PTop, "BSingle", QStringLiteral("Single\nselect"), QStringLiteral("Single select"));
+    BMulti = button(PTop, "BMulti", QStringLiteral("Multi\nselect"), QStringLiteral("Multi select"));
+    BSingle->setCheckable(true);
+    BMulti->setCheckable(true);
+    auto *modes = new QButtonGroup(PTop);
+    modes->addButton(BSingle);
+    modes->addButton(BMulti);
+    modes->setExclusive(true);
+    BSingle->setChecked(true);
+    BSave = button(PTop, "BSave", QStringLiteral("Save"), QStringLiteral("Save design"));
+    BClose = button(PTop, "BClose", QStringLiteral("X"));
+    ToLeft = button(PTop, "ToLeft", QStringLiteral("<"), QStringLiteral("Snap inspector to the left"));
+    ToRight = button(PTop, "ToRight", QStringLiteral(">"), QStringLiteral("Snap inspector to the right"));
+    VexlGlassButton1 = button(PTop, "VexlGlassButton1", QStringLiteral("Design"), QStringLiteral("Manage design"));
+    BInvisible = button(PTop, "BInvisible", QStringLiteral("!"), QStringLiteral("Show/Hide invisible"));
+    BInvisible->setCheckable(true);
+    BAddObj = button(PTop, "BAddObj", QStringLiteral("Add"), QStringLiteral("Adauga obiecte noi din structura"));
+    BExt = button(PTop, "BExt", QStringLiteral("Add"), QStringLiteral("Structura extensii"));
+    for (QPushButton *b : {BSingle, BMulti, BSave, BClose, ToLeft, ToRight, VexlGlassButton1, BInvisible, BAddObj, BExt})
+        l->addWidget(b);
+    connect(BSingle, &QPushButton::clicked, this, [this] { SwitchToSingleSelect(); });
+    connect(BMulti, &QPushButton::clicked, this, [this] { SwitchToMultiSelect(); });
+    connect(BSave, &QPushButton::clicked, this, [this] { SaveClick(); });
+    connect(BClose, &QPushButton::clicked, this, [this] { CloseClick(); });
+    connect(ToLeft, &QPushButton::clicked, this, [this] { move(0, y()); });
+    connect(ToRight, &QPushButton::clicked, this, [this] {
+        const QRect s = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 1024);
+        move(s.width() - width(), y());
+    });
+    connect(VexlGlassButton1, &QPushButton::clicked, this, [this] { DesignClick(); });
+    connect(BInvisible, &QPushButton::clicked, this, [this] { InvisibleClick(); });
+    connect(BAddObj, &QPushButton::clicked, this, [this] { AddObjClick(); });
+    connect(BExt, &QPushButton::clicked, this, [this] {
+        if (m_surface && m_surface->TipDoc != 0) {
+            BExt->setProperty("Tag", m_surface->TipDoc);
+            CallAddExtensionHandler(BExt);
+        }
+    });
+    VexlGlassButton1->setEnabled(RightGranted(QStringLiteral("EXPORTCFGMACH"), QString()));
+}
+
+void TFrmObjInspector::buildObjPage()
+{
+    auto *page = new QVBoxLayout(PObj);
+    page->setContentsMargins(0, 0, 0, 0);
+    auto *split = new QSplitter(Qt::Vertical, PObj);
+    split->setObjectName(QStringLiteral("SplitObiecte"));
+    page->addWidget(split, 1);
+
+    PObiecte = new QWidget(split);
+    PObiecte->setObjectName(QStringLiteral("PObiecte"));
+    auto *top = new QVBoxLayout(PObiecte);
+    top->setContentsMargins(0, 0, 0, 0);
+    Grid = new TVexlDBGrid(PObiecte);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    DsSelect = new TVexlDataSource(this);
+    DsSelect->setObjectName(QStringLiteral("DsSelect"));
+    if (m_surface)
+        DsSelect->SetDataSet(m_surface->ControlsTbl.get());
+    Grid->SetDataSource(DsSelect);
+    const struct {
+        const char *field, *title;
+        bool yesNo, readOnly;
+    } columns[] = {{"ControlName", "Control", false, true},
+                   {"ParentName", "Parent", false, true},
+                   {"Visible", "Visible", true, true},
+                   {"Custom", "Custom", true, true}};
+    for (const auto &c : columns) {
+        TVexlDBColumn *col = Grid->AddColumn(QLatin1String(c.field));
+        col->Title()->SetCaption(QLatin1String(c.title));
+        col->ReadOnly = c.readOnly;
+        if (c.yesNo)
+            col->PickList = {QStringLiteral("0==No"), QStringLiteral("1==Yes")};
+        if (qstrcmp(c.field, "Custom") != 0)
+            col->SetButtonStyle(cbsLookupOnly);
+    }
+    Grid->OnEditButtonClick = [this](TVexlDBColumn *c) {
+        RunGuarded([&] {
+            const QString f = c ? c->FieldName() : QString();
+            if (f == QLatin1String("ControlName"))
+                ControlEllipsis();
+            else if (f == QLatin1String("Visible"))
+                VisibleEllipsis();
+            else if (f == QLatin1String("ParentName"))
+                ParentEllipsis();
+        }, this);
+    };
+    top->addWidget(Grid, 1);
+    auto *classRow = new QHBoxLayout;
+    classRow->addWidget(new QLabel(QStringLiteral("ClassName:"), PObiecte));
+    Clasa = new QLineEdit(PObiecte);
+    Clasa->setObjectName(QStringLiteral("Clasa"));
+    Clasa->setReadOnly(true);
+    classRow->addWidget(Clasa, 1);
+    top->addLayout(classRow);
+
+    PBott = new QWidget(split);
+    PBott->setObjectName(QStringLiteral("PBott"));
+    auto *bottom = new QVBoxLayout(PBott);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    ObjectInspector = new TPropertyGrid(PBott);
+    ObjectInspector->setObjectName(QStringLiteral("ObjectInspector"));
+    bottom->addWidget(ObjectInspector);
+    BMartor = button(PBott, "BMartor", QStringLiteral("?"));
+    BMartor->hide();
+    BMartor->raise();
+    connect(ObjectInspector, &TPropertyGrid::ValueClicked, this,
+            [this](QTreeWidgetItem *row, int x) { RunGuarded([&] { PropertyValueClick(row, x); }, this); });
+    connect(ObjectInspector, &TPropertyGrid::CheckToggled, this, [this](QTreeWidgetItem *row) {
+        RunGuarded([&] { ApplyBooleanItem(TPropertyGrid::NameOf(row), TPropertyGrid::ValueOf(row).toBool()); }, this);
+    });
+    split->setSizes({260, 400});
+
+    buildEditPanel(PObj);
+    page->addWidget(EditCtrlPanel);
+    auto *doc = new QWidget(PObj);
+    doc->setObjectName(QStringLiteral("PDocumentatie"));
+    auto *docLayout = new QHBoxLayout(doc);
+    docLayout->setContentsMargins(0, 0, 0, 0);
+    BDocumentatieControale = button(doc, "BDocumentatieControale", QStringLiteral("Documentatie configurare design"));
+    docLayout->addWidget(BDocumentatieControale);
+    connect(BDocumentatieControale, &QPushButton::clicked, this, [this] { OpenDocumentation(); });
+    page->addWidget(doc);
+}
+
+void TFrmObjInspector::buildEditPanel(QWidget *page)
+{
+    EditCtrlPanel = new QWidget(page);
+    EditCtrlPanel->setObjectName(QStringLiteral("EditCtrlPanel"));
+    auto *g = new QGridLayout(EditCtrlPanel);
+    g->setContentsMargins(0, 0, 0, 0);
+    g->setSpacing(2);
+    MoveUp = button(EditCtrlPanel, "MoveUp", QStringLiteral("^"));
+    MoveDown = button(EditCtrlPanel, "MoveDown", QStringLiteral("v"));
+    MoveLeft = button(EditCtrlPanel, "MoveLeft", QStringLiteral("<"));
+    MoveRight = button(EditCtrlPanel, "MoveRight", QStringLiteral(">"));
+    Height1 = button(EditCtrlPanel, "Height1", QStringLiteral("H-"));
+    Height2 = button(EditCtrlPanel, "Height2", QStringLiteral("H+"));
+    Width1 = button(EditCtrlPanel, "Width1", QStringLiteral("W-"));
+    Width2 = button(EditCtrlPanel, "Width2", QStringLiteral("W+"));
+    g->addWidget(new QLabel(QStringLiteral("Move"), EditCtrlPanel), 0, 0);
+    g->addWidget(MoveUp, 0, 2);
+    g->addWidget(MoveLeft, 1, 1);
+    g->addWidget(MoveRight, 1, 3);
+    g->addWidget(MoveDown, 2, 2);
+    g->addWidget(new QLabel(QStringLiteral("Size"), EditCtrlPanel), 0, 4);
+    g->addWidget(Height1, 1, 4);
+    g->addWidget(Height2, 1, 5);
+    g->addWidget(Width1, 2, 4);
+    g->addWidget(Width2, 2, 5);
+    const auto onClick = [this](QPushButton *b, int dl, int dt, int dw, int dh) {
+        connect(b, &QPushButton::clicked, this, [=, this] { MoveSize(dl, dt, dw, dh); });
+    };
+    onClick(MoveUp, 0, -1, 0, 0);
+    onClick(MoveDown, 0, 1, 0, 0);
+    onClick(MoveLeft, -1, 0, 0, 0);
+    onClick(MoveRight, 1, 0, 0, 0);
+    onClick(Height1, 0, 0, 0, -1);
+    onClick(Height2, 0, 0, 0, 1);
+    onClick(Width1, 0, 0, -1, 0);
+    onClick(Width2, 0, 0, 1, 0);
+
+    auto *inc = new QGroupBox(QStringLiteral("Increment"), EditCtrlPanel);
+    inc->setObjectName(QStringLiteral("eWidth"));
+    auto *incLayout = new QHBoxLayout(inc);
+    incLayout->setContentsMargins(2, 2, 2, 2);
+    eWidth = new QButtonGroup(inc);
+    for (int i = 0; i < int(std::size(Increments)); ++i) {
+        auto *r = new QRadioButton(QString::number(Increments[i]), inc);
+        r->setFocusPolicy(Qt::NoFocus);
+        eWidth->addButton(r, i);
+        incLayout->addWidget(r);
+    }
+    eWidth->button(2)->setChecked(true);
+    g->addWidget(inc, 3, 0, 1, 6);
+
+    auto *al = new QGroupBox(QStringLiteral("Alignment"), EditCtrlPanel);
+    auto *alLayout = new QGridLayout(al);
+    alLayout->setContentsMargins(2, 2, 2, 2);
+    alLayout->addWidget(new QLabel(QStringLiteral("Horizontal"), al), 0, 0);
+    alLayout->addWidget(new QLabel(QStringLiteral("Vertical"), al), 1, 0);
+    const struct {
+        const char *name, *caption;
+        int tag;
+    } aligns[] = {{"BSt", "left sides", 1}, {"BDr", "right sides", 2}, {"BCo", "centers", 3},
+                  {"bsus", "tops", 11},     {"bjos", "bottoms", 12},   {"bmij", "centers", 13}};
+    for (const auto &a : aligns) {
+        QPushButton *b = button(al, a.name, QLatin1String(a.caption));
+        b->setProperty("Tag", a.tag);
+        AlignButtons << b;
+        alLayout->addWidget(b, a.tag > 10 ? 1 : 0, (a.tag % 10));
+        connect(b, &QPushButton::clicked, this, [this, tag = a.tag] { AlignClick(tag); });
+    }
+    beo = button(al, "beo", QStringLiteral("space equally"));
+    bev = button(al, "bev", QStringLiteral("space equally"));
+    alLayout->addWidget(beo, 0, 4);
+    alLayout->addWidget(bev, 1, 4);
+    connect(beo, &QPushButton::clicked, this, [this] { SpaceEqually(true); });
+    connect(bev, &QPushButton::clicked, this, [this] { SpaceEqually(false); });
+    g->addWidget(al, 4, 0, 1, 6);
+}
+
+void TFrmObjInspector::buildPalette()
+{
+    PNewObj = new QWidget(this);
+    PNewObj->setObjectName(QStringLiteral("PNewObj"));
+    auto *l = new QGridLayout(PNewObj);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(1);
+    auto *caption = new QLabel(QStringLiteral("NewObjects"), PNewObj);
+    l->addWidget(caption, 0, 0, 1, 4);
+    int i = 0;
+    for (const PaletteEntry &e : PaletteKinds) {
+        const QString text = QLatin1String(e.caption);
+        QPushButton *b = button(PNewObj, qPrintable(QStringLiteral("B%1").arg(i + 1)), text,
+                                QStringLiteral("#New object:##[ ") + text + QStringLiteral(" ]#"));
+        b->setProperty("Tag", e.kind);
+        QPalette pal = b->palette();
+        pal.setColor(QPalette::ButtonText, ToQColor(SoftColorTable[(i * 5) % 48]));
+        b->setPalette(pal);
+        Palette << b;
+        l->addWidget(b, 1 + i / 4, i % 4);
+        connect(b, &QPushButton::clicked, this, [this, kind = e.kind] { PaletteClick(kind); });
+        ++i;
+    }
+}
+
+void TFrmObjInspector::attach()
+{
+    if (!m_surface)
+        return;
+    m_surface->OnInspectObj = [this](QWidget *c) { InspectObj(c); };
+    m_surface->OnDoInspect = [this] { DoInspect(); };
+    m_surface->OnSincronInspect = [this] { SincronInspect(); };
+    m_surface->OnInspectorKey = [this](int key, Qt::KeyboardModifiers m) { return HandleKey(key, m); };
+    // The form's actions: read once, saved by the surface before its files.
+    QWidget *live = m_surface->SourceFrm;
+    QWidget *nav = navigatorOf(live);
+    if (live && FormActionsDocType(live, NavigatorDataSource(nav)) != 0) {
+        Actions = new TFormActions(this);
+        Actions->Connection = Connection;
+        RunGuarded([&] { Actions->Show(live, NavigatorDataSource(nav)); }, this);
+        m_surface->TipDoc = Actions->TipDoc;
+        m_surface->OnSaveActions = [this] { Actions->Save(); };
+    }
+    InspectObj(m_surface->Current() ? m_surface->Current() : m_surface.data());
+}
+
+void TFrmObjInspector::ReadChild()
+{
+    auto *split = findChild<QSplitter *>(QStringLiteral("SplitObiecte"));
+    const int h = LoadInteger(QStringLiteral("PObiecte_Height"), PObiecte->height());
+    if (split && h > 0) {
+        const int total = split->height();
+        split->setSizes({h, qMax(1, total - h)});
+    }
+}
+
+void TFrmObjInspector::WriteChild() { SaveInteger(QStringLiteral("PObiecte_Height"), PObiecte->height(), -1); }
+
+// ---------------------------------------------------------------- selection
+
+QList<QWidget *> TFrmObjInspector::selection() const
+{
+    if (!m_surface)
+        return {};
+    if (DesignSingleSelect)
+        return m_surface->Current() ? QList<QWidget *>{m_surface->Current()} : QList<QWidget *>{};
+    return m_surface->Selected();
+}
+
+QList<QWidget *> TFrmObjInspector::Targets() const
+{
+    QList<QWidget *> list = selection();
+    list.removeAll(m_surface.data());
+    return list;
+}
+
+bool TFrmObjInspector::locateRow(const QWidget *control) const
+{
+    return control && m_surface &&
+           m_surface->ControlsTbl->Locate(QStringLiteral("ControlName"), control->objectName(), loCaseInsensitive);
+}
+
+bool TFrmObjInspector::IsUserAdded(const QWidget *control) const
+{
+    if (!locateRow(control))
+        return control && control->property("HelpKeyword").toString().startsWith(QLatin1String("New"));
+    return m_surface->ControlsTbl->FieldByName(QStringLiteral("Custom"))->AsInteger() == 1;
+}
+
+void TFrmObjInspector::InspectObj(QWidget *control)
+{
+    if (!control)
+        return;
+    m_shown = control;
+    const int kind = WidgetTag(control);
+    Clasa->setText(kind >= 0 && kind < DesignKindCount && control != m_surface
+                       ? DesignKindClassName(kind)
+                       : QLatin1String(control->metaObject()->className()));
+    Grid->ClearFilterList();
+    if (!locateRow(control))
+        QApplication::beep();
+    DoInspect();
+}
+
+void TFrmObjInspector::SincronInspect()
+{
+    QWidget *c = m_surface ? m_surface->Current() : nullptr;
+    if (!c)
+        return;
+    SkipChanges = true;
+    ObjectInspector->SetValue(QStringLiteral("Left"), c->x());
+    ObjectInspector->SetValue(QStringLiteral("Top"), c->y());
+    ObjectInspector->SetValue(QStringLiteral("Width"), c->width());
+    ObjectInspector->SetValue(QStringLiteral("Height"), c->height());
+    SkipChanges = false;
+}
+
+void TFrmObjInspector::SelectParent()
+{
+    QWidget *c = m_surface ? m_surface->Current() : nullptr;
+    if (!c || c == m_surface)
+        return;
+    QWidget *parent = c->parentWidget();
+    if (auto *sheet = qobject_cast<TVexlTabSheet *>(parent); sheet && sheet->PageControl())
+        parent = sheet->PageControl();
+    if (parent)
+        m_surface->SetObjSelected(parent);
+}
+
+bool TFrmObjInspector::SwitchToSingleSelect()
+{
+    if (!m_surface)
+        return false;
+    BSingle->setChecked(true);
+    const QList<QWidget *> sel = m_surface->Selected();
+    for (QWidget *w : sel)
+        m_surface->SwitchSelected(false, w);
+    QWidget *first = sel.isEmpty() ? m_surface.data() : sel.first();
+    DesignSingleSelect = true;
+    m_surface->SetObjSelected(first);
+    m_surface->SetSingleSelect(true);
+    m_surface->SwitchSelected(true, first);
+    DoInspect();
+    return DesignSingleSelect;
+}
+
+bool TFrmObjInspector::SwitchToMultiSelect()
+{
+    if (!m_surface)
+        return false;
+    BMulti->setChecked(true);
+    m_surface->SetSingleSelect(false);
+    DoInspect();
+    return !DesignSingleSelect;
+}
+
+// ---------------------------------------------------------------- move, size, align, space
+
+int TFrmObjInspector::Step() const
+{
+    const int i = eWidth->checkedId();
+    return i >= 0 && i < int(std::size(Increments)) ? Increments[i] : 1;
+}
+
+void TFrmObjInspector::setGeometryOf(QWidget *w, const QRect &r)
+{
+    m_surface->SwitchSelected(false, w);
+    w->setGeometry(r);
+    m_surface->SwitchSelected(true, w);
+}
+
+void TFrmObjInspector::MoveSize(int dLeft, int dTop, int dWidth, int dHeight)
+{
+    if (InModify || !m_surface)
+        return;
+    InModify = true;
+    const int s = Step();
+    TVexlDataSet *t = m_surface->ControlsTbl.get();
+    t->DisableControls();
+    try {
+        const QList<QWidget *> targets = Targets();
+        // The grips of the targets follow them: moved, not made again (a step on hundreds of
+        // selected controls stays quick). With hidden controls shown their markers need the full way.
+        QHash<QPair<QWidget *, QString>, QList<QPointer<QWidget>>> grips;
+        if (!BInvisible->isChecked()) {
+            QSet<QWidget *> parents;
+            for (QWidget *w : targets)
+                if (w->parentWidget())
+                    parents.insert(w->parentWidget());
+            for (QWidget *p : parents)
+                for (QObject *o : p->children())
+                    if (o->isWidgetType() && IsSelectionGrip(o)) {
+                        const QString name = o->objectName();
+                        const int at = name.lastIndexOf(QLatin1String("PSelector"));
+                        if (at > 0)
+                            grips[{p, name.left(at)}] << static_cast<QWidget *>(o);
+                    }
+        }
+        for (QWidget *w : targets) {
+            const QRect g = w->geometry();
+            const QRect r(g.x() + dLeft * s, g.y() + dTop * s, qMax(0, g.width() + dWidth * s),
+                          qMax(0, g.height() + dHeight * s));
+            const QList<QPointer<QWidget>> own = grips.value({w->parentWidget(), w->objectName()});
+            if (own.size() != 8 || !TDesignForm::IsSelectat(w)) {
+                setGeometryOf(w, r);
+                continue;
+            }
+            w->setGeometry(r);
+            // A control that put its grips anew while it moved leaves none of these to move.
+            for (const QPointer<QWidget> &grip : own) {
+                if (!grip)
+                    continue;
+                const QString name = grip->objectName();
+                grip->move(SelectionGripPos(r, name.mid(name.lastIndexOf(QLatin1String("PSelector")) + 9).toInt()));
+            }
+        }
+    } catch (...) {
+        t->EnableControls();
+        InModify = false;
+        throw;
+    }
+    t->EnableControls();
+    InModify = false;
+    SincronInspect();
+}
+
+void TFrmObjInspector::AlignClick(int tag)
+{
+    const QList<QWidget *> sel = m_surface ? m_surface->Selected() : QList<QWidget *>();
+    if (sel.size() < 2)
+        return;
+    const QRect r = sel.first()->geometry();
+    int value = 0;
+    switch (tag) {
+    case 1: value = r.x(); break;
+    case 2: value = r.x() + r.width(); break;
+    case 3: value = r.x() + r.width() / 2; break;
+    case 11: value = r.y(); break;
+    case 12: value = r.y() + r.height(); break;
+    case 13: value = r.y() + r.height() / 2; break;
+    default: return;
+    }
+    for (QWidget *w : sel) {
+        QRect g = w->geometry();
+        switch (tag) {
+        case 1: g.moveLeft(value); break;
+        case 2: g.moveLeft(value - g.width()); break;
+        case 3: g.moveLeft(value - g.width() / 2); break;
+        case 11: g.moveTop(value); break;
+        case 12: g.moveTop(value - g.height()); break;
+        default: g.moveTop(value - g.height() / 2); break;
+        }
+        setGeometryOf(w, g);
+    }
+    SincronInspect();
+}
+
+void TFrmObjInspector::SpaceEqually(bool horizontal)
+{
+    const QList<QWidget *> sel = m_surface ? m_surface->Selected() : QList<QWidget *>();
+    if (sel.size() <= 2)
+        return;
+    const auto pos = [horizontal](const QWidget *w) { return horizontal ? w->x() : w->y(); };
+    const auto len = [horizontal](const QWidget *w) { return horizontal ? w->width() : w->height(); };
+    QWidget *start = sel.first(), *end = sel.first();
+    int sum = 0;
+    for (QWidget *w : sel) {
+        if (pos(w) < pos(start))
+            start = w;
+        if (pos(w) > pos(end))
+            end = w;
+        sum += len(w);
+    }
+    const int gap = ((pos(end) - pos(start)) - (sum - len(end))) / (int(sel.size()) - 1);
+    start->raise();
+    QWidget *before = start;
+    for (QWidget *w : sel) {
+        if (w == start)
+            continue;
+        QRect g = w->geometry();
+        const int at = pos(before) + len(before) + gap;
+        if (horizontal)
+            g.moveLeft(at);
+        else
+            g.moveTop(at);
+        setGeometryOf(w, g);
+        before = w;
+    }
+    SincronInspect();
+}
+
+// ---------------------------------------------------------------- delete
+
+bool TFrmObjInspector::DeleteSelected()
+{
+    if (!m_surface)
+        return false;
+    QWidget *cur = m_surface->Current();
+    if (!cur || cur == m_surface)
+        return true;
+    QPointer<QWidget> parent = cur->parentWidget();
+    const QList<QWidget *> list = DesignSingleSelect ? QList<QWidget *>{cur} : m_surface->Selected();
+    Grid->ClearFilterList();
+    QList<QPointer<QWidget>> drop;
+    const auto finish = [&] {
+        for (const QPointer<QWidget> &w : drop)
+            if (w)
+                DropAllChildren(w);
+        if (parent) {
+            if (auto *sheet = qobject_cast<TVexlTabSheet *>(parent.data()); sheet && !sheet->PageControl())
+                parent = m_surface.data();
+            m_surface->SetObjSelected(parent);
+        }
+        DoInspect();
+    };
+    try {
+        for (QWidget *w : list) {
+            QWidget *c = w;
+            if (auto *sheet = qobject_cast<TVexlTabSheet *>(c); sheet && sheet->PageControl())
+                c = sheet->PageControl();
+            if (auto *tabs = qobject_cast<TVexlTabCtrl32 *>(c)) {
+                if (!IsUserAdded(tabs)) {
+                    TVexlTabSheet *page = tabs->ActivePage();
+                    if (!page || !IsUserAdded(page)) {
+                        m_surface->SwitchSelected(false, w);
+                        continue;
+                    }
+                    c = page;
+                } else if (tabs->PageCount() > 0) {
+                    const int choice = InspectorDialogs().List(
+                        Grid, QStringLiteral("Delete"),
+                        {QStringLiteral("Delete entire TAB"), QStringLiteral("Only active TabSheet")}, 1);
+                    if (choice < 0)
+                        continue;
+                    if (choice == 1 && tabs->ActivePage())
+                        c = tabs->ActivePage();
+                }
+            }
+            // Controls of the built form are never deleted, and nothing is asked about them.
+            if (!IsUserAdded(c))
+                continue;
+            const QString name = c->objectName();
+            if (!isRadioGroup(c) && !designedChildren(c).isEmpty())
+                MessageDialog(QStringLiteral("[") + name + QStringLiteral("]##Not empty!"), QStringLiteral("Warning!"),
+                              mtWarning, btn(mbOK), mbOK);
+            if (!qobject_cast<TVexlTabSheet *>(c) && !locateRow(c))
+                continue;
+            if (MessageDialog(QStringLiteral("<UNIC DELETEINSPECTOROBJ UNIC>[") + name + QStringLiteral("]##Delete control?"),
+                              InterfaceDesignCaption(), mtConfirmation, btn(mbYes) | btn(mbNo), mbYes) == mrYes)
+                drop << c;
+            m_surface->SwitchSelected(false, c);
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+    return true;
+}
+
+void TFrmObjInspector::DropAllChildren(QWidget *W)
+{
+    if (!W || !m_surface)
+        return;
+    const auto dropRow = [this](const QWidget *w) {
+        if (locateRow(w))
+            m_surface->ControlsTbl->Delete();
+    };
+    m_surface->SwitchSelected(false, W);
+    if (isRadioGroup(W)) {
+        dropRow(W);
+        delete W;
+        return;
+    }
+    if (auto *tabs = qobject_cast<TVexlTabCtrl32 *>(W)) {
+        while (tabs->PageCount() > 0 && IsUserAdded(tabs->Pages(tabs->PageCount() - 1))) {
+            TVexlTabSheet *last = tabs->Pages(tabs->PageCount() - 1);
+            const int before = tabs->PageCount();
+            DropAllChildren(last);
+            if (tabs->PageCount() == before)
+                break;
+        }
+        if (tabs->PageCount() > 0)
+            return;
+        dropRow(tabs);
+        delete tabs;
+        return;
+    }
+    for (QWidget *child : designedChildren(W)) {
+        if (!IsUserAdded(child))
+            continue;
+        if (!locateRow(child) && !qobject_cast<TVexlTabSheet *>(child))
+            break;
+        DropAllChildren(child);
+    }
+    if (!designedChildren(W).isEmpty())
+        return;
+    if (qobject_cast<TVexlTabSheet *>(W)) {
+        dropRow(W);
+        delete W;
+        return;
+    }
+    if (locateRow(W)) {
+        m_surface->ControlsTbl->Delete();
+        delete W;
+    }
+}
+
+// ---------------------------------------------------------------- hidden controls
+
+void TFrmObjInspector::ResolveInvisible(QWidget *control, bool IsVisible)
+{
+    if (!control)
+        return;
+    const bool down = BInvisible->isChecked();
+    control->setVisible(IsVisible || down);
+    const int kind = WidgetTag(control);
+    const bool marked = (kind >= 1 && kind <= 11) || (kind >= 14 && kind <= 22) || kind == 24;
+    if (!marked)
+        return;
+    const bool marker = !IsVisible && down;
+    if (auto *d = dynamic_cast<TVexlDesignMixin *>(control))
+        d->SetInvisible(marker);
+    else if (auto *b = qobject_cast<TVexlPushButtonBase *>(control))
+        b->SetInvisible(marker);
+    else if (control->metaObject()->indexOfProperty("Invisible") >= 0)
+        control->setProperty("Invisible", marker);
+}
+
+void TFrmObjInspector::InvisibleClick()
+{
+    if (!m_surface)
+        return;
+    if (!BInvisible->isChecked())
+        SelectParent();
+    TVexlDataSet *t = m_surface->ControlsTbl.get();
+    QList<QWidget *> hidden;
+    t->DisableControls();
+    t->Last();
+    while (!t->Bof()) {
+        if (t->FieldByName(QStringLiteral("Visible"))->AsInteger() == 0)
+            if (QWidget *w = m_surface->findChild<QWidget *>(t->FieldByName(QStringLiteral("ControlName"))->AsString()))
+                hidden << w;
+        t->Prior();
+    }
+    t->EnableControls();
+    for (QWidget *w : hidden)
+        ResolveInvisible(w, false);
+}
+
+// ---------------------------------------------------------------- controls grid
+
+void TFrmObjInspector::ControlEllipsis()
+{
+    if (!m_surface)
+        return;
+    const QString name = m_surface->ControlsTbl->FieldByName(QStringLiteral("ControlName"))->AsString();
+    QWidget *w = name == m_surface->objectName() ? m_surface.data() : m_surface->findChild<QWidget *>(name);
+    if (!w)
+        return;
+    activatePagesTo(w, m_surface);
+    m_surface->SetObjSelected(w);
+}
+
+void TFrmObjInspector::VisibleEllipsis()
+{
+    if (!m_surface)
+        return;
+    TVexlDataSet *t = m_surface->ControlsTbl.get();
+    const QString name = t->FieldByName(QStringLiteral("ControlName"))->AsString();
+    QWidget *w = m_surface->findChild<QWidget *>(name);
+    if (!w || w == m_surface || !DesignKindHasField(qBound(0, WidgetTag(w), DesignKindCount - 1), dfVisible))
+        return;
+    Grid->ClearFilterList();
+    if (!locateRow(w))
+        return;
+    const int visible = t->FieldByName(QStringLiteral("Visible"))->AsInteger() == 1 ? 0 : 1;
+    t->Edit();
+    t->FieldByName(QStringLiteral("Visible"))->SetValue(visible);
+    t->Post();
+    if (visible == 1) {
+        ResolveInvisible(w, true);
+        m_surface->SetObjSelected(w);
+    } else {
+        m_surface->SetObjSelected(w);
+        if (!BInvisible->isChecked())
+            SelectParent();
+        ResolveInvisible(w, false);
+    }
+    m_surface->raise();
+}
+
+void TFrmObjInspector::ParentEllipsis()
+{
+    if (!m_surface)
+        return;
+    TVexlDataSet *t = m_surface->ControlsTbl.get();
+    const QString parentName = t->FieldByName(QStringLiteral("ParentName"))->AsString();
+    if (parentName.isEmpty())
+        return;
+    QWidget *oldParent =
+        parentName == m_surface->objectName() ? m_surface.data() : m_surface->findChild<QWidget *>(parentName);
+    QList<TVexlPaintedPanel *> panels = m_surface->findChildren<TVexlPaintedPanel *>();
+    panels.removeIf([](TVexlPaintedPanel *p) { return !p->property("VxDesignMirror").toBool() && WidgetTag(p) == 0; });
+    QStringList names;
+    for (TVexlPaintedPanel *p : panels)
+        names << p->objectName();
+    const int chosen = InspectorDialogs().List(Grid, QStringLiteral("Change PARENT"), names, 0);
+    if (chosen < 0 || chosen >= panels.size() || !oldParent)
+        return;
+    TVexlPaintedPanel *panel = panels[chosen];
+    activatePagesTo(panel, m_surface);
+    int moved = 0;
+    for (QWidget *child : designedChildren(oldParent)) {
+        if (child == panel || !(IsUserAdded(child) || m_surface->IsEditorExtensii) || !TDesignForm::IsSelectat(child))
+            continue;
+        m_surface->SwitchSelected(false, child);
+        child->setParent(panel);
+        QRect g = child->geometry();
+        if (g.x() > panel->width() - 5)
+            g.moveLeft(panel->width() - 5);
+        if (g.y() > panel->height() - 5)
+            g.moveTop(panel->height() - 5);
+        child->setGeometry(g);
+        child->show();
+        m_surface->SwitchSelected(true, child);
+        if (locateRow(child)) {
+            t->Edit();
+            t->FieldByName(QStringLiteral("Parent"))->SetValue(qint64(reinterpret_cast<quintptr>(panel)));
+            t->FieldByName(QStringLiteral("ParentName"))->SetValue(panel->objectName());
+            t->Post();
+        }
+        ++moved;
+    }
+    if (moved == 0)
+        MessageDialog(QStringLiteral("Zero CustomControls detected!"), QStringLiteral("ChangeParent"), mtInformation,
+                      btn(mbOK), mbOK);
+}
+
+// ---------------------------------------------------------------- palette, save, close
+
+void TFrmObjInspector::PaletteClick(int kind)
+{
+    if (!m_surface)
+        return;
+    SwitchToSingleSelect();
+    DesignDropKind = kind;
+    if (QWidget *c = m_surface->Current())
+        m_surface->SwitchSelected(false, c);
+    m_surface->setCursor(Qt::DragMoveCursor);
+}
+
+void TFrmObjInspector::AddObjClick()
+{
+    if (!m_surface)
+        return;
+    Salvat = true;
+    for (QWidget *w : Targets())
+        m_surface->SwitchSelected(false, w);
+    DesignDropKind = 255;
+    m_surface->setCursor(Qt::DragMoveCursor);
+}
+
+void TFrmObjInspector::SaveClick()
+{
+    if (!m_surface)
+        return;
+    Salvat = true;
+    const bool shown = BInvisible->isChecked();
+    if (shown) {
+        BInvisible->setChecked(false);
+        InvisibleClick();
+    }
+    RunGuarded([this] { m_surface->BSaveClick(); }, this);
+    if (shown) {
+        BInvisible->setChecked(true);
+        InvisibleClick();
+    }
+}
+
+void TFrmObjInspector::CloseClick()
+{
+    if (!m_surface)
+        return;
+    m_surface->Modificat = Salvat;
+    m_surface->close();
+}
+
+void TFrmObjInspector::DesignClick()
+{
+    if (auto *main = qobject_cast<TVexlMainWnd *>(MainForm.data()); main && m_surface)
+        main->ExportDesignToUsers(m_surface->SourceFrm, nullptr, nullptr, false);
+}
+
+void TFrmObjInspector::OpenDocumentation() { OpenDesignerDocumentation(QStringLiteral("DocControale")); }
+
+void TFrmObjInspector::ActionsClick()
+{
+    if (!m_surface || !m_surface->SourceFrm)
+        return;
+    ExecuteFormActions(m_surface->SourceFrm, navigatorOf(m_surface->SourceFrm), Actions);
+}
+
+// ---------------------------------------------------------------- keys
+
+bool TFrmObjInspector::HandleKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (!m_surface)
+        return false;
+    const bool ctrl = modifiers & Qt::ControlModifier, shift = modifiers & Qt::ShiftModifier;
+    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    if (key == Qt::Key_F3)
+        return true;
+    if (arrow && (ctrl || shift)) {
+        const int h = key == Qt::Key_Left ? -1 : key == Qt::Key_Right ? 1 : 0;
+        const int v = key == Qt::Key_Up ? -1 : key == Qt::Key_Down ? 1 : 0;
+        if (ctrl)
+            MoveSize(h, v, 0, 0);
+        else
+            MoveSize(0, 0, h, v);
+        return true;
+    }
+    if (key == Qt::Key_Delete) {
+        if (m_surface->Current() == m_surface)
+            return true;
+        // Keys typed into the property grid's editors stay there.
+        if (QWidget *f = QApplication::focusWidget(); f && PBott->isAncestorOf(f))
+            return false;
+        return DeleteSelected();
+    }
+    if (key == Qt::Key_Escape) {
+        if (DesignDropKind > 0) {
+            DesignDropKind = 0;
+            m_surface->unsetCursor();
+            return true;
+        }
+        SelectParent();
+        if (m_surface->FResizeCursor) {
+            delete m_surface->FResizeCursor;
+            m_surface->FResizeCursor = nullptr;
+            m_surface->InMouseSelect = false;
+        }
+        return true;
+    }
+    return false;
+}
+
+void TFrmObjInspector::keyPressEvent(QKeyEvent *e)
+{
+    bool taken = false;
+    RunGuarded([&] { taken = HandleKey(e->key(), e->modifiers()); }, this);
+    if (taken) {
+        e->accept();
+        return;
+    }
+    TVexlDBEditForm::keyPressEvent(e);
+}
+
+void OpenDesignerDocumentation(const QString &key)
+{
+    const QString address =
+        ReadIniString(QStringLiteral("DESIGNER"), key, QString(), QStringLiteral("Defaults.Ini")).trimmed();
+    const QUrl url(address);
+    // Only web addresses: the setting must not start a program.
+    if (url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")))
+        OpenUrl(address);
+}

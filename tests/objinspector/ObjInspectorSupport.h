@@ -1,0 +1,77 @@
+#pragma once
+// The inspector on the design surface of the test form: the dialogs it opens are answered by the test
+// and every list it offers is kept.
+#include "DesignSurfaceSupport.h"
+#include "ObjInspector.h"
+#include "PropertyGrid.h"
+
+#include <QTest>
+
+struct OfferedList {
+    QString caption;
+    QStringList items;
+    int preselected = -1;
+};
+
+class ObjInspectorFixture : public DesignSurfaceFixture {
+protected:
+    void SetUp() override
+    {
+        DesignSurfaceFixture::SetUp();
+        TInspectorDialogs &d = InspectorDialogs();
+        d.List = [this](QWidget *, const QString &caption, const QStringList &items, int pre) {
+            lists << OfferedList{caption, items, pre};
+            return listAnswer ? listAnswer(caption, items) : -1;
+        };
+        d.Text = [this](const QString &title, QString &value) {
+            asked << title;
+            if (textAnswer.isNull())
+                return false;
+            value = textAnswer;
+            return true;
+        };
+        d.Integer = [this](const QString &title, int &value, int min, int max) {
+            asked << title;
+            if (integerAnswer < min || integerAnswer > max)
+                return false; // the dialog refuses a value outside its range
+            value = integerAnswer;
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        ResetInspectorDialogs();
+        DesignSurfaceFixture::TearDown();
+    }
+    // Opens the surface (the form in insert) and runs body with its inspector.
+    void inspect(FrmDesignProba *f, const std::function<void(TDesignForm &, TFrmObjInspector &)> &body)
+    {
+        f->data.Append();
+        ASSERT_TRUE(design(f, [&](TDesignForm &s) {
+            ASSERT_NE(InspectorForm(), nullptr);
+            body(s, *InspectorForm());
+        }));
+    }
+    // Drops a new control of a kind on a container of the surface; the new control.
+    static QWidget *drop(TDesignForm &s, int kind, QWidget *on, int x, int y)
+    {
+        DesignDropKind = kind;
+        s.DropNewObject(&s, on, x, y);
+        return s.Current();
+    }
+    // Selects the controls in this order (multi mode for more than one).
+    static void select(TDesignForm &s, TFrmObjInspector &i, const QList<QWidget *> &controls)
+    {
+        i.SwitchToSingleSelect();
+        s.SetObjSelected(controls.first());
+        if (controls.size() > 1)
+            i.SwitchToMultiSelect();
+        for (QWidget *w : controls.mid(1))
+            s.SetObjSelected(w);
+    }
+    QList<OfferedList> lists;
+    QStringList asked;
+    QString textAnswer;
+    int integerAnswer = -1;
+    std::function<int(const QString &, const QStringList &)> listAnswer;
+};
