@@ -101,11 +101,16 @@ TFrmObjInspector *InspectorForm() { return g_inspector; }
 
 TDesignForm *TFrmObjInspector::DesignForm() const { return m_surface; }
 
+void TFrmObjInspector::SurfaceGone() { m_surface.clear(); }
+
 void CreateObjectInspector(TDesignForm *surface)
 {
     auto *inspector = new TFrmObjInspector(surface);
     // Freed with the surface.
-    QObject::connect(surface, &QObject::destroyed, inspector, [inspector] { delete inspector; });
+    QObject::connect(surface, &QObject::destroyed, inspector, [inspector] {
+        inspector->SurfaceGone();
+        delete inspector;
+    });
     const QRect screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
                                                        : QRect(0, 0, 1280, 1024);
     inspector->setGeometry(screen.right() + 1 - inspector->width(), 0, inspector->width(), screen.height() - 40);

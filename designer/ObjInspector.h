@@ -58,6 +58,8 @@ public:
     ~TFrmObjInspector() override;
 
     TDesignForm *DesignForm() const;
+    // The surface is being destroyed: its members are gone, so the inspector must not reach them.
+    void SurfaceGone();
 
     // ---- window parts
     QWidget *PTop = nullptr;
