@@ -308,38 +308,16 @@ int TVexlSFormExt::ShowForm(QObject *control, int newWidth, int newHeight)
 void TVexlSFormExt::DoShow()
 {
     TVexlDBDataViewInfo *info = _Info();
+    PrepareLayoutName();
     if (info) {
-        info->PersistanceEnabled = !DesignModeActive && !TestMode;
-        if (info->PersistanceEnabled) {
-            const QString module = info->Module() ? info->Module()->objectName() : QString();
-            SaveName = PlainFileNamePart(module) + QLatin1Char('_') + PlainFileNamePart(info->Name());
-            if (info->IsCustomForm)
-                SaveName += QLatin1Char('_') + PlainFileNamePart(CurrentFirmShortName());
-            Grid->SaveName = SaveName;
-            info->SaveName = SaveName;
-            info->LoadSQLConfig();
-        }
         Grid->SetUseFilter(!info->SQLFiltered);
         BFilter->setVisible(info->SQLFiltered);
     }
     TVexlDBSearchBaseForm::DoShow();
-    if (info && info->PersistanceEnabled) {
-        // A layout that cannot be read is left aside: the form opens with its designed layout.
-        try {
-            TVexlPersistenceConfig::SetPersistencePath(ConfigFolder + SaveName);
-            ReadObj(TVexlPersistenceConfig::GetReader());
-        } catch (const std::exception &e) {
-            TraceLine(QStringLiteral("Layout ") + SaveName + QStringLiteral(": ") + QString::fromUtf8(e.what()));
-        }
-        TVexlPersistenceConfig::ReleaseReader();
-    }
-    for (int i = 0; i < Grid->ColumnCount(); ++i) {
-        TVexlDBColumn *c = Grid->Column(i);
-        c->DynamicWidth = true;
-        c->SetTitluLeft(1);
-        c->Alignment = c->DataType == 1 ? Qt::AlignRight : (c->DataType == 3 ? Qt::AlignHCenter : Qt::AlignLeft);
-        c->Sortable = true;
-    }
+    ReadLayoutTraced();
+    AlignColumnsByDataType();
+    for (int i = 0; i < Grid->ColumnCount(); ++i)
+        Grid->Column(i)->Sortable = true;
     LAll->setText(Grid->UseFilter() ? GridText("mlToateInregistrarileDisponibilePeServer",
                                                "Toate inregistrarile disponibile pe SERVER")
                                     : QStringLiteral("Introdu conditia FILTRU pentru inregistrarile dorite !"));

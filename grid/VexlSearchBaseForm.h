@@ -147,6 +147,14 @@ protected:
     void Activated_();
     void DocumentClosed(QWidget *editForm);
     void FormatColumnsByFieldType();
+    // Layout persistence of the shown view (off at design time and in test mode): SaveName from the
+    // module and view (+ firm for custom forms) for the form, its grid and the definition, whose
+    // extra columns are loaded.
+    void PrepareLayoutName();
+    // Reads the layout store; a value that cannot be read is traced and left aside.
+    void ReadLayoutTraced();
+    // Every grid column spreads, keeps its title left and aligns by its data type.
+    void AlignColumnsByDataType();
 
     TVexlDBSearchGrid *FBaseGrid = nullptr;
     QObject *FBaseFilter = nullptr;

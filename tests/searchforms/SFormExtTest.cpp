@@ -292,8 +292,9 @@ TEST_F(SFormExtTest, SenseTaskAddressNeedsHttpsAndKeepsTheKeyOutOfTheTrace)
         EXPECT_EQ(!url.isEmpty(), c.ok) << c.what;
         EXPECT_EQ(error.isEmpty(), c.ok) << c.what;
         EXPECT_FALSE(error.contains(key)) << c.what;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(url, "https://docs.example.test/files?filters={}&accessKey=" + key);
+        }
     }
 
     // The command opens the browser window on the address; the trace never holds the key.
