@@ -450,17 +450,12 @@ void TVexlSForm::DoFiltrare(bool &sqlFiltering)
         info->OnCustomizeSqlText(info);
     if (info->SQLFiltered) {
         sqlFiltering = true;
-        QString where;
-        Grid->ComposeFilter(false, where);
-        if (where.isEmpty() && !info->FiltruVid) {
-            // An empty filter would fetch everything: nothing is shown and the user is pointed at the button.
-            where = QStringLiteral("1=0");
+        if (ApplyFilterRowSql()) {
+            // Nothing is shown: the user is pointed at the button.
             const QPoint at = BFilter->mapToGlobal(QPoint(BFilter->width() + 1, BFilter->height() + 1));
             ShowTimedBubble(2, BFilter, at, 25, 30, TVexlFacesKindType(140));
             GFilter->setFocus();
         }
-        props->SetSQLFilterText(where);
-        props->SetSQLFilteringEnabled(true);
     }
     LAll->setText(statusText());
     EnableButtons();

@@ -699,16 +699,8 @@ void TVexlSFormExt::DoFiltrare(bool &sqlFiltering)
         info->OnCustomizeSqlText(info);
     if (info->SQLFiltered) {
         sqlFiltering = true;
-        QString where;
-        Grid->ComposeFilter(false, where);
-        if (where.isEmpty() && !info->FiltruVid) {
-            // An empty condition would fetch the whole view: nothing is fetched.
-            where = QStringLiteral("1=0");
-            if (isEnabled())
-                GFilter->setFocus();
-        }
-        props->SetSQLFilterText(where);
-        props->SetSQLFilteringEnabled(true);
+        if (ApplyFilterRowSql() && isEnabled())
+            GFilter->setFocus();
     }
     setStatusLine();
     EnableButtons();

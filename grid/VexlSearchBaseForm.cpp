@@ -225,6 +225,21 @@ void TVexlDBSearchBaseForm::AlignColumnsByDataType()
     }
 }
 
+bool TVexlDBSearchBaseForm::ApplyFilterRowSql()
+{
+    TVexlDBDataViewInfo *info = Get_Info();
+    if (!info || !FViewProps || !FBaseGrid)
+        return false;
+    QString where;
+    FBaseGrid->ComposeFilter(false, where);
+    const bool nothing = where.isEmpty() && !info->FiltruVid;
+    if (nothing)
+        where = QStringLiteral("1=0"); // an empty condition would fetch the whole view
+    FViewProps->SetSQLFilterText(where);
+    FViewProps->SetSQLFilteringEnabled(true);
+    return nothing;
+}
+
 void TVexlDBSearchBaseForm::FormatColumnsByFieldType()
 {
     TVexlDataSet *view = _View();

@@ -155,6 +155,9 @@ protected:
     void ReadLayoutTraced();
     // Every grid column spreads, keeps its title left and aligns by its data type.
     void AlignColumnsByDataType();
+    // The SQL condition of the filter row becomes the view's filter and SQL filtering goes on. An
+    // empty condition where the view does not allow one becomes "1=0" (nothing fetched): true then.
+    bool ApplyFilterRowSql();
 
     TVexlDBSearchGrid *FBaseGrid = nullptr;
     QObject *FBaseFilter = nullptr;
