@@ -10,6 +10,7 @@
 #include "VexlListDlg.h"
 #include "VexlResultGrid.h"
 #include "VexlSForm.h"
+#include "VexlSFormExt.h"
 
 #include <QFont>
 
@@ -38,6 +39,7 @@ void InstallGrid()
 {
     WizardHooks::ChooseFromList = chooseFromList;
     RegisterSearchForms();
+    RegisterExtSearchForm();
     TVexlSForm::RunViewColsDesigner = [](TVexlSForm *form) {
         return form->_Info() && ExecuteViewColsDesigner(form->_Info());
     };

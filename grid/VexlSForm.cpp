@@ -234,18 +234,8 @@ void TVexlSForm::PlaceForm()
 void TVexlSForm::DoShow()
 {
     TVexlDBDataViewInfo *info = _Info();
+    PrepareLayoutName();
     if (info) {
-        // Persistence of the layout: per module and view, per firm for custom forms.
-        info->PersistanceEnabled = !DesignModeActive && !TestMode;
-        if (info->PersistanceEnabled) {
-            const QString module = info->Module() ? info->Module()->objectName() : QString();
-            SaveName = PlainFileNamePart(module) + QLatin1Char('_') + PlainFileNamePart(info->Name());
-            if (info->IsCustomForm)
-                SaveName += QLatin1Char('_') + PlainFileNamePart(CurrentFirmShortName());
-            Grid->SaveName = SaveName;
-            info->SaveName = SaveName;
-            info->LoadSQLConfig();
-        }
         UseInfo = info->UseInfo;
         SpeedB->setVisible(info->UseInfo);
         EkivB->setVisible(info->UseEkiv);
@@ -260,16 +250,7 @@ void TVexlSForm::DoShow()
                                         : QStringLiteral("Introdu conditia FILTRU pentru inregistrarile dorite !"));
     }
     TVexlDBSearchBaseForm::DoShow();
-    if (info && info->PersistanceEnabled) {
-        // A damaged layout value is ignored (and traced): it must not keep the form from opening.
-        try {
-            TVexlPersistenceConfig::SetPersistencePath(ConfigFolder + SaveName);
-            ReadObj(TVexlPersistenceConfig::GetReader());
-        } catch (const std::exception &e) {
-            TraceLine(QStringLiteral("Layout ") + SaveName + QStringLiteral(": ") + QString::fromUtf8(e.what()));
-        }
-        TVexlPersistenceConfig::ReleaseReader();
-    }
+    ReadLayoutTraced();
     TVexlDataSet *view = _View();
     if (Grid->ColumnCount() > 0 && view && Grid->Column(0)->Field())
         SortDataSetByField(view, Grid->Column(0)->FieldName(), false);
@@ -279,12 +260,7 @@ void TVexlSForm::DoShow()
         if (info->ForteazaToate && view && view->Active() && view->RecordCount() == 0)
             Grid->DoFiltrate();
     }
-    for (int i = 0; i < Grid->ColumnCount(); ++i) {
-        TVexlDBColumn *c = Grid->Column(i);
-        c->DynamicWidth = true;
-        c->SetTitluLeft(1);
-        c->Alignment = c->DataType == 1 ? Qt::AlignRight : (c->DataType == 3 ? Qt::AlignHCenter : Qt::AlignLeft);
-    }
+    AlignColumnsByDataType();
     Grid->ExpandToGridWidth();
     if (view && view->Active() && view->RecordCount() > 0)
         Grid->setFocus();
@@ -474,17 +450,12 @@ void TVexlSForm::DoFiltrare(bool &sqlFiltering)
         info->OnCustomizeSqlText(info);
     if (info->SQLFiltered) {
         sqlFiltering = true;
-        QString where;
-        Grid->ComposeFilter(false, where);
-        if (where.isEmpty() && !info->FiltruVid) {
-            // An empty filter would fetch everything: nothing is shown and the user is pointed at the button.
-            where = QStringLiteral("1=0");
+        if (ApplyFilterRowSql()) {
+            // Nothing is shown: the user is pointed at the button.
             const QPoint at = BFilter->mapToGlobal(QPoint(BFilter->width() + 1, BFilter->height() + 1));
             ShowTimedBubble(2, BFilter, at, 25, 30, TVexlFacesKindType(140));
             GFilter->setFocus();
         }
-        props->SetSQLFilterText(where);
-        props->SetSQLFilteringEnabled(true);
     }
     LAll->setText(statusText());
     EnableButtons();

@@ -5,6 +5,8 @@
 #include "DbUtils.h"
 #include "Desktop.h"
 #include "Globals.h"
+#include "ProgramFolder.h"
+#include "Trace.h"
 #include "MessageDialog.h"
 #include "MultiForms.h"
 #include "DesignerHooks.h"
@@ -179,6 +181,64 @@ void TVexlDBSearchBaseForm::InitColumns()
 }
 
 // ---- show
+
+void TVexlDBSearchBaseForm::PrepareLayoutName()
+{
+    TVexlDBDataViewInfo *info = Get_Info();
+    if (!info)
+        return;
+    info->PersistanceEnabled = !DesignModeActive && !TestMode;
+    if (!info->PersistanceEnabled)
+        return;
+    const QString module = info->Module() ? info->Module()->objectName() : QString();
+    SaveName = PlainFileNamePart(module) + QLatin1Char('_') + PlainFileNamePart(info->Name());
+    if (info->IsCustomForm)
+        SaveName += QLatin1Char('_') + PlainFileNamePart(CurrentFirmShortName());
+    if (FBaseGrid)
+        FBaseGrid->SaveName = SaveName;
+    info->SaveName = SaveName;
+    info->LoadSQLConfig();
+}
+
+void TVexlDBSearchBaseForm::ReadLayoutTraced()
+{
+    TVexlDBDataViewInfo *info = Get_Info();
+    if (!info || !info->PersistanceEnabled)
+        return;
+    // A damaged layout value must not keep the form from opening.
+    try {
+        TVexlPersistenceConfig::SetPersistencePath(ConfigFolder + SaveName);
+        ReadObj(TVexlPersistenceConfig::GetReader());
+    } catch (const std::exception &e) {
+        TraceLine(QStringLiteral("Layout ") + SaveName + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    }
+    TVexlPersistenceConfig::ReleaseReader();
+}
+
+void TVexlDBSearchBaseForm::AlignColumnsByDataType()
+{
+    for (int i = 0; FBaseGrid && i < FBaseGrid->ColumnCount(); ++i) {
+        TVexlDBColumn *c = FBaseGrid->Column(i);
+        c->DynamicWidth = true;
+        c->SetTitluLeft(1);
+        c->Alignment = c->DataType == 1 ? Qt::AlignRight : (c->DataType == 3 ? Qt::AlignHCenter : Qt::AlignLeft);
+    }
+}
+
+bool TVexlDBSearchBaseForm::ApplyFilterRowSql()
+{
+    TVexlDBDataViewInfo *info = Get_Info();
+    if (!info || !FViewProps || !FBaseGrid)
+        return false;
+    QString where;
+    FBaseGrid->ComposeFilter(false, where);
+    const bool nothing = where.isEmpty() && !info->FiltruVid;
+    if (nothing)
+        where = QStringLiteral("1=0"); // an empty condition would fetch the whole view
+    FViewProps->SetSQLFilterText(where);
+    FViewProps->SetSQLFilteringEnabled(true);
+    return nothing;
+}
 
 void TVexlDBSearchBaseForm::FormatColumnsByFieldType()
 {

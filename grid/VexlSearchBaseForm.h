@@ -147,6 +147,17 @@ protected:
     void Activated_();
     void DocumentClosed(QWidget *editForm);
     void FormatColumnsByFieldType();
+    // Layout persistence of the shown view (off at design time and in test mode): SaveName from the
+    // module and view (+ firm for custom forms) for the form, its grid and the definition, whose
+    // extra columns are loaded.
+    void PrepareLayoutName();
+    // Reads the layout store; a value that cannot be read is traced and left aside.
+    void ReadLayoutTraced();
+    // Every grid column spreads, keeps its title left and aligns by its data type.
+    void AlignColumnsByDataType();
+    // The SQL condition of the filter row becomes the view's filter and SQL filtering goes on. An
+    // empty condition where the view does not allow one becomes "1=0" (nothing fetched): true then.
+    bool ApplyFilterRowSql();
 
     TVexlDBSearchGrid *FBaseGrid = nullptr;
     QObject *FBaseFilter = nullptr;

@@ -1,0 +1,817 @@
+#include "VexlSFormExt.h"
+
+#include "BrowserFrm.h"
+#include "DbUtils.h"
+#include "DesignerHooks.h"
+#include "FrmViewCols.h"
+#include "Globals.h"
+#include "MessageDialog.h"
+#include "ProgramFolder.h"
+#include "SearchFormRegistry.h"
+#include "SettingsFiles.h"
+#include "Trace.h"
+#include "UserRights.h"
+#include "VexlButtons.h"
+#include "VexlDBColumn.h"
+#include "VexlDBModule.h"
+#include "VexlDBSearchGrid.h"
+#include "VexlDBTable.h"
+#include "VexlMainWnd.h"
+#include "VexlStringGrid.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QUrl>
+
+std::function<void(TVexlDBDataViewProps *)> NavigatorHandler;
+std::function<void(QObject *, const QString &, qint64, int, int)> ChangeLogHandler;
+
+bool IsNavigatorField(const QString &upperName)
+{
+    static const QStringList names = {
+        "CODNCREDIT", "CODCOMANDA", "CODIES",     "CODINTR",         "CODTRANSF",   "CODCOMPENS",  "CODTREZOR",
+        "CODRECLAMATIE", "CODTASK", "CODRAPORTP", "CODEMULARE",      "CODBCAR",     "CODCANTAR",   "CODPLATA",
+        "CODLANSARE", "CODOPORTUNITATE", "CODCONTRACT", "CODOFERTA", "CODSERTAR",   "CODPACHETE"};
+    return names.contains(upperName);
+}
+
+QString SenseTaskUrl(QString *error)
+{
+    const QString file = QString::fromLatin1(SettingsFileNames::Defaults);
+    const QString address = ReadIniString(QStringLiteral("SENSETASK"), QStringLiteral("Address"), QString(), file).trimmed();
+    const QString key = ReadIniString(QStringLiteral("SENSETASK"), QStringLiteral("AccessKey"), QString(), file).trimmed();
+    auto refuse = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return QString();
+    };
+    if (address.isEmpty() || key.isEmpty())
+        return refuse(QStringLiteral("SenseTask nu este configurat (Defaults.Ini [SENSETASK] Address, AccessKey) !"));
+    AddMaskedSecret(key);
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 || url.host().isEmpty() ||
+        url.hasQuery() || url.hasFragment())
+        return refuse(QStringLiteral("Adresa SenseTask trebuie sa fie https !"));
+    // The key goes into the query encoded, so no character of it can change the address; the
+    // encoded form is as secret as the key itself.
+    const QString encodedKey = QString::fromLatin1(QUrl::toPercentEncoding(key));
+    AddMaskedSecret(encodedKey);
+    QString base = url.toString();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    return base + QStringLiteral("/files?filters={}&accessKey=") + encodedKey;
+}
+
+namespace {
+QAbstractButton *toolButton(QWidget *parent, const char *name, TVexlButtonKind kind, const QString &caption,
+                            const char *hint)
+{
+    auto *b = new TVexlGlassButton(parent, kind);
+    b->setObjectName(QLatin1String(name));
+    if (!caption.isEmpty())
+        b->setProperty("Caption", caption);
+    b->setToolTip(QString::fromUtf8(hint).replace(QLatin1Char('#'), QLatin1Char('\n')));
+    return b;
+}
+
+QRect screenRect(const QWidget *w)
+{
+    const QScreen *s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return s ? s->geometry() : QRect(0, 0, 1024, 768);
+}
+
+// The area a maximised form takes inside its parent (the screen without one).
+QRect maximizedArea(QWidget *form)
+{
+    QWidget *parent = form->parentWidget();
+    if (auto *main = qobject_cast<TVexlMainWnd *>(parent))
+        return main->GetChildrenRect();
+    if (parent)
+        return parent->rect();
+    return screenRect(form);
+}
+} // namespace
+
+TVexlSFormExt::TVexlSFormExt(QWidget *owner) : TVexlDBSearchBaseForm(owner)
+{
+    PTitle = new QWidget(this);
+    PTitle->setObjectName(QStringLiteral("PTitle"));
+    Panel2 = new QWidget(PTitle);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    BMAx = toolButton(Panel2, "BMAx", mkSagUp, QString(), "Maximizare");
+    BMin = toolButton(Panel2, "BMin", mkSagDown, QString(), "Dimensiunea initiala");
+    BMin->hide();
+    BClose = toolButton(Panel2, "BClose", mkXRosu, QString(), "Iesire#<Esc>");
+    BClose->setProperty("Tag", 8);
+
+    Toolbar = new QWidget(this);
+    Toolbar->setObjectName(QStringLiteral("Toolbar"));
+    BAdaug = toolButton(Toolbar, "BAdaug", mkAddMic, QString(), "Adaugare#<Alt A>");
+    BEdit = toolButton(Toolbar, "BEdit", mkDetalii, QString(), "Detalii#<Alt D>");
+    BNav = toolButton(Toolbar, "BNav", mkPivot1, QString(), "Navigator");
+    BNav->hide();
+    BLog = toolButton(Toolbar, "BLog", mkCeas2, QString(), "Istoric modificare#document");
+    BLog->setProperty("Tag", 14);
+    BDelete = toolButton(Toolbar, "BDelete", mkXRosu, QString(), "Stergere#<Alt S>");
+    BSpecial3 = toolButton(Toolbar, "BSpecial3", mkFoaie1, QStringLiteral("Specific"), "");
+    BSpecial2 = toolButton(Toolbar, "BSpecial2", mkDosare2, QStringLiteral("Special"), "");
+    BSpecial1 = toolButton(Toolbar, "BSpecial1", mkUnelte, QStringLiteral("Specific"), "");
+    for (QAbstractButton *b : {BSpecial1, BSpecial2, BSpecial3})
+        b->hide();
+    BTestViews = toolButton(Toolbar, "BTestViews", mkTools, QStringLiteral("AutoTest Views"), "");
+    PTester = new QWidget(Toolbar);
+    PTester->setObjectName(QStringLiteral("PTester"));
+    BQA = new QCheckBox(QStringLiteral("QA?"), PTester);
+    BQA->setObjectName(QStringLiteral("BQA"));
+    BMark = toolButton(PTester, "BMark", mkYes, QStringLiteral("Mark TESTED"), "");
+    BUnmark = toolButton(PTester, "BUnmark", mkCancel, QStringLiteral("Mark Untested"), "");
+    btnColoaneSuplimentareView =
+        toolButton(Toolbar, "btnColoaneSuplimentareView", mkCalendar1, QStringLiteral("Coloane suplimentare"), "");
+    BSenseTask = toolButton(Toolbar, "BSenseTask", mkDosare2, QStringLiteral("SenseTask"), "Import din SenseTask");
+    BSenseTask->hide();
+
+    PFilter = new QWidget(this);
+    PFilter->setObjectName(QStringLiteral("PFilter"));
+    PSpeedBtn = new QWidget(PFilter);
+    PSpeedBtn->setObjectName(QStringLiteral("PSpeedBtn"));
+    LAll = new QLabel(QStringLiteral("Introdu conditia FILTRU pentru inregistrarile dorite !"), PSpeedBtn);
+    LAll->setObjectName(QStringLiteral("LAll"));
+    PFindText = new QWidget(PFilter);
+    PFindText->setObjectName(QStringLiteral("PFindText"));
+    BFindTextNext = toolButton(PFindText, "BFindTextNext", mkFindNext, QString(), "Repeta cautarea#<F5>");
+    BFindText = toolButton(PFindText, "BFindText", mkLupa, QString(), "Cauta text#<F4>");
+    BSearch = toolButton(PFilter, "BSearch", mkSagLeft, QString(), "Cautare#complexa#<Alt C>");
+    BFilter = toolButton(PFilter, "BFilter", mkSagRight, QString(), "Filtrare#inregistrari#<Alt F>");
+    GFilter = new TVexlStringGrid(this);
+    GFilter->setObjectName(QStringLiteral("GFilter"));
+    Grid = new TVexlDBSearchGrid(this);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    Grid->SetTag(101);
+    Grid->SetOptions(Grid->Options() | dgTitles | dgColLines | dgRowLines);
+    Grid->SetFilterGrid(GFilter);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Adaug1 = PopupMenu1->addAction(QStringLiteral("&Adaug"), this, [this] { AddClick(); });
+    Detalii1 = PopupMenu1->addAction(QStringLiteral("&Detalii"), this, [this] { EditClick(); });
+    NAvigator1 = PopupMenu1->addAction(QStringLiteral("Navigator"), this, [this] { NavClick(); });
+    Log1 = PopupMenu1->addAction(QStringLiteral("Log"), this, [this] { LogClick(); });
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(QStringLiteral("&Cautare"), this, [this] { SearchModeClick(); });
+    PopupMenu1->addSeparator();
+    Sterg1 = PopupMenu1->addAction(QStringLiteral("&Sterg"), this, [this] { DeleteClick(); });
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(QStringLiteral("A&nulare"))->setVisible(false);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(QStringLiteral("Vizibilitate coloane"), this, [this] {
+        if (!RightDenied(QStringLiteral("CONFIGVIEW"), QStringLiteral("@")))
+            Grid->AratacoloaneClick(this);
+    });
+    PopupMenu1->addAction(QStringLiteral("Import configurari"), this, [this] { Grid->ImportconfigurariClick(); });
+    PopupMenu1->addAction(QStringLiteral("Reset configurari"), this, [this] {
+        DropConfig = true;
+        BClose->click();
+    });
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(QStringLiteral("I&esire"), this, [this] { CloseTraced(); });
+
+    connect(BClose, &QAbstractButton::clicked, this, [this] { CloseTraced(); });
+    connect(BMAx, &QAbstractButton::clicked, this, [this] { Maximize(); });
+    connect(BMin, &QAbstractButton::clicked, this, [this] { Restore(); });
+    connect(BAdaug, &QAbstractButton::clicked, this, [this] { AddClick(); });
+    connect(BEdit, &QAbstractButton::clicked, this, [this] { EditClick(); });
+    connect(BDelete, &QAbstractButton::clicked, this, [this] { DeleteClick(); });
+    connect(BNav, &QAbstractButton::clicked, this, [this] { NavClick(); });
+    connect(BLog, &QAbstractButton::clicked, this, [this] { LogClick(); });
+    connect(BSearch, &QAbstractButton::clicked, this, [this] { SearchModeClick(); });
+    connect(BFilter, &QAbstractButton::clicked, this, [this] { FilterModeClick(); });
+    connect(BFindText, &QAbstractButton::clicked, this, [this] { Grid->FindText(); });
+    connect(BFindTextNext, &QAbstractButton::clicked, this, [this] { Grid->FindNext(); });
+    connect(BTestViews, &QAbstractButton::clicked, this, [this] { TestViews(BTestViews); });
+    connect(BQA, &QCheckBox::toggled, this, [this](bool on) { PGTester = on; });
+    connect(btnColoaneSuplimentareView, &QAbstractButton::clicked, this, [this] { ViewColsClick(); });
+    connect(BSenseTask, &QAbstractButton::clicked, this, [this] { SenseTaskClick(); });
+
+    Grid->OnDoFiltrare = [this](QObject *, bool &sql) { DoFiltrare(sql); };
+    Grid->OnCreateFiltered = [this](QObject *, const QString &) {
+        if (Grid->UseFilter()) {
+            setStatusLine();
+            EnableButtons();
+        }
+    };
+    Grid->OnDblClickInPoint = [this](QObject *, QPoint &p) { AddOrEditAtPoint(p); };
+    Grid->OnColumnMoved = [this](QObject *, int, int) {
+        Grid->ResizeFilterColumns();
+        Grid->ClearFilterCells(-1);
+    };
+    Grid->OnDeleteSelected = [this] { GridDeleteRecords(); };
+    resize(700, 450);
+    EnsureLoaded();
+    layoutControls();
+}
+
+TVexlSFormExt::~TVexlSFormExt()
+{
+    BeforeLog = nullptr;
+    if (TVexlDBDataViewProps *props = View())
+        if (props->SearchForm() == this)
+            props->SetSearchForm(nullptr);
+}
+
+void TVexlSFormExt::layoutControls()
+{
+    const QRect area = ClientArea();
+    PTitle->setGeometry(area.left(), area.top(), area.width(), 30);
+    int x = 2;
+    for (QAbstractButton *b : {BMAx, BMin, BClose})
+        if (!b->isHidden()) {
+            b->setGeometry(x, 2, 26, 26);
+            x += 28;
+        }
+    Panel2->setGeometry(std::max(0, area.width() - x), 0, x, 30);
+    Toolbar->setGeometry(area.left(), area.top() + 30, area.width(), 30);
+    x = 2;
+    for (QAbstractButton *b : {BAdaug, BEdit, BNav, BLog, BDelete, BSpecial3, BSpecial2, BSpecial1, BTestViews,
+                               btnColoaneSuplimentareView, BSenseTask})
+        if (!b->isHidden()) {
+            const int w = b->property("Caption").toString().isEmpty() ? 28 : 110;
+            b->setGeometry(x, 2, w, 26);
+            x += w + 2;
+        }
+    PTester->setGeometry(x, 0, 260, 30);
+    BQA->setGeometry(0, 4, 50, 22);
+    BMark->setGeometry(52, 2, 100, 26);
+    BUnmark->setGeometry(154, 2, 100, 26);
+    PFilter->setGeometry(area.left(), area.top() + 60, area.width(), 28);
+    BSearch->setGeometry(2, 1, 26, 26);
+    BFilter->setGeometry(30, 1, 26, 26);
+    PSpeedBtn->setGeometry(58, 0, std::max(0, area.width() - 58 - 60), 28);
+    LAll->setGeometry(4, 5, PSpeedBtn->width() - 8, 18);
+    PFindText->setGeometry(std::max(0, area.width() - 58), 0, 58, 28);
+    BFindTextNext->setGeometry(0, 1, 26, 26);
+    BFindText->setGeometry(28, 1, 26, 26);
+    GFilter->setGeometry(area.left(), area.top() + 88, area.width(), 24);
+    Grid->setGeometry(area.left(), area.top() + 112, area.width(), std::max(0, area.height() - 112));
+}
+
+void TVexlSFormExt::resizeEvent(QResizeEvent *e)
+{
+    TVexlDBSearchBaseForm::resizeEvent(e);
+    if (Grid)
+        layoutControls();
+}
+
+// ---- show
+
+int TVexlSFormExt::ShowForm(QObject *control, int newWidth, int newHeight)
+{
+    AddCustomizers();
+    resize(std::max(newWidth, 450), newHeight > 0 ? newHeight : height());
+    m_restorePos = pos();
+    FModalShow = false;
+    SetVisibleTitleBar(true);
+    TVexlDBDataViewInfo *info = _Info();
+    if (info)
+        TraceLine(QStringLiteral("View name: ") + (info->Module() ? info->Module()->objectName() : QString()) +
+                  QLatin1Char('.') + info->Name());
+    AlignControl = control;
+    int result = 0;
+    if (auto *parent = qobject_cast<QWidget *>(control)) {
+        setParent(parent, Qt::Widget);
+        if (auto *main = qobject_cast<TVexlMainWnd *>(parent))
+            main->AddChild(this);
+        show();
+        EnableButtons();
+    } else {
+        FModalShow = true; // the show step spreads it over the screen's width
+        result = exec();
+        EnableButtons();
+    }
+    if (info) {
+        const struct {
+            unsigned mode;
+            const char *name;
+        } denied[] = {{eoDelete, "Delete:"}, {eoAdd, "Add:"}, {eoView, "View:"}, {eoEdit, "Edit:"}};
+        for (const auto &d : denied)
+            if (!(info->EditMode & d.mode))
+                TraceLine(QLatin1String(d.name) + QStringLiteral(" denied"));
+    }
+    return result;
+}
+
+void TVexlSFormExt::DoShow()
+{
+    TVexlDBDataViewInfo *info = _Info();
+    PrepareLayoutName();
+    if (info) {
+        Grid->SetUseFilter(!info->SQLFiltered);
+        BFilter->setVisible(info->SQLFiltered);
+    }
+    TVexlDBSearchBaseForm::DoShow();
+    ReadLayoutTraced();
+    AlignColumnsByDataType();
+    for (int i = 0; i < Grid->ColumnCount(); ++i)
+        Grid->Column(i)->Sortable = true;
+    LAll->setText(Grid->UseFilter() ? GridText("mlToateInregistrarileDisponibilePeServer",
+                                               "Toate inregistrarile disponibile pe SERVER")
+                                    : QStringLiteral("Introdu conditia FILTRU pentru inregistrarile dorite !"));
+    Activated = true;
+    const QRect s = screenRect(this);
+    if (FModalShow)
+        setGeometry(0, 0, s.width(), height());
+    else if (x() + width() > s.width() && !parentWidget())
+        resize(std::max(0, s.width() - x()), height());
+    Grid->ExpandToGridWidth();
+    TVexlDataSet *view = _View();
+    if (view && view->Active() && view->RecordCount() > 0)
+        Grid->setFocus();
+    else
+        GFilter->setFocus();
+    if (ShutdownUnderWay)
+        BlockControls();
+    PTester->setVisible(DeveloperQaMode && PostgresMode);
+    BTestViews->setVisible(DeveloperQaMode);
+    if (info && !info->SuplimFilter.isEmpty())
+        SetCaption(Caption() + QStringLiteral(" (") + info->SuplimFilter + QLatin1Char(')'));
+    BSenseTask->setVisible(View() && View()->Tag == 19);
+    if (info && info->ForceAddRecord && !ShutdownUnderWay)
+        BAdaug->click();
+    layoutControls();
+}
+
+void TVexlSFormExt::BlockControls()
+{
+    PFilter->hide();
+    Toolbar->hide();
+    Grid->hide();
+}
+
+// ---- buttons
+
+bool TVexlSFormExt::CanDeleteCurrent() const
+{
+    TVexlDBDataViewInfo *info = _Info();
+    TVexlDataSet *view = _View();
+    if (!info || !view || !view->Active() || view->RecordCount() == 0 || !(info->EditMode & eoDelete))
+        return false;
+    const bool byCode = view->FieldCount() > 0 && view->Fields(0)->AsLargeInt() > 100;
+    if (!byCode && info->Package.toUpper() != QLatin1String("PKG_CHELTAVANS"))
+        return false;
+    TVexlField *guard = view->FindField(QStringLiteral("CannotBeDeleted"));
+    return !(guard && guard->AsInteger() == 1);
+}
+
+void TVexlSFormExt::DisableButtons()
+{
+    if (FModalShow)
+        return;
+    for (QAbstractButton *b : {BAdaug, BEdit, BNav, BLog, BDelete, BSpecial1, BSpecial2, BSpecial3})
+        b->setEnabled(false);
+}
+
+void TVexlSFormExt::EnableButtons()
+{
+    if (ShutdownUnderWay)
+        return;
+    RunCustomizers();
+    TVexlDBDataViewInfo *info = _Info();
+    TVexlDataSet *view = _View();
+    for (QAbstractButton *b : {BLog, BSpecial1, BSpecial2, BSpecial3})
+        b->setEnabled(true);
+    BDelete->setEnabled(false);
+    BAdaug->setEnabled(false);
+    BEdit->setEnabled(false);
+    BNav->setEnabled(false);
+    FldZero.clear();
+    btnColoaneSuplimentareView->setVisible(info && info->AreColoaneSuplimentare &&
+                                           RightGranted(QStringLiteral("COLSUPLIMVIEW"), QStringLiteral("@")));
+    if (info && view) {
+        const bool hasRecords = view->Active() && view->RecordCount() > 0;
+        BDelete->setEnabled(EditRightsEnabled && CanDeleteCurrent());
+        BAdaug->setEnabled(EditRightsEnabled && (info->EditMode & eoAdd));
+        BEdit->setEnabled(EditRightsEnabled && (info->EditMode & eoView) && hasRecords);
+        if (view->Active() && view->FieldCount() > 0)
+            FldZero = view->Fields(0)->FieldName().toUpper();
+        BNav->setVisible(IsNavigatorField(FldZero));
+        BNav->setEnabled(BEdit->isEnabled());
+    }
+    BLog->setEnabled(BEdit->isEnabled());
+    Adaug1->setEnabled(BAdaug->isEnabled());
+    Detalii1->setEnabled(BEdit->isEnabled());
+    Sterg1->setEnabled(BDelete->isEnabled());
+    NAvigator1->setEnabled(BNav->isEnabled());
+    NAvigator1->setVisible(!BNav->isHidden());
+    layoutControls();
+}
+
+void TVexlSFormExt::SetEditPos()
+{
+    auto *form = qobject_cast<QWidget *>(EditForm());
+    if (!form)
+        return;
+    const QRect s = screenRect(this);
+    if (s.width() < 1000) {
+        form->move(0, 0);
+    } else if (s.width() <= 1024) {
+        form->move((s.width() - form->width()) / 2, (s.height() - form->height() - 12) / 2);
+    } else {
+        QPoint p = mapToGlobal(QPoint(0, 0));
+        p.setX(std::min(p.x(), s.width() - form->width()));
+        p.setY(std::min(p.y(), s.height() - form->height() - 1));
+        form->move(p);
+    }
+}
+
+void TVexlSFormExt::MakeSpecialBtn(int ind, const QString &hint, const TClickProc &onClick, bool addToMenu,
+                                   TVexlButtonKind kind, int numGlyphs)
+{
+    TVexlDBSearchBaseForm::MakeSpecialBtn(ind, hint, onClick, addToMenu, kind, numGlyphs);
+    if (!addToMenu)
+        return;
+    const QString name = QString(hint).remove(QLatin1Char(' '));
+    for (QAction *a : PopupMenu1->actions())
+        if (a->objectName() == name)
+            return;
+    auto *item = new QAction(hint, PopupMenu1);
+    item->setObjectName(name);
+    connect(item, &QAction::triggered, this, [onClick, item] {
+        if (onClick)
+            onClick(item);
+    });
+    PopupMenu1->insertAction(PopupMenu1->actions().value(0), item);
+    layoutControls();
+}
+
+// ---- commands
+
+void TVexlSFormExt::CloseTraced()
+{
+    CronoStep(QStringLiteral("0 Close"));
+    if (FModalShow) {
+        // A modal end has no close event: the same steps run here.
+        closeSteps();
+        done(2);
+        m_closing = false;
+    } else {
+        close();
+    }
+    CronoStep(QStringLiteral("1 Close"));
+}
+
+void TVexlSFormExt::AddOrEditAtPoint(const QPoint &point)
+{
+    QAbstractButton *b = point.x() < 0 ? BAdaug : BEdit;
+    if (b->isEnabled())
+        b->click();
+}
+
+void TVexlSFormExt::EnterKeyAction(QChar &key)
+{
+    if (key != QChar(13))
+        return;
+    TVexlDataSet *view = _View();
+    QAbstractButton *b = view && view->Active() && !view->Eof() && view->RecordCount() > 0 ? BEdit : BAdaug;
+    if (b->isEnabled())
+        b->click();
+}
+
+void TVexlSFormExt::AddClick()
+{
+    Grid->LastSearchText = Grid->SearchText();
+    if (Grid->UseFilter())
+        SearchModeClick();
+    AddRecord(HelpContext());
+    EnableButtons();
+    if (!ShutdownUnderWay && isEnabled())
+        Grid->setFocus();
+}
+
+void TVexlSFormExt::EditClick()
+{
+    QString line = QStringLiteral("==edit:");
+    if (Grid->ColumnCount() > 0 && !Grid->Column(0)->FieldName().isEmpty()) {
+        TVexlDBColumn *c = Grid->Column(0);
+        QString value = QStringLiteral("?");
+        try {
+            if (c->Field())
+                value = c->Field()->AsString();
+        } catch (const std::exception &) {
+        }
+        line += c->FieldName() + QLatin1Char(':') + value;
+    }
+    TraceLine(line);
+    EditRecord(HelpContext());
+    if (!ShutdownUnderWay && isEnabled())
+        Grid->setFocus();
+}
+
+void TVexlSFormExt::DeleteClick()
+{
+    Grid->OnDeleteSelected = [this] { GridDeleteRecords(); };
+    Grid->DeleteSelectedRecords();
+    if (TestMode)
+        MessageDialog(GridText("mlGata", "Gata!"), QString(), mtInformation, btn(mbOK), mbOK);
+}
+
+void TVexlSFormExt::GridDeleteRecords()
+{
+    bool deleted = false;
+    GridDeleteCurrentRecord(deleted);
+}
+
+void TVexlSFormExt::GridDeleteCurrentRecord(bool &deleted)
+{
+    deleted = false;
+    TVexlDBDataViewProps *props = View();
+    TVexlDBDataViewInfo *info = _Info();
+    if (!props || !info)
+        return;
+    const QString question = QStringLiteral("<UNIC") + info->Caption() + QStringLiteral("UNIC>") +
+                             GridText("mlStergiInregistrareaCurentasigur", "Stergi inregistrarea curenta.##SIGUR ?");
+    if (!ConfirmYesNo(question))
+        return;
+    if (info->Module())
+        info->Module()->Tag = props->Tag;
+    SetWaitCursor();
+    struct Done {
+        TVexlSFormExt *f;
+        ~Done()
+        {
+            if (f->Table())
+                f->Table()->Close();
+            f->EnableButtons();
+            f->FreeEditForm();
+            SetDefaultCursor();
+        }
+    } done{this};
+    try {
+        if (TVexlDBTable *table = Table()) {
+            table->SetCurrentView(props);
+            table->NetDelete();
+        }
+        deleted = true;
+    } catch (const EAbort &) {
+        // Already told, or refused on purpose.
+    } catch (const std::exception &) {
+        ShowErrorMessage(GridText("mlInregistrareaNuPoateFiStearsa", "Inregistrarea nu poate fi stearsa !"));
+        throw;
+    }
+}
+
+void TVexlSFormExt::NavClick()
+{
+    if (NavigatorHandler)
+        NavigatorHandler(View());
+}
+
+void TVexlSFormExt::LogClick()
+{
+    int index = 0;
+    if (BeforeLog)
+        BeforeLog(index);
+    TVexlDBDataViewInfo *info = _Info();
+    TVexlDataSet *ds = Grid->DataSet();
+    if (!ChangeLogHandler || !info || !ds || !ds->Active() || index < 0 || index >= ds->FieldCount())
+        return;
+    ChangeLogHandler(info->Module(), info->Table() ? info->Table()->TableName() : QString(),
+                     ds->Fields(index)->AsLargeInt(), 0, 0);
+}
+
+void TVexlSFormExt::SearchModeClick()
+{
+    TVexlDBDataViewInfo *info = _Info();
+    Grid->SetSearchText(QString());
+    Grid->ClearFilterCells(-1);
+    bool on = true;
+    if (info && info->SQLFiltered) {
+        on = !Grid->UseFilter();
+        Grid->ClearFilterCells(-1);
+    }
+    Grid->SetUseFilter(on);
+    GFilter->setEnabled(true);
+    if (on) {
+        GFilter->setFocus();
+    } else {
+        if (TVexlDataSet *ds = Grid->DataSet())
+            ds->SetFiltered(false);
+        Grid->setFocus();
+    }
+}
+
+void TVexlSFormExt::FilterModeClick()
+{
+    TVexlDBDataViewInfo *info = _Info();
+    Grid->SetSearchText(QString());
+    if (!Grid->UseFilter())
+        Grid->ClearFilterCells(-1);
+    Grid->SetUseFilter(false);
+    if (TVexlDataSet *ds = Grid->DataSet())
+        ds->SetFiltered(false);
+    GFilter->setEnabled(info && info->SQLFiltered);
+    if (GFilter->isEnabled())
+        GFilter->setFocus();
+    else
+        Grid->setFocus();
+}
+
+void TVexlSFormExt::Maximize()
+{
+    if (FMaximized)
+        return;
+    m_restore = geometry();
+    setGeometry(maximizedArea(this));
+    FMaximized = true;
+    BMAx->hide();
+    BMin->show();
+    layoutControls();
+}
+
+void TVexlSFormExt::Restore()
+{
+    if (!FMaximized)
+        return;
+    QRect r = m_restore;
+    // A size equal to the maximised one would not show that anything happened.
+    if (r.width() == width())
+        r.setWidth(r.width() - 100);
+    if (r.height() == height())
+        r.setHeight(r.height() - 100);
+    setGeometry(r);
+    FMaximized = false;
+    BMAx->show();
+    BMin->hide();
+    layoutControls();
+}
+
+void TVexlSFormExt::ViewColsClick()
+{
+    TVexlDBDataViewInfo *info = _Info();
+    if (!info || !ExecuteViewColsDesigner(info))
+        return;
+    // The next opening of the view shows the new columns.
+    if (TVexlDataSet *view = _View())
+        view->Close();
+    info->LoadSQLConfig();
+}
+
+void TVexlSFormExt::SenseTaskClick()
+{
+    QString error;
+    const QString url = SenseTaskUrl(&error);
+    if (url.isEmpty()) {
+        ShowErrorMessage(error);
+        return;
+    }
+    ShowModalBrowser(QStringLiteral("SenseTask"), url);
+}
+
+// ---- filtering
+
+void TVexlSFormExt::setStatusLine()
+{
+    TVexlDataSet *view = _View();
+    const int n = view && view->Active() ? view->RecordCount() : 0;
+    const QString lines = n == 1 ? GridText("mlOLinie", "o linie")
+                                 : GridText("mlSLinii", "%s linii").replace(QStringLiteral("%s"), QString::number(n));
+    LAll->setText(GridText("mlFiltruS", "Filtru : %s").replace(QStringLiteral("%s"), lines) + Grid->FilterCaption);
+}
+
+void TVexlSFormExt::DoFiltrare(bool &sqlFiltering)
+{
+    sqlFiltering = false;
+    if (Grid->UseFilter()) {
+        ReopenKeepRecNo(Grid->DataSet());
+        return;
+    }
+    TVexlDBDataViewInfo *info = _Info();
+    TVexlDBDataViewProps *props = View();
+    if (!info || !props)
+        return;
+    if (info->Module())
+        info->Module()->Tag = props->Tag;
+    if (info->OnCustomizeSqlText)
+        info->OnCustomizeSqlText(info);
+    if (info->SQLFiltered) {
+        sqlFiltering = true;
+        if (ApplyFilterRowSql() && isEnabled())
+            GFilter->setFocus();
+    }
+    setStatusLine();
+    EnableButtons();
+    TraceLine(QStringLiteral("##") + LAll->text());
+    TVexlDataSet *view = _View();
+    if (Grid->ColumnCount() > 0 && view && Grid->Column(0)->Field())
+        SortDataSetByField(view, Grid->Column(0)->FieldName(), false);
+    if (view && view->Active())
+        view->First();
+}
+
+// ---- layout
+
+void TVexlSFormExt::WriteChild()
+{
+    if (TestMode)
+        return;
+    TVexlDBSearchBaseForm::WriteChild();
+    if (CurrentWriter)
+        Grid->WriteChildObj(QStringLiteral("View"), CurrentWriter);
+}
+
+void TVexlSFormExt::ReadChild()
+{
+    if (TestMode)
+        return;
+    TVexlDBSearchBaseForm::ReadChild();
+    if (TranslationActive)
+        GetTrad();
+    if (TVexlDBDataViewInfo *info = _Info(); info && info->OnAddConfigColumns)
+        info->OnAddConfigColumns(Grid);
+    AddSuplimColumns();
+    if (CurrentReader)
+        Grid->ReadChildObj(QStringLiteral("View"), CurrentReader);
+}
+
+void TVexlSFormExt::AddSuplimColumns()
+{
+    TVexlDBDataViewInfo *info = _Info();
+    if (!info)
+        return;
+    QString cols = info->SuplimCols.trimmed();
+    QString display = info->SuplimColsDisplay.trimmed();
+    if (cols.startsWith(QLatin1String("\r\n")))
+        cols.remove(0, 2);
+    if (cols.endsWith(QLatin1String("\r\n")))
+        cols.chop(2);
+    if (cols.isEmpty())
+        return;
+    for (const QString &item : cols.split(QStringLiteral("/*lc*/,"))) {
+        const int as = item.indexOf(QLatin1String(" as "));
+        if (as < 0)
+            break; // an item without an alias ends the list
+        const QString alias = item.mid(as + 4).trimmed();
+        QString caption = alias;
+        const QString open = QLatin1Char('<') + alias + QLatin1Char(' ');
+        const QString close = QLatin1Char(' ') + alias + QLatin1Char('>');
+        const int from = display.indexOf(open);
+        if (from >= 0) {
+            const int to = display.indexOf(close, from + open.size());
+            if (to >= 0) {
+                caption = display.mid(from + open.size(), to - from - open.size()).trimmed();
+                display.remove(from, to + close.size() - from);
+            }
+        }
+        if (alias.isEmpty() || Grid->ColumnByFieldName(alias))
+            continue;
+        TVexlDBColumn *c = Grid->AddColumn(alias);
+        c->ReadOnly = true;
+        const QString lower = caption.toLower();
+        c->Title()->SetCaption(lower.left(1).toUpper() + lower.mid(1));
+        c->Title()->Alignment = Qt::AlignHCenter;
+        c->SetWidth(50);
+        c->Sortable = true;
+        c->DataType = 0;
+    }
+}
+
+// ---- close
+
+void TVexlSFormExt::closeSteps()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    RemoveAll(true);
+    try {
+        SaveConfig();
+    } catch (const std::exception &ex) {
+        TraceLine(QStringLiteral("Layout ") + SaveName + QStringLiteral(": ") + QString::fromUtf8(ex.what()));
+    }
+    if (DropConfig && !SaveName.isEmpty())
+        QFile::remove(ConfigFolder + SaveName);
+    DropConfig = false;
+    SetDefaultCursor();
+}
+
+void TVexlSFormExt::closeEvent(QCloseEvent *e)
+{
+    closeSteps();
+    TVexlDBSearchBaseForm::closeEvent(e);
+    m_closing = false;
+    // A form living beside the others is nobody's to free but its own.
+    if (e->isAccepted() && FIsRuntime && !FModalShow)
+        deleteLater();
+}
+
+void RegisterExtSearchForm()
+{
+    RegisterSearchFormClass(QStringLiteral("TVexlSFormExt"), [](QObject *owner) -> QObject * {
+        return new TVexlSFormExt(qobject_cast<QWidget *>(owner));
+    });
+}

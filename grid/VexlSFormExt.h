@@ -1,0 +1,121 @@
+#pragma once
+// The search form of detailed views: a child window of the main window that stays open beside the
+// others (or, without a control, a modal form over the whole screen width), with a toolbar of
+// commands above the grid (add, details, navigator, log, delete, special buttons, view test, extra
+// columns, the outside document service) and a filter row with its two modes.
+#include "VexlSearchBaseForm.h"
+
+#include <QRect>
+
+#include <array>
+
+class QLabel;
+class QAbstractButton;
+class QAction;
+class QCheckBox;
+class QMenu;
+class TVexlStringGrid;
+class TVexlDBSearchGrid;
+
+// May change the index of the field holding the record code for the Log command.
+using TBeforeLog = std::function<void(int &colCodunic)>;
+
+// Host hooks; nothing in this program assigns them.
+extern std::function<void(TVexlDBDataViewProps *view)> NavigatorHandler;
+extern std::function<void(QObject *module, const QString &table, qint64 code, int, int)> ChangeLogHandler;
+
+// The first field names of the views whose records open in the navigator.
+bool IsNavigatorField(const QString &upperName);
+
+// The file list address of the outside document service from Defaults.Ini [SENSETASK] Address and
+// AccessKey. Empty, with the reason in *error, when a setting is missing, the address is not https
+// or the key is not 40 hexadecimal digits. The key is a secret: it is never traced or shown.
+QString SenseTaskUrl(QString *error);
+
+class TVexlSFormExt : public TVexlDBSearchBaseForm {
+    Q_OBJECT
+public:
+    explicit TVexlSFormExt(QWidget *owner = nullptr);
+    ~TVexlSFormExt() override;
+
+    // ---- the steps of the base
+    void MultiCaption() override {} // not used for multi-document views
+    void DisableButtons() override;
+    void EnableButtons() override;
+    void SetEditPos() override;
+    int ShowForm(QObject *control, int newWidth, int newHeight) override;
+    void WriteChild() override;
+    void ReadChild() override;
+    void MakeSpecialBtn(int ind, const QString &hint, const TClickProc &onClick, bool addToMenu,
+                        TVexlButtonKind kind, int numGlyphs) override;
+    void AddCustomizers() override { TVexlDBSearchBaseForm::AddCustomizers(); }
+    void BlockControls();
+
+    // ---- operations of its own
+    virtual void GridMouseUpHook(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
+    virtual void CloseTraced();
+    virtual void AddOrEditAtPoint(const QPoint &point);
+    virtual void EnterKeyAction(QChar &key);
+
+    // ---- commands
+    void AddClick();
+    void EditClick();
+    void DeleteClick();
+    void NavClick();
+    void LogClick();
+    void SearchModeClick();
+    void FilterModeClick();
+    void Maximize();
+    void Restore();
+    void ViewColsClick();
+    void SenseTaskClick();
+    void GridDeleteCurrentRecord(bool &deleted);
+    void GridDeleteRecords();
+    void DoFiltrare(bool &sqlFiltering);
+    // The extra columns of the view design (SuplimCols, SuplimColsDisplay) added to the grid.
+    void AddSuplimColumns();
+    // The deletion rule without the edit-rights condition (record moves use it alone).
+    bool CanDeleteCurrent() const;
+
+    // ---- controls
+    QWidget *PTitle = nullptr, *Panel2 = nullptr, *Toolbar = nullptr, *PFilter = nullptr, *PSpeedBtn = nullptr,
+            *PFindText = nullptr, *PTester = nullptr;
+    QAbstractButton *BMAx = nullptr, *BMin = nullptr, *BClose = nullptr;
+    QAbstractButton *BAdaug = nullptr, *BEdit = nullptr, *BNav = nullptr, *BLog = nullptr, *BDelete = nullptr;
+    QAbstractButton *BSpecial1 = nullptr, *BSpecial2 = nullptr, *BSpecial3 = nullptr, *BTestViews = nullptr;
+    QAbstractButton *BMark = nullptr, *BUnmark = nullptr, *btnColoaneSuplimentareView = nullptr, *BSenseTask = nullptr;
+    QCheckBox *BQA = nullptr;
+    QAbstractButton *BFindText = nullptr, *BFindTextNext = nullptr, *BSearch = nullptr, *BFilter = nullptr;
+    QLabel *LAll = nullptr;
+    TVexlStringGrid *GFilter = nullptr;
+    TVexlDBSearchGrid *Grid = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    QAction *Adaug1 = nullptr, *Detalii1 = nullptr, *NAvigator1 = nullptr, *Log1 = nullptr, *Sterg1 = nullptr;
+
+    // ---- state
+    bool FModalShow = false;
+    bool FIsRuntime = true;
+    bool DropConfig = false;
+    bool Activated = false;
+    TColor FilterColor = clWindow;
+    QString FldZero;
+    bool PGTester = false;
+    TBeforeLog BeforeLog;
+    bool FMaximized = false, FMinimized = false;
+
+protected:
+    void DoShow() override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void layoutControls();
+    void closeSteps();
+    void setStatusLine();
+    QRect m_restore;
+    QPoint m_restorePos;
+    bool m_closing = false;
+};
+
+// Registers the extended search form with the data layer.
+void RegisterExtSearchForm();

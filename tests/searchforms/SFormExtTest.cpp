@@ -1,0 +1,364 @@
+// The extended search form over views of the recording driver: shown as a child or modally, which
+// commands it allows for the current record, the delete question, the SQL filter of the filter row,
+// the extra columns of the view design and the outside document service's address.
+#include "BrowserFrm.h"
+#include "DbTestSupport.h"
+#include "DbUtils.h"
+#include "Globals.h"
+#include "TestTrace.h"
+#include "VexlDBColumn.h"
+#include "VexlDBDataView.h"
+#include "VexlDBModule.h"
+#include "VexlDBSearchGrid.h"
+#include "VexlSFormExt.h"
+#include "VexlStringGrid.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+TableFileData rowsOf(const char *firstField, const QList<qint64> &codes, bool guard = false)
+{
+    TableFileData t;
+    t.fields = {{firstField, TableFieldType::LargeInt, 0}, {"DEN", TableFieldType::String, 20}};
+    if (guard)
+        t.fields.append({"CannotBeDeleted", TableFieldType::Integer, 0});
+    for (qint64 c : codes) {
+        QVariantList row{c, QStringLiteral("rand %1").arg(c)};
+        if (guard)
+            row << QVariant(c == 101 ? 1 : 0);
+        t.rows << row;
+    }
+    return t;
+}
+} // namespace
+
+class SFormExtTest : public RecordingTest {
+protected:
+    void SetUp() override
+    {
+        RecordingTest::SetUp();
+        qApp->setProperty("Tag", 999); // a host without rights
+        conn = connect("FIRMA1");
+        MainConnection = conn.get();
+        module = new TVexlDBModule(nullptr, conn.get());
+        module->setObjectName("DmDoc");
+        info = new TVexlDBDataViewInfo(module);
+        info->setObjectName("VwDoc");
+        info->ViewMode = vmQuery;
+        info->SQL()->SetText("SELECT * FROM DOC");
+        info->SetCaption("Documente");
+        EditRightsEnabled = true;
+    }
+    void TearDown() override
+    {
+        EditRightsEnabled = false;
+        qApp->setProperty("Tag", QVariant());
+        view.reset();
+        delete module;
+        conn.reset();
+        RecordingTest::TearDown();
+    }
+    TVexlSFormExt *open(const TableFileData &rows, const QString &table = QStringLiteral("DOC"))
+    {
+        if (table != QLatin1String("DOC"))
+            info->SQL()->SetText("SELECT * FROM " + table);
+        script->AddRows(table, rows, false);
+        info->EditMode = 0; // a view with rights needs its table, which these views lack
+        view.reset(info->GetView(1));
+        info->EditMode = editMode;
+        props = DataViewPropsOf(view.get());
+        auto *form = new TVexlSFormExt;
+        form->SetView(props);
+        return form;
+    }
+    std::unique_ptr<TVexlSQLConnection> conn;
+    TVexlDBModule *module = nullptr;
+    TVexlDBDataViewInfo *info = nullptr;
+    std::unique_ptr<TVexlDBSQLTable> view;
+    TVexlDBDataViewProps *props = nullptr;
+    TVexlDBEditMode editMode = eoAdd | eoView | eoEdit | eoDelete;
+};
+
+TEST_F(SFormExtTest, ShownAsAChildOfItsControlOrModallyOverTheScreenWidth)
+{
+    QWidget host;
+    host.resize(900, 600);
+    host.show();
+    TVexlSFormExt *form = open(rowsOf("CODTASK", {101, 102}));
+    EXPECT_EQ(form->ShowForm(&host, 300, 400), 0);
+    EXPECT_EQ(form->parentWidget(), &host);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->FModalShow);
+    EXPECT_EQ(form->width(), 450) << "never narrower than 450";
+    ASSERT_TRUE(view->Active());
+    QDir().mkpath(QStringLiteral(VX_SCREENSHOT_DIR));
+    form->grab().save(QStringLiteral(VX_SCREENSHOT_DIR) + "/sformext.png");
+
+    // Maximising inside a plain parent takes the parent's client area; restoring gives the old size.
+    form->Maximize();
+    EXPECT_EQ(form->geometry(), host.rect());
+    EXPECT_TRUE(form->BMAx->isHidden());
+    EXPECT_FALSE(form->BMin->isHidden());
+    form->Restore();
+    EXPECT_EQ(form->size(), QSize(450, 400));
+    EXPECT_FALSE(form->FMaximized);
+    form->CloseTraced();
+    delete form;
+
+    // Without a control: modal, from the screen's left edge over its whole width.
+    std::unique_ptr<TVexlSFormExt> modal(open(rowsOf("CODTASK", {101})));
+    int seenWidth = 0, seenX = -1;
+    QTimer::singleShot(0, modal.get(), [&] {
+        seenWidth = modal->width();
+        seenX = modal->x();
+        modal->BClose->click();
+    });
+    EXPECT_EQ(modal->ShowForm(nullptr, 300, 400), 2);
+    EXPECT_TRUE(modal->FModalShow);
+    EXPECT_EQ(seenX, 0);
+    EXPECT_EQ(seenWidth, QGuiApplication::primaryScreen()->geometry().width());
+}
+
+TEST_F(SFormExtTest, DeleteAndNavigatorFollowTheCurrentRecord)
+{
+    struct Case {
+        const char *firstField;
+        const char *package;
+        qint64 code;
+        bool guard;
+        bool canDelete, navigator;
+    };
+    const Case cases[] = {
+        {"CODTASK", "PKG_DOC", 101, false, true, true},
+        {"CODTASK", "PKG_DOC", 100, false, false, true},
+        {"CODARTICOL", "pkg_cheltavans", 100, false, true, false},
+        {"CODCONTRACT", "PKG_DOC", 101, true, false, true}, // CannotBeDeleted = 1
+        {"CODCONTRACT", "PKG_DOC", 102, true, true, true},  // CannotBeDeleted = 0
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const std::string what = std::string(c.firstField) + " " + c.package + " " + std::to_string(c.code);
+        info->Package = QString::fromLatin1(c.package);
+        std::unique_ptr<TVexlSFormExt> form(open(rowsOf(c.firstField, {c.code}, c.guard), QStringLiteral("DOCCASE%1X").arg(++n)));
+        form->show();
+        QApplication::processEvents();
+        ASSERT_TRUE(view->Active()) << what;
+        form->EnableButtons();
+        EXPECT_EQ(form->BDelete->isEnabled(), c.canDelete) << what;
+        EXPECT_EQ(form->Sterg1->isEnabled(), c.canDelete) << what;
+        EXPECT_EQ(!form->BNav->isHidden(), c.navigator) << what;
+        EXPECT_EQ(form->NAvigator1->isVisible(), c.navigator) << what;
+        EXPECT_EQ(form->FldZero, QString::fromLatin1(c.firstField).toUpper()) << what;
+        EXPECT_TRUE(form->BEdit->isEnabled()) << what;
+        EXPECT_TRUE(form->BAdaug->isEnabled()) << what;
+        form->close();
+        view.reset();
+    }
+
+    // Without the delete right nothing can be deleted; without records nothing can be opened.
+    editMode = eoAdd | eoView;
+    std::unique_ptr<TVexlSFormExt> form(open(rowsOf("CODTASK", {}), QStringLiteral("DOCGOL")));
+    form->show();
+    QApplication::processEvents();
+    form->EnableButtons();
+    EXPECT_FALSE(form->BDelete->isEnabled());
+    EXPECT_FALSE(form->BEdit->isEnabled());
+    EXPECT_FALSE(form->BNav->isEnabled());
+    EXPECT_FALSE(form->BLog->isEnabled());
+    EXPECT_TRUE(form->BAdaug->isEnabled());
+}
+
+TEST(SFormExtNames, TheTwentyNavigatorFields)
+{
+    for (const char *n : {"CODNCREDIT", "CODCOMANDA", "CODIES", "CODINTR", "CODTRANSF", "CODCOMPENS", "CODTREZOR",
+                          "CODRECLAMATIE", "CODTASK", "CODRAPORTP", "CODEMULARE", "CODBCAR", "CODCANTAR", "CODPLATA",
+                          "CODLANSARE", "CODOPORTUNITATE", "CODCONTRACT", "CODOFERTA", "CODSERTAR", "CODPACHETE"})
+        EXPECT_TRUE(IsNavigatorField(QLatin1String(n))) << n;
+    for (const char *n : {"CODARTICOL", "codtask", "", "COD"})
+        EXPECT_FALSE(IsNavigatorField(QLatin1String(n))) << n;
+}
+
+TEST_F(SFormExtTest, DeletingAsksOncePerViewAndAnswersNoLeaveTheRecord)
+{
+    std::unique_ptr<TVexlSFormExt> form(open(rowsOf("CODTASK", {101, 102})));
+    form->show();
+    QApplication::processEvents();
+    GuiApplication = true;
+    answer = mrNo;
+    bool deleted = true;
+    form->GridDeleteCurrentRecord(deleted);
+    EXPECT_FALSE(deleted);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].type, mtConfirmation);
+    EXPECT_EQ(shown[0].text, QStringLiteral("<UNICDocumenteUNIC>Stergi inregistrarea curenta.##SIGUR ?"))
+        << "the marker lets the dialog remember the answer per view";
+    EXPECT_EQ(view->RecordCount(), 2);
+
+    clearMessages();
+    answer = mrYes;
+    form->GridDeleteCurrentRecord(deleted);
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(shown.size(), 1);
+    GuiApplication = false;
+}
+
+TEST_F(SFormExtTest, AnEmptySqlFilterFetchesNothingAndTheStatusLineCounts)
+{
+    info->SQLFiltered = true;
+    info->SQL()->SetText("SELECT * FROM DOC <where_filter>");
+    std::unique_ptr<TVexlSFormExt> form(open(rowsOf("CODTASK", {101, 102})));
+    form->show();
+    QApplication::processEvents();
+    EXPECT_FALSE(form->Grid->UseFilter());
+    ScopedTraceRecorder trace;
+    script->ClearCalls();
+    bool sql = false;
+    form->DoFiltrare(sql);
+    EXPECT_TRUE(sql);
+    EXPECT_EQ(props->SQLFilterText(), QStringLiteral("1=0"));
+    EXPECT_TRUE(statements().join("\n").contains("1=0")) << statements().join("\n").toStdString();
+    // The recording driver answers the same rows whatever the condition.
+    EXPECT_EQ(form->LAll->text(), QStringLiteral("Filtru : 2 linii") + form->Grid->FilterCaption);
+    EXPECT_TRUE(trace.contains(QStringLiteral("##Filtru : 2 linii")));
+
+    // A view that allows an empty filter fetches everything.
+    info->FiltruVid = true;
+    form->DoFiltrare(sql);
+    EXPECT_TRUE(props->SQLFilterText().isEmpty());
+}
+
+TEST_F(SFormExtTest, ExtraColumnsStopAtAnItemWithoutAnAlias)
+{
+    struct Case {
+        QString cols, display;
+        QStringList fields, titles;
+        const char *what;
+    };
+    const Case cases[] = {
+        {"\r\nx.a as suma /*lc*/, x.b /*lc*/, x.c as pret\r\n", "", {"suma"}, {"Suma"}, "the second item ends the list"},
+        {"x.a as suma /*lc*/, x.c as pret", "<suma TOTAL de PLATA suma> <alt Alt alt>", {"suma", "pret"},
+         {"Total de plata", "Pret"}, "caption from the display text, else the alias"},
+        {"x.a as DEN /*lc*/, x.c as pret", "", {"pret"}, {"Pret"}, "a field the grid shows already is skipped"},
+        {"", "", {}, {}, "nothing designed"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        std::unique_ptr<TVexlSFormExt> form(open(rowsOf("CODTASK", {101}), QStringLiteral("DOCCOL%1X").arg(++n)));
+        form->Grid->AddColumn("DEN");
+        const int before = form->Grid->ColumnCount();
+        info->SuplimCols = c.cols;
+        info->SuplimColsDisplay = c.display;
+        form->AddSuplimColumns();
+        QStringList fields, titles;
+        for (int i = before; i < form->Grid->ColumnCount(); ++i) {
+            TVexlDBColumn *col = form->Grid->Column(i);
+            fields << col->FieldName();
+            titles << col->Title()->Caption();
+            EXPECT_TRUE(col->ReadOnly && col->Sortable) << c.what;
+            EXPECT_EQ(col->Width(), 50) << c.what;
+        }
+        EXPECT_EQ(fields, c.fields) << c.what;
+        EXPECT_EQ(titles, c.titles) << c.what;
+        view.reset();
+    }
+}
+
+TEST_F(SFormExtTest, SenseTaskAddressNeedsHttpsAndKeepsTheKeyOutOfTheTrace)
+{
+    const QString key = QStringLiteral("0123456789abcdef0123456789ABCDEF01234567");
+    struct Case {
+        QString address, key;
+        bool ok;
+        const char *what;
+        QString inUrl = QString(); // the key as the address carries it, when it is not the key itself
+    };
+    const Case cases[] = {
+        {"https://docs.example.test/", key, true, "https"},
+        {"http://docs.example.test", key, false, "plain http"},
+        {"ftp://docs.example.test", key, false, "another scheme"},
+        {"https://docs.example.test?x=1", key, false, "a query of its own"},
+        {"https://docs.example.test", "abc&x=1#y", true, "a key with query characters stays inside its value",
+         "abc%26x%3D1%23y"},
+        {"", key, false, "no address"},
+    };
+    for (const Case &c : cases) {
+        writeExeFile("Defaults.Ini", ("[SENSETASK]\r\nAddress=" + c.address + "\r\nAccessKey=" + c.key + "\r\n").toUtf8());
+        QString error;
+        const QString url = SenseTaskUrl(&error);
+        EXPECT_EQ(!url.isEmpty(), c.ok) << c.what;
+        EXPECT_EQ(error.isEmpty(), c.ok) << c.what;
+        EXPECT_FALSE(error.contains(key)) << c.what;
+        if (c.ok) {
+            EXPECT_EQ(url, "https://docs.example.test/files?filters={}&accessKey=" + (c.inUrl.isEmpty() ? c.key : c.inUrl))
+                << c.what;
+        }
+    }
+
+    // The command opens the browser window on the address; the trace never holds the key.
+    writeExeFile("Defaults.Ini", ("[SENSETASK]\r\nAddress=https://docs.example.test\r\nAccessKey=" + key + "\r\n").toUtf8());
+    auto handOver = TBrowserFrm::HandOver;
+    QString handed;
+    TBrowserFrm::HandOver = [&](const QString &url, std::function<void(bool)> answer) {
+        handed = url;
+        answer(true);
+        QTimer::singleShot(0, [] {
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+        });
+    };
+    std::unique_ptr<TVexlSFormExt> form(open(rowsOf("CODTASK", {101})));
+    props->Tag = 19;
+    form->show();
+    QApplication::processEvents();
+    EXPECT_FALSE(form->BSenseTask->isHidden()) << "shown for views of tag 19";
+    {
+        ScopedTraceRecorder trace;
+        form->SenseTaskClick();
+        TraceLine("cheia " + key); // as a careless caller would
+        EXPECT_TRUE(handed.endsWith(key));
+        EXPECT_FALSE(trace.contains(key)) << trace.all().toStdString();
+    }
+    TBrowserFrm::HandOver = handOver;
+    ForgetMaskedSecrets();
+
+    // Plain http: refused with a message, no browser.
+    writeExeFile("Defaults.Ini", ("[SENSETASK]\r\nAddress=http://docs.example.test\r\nAccessKey=" + key + "\r\n").toUtf8());
+    handed.clear();
+    TBrowserFrm::HandOver = [&](const QString &url, std::function<void(bool)>) { handed = url; };
+    clearMessages();
+    GuiApplication = true;
+    form->SenseTaskClick();
+    GuiApplication = false;
+    EXPECT_TRUE(handed.isEmpty());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("Adresa SenseTask trebuie sa fie https !"));
+    TBrowserFrm::HandOver = handOver;
+    ForgetMaskedSecrets();
+}
+
+TEST_F(SFormExtTest, DoubleClickLeftOfTheGridAddsElseOpens)
+{
+    std::unique_ptr<TVexlSFormExt> form(open(rowsOf("CODTASK", {101})));
+    form->show();
+    QApplication::processEvents();
+    form->EnableButtons();
+    int adds = 0, edits = 0;
+    // Counted before the form's own handlers, which would open the edit form.
+    QObject::disconnect(form->BAdaug, nullptr, form.get(), nullptr);
+    QObject::disconnect(form->BEdit, nullptr, form.get(), nullptr);
+    QObject::connect(form->BAdaug, &QAbstractButton::clicked, [&] { ++adds; });
+    QObject::connect(form->BEdit, &QAbstractButton::clicked, [&] { ++edits; });
+    form->AddOrEditAtPoint(QPoint(-3, 10));
+    form->AddOrEditAtPoint(QPoint(5, 10));
+    EXPECT_EQ(adds, 1);
+    EXPECT_EQ(edits, 1);
+    form->BAdaug->setEnabled(false);
+    form->AddOrEditAtPoint(QPoint(-3, 10));
+    EXPECT_EQ(adds, 1) << "a disabled button is not clicked";
+}
