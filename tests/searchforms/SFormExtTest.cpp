@@ -2,7 +2,7 @@
 // commands it allows for the current record, the delete question, the SQL filter of the filter row,
 // the extra columns of the view design and the outside document service's address.
 #include "BrowserFrm.h"
-#include "DbTestSupport.h"
+#include "SearchViewFixture.h"
 #include "DbUtils.h"
 #include "Globals.h"
 #include "TestTrace.h"
@@ -38,31 +38,20 @@ TableFileData rowsOf(const char *firstField, const QList<qint64> &codes, bool gu
 }
 } // namespace
 
-class SFormExtTest : public RecordingTest {
+class SFormExtTest : public SearchViewTest {
 protected:
     void SetUp() override
     {
-        RecordingTest::SetUp();
+        SearchViewTest::SetUp();
         qApp->setProperty("Tag", 999); // a host without rights
-        conn = connect("FIRMA1");
-        MainConnection = conn.get();
-        module = new TVexlDBModule(nullptr, conn.get());
-        module->setObjectName("DmDoc");
-        info = new TVexlDBDataViewInfo(module);
-        info->setObjectName("VwDoc");
-        info->ViewMode = vmQuery;
-        info->SQL()->SetText("SELECT * FROM DOC");
-        info->SetCaption("Documente");
+        info = makeQueryView("DmDoc", "VwDoc", "SELECT * FROM DOC", "Documente");
         EditRightsEnabled = true;
     }
     void TearDown() override
     {
         EditRightsEnabled = false;
         qApp->setProperty("Tag", QVariant());
-        view.reset();
-        delete module;
-        conn.reset();
-        RecordingTest::TearDown();
+        SearchViewTest::TearDown();
     }
     TVexlSFormExt *open(const TableFileData &rows, const QString &table = QStringLiteral("DOC"))
     {
@@ -77,10 +66,7 @@ protected:
         form->SetView(props);
         return form;
     }
-    std::unique_ptr<TVexlSQLConnection> conn;
-    TVexlDBModule *module = nullptr;
     TVexlDBDataViewInfo *info = nullptr;
-    std::unique_ptr<TVexlDBSQLTable> view;
     TVexlDBDataViewProps *props = nullptr;
     TVexlDBEditMode editMode = eoAdd | eoView | eoEdit | eoDelete;
 };

@@ -1,6 +1,6 @@
 // The plain search form over views of the recording driver: its size and place under the control,
 // choosing one record or all of them, and the SQL filter of the filter row.
-#include "DbTestSupport.h"
+#include "SearchViewFixture.h"
 #include "DbUtils.h"
 #include "Globals.h"
 #include "VexlDBDataView.h"
@@ -54,29 +54,18 @@ TEST(SFormPlacement, BelowAboveOrShrunkAndLeftRightOrShrunk)
     EXPECT_THROW(ScaleToScreen(2000000000, 960), VexlException);
 }
 
-class SFormTest : public RecordingTest {
+class SFormTest : public SearchViewTest {
 protected:
     void SetUp() override
     {
-        RecordingTest::SetUp();
+        SearchViewTest::SetUp();
         qApp->setProperty("Tag", 999); // a host without rights
-        conn = connect("FIRMA1");
-        MainConnection = conn.get();
-        module = new TVexlDBModule(nullptr, conn.get());
-        module->setObjectName("DmArt");
-        info = new TVexlDBDataViewInfo(module);
-        info->setObjectName("VwArt");
-        info->ViewMode = vmQuery;
-        info->SQL()->SetText("SELECT COD, DEN FROM ART");
-        info->SetCaption("Articole");
+        info = makeQueryView("DmArt", "VwArt", "SELECT COD, DEN FROM ART", "Articole");
     }
     void TearDown() override
     {
         qApp->setProperty("Tag", QVariant());
-        view.reset();
-        delete module;
-        conn.reset();
-        RecordingTest::TearDown();
+        SearchViewTest::TearDown();
     }
     TVexlSForm *open(int rows)
     {
@@ -87,10 +76,7 @@ protected:
         form->SetView(props);
         return form;
     }
-    std::unique_ptr<TVexlSQLConnection> conn;
-    TVexlDBModule *module = nullptr;
     TVexlDBDataViewInfo *info = nullptr;
-    std::unique_ptr<TVexlDBSQLTable> view;
     TVexlDBDataViewProps *props = nullptr;
 };
 

@@ -1,7 +1,7 @@
 // The search form base over a memory table and over a view of the recording driver: the grid found
 // by its tag, the short text of the current record, the special buttons, the layout record and its
 // value helpers, the store set aside only when unreadable, and the edit form's failures.
-#include "DbTestSupport.h"
+#include "SearchViewFixture.h"
 #include "Globals.h"
 #include "LayoutStore.h"
 #include "VexlButtons.h"
@@ -51,30 +51,9 @@ TableFileData factRows(const QVector<QVariantList> &rows)
 }
 } // namespace
 
-class SearchBaseFormTest : public RecordingTest {
+class SearchBaseFormTest : public SearchViewTest {
 protected:
-    void TearDown() override
-    {
-        delete module;
-        module = nullptr;
-        conn.reset();
-        RecordingTest::TearDown();
-    }
-    TVexlDBDataViewInfo *makeView()
-    {
-        conn = connect("FIRMA1");
-        MainConnection = conn.get();
-        module = new TVexlDBModule(nullptr, conn.get());
-        module->setObjectName("DmFact");
-        auto *info = new TVexlDBDataViewInfo(module);
-        info->setObjectName("VwFact");
-        info->ViewMode = vmQuery;
-        info->SQL()->SetText("SELECT COD, DEN FROM FACT");
-        info->SetCaption("Facturi");
-        return info;
-    }
-    std::unique_ptr<TVexlSQLConnection> conn;
-    TVexlDBModule *module = nullptr;
+    TVexlDBDataViewInfo *makeView() { return makeQueryView("DmFact", "VwFact", "SELECT COD, DEN FROM FACT", "Facturi"); }
 };
 
 TEST_F(SearchBaseFormTest, FindsItsGridByTagAndReadsTheCurrentRecordShortly)

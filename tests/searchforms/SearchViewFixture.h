@@ -1,0 +1,37 @@
+#pragma once
+// The search-form tests open one query view of a module over the recording driver's firm connection.
+#include "DbTestSupport.h"
+#include "Globals.h"
+#include "VexlDBDataView.h"
+#include "VexlDBModule.h"
+
+#include <memory>
+
+class SearchViewTest : public RecordingTest {
+protected:
+    void TearDown() override
+    {
+        view.reset();
+        delete module;
+        module = nullptr;
+        conn.reset();
+        RecordingTest::TearDown();
+    }
+    // The firm's connection becomes the main one; the view belongs to a new module of the given name.
+    TVexlDBDataViewInfo *makeQueryView(const char *moduleName, const char *viewName, const char *sql, const char *caption)
+    {
+        conn = connect("FIRMA1");
+        MainConnection = conn.get();
+        module = new TVexlDBModule(nullptr, conn.get());
+        module->setObjectName(moduleName);
+        auto *info = new TVexlDBDataViewInfo(module);
+        info->setObjectName(viewName);
+        info->ViewMode = vmQuery;
+        info->SQL()->SetText(sql);
+        info->SetCaption(caption);
+        return info;
+    }
+    std::unique_ptr<TVexlSQLConnection> conn;
+    TVexlDBModule *module = nullptr;
+    std::unique_ptr<TVexlDBSQLTable> view;
+};
