@@ -738,48 +738,6 @@ void TVexlSFormExt::ReadChild()
         Grid->ReadChildObj(QStringLiteral("View"), CurrentReader);
 }
 
-void TVexlSFormExt::AddSuplimColumns()
-{
-    TVexlDBDataViewInfo *info = _Info();
-    if (!info)
-        return;
-    QString cols = info->SuplimCols.trimmed();
-    QString display = info->SuplimColsDisplay.trimmed();
-    if (cols.startsWith(QLatin1String("\r\n")))
-        cols.remove(0, 2);
-    if (cols.endsWith(QLatin1String("\r\n")))
-        cols.chop(2);
-    if (cols.isEmpty())
-        return;
-    for (const QString &item : cols.split(QStringLiteral("/*lc*/,"))) {
-        const int as = item.indexOf(QLatin1String(" as "));
-        if (as < 0)
-            break; // an item without an alias ends the list
-        const QString alias = item.mid(as + 4).trimmed();
-        QString caption = alias;
-        const QString open = QLatin1Char('<') + alias + QLatin1Char(' ');
-        const QString close = QLatin1Char(' ') + alias + QLatin1Char('>');
-        const int from = display.indexOf(open);
-        if (from >= 0) {
-            const int to = display.indexOf(close, from + open.size());
-            if (to >= 0) {
-                caption = display.mid(from + open.size(), to - from - open.size()).trimmed();
-                display.remove(from, to + close.size() - from);
-            }
-        }
-        if (alias.isEmpty() || Grid->ColumnByFieldName(alias))
-            continue;
-        TVexlDBColumn *c = Grid->AddColumn(alias);
-        c->ReadOnly = true;
-        const QString lower = caption.toLower();
-        c->Title()->SetCaption(lower.left(1).toUpper() + lower.mid(1));
-        c->Title()->Alignment = Qt::AlignHCenter;
-        c->SetWidth(50);
-        c->Sortable = true;
-        c->DataType = 0;
-    }
-}
-
 // ---- close
 
 void TVexlSFormExt::closeSteps()

@@ -72,8 +72,6 @@ public:
     void GridDeleteCurrentRecord(bool &deleted);
     void GridDeleteRecords();
     void DoFiltrare(bool &sqlFiltering);
-    // The extra columns of the view design (SuplimCols, SuplimColsDisplay) added to the grid.
-    void AddSuplimColumns();
     // The deletion rule without the edit-rights condition (record moves use it alone).
     bool CanDeleteCurrent() const;
 

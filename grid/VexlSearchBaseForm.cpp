@@ -225,6 +225,51 @@ void TVexlDBSearchBaseForm::AlignColumnsByDataType()
     }
 }
 
+QList<TVexlDBColumn *> TVexlDBSearchBaseForm::AddSuplimColumns()
+{
+    QList<TVexlDBColumn *> added;
+    TVexlDBDataViewInfo *info = _Info();
+    if (!info || !FBaseGrid)
+        return added;
+    QString cols = info->SuplimCols.trimmed();
+    QString display = info->SuplimColsDisplay.trimmed();
+    if (cols.startsWith(QLatin1String("\r\n")))
+        cols.remove(0, 2);
+    if (cols.endsWith(QLatin1String("\r\n")))
+        cols.chop(2);
+    if (cols.isEmpty())
+        return added;
+    for (const QString &item : cols.split(QStringLiteral("/*lc*/,"))) {
+        const int as = item.indexOf(QLatin1String(" as "));
+        if (as < 0)
+            break; // an item without an alias ends the list
+        const QString alias = item.mid(as + 4).trimmed();
+        QString caption = alias;
+        const QString open = QLatin1Char('<') + alias + QLatin1Char(' ');
+        const QString close = QLatin1Char(' ') + alias + QLatin1Char('>');
+        const int from = display.indexOf(open);
+        if (from >= 0) {
+            const int to = display.indexOf(close, from + open.size());
+            if (to >= 0) {
+                caption = display.mid(from + open.size(), to - from - open.size()).trimmed();
+                display.remove(from, to + close.size() - from);
+            }
+        }
+        if (alias.isEmpty() || FBaseGrid->ColumnByFieldName(alias))
+            continue;
+        TVexlDBColumn *c = FBaseGrid->AddColumn(alias);
+        c->ReadOnly = true;
+        const QString lower = caption.toLower();
+        c->Title()->SetCaption(lower.left(1).toUpper() + lower.mid(1));
+        c->Title()->Alignment = Qt::AlignHCenter;
+        c->SetWidth(50);
+        c->Sortable = true;
+        c->DataType = 0;
+        added << c;
+    }
+    return added;
+}
+
 bool TVexlDBSearchBaseForm::ApplyFilterRowSql()
 {
     TVexlDBDataViewInfo *info = Get_Info();
@@ -247,36 +292,39 @@ void TVexlDBSearchBaseForm::FormatColumnsByFieldType()
         return;
     for (int i = 0; i < view->FieldCount(); ++i) {
         TVexlField *f = view->Fields(i);
-        TVexlDBColumn *c = FBaseGrid->ColumnByFieldName(f->FieldName());
-        if (!c)
-            continue;
-        switch (f->DataType()) {
-        case TFieldType::SmallInt:
-        case TFieldType::Integer:
-            c->Alignment = Qt::AlignRight;
-            c->DataType = 1;
-            f->DisplayFormat = QStringLiteral("###0");
-            break;
-        case TFieldType::Float:
-        case TFieldType::Decimal:
-            c->Alignment = Qt::AlignRight;
-            c->DataType = 1;
-            f->DisplayFormat = QStringLiteral("#,##0.###");
-            break;
-        case TFieldType::Date:
-        case TFieldType::Time:
-        case TFieldType::DateTime:
-            c->Alignment = Qt::AlignLeft;
-            c->DataType = 2;
-            f->EditMask = QStringLiteral("99.99.9999");
-            break;
-        default:
-            c->Alignment = Qt::AlignLeft;
-            break;
-        }
-        if (c->DataType == 3)
-            c->Alignment = Qt::AlignHCenter;
+        if (TVexlDBColumn *c = FBaseGrid->ColumnByFieldName(f->FieldName()))
+            FormatColumnByFieldType(c, f);
     }
+}
+
+void TVexlDBSearchBaseForm::FormatColumnByFieldType(TVexlDBColumn *c, TVexlField *f)
+{
+    switch (f->DataType()) {
+    case TFieldType::SmallInt:
+    case TFieldType::Integer:
+        c->Alignment = Qt::AlignRight;
+        c->DataType = 1;
+        f->DisplayFormat = QStringLiteral("###0");
+        break;
+    case TFieldType::Float:
+    case TFieldType::Decimal:
+        c->Alignment = Qt::AlignRight;
+        c->DataType = 1;
+        f->DisplayFormat = QStringLiteral("#,##0.###");
+        break;
+    case TFieldType::Date:
+    case TFieldType::Time:
+    case TFieldType::DateTime:
+        c->Alignment = Qt::AlignLeft;
+        c->DataType = 2;
+        f->EditMask = QStringLiteral("99.99.9999");
+        break;
+    default:
+        c->Alignment = Qt::AlignLeft;
+        break;
+    }
+    if (c->DataType == 3)
+        c->Alignment = Qt::AlignHCenter;
 }
 
 void TVexlDBSearchBaseForm::DoShow()

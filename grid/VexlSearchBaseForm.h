@@ -14,6 +14,8 @@
 #include <functional>
 
 class TVexlDBSearchGrid;
+class TVexlDBColumn;
+class TVexlField;
 class TVexlDBEditForm;
 class TVexlDBNotPersistentDataSource;
 class TVexlDBTable;
@@ -53,6 +55,9 @@ public:
     QObject *EditForm() override;
     QString GetTextFromGrid() override;
     void AddCustomizers() override { TVexlTitleForm::AddCustomizers(); }
+    // The extra columns of the view design (SuplimCols, SuplimColsDisplay) added to the grid; the
+    // columns that were new.
+    QList<TVexlDBColumn *> AddSuplimColumns();
 
     // ---- the view
     TVexlDBDataViewProps *View() const { return FViewProps; }
@@ -147,6 +152,9 @@ protected:
     void Activated_();
     void DocumentClosed(QWidget *editForm);
     void FormatColumnsByFieldType();
+    // One column by its field's type: integers and decimals right-aligned with their display
+    // format, dates left-aligned with the date mask, DataType 3 centred.
+    static void FormatColumnByFieldType(TVexlDBColumn *column, TVexlField *field);
     // Layout persistence of the shown view (off at design time and in test mode): SaveName from the
     // module and view (+ firm for custom forms) for the form, its grid and the definition, whose
     // extra columns are loaded.
