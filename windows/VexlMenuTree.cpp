@@ -82,11 +82,22 @@ TVexlSplitter::TVexlSplitter(QWidget *parent) : QFrame(parent)
     setCursor(Qt::SplitHCursor);
 }
 
+void TVexlSplitter::SetBottomAligned()
+{
+    m_bottom = true;
+    setMinimumWidth(0);
+    setMaximumWidth(QWIDGETSIZE_MAX);
+    setFixedHeight(3);
+    setCursor(Qt::SplitVCursor);
+}
+
 void TVexlSplitter::FollowControl()
 {
-    if (!Control)
+    if (!Control || parentWidget() != Control->parentWidget())
         return;
-    if (parentWidget() == Control->parentWidget())
+    if (m_bottom)
+        setGeometry(Control->x(), Control->y() - height(), Control->width(), height());
+    else
         setGeometry(Control->x() + Control->width(), Control->y(), width(), Control->height());
 }
 
@@ -95,6 +106,7 @@ void TVexlSplitter::mousePressEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton) {
         m_down = true;
         m_pressX = event->globalPosition().toPoint().x();
+        m_pressY = event->globalPosition().toPoint().y();
     }
 }
 
@@ -105,9 +117,17 @@ void TVexlSplitter::mouseReleaseEvent(QMouseEvent *event)
     m_down = false;
     if (!Control)
         return;
-    const int dx = event->globalPosition().toPoint().x() - m_pressX;
-    Control->resize(qMax(MinSize, Control->width() + dx), Control->height());
+    if (m_bottom) {
+        const int dy = event->globalPosition().toPoint().y() - m_pressY;
+        const int h = qMax(MinSize, Control->height() - dy);
+        Control->setGeometry(Control->x(), Control->y() + Control->height() - h, Control->width(), h);
+    } else {
+        const int dx = event->globalPosition().toPoint().x() - m_pressX;
+        Control->resize(qMax(MinSize, Control->width() + dx), Control->height());
+    }
     FollowControl();
+    if (OnMoved)
+        OnMoved();
 }
 
 // ---------------------------------------------------------------- node helpers

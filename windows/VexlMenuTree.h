@@ -17,14 +17,20 @@ class TVexlGlassButton;
 class TVexlPanel;
 
 // A splitter bar between a left-aligned control and the rest: dragging it resizes the control when
-// the button is released (no live resize).
+// the button is released (no live resize). Bottom-aligned, the bar lies above the control and the
+// drag changes the control's height, its bottom edge staying where it is.
 class TVexlSplitter : public QFrame {
     Q_OBJECT
 public:
     explicit TVexlSplitter(QWidget *parent = nullptr);
     QPointer<QWidget> Control;
     int MinSize = 30;
-    // Puts the bar at the control's right edge, as high as the control.
+    // After a drag resized the control.
+    std::function<void()> OnMoved;
+    void SetBottomAligned();
+    bool BottomAligned() const { return m_bottom; }
+    // Puts the bar at the control's right edge, as high as the control (bottom-aligned: right above
+    // the control, as wide as it).
     void FollowControl();
 
 protected:
@@ -32,8 +38,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    int m_pressX = 0;
+    int m_pressX = 0, m_pressY = 0;
     bool m_down = false;
+    bool m_bottom = false;
 };
 
 // The file name (without ".ini") of a tree's state.
