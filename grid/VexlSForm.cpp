@@ -118,7 +118,9 @@ TVexlSForm::TVexlSForm(QWidget *owner) : TVexlDBSearchBaseForm(owner)
     btnColoaneSuplimentareView = plainButton(PTitle, "btnColoaneSuplimentareView", QStringLiteral("Coloane suplimentare"), "");
     BSpecial1 = plainButton(PTitle, "BSpecial1", QStringLiteral("Specific"), "");
     BSpecial1->hide();
-    PFilter = new QWidget(this);
+    PTot = new QWidget(this);
+    PTot->setObjectName(QStringLiteral("PTot"));
+    PFilter = new QWidget(PTot);
     PFilter->setObjectName(QStringLiteral("PFilter"));
     LAll = new QLabel(QStringLiteral("Introdu conditia FILTRU pentru inregistrarile dorite !"), PFilter);
     LAll->setObjectName(QStringLiteral("LAll"));
@@ -127,9 +129,9 @@ TVexlSForm::TVexlSForm(QWidget *owner) : TVexlDBSearchBaseForm(owner)
     BFindTextNext = plainButton(PFilter, "BFindTextNext", QString(), "Repeta cautarea#<F5>");
     BSearch = plainButton(PFilter, "BSearch", QString(), "Cautare#complexa#<Alt C>");
     BFilter = plainButton(PFilter, "BFilter", QString(), "Filtrare#inregistrari#<Alt F>");
-    GFilter = new TVexlStringGrid(this);
+    GFilter = new TVexlStringGrid(PTot);
     GFilter->setObjectName(QStringLiteral("GFilter"));
-    Grid = new TVexlDBSearchGrid(this);
+    Grid = new TVexlDBSearchGrid(PTot);
     Grid->setObjectName(QStringLiteral("Grid"));
     Grid->SetTag(101);
     Grid->SetOptions(Grid->Options() | dgIndicator | dgTitles | dgColLines | dgRowLines);
@@ -169,6 +171,7 @@ TVexlSForm::TVexlSForm(QWidget *owner) : TVexlDBSearchBaseForm(owner)
     });
     Grid->OnDoFiltrare = [this](QObject *, bool &sql) { DoFiltrare(sql); };
     Grid->OnDblClick = [this](QObject *) { ChooseRecord(); };
+    createInfoPanel();
     EnsureLoaded();
     layoutControls();
 }
@@ -179,10 +182,11 @@ void TVexlSForm::layoutControls()
 {
     const QRect area = ClientArea();
     PTitle->setGeometry(area.left(), area.top(), area.width(), 30);
-    PFilter->setGeometry(area.left(), area.top() + 30, area.width(), 26);
+    PTot->setGeometry(area.left(), area.top() + 30, area.width(), std::max(0, area.height() - 30));
+    PFilter->setGeometry(0, 0, area.width(), 26);
     LAll->setGeometry(4, 4, std::max(0, area.width() - 220), 18);
-    GFilter->setGeometry(area.left(), area.top() + 56, area.width(), 24);
-    Grid->setGeometry(area.left(), area.top() + 80, area.width(), std::max(0, area.height() - 80));
+    GFilter->setGeometry(0, 26, area.width(), 24);
+    layoutInfoPanel(); // the list takes what the information panel leaves
     // The title-bar buttons side by side, 2 pixels apart.
     PSys->hide();
     int x = 2;
@@ -260,6 +264,7 @@ void TVexlSForm::DoShow()
         if (info->ForteazaToate && view && view->Active() && view->RecordCount() == 0)
             Grid->DoFiltrate();
     }
+    prepareInfoPanel();
     AlignColumnsByDataType();
     Grid->ExpandToGridWidth();
     if (view && view->Active() && view->RecordCount() > 0)
@@ -446,8 +451,12 @@ void TVexlSForm::DoFiltrare(bool &sqlFiltering)
     TVexlDBDataViewProps *props = View();
     if (!info || !props)
         return;
-    if (!Grid->UseFilter() && info->OnCustomizeSqlText)
-        info->OnCustomizeSqlText(info);
+    if (!Grid->UseFilter()) {
+        if (info->OnCustomizeSqlText)
+            info->OnCustomizeSqlText(info);
+        if (!KeepInfoPanelOpen)
+            ShowInfoPanel(false);
+    }
     if (info->SQLFiltered) {
         sqlFiltering = true;
         if (ApplyFilterRowSql()) {
@@ -526,6 +535,7 @@ void TVexlSForm::closeSteps()
     if (m_closing)
         return;
     m_closing = true;
+    infoPanelOnClose();
     Grid->AddWiz();
     RemoveAll(true);
     FormCloseHook();

@@ -4,13 +4,20 @@
 // choose one record (or all), and add and edit records of the view.
 #include "VexlSearchBaseForm.h"
 
+#include <QElapsedTimer>
 #include <QRect>
 #include <QTimer>
 
 class QLabel;
 class QAbstractButton;
+class QDateEdit;
 class QMenu;
+class QTextEdit;
 class TVexlStringGrid;
+class TVexlActiveCheckBox;
+class TVexlActiveCombo;
+class TVexlPanel;
+class TVexlSplitter;
 
 // Process-wide settings the host may set; this program leaves them off.
 extern bool KeepInfoPanelOpen;
@@ -83,6 +90,44 @@ public:
     // The designer of the view's extra columns (filled by the designer's side); true when it saved.
     static std::function<bool(TVexlSForm *form)> RunViewColsDesigner;
 
+    // ---- information panel (below the list, closed at start): the host writes the details of the
+    // current record into InfoText (OnInfo); the reference date, the four detail options and the
+    // warehouse and account restrictions go with every request. Scrolling refreshes it only after a
+    // pause, so that running through the list does not ask the host once per row.
+    QWidget *PTot = nullptr; // the filter, the list and the information panel
+    TVexlSplitter *Splitter = nullptr;
+    TVexlPanel *PInfo = nullptr, *PTopInfo = nullptr, *PDate = nullptr, *Panel1 = nullptr;
+    QLabel *Label1 = nullptr, *Label2 = nullptr;
+    QDateEdit *XD = nullptr;
+    TVexlActiveCheckBox *CDoarGestiunea = nullptr, *CDoarContul = nullptr, *DetaliatStoc = nullptr,
+                        *DetaliatRezervari = nullptr, *AlteSubunitati = nullptr, *DetaliuPrevizionat = nullptr;
+    // Pick-only lists; each item's data is its warehouse or account code (filled by the host).
+    TVexlActiveCombo *CmbDoarGestiunea = nullptr, *CmbDoarContul = nullptr;
+    QAbstractButton *BPromise = nullptr, *BNesosite = nullptr, *bInfoProd = nullptr;
+    QTextEdit *InfoText = nullptr;
+    // Bar-code scanning in the filter row (shown for views with ScanareCodBare).
+    QWidget *PScanare = nullptr;
+    TVexlActiveCheckBox *CScanare = nullptr;
+    bool NeedShowInfo = false;
+    QElapsedTimer LastAfterScroll; // monotonic: a clock change cannot hold the panel back
+
+    // Opens or closes the panel (BeforeShowInfo runs on opening).
+    void ShowInfoPanel(bool value);
+    bool InfoPanelOpen() const;
+    // The view's AfterScroll: with the panel open the information is due once scrolling pauses.
+    void ViewAfterScroll();
+    // OnInfo with these options, the date and the two restriction codes; nothing while the panel is
+    // closed, at design time or without OnInfo.
+    void DoOnInfo(bool detaliatStoc, bool detaliatRezervari, bool detaliuPrevizionat, bool alteSubunitati);
+    // The code of the chosen warehouse (account) when its restriction is ticked, else 0.
+    int GetGestInfoStoc() const;
+    int GetContInfoStoc() const;
+    // The panel's height read from the layout: a stored height above 0, at most what the form leaves
+    // under the filter with 100 pixels for the list; the current height otherwise.
+    static int InfoHeightFromLayout(int stored, int current, int totHeight, int filterHeight);
+    void WriteChild() override;
+    void ReadChild() override;
+
 protected:
     void DoShow() override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -96,6 +141,20 @@ private:
     void closeSteps();
     bool m_closing = false;
     QString statusText() const;
+
+    // ---- information panel
+    void createInfoPanel();
+    void layoutInfoPanel();
+    // The show steps of the panel: date and options, scroll hook, kept-open panel, scanning.
+    void prepareInfoPanel();
+    // On close: the panel closes unless kept open; the scroll hook goes unless shutting down.
+    void infoPanelOnClose();
+    // OnInfo with the panel's current options.
+    void showInfo();
+    void infoTimerTick();
+    void infoOptionChanged(const TVexlActiveCheckBox *changing = nullptr, bool newState = false);
+    void infoPanelClick(); // SpeedB and F3
+    void recordClick(QAbstractButton *button);
 };
 
 // Registers the search forms with the data layer.
