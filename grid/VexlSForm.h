@@ -83,6 +83,12 @@ public:
     // The designer of the view's extra columns (filled by the designer's side); true when it saved.
     static std::function<bool(TVexlSForm *form)> RunViewColsDesigner;
 
+    // ---- look (VexlSearchFormLook.cpp)
+    // The look of the user's list kind, applied once the controls exist. FilterColor is the filter
+    // row's colour in SQL filter mode.
+    void ApplyDesign();
+    TColor FilterColor = clWindow;
+
 protected:
     void DoShow() override;
     void keyPressEvent(QKeyEvent *event) override;
