@@ -499,6 +499,8 @@ void TVexlSFormExt::EnabledChanged(bool enabled)
     SkipBotoane = skip || m_buttonsHeld;
     TVexlDBSearchBaseForm::EnabledChanged(enabled);
     SkipBotoane = skip;
+    if (m_buttonsHeld && TitleBar())
+        TitleBar()->SetGrayed(true);
 }
 
 void TVexlSFormExt::EnableButtons()

@@ -383,6 +383,7 @@ TEST_F(SFormExtTest, HeldButtonsReturnToTheirOwnStates)
     form->setEnabled(false);
     form->setEnabled(true);
     EXPECT_FALSE(form->BClose->isEnabled());
+    EXPECT_TRUE(form->TitleBar()->Grayed());
     form->DisableButtons(); // twice in a row remembers nothing new
 
     form->EnableButtons();
