@@ -169,6 +169,7 @@ void TVexlPushButtonBase::AddWiz()
     QString shown = toolTip().isEmpty() ? text() : toolTip();
     shown.remove(QLatin1Char('&'));
     shown.remove(QLatin1Char('#'));
+    shown.remove(QLatin1Char('\n')); // a hint's line break, written "#" or as a new line
     RecorderAppend(formLine + objectName() + QStringLiteral("', 'Click', '") + shown + QStringLiteral("');"));
 }
 

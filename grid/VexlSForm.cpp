@@ -13,6 +13,7 @@
 #include "VexlDBModule.h"
 #include "VexlDBSearchGrid.h"
 #include "VexlMultiLangDlg.h"
+#include "VexlSearchFormLook.h"
 #include "VexlSqlConnection.h"
 #include "VexlStringGrid.h"
 #include "VexlTitleBar.h"
@@ -174,6 +175,7 @@ TVexlSForm::TVexlSForm(QWidget *owner) : TVexlDBSearchBaseForm(owner)
     createInfoPanel();
     EnsureLoaded();
     layoutControls();
+    ApplyDesign();
 }
 
 TVexlSForm::~TVexlSForm() = default;
@@ -255,6 +257,9 @@ void TVexlSForm::DoShow()
     }
     TVexlDBSearchBaseForm::DoShow();
     ReadLayoutTraced();
+    GFilter->setEnabled(true);
+    ColumnsTakeGridColor(Grid);
+    ColorFilterRow(GFilter, Grid->UseFilter(), FilterColor);
     TVexlDataSet *view = _View();
     if (Grid->ColumnCount() > 0 && view && Grid->Column(0)->Field())
         SortDataSetByField(view, Grid->Column(0)->FieldName(), false);

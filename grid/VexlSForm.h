@@ -127,6 +127,11 @@ public:
     static int InfoHeightFromLayout(int stored, int current, int totHeight, int filterHeight);
     void WriteChild() override;
     void ReadChild() override;
+    // ---- look (VexlSearchFormLook.cpp)
+    // The look of the user's list kind, applied once the controls exist. FilterColor is the filter
+    // row's colour in SQL filter mode.
+    void ApplyDesign();
+    TColor FilterColor = clWindow;
 
 protected:
     void DoShow() override;

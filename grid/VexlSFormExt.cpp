@@ -6,18 +6,26 @@
 #include "FrmViewCols.h"
 #include "Globals.h"
 #include "MessageDialog.h"
+#include "PgActions.h"
 #include "ProgramFolder.h"
 #include "SearchFormRegistry.h"
 #include "SettingsFiles.h"
 #include "Trace.h"
+#include "TranslationStore.h"
 #include "UserRights.h"
 #include "VexlButtons.h"
 #include "VexlDBColumn.h"
+#include "VexlDBEventProxy.h"
 #include "VexlDBModule.h"
 #include "VexlDBSearchGrid.h"
 #include "VexlDBTable.h"
+#include "VexlDesignObj.h"
+#include "VexlEditForm.h"
 #include "VexlMainWnd.h"
+#include "VexlScrollBox.h"
+#include "VexlSearchFormLook.h"
 #include "VexlStringGrid.h"
+#include "VexlTitleBar.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -26,6 +34,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QUrl>
@@ -101,6 +110,7 @@ QRect maximizedArea(QWidget *form)
 
 TVexlSFormExt::TVexlSFormExt(QWidget *owner) : TVexlDBSearchBaseForm(owner)
 {
+    setObjectName(QStringLiteral("VexlSFormExt"));
     PTitle = new QWidget(this);
     PTitle->setObjectName(QStringLiteral("PTitle"));
     Panel2 = new QWidget(PTitle);
@@ -141,7 +151,9 @@ TVexlSFormExt::TVexlSFormExt(QWidget *owner) : TVexlDBSearchBaseForm(owner)
     PFilter->setObjectName(QStringLiteral("PFilter"));
     PSpeedBtn = new QWidget(PFilter);
     PSpeedBtn->setObjectName(QStringLiteral("PSpeedBtn"));
-    LAll = new QLabel(QStringLiteral("Introdu conditia FILTRU pentru inregistrarile dorite !"), PSpeedBtn);
+    PAll = new QWidget(PSpeedBtn);
+    PAll->setObjectName(QStringLiteral("PAll"));
+    LAll = new QLabel(QStringLiteral("Introdu conditia FILTRU pentru inregistrarile dorite !"), PAll);
     LAll->setObjectName(QStringLiteral("LAll"));
     PFindText = new QWidget(PFilter);
     PFindText->setObjectName(QStringLiteral("PFindText"));
@@ -151,6 +163,13 @@ TVexlSFormExt::TVexlSFormExt(QWidget *owner) : TVexlDBSearchBaseForm(owner)
     BFilter = toolButton(PFilter, "BFilter", mkSagRight, QString(), "Filtrare#inregistrari#<Alt F>");
     GFilter = new TVexlStringGrid(this);
     GFilter->setObjectName(QStringLiteral("GFilter"));
+    // The left margin: hidden, 22 pixels wide, a strip of paper inside.
+    PLeft = new TVexlPanel(this);
+    PLeft->setObjectName(QStringLiteral("PLeft"));
+    PLeft->resize(22, PLeft->height());
+    PLeft->hide();
+    VexlPaperPanel1 = new TVexlPaperPanel(PLeft);
+    VexlPaperPanel1->setObjectName(QStringLiteral("VexlPaperPanel1"));
     Grid = new TVexlDBSearchGrid(this);
     Grid->setObjectName(QStringLiteral("Grid"));
     Grid->SetTag(101);
@@ -194,8 +213,10 @@ TVexlSFormExt::TVexlSFormExt(QWidget *owner) : TVexlDBSearchBaseForm(owner)
     connect(BFilter, &QAbstractButton::clicked, this, [this] { FilterModeClick(); });
     connect(BFindText, &QAbstractButton::clicked, this, [this] { Grid->FindText(); });
     connect(BFindTextNext, &QAbstractButton::clicked, this, [this] { Grid->FindNext(); });
-    connect(BTestViews, &QAbstractButton::clicked, this, [this] { TestViews(BTestViews); });
+    connect(BTestViews, &QAbstractButton::clicked, this, [this] { TestViewsClick(); });
     connect(BQA, &QCheckBox::toggled, this, [this](bool on) { PGTester = on; });
+    connect(BMark, &QAbstractButton::clicked, this, [this] { MarkClick(true); });
+    connect(BUnmark, &QAbstractButton::clicked, this, [this] { MarkClick(false); });
     connect(btnColoaneSuplimentareView, &QAbstractButton::clicked, this, [this] { ViewColsClick(); });
     connect(BSenseTask, &QAbstractButton::clicked, this, [this] { SenseTaskClick(); });
 
@@ -212,9 +233,36 @@ TVexlSFormExt::TVexlSFormExt(QWidget *owner) : TVexlDBSearchBaseForm(owner)
         Grid->ClearFilterCells(-1);
     };
     Grid->OnDeleteSelected = [this] { GridDeleteRecords(); };
+    for (QWidget *w : {PTitle, Panel2, PLeft, static_cast<QWidget *>(VexlPaperPanel1)})
+        w->installEventFilter(this);
+    // The command handlers record these clicks themselves, after the grid's pending keys.
+    for (QAbstractButton *b : {BDelete, BAdaug, BEdit, BNav, BLog, BSpecial1, BSpecial2, BSpecial3})
+        if (auto *own = qobject_cast<TVexlPushButtonBase *>(b))
+            own->FaraAddWiz = true;
     resize(700, 450);
     EnsureLoaded();
+    ApplyDesign();
     layoutControls();
+}
+
+void TVexlSFormExt::ApplyDesign()
+{
+    const TDesignObj *look = SearchFormLook();
+    if (!look)
+        return;
+    SetColor(look->ViewColor);
+    SetPanelColor(PTitle, look->ViewColor);
+    SetPanelColor(Toolbar, look->ViewColor);
+    if (auto *b = qobject_cast<TVexlPushButtonBase *>(BDelete))
+        b->SetColor(look->ViewColor);
+    const TColor lighter = LightenColor(look->ViewColor, 40);
+    SetPanelColor(PAll, lighter);
+    SetPanelColor(PFindText, lighter);
+    FilterColor = LightenColor(lighter, 20);
+    SetPanelColor(PFilter, FilterColor);
+    ColorFilterRow(GFilter, false, FilterColor);
+    ApplyGridLook(Grid, *look);
+    ApplyTitleBarLook(TitleBar(), *look);
 }
 
 TVexlSFormExt::~TVexlSFormExt()
@@ -249,16 +297,22 @@ void TVexlSFormExt::layoutControls()
     BQA->setGeometry(0, 4, 50, 22);
     BMark->setGeometry(52, 2, 100, 26);
     BUnmark->setGeometry(154, 2, 100, 26);
-    PFilter->setGeometry(area.left(), area.top() + 60, area.width(), 28);
+    // The left margin, when shown, runs beside the filter and the grid.
+    const int margin = PLeft->isHidden() ? 0 : PLeft->width();
+    PLeft->setGeometry(area.left(), area.top() + 60, PLeft->width(), std::max(0, area.height() - 60));
+    VexlPaperPanel1->setGeometry(PLeft->rect());
+    const int left = area.left() + margin, width = std::max(0, area.width() - margin);
+    PFilter->setGeometry(left, area.top() + 60, width, 28);
     BSearch->setGeometry(2, 1, 26, 26);
     BFilter->setGeometry(30, 1, 26, 26);
-    PSpeedBtn->setGeometry(58, 0, std::max(0, area.width() - 58 - 60), 28);
-    LAll->setGeometry(4, 5, PSpeedBtn->width() - 8, 18);
-    PFindText->setGeometry(std::max(0, area.width() - 58), 0, 58, 28);
+    PSpeedBtn->setGeometry(58, 0, std::max(0, width - 58 - 60), 28);
+    PAll->setGeometry(PSpeedBtn->rect());
+    LAll->setGeometry(4, 5, std::max(0, PSpeedBtn->width() - 8), 18);
+    PFindText->setGeometry(std::max(0, width - 58), 0, 58, 28);
     BFindTextNext->setGeometry(0, 1, 26, 26);
     BFindText->setGeometry(28, 1, 26, 26);
-    GFilter->setGeometry(area.left(), area.top() + 88, area.width(), 24);
-    Grid->setGeometry(area.left(), area.top() + 112, area.width(), std::max(0, area.height() - 112));
+    GFilter->setGeometry(left, area.top() + 88, width, 24);
+    Grid->setGeometry(left, area.top() + 112, width, std::max(0, area.height() - 112));
 }
 
 void TVexlSFormExt::resizeEvent(QResizeEvent *e)
@@ -287,10 +341,21 @@ int TVexlSFormExt::ShowForm(QObject *control, int newWidth, int newHeight)
         setParent(parent, Qt::Widget);
         if (auto *main = qobject_cast<TVexlMainWnd *>(parent))
             main->AddChild(this);
-        show();
+        if (TestMode && GenerateMode) {
+            DumpEditForm();
+            close();
+        } else {
+            show();
+        }
         EnableButtons();
     } else {
         FModalShow = true; // the show step spreads it over the screen's width
+        if (auto *close = qobject_cast<TVexlPushButtonBase *>(BClose))
+            close->SetCancel(true);
+        SetPanelColor(PSpeedBtn, RgbColor(226, 216, 203));
+        SetPanelColor(Toolbar, RgbColor(188, 194, 197));
+        Grid->Color = RgbColor(118, 146, 163);
+        ColumnsTakeGridColor(Grid);
         result = exec();
         EnableButtons();
     }
@@ -303,7 +368,48 @@ int TVexlSFormExt::ShowForm(QObject *control, int newWidth, int newHeight)
             if (!(info->EditMode & d.mode))
                 TraceLine(QLatin1String(d.name) + QStringLiteral(" denied"));
     }
+    // These commands keep the form enabled while they run: their edit form is modal anyway.
+    for (QAbstractButton *b : {BAdaug, BEdit, BDelete})
+        if (auto *nice = qobject_cast<TVexlNiceButton *>(b))
+            nice->SkipAutoDisableParent();
     return result;
+}
+
+void TVexlSFormExt::DumpEditForm()
+{
+    TVexlDBDataViewInfo *info = _Info();
+    TVexlDBDataViewProps *props = View();
+    Grid->SetSearchText(QString());
+    if (info && info->Module() && props)
+        info->Module()->Tag = props->Tag;
+    SetWaitCursor();
+    struct Done {
+        TVexlSFormExt *f;
+        ~Done()
+        {
+            if (f->Table())
+                f->Table()->Close();
+            f->EnableButtons();
+            f->FreeEditForm();
+            SetDefaultCursor();
+        }
+    } done{this};
+    TVexlDBTable *table = Table();
+    if (table && props) {
+        table->SetCurrentView(props);
+        table->NetAppend();
+    }
+    DisableButtons();
+    SetEditPos();
+    // A view without an edit form has no controls to dump.
+    if (TVexlDBEditForm *form = info && info->EditClass ? GetEditForm() : nullptr) {
+        form->SetTag(props ? props->Tag : 0);
+        if (form->EventProxy())
+            form->EventProxy()->SetStub(info->EventStub());
+        form->VomitaControale();
+    }
+    if (table && props)
+        table->NetCancel();
 }
 
 void TVexlSFormExt::DoShow()
@@ -314,14 +420,17 @@ void TVexlSFormExt::DoShow()
         Grid->SetUseFilter(!info->SQLFiltered);
         BFilter->setVisible(info->SQLFiltered);
     }
+    GFilter->setEnabled(true);
     TVexlDBSearchBaseForm::DoShow();
     ReadLayoutTraced();
     AlignColumnsByDataType();
+    ColumnsTakeGridColor(Grid);
     for (int i = 0; i < Grid->ColumnCount(); ++i)
         Grid->Column(i)->Sortable = true;
     LAll->setText(Grid->UseFilter() ? GridText("mlToateInregistrarileDisponibilePeServer",
                                                "Toate inregistrarile disponibile pe SERVER")
                                     : QStringLiteral("Introdu conditia FILTRU pentru inregistrarile dorite !"));
+    colorFilterRow();
     Activated = true;
     const QRect s = screenRect(this);
     if (FModalShow)
@@ -372,19 +481,41 @@ void TVexlSFormExt::DisableButtons()
 {
     if (FModalShow)
         return;
-    for (QAbstractButton *b : {BAdaug, BEdit, BNav, BLog, BDelete, BSpecial1, BSpecial2, BSpecial3})
-        b->setEnabled(false);
+    if (TitleBar())
+        TitleBar()->SetGrayed(true);
+    // Each button's own state is remembered once, so that EnableButtons gives it back.
+    for (int i = 0; i < Botoane->Count(); ++i)
+        if (QAbstractButton *b = Botoane->GetButton(i)) {
+            if (!m_buttonsHeld)
+                Botoane->SetEnabled(i, !b->testAttribute(Qt::WA_ForceDisabled));
+            b->setEnabled(false);
+        }
+    m_buttonsHeld = true;
+}
+
+void TVexlSFormExt::EnabledChanged(bool enabled)
+{
+    const bool skip = SkipBotoane;
+    SkipBotoane = skip || m_buttonsHeld;
+    TVexlDBSearchBaseForm::EnabledChanged(enabled);
+    SkipBotoane = skip;
+    if (m_buttonsHeld && TitleBar())
+        TitleBar()->SetGrayed(true);
 }
 
 void TVexlSFormExt::EnableButtons()
 {
     if (ShutdownUnderWay)
         return;
+    if (TitleBar())
+        TitleBar()->SetGrayed(false);
+    m_buttonsHeld = false;
+    for (int i = 0; i < Botoane->Count(); ++i)
+        if (QAbstractButton *b = Botoane->GetButton(i))
+            b->setEnabled(Botoane->GetEnabled(i));
     RunCustomizers();
     TVexlDBDataViewInfo *info = _Info();
     TVexlDataSet *view = _View();
-    for (QAbstractButton *b : {BLog, BSpecial1, BSpecial2, BSpecial3})
-        b->setEnabled(true);
     BDelete->setEnabled(false);
     BAdaug->setEnabled(false);
     BEdit->setEnabled(false);
@@ -408,6 +539,9 @@ void TVexlSFormExt::EnableButtons()
     Sterg1->setEnabled(BDelete->isEnabled());
     NAvigator1->setEnabled(BNav->isEnabled());
     NAvigator1->setVisible(!BNav->isHidden());
+    for (QAbstractButton *b : {BDelete, BAdaug, BEdit, BNav, BLog, BSpecial1, BSpecial2, BSpecial3})
+        if (auto *own = qobject_cast<TVexlPushButtonBase *>(b))
+            own->FaraAddWiz = true;
     layoutControls();
 }
 
@@ -422,10 +556,12 @@ void TVexlSFormExt::SetEditPos()
     } else if (s.width() <= 1024) {
         form->move((s.width() - form->width()) / 2, (s.height() - form->height() - 12) / 2);
     } else {
-        QPoint p = mapToGlobal(QPoint(0, 0));
+        QPoint p = mapToGlobal(QPoint(PLeft->width(), 0));
         p.setX(std::min(p.x(), s.width() - form->width()));
-        p.setY(std::min(p.y(), s.height() - form->height() - 1));
+        p.setY(std::min(p.y(), s.height() - form->height() - ScaledPixel[1]));
         form->move(p);
+        if (TitleBar())
+            TitleBar()->SetGrayed(true);
     }
 }
 
@@ -487,6 +623,7 @@ void TVexlSFormExt::AddClick()
     Grid->LastSearchText = Grid->SearchText();
     if (Grid->UseFilter())
         SearchModeClick();
+    recordClick(BAdaug);
     AddRecord(HelpContext());
     EnableButtons();
     if (!ShutdownUnderWay && isEnabled())
@@ -507,6 +644,7 @@ void TVexlSFormExt::EditClick()
         line += c->FieldName() + QLatin1Char(':') + value;
     }
     TraceLine(line);
+    recordClick(BEdit, true);
     EditRecord(HelpContext());
     if (!ShutdownUnderWay && isEnabled())
         Grid->setFocus();
@@ -514,6 +652,7 @@ void TVexlSFormExt::EditClick()
 
 void TVexlSFormExt::DeleteClick()
 {
+    recordClick(BDelete);
     Grid->OnDeleteSelected = [this] { GridDeleteRecords(); };
     Grid->DeleteSelectedRecords();
     if (TestMode)
@@ -567,12 +706,14 @@ void TVexlSFormExt::GridDeleteCurrentRecord(bool &deleted)
 
 void TVexlSFormExt::NavClick()
 {
+    recordClick(BNav);
     if (NavigatorHandler)
         NavigatorHandler(View());
 }
 
 void TVexlSFormExt::LogClick()
 {
+    recordClick(BLog);
     int index = 0;
     if (BeforeLog)
         BeforeLog(index);
@@ -596,8 +737,11 @@ void TVexlSFormExt::SearchModeClick()
     }
     Grid->SetUseFilter(on);
     GFilter->setEnabled(true);
+    colorFilterRow();
     if (on) {
         GFilter->setFocus();
+        if (GFilter->Col() < 1 || GFilter->Col() >= GFilter->ColCount())
+            GFilter->SetCol(1);
     } else {
         if (TVexlDataSet *ds = Grid->DataSet())
             ds->SetFiltered(false);
@@ -615,10 +759,19 @@ void TVexlSFormExt::FilterModeClick()
     if (TVexlDataSet *ds = Grid->DataSet())
         ds->SetFiltered(false);
     GFilter->setEnabled(info && info->SQLFiltered);
-    if (GFilter->isEnabled())
+    colorFilterRow();
+    if (GFilter->isEnabled()) {
+        if (GFilter->Col() < 1 || GFilter->Col() >= GFilter->ColCount())
+            GFilter->SetCol(1);
         GFilter->setFocus();
-    else
+    } else {
         Grid->setFocus();
+    }
+}
+
+void TVexlSFormExt::colorFilterRow()
+{
+    ColorFilterRow(GFilter, Grid->UseFilter(), FilterColor);
 }
 
 void TVexlSFormExt::Maximize()
@@ -659,6 +812,85 @@ void TVexlSFormExt::ViewColsClick()
     if (TVexlDataSet *view = _View())
         view->Close();
     info->LoadSQLConfig();
+}
+
+void TVexlSFormExt::recordClick(QAbstractButton *button, bool dropEnter)
+{
+    if (!ScriptRecording)
+        return;
+    if (dropEnter)
+        Grid->KeysBuffer.remove(QStringLiteral("[Enter]"));
+    Grid->AddWiz();
+    if (auto *own = qobject_cast<TVexlPushButtonBase *>(button)) {
+        const bool quiet = own->FaraAddWiz;
+        own->FaraAddWiz = false;
+        own->AddWiz();
+        own->FaraAddWiz = quiet;
+    }
+}
+
+void TVexlSFormExt::TestViewsClick()
+{
+    if (PostgresMode)
+        if (auto *main = qobject_cast<TVexlMainWnd *>(parentWidget()))
+            main->DoSomething(1);
+    TestViews(BTestViews);
+}
+
+void TVexlSFormExt::MarkClick(bool tested)
+{
+    auto *main = qobject_cast<TVexlMainWnd *>(parentWidget());
+    if (!PostgresMode || !main)
+        return;
+    PgTrackedAction action;
+    PgTrackedAction *tracked = nullptr;
+    if (Action) {
+        action.Name = Action->objectName();
+        action.Caption = Action->property("text").toString();
+        action.Tag = Action->property("Tag").toInt();
+        tracked = &action;
+    }
+    try {
+        if (tested)
+            TrackPgAction(int(main->Kind()), tracked, PGTester);
+        else
+            UntrackPgAction(int(main->Kind()), tracked, PGTester);
+    } catch (const EPgActionsError &e) {
+        ShowErrorMessage(QString::fromUtf8(e.what()));
+        return;
+    }
+    main->RezolvaActiuniPG();
+}
+
+void TVexlSFormExt::TitleDblClick()
+{
+    if (FMaximized)
+        Restore();
+    else
+        Maximize();
+}
+
+void TVexlSFormExt::PaperDblClick()
+{
+    PLeft->resize(PLeft->width() == 2 ? 22 : 2, PLeft->height());
+    layoutControls();
+}
+
+bool TVexlSFormExt::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        // The double click ends here: nothing else (the window's own maximising) follows.
+        if (watched == PTitle || watched == Panel2 || watched == TitleBar()) {
+            TitleDblClick();
+            return true;
+        }
+        if (watched == PLeft || watched == VexlPaperPanel1) {
+            PaperDblClick();
+            return true;
+        }
+    }
+    return TVexlDBSearchBaseForm::eventFilter(watched, event);
 }
 
 void TVexlSFormExt::SenseTaskClick()
@@ -729,8 +961,25 @@ void TVexlSFormExt::ReadChild()
     if (TestMode)
         return;
     TVexlDBSearchBaseForm::ReadChild();
-    if (TranslationActive)
+    if (TranslationActive) {
+        if (!DesignModeActive) {
+            // The form's own texts, from the store named after the form.
+            CurrentReaderT = nullptr;
+            try {
+                TVexlPersistenceTrad::SetPersistencePath(objectName());
+                CurrentReaderT = TVexlPersistenceTrad::GetReader();
+            } catch (const std::exception &) {
+                CurrentReaderT = nullptr; // an unreadable store leaves the texts as designed
+            }
+            if (CurrentReaderT) {
+                for (QObject *c : findChildren<QObject *>())
+                    SolveTraducere(c);
+                TVexlPersistenceTrad::ReleaseReader();
+            }
+            CurrentReaderT = nullptr;
+        }
         GetTrad();
+    }
     if (TVexlDBDataViewInfo *info = _Info(); info && info->OnAddConfigColumns)
         info->OnAddConfigColumns(Grid);
     AddSuplimColumns();

@@ -16,6 +16,7 @@ class QCheckBox;
 class QMenu;
 class TVexlStringGrid;
 class TVexlDBSearchGrid;
+class TVexlPaperPanel;
 
 // May change the index of the field holding the record code for the Log command.
 using TBeforeLog = std::function<void(int &colCodunic)>;
@@ -50,6 +51,8 @@ public:
                         TVexlButtonKind kind, int numGlyphs) override;
     void AddCustomizers() override { TVexlDBSearchBaseForm::AddCustomizers(); }
     void BlockControls();
+    // The look of the user's list kind (run once the controls exist).
+    void ApplyDesign();
 
     // ---- operations of its own
     virtual void GridMouseUpHook(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
@@ -69,6 +72,15 @@ public:
     void Restore();
     void ViewColsClick();
     void SenseTaskClick();
+    void TestViewsClick();
+    // Marks the form's menu action tested (or not) in the developer tracking lists.
+    void MarkClick(bool tested);
+    // The title area's double click: back to the initial size when maximised, else maximised.
+    void TitleDblClick();
+    // The paper panel's double click: the left margin between 2 and 22 pixels.
+    void PaperDblClick();
+    // Test-script generation: the edit form's controls over an appended (and cancelled) record.
+    void DumpEditForm();
     void GridDeleteCurrentRecord(bool &deleted);
     void GridDeleteRecords();
     void DoFiltrare(bool &sqlFiltering);
@@ -77,7 +89,8 @@ public:
 
     // ---- controls
     QWidget *PTitle = nullptr, *Panel2 = nullptr, *Toolbar = nullptr, *PFilter = nullptr, *PSpeedBtn = nullptr,
-            *PFindText = nullptr, *PTester = nullptr;
+            *PAll = nullptr, *PFindText = nullptr, *PTester = nullptr, *PLeft = nullptr;
+    TVexlPaperPanel *VexlPaperPanel1 = nullptr;
     QAbstractButton *BMAx = nullptr, *BMin = nullptr, *BClose = nullptr;
     QAbstractButton *BAdaug = nullptr, *BEdit = nullptr, *BNav = nullptr, *BLog = nullptr, *BDelete = nullptr;
     QAbstractButton *BSpecial1 = nullptr, *BSpecial2 = nullptr, *BSpecial3 = nullptr, *BTestViews = nullptr;
@@ -105,11 +118,19 @@ protected:
     void DoShow() override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // While DisableButtons holds the buttons, disabling and enabling the form leaves them alone.
+    void EnabledChanged(bool enabled) override;
 
 private:
     void layoutControls();
     void closeSteps();
     void setStatusLine();
+    // The filter row in the colour of its mode.
+    void colorFilterRow();
+    // The grid's pending keys and then the button's click go to the test script while recording.
+    void recordClick(QAbstractButton *button, bool dropEnter = false);
+    bool m_buttonsHeld = false;
     QRect m_restore;
     QPoint m_restorePos;
     bool m_closing = false;

@@ -1,11 +1,20 @@
 // The extended search form over views of the recording driver: shown as a child or modally, which
 // commands it allows for the current record, the delete question, the SQL filter of the filter row,
-// the extra columns of the view design and the outside document service's address.
+// the extra columns of the view design, the outside document service's address, the buttons' held
+// states, recorded clicks, test-script generation, the double clicks and the tracking marks.
 #include "BrowserFrm.h"
 #include "SearchViewFixture.h"
 #include "DbUtils.h"
 #include "Globals.h"
+#include "PgActions.h"
+#include "RecorderHook.h"
 #include "TestTrace.h"
+#include "TranslationStore.h"
+#include "VexlEditForm.h"
+#include "VexlMainWnd.h"
+#include "VexlScrollBox.h"
+#include "VexlTitleBar.h"
+#include "WizardReplay.h"
 #include "VexlDBColumn.h"
 #include "VexlDBDataView.h"
 #include "VexlDBModule.h"
@@ -16,9 +25,14 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -347,4 +361,245 @@ TEST_F(SFormExtTest, DoubleClickLeftOfTheGridAddsElseOpens)
     form->BAdaug->setEnabled(false);
     form->AddOrEditAtPoint(QPoint(-3, 10));
     EXPECT_EQ(adds, 1) << "a disabled button is not clicked";
+}
+
+TEST_F(SFormExtTest, HeldButtonsReturnToTheirOwnStates)
+{
+    std::unique_ptr<TVexlSFormExt> form(open(rowsOf("CODTASK", {101})));
+    form->MakeSpecialBtn(1, QStringLiteral("Special"), nullptr, false, mkUnelte, 1);
+    form->show();
+    QApplication::processEvents();
+    form->EnableButtons();
+    form->BSpecial2->setEnabled(false); // the host's own choice
+    const QList<QAbstractButton *> held = {form->BClose, form->BMAx, form->BSearch, form->BFindText,
+                                           form->BSpecial1, form->BAdaug, form->BEdit, form->BLog};
+
+    form->DisableButtons();
+    EXPECT_TRUE(form->TitleBar()->Grayed());
+    for (QAbstractButton *b : held)
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    // A window elsewhere disables and enables the form meanwhile: the buttons stay held, and their
+    // remembered states are not overwritten by the held ones.
+    form->setEnabled(false);
+    form->setEnabled(true);
+    EXPECT_FALSE(form->BClose->isEnabled());
+    EXPECT_TRUE(form->TitleBar()->Grayed());
+    form->DisableButtons(); // twice in a row remembers nothing new
+
+    form->EnableButtons();
+    EXPECT_FALSE(form->TitleBar()->Grayed());
+    for (QAbstractButton *b : held)
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_FALSE(form->BSpecial2->isEnabled()) << "the host's choice comes back as it was";
+
+    // Shown modally, nothing is held.
+    form->FModalShow = true;
+    form->DisableButtons();
+    EXPECT_TRUE(form->BClose->isEnabled());
+    EXPECT_FALSE(form->TitleBar()->Grayed());
+}
+
+namespace {
+struct ScriptLines : IVexlRecorderMemo {
+    QStringList lines;
+    void AddLine(const QString &line) override { lines << line; }
+};
+} // namespace
+
+TEST_F(SFormExtTest, RecordedCommandsWriteTheTypedKeysBeforeTheirClick)
+{
+    std::unique_ptr<TVexlSFormExt> form(open(rowsOf("CODTASK", {101})));
+    form->show();
+    QApplication::processEvents();
+    form->EnableButtons();
+    ScriptLines script;
+    RecorderMemo = &script;
+    InstallRecorderHooks();
+    int navigated = 0;
+    NavigatorHandler = [&](TVexlDBDataViewProps *) { ++navigated; };
+
+    // Not recording: no lines.
+    form->Grid->KeysBuffer = QStringLiteral("12");
+    form->BNav->click();
+    EXPECT_EQ(navigated, 1);
+    EXPECT_TRUE(script.lines.isEmpty()) << script.lines.join('\n').toStdString();
+
+    ScriptRecording = true;
+    form->BNav->click();
+    EXPECT_EQ(navigated, 2);
+    ASSERT_EQ(script.lines.size(), 2) << script.lines.join('\n').toStdString();
+    EXPECT_TRUE(script.lines[0].endsWith("Grid', '12', '');")) << script.lines[0].toStdString();
+    EXPECT_TRUE(script.lines[1].endsWith("BNav', 'Click', 'Navigator');")) << script.lines[1].toStdString();
+    EXPECT_TRUE(form->Grid->KeysBuffer.isEmpty());
+    EXPECT_TRUE(qobject_cast<TVexlPushButtonBase *>(form->BNav)->FaraAddWiz) << "quiet again after its one line";
+
+    // The menu item records the button; with no keys typed only the click.
+    script.lines.clear();
+    form->Log1->trigger();
+    ASSERT_EQ(script.lines.size(), 1) << script.lines.join('\n').toStdString();
+    EXPECT_TRUE(script.lines[0].endsWith("BLog', 'Click', 'Istoric modificaredocument');")) << script.lines[0].toStdString();
+
+    // Details: the Enter that opened them is not typed again by the script.
+    script.lines.clear();
+    form->Grid->KeysBuffer = QStringLiteral("7[Enter]");
+    info->EditClass = nullptr;
+    GuiApplication = false;
+    EXPECT_THROW(form->EditClick(), EAbort); // no edit form for this view
+    ASSERT_GE(script.lines.size(), 2) << script.lines.join('\n').toStdString();
+    EXPECT_TRUE(script.lines[0].endsWith("Grid', '7', '');")) << script.lines[0].toStdString();
+    EXPECT_TRUE(script.lines[1].contains("BEdit', 'Click'")) << script.lines[1].toStdString();
+
+    NavigatorHandler = nullptr;
+    ScriptRecording = false;
+    UninstallRecorderHooks();
+    RecorderMemo = nullptr;
+}
+
+namespace {
+class DumpedEditForm : public TVexlDBEditForm {
+public:
+    using TVexlDBEditForm::TVexlDBEditForm;
+    void VomitaControale() override { dumps << Tag(); }
+    static QList<int> dumps;
+};
+QList<int> DumpedEditForm::dumps;
+} // namespace
+
+TEST_F(SFormExtTest, GenerationDumpsTheEditFormAndCloses)
+{
+    QWidget host;
+    host.resize(800, 500);
+    info->EditClass = [](QObject *) -> QObject * { return new DumpedEditForm; };
+    QPointer<TVexlSFormExt> form(open(rowsOf("CODTASK", {101})));
+    props->Tag = 33;
+    TestMode = true;
+    GenerateMode = true;
+    DumpedEditForm::dumps.clear();
+    EXPECT_EQ(form->ShowForm(&host, 500, 300), 0);
+    EXPECT_EQ(DumpedEditForm::dumps, QList<int>({33}));
+    EXPECT_FALSE(form->isVisible());
+    TestMode = false;
+    GenerateMode = false;
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form.isNull()) << "a closed run-time form frees itself";
+}
+
+TEST_F(SFormExtTest, DoubleClicksOnTheTitleAndThePaperPanel)
+{
+    QWidget host;
+    host.resize(900, 600);
+    host.show();
+    TVexlSFormExt *form = open(rowsOf("CODTASK", {101}));
+    form->ShowForm(&host, 500, 400);
+    QApplication::processEvents();
+    const QRect initial = form->geometry();
+
+    QTest::mouseDClick(form->PTitle, Qt::LeftButton, {}, QPoint(20, 10));
+    EXPECT_TRUE(form->FMaximized);
+    EXPECT_EQ(form->geometry(), host.rect());
+    QTest::mouseDClick(form->TitleBar(), Qt::LeftButton, {}, QPoint(40, 8));
+    EXPECT_FALSE(form->FMaximized);
+    EXPECT_EQ(form->geometry(), initial);
+    EXPECT_TRUE(form->isVisible()) << "the window's own maximising does not follow";
+
+    // The left margin: 22 pixels, 2 after a double click, 22 again after another.
+    form->PLeft->show();
+    form->resize(form->width(), form->height() + 1); // lays the margin out
+    EXPECT_EQ(form->VexlPaperPanel1->width(), 22);
+    const int gridLeft = form->Grid->x();
+    QTest::mouseDClick(form->VexlPaperPanel1, Qt::LeftButton, {}, QPoint(5, 30));
+    EXPECT_EQ(form->VexlPaperPanel1->width(), 2);
+    EXPECT_EQ(form->Grid->x(), gridLeft - 20);
+    QTest::mouseDClick(form->VexlPaperPanel1, Qt::LeftButton, {}, QPoint(1, 30));
+    EXPECT_EQ(form->VexlPaperPanel1->width(), 22);
+    form->CloseTraced();
+    delete form;
+}
+
+namespace {
+class TrackingMainWnd : public TVexlMainWnd {
+public:
+    void RezolvaActiuniPG() override { ++resolved; }
+    void DoSomething(int what) override { things << what; }
+    int resolved = 0;
+    QList<int> things;
+};
+} // namespace
+
+TEST_F(SFormExtTest, MarksTrackTheFormsActionOnlyInsideTheMainWindow)
+{
+    QTemporaryDir dir;
+    const QString oldFolder = PgActionsFolder, oldUser = CurrentUserName;
+    PgActionsFolder = dir.path() + QLatin1Char('/');
+    CurrentUserName = QStringLiteral("ana");
+    GuiApplication = true;
+    answer = mrYes;
+    auto readList = [] {
+        QFile f(PgActionsListFile(0));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QStringLiteral("<none>");
+    };
+    QAction action(QStringLiteral("Documente [DOC]"));
+    action.setObjectName(QStringLiteral("ADocumente"));
+
+    // Beside another parent the marks do nothing.
+    QWidget other;
+    std::unique_ptr<TVexlSFormExt> loose(open(rowsOf("CODTASK", {101})));
+    loose->setParent(&other, Qt::Widget);
+    loose->Action = &action;
+    loose->BMark->click();
+    EXPECT_EQ(readList(), QStringLiteral("<none>"));
+    loose.reset();
+
+    TrackingMainWnd main;
+    TVexlSFormExt *form = open(rowsOf("CODTASK", {101}), QStringLiteral("DOCMAIN"));
+    form->setParent(&main, Qt::Widget);
+    form->Action = &action;
+    form->BMark->click();
+    EXPECT_EQ(readList(), QStringLiteral("ana.[ADocumente]"));
+    EXPECT_EQ(main.resolved, 1);
+    form->BUnmark->click();
+    EXPECT_EQ(readList(), QString());
+    EXPECT_EQ(main.resolved, 2);
+
+    // The QA box marks the tester's side.
+    form->BQA->setChecked(true);
+    EXPECT_TRUE(form->PGTester);
+
+    // Outside the PostgreSQL port nothing is tracked.
+    PostgresMode = false;
+    form->BMark->click();
+    EXPECT_EQ(main.resolved, 2);
+    EXPECT_EQ(readList(), QString());
+    PostgresMode = true;
+
+    // The view test asks the main window first, in the PostgreSQL port only.
+    TVexlDBSearchBaseForm::ChooseViewsToTest = [](TVexlDBSearchBaseForm *, const QStringList &, QWidget *) {
+        return QString();
+    };
+    form->TestViewsClick();
+    EXPECT_EQ(main.things, QList<int>({1}));
+    TVexlDBSearchBaseForm::ChooseViewsToTest = nullptr;
+    delete form;
+
+    GuiApplication = false;
+    PgActionsFolder = oldFolder;
+    CurrentUserName = oldUser;
+}
+
+TEST_F(SFormExtTest, TheFormsOwnTextsComeFromItsTranslationStore)
+{
+    std::unique_ptr<TVexlSFormExt> form(open(rowsOf("CODTASK", {101})));
+    CurrentLanguage = "EN";
+    ASSERT_TRUE(QDir().mkpath(MultilangLanguageFolder("EN")));
+    {
+        TVexlXMLControlWriterT w;
+        w.SetFileName(MultilangLanguageFolder("EN") + "/VexlSFormExt.FDS");
+        w.WriteProperty("BQA", 1, "Tested?");
+        w.Flush();
+    }
+    TranslationActive = true;
+    form->ReadChild();
+    EXPECT_EQ(form->BQA->text(), QStringLiteral("Tested?"));
+    TranslationActive = false;
+    CurrentLanguage = "RO";
 }
