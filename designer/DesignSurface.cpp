@@ -123,6 +123,9 @@ struct TDesignForm::MirrorCopy {
           apply(form, nullptr, &row, nullptr, true)
     {
         MakeTblDesign(row);
+        // Rows stay in the order they come, so that a control's row is the last one (sorted by Tree,
+        // a mirror would take the row of whichever control sorts last).
+        row.SetIndexName(QString());
     }
     // The mirrors take their controls' names at once: the names the tool makes up are checked on an
     // empty form, not on every control of the live one.
