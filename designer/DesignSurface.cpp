@@ -7,6 +7,7 @@
 #include "DesignAlign.h"
 #include "DesignCnst.h"
 #include "DesignMarks.h"
+#include "DesignMirrorLook.h"
 #include "DesignTool.h"
 #include "MessageDialog.h"
 #include "VexlActiveControls.h"
@@ -375,6 +376,7 @@ QWidget *TDesignForm::mirrorOf(QWidget *src, int kind, QWidget *dest)
     m->setGeometry(src->geometry());
     m->setProperty("Align", src->property("Align"));
     m->setVisible(!src->isHidden());
+    ApplyMirrorLook(kind, src, m);
     m_originals.insert(m, src);
     return m;
 }
