@@ -115,6 +115,17 @@ bool isContainerMirror(const QWidget *w)
 {
     return qobject_cast<const TVexlPaintedPanel *>(w) || qobject_cast<const TVexlTabSheet *>(w);
 }
+
+// The surface's title bar: the special style, its text black at 8 points.
+void specialTitleBar(TVexlTitleBar *bar)
+{
+    if (!bar)
+        return;
+    bar->Special = true;
+    bar->FontColor = clBlack;
+    bar->FontSize = 8;
+    bar->update();
+}
 } // namespace
 
 // What every mirror copy uses: the tools and the one-row table that carries the control's design.
@@ -293,6 +304,7 @@ void TDesignForm::InitDesign(TVexlDBEditForm *F)
     SetColor(F->Color());
     setSizeGripEnabled(true);
     SetVisibleTitleBar(true);
+    specialTitleBar(TitleBar());
     SetVisibleLabelInfo(true);
     if (LabelInfo())
         LabelInfo()->SetCaption(QLatin1String(DesignHelpLine));
@@ -456,6 +468,14 @@ void TDesignForm::DoPanels(QWidget *Sursa, QWidget *Dest)
 }
 
 QWidget *TDesignForm::OriginalOf(const QWidget *mirror) const { return m_originals.value(mirror); }
+
+void TDesignForm::FormActivated()
+{
+    TVexlDBEditForm::FormActivated();
+    // The record and play panel stays over the mirrors, hidden until a recording shows it.
+    if (RecPanel)
+        RecPanel->raise();
+}
 
 // ---------------------------------------------------------------- selection
 

@@ -7,6 +7,7 @@
 #include "DesignTool.h"
 #include "VexlDBGrid.h"
 #include "VexlEvents.h"
+#include "VexlTitleBar.h"
 
 #include <QAction>
 #include <QMargins>
@@ -106,6 +107,39 @@ TEST_F(DesignSurfaceOpen, AfterASaveWithAddEnabledTheNewRecordIsCancelled)
         EXPECT_EQ(messages.size(), save ? 1 : 0);
     }
     GetFieldDictionary = nullptr;
+}
+
+TEST_F(DesignSurfaceOpen, SpecialTitleBarAndTheRecorderPanelInFrontOnActivation)
+{
+    auto f = liveForm();
+    f->data.Append();
+    EXPECT_TRUE(design(f.get(), [&](TDesignForm &s) {
+        // The title bar in the special style, its text black at 8 points; the live form's is not.
+        TVexlTitleBar *bar = s.TitleBar();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_TRUE(bar->Special);
+        EXPECT_EQ(bar->FontSize, 8);
+        EXPECT_EQ(bar->CaptionColor(), clBlack);
+        EXPECT_FALSE(f->TitleBar()->Special);
+
+        // Activation puts the record and play panel over the mirrors, still hidden.
+        const auto topmost = [&s] {
+            QWidget *last = nullptr;
+            for (QObject *o : s.children())
+                if (o->isWidgetType() && !static_cast<QWidget *>(o)->isWindow())
+                    last = static_cast<QWidget *>(o);
+            return last;
+        };
+        ASSERT_NE(s.RecPanel, nullptr);
+        s.RecPanel->lower();
+        ASSERT_NE(topmost(), s.RecPanel);
+        QApplication::setActiveWindow(f.get());
+        QApplication::setActiveWindow(&s);
+        QApplication::processEvents();
+        EXPECT_EQ(topmost(), s.RecPanel);
+        EXPECT_TRUE(s.RecPanel->isHidden());
+    }));
 }
 
 using DesignSurfaceMirrors = DesignSurfaceFixture;
