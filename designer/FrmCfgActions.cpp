@@ -6,7 +6,6 @@
 #include "VexlButtons.h"
 #include "VexlColors.h"
 #include "VexlDBColumn.h"
-#include "VexlDBControls.h"
 #include "VexlDBGrid.h"
 #include "VexlDBMasterTable.h"
 #include "VexlDBSQLTable.h"
