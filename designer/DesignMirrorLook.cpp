@@ -28,8 +28,12 @@ QByteArrayList copiedProperties(int kind)
     case dkDBActiveCheckBox:
     case dkActiveMemo:
     case dkDBActiveMemo:
-    case dkTabCtrl32:
         return {"IsBold"};
+    case dkDBLookup:
+        return {"LookupShowOptions", "Separator", "TextToRightWidth", "ImageIndex"};
+    case dkTabCtrl32:
+        // The outer tab colour follows the parent's whenever the control paints.
+        return {"MiddleColor", "TitleFont", "IsBold"};
     case dkActiveEdit:
     case dkDBActiveEdit:
         return {"frame", "BorderStyle", "IsBold"};

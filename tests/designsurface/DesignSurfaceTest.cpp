@@ -6,6 +6,7 @@
 #include "DesignMarks.h"
 #include "DesignTool.h"
 #include "VexlDBGrid.h"
+#include "VexlDBLookup.h"
 #include "VexlEvents.h"
 #include "VexlTitleBar.h"
 
@@ -227,6 +228,13 @@ TEST_F(DesignSurfaceMirrors, EachKindTakesTheLookOfItsControl)
     touch->setProperty("Margin", 7);
     touch->setProperty("Spacing", 3);
     place<TVexlNetscapeToolbar>(f.get(), "BarSus", {0, 0, 700, 38});
+    auto *lookup = place<TVexlDBLookup>(f->master, "LkClient", {10, 100, 200, 24});
+    lookup->Separator = QStringLiteral("|");
+    lookup->SetTextToRightWidth(40);
+    lookup->SetLookupShowOptions(lsoShowText);
+    QFont title = f->tabs->TitleFont();
+    title.setPointSize(13);
+    f->tabs->SetTitleFont(title);
     f->show();
     QApplication::processEvents();
     f->data.Append();
@@ -254,6 +262,8 @@ TEST_F(DesignSurfaceMirrors, EachKindTakesTheLookOfItsControl)
             {"BtnTouch", "Margin", 7},
             {"BtnTouch", "Spacing", 3},
             {"BtnTouch", "ModalResult", 0},
+            {"LkClient", "TextToRightWidth", 40},
+            {"LkClient", "LookupShowOptions", lsoShowText},
             // The collapsible bar's mirror keeps margins when aligned.
             {"BarSus", "AlignWithMargins", 1},
         };
@@ -265,6 +275,8 @@ TEST_F(DesignSurfaceMirrors, EachKindTakesTheLookOfItsControl)
             EXPECT_EQ(m->property(c.property).toInt(), c.expected);
         }
         EXPECT_EQ(mirror(s, "PMaster")->property("Margins").value<QMargins>(), QMargins(5, 6, 7, 8));
+        EXPECT_EQ(mirror(s, "LkClient")->property("Separator").toString(), QStringLiteral("|"));
+        EXPECT_EQ(qobject_cast<TVexlTabCtrl32 *>(mirror(s, "Tabs"))->TitleFont().pointSize(), 13);
         EXPECT_FALSE(qobject_cast<TVexlPaintedPanel *>(mirror(s, "PMaster"))->ParentBackground);
         // Only a control that has align-with-margins passes it on.
         EXPECT_FALSE(mirror(s, "EdNume")->property("AlignWithMargins").isValid());
