@@ -1,6 +1,7 @@
 #include "DesignAlign.h"
 
 #include <QEvent>
+#include <QMargins>
 #include <QSet>
 #include <QVariant>
 #include <QWidget>
@@ -37,6 +38,16 @@ void watch(QWidget *parent)
 
 // Parents being laid out now: their own resize events must not start it again.
 QSet<QWidget *> g_realigning;
+
+// The room an aligned control keeps around itself: its "Margins" (3 pixels a side when it gives none)
+// when its "AlignWithMargins" is on, else none.
+QMargins alignMargins(const QWidget *w)
+{
+    if (!w->property("AlignWithMargins").toBool())
+        return {};
+    const QVariant m = w->property("Margins");
+    return m.canConvert<QMargins>() ? m.value<QMargins>() : QMargins(3, 3, 3, 3);
+}
 } // namespace
 
 int ControlAlign(const QWidget *control)
@@ -101,27 +112,42 @@ void RealignChildren(QWidget *parent, QWidget *trigger)
     };
     // Sort keys: the position, then the trigger before the others.
     const auto key = [trigger](int pos, QWidget *w) { return qint64(pos) * 2 + (w == trigger ? 0 : 1); };
+    // A control's margins are room it takes beside itself: inside the room it is placed in, and off
+    // what is left for the next one.
+    const auto place = [](QWidget *w, const QRect &r) {
+        const QMargins m = alignMargins(w);
+        w->setGeometry(r.left() + m.left(), r.top() + m.top(), std::max(0, r.width() - m.left() - m.right()),
+                       std::max(0, r.height() - m.top() - m.bottom()));
+    };
     for (QWidget *w : ofKind(dalTop, [&](QWidget *a, QWidget *b) { return key(a->y(), a) < key(b->y(), b); })) {
-        w->setGeometry(room.left(), room.top(), room.width(), w->height());
-        room.setTop(room.top() + w->height());
+        const QMargins m = alignMargins(w);
+        const int h = w->height() + m.top() + m.bottom();
+        place(w, QRect(room.left(), room.top(), room.width(), h));
+        room.setTop(room.top() + h);
     }
     for (QWidget *w : ofKind(dalBottom, [&](QWidget *a, QWidget *b) {
              return key(-(a->y() + a->height()), a) < key(-(b->y() + b->height()), b);
          })) {
-        w->setGeometry(room.left(), room.bottom() + 1 - w->height(), room.width(), w->height());
-        room.setBottom(room.bottom() - w->height());
+        const QMargins m = alignMargins(w);
+        const int h = w->height() + m.top() + m.bottom();
+        place(w, QRect(room.left(), room.bottom() + 1 - h, room.width(), h));
+        room.setBottom(room.bottom() - h);
     }
     for (QWidget *w : ofKind(dalLeft, [&](QWidget *a, QWidget *b) { return key(a->x(), a) < key(b->x(), b); })) {
-        w->setGeometry(room.left(), room.top(), w->width(), std::max(0, room.height()));
-        room.setLeft(room.left() + w->width());
+        const QMargins m = alignMargins(w);
+        const int width = w->width() + m.left() + m.right();
+        place(w, QRect(room.left(), room.top(), width, std::max(0, room.height())));
+        room.setLeft(room.left() + width);
     }
     for (QWidget *w : ofKind(dalRight, [&](QWidget *a, QWidget *b) {
              return key(-(a->x() + a->width()), a) < key(-(b->x() + b->width()), b);
          })) {
-        w->setGeometry(room.right() + 1 - w->width(), room.top(), w->width(), std::max(0, room.height()));
-        room.setRight(room.right() - w->width());
+        const QMargins m = alignMargins(w);
+        const int width = w->width() + m.left() + m.right();
+        place(w, QRect(room.right() + 1 - width, room.top(), width, std::max(0, room.height())));
+        room.setRight(room.right() - width);
     }
     for (QWidget *w : ofKind(dalClient, [](QWidget *, QWidget *) { return false; }))
-        w->setGeometry(room.left(), room.top(), std::max(0, room.width()), std::max(0, room.height()));
+        place(w, QRect(room.left(), room.top(), std::max(0, room.width()), std::max(0, room.height())));
     g_realigning.remove(parent);
 }

@@ -3,6 +3,8 @@
 // order of the controls' positions (the topmost top-aligned control first, and so on); a client-aligned
 // control fills what is left. The alignment lives in the control's "Align" property (the align name,
 // "alTop"...), which the main window's own layout rules read too; the parent re-aligns when resized.
+// A control whose "AlignWithMargins" is on keeps its "Margins" (a QMargins; 3 pixels a side when it
+// has none) free around itself.
 class QWidget;
 
 enum TDesignAlign { dalNone = 0, dalTop, dalBottom, dalLeft, dalRight, dalClient, dalCustom };

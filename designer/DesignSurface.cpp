@@ -7,6 +7,7 @@
 #include "DesignAlign.h"
 #include "DesignCnst.h"
 #include "DesignMarks.h"
+#include "DesignMirrorLook.h"
 #include "DesignTool.h"
 #include "MessageDialog.h"
 #include "VexlActiveControls.h"
@@ -114,6 +115,17 @@ bool isContainerMirror(const QWidget *w)
 {
     return qobject_cast<const TVexlPaintedPanel *>(w) || qobject_cast<const TVexlTabSheet *>(w);
 }
+
+// The surface's title bar: the special style, its text black at 8 points.
+void specialTitleBar(TVexlTitleBar *bar)
+{
+    if (!bar)
+        return;
+    bar->Special = true;
+    bar->FontColor = clBlack;
+    bar->FontSize = 8;
+    bar->update();
+}
 } // namespace
 
 // What every mirror copy uses: the tools and the one-row table that carries the control's design.
@@ -123,6 +135,9 @@ struct TDesignForm::MirrorCopy {
           apply(form, nullptr, &row, nullptr, true)
     {
         MakeTblDesign(row);
+        // Rows stay in the order they come, so that a control's row is the last one (sorted by Tree,
+        // a mirror would take the row of whichever control sorts last).
+        row.SetIndexName(QString());
     }
     // The mirrors take their controls' names at once: the names the tool makes up are checked on an
     // empty form, not on every control of the live one.
@@ -289,6 +304,7 @@ void TDesignForm::InitDesign(TVexlDBEditForm *F)
     SetColor(F->Color());
     setSizeGripEnabled(true);
     SetVisibleTitleBar(true);
+    specialTitleBar(TitleBar());
     SetVisibleLabelInfo(true);
     if (LabelInfo())
         LabelInfo()->SetCaption(QLatin1String(DesignHelpLine));
@@ -372,6 +388,7 @@ QWidget *TDesignForm::mirrorOf(QWidget *src, int kind, QWidget *dest)
     m->setGeometry(src->geometry());
     m->setProperty("Align", src->property("Align"));
     m->setVisible(!src->isHidden());
+    ApplyMirrorLook(kind, src, m);
     m_originals.insert(m, src);
     return m;
 }
@@ -451,6 +468,14 @@ void TDesignForm::DoPanels(QWidget *Sursa, QWidget *Dest)
 }
 
 QWidget *TDesignForm::OriginalOf(const QWidget *mirror) const { return m_originals.value(mirror); }
+
+void TDesignForm::FormActivated()
+{
+    TVexlDBEditForm::FormActivated();
+    // The record and play panel stays over the mirrors, hidden until a recording shows it.
+    if (RecPanel)
+        RecPanel->raise();
+}
 
 // ---------------------------------------------------------------- selection
 

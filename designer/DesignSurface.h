@@ -100,6 +100,7 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
+    void FormActivated() override;
 
 private:
     QWidget *mirrorOf(QWidget *src, int kind, QWidget *dest);

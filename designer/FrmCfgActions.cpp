@@ -2,14 +2,10 @@
 
 #include "DbUtils.h"
 #include "DocValidation.h"
-#include "MessageDialog.h"
 #include "ObjInspector.h"
-#include "OpenFiles.h"
-#include "SettingsFiles.h"
 #include "VexlButtons.h"
 #include "VexlColors.h"
 #include "VexlDBColumn.h"
-#include "VexlDBControls.h"
 #include "VexlDBGrid.h"
 #include "VexlDBMasterTable.h"
 #include "VexlDBSQLTable.h"
@@ -22,7 +18,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QUrl>
 
 namespace {
 
@@ -48,8 +43,8 @@ void callActionsRoutine(TVexlSQLConnection *c, const QString &name, const int *t
     proc.ExecProc();
 }
 
-// The text as the SQL editor holds it: line breaks of any kind become "\n".
-QString PlainSqlText(const QString &text)
+// The text as an editor holds it: line breaks of any kind become "\n".
+QString EditorText(const QString &text)
 {
     QString out = text;
     out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -325,12 +320,9 @@ void TFormActions::dataChange(TVexlField *f)
 
 // ---------------------------------------------------------------- the page
 
-TFrmCfgActions::TFrmCfgActions(TFormActions *actions, QWidget *owner) : TVexlDBEditForm(owner), m_actions(actions)
+TCfgActionsPage::TCfgActionsPage(TFormActions *actions, QWidget *parent) : QWidget(parent), m_actions(actions)
 {
-    setObjectName(QStringLiteral("FrmCfgActions"));
-    SetCaption(QStringLiteral("Actiuni asociate"));
-    SetVisibleLabelInfo(false);
-    SetColor(0xC8D0D4);
+    setObjectName(QStringLiteral("CfgActionsPage"));
 
     GAct = new TVexlDBGrid(this);
     GAct->setObjectName(QStringLiteral("GAct"));
@@ -346,19 +338,21 @@ TFrmCfgActions::TFrmCfgActions(TFormActions *actions, QWidget *owner) : TVexlDBE
                       QStringLiteral("4==Import date")};
     kind->TranslateValue = true;
     kind->SetButtonStyle(cbsComboOnly);
-    kind->SetWidth(120);
+    kind->SetWidth(95);
     TVexlDBColumn *engine = GAct->AddColumn(QStringLiteral("TIPSQL"));
     engine->Title()->SetCaption(QStringLiteral("Tip SQL"));
     engine->PickList = {QStringLiteral("1==SQLite pe memorie"), QStringLiteral("2==SQL pe baza de date")};
     engine->TranslateValue = true;
     engine->SetButtonStyle(cbsComboOnly);
-    engine->SetWidth(150);
+    engine->SetWidth(125);
     TVexlDBColumn *id = GAct->AddColumn(QStringLiteral("ID"));
     id->Title()->SetCaption(QStringLiteral("ActionID"));
-    id->SetWidth(70);
+    id->SetWidth(55);
     // Every cell takes its row's kind colour.
     GAct->OnDrawACell = [this](QObject *, QPainter *p, const QRect &rect, int, TVexlDBColumn *c, TGridDrawState state,
                                int recNo, bool &painted) {
+        if (!m_actions)
+            return;
         TVexlDataSet *ds = m_actions->TblActions;
         // The selected cell keeps the grid's own highlight.
         if (c->IsAutonumbering || (state & gdSelected) || !ds->Active() || recNo < 1 || ds->FieldCount() <= cfgKind)
@@ -390,10 +384,14 @@ TFrmCfgActions::TFrmCfgActions(TFormActions *actions, QWidget *owner) : TVexlDBE
     QFont bold = LMesaj->font();
     bold.setBold(true);
     LMesaj->setFont(bold);
-    MMesaj = new TVexlDBActiveMemo(PMesaj);
+    // A plain editor, not a data-aware memo: those show their field's name while a form is designed,
+    // and the actions are edited exactly then.
+    MMesaj = new QPlainTextEdit(PMesaj);
     MMesaj->setObjectName(QStringLiteral("MMesaj"));
-    MMesaj->SetDataSource(actions->DSActions);
-    MMesaj->SetDataField(QStringLiteral("MESAJ"));
+    connect(MMesaj, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_syncing)
+            storeText(MMesaj, messageField());
+    });
 
     LSQL = new TVexlPanel(this);
     LSQL->setObjectName(QStringLiteral("LSQL"));
@@ -420,51 +418,34 @@ TFrmCfgActions::TFrmCfgActions(TFormActions *actions, QWidget *owner) : TVexlDBE
     BDocumentatieActiuni->setObjectName(QStringLiteral("BDocumentatieActiuni"));
     BDocumentatieActiuni->SetCaption(QStringLiteral("Documentatie actiuni asociate"));
     BDocumentatieActiuni->OnClick = [this] { OpenDocumentation(); };
-    BIesire = new TVexlGlassButton(this, mkExit);
-    BIesire->setObjectName(QStringLiteral("BIesire"));
-    BIesire->SetCaptionVisible(false);
-    BIesire->SetModalResult(mrCancel);
-    BIesire->SetCancel(true);
-    BSave = new TVexlGlassButton(this, mkSave);
-    BSave->setObjectName(QStringLiteral("BSave"));
-    BSave->OnClick = [this] {
-        // A refused save keeps the window open with the rows as they are.
-        if (!RunGuarded([this] {
-                StoreSqlText();
-                m_actions->Save();
-            }, this))
-            setProperty("ModalResult", 0);
-    };
-    BSave->SetModalResult(mrOk);
 
     actions->OnCurrentChanged = [this] {
         RefreshCurrent();
-        showSqlText();
+        showTexts();
     };
     actions->OnRowAdded = [this] {
         if (TVexlDBColumn *c = GAct->ColumnByFieldName(QStringLiteral("TIP")))
             GAct->SetSelectedIndex(c->Index());
     };
-    resize(620, 560);
+    resize(360, 560);
     layoutControls();
     RefreshCurrent();
-    showSqlText();
+    showTexts();
 }
 
-TFrmCfgActions::~TFrmCfgActions()
+TCfgActionsPage::~TCfgActionsPage()
 {
     if (m_actions) {
         m_actions->OnCurrentChanged = nullptr;
         m_actions->OnRowAdded = nullptr;
     }
-    MMesaj->SetDataSource(nullptr);
     GAct->SetDataSource(nullptr);
 }
 
-void TFrmCfgActions::layoutControls()
+void TCfgActionsPage::layoutControls()
 {
-    const QRect a = ClientArea().adjusted(4, 4, -4, -4);
-    const int side = 40, gridH = 150, msgH = 86, sqlH = 34, bottomH = 44;
+    const QRect a = rect().adjusted(4, 4, -4, -4);
+    const int side = 40, gridH = 150, msgH = 86, sqlH = 34, bottomH = 40;
     GAct->setGeometry(a.left(), a.top(), a.width() - side - 4, gridH);
     btAddA->setGeometry(a.right() - side + 1, a.top(), side, side);
     BDelA->setGeometry(a.right() - side + 1, a.top() + side + 4, side, side);
@@ -474,28 +455,27 @@ void TFrmCfgActions::layoutControls()
     LSQL->setGeometry(a.left(), PMesaj->geometry().bottom() + 4, a.width(), sqlH);
     BTestSQL->setGeometry(LSQL->width() - 110, 2, 106, sqlH - 4);
     const int memoTop = LSQL->geometry().bottom() + 2;
-    MemoS->setGeometry(a.left(), memoTop, a.width(), a.bottom() - bottomH - memoTop - 2);
-    const int size = bottomH - 4;
-    BSave->setGeometry(a.right() - 3 * size + 1, a.bottom() - size + 1, 3 * size, size); // its caption shows
-    BIesire->setGeometry(BSave->x() - size - 6, BSave->y(), size, size);
-    BDocumentatieActiuni->setGeometry(a.left(), BSave->y(), 230, size);
+    const int docTop = a.bottom() - bottomH + 1;
+    MemoS->setGeometry(a.left(), memoTop, a.width(), qMax(0, docTop - 4 - memoTop));
+    BDocumentatieActiuni->setGeometry(a.left(), docTop, qMin(a.width(), 230), bottomH);
 }
 
-void TFrmCfgActions::resizeEvent(QResizeEvent *event)
+void TCfgActionsPage::resizeEvent(QResizeEvent *event)
 {
-    TVexlDBEditForm::resizeEvent(event);
-    if (BDocumentatieActiuni)
-        layoutControls();
+    QWidget::resizeEvent(event);
+    layoutControls();
 }
 
-void TFrmCfgActions::paintPanels(TColor color)
+void TCfgActionsPage::paintPanels(TColor color)
 {
     PMesaj->SetColor(color);
     LSQL->SetColor(color);
 }
 
-void TFrmCfgActions::RefreshCurrent()
+void TCfgActionsPage::RefreshCurrent()
 {
+    if (!m_actions)
+        return;
     TVexlDBSQLTable *t = m_actions->TblActions;
     PMesaj->setVisible(true);
     const bool editing = t->State() == TDataSetState::dsEdit || t->State() == TDataSetState::dsInsert;
@@ -515,66 +495,74 @@ void TFrmCfgActions::RefreshCurrent()
     GAct->viewport()->update();
 }
 
-void TFrmCfgActions::showSqlText()
+TVexlField *TCfgActionsPage::sqlField() const
 {
-    TVexlDBSQLTable *t = m_actions->TblActions;
-    TVexlField *sql = t->Active() && t->FieldCount() > cfgSql ? t->Fields(cfgSql) : nullptr;
-    const QString text = sql && t->RecNo() >= 1 ? sql->AsString() : QString();
+    TVexlDBSQLTable *t = m_actions ? m_actions->TblActions : nullptr;
+    return t && t->Active() && t->FieldCount() > cfgSql ? t->Fields(cfgSql) : nullptr;
+}
+
+TVexlField *TCfgActionsPage::messageField() const
+{
+    TVexlDBSQLTable *t = m_actions ? m_actions->TblActions : nullptr;
+    return t && t->Active() ? t->FindField(QStringLiteral("MESAJ")) : nullptr;
+}
+
+void TCfgActionsPage::showTexts()
+{
+    showText(MemoS, sqlField());
+    showText(MMesaj, messageField());
+}
+
+void TCfgActionsPage::showText(QPlainTextEdit *editor, TVexlField *f)
+{
+    const QString text = f && m_actions->TblActions->RecNo() >= 1 ? f->AsString() : QString();
     // While the editor's own text is being written into the row, the row follows the editor.
-    if (m_syncing || MemoS->toPlainText() == PlainSqlText(text))
+    if (m_syncing || editor->toPlainText() == EditorText(text))
         return;
     m_syncing = true;
-    MemoS->setPlainText(text);
+    editor->setPlainText(text);
     m_syncing = false;
 }
 
-void TFrmCfgActions::StoreSqlText()
+void TCfgActionsPage::StoreSqlText() { storeText(MemoS, sqlField()); }
+
+void TCfgActionsPage::storeText(QPlainTextEdit *editor, TVexlField *f)
 {
-    TVexlDBSQLTable *t = m_actions->TblActions;
-    if (!t->Active() || t->FieldCount() <= cfgSql)
+    if (!f)
         return;
+    TVexlDBSQLTable *t = m_actions->TblActions;
     const bool editing = t->State() == TDataSetState::dsEdit || t->State() == TDataSetState::dsInsert;
     if (t->IsEmpty() && !editing)
         return;
-    TVexlField *sql = t->Fields(cfgSql);
-    const QString text = MemoS->toPlainText();
-    if (PlainSqlText(sql->AsString()) == text)
+    const QString text = editor->toPlainText();
+    if (EditorText(f->AsString()) == text)
         return;
     m_syncing = true;
     EnsureEditState(t);
-    sql->SetValue(text);
+    f->SetValue(text);
     m_syncing = false;
 }
 
-void TFrmCfgActions::OpenDocumentation() { OpenDesignerDocumentation(QStringLiteral("DocActiuni")); }
+void TCfgActionsPage::OpenDocumentation() { OpenDesignerDocumentation(QStringLiteral("DocActiuni")); }
 
-bool TFrmCfgActions::eventFilter(QObject *watched, QEvent *event)
+bool TCfgActionsPage::IsTextEditor(const QWidget *w) const
 {
-    if (watched == MemoS && event->type() == QEvent::FocusIn) {
+    for (; w && w != this; w = w->parentWidget())
+        if (w == MemoS || w == MMesaj)
+            return true;
+    return false;
+}
+
+bool TCfgActionsPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_actions && watched == MemoS && event->type() == QEvent::FocusIn) {
         // Entering an empty SQL text offers the template of the row's engine and kind.
         if (m_actions->FillTemplate())
-            showSqlText();
-    } else if (watched == GAct && event->type() == QEvent::FocusOut) {
+            showText(MemoS, sqlField());
+    } else if (m_actions && watched == GAct && event->type() == QEvent::FocusOut) {
         QWidget *now = QApplication::focusWidget();
         if (!now || !GAct->isAncestorOf(now))
             RunGuarded([this] { PostIfEditing(m_actions->TblActions); }, this);
     }
-    return TVexlDBEditForm::eventFilter(watched, event);
-}
-
-bool ExecuteFormActions(QWidget *form, QWidget *navigator, TFormActions *actions)
-{
-    std::unique_ptr<TFormActions> own;
-    if (!actions) {
-        own = std::make_unique<TFormActions>();
-        actions = own.get();
-        if (!RunGuarded([&] { actions->Show(form, NavigatorDataSource(navigator)); }))
-            return false;
-    }
-    if (actions->TipDoc == 0) {
-        MessageDialog(QStringLiteral("Aceasta macheta nu poate avea actiuni..."), QStringLiteral("Actiuni"), mtError, btn(mbOK), mbOK);
-        return false;
-    }
-    TFrmCfgActions window(actions);
-    return window.exec() == mrOk;
+    return QWidget::eventFilter(watched, event);
 }

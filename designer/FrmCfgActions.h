@@ -2,18 +2,17 @@
 // The actions of a data-entry form: SQL statements kept on the server per document type, which the
 // data layer runs to warn, validate, show a query or import rows. While the form is designed they
 // live in the session's work table TMP_CFGACTIONS (filled by PKG_CFGTABLES.GET_CFGACTIONS, sent back by
-// PKG_CFGTABLES.POST_CFGACTIONS); TFormActions loads, edits and saves them, TFrmCfgActions is the page
-// that shows them.
+// PKG_CFGTABLES.POST_CFGACTIONS); TFormActions loads, edits and saves them, TCfgActionsPage is the page
+// of the object inspector that shows and edits them (they are saved with the design).
 #include "ColorNumbers.h"
-#include "VexlEditForm.h"
 
 #include <QPointer>
+#include <QWidget>
 
 #include <functional>
 
 class QLabel;
 class QPlainTextEdit;
-class TVexlDBActiveMemo;
 class TVexlDBColumn;
 class TVexlDBDataSource;
 class TVexlDBGrid;
@@ -97,12 +96,13 @@ private:
     TVexlField *field(int position) const;
 };
 
-// The page of the form's actions as a window: grid, message, SQL, test and documentation.
-class TFrmCfgActions : public TVexlDBEditForm {
+// The page of the form's actions: grid, message, SQL, test and documentation. The object inspector
+// hosts it on its "Actiuni asociate" page; the rows go to the server with the design's save.
+class TCfgActionsPage : public QWidget {
     Q_OBJECT
 public:
-    explicit TFrmCfgActions(TFormActions *actions, QWidget *owner = nullptr);
-    ~TFrmCfgActions() override;
+    explicit TCfgActionsPage(TFormActions *actions, QWidget *parent = nullptr);
+    ~TCfgActionsPage() override;
 
     TFormActions *Actions() const { return m_actions; }
 
@@ -111,20 +111,21 @@ public:
     TVexlGlassButton *BDelA = nullptr;
     TVexlPanel *PMesaj = nullptr;
     QLabel *LMesaj = nullptr;
-    TVexlDBActiveMemo *MMesaj = nullptr;
+    QPlainTextEdit *MMesaj = nullptr;
     TVexlPanel *LSQL = nullptr;
     TVexlGlassButton *BTestSQL = nullptr;
     QPlainTextEdit *MemoS = nullptr;
     TVexlGlassButton *BDocumentatieActiuni = nullptr;
-    TVexlGlassButton *BSave = nullptr;
-    TVexlGlassButton *BIesire = nullptr;
 
     // The current row's display: panel colours, captions and the memos.
     void RefreshCurrent();
-    // Writes the SQL editor's text into the current row (the editor is not bound to the field).
+    // Writes the SQL editor's text into the current row (the editors are not bound to the fields).
     void StoreSqlText();
     // Opens the documentation address of Defaults.Ini [DESIGNER] DocActiuni (web addresses only).
     void OpenDocumentation();
+    // Whether w is one of the page's two text editors (the SQL and the message): the inspector leaves
+    // their keys to them.
+    bool IsTextEditor(const QWidget *w) const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -132,13 +133,13 @@ protected:
 
 private:
     void layoutControls();
-    void showSqlText();
+    TVexlField *sqlField() const;
+    TVexlField *messageField() const;
+    // The current row's SQL and message into their editors, and an editor's text into the row.
+    void showTexts();
+    void showText(QPlainTextEdit *editor, TVexlField *f);
+    void storeText(QPlainTextEdit *editor, TVexlField *f);
     void paintPanels(TColor color);
-    TFormActions *m_actions;
+    QPointer<TFormActions> m_actions;
     bool m_syncing = false; // the editor and the row are being matched
 };
-
-// Opens the actions of a form being designed, for the surface: with the surface's own actions when it
-// has them (loaded at its show), else loaded here from the form and its navigator bar. A form without
-// a document type gets "Aceasta macheta nu poate avea actiuni..." and False; True after a save.
-bool ExecuteFormActions(QWidget *form, QWidget *navigator = nullptr, TFormActions *actions = nullptr);

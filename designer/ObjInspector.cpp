@@ -168,13 +168,9 @@ void TFrmObjInspector::build()
     Tab->addTab(PAction, QStringLiteral("Actiuni asociate"));
     layout->addWidget(Tab, 1);
     buildObjPage();
+    // The actions' own page comes with them (attach), for a form that has a document type.
     auto *actionsLayout = new QVBoxLayout(PAction);
-    auto *info = new QLabel(QStringLiteral("Actiuni asociate"), PAction);
-    actionsLayout->addWidget(info);
-    BActiuni = button(PAction, "BActiuni", QStringLiteral("Actiuni asociate"));
-    actionsLayout->addWidget(BActiuni);
-    actionsLayout->addStretch(1);
-    connect(BActiuni, &QPushButton::clicked, this, [this] { ActionsClick(); });
+    actionsLayout->setContentsMargins(0, 0, 0, 0);
     connect(Tab, &QTabWidget::currentChanged, this, [this](int index) {
         if (index != 1 || !m_surface || m_surface->TipDoc != 0)
             return;
@@ -449,6 +445,8 @@ void TFrmObjInspector::attach()
         RunGuarded([&] { Actions->Show(live, NavigatorDataSource(nav)); }, this);
         m_surface->TipDoc = Actions->TipDoc;
         m_surface->OnSaveActions = [this] { Actions->Save(); };
+        ActionsPage = new TCfgActionsPage(Actions, PAction);
+        PAction->layout()->addWidget(ActionsPage);
     }
     InspectObj(m_surface->Current() ? m_surface->Current() : m_surface.data());
 }
@@ -1003,18 +1001,14 @@ void TFrmObjInspector::DesignClick()
 
 void TFrmObjInspector::OpenDocumentation() { OpenDesignerDocumentation(QStringLiteral("DocControale")); }
 
-void TFrmObjInspector::ActionsClick()
-{
-    if (!m_surface || !m_surface->SourceFrm)
-        return;
-    ExecuteFormActions(m_surface->SourceFrm, navigatorOf(m_surface->SourceFrm), Actions);
-}
-
 // ---------------------------------------------------------------- keys
 
 bool TFrmObjInspector::HandleKey(int key, Qt::KeyboardModifiers modifiers)
 {
     if (!m_surface)
+        return false;
+    // The action's SQL and message are typed text: their keys stay theirs.
+    if (ActionsPage && ActionsPage->IsTextEditor(QApplication::focusWidget()))
         return false;
     const bool ctrl = modifiers & Qt::ControlModifier, shift = modifiers & Qt::ShiftModifier;
     const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
@@ -1058,7 +1052,9 @@ void TFrmObjInspector::keyPressEvent(QKeyEvent *e)
 {
     bool taken = false;
     RunGuarded([&] { taken = HandleKey(e->key(), e->modifiers()); }, this);
-    if (taken) {
+    // Esc that the inspector leaves alone (typed into an action's text) must not close it as a dialog:
+    // the surface would go on without its inspector.
+    if (taken || e->key() == Qt::Key_Escape) {
         e->accept();
         return;
     }

@@ -1,8 +1,8 @@
 #pragma once
 // The object inspector: the tool window beside the design surface. It lists the surface's controls,
 // shows and edits the current control's properties, arms the palette of new controls, moves, sizes,
-// aligns, spaces and deletes the selection, shows hidden controls, saves and closes, and opens the
-// form's actions.
+// aligns, spaces and deletes the selection, shows hidden controls, saves and closes; its second page
+// edits the form's actions.
 #include "ColorNumbers.h"
 #include "DesignDialogs.h"
 #include "VexlEditForm.h"
@@ -15,6 +15,7 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QTreeWidgetItem;
+class TCfgActionsPage;
 class TDesignForm;
 class TFormActions;
 class TPropertyGrid;
@@ -79,9 +80,10 @@ public:
     QButtonGroup *eWidth = nullptr;
     QList<QPushButton *> AlignButtons; // tags 1, 2, 3, 11, 12, 13
     QPushButton *beo = nullptr, *bev = nullptr;
-    QPushButton *BDocumentatieControale = nullptr, *BActiuni = nullptr;
+    QPushButton *BDocumentatieControale = nullptr;
     QList<QPushButton *> Palette; // B1 .. B12
     TFormActions *Actions = nullptr;
+    TCfgActionsPage *ActionsPage = nullptr; // on PAction, when the form has a document type
 
     // ---- state
     bool InModify = false;
@@ -111,7 +113,6 @@ public:
     void CloseClick();
     void DesignClick();
     void OpenDocumentation();
-    void ActionsClick();
     // The controls grid's ellipsis buttons, on the current row.
     void ControlEllipsis();
     void VisibleEllipsis();

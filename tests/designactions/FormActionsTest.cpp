@@ -271,20 +271,10 @@ TEST_F(FormActionsOracleTest, TheExtensionEditorFillsItsOwnWorkTable)
     EXPECT_TRUE(serverCalls().isEmpty());
 }
 
-TEST_F(FormActionsOracleTest, AFormWithoutTypeHasNoActions)
-{
-    TVexlDBEditForm form;
-    form.SetTag(5);
-    EXPECT_FALSE(ExecuteFormActions(&form));
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0].text, "Aceasta macheta nu poate avea actiuni...");
-    EXPECT_EQ(shown[0].caption, "Actiuni");
-}
-
 TEST_F(FormActionsOracleTest, ThePageFollowsTheCurrentRow)
 {
     load({{10, 1005, 2, 1, 7, "select 1 from dual", "Atentie"}, {11, 1005, 1, 3, 8, "", "Lista"}});
-    TFrmCfgActions page(actions.get());
+    TCfgActionsPage page(actions.get());
     page.show();
     struct Expect {
         QString label, engine;
@@ -303,12 +293,14 @@ TEST_F(FormActionsOracleTest, ThePageFollowsTheCurrentRow)
         SCOPED_TRACE("first row");
         check({"Mesaj atentionare", "SQL pe baza de date", ActionKindColor(1), true});
         EXPECT_EQ(page.MemoS->toPlainText(), "select 1 from dual");
+        EXPECT_EQ(page.MMesaj->toPlainText(), "Atentie");
     }
     actions->TblActions->Next();
     {
         SCOPED_TRACE("second row: a query on the memory tables");
         check({"Titlu macheta de afisare", "SQLite pe memorie", ActionKindColor(3), true});
         EXPECT_EQ(page.MemoS->toPlainText(), "");
+        EXPECT_EQ(page.MMesaj->toPlainText(), "Lista");
     }
     page.btAddA->click();
     {
@@ -359,7 +351,7 @@ TEST_F(FormActionsOracleTest, ThePageFollowsTheCurrentRow)
 TEST_F(FormActionsOracleTest, EnteringAnEmptySqlPutsTheTemplateAndTypingWritesTheRow)
 {
     load({{10, 1005, 1, 2, 7, "", "Validare"}, {11, 1005, 2, 9, 8, "", "x"}});
-    TFrmCfgActions page(actions.get());
+    TCfgActionsPage page(actions.get());
     page.show();
     QFocusEvent in(QEvent::FocusIn);
     QApplication::sendEvent(page.MemoS, &in);
@@ -385,7 +377,7 @@ TEST_F(FormActionsOracleTest, EnteringAnEmptySqlPutsTheTemplateAndTypingWritesTh
 TEST_F(FormActionsOracleTest, TestSqlRunsTheRowThroughTheNavigatorsMasterTable)
 {
     load({{10, 1005, 2, 1, 7, "select 1 from dual", "a"}});
-    TFrmCfgActions page(actions.get());
+    TCfgActionsPage page(actions.get());
     // Without a navigator the button does nothing.
     script->ClearCalls();
     page.BTestSQL->click();
@@ -407,51 +399,10 @@ TEST_F(FormActionsOracleTest, TestSqlRunsTheRowThroughTheNavigatorsMasterTable)
     EXPECT_EQ(shown[0].text, "Nu sunt erori...");
 }
 
-TEST_F(FormActionsOracleTest, TheWindowSavesOnlyOnItsSaveButton)
-{
-    load({{10, 1005, 2, 1, 7, "select 1 from dual", "a"}});
-    TVexlDBEditForm form;
-    form.SetTag(1005);
-    const auto posted = [&] {
-        int n = 0;
-        for (const TRecordedCall &c : serverCalls())
-            n += c.Sql.endsWith("POST_CFGACTIONS");
-        return n;
-    };
-    // The surface's own actions: leaving sends nothing.
-    SafetyNet();
-    WhenModal([&](QWidget *w) {
-        auto *page = qobject_cast<TFrmCfgActions *>(w);
-        ASSERT_TRUE(page);
-        EXPECT_EQ(page->Actions(), actions.get());
-        page->btAddA->click();
-        page->BIesire->click();
-    });
-    script->ClearCalls();
-    EXPECT_FALSE(ExecuteFormActions(&form, nullptr, actions.get()));
-    EXPECT_EQ(posted(), 0);
-
-    // A refused save leaves the window open with its rows; a save that goes through closes it.
-    script->AddError("INSERT INTO TMP_CFGACTIONS", TDriverError(QStringLiteral("ORA-20200: actiune refuzata"), QString(), 20200));
-    bool stayedOpen = false;
-    WhenModal([&](QWidget *w) {
-        auto *page = qobject_cast<TFrmCfgActions *>(w);
-        page->BSave->click();
-        stayedOpen = page->isVisible();
-        EXPECT_TRUE(actions->TblActions->UpdatesPending());
-        page->BSave->click();
-    });
-    script->ClearCalls();
-    EXPECT_TRUE(ExecuteFormActions(&form, nullptr, actions.get()));
-    EXPECT_TRUE(stayedOpen);
-    EXPECT_EQ(posted(), 1);
-    EXPECT_FALSE(messages.isEmpty()); // the refusal was told
-}
-
 TEST_F(FormActionsOracleTest, TheDocumentationButtonOpensOnlyWebAddresses)
 {
     load({});
-    TFrmCfgActions page(actions.get());
+    TCfgActionsPage page(actions.get());
     const TOpenHooks saved = OpenHooks();
     TOpenHooks hooks = saved;
     QStringList opened;
@@ -489,7 +440,7 @@ TEST_F(FormActionsOracleTest, TheDocumentationButtonOpensOnlyWebAddresses)
 TEST_F(FormActionsOracleTest, PickingImportInTheGridSwitchesTheEngine)
 {
     load({{10, 1005, 1, 1, 7, "select 1", "a"}});
-    TFrmCfgActions page(actions.get());
+    TCfgActionsPage page(actions.get());
     page.show();
     TVexlDBGrid *grid = page.GAct;
     grid->setFocus();

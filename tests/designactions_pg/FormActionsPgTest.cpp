@@ -2,6 +2,7 @@
 // routines of the administration schema keep the actions of each document type in a store table, so
 // that an add and a save land there, the byte-order mark is dropped on the way and the reload shows the
 // server's keys. A missing server fails.
+#include "ActionsPgSchema.h"
 #include "ActionsTestSupport.h"
 
 #include "DocValidation.h"
@@ -13,38 +14,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-// The store, the session's work table and the routines; GET remembers the type for POST, which has none.
-const char *const kSchema = R"(
-CREATE SCHEMA vxfa;
-CREATE TABLE vxfa.cfgactions_store (codcfgactions serial PRIMARY KEY, tipdoc integer NOT NULL, tipsql integer,
-  tip integer, id integer, sqlite text, mesaj varchar(200));
-CREATE TABLE vxfa.tmp_cfgactions (codcfgactions integer, tipdoc integer, tipsql integer, tip integer, id integer,
-  sqlite text, mesaj varchar(200));
-CREATE FUNCTION vxfa.pkg_cfgtables_get_cfgactions(p_tipdoc integer) RETURNS void LANGUAGE plpgsql AS $$
-BEGIN
-  PERFORM set_config('vxfa.tipdoc', p_tipdoc::text, false);
-  DELETE FROM vxfa.tmp_cfgactions;
-  INSERT INTO vxfa.tmp_cfgactions SELECT codcfgactions, tipdoc, tipsql, tip, id, sqlite, mesaj
-    FROM vxfa.cfgactions_store WHERE tipdoc = p_tipdoc;
-END $$;
-CREATE FUNCTION vxfa.pkg_cfgtables_post_cfgactions() RETURNS void LANGUAGE plpgsql AS $$
-DECLARE t integer := current_setting('vxfa.tipdoc')::integer;
-BEGIN
-  DELETE FROM vxfa.cfgactions_store s WHERE s.tipdoc = t
-    AND NOT EXISTS (SELECT 1 FROM vxfa.tmp_cfgactions w WHERE w.codcfgactions = s.codcfgactions);
-  UPDATE vxfa.cfgactions_store s SET tipsql = w.tipsql, tip = w.tip, id = w.id, sqlite = w.sqlite, mesaj = w.mesaj
-    FROM vxfa.tmp_cfgactions w WHERE w.codcfgactions = s.codcfgactions;
-  INSERT INTO vxfa.cfgactions_store (tipdoc, tipsql, tip, id, sqlite, mesaj)
-    SELECT t, tipsql, tip, id, sqlite, mesaj FROM vxfa.tmp_cfgactions WHERE codcfgactions < 0;
-END $$;
-INSERT INTO vxfa.cfgactions_store (tipdoc, tipsql, tip, id, sqlite, mesaj) VALUES
-  (1005, 2, 1, 7, '  select 1  ', 'vechi'), (1006, 1, 2, 8, 'select 2', 'alt document');
-)";
-
-} // namespace
-
 class FormActionsPgTest : public ProgramFolderTest {
 protected:
     void SetUp() override
@@ -55,7 +24,7 @@ protected:
         ASSERT_TRUE(TestServerIsSet());
         db = std::make_unique<TestDatabase>(QStringLiteral("vxfactions"));
         conn = db->connect();
-        conn->ExecuteDirect(QString::fromLatin1(kSchema), true);
+        conn->ExecuteDirect(QString::fromLatin1(ActionsPgSchema), true);
         conn->ExecuteDirect(QStringLiteral("SET search_path TO vxfa, public"), true);
         conn->Admin = QStringLiteral("vxfa");
         MainConnection = conn.get();

@@ -5,9 +5,13 @@
 #include "DesignAlign.h"
 #include "DesignMarks.h"
 #include "DesignTool.h"
+#include "VexlDBGrid.h"
+#include "VexlDBLookup.h"
 #include "VexlEvents.h"
+#include "VexlTitleBar.h"
 
 #include <QAction>
+#include <QMargins>
 #include <QMenu>
 #include <QTest>
 
@@ -106,6 +110,39 @@ TEST_F(DesignSurfaceOpen, AfterASaveWithAddEnabledTheNewRecordIsCancelled)
     GetFieldDictionary = nullptr;
 }
 
+TEST_F(DesignSurfaceOpen, SpecialTitleBarAndTheRecorderPanelInFrontOnActivation)
+{
+    auto f = liveForm();
+    f->data.Append();
+    EXPECT_TRUE(design(f.get(), [&](TDesignForm &s) {
+        // The title bar in the special style, its text black at 8 points; the live form's is not.
+        TVexlTitleBar *bar = s.TitleBar();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_TRUE(bar->Special);
+        EXPECT_EQ(bar->FontSize, 8);
+        EXPECT_EQ(bar->CaptionColor(), clBlack);
+        EXPECT_FALSE(f->TitleBar()->Special);
+
+        // Activation puts the record and play panel over the mirrors, still hidden.
+        const auto topmost = [&s] {
+            QWidget *last = nullptr;
+            for (QObject *o : s.children())
+                if (o->isWidgetType() && !static_cast<QWidget *>(o)->isWindow())
+                    last = static_cast<QWidget *>(o);
+            return last;
+        };
+        ASSERT_NE(s.RecPanel, nullptr);
+        s.RecPanel->lower();
+        ASSERT_NE(topmost(), s.RecPanel);
+        QApplication::setActiveWindow(f.get());
+        QApplication::setActiveWindow(&s);
+        QApplication::processEvents();
+        EXPECT_EQ(topmost(), s.RecPanel);
+        EXPECT_TRUE(s.RecPanel->isHidden());
+    }));
+}
+
 using DesignSurfaceMirrors = DesignSurfaceFixture;
 
 TEST_F(DesignSurfaceMirrors, EveryDesignableControlHasAMirrorOfItsClass)
@@ -162,6 +199,137 @@ TEST_F(DesignSurfaceMirrors, EveryDesignableControlHasAMirrorOfItsClass)
         EXPECT_EQ(qobject_cast<TVexlActiveMemo *>(mirror(s, "LblNume"))->Caption(), QStringLiteral("Nume"));
         EXPECT_EQ(s.size(), f->size());
     }));
+}
+
+TEST_F(DesignSurfaceMirrors, EachKindTakesTheLookOfItsControl)
+{
+    // The live controls, each given a look other than its class's own.
+    auto f = std::make_unique<FrmDesignProba>();
+    f->master->setFrameShape(QFrame::Panel);
+    f->master->setFrameShadow(QFrame::Raised);
+    f->master->setLineWidth(2);
+    f->master->setMidLineWidth(1);
+    f->master->ParentBackground = true;
+    f->master->setProperty("AlignWithMargins", true);
+    f->master->setProperty("Margins", QVariant::fromValue(QMargins(5, 6, 7, 8)));
+    f->nume->setFrame(false);
+    f->nume->SetBorderStyle(bsNone);
+    f->nume->SetIsBold(true);
+    auto *group = place<TVexlRadioGroup>(f.get(), "RgTip", {20, 300, 150, 60});
+    group->SetItems({QStringLiteral("Unu"), QStringLiteral("Doi")});
+    group->setProperty("Columns", 2);
+    auto *combo = place<TVexlActiveCombo>(f.get(), "CbTip", {200, 300, 100, 20});
+    combo->setEditable(true);
+    auto *grid = place<TVexlDBGrid>(f.get(), "GLinii", {320, 240, 200, 100});
+    grid->setFrameShape(QFrame::Box);
+    grid->setLineWidth(3);
+    auto *touch = place<TVexlTouchButton>(f.get(), "BtnTouch", {540, 240, 80, 30});
+    touch->SetModalResult(mrOk);
+    touch->setProperty("Margin", 7);
+    touch->setProperty("Spacing", 3);
+    place<TVexlNetscapeToolbar>(f.get(), "BarSus", {0, 0, 700, 38});
+    auto *lookup = place<TVexlDBLookup>(f->master, "LkClient", {10, 100, 200, 24});
+    lookup->Separator = QStringLiteral("|");
+    lookup->SetTextToRightWidth(40);
+    lookup->SetLookupShowOptions(lsoShowText);
+    QFont title = f->tabs->TitleFont();
+    title.setPointSize(13);
+    f->tabs->SetTitleFont(title);
+    f->show();
+    QApplication::processEvents();
+    f->data.Append();
+
+    EXPECT_TRUE(design(f.get(), [&](TDesignForm &s) {
+        struct Case {
+            const char *mirror, *property;
+            int expected;
+        };
+        const Case cases[] = {
+            // Bevels and border of a panel: its frame.
+            {"PMaster", "frameShape", QFrame::Panel},
+            {"PMaster", "frameShadow", QFrame::Raised},
+            {"PMaster", "lineWidth", 2},
+            {"PMaster", "midLineWidth", 1},
+            {"PMaster", "AlignWithMargins", 1},
+            // An edit's bevels, border style and boldness.
+            {"EdNume", "frame", 0},
+            {"EdNume", "BorderStyle", bsNone},
+            {"EdNume", "IsBold", 1},
+            {"RgTip", "Columns", 2},
+            {"GLinii", "frameShape", QFrame::Box},
+            {"GLinii", "lineWidth", 3},
+            // A button's place of its text is kept; a click on it closes nothing.
+            {"BtnTouch", "Margin", 7},
+            {"BtnTouch", "Spacing", 3},
+            {"BtnTouch", "ModalResult", 0},
+            {"LkClient", "TextToRightWidth", 40},
+            {"LkClient", "LookupShowOptions", lsoShowText},
+            // The collapsible bar's mirror keeps margins when aligned.
+            {"BarSus", "AlignWithMargins", 1},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.mirror) + "." + c.property);
+            QWidget *m = mirror(s, c.mirror);
+            ASSERT_NE(m, nullptr);
+            ASSERT_TRUE(m->property(c.property).isValid());
+            EXPECT_EQ(m->property(c.property).toInt(), c.expected);
+        }
+        EXPECT_EQ(mirror(s, "PMaster")->property("Margins").value<QMargins>(), QMargins(5, 6, 7, 8));
+        EXPECT_EQ(mirror(s, "LkClient")->property("Separator").toString(), QStringLiteral("|"));
+        EXPECT_EQ(qobject_cast<TVexlTabCtrl32 *>(mirror(s, "Tabs"))->TitleFont().pointSize(), 13);
+        EXPECT_FALSE(qobject_cast<TVexlPaintedPanel *>(mirror(s, "PMaster"))->ParentBackground);
+        // Only a control that has align-with-margins passes it on.
+        EXPECT_FALSE(mirror(s, "EdNume")->property("AlignWithMargins").isValid());
+        // The label's memo: read-only, no frame.
+        auto *label = qobject_cast<TVexlActiveMemo *>(mirror(s, "LblNume"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->isReadOnly());
+        EXPECT_EQ(label->frameShape(), QFrame::NoFrame);
+        // Every radio button of a group is disabled; the items are the group's own (its own design row).
+        EXPECT_EQ(mirror(s, "RgTip")->property("Items").toStringList(), (QStringList{"Unu", "Doi"}));
+        const QList<QAbstractButton *> radios = mirror(s, "RgTip")->findChildren<QAbstractButton *>();
+        EXPECT_EQ(radios.size(), 2);
+        for (QAbstractButton *b : radios)
+            EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+        // A combo becomes a list that does not drop down.
+        auto *list = qobject_cast<TVexlActiveCombo *>(mirror(s, "CbTip"));
+        ASSERT_NE(list, nullptr);
+        EXPECT_FALSE(list->isEditable());
+        EXPECT_TRUE(list->SkipDrop);
+        // A grid is read-only, with titles, indicator, lines and whole-row selection.
+        auto *g = qobject_cast<TVexlDBGrid *>(mirror(s, "GLinii"));
+        ASSERT_NE(g, nullptr);
+        EXPECT_TRUE(g->ReadOnly);
+        EXPECT_EQ(g->Options(), 364u);
+    }));
+}
+
+TEST(DesignAlignMargins, AlignedControlsKeepTheirMarginsFree)
+{
+    QWidget parent;
+    parent.resize(200, 100);
+    const auto child = [&](const char *name, const QRect &r) {
+        auto *w = new QWidget(&parent);
+        w->setObjectName(QLatin1String(name));
+        w->setGeometry(r);
+        return w;
+    };
+    QWidget *top = child("Sus", {0, 0, 50, 20});
+    top->setProperty("AlignWithMargins", true);
+    top->setProperty("Margins", QVariant::fromValue(QMargins(5, 6, 7, 8)));
+    QWidget *left = child("Stanga", {0, 0, 30, 10});
+    QWidget *client = child("Rest", {0, 0, 10, 10});
+    client->setProperty("AlignWithMargins", true); // 3 pixels a side
+    SetControlAlign(top, dalTop);
+    SetControlAlign(left, dalLeft);
+    SetControlAlign(client, dalClient);
+    EXPECT_EQ(top->geometry(), QRect(5, 6, 188, 20));
+    EXPECT_EQ(left->geometry(), QRect(0, 34, 30, 66));
+    EXPECT_EQ(client->geometry(), QRect(33, 37, 164, 60));
+    // Margins off: the control fills its side again.
+    top->setProperty("AlignWithMargins", false);
+    RealignChildren(&parent);
+    EXPECT_EQ(top->geometry(), QRect(0, 0, 200, 20));
 }
 
 using DesignSurfaceSelection = DesignSurfaceFixture;

@@ -308,7 +308,7 @@ TEST_F(ObjInspectorGridCommands, ChangeParentMovesOnlySelectedAddedControls)
 
 using ObjInspectorWindow = ObjInspectorFixture;
 
-TEST_F(ObjInspectorWindow, ActionsPageNeedsADocumentTypeAndBothPagesArePictured)
+TEST_F(ObjInspectorWindow, ActionsPageNeedsADocumentTypeAndTheControlsPageIsPictured)
 {
     auto f = liveForm();
     inspect(f.get(), [&](TDesignForm &s, TFrmObjInspector &i) {
@@ -316,16 +316,11 @@ TEST_F(ObjInspectorWindow, ActionsPageNeedsADocumentTypeAndBothPagesArePictured)
         i.resize(380, 820);
         QApplication::processEvents();
         EXPECT_TRUE(i.grab().save(shotDir() + QStringLiteral("/inspector-controls.png")));
+        // A form without a document type has no actions: no page content, and the page is refused.
+        EXPECT_EQ(i.ActionsPage, nullptr);
         i.Tab->setCurrentIndex(1);
         EXPECT_EQ(i.Tab->currentIndex(), 0);
         EXPECT_EQ(messages, QStringList{"Aceasta macheta nu poate avea actiuni..."});
-        // The page itself, pictured as it stands for a form with actions.
-        s.TipDoc = 1005;
-        i.Tab->setCurrentIndex(1);
-        EXPECT_EQ(i.Tab->currentIndex(), 1);
-        QApplication::processEvents();
-        EXPECT_TRUE(i.grab().save(shotDir() + QStringLiteral("/inspector-actions.png")));
-        s.TipDoc = 0;
     });
 }
 
