@@ -31,7 +31,7 @@ CREATE SCHEMA firma1;
 CREATE TABLE firma1.art (cod bigint primary key, den varchar(40) unique);
 CREATE TABLE firma1.tmp_art (LIKE firma1.art);
 CREATE SEQUENCE firma1.sq_art START 10;
-INSERT INTO firma1.art VALUES (1, 'mar'), (2, 'para'), (3, 'prun'), (5000000000, 'gutuie');
+INSERT INTO firma1.art VALUES (1, 'mar'), (2, 'para'), (3, 'prun'), (101, 'cais'), (5000000000, 'gutuie');
 CREATE PROCEDURE firma1.sp_cleartable(p_table varchar) LANGUAGE plpgsql AS $$
 BEGIN EXECUTE format('DELETE FROM firma1.%I', lower(p_table)); END $$;
 CREATE PROCEDURE firma1.pkg_art_sp_gotorecord(p_cod numeric) LANGUAGE plpgsql AS $$
@@ -251,7 +251,7 @@ TEST_F(SearchFormsPgEditTest, AnEditSavedInTheEditFormReachesTheServerAndTheList
             }));
             EXPECT_EQ(opened, QString::number(code)) << "the edit form opened on the current record";
             EXPECT_EQ(scalar(QStringLiteral("select den from firma1.art where cod = %1").arg(code)), name);
-            EXPECT_EQ(scalar("select count(*) from firma1.art"), "4");
+            EXPECT_EQ(scalar("select count(*) from firma1.art"), "5");
             EXPECT_EQ(current(), QString::number(code) + '=' + name);
             EXPECT_TRUE(editor.isNull()) << "the edit form is freed";
             EXPECT_FALSE(table->Active());
@@ -306,7 +306,7 @@ TEST_F(SearchFormsPgEditTest, ANewRecordIsInsertedAndTheListStandsOnItACancelled
             f->nav->BtnRenunt()->Click();
         }));
         EXPECT_EQ(trace.dialogs.size(), 1) << "the cancel was asked about";
-        EXPECT_EQ(scalar("select count(*) from firma1.art"), "4");
+        EXPECT_EQ(scalar("select count(*) from firma1.art"), "5");
         EXPECT_EQ(listed(), before);
         EXPECT_FALSE(table->Active());
     }
@@ -316,20 +316,21 @@ TEST_F(SearchFormsPgEditTest, DeletingAsksThenRemovesTheRecordFromTheServerAndTh
 {
     open(Kinds[1]);
     auto *ext = static_cast<TVexlSFormExt *>(form.get());
-    for (qint64 code : {5000000000LL, 2LL}) {
+    // The delete button as the user presses it (codes above 100 may be deleted).
+    for (qint64 code : {5000000000LL, 101LL}) {
         SCOPED_TRACE(code);
         ASSERT_TRUE(view->Locate("cod", code));
+        ext->EnableButtons();
+        ASSERT_TRUE(ext->BDelete->isEnabled());
         trace.dialogs.clear();
-        bool deleted = false;
-        ext->GridDeleteCurrentRecord(deleted);
-        EXPECT_TRUE(deleted);
+        ext->BDelete->click();
         ASSERT_EQ(trace.dialogs.size(), 1);
         EXPECT_TRUE(trace.dialogs[0].contains("Stergi inregistrarea curenta.")) << trace.dialogs[0].toStdString();
         EXPECT_EQ(scalar(QStringLiteral("select count(*) from firma1.art where cod = %1").arg(code)), "0");
         EXPECT_FALSE(listed().join(',').contains(QString::number(code) + '='));
     }
-    EXPECT_EQ(scalar("select string_agg(cod::text, ',' order by cod) from firma1.art"), "1,3");
-    EXPECT_EQ(listed(), QStringList({"1=mar", "3=prun"}));
+    EXPECT_EQ(scalar("select string_agg(cod::text, ',' order by cod) from firma1.art"), "1,2,3");
+    EXPECT_EQ(listed(), QStringList({"1=mar", "2=para", "3=prun"}));
     EXPECT_FALSE(table->Active());
 }
 
