@@ -355,15 +355,14 @@ TEST_F(SearchFormsPgEditTest, ASaveTheServerRefusesKeepsTheEditForTheNextTry)
 {
     open(Kinds[0]);
     ASSERT_TRUE(view->Locate("cod", 3));
-    QString refusal;
     EXPECT_TRUE(runEditor(Kinds[0].edit(form.get()), [&](ArtEditForm *f) {
         f->nav->BtnEdit()->Click();
         table->FieldByName("den")->SetValue("mar"); // the name of article 1
-        try {
-            f->nav->BtnSave()->Click();
-        } catch (const VexlException &e) {
-            refusal = e.message();
-        }
+        // Pressed as the user presses it: the refusal is shown and the form goes on.
+        trace.dialogs.clear();
+        f->nav->BtnSave()->click();
+        ASSERT_EQ(trace.dialogs.size(), 1);
+        EXPECT_TRUE(trace.dialogs[0].contains("art_den_key")) << trace.dialogs[0].toStdString();
         // The form stays in editing with what the user typed; the second try goes through.
         ASSERT_EQ(table->NetState(), TVexlDBNetState::dsNetEdit);
         ASSERT_EQ(table->State(), TDataSetState::dsEdit);
@@ -375,7 +374,6 @@ TEST_F(SearchFormsPgEditTest, ASaveTheServerRefusesKeepsTheEditForTheNextTry)
         f->nav->BtnSave()->Click();
         EXPECT_EQ(table->NetState(), TVexlDBNetState::dsNetBrowse);
     }));
-    EXPECT_TRUE(refusal.contains("art_den_key")) << refusal.toStdString();
     EXPECT_EQ(scalar("select den from firma1.art where cod = 3"), "prune");
     EXPECT_EQ(current(), "3=prune");
 }
