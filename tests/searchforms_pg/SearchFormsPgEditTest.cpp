@@ -12,7 +12,6 @@
 #include "VexlDBNavigator.h"
 #include "VexlDBSearchGrid.h"
 #include "VexlEditForm.h"
-#include "VexlException.h"
 #include "VexlSForm.h"
 #include "VexlSFormExt.h"
 
