@@ -3,6 +3,7 @@
 #include "ControlHelpers.h"
 #include "Globals.h"
 #include "Trace.h"
+#include "VexlGlobalException.h"
 #include "VexlDrawText.h"
 #include "VexlImageSource.h"
 
@@ -57,7 +58,9 @@ QFont ButtonFont(const QFont &base)
 
 TVexlPushButtonBase::TVexlPushButtonBase(QWidget *owner, TVexlButtonKind kind) : QPushButton(owner), FKind(kind)
 {
-    connect(this, &QAbstractButton::clicked, this, [this] { Click(); });
+    // A press is one of the event loop's catch points: what the click raises goes to the global
+    // handler (a message, or nothing for a silent abort) instead of through the event loop.
+    connect(this, &QAbstractButton::clicked, this, [this] { RunGuarded([this] { Click(); }, this); });
 }
 
 void TVexlPushButtonBase::SetCaption(const QString &caption)

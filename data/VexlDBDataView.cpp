@@ -731,15 +731,17 @@ void TVexlDBDataViewProps::SetEditMode(TVexlDBEditMode value)
         m_info->EditMode = value;
 }
 
-int TVexlDBDataViewProps::CrtRecCod()
+qint64 TVexlDBDataViewProps::CrtRecCod()
 {
     try {
         if (m_table && m_table->NetState() == TVexlDBNetState::dsNetInsert)
             return 0;
         if (!m_view->Active())
             m_view->Open();
+        // Codes are 64-bit: a 32-bit read fails above 2^31 and would make the document table work
+        // on code 0 (an empty record, a delete of nothing).
         if (m_view->RecNo() >= 1 && m_view->FieldCount() > 0)
-            return m_view->Fields(0)->AsInteger();
+            return m_view->Fields(0)->AsLargeInt();
     } catch (...) {
     }
     return 0;
@@ -910,7 +912,7 @@ bool TVexlDBDataViewProps::SetToPos(QChar key, int code)
     return false;
 }
 
-void TVexlDBDataViewProps::RefreshCrtRecord(int code, bool forceAppend)
+void TVexlDBDataViewProps::RefreshCrtRecord(qint64 code, bool forceAppend)
 {
     if (m_info && m_info->OnCustomizeSqlText)
         m_info->OnCustomizeSqlText(m_info);
@@ -957,7 +959,7 @@ void TVexlDBDataViewProps::RefreshCrtRecord(int code, bool forceAppend)
         auto *sf = dynamic_cast<IVexlSearchForm *>(m_searchForm.data());
         if (!sf || !m_table || m_view->property("Tag").toInt() <= 0 || !m_view->Active() || m_view->FieldCount() == 0)
             return;
-        if (m_view->Fields(0)->IsNull() || code != m_view->Fields(0)->AsInteger())
+        if (m_view->Fields(0)->IsNull() || code != m_view->Fields(0)->AsLargeInt())
             return;
         const TVexlDBNetState st = m_table->NetState();
         QStringList *list = st == TVexlDBNetState::dsNetInsert ? RecentAddedRecords

@@ -325,7 +325,8 @@ public:
     int Tag = 0;
     int FormIdent() const { return Tag; }
 
-    int CrtRecCod();
+    // The code of the view's current record (0 while a new one is being added, or without one).
+    qint64 CrtRecCod();
     void SetCrtRecCod(int value);
     TVexlDBEditMode EditMode() const;
     TVexlDBEditMode GetEditMode() const { return EditMode(); }
@@ -344,7 +345,7 @@ public:
     // Key 1 asks for the full list; Key comes back as 13. 0 without a search form.
     int ShowSearch(QChar &key, QObject *control, int aHiddenColl, int initCode, int aHelpContext);
     bool SetToPos(QChar key, int code);
-    void RefreshCrtRecord(int code, bool forceAppend);
+    void RefreshCrtRecord(qint64 code, bool forceAppend);
     bool DeleteCode(qint64 code);
 
     // Forwarders given to the search form as its drawing events.

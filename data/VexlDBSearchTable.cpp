@@ -123,7 +123,7 @@ void TVexlDBDirectSearchTable::SetFiltered(bool on)
     }
 }
 
-bool TVexlDBDirectSearchTable::LocateByPK(int code)
+bool TVexlDBDirectSearchTable::LocateByPK(qint64 code)
 {
     if (!Active() || FieldCount() == 0)
         return false;
@@ -259,7 +259,7 @@ void TVexlDBFilteredDirectSearchTable::SetSQLFilteringEnabled(bool value)
     Open();
 }
 
-void TVexlDBFilteredDirectSearchTable::RefreshAtPK(TVexlDBPatternSQLProperty *sqlFilteredByPK, int code,
+void TVexlDBFilteredDirectSearchTable::RefreshAtPK(TVexlDBPatternSQLProperty *sqlFilteredByPK, qint64 code,
                                                    TVexlDBNetState masterState, bool forceAppend)
 {
     if (!sqlFilteredByPK)
@@ -294,7 +294,7 @@ void TVexlDBFilteredDirectSearchTable::RefreshAtPK(TVexlDBPatternSQLProperty *sq
     bool changing = false;
     const bool keyHasRow = !m_keyDataSet->IsEmpty();
     if (!forceAppend && masterState != TVexlDBNetState::dsNetInsert) {
-        const bool onCode = RecNo() >= 1 && FieldCount() > 0 && !Fields(0)->IsNull() && Fields(0)->AsInteger() == code;
+        const bool onCode = RecNo() >= 1 && FieldCount() > 0 && !Fields(0)->IsNull() && Fields(0)->AsLargeInt() == code;
         if (keyHasRow && (onCode || LocateByPK(code))) {
             Edit();
             changing = true;

@@ -20,7 +20,7 @@ public:
     void SetSQLProps(const TVexlDBSQLProperty &value);
 
     // The SQL view keeps no field index of its own: these answer False or do nothing.
-    virtual bool LocateByPK(int) { return false; }
+    virtual bool LocateByPK(qint64) { return false; }
     bool FindKey() { return false; }
     bool CheckSwitchToFieldIndex() { return false; }
     bool IsBOF() { return false; }
@@ -44,7 +44,7 @@ public:
     // Keeps the current record when the filter switch changes on an open view.
     void SetFiltered(bool on);
     // The row whose first field equals the code.
-    virtual bool LocateByPK(int code);
+    virtual bool LocateByPK(qint64 code);
     // Raises the definition's SQL customisation and reads the definition's SQL again.
     void Refresh();
 
@@ -73,7 +73,7 @@ public:
     bool SQLFilteringEnabled() const { return m_sqlFilteringEnabled; }
     void SetSQLFilteringEnabled(bool value);
     // Brings the row of a saved document up to date without reopening the view.
-    void RefreshAtPK(TVexlDBPatternSQLProperty *sqlFilteredByPK, int code, TVexlDBNetState masterState,
+    void RefreshAtPK(TVexlDBPatternSQLProperty *sqlFilteredByPK, qint64 code, TVexlDBNetState masterState,
                      bool forceAppend);
     TVexlDBSQLTable *KeyDataSet() const { return m_keyDataSet; }
 

@@ -303,9 +303,8 @@ void TVexlDBTable::SetCurrentView(QObject *value)
     QPointer<TVexlDBDataViewProps> p(props);
     MasterRecordSource = [p]() -> qint64 { return p ? p->CrtRecCod() : -1; };
     RefreshViewRecord = [p](qint64 recId, bool add) {
-        // A key beyond the view's integer codes cannot be located: the view reopens on its row number.
         if (p)
-            p->RefreshCrtRecord(recId >= 0 && recId <= INT_MAX ? int(recId) : -1, add);
+            p->RefreshCrtRecord(recId, add);
     };
 }
 

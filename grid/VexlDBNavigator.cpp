@@ -508,8 +508,7 @@ void TVexlDBNavigatorToolbar::UpdateViewIF_MultiDocument(bool isNewRecord)
         auto *edit = static_cast<TVexlDBEditForm *>(form);
         if (TVexlDataSet *ds = edit->MainSource() ? edit->MainSource()->DataSet() : nullptr; ds && ds->FieldCount() > 0)
             code = ds->Fields(0)->AsLargeInt();
-        // The view locates by integer codes; a code beyond them makes it read its rows again.
-        props->RefreshCrtRecord(code >= 0 && code <= INT_MAX ? int(code) : -1, isNewRecord);
+        props->RefreshCrtRecord(code, isNewRecord);
     }
     if (auto *s = dynamic_cast<IVexlSearchForm *>(search))
         s->EnableButtons();

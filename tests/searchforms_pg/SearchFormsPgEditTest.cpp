@@ -1,0 +1,378 @@
+// Both search forms on a view of the throwaway PostgreSQL add, edit and delete its records through
+// the view's edit form, whose document table works on the server work table "TMP_ART" through the
+// six procedures. The questions are answered by the unattended dialogs; the server's rows and the
+// form's list are checked afterwards. Each test works in a database of its own. A missing server is
+// a failure.
+#include "DbTestSupport.h"
+#include "DbUtils.h"
+#include "TestServer.h"
+#include "VexlDBDataView.h"
+#include "VexlDBMasterTable.h"
+#include "VexlDBModule.h"
+#include "VexlDBNavigator.h"
+#include "VexlDBSearchGrid.h"
+#include "VexlEditForm.h"
+#include "VexlSForm.h"
+#include "VexlSFormExt.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTimer>
+
+#include <functional>
+#include <iostream>
+
+namespace {
+// The articles in firma1.art, edited through firma1.tmp_art. New codes come from a sequence, so that
+// a test can hand out codes beyond 32 bits; names are unique.
+const char *const Schema = R"SQL(
+CREATE SCHEMA firma1;
+CREATE TABLE firma1.art (cod bigint primary key, den varchar(40) unique);
+CREATE TABLE firma1.tmp_art (LIKE firma1.art);
+CREATE SEQUENCE firma1.sq_art START 10;
+INSERT INTO firma1.art VALUES (1, 'mar'), (2, 'para'), (3, 'prun'), (101, 'cais'), (5000000000, 'gutuie');
+CREATE PROCEDURE firma1.sp_cleartable(p_table varchar) LANGUAGE plpgsql AS $$
+BEGIN EXECUTE format('DELETE FROM firma1.%I', lower(p_table)); END $$;
+CREATE PROCEDURE firma1.pkg_art_sp_gotorecord(p_cod numeric) LANGUAGE plpgsql AS $$
+BEGIN DELETE FROM firma1.tmp_art; INSERT INTO firma1.tmp_art SELECT * FROM firma1.art WHERE cod = p_cod; END $$;
+CREATE PROCEDURE firma1.pkg_art_sp_insertrecord() LANGUAGE plpgsql AS $$
+BEGIN DELETE FROM firma1.tmp_art; INSERT INTO firma1.tmp_art (cod) VALUES (0); END $$;
+CREATE PROCEDURE firma1.pkg_art_sp_deleterecord(p_cod numeric) LANGUAGE plpgsql AS $$
+BEGIN DELETE FROM firma1.art WHERE cod = p_cod; END $$;
+CREATE PROCEDURE firma1.pkg_art_sp_lockrecord(p_cod numeric) LANGUAGE plpgsql AS $$ BEGIN NULL; END $$;
+CREATE PROCEDURE firma1.pkg_art_sp_postrecords(p_insert numeric, INOUT p_id numeric) LANGUAGE plpgsql AS $$
+DECLARE v_cod bigint;
+BEGIN
+  SELECT cod INTO v_cod FROM firma1.tmp_art LIMIT 1;
+  IF p_insert = 1 THEN
+    v_cod := nextval('firma1.sq_art');
+    INSERT INTO firma1.art SELECT v_cod, den FROM firma1.tmp_art LIMIT 1;
+  ELSE
+    UPDATE firma1.art a SET den = t.den FROM firma1.tmp_art t WHERE a.cod = v_cod;
+  END IF;
+  p_id := v_cod;
+END $$;
+CREATE FUNCTION firma1.lockdoceditat(p_t text, p_f text, p_cod numeric, p_user numeric) RETURNS void LANGUAGE sql AS $$ SELECT $$;
+CREATE FUNCTION firma1.unlockdoceditat(p_t text, p_cod numeric, p_user numeric) RETURNS void LANGUAGE sql AS $$ SELECT $$;
+)SQL";
+
+// The view's edit form: its main source on the document table and the ready-made navigator bar.
+class ArtEditForm : public TVexlDBEditForm {
+public:
+    ArtEditForm()
+    {
+        resize(420, 200);
+        source = new TVexlDBDataSource(this);
+        SetMainSource(source);
+        nav = new TVexlDBDefNavigatorToolbar(this);
+        nav->SetDataSource(source);
+    }
+    TVexlDBDataSource *source;
+    TVexlDBDefNavigatorToolbar *nav;
+};
+
+// What the tests need of either search form.
+struct FormKind {
+    const char *name;
+    std::function<TVexlDBSearchBaseForm *()> make;
+    std::function<QAbstractButton *(TVexlDBSearchBaseForm *)> add, edit;
+    bool choosesAdded;
+};
+
+const FormKind Kinds[] = {
+    {"TVexlSForm", [] { return new TVexlSForm; },
+     [](TVexlDBSearchBaseForm *f) -> QAbstractButton * { return static_cast<TVexlSForm *>(f)->BAdaug; },
+     [](TVexlDBSearchBaseForm *f) -> QAbstractButton * { return static_cast<TVexlSForm *>(f)->BEdit; }, true},
+    {"TVexlSFormExt", [] { return new TVexlSFormExt; },
+     [](TVexlDBSearchBaseForm *f) -> QAbstractButton * { return static_cast<TVexlSFormExt *>(f)->BAdaug; },
+     [](TVexlDBSearchBaseForm *f) -> QAbstractButton * { return static_cast<TVexlSFormExt *>(f)->BEdit; }, false},
+};
+
+// Each form on a plain and on an SQL-filtered view.
+struct FormOnView {
+    const FormKind &kind;
+    bool filtered;
+    std::string what() const { return std::string(kind.name) + (filtered ? " on an SQL-filtered view" : ""); }
+};
+const FormOnView FormsOnViews[] = {{Kinds[0], false}, {Kinds[0], true}, {Kinds[1], false}, {Kinds[1], true}};
+} // namespace
+
+class SearchFormsPgEditTest : public RecordingTest {
+protected:
+    void SetUp() override
+    {
+        RecordingTest::SetUp();
+        TVexlSQLConnection::SetDriverFactory(savedFactory); // the real drivers
+        PostgresMode = true;
+        ASSERT_TRUE(TestServerIsSet());
+        qApp->setProperty("Tag", 999); // a host without rights
+        EditRightsEnabled = true;
+        // Every question is answered unseen (Yes where offered) and copied to the trace.
+        StopRecordingMessages();
+        GuiApplication = true;
+        UnattendedDialogs.AutoAnswer = true;
+
+        db = std::make_unique<TestDatabase>(QStringLiteral("vxsfedit"));
+        conn = db->connect();
+        conn->ExecuteDirect(QString::fromUtf8(Schema), true);
+        conn->ExecuteDirect("SET SEARCH_PATH TO PUBLIC, firma1", true);
+        conn->Admin = "FIRMA1";
+        MainConnection = conn.get();
+
+        module = new TVexlDBModule(nullptr, conn.get());
+        module->setObjectName("DmArt");
+        table = new TVexlDBMasterTable(module);
+        table->setObjectName("TblArt");
+        table->SetConnection(conn.get());
+        table->SetTableName("TMP_ART");
+        info = new TVexlDBDataViewInfo(module);
+        info->setObjectName("VwArt");
+        info->ViewMode = vmQuery;
+        info->SetCaption("Articole");
+        info->Package = "PKG_ART";
+        info->SetTable(table);
+        info->EditMode = eoAdd | eoView | eoEdit | eoDelete;
+        info->EditClass = [this](QObject *) -> QObject * {
+            editor = new ArtEditForm;
+            return editor.data();
+        };
+    }
+    void TearDown() override
+    {
+        if (HasFailure())
+            std::cerr << trace.all().toStdString() << std::endl;
+        form.reset();
+        view.reset();
+        delete module;
+        MainConnection = nullptr;
+        conn.reset();
+        db.reset();
+        UnattendedDialogs = TUnattendedDialogs();
+        GuiApplication = false;
+        EditRightsEnabled = false;
+        qApp->setProperty("Tag", QVariant());
+        RecordingTest::TearDown();
+    }
+    // The form of the given kind on a new view of the definition, shown on the view's rows. An
+    // SQL-filtered view fetches what its filter asks for and brings a saved row up to date in place;
+    // the other kind reads its rows again.
+    void open(const FormKind &kind, bool sqlFiltered = false)
+    {
+        form.reset();
+        view.reset();
+        info->SQLFiltered = sqlFiltered;
+        info->FiltruVid = sqlFiltered; // an empty filter row fetches everything, not "1=0"
+        info->SQL()->SetText(sqlFiltered ? "SELECT cod, den FROM <owner>.art <where_filter> ORDER BY cod"
+                                         : "SELECT cod, den FROM <owner>.art ORDER BY cod");
+        info->SQLFilteredByPK()->SetText("SELECT cod, den FROM <OWNER>.art WHERE cod = <pk_code>");
+        view.reset(info->GetView(1));
+        props = DataViewPropsOf(view.get());
+        if (sqlFiltered)
+            props->SetSQLFilterText("cod > 0");
+        form.reset(kind.make());
+        form->SetView(props);
+        form->show();
+        QApplication::processEvents();
+        ASSERT_TRUE(view->Active());
+    }
+    // Clicks the form's button; while the edit form runs (modally), the user's part is played on it,
+    // then the edit form is closed. False when no edit form ran.
+    bool runEditor(QAbstractButton *button, const std::function<void(ArtEditForm *)> &user)
+    {
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            if (!editor)
+                return;
+            ran = true;
+            try {
+                user(editor);
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << "the edit form raised: " << e.what();
+            }
+            editor->close();
+        });
+        button->click();
+        return ran;
+    }
+    QString scalar(const QString &sql)
+    {
+        auto rows = conn->OpenSQL(sql);
+        return rows->rowCount() && !rows->isNull(0, 0) ? rows->value(0, 0).toString() : QString();
+    }
+    // The view's current code and name, as the form's grid shows them.
+    QString current() const
+    {
+        TVexlDataSet *ds = form->BaseGrid()->DataSet();
+        if (!ds || !ds->Active() || ds->RecNo() < 1)
+            return QStringLiteral("<none>");
+        return ds->FieldByName("cod")->AsString() + QLatin1Char('=') + ds->FieldByName("den")->AsString();
+    }
+    QStringList listed() const
+    {
+        TVexlDataSet *ds = form->BaseGrid()->DataSet();
+        QStringList out;
+        for (int r = 1; ds && r <= ds->RecordCount(); ++r)
+            out << ds->ValueAt(r, 0).toString() + QLatin1Char('=') + ds->ValueAt(r, 1).toString();
+        return out;
+    }
+
+    std::unique_ptr<TestDatabase> db;
+    std::unique_ptr<TVexlSQLConnection> conn;
+    TVexlDBModule *module = nullptr;
+    TVexlDBMasterTable *table = nullptr;
+    TVexlDBDataViewInfo *info = nullptr;
+    std::unique_ptr<TVexlDBSQLTable> view;
+    TVexlDBDataViewProps *props = nullptr;
+    std::unique_ptr<TVexlDBSearchBaseForm> form;
+    QPointer<ArtEditForm> editor;
+};
+
+TEST_F(SearchFormsPgEditTest, AnEditSavedInTheEditFormReachesTheServerAndTheListStaysOnIt)
+{
+    for (const FormOnView &c : FormsOnViews) {
+        SCOPED_TRACE(c.what());
+        const FormKind &kind = c.kind;
+        const bool filtered = c.filtered;
+        open(kind, filtered);
+        // A code of 32 bits and one beyond them: each edits its own record.
+        for (qint64 code : {2LL, 5000000000LL}) {
+            SCOPED_TRACE(code);
+            const QString name = QStringLiteral("%1%2 %3").arg(kind.name, filtered ? " f" : "").arg(code);
+            ASSERT_TRUE(view->Locate("cod", code));
+            QString opened;
+            EXPECT_TRUE(runEditor(kind.edit(form.get()), [&](ArtEditForm *f) {
+                opened = table->FieldByName("cod")->AsString();
+                f->nav->BtnEdit()->Click();
+                ASSERT_EQ(table->NetState(), TVexlDBNetState::dsNetEdit);
+                table->FieldByName("den")->SetValue(name);
+                f->nav->BtnSave()->Click();
+                EXPECT_EQ(table->NetState(), TVexlDBNetState::dsNetBrowse);
+            }));
+            EXPECT_EQ(opened, QString::number(code)) << "the edit form opened on the current record";
+            EXPECT_EQ(scalar(QStringLiteral("select den from firma1.art where cod = %1").arg(code)), name);
+            EXPECT_EQ(scalar("select count(*) from firma1.art"), "5");
+            EXPECT_EQ(current(), QString::number(code) + '=' + name);
+            EXPECT_TRUE(editor.isNull()) << "the edit form is freed";
+            EXPECT_FALSE(table->Active());
+        }
+        // The list's own refresh reads the server again. A plain view keeps the current record; an
+        // SQL-filtered one then applies its filter row again, which reopens it on its first record.
+        conn->ExecuteDirect("UPDATE firma1.art SET den = upper(den) WHERE cod = 2", true);
+        ASSERT_TRUE(view->Locate("cod", 2));
+        form->BaseGrid()->RefreshRecords();
+        const QString changed = QStringLiteral("2=%1%2 2").arg(kind.name, filtered ? " f" : "").toUpper();
+        EXPECT_TRUE(listed().contains(changed)) << listed().join(", ").toStdString();
+        EXPECT_EQ(current(), filtered ? QStringLiteral("1=mar") : changed);
+    }
+}
+
+TEST_F(SearchFormsPgEditTest, ANewRecordIsInsertedAndTheListStandsOnItACancelledOneLeavesAll)
+{
+    for (const FormOnView &c : FormsOnViews) {
+        SCOPED_TRACE(c.what());
+        const FormKind &kind = c.kind;
+        const bool filtered = c.filtered;
+        // The server hands out a code of 32 bits, then one beyond them. (The plain form chooses the
+        // new record and closes: each add gets a form of its own.)
+        for (qint64 next : {20LL, 6000000000LL}) {
+            SCOPED_TRACE(next);
+            open(kind, filtered);
+            conn->ExecuteDirect(QStringLiteral("SELECT setval('firma1.sq_art', %1, false)").arg(next), true);
+            const QString name = QStringLiteral("nou %1").arg(next);
+            QStringList chosen;
+            props->AfterChoose = [&](QObject *) { chosen << current(); };
+            EXPECT_TRUE(runEditor(kind.add(form.get()), [&](ArtEditForm *f) {
+                ASSERT_EQ(table->NetState(), TVexlDBNetState::dsNetInsert);
+                table->FieldByName("den")->SetValue(name);
+                f->nav->BtnSave()->Click();
+                EXPECT_EQ(table->NetState(), TVexlDBNetState::dsNetBrowse);
+            }));
+            EXPECT_EQ(scalar(QStringLiteral("select den from firma1.art where cod = %1").arg(next)), name);
+            EXPECT_EQ(current(), QString::number(next) + '=' + name);
+            EXPECT_TRUE(listed().contains(QString::number(next) + '=' + name));
+            // The plain form chooses what it added.
+            EXPECT_EQ(chosen, kind.choosesAdded ? QStringList{QString::number(next) + '=' + name} : QStringList());
+            conn->ExecuteDirect(QStringLiteral("DELETE FROM firma1.art WHERE cod = %1").arg(next), true);
+        }
+
+        // Cancelled: after the question (answered Yes) nothing reaches the server or the list.
+        open(kind, filtered);
+        const QStringList before = listed();
+        ASSERT_TRUE(view->Locate("cod", 3));
+        trace.dialogs.clear();
+        EXPECT_TRUE(runEditor(kind.add(form.get()), [&](ArtEditForm *f) {
+            table->FieldByName("den")->SetValue("renuntat");
+            f->nav->BtnRenunt()->Click();
+        }));
+        EXPECT_EQ(trace.dialogs.size(), 1) << "the cancel was asked about";
+        EXPECT_EQ(scalar("select count(*) from firma1.art"), "5");
+        EXPECT_EQ(listed(), before);
+        EXPECT_FALSE(table->Active());
+    }
+}
+
+TEST_F(SearchFormsPgEditTest, DeletingAsksThenRemovesTheRecordFromServerAndListARefusedOneStays)
+{
+    open(Kinds[1]);
+    auto *ext = static_cast<TVexlSFormExt *>(form.get());
+    // The delete button as the user presses it (codes above 100 may be deleted).
+    for (qint64 code : {5000000000LL, 101LL}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(view->Locate("cod", code));
+        ext->EnableButtons();
+        ASSERT_TRUE(ext->BDelete->isEnabled());
+        trace.dialogs.clear();
+        ext->BDelete->click();
+        ASSERT_EQ(trace.dialogs.size(), 1);
+        EXPECT_TRUE(trace.dialogs[0].contains("Stergi inregistrarea curenta.")) << trace.dialogs[0].toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from firma1.art where cod = %1").arg(code)), "0");
+        EXPECT_FALSE(listed().join(',').contains(QString::number(code) + '='));
+    }
+    EXPECT_EQ(scalar("select string_agg(cod::text, ',' order by cod) from firma1.art"), "1,2,3");
+    EXPECT_EQ(listed(), QStringList({"1=mar", "2=para", "3=prun"}));
+    EXPECT_FALSE(table->Active());
+
+    // A delete the server refuses is said so and passes on; the record stays on the server and in
+    // the list, where it stays current.
+    conn->ExecuteDirect("CREATE TABLE firma1.miscari (cod_art bigint references firma1.art); "
+                        "INSERT INTO firma1.miscari VALUES (3)",
+                        true);
+    ASSERT_TRUE(view->Locate("cod", 3));
+    trace.dialogs.clear();
+    bool deleted = true;
+    EXPECT_THROW(ext->GridDeleteCurrentRecord(deleted), std::exception);
+    EXPECT_FALSE(deleted);
+    ASSERT_EQ(trace.dialogs.size(), 2) << trace.dialogs.join('\n').toStdString();
+    EXPECT_TRUE(trace.dialogs[1].contains("Inregistrarea nu poate fi stearsa")) << trace.dialogs[1].toStdString();
+    EXPECT_EQ(scalar("select string_agg(cod::text, ',' order by cod) from firma1.art"), "1,2,3");
+    EXPECT_EQ(listed(), QStringList({"1=mar", "2=para", "3=prun"}));
+    EXPECT_EQ(current(), "3=prun");
+    EXPECT_FALSE(table->Active());
+}
+
+TEST_F(SearchFormsPgEditTest, ASaveTheServerRefusesKeepsTheEditForTheNextTry)
+{
+    open(Kinds[0]);
+    ASSERT_TRUE(view->Locate("cod", 3));
+    EXPECT_TRUE(runEditor(Kinds[0].edit(form.get()), [&](ArtEditForm *f) {
+        f->nav->BtnEdit()->Click();
+        table->FieldByName("den")->SetValue("mar"); // the name of article 1
+        // Pressed as the user presses it: the refusal is shown and the form goes on.
+        trace.dialogs.clear();
+        f->nav->BtnSave()->click();
+        ASSERT_EQ(trace.dialogs.size(), 1);
+        EXPECT_TRUE(trace.dialogs[0].contains("art_den_key")) << trace.dialogs[0].toStdString();
+        // The form stays in editing with what the user typed; the second try goes through.
+        ASSERT_EQ(table->NetState(), TVexlDBNetState::dsNetEdit);
+        ASSERT_EQ(table->State(), TDataSetState::dsEdit);
+        EXPECT_EQ(table->FieldByName("cod")->AsLargeInt(), 3);
+        EXPECT_EQ(table->FieldByName("den")->AsString(), "mar");
+        EXPECT_EQ(scalar("select den from firma1.art where cod = 3"), "prun");
+        EXPECT_EQ(current(), "3=prun") << "the list shows the server's row meanwhile";
+        table->FieldByName("den")->SetValue("prune");
+        f->nav->BtnSave()->Click();
+        EXPECT_EQ(table->NetState(), TVexlDBNetState::dsNetBrowse);
+    }));
+    EXPECT_EQ(scalar("select den from firma1.art where cod = 3"), "prune");
+    EXPECT_EQ(current(), "3=prune");
+}
