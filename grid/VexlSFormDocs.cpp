@@ -139,7 +139,7 @@ void TVexlSForm::makeDocumentBar()
     connect(BSearch, &QAbstractButton::clicked, this, [this] { SearchModeClick(); });
     connect(BFilter, &QAbstractButton::clicked, this, [this] { FilterModeClick(); });
     // These buttons write their clicks to test scripts through RecordClick, after the grid's keys.
-    for (QAbstractButton *b : {BEdit, BAdaug, SpeedB, EkivB, BObj, BPU, BarhivaDoc, BAdaug1, BEdit1, BDelete})
+    for (QAbstractButton *b : {BEdit, BAdaug, BAdaug1, BEdit1, BDelete})
         if (auto *pb = qobject_cast<TVexlPushButtonBase *>(b))
             pb->FaraAddWiz = true;
 

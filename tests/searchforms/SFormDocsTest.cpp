@@ -457,3 +457,46 @@ TEST_F(SFormDocsTest, AButtonClickGoesToTheScriptAfterTheRecordsCode)
     EXPECT_EQ(memo.lines[1], "Form('V_DmDoc_VwDoc').Set('BEdit1', 'Click', 'Detalii<Alt D>');");
     EXPECT_EQ(calls.size(), 1);
 }
+
+TEST_F(SFormDocsTest, OnTouchScreensTheShowAndTheClicksOpenThePad)
+{
+    CreateTextModules();
+    open({41});
+    TouchInputActive = true;
+    QList<int> cases; // the pad's colour case each time it opened
+    // Answers "add" once the pad is up.
+    std::function<void()> answerPad = [&] {
+        QTimer::singleShot(0, qApp, [&] {
+            TFrmDBAlphaKeys *pad = DBAlphaKeysForm;
+            if (!pad || !pad->isVisible())
+                return answerPad();
+            cases << pad->CazCuloare;
+            pad->done(6);
+        });
+    };
+    // The show posts the pad, for the control that has the focus, once the show is over.
+    answerPad();
+    form->show();
+    QApplication::processEvents();
+    ASSERT_EQ(cases.size(), 1);
+    EXPECT_EQ(cases[0], form->FocusIndex);
+    EXPECT_EQ(calls.size(), 1);
+
+    // A click in the filter row opens it for the row, a click in the grid for the grid.
+    answerPad();
+    QTest::mouseClick(form->GFilter->viewport(), Qt::LeftButton, {}, QPoint(30, 5));
+    QApplication::processEvents();
+    answerPad();
+    QTest::mouseClick(form->Grid->viewport(), Qt::LeftButton, {}, QPoint(30, 30));
+    QApplication::processEvents();
+    ASSERT_EQ(cases.size(), 3);
+    EXPECT_EQ(cases[1], 1);
+    EXPECT_EQ(cases[2], 0);
+    EXPECT_EQ(calls.size(), 3);
+
+    // Without touch input, clicks are only clicks.
+    TouchInputActive = false;
+    QTest::mouseClick(form->GFilter->viewport(), Qt::LeftButton, {}, QPoint(30, 5));
+    QApplication::processEvents();
+    EXPECT_EQ(cases.size(), 3);
+}
