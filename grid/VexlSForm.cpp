@@ -216,6 +216,8 @@ void TVexlSForm::resizeEvent(QResizeEvent *e)
     TVexlDBSearchBaseForm::resizeEvent(e);
     if (Grid)
         layoutControls();
+    if (Grid && isVisible())
+        Grid->ExpandToGridWidth();
 }
 
 // ---- show

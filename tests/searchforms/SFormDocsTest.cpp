@@ -176,7 +176,7 @@ TEST_F(SFormDocsTest, TheFullWindowLookWithTwoDocumentsOpen)
 
 TEST_F(SFormDocsTest, DocumentsOpenThroughTheHookWithTheirCodeAndKind)
 {
-    open({0, 12});
+    open({0, 6000000000});
     showForm();
 
     // A record whose code is 0 opens nothing.
@@ -186,7 +186,7 @@ TEST_F(SFormDocsTest, DocumentsOpenThroughTheHookWithTheirCodeAndKind)
     view->Next();
     form->EditMultiRecord();
     ASSERT_EQ(calls.size(), 1);
-    EXPECT_EQ(calls[0].first, 12);
+    EXPECT_EQ(calls[0].first, 6000000000) << "codes are read whole, 64 bits";
     EXPECT_EQ(form->AddMultiRecord(), newCode) << "the code the host gives back, all 64 bits";
 
     // The kind: the module's Tag, except the two emulation modules.
