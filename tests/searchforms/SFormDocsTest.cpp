@@ -13,6 +13,7 @@
 #include "VexlDBAlphaKeys.h"
 #include "VexlDBSearchGrid.h"
 #include "VexlDesignObj.h"
+#include "VexlEditForm.h"
 #include "VexlImageSource.h"
 #include "VexlForms.h"
 #include "VexlSForm.h"
@@ -499,4 +500,44 @@ TEST_F(SFormDocsTest, OnTouchScreensTheShowAndTheClicksOpenThePad)
     QTest::mouseClick(form->GFilter->viewport(), Qt::LeftButton, {}, QPoint(30, 5));
     QApplication::processEvents();
     EXPECT_EQ(cases.size(), 3);
+}
+
+TEST_F(SFormDocsTest, AClosedDocumentFreesItsSlotAndThenTheFormMayClose)
+{
+    open({3});
+    // Documents as the host makes them: edit forms that tell their search form when they close.
+    QList<QPointer<TVexlDBEditForm>> editForms;
+    form->On_EDIT_MULTI = [&](QObject *list, qint64 &, qint64) {
+        auto *multi = qobject_cast<TMultiFormsObj *>(list);
+        auto *edit = new TVexlDBEditForm;
+        auto *item = new TMultiFormsItem(multi);
+        item->EditForm = edit;
+        item->Connection = conn.get();
+        edit->MultiFormItem = item;
+        multi->NewItem(item);
+        multi->EngageCurrent(item);
+        edit->show();
+        editForms << edit;
+        return true;
+    };
+    showForm();
+    form->AddMultiRecord();
+    form->AddMultiRecord();
+    TMultiFormsObj *list = form->MultiFormsObj;
+    ASSERT_EQ(list->ItemsCount(), 2);
+
+    editForms[1]->close();
+    QApplication::processEvents(); // the posted news reaches the search form
+    EXPECT_TRUE(editForms[1].isNull()) << "freed by the search form";
+    EXPECT_EQ(list->ItemsCount(), 1);
+    EXPECT_EQ(list->CurrentItem(), list->Items(0)) << "the highest remaining document comes forward";
+    EXPECT_EQ(form->B[1]->text(), "...");
+    EXPECT_FALSE(form->P[1]->isEnabled());
+
+    editForms[0]->close();
+    QApplication::processEvents();
+    EXPECT_EQ(list->ItemsCount(), 0);
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(messages.isEmpty());
 }
