@@ -131,7 +131,7 @@ void TVexlSForm::makeDocumentBar()
     connect(BClose1, &QAbstractButton::clicked, this, [this] { BClose->click(); });
     connect(BDelete, &QAbstractButton::clicked, this, [this] { DeleteClick(); });
     connect(BTouchScreen, &QAbstractButton::clicked, this, [this] { TouchPad(FocusIndex); });
-    // The filter-mode arrows of the extended form.
+    // The filter-mode buttons carry the arrows they have on the extended form.
     if (auto *b = qobject_cast<TVexlPushButtonBase *>(BSearch))
         b->SetKind(mkSagLeft);
     if (auto *b = qobject_cast<TVexlPushButtonBase *>(BFilter))
