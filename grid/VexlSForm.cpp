@@ -4,6 +4,7 @@
 #include "DesignerHooks.h"
 #include "Globals.h"
 #include "MessageDialog.h"
+#include "MultiForms.h"
 #include "ProgramFolder.h"
 #include "SearchFormRegistry.h"
 #include "Trace.h"
@@ -143,6 +144,18 @@ TVexlSForm::TVexlSForm(QWidget *owner) : TVexlDBSearchBaseForm(owner)
     PopupMenu1->addAction(QStringLiteral("&Adaug"), this, [this] { AddClick(); });
     PopupMenu1->addAction(QStringLiteral("&Detalii"), this, [this] { EditClick(); });
     PopupMenu1->addSeparator();
+    Cautare1 = PopupMenu1->addAction(QStringLiteral("&Cautare"), this, [this] { SearchModeClick(); });
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(QStringLiteral("Vizibilitate coloane"), this, [this] {
+        if (!RightDenied(QStringLiteral("CONFIGVIEW"), QStringLiteral("@")))
+            Grid->AratacoloaneClick(this);
+    })->setProperty("Tag", 999);
+    PopupMenu1->addAction(QStringLiteral("Import configurari"), this, [this] { Grid->ImportconfigurariClick(); });
+    PopupMenu1->addAction(QStringLiteral("Reset configurari"), this, [this] {
+        DropConfig = true;
+        close();
+    });
+    PopupMenu1->addSeparator();
     PopupMenu1->addAction(QStringLiteral("Selecteaza toate"), this, [this] { ChooseAll(); });
     ShowInfoTimer.setInterval(500);
     ForceAddRec.setInterval(200);
@@ -170,6 +183,7 @@ TVexlSForm::TVexlSForm(QWidget *owner) : TVexlDBSearchBaseForm(owner)
         ForceAddRec.stop();
         AddClick();
     });
+    makeDocumentBar();
     Grid->OnDoFiltrare = [this](QObject *, bool &sql) { DoFiltrare(sql); };
     Grid->OnDblClick = [this](QObject *) { ChooseRecord(); };
     createInfoPanel();
@@ -182,7 +196,8 @@ TVexlSForm::~TVexlSForm() = default;
 
 void TVexlSForm::layoutControls()
 {
-    const QRect area = ClientArea();
+    // The full-window look of multi-document views has no frame.
+    const QRect area = m_multiLook ? rect() : ClientArea();
     PTitle->setGeometry(area.left(), area.top(), area.width(), 30);
     PTot->setGeometry(area.left(), area.top() + 30, area.width(), std::max(0, area.height() - 30));
     PFilter->setGeometry(0, 0, area.width(), 26);
@@ -199,6 +214,7 @@ void TVexlSForm::layoutControls()
         }
     PSys->setGeometry(std::max(0, area.width() - x), 0, x, 30);
     PSys->show();
+    layoutBars();
 }
 
 void TVexlSForm::resizeEvent(QResizeEvent *e)
@@ -206,6 +222,8 @@ void TVexlSForm::resizeEvent(QResizeEvent *e)
     TVexlDBSearchBaseForm::resizeEvent(e);
     if (Grid)
         layoutControls();
+    if (Grid && isVisible())
+        Grid->ExpandToGridWidth();
 }
 
 // ---- show
@@ -276,12 +294,16 @@ void TVexlSForm::DoShow()
         Grid->setFocus();
     else
         GFilter->setFocus();
-    if (SaveTop != -1 && SaveLeft != -1)
-        move(SaveLeft, SaveTop);
+    // Where the user last moved the form.
+    move(SaveLeft != -1 ? SaveLeft : x(), SaveTop != -1 ? SaveTop : y());
     OldTop = y();
     OldLeft = x();
     PlaceForm();
     Activated = true;
+    if (TouchInputActive) {
+        FocusIndex = Grid->hasFocus() ? 0 : 1;
+        QMetaObject::invokeMethod(BTouchScreen, &QAbstractButton::click, Qt::QueuedConnection);
+    }
     EnableButtons();
     if (info) {
         const struct {
@@ -295,6 +317,14 @@ void TVexlSForm::DoShow()
             SetCaption(Caption() + QStringLiteral(" (") + info->SuplimFilter + QLatin1Char(')'));
     }
     BTestViews->setVisible(DeveloperQaMode);
+    if (IsMultiDocument()) {
+        if (!MultiFormsObj) {
+            MultiFormsObj = new TMultiFormsObj(info ? info->Module() : nullptr, this);
+            MultiFormsObj->setParent(this);
+            MultiFormsObj->ButtonPanel = PDocs;
+        }
+        applyMultiDocumentLook();
+    }
     if (ShutdownUnderWay)
         BlockControls();
 }
@@ -329,6 +359,7 @@ void TVexlSForm::EnableButtons()
         PopupMenu1->actions()[0]->setVisible(canAdd);
         PopupMenu1->actions()[1]->setVisible(canView);
     }
+    enableDocumentBar(canAdd, canView);
     btnColoaneSuplimentareView->setVisible(info && info->AreColoaneSuplimentare &&
                                            RightGranted(QStringLiteral("COLSUPLIMVIEW"), QStringLiteral("@")));
     layoutControls();
@@ -371,8 +402,12 @@ void TVexlSForm::ChooseRecord()
                 done(1);
             } else if (info && info->SingleDocument) {
                 EditRecord(HelpContext());
+            } else if (info) {
+                EditMultiRecord();
             }
         }
+    } else if (TouchInputActive) {
+        TouchPad(0);
     }
     if (Grid->UseFilter()) {
         Grid->SetSearchText(QString());
@@ -494,6 +529,11 @@ void TVexlSForm::EditClick()
 {
     if (BEdit->property("Tag").toInt() == 1)
         return;
+    RecordClick(IsMultiDocument() ? BEdit1 : BEdit, true);
+    if (IsMultiDocument()) {
+        EditMultiRecord();
+        return;
+    }
     EditRecord(HelpContext());
     if (Grid->isVisible() && !ShutdownUnderWay)
         Grid->setFocus();
@@ -506,6 +546,11 @@ void TVexlSForm::AddClick()
     Grid->LastSearchText = Grid->SearchText();
     if (BAdaug->property("Tag").toInt() == 1)
         return;
+    RecordClick(IsMultiDocument() ? BAdaug1 : BAdaug);
+    if (IsMultiDocument()) {
+        AddMultiRecord();
+        return;
+    }
     const qint64 code = AddRecord(HelpContext());
     EnableButtons();
     if (Grid->isVisible() && !ShutdownUnderWay)
@@ -558,6 +603,10 @@ void TVexlSForm::closeSteps()
 
 void TVexlSForm::closeEvent(QCloseEvent *e)
 {
+    if (!CloseQueryDocuments()) {
+        e->ignore();
+        return;
+    }
     closeSteps();
     TVexlDBSearchBaseForm::closeEvent(e);
     m_closing = false;
@@ -566,6 +615,8 @@ void TVexlSForm::closeEvent(QCloseEvent *e)
 void TVexlSForm::done(int result)
 {
     // A choice or Esc ends the modal show without a close event: the same steps run.
+    if (!CloseQueryDocuments())
+        return;
     closeSteps();
     TVexlDBSearchBaseForm::done(result);
     m_closing = false;

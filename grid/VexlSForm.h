@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QTimer>
 
+class QAction;
 class QLabel;
 class QAbstractButton;
 class QDateEdit;
@@ -132,6 +133,53 @@ public:
     // row's colour in SQL filter mode.
     void ApplyDesign();
     TColor FilterColor = clWindow;
+    // ---- documents, filter modes, touch pad and position memory (VexlSFormDocs.cpp)
+    // A view that is not single-document keeps up to eight edit forms open in its document bar.
+    bool IsMultiDocument() const;
+    bool HasOpenDocuments() const;
+    // The kind of document handed to the host: the module's Tag, 64 for the emulation modules.
+    qint64 MultiDocType() const;
+    // Opens the current record (or a new one) in a document window through On_EDIT_MULTI.
+    virtual void EditMultiRecord();
+    virtual qint64 AddMultiRecord();
+    // A document button: the current document steps back and the slot's document comes forward.
+    void DocumentButtonClick(int tag);
+    // The document bar's delete: only while no document is open.
+    void DeleteClick();
+    void GridDeleteCurrentRecord(bool &deleted);
+    void GridDeleteRecords();
+    void SearchModeClick();
+    void FilterModeClick();
+    // The on-screen search pad for the grid (aCazCuloare 0) or the filter row (1).
+    void TouchPad(int aCazCuloare);
+    // Writes the click to the test script: the current record's code as the grid's keys, then the click.
+    void RecordClick(QAbstractButton *button, bool removeEnter = false);
+    // The closing check: refused (with a message) while documents are open, unless everything is
+    // being closed by force; otherwise the documents list goes.
+    bool CloseQueryDocuments();
+
+    QWidget *Toolbar = nullptr, *PDocs = nullptr, *Panel7 = nullptr;
+    QAbstractButton *BAdaug1 = nullptr, *BEdit1 = nullptr, *BClose1 = nullptr, *BDelete = nullptr,
+                    *BTouchScreen = nullptr;
+    std::array<QWidget *, 8> P{};
+    std::array<QAbstractButton *, 8> B{};
+    QLabel *SiglaBlack100L = nullptr;
+    QAction *Cautare1 = nullptr;
+    int FocusIndex = 0;
+
+protected:
+    void hideEvent(QHideEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void makeDocumentBar();
+    void layoutBars();
+    void enableDocumentBar(bool canAdd, bool canView);
+    void applyMultiDocumentLook();
+    void rememberPosition();
+    void setFilterRowColor(TColor color);
+    bool m_multiLook = false;
+    // ---- end of the documents block
 
 protected:
     void DoShow() override;
@@ -159,7 +207,6 @@ private:
     void infoTimerTick();
     void infoOptionChanged(const TVexlActiveCheckBox *changing = nullptr, bool newState = false);
     void infoPanelClick(); // SpeedB and F3
-    void recordClick(QAbstractButton *button);
 };
 
 // Registers the search forms with the data layer.

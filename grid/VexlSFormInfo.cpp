@@ -18,7 +18,6 @@
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QScopedValueRollback>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -197,7 +196,7 @@ void TVexlSForm::createInfoPanel()
     // The title-bar buttons that hand the current record to the host.
     connect(SpeedB, &QAbstractButton::clicked, this, [this] { infoPanelClick(); });
     connect(EkivB, &QAbstractButton::clicked, this, [this] {
-        recordClick(EkivB);
+        RecordClick(EkivB);
         WaitCursor wait;
         Grid->setFocus();
         if (DesignModeActive)
@@ -207,7 +206,7 @@ void TVexlSForm::createInfoPanel()
             info->OnEkiv(_View());
     });
     connect(BObj, &QAbstractButton::clicked, this, [this] {
-        recordClick(BObj);
+        RecordClick(BObj);
         WaitCursor wait;
         Grid->setFocus();
         if (DesignModeActive)
@@ -216,14 +215,14 @@ void TVexlSForm::createInfoPanel()
             info->OnObj(_View());
     });
     connect(BPU, &QAbstractButton::clicked, this, [this] {
-        recordClick(BPU);
+        RecordClick(BPU);
         if (RightDenied(QStringLiteral("ISTORICPRETURI"), QStringLiteral("@")))
             return;
         if (TVexlDBDataViewInfo *info = _Info(); info && info->OnShowPretIntrare)
             info->OnShowPretIntrare(_View());
     });
     connect(BarhivaDoc, &QAbstractButton::clicked, this, [this] {
-        recordClick(BarhivaDoc);
+        RecordClick(BarhivaDoc);
         if (TVexlDBDataViewInfo *info = _Info(); info && info->OnShowArhivaDoc)
             info->OnShowArhivaDoc(_View());
     });
@@ -390,7 +389,7 @@ void TVexlSForm::infoTimerTick()
 
 void TVexlSForm::infoPanelClick()
 {
-    recordClick(SpeedB);
+    RecordClick(SpeedB);
     WaitCursor wait;
     Grid->setFocus();
     if (DesignModeActive)
@@ -398,19 +397,6 @@ void TVexlSForm::infoPanelClick()
     ShowInfoPanel(!InfoPanelOpen());
     if (InfoPanelOpen())
         showInfo();
-}
-
-void TVexlSForm::recordClick(QAbstractButton *button)
-{
-    if (!ScriptRecording)
-        return;
-    if (Grid->ColumnCount() > 0 && Grid->Column(0)->Field())
-        Grid->KeysBuffer = Grid->Column(0)->Field()->AsString();
-    Grid->AddWiz();
-    if (auto *b = qobject_cast<TVexlPushButtonBase *>(button)) {
-        const QScopedValueRollback<bool> own(b->FaraAddWiz, false);
-        b->AddWiz();
-    }
 }
 
 void TVexlSForm::prepareInfoPanel()
