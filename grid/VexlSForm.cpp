@@ -161,19 +161,19 @@ TVexlSForm::TVexlSForm(QWidget *owner) : TVexlDBSearchBaseForm(owner)
     ForceAddRec.setInterval(200);
     ForceAddRec.setSingleShot(false);
 
-    connect(BClose, &QAbstractButton::clicked, this, [this] {
+    OnClick(BClose, [this] {
         ReloadModule();
         ReloadMulti();
         CloseButtonHook();
         done(2);
     });
-    connect(BEdit, &QAbstractButton::clicked, this, [this] { EditClick(); });
-    connect(BAdaug, &QAbstractButton::clicked, this, [this] { AddClick(); });
-    connect(BSelectAll, &QAbstractButton::clicked, this, [this] { ChooseAll(); });
-    connect(BFindText, &QAbstractButton::clicked, this, [this] { Grid->FindText(); });
-    connect(BFindTextNext, &QAbstractButton::clicked, this, [this] { Grid->FindNext(); });
-    connect(BTestViews, &QAbstractButton::clicked, this, [this] { TestViews(BTestViews); });
-    connect(btnColoaneSuplimentareView, &QAbstractButton::clicked, this, [this] {
+    OnClick(BEdit, [this] { EditClick(); });
+    OnClick(BAdaug, [this] { AddClick(); });
+    OnClick(BSelectAll, [this] { ChooseAll(); });
+    OnClick(BFindText, [this] { Grid->FindText(); });
+    OnClick(BFindTextNext, [this] { Grid->FindNext(); });
+    OnClick(BTestViews, [this] { TestViews(BTestViews); });
+    OnClick(btnColoaneSuplimentareView, [this] {
         // The next opening reads the new extra columns.
         if (RunViewColsDesigner && RunViewColsDesigner(this))
             done(2);

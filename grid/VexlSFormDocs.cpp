@@ -104,7 +104,7 @@ void TVexlSForm::makeDocumentBar()
         b->setProperty("Tag", i);
         b->SetCaption(QStringLiteral("..."));
         B[size_t(i)] = b;
-        connect(b, &QAbstractButton::clicked, this, [this, i] { DocumentButtonClick(i); });
+        OnClick(b, [this, i] { DocumentButtonClick(i); });
     }
     Panel7 = new QWidget(Toolbar);
     Panel7->setObjectName(QStringLiteral("Panel7"));
@@ -126,18 +126,18 @@ void TVexlSForm::makeDocumentBar()
     BTouchScreen->setObjectName(QStringLiteral("BTouchScreen"));
     BTouchScreen->hide();
 
-    connect(BAdaug1, &QAbstractButton::clicked, this, [this] { AddClick(); });
-    connect(BEdit1, &QAbstractButton::clicked, this, [this] { EditClick(); });
-    connect(BClose1, &QAbstractButton::clicked, this, [this] { BClose->click(); });
-    connect(BDelete, &QAbstractButton::clicked, this, [this] { DeleteClick(); });
-    connect(BTouchScreen, &QAbstractButton::clicked, this, [this] { TouchPad(FocusIndex); });
+    OnClick(BAdaug1, [this] { AddClick(); });
+    OnClick(BEdit1, [this] { EditClick(); });
+    OnClick(BClose1, [this] { BClose->click(); });
+    OnClick(BDelete, [this] { DeleteClick(); });
+    OnClick(BTouchScreen, [this] { TouchPad(FocusIndex); });
     // The filter-mode buttons carry the arrows they have on the extended form.
     if (auto *b = qobject_cast<TVexlPushButtonBase *>(BSearch))
         b->SetKind(mkSagLeft);
     if (auto *b = qobject_cast<TVexlPushButtonBase *>(BFilter))
         b->SetKind(mkSagRight);
-    connect(BSearch, &QAbstractButton::clicked, this, [this] { SearchModeClick(); });
-    connect(BFilter, &QAbstractButton::clicked, this, [this] { FilterModeClick(); });
+    OnClick(BSearch, [this] { SearchModeClick(); });
+    OnClick(BFilter, [this] { FilterModeClick(); });
     // These buttons write their clicks to test scripts through RecordClick, after the grid's keys.
     for (QAbstractButton *b : {BEdit, BAdaug, BAdaug1, BEdit1, BDelete})
         if (auto *pb = qobject_cast<TVexlPushButtonBase *>(b))

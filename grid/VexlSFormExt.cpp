@@ -201,24 +201,24 @@ TVexlSFormExt::TVexlSFormExt(QWidget *owner) : TVexlDBSearchBaseForm(owner)
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(QStringLiteral("I&esire"), this, [this] { CloseTraced(); });
 
-    connect(BClose, &QAbstractButton::clicked, this, [this] { CloseTraced(); });
-    connect(BMAx, &QAbstractButton::clicked, this, [this] { Maximize(); });
-    connect(BMin, &QAbstractButton::clicked, this, [this] { Restore(); });
-    connect(BAdaug, &QAbstractButton::clicked, this, [this] { AddClick(); });
-    connect(BEdit, &QAbstractButton::clicked, this, [this] { EditClick(); });
-    connect(BDelete, &QAbstractButton::clicked, this, [this] { DeleteClick(); });
-    connect(BNav, &QAbstractButton::clicked, this, [this] { NavClick(); });
-    connect(BLog, &QAbstractButton::clicked, this, [this] { LogClick(); });
-    connect(BSearch, &QAbstractButton::clicked, this, [this] { SearchModeClick(); });
-    connect(BFilter, &QAbstractButton::clicked, this, [this] { FilterModeClick(); });
-    connect(BFindText, &QAbstractButton::clicked, this, [this] { Grid->FindText(); });
-    connect(BFindTextNext, &QAbstractButton::clicked, this, [this] { Grid->FindNext(); });
-    connect(BTestViews, &QAbstractButton::clicked, this, [this] { TestViewsClick(); });
+    OnClick(BClose, [this] { CloseTraced(); });
+    OnClick(BMAx, [this] { Maximize(); });
+    OnClick(BMin, [this] { Restore(); });
+    OnClick(BAdaug, [this] { AddClick(); });
+    OnClick(BEdit, [this] { EditClick(); });
+    OnClick(BDelete, [this] { DeleteClick(); });
+    OnClick(BNav, [this] { NavClick(); });
+    OnClick(BLog, [this] { LogClick(); });
+    OnClick(BSearch, [this] { SearchModeClick(); });
+    OnClick(BFilter, [this] { FilterModeClick(); });
+    OnClick(BFindText, [this] { Grid->FindText(); });
+    OnClick(BFindTextNext, [this] { Grid->FindNext(); });
+    OnClick(BTestViews, [this] { TestViewsClick(); });
     connect(BQA, &QCheckBox::toggled, this, [this](bool on) { PGTester = on; });
-    connect(BMark, &QAbstractButton::clicked, this, [this] { MarkClick(true); });
-    connect(BUnmark, &QAbstractButton::clicked, this, [this] { MarkClick(false); });
-    connect(btnColoaneSuplimentareView, &QAbstractButton::clicked, this, [this] { ViewColsClick(); });
-    connect(BSenseTask, &QAbstractButton::clicked, this, [this] { SenseTaskClick(); });
+    OnClick(BMark, [this] { MarkClick(true); });
+    OnClick(BUnmark, [this] { MarkClick(false); });
+    OnClick(btnColoaneSuplimentareView, [this] { ViewColsClick(); });
+    OnClick(BSenseTask, [this] { SenseTaskClick(); });
 
     Grid->OnDoFiltrare = [this](QObject *, bool &sql) { DoFiltrare(sql); };
     Grid->OnCreateFiltered = [this](QObject *, const QString &) {

@@ -176,26 +176,26 @@ void TVexlSForm::createInfoPanel()
             infoOptionChanged(box, next == cbChecked);
         };
 
-    connect(BPromise, &QAbstractButton::clicked, this, [this] {
+    OnClick(BPromise, [this] {
         TVexlDBDataViewInfo *info = _Info();
         if (info && info->OnShowInfoPromise)
             info->OnShowInfoPromise(_View(), DetaliuPrevizionat->Checked() ? XD->date().startOfDay() : QDateTime(),
                                     AlteSubunitati->Checked());
     });
-    connect(BNesosite, &QAbstractButton::clicked, this, [this] {
+    OnClick(BNesosite, [this] {
         TVexlDBDataViewInfo *info = _Info();
         if (info && info->OnShowInfoNesosite)
             info->OnShowInfoNesosite(_View(), DetaliuPrevizionat->Checked() ? XD->date().startOfDay() : QDateTime(),
                                      AlteSubunitati->Checked());
     });
-    connect(bInfoProd, &QAbstractButton::clicked, this, [this] {
+    OnClick(bInfoProd, [this] {
         if (TVexlDBDataViewInfo *info = _Info(); info && info->OnShowInfoProd)
             info->OnShowInfoProd(_View());
     });
 
     // The title-bar buttons that hand the current record to the host.
-    connect(SpeedB, &QAbstractButton::clicked, this, [this] { infoPanelClick(); });
-    connect(EkivB, &QAbstractButton::clicked, this, [this] {
+    OnClick(SpeedB, [this] { infoPanelClick(); });
+    OnClick(EkivB, [this] {
         RecordClick(EkivB);
         WaitCursor wait;
         Grid->setFocus();
@@ -205,7 +205,7 @@ void TVexlSForm::createInfoPanel()
         if (TVexlDBDataViewInfo *info = _Info(); info && info->OnEkiv)
             info->OnEkiv(_View());
     });
-    connect(BObj, &QAbstractButton::clicked, this, [this] {
+    OnClick(BObj, [this] {
         RecordClick(BObj);
         WaitCursor wait;
         Grid->setFocus();
@@ -214,14 +214,14 @@ void TVexlSForm::createInfoPanel()
         if (TVexlDBDataViewInfo *info = _Info(); info && info->OnObj)
             info->OnObj(_View());
     });
-    connect(BPU, &QAbstractButton::clicked, this, [this] {
+    OnClick(BPU, [this] {
         RecordClick(BPU);
         if (RightDenied(QStringLiteral("ISTORICPRETURI"), QStringLiteral("@")))
             return;
         if (TVexlDBDataViewInfo *info = _Info(); info && info->OnShowPretIntrare)
             info->OnShowPretIntrare(_View());
     });
-    connect(BarhivaDoc, &QAbstractButton::clicked, this, [this] {
+    OnClick(BarhivaDoc, [this] {
         RecordClick(BarhivaDoc);
         if (TVexlDBDataViewInfo *info = _Info(); info && info->OnShowArhivaDoc)
             info->OnShowArhivaDoc(_View());

@@ -8,7 +8,9 @@
 #include "VexlButtonKind.h"
 #include "VexlDBDataView.h"
 #include "VexlForms.h"
+#include "VexlGlobalException.h"
 
+#include <QAbstractButton>
 #include <QPointer>
 
 #include <functional>
@@ -37,6 +39,14 @@ void CallCodeProcedure(qint64 code, const QString &procName, TVexlSQLConnection 
 class TVexlDBSearchBaseForm : public TVexlTitleForm, public IVexlSearchForm, public IVexlPersistent {
     Q_OBJECT
 public:
+    // Runs the command on every click of the button. A click is one of the event loop's catch
+    // points: what the command raises goes to the global handler (its message, or nothing for a
+    // silent abort) instead of through the event loop.
+    template <class Command> void OnClick(QAbstractButton *button, Command command)
+    {
+        connect(button, &QAbstractButton::clicked, this, [button, command] { RunGuarded(command, button); });
+    }
+
     explicit TVexlDBSearchBaseForm(QWidget *owner = nullptr);
     ~TVexlDBSearchBaseForm() override;
 

@@ -14,6 +14,7 @@
 #include "VexlDBSearchGrid.h"
 #include "VexlDesignObj.h"
 #include "VexlEditForm.h"
+#include "VexlException.h"
 #include "VexlImageSource.h"
 #include "VexlForms.h"
 #include "VexlSForm.h"
@@ -540,4 +541,18 @@ TEST_F(SFormDocsTest, AClosedDocumentFreesItsSlotAndThenTheFormMayClose)
     form->close();
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(SFormDocsTest, AHostThatFailsToOpenADocumentIsToldAndTheBarStaysUsable)
+{
+    open({7});
+    showForm();
+    form->On_EDIT_MULTI = [](QObject *, qint64 &, qint64) -> bool { throw VexlException("Documentul nu poate fi deschis"); };
+    // Pressed as the user presses it: the failure is shown, not carried through the event loop.
+    form->BEdit1->click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("Documentul nu poate fi deschis")) << messages[0].toStdString();
+    EXPECT_TRUE(form->BEdit1->isEnabled());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->HasOpenDocuments());
 }
