@@ -62,23 +62,6 @@ protected:
     }
 };
 
-// Clicks in the grid and in the filter row open the touch pad on touch screens.
-class TTouchClickWatcher : public QObject {
-public:
-    TTouchClickWatcher(QObject *parent, std::function<void()> onClick) : QObject(parent), m_onClick(std::move(onClick)) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *e) override
-    {
-        if (e->type() == QEvent::MouseButtonRelease && TouchInputActive && m_onClick)
-            QMetaObject::invokeMethod(parent(), m_onClick, Qt::QueuedConnection);
-        return QObject::eventFilter(watched, e);
-    }
-
-private:
-    std::function<void()> m_onClick;
-};
-
 TDesignObj *listLook()
 {
     return ModuleDesigns[0];
@@ -144,12 +127,12 @@ void TVexlSForm::makeDocumentBar()
             pb->FaraAddWiz = true;
 
     Grid->OnDeleteSelected = [this] { GridDeleteRecords(); };
-    Grid->viewport()->installEventFilter(new TTouchClickWatcher(this, [this] {
+    OnTouchClick(Grid->viewport(), [this] {
         if (ShutdownUnderWay)
             BlockControls();
         TouchPad(0);
-    }));
-    GFilter->viewport()->installEventFilter(new TTouchClickWatcher(this, [this] { TouchPad(1); }));
+    });
+    OnTouchClick(GFilter->viewport(), [this] { TouchPad(1); });
 }
 
 void TVexlSForm::layoutBars()

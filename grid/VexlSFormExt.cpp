@@ -14,6 +14,7 @@
 #include "TranslationStore.h"
 #include "UserRights.h"
 #include "VexlButtons.h"
+#include "VexlDBAlphaKeys.h"
 #include "VexlDBColumn.h"
 #include "VexlDBEventProxy.h"
 #include "VexlDBModule.h"
@@ -36,6 +37,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QUrl>
 
@@ -213,6 +215,8 @@ TVexlSFormExt::TVexlSFormExt(QWidget *owner) : TVexlDBSearchBaseForm(owner)
     OnClick(BFilter, [this] { FilterModeClick(); });
     OnClick(BFindText, [this] { Grid->FindText(); });
     OnClick(BFindTextNext, [this] { Grid->FindNext(); });
+    OnTouchClick(Grid->viewport(), [this] { TouchPad(0); });
+    OnTouchClick(GFilter->viewport(), [this] { TouchPad(1); });
     OnClick(BTestViews, [this] { TestViewsClick(); });
     connect(BQA, &QCheckBox::toggled, this, [this](bool on) { PGTester = on; });
     OnClick(BMark, [this] { MarkClick(true); });
@@ -608,6 +612,38 @@ void TVexlSFormExt::AddOrEditAtPoint(const QPoint &point)
         b->click();
 }
 
+void TVexlSFormExt::TouchPad(int aCazCuloare)
+{
+    // Not before the show step, and never a second pad over the first.
+    if (!Activated || (DBAlphaKeysForm && DBAlphaKeysForm->isVisible()))
+        return;
+    QString actions;
+    if (BAdaug->isEnabled())
+        actions += QLatin1Char('A');
+    if (BEdit->isEnabled())
+        actions += QLatin1Char('D');
+    const int result =
+        TFrmDBAlphaKeys::ExecuteDB(false, aCazCuloare, Grid, GFilter, nullptr, QString(), actions, this, false, QString(), nullptr);
+    switch (result) {
+    case 1: {
+        QChar key(13);
+        EnterKeyAction(key);
+        break;
+    }
+    case 6:
+        if (BAdaug->isEnabled())
+            BAdaug->click();
+        break;
+    case 14:
+        if (BEdit->isEnabled())
+            BEdit->click();
+        break;
+    default:
+        if (FModalShow)
+            done(2);
+    }
+}
+
 void TVexlSFormExt::EnterKeyAction(QChar &key)
 {
     if (key != QChar(13))
@@ -620,11 +656,16 @@ void TVexlSFormExt::EnterKeyAction(QChar &key)
 
 void TVexlSFormExt::AddClick()
 {
+    if (!HasFocus)
+        return;
     Grid->LastSearchText = Grid->SearchText();
     if (Grid->UseFilter())
         SearchModeClick();
-    recordClick(BAdaug);
-    AddRecord(HelpContext());
+    {
+        const QScopedValueRollback<bool> busy(HasFocus, false);
+        recordClick(BAdaug);
+        AddRecord(HelpContext());
+    }
     EnableButtons();
     if (!ShutdownUnderWay && isEnabled())
         Grid->setFocus();
@@ -632,6 +673,9 @@ void TVexlSFormExt::AddClick()
 
 void TVexlSFormExt::EditClick()
 {
+    if (!HasFocus)
+        return;
+    const QScopedValueRollback<bool> busy(HasFocus, false);
     QString line = QStringLiteral("==edit:");
     if (Grid->ColumnCount() > 0 && !Grid->Column(0)->FieldName().isEmpty()) {
         TVexlDBColumn *c = Grid->Column(0);
@@ -652,6 +696,9 @@ void TVexlSFormExt::EditClick()
 
 void TVexlSFormExt::DeleteClick()
 {
+    if (!HasFocus)
+        return;
+    const QScopedValueRollback<bool> busy(HasFocus, false);
     recordClick(BDelete);
     Grid->OnDeleteSelected = [this] { GridDeleteRecords(); };
     Grid->DeleteSelectedRecords();

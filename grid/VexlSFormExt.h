@@ -113,6 +113,12 @@ public:
     bool PGTester = false;
     TBeforeLog BeforeLog;
     bool FMaximized = false, FMinimized = false;
+    // Off while add, details or delete runs, so that a second press does not start it again.
+    bool HasFocus = true;
+
+    // The touch pad over the grid (aCazCuloare 0) or the filter row (1); its answer chooses, adds or
+    // opens the record.
+    void TouchPad(int aCazCuloare);
 
 protected:
     void DoShow() override;

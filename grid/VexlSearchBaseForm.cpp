@@ -833,3 +833,27 @@ void TVexlDBSearchBaseForm::closeEvent(QCloseEvent *e)
         main->RemoveChild(this);
     TVexlTitleForm::closeEvent(e);
 }
+
+namespace {
+// Runs its step after a mouse button is released on the watched widget while touch input is on.
+class TTouchClickWatcher : public QObject {
+public:
+    TTouchClickWatcher(QObject *owner, std::function<void()> step) : QObject(owner), m_step(std::move(step)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() == QEvent::MouseButtonRelease && TouchInputActive && m_step)
+            QMetaObject::invokeMethod(parent(), m_step, Qt::QueuedConnection);
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    std::function<void()> m_step;
+};
+} // namespace
+
+void TVexlDBSearchBaseForm::OnTouchClick(QWidget *target, std::function<void()> step)
+{
+    target->installEventFilter(new TTouchClickWatcher(this, [this, step] { RunGuarded(step, this); }));
+}

@@ -46,6 +46,9 @@ public:
     {
         connect(button, &QAbstractButton::clicked, this, [button, command] { RunGuarded(command, button); });
     }
+    // On touch screens a click released on the target (a grid's or the filter row's viewport) runs
+    // the step once the click is over.
+    void OnTouchClick(QWidget *target, std::function<void()> step);
 
     explicit TVexlDBSearchBaseForm(QWidget *owner = nullptr);
     ~TVexlDBSearchBaseForm() override;

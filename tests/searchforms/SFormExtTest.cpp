@@ -17,6 +17,8 @@
 #include "WizardReplay.h"
 #include "VexlDBColumn.h"
 #include "VexlDBDataView.h"
+#include "TextModules.h"
+#include "VexlDBAlphaKeys.h"
 #include "VexlDBModule.h"
 #include "VexlDBSearchGrid.h"
 #include "VexlSFormExt.h"
@@ -602,4 +604,62 @@ TEST_F(SFormExtTest, TheFormsOwnTextsComeFromItsTranslationStore)
     EXPECT_EQ(form->BQA->text(), QStringLiteral("Tested?"));
     TranslationActive = false;
     CurrentLanguage = "RO";
+}
+
+TEST_F(SFormExtTest, OnTouchScreensAClickInTheGridOpensThePadWhoseAnswerAddsOpensOrChooses)
+{
+    CreateTextModules();
+    std::unique_ptr<TVexlSFormExt> form(open(rowsOf("CODTASK", {101, 102})));
+    form->show();
+    QApplication::processEvents();
+    form->EnableButtons();
+    int adds = 0, edits = 0;
+    QObject::disconnect(form->BAdaug, nullptr, form.get(), nullptr);
+    QObject::disconnect(form->BEdit, nullptr, form.get(), nullptr);
+    QObject::connect(form->BAdaug, &QAbstractButton::clicked, [&] { ++adds; });
+    QObject::connect(form->BEdit, &QAbstractButton::clicked, [&] { ++edits; });
+    QString allowed;
+    int pads = 0;
+    // The pad is answered once its modal loop runs (the click opens it only after the click is over).
+    auto answerWith = [&](int answer) {
+        auto *poll = new QTimer(qApp);
+        QObject::connect(poll, &QTimer::timeout, [&, answer, poll] {
+            TFrmDBAlphaKeys *pad = DBAlphaKeysForm;
+            if (!pad || !pad->isVisible())
+                return;
+            poll->deleteLater();
+            poll->stop();
+            ++pads;
+            allowed = QString("%1%2").arg(pad->BAdaug->isEnabled() ? "A" : "", pad->BEdit->isEnabled() ? "D" : "");
+            pad->done(answer);
+        });
+        poll->start(5);
+    };
+    const QPoint cell(30, 30);
+
+    QTest::mouseClick(form->Grid->viewport(), Qt::LeftButton, {}, cell);
+    QApplication::processEvents();
+    EXPECT_EQ(pads, 0) << "no pad without touch input";
+
+    TouchInputActive = true;
+    answerWith(6);
+    QTest::mouseClick(form->Grid->viewport(), Qt::LeftButton, {}, cell);
+    QTRY_COMPARE_WITH_TIMEOUT(pads, 1, 3000);
+    EXPECT_EQ(allowed, "AD");
+    EXPECT_EQ(adds, 1);
+    answerWith(14);
+    form->TouchPad(1);
+    EXPECT_EQ(edits, 1);
+    answerWith(1); // Enter: a record is current, so it opens
+    form->TouchPad(0);
+    EXPECT_EQ(edits, 2);
+    form->BAdaug->setEnabled(false);
+    answerWith(6);
+    form->TouchPad(0);
+    EXPECT_EQ(allowed, "D");
+    EXPECT_EQ(adds, 1) << "a disabled add is not offered or run";
+    answerWith(2);
+    form->TouchPad(0);
+    EXPECT_TRUE(form->isVisible()) << "a child window is not cancelled";
+    TouchInputActive = false;
 }
