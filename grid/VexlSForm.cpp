@@ -186,6 +186,13 @@ TVexlSForm::TVexlSForm(QWidget *owner) : TVexlDBSearchBaseForm(owner)
     makeDocumentBar();
     Grid->OnDoFiltrare = [this](QObject *, bool &sql) { DoFiltrare(sql); };
     Grid->OnDblClick = [this](QObject *) { ChooseRecord(); };
+    GFilter->OnDblClick = [this] {
+        RunGuarded([this] {
+            Grid->DoFiltrate();
+            if (!KeepInfoPanelOpen && InfoPanelOpen())
+                ShowInfoPanel(false);
+        }, this);
+    };
     createInfoPanel();
     EnsureLoaded();
     layoutControls();

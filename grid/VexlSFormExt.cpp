@@ -237,8 +237,10 @@ TVexlSFormExt::TVexlSFormExt(QWidget *owner) : TVexlDBSearchBaseForm(owner)
         Grid->ClearFilterCells(-1);
     };
     Grid->OnDeleteSelected = [this] { GridDeleteRecords(); };
-    for (QWidget *w : {PTitle, Panel2, PLeft, static_cast<QWidget *>(VexlPaperPanel1)})
+    for (QWidget *w : {PTitle, Panel2, PLeft, static_cast<QWidget *>(VexlPaperPanel1), PSpeedBtn,
+                       static_cast<QWidget *>(LAll)})
         w->installEventFilter(this);
+    GFilter->OnDblClick = [this] { RunGuarded([this] { Grid->DoFiltrate(); }, this); };
     // The command handlers record these clicks themselves, after the grid's pending keys.
     for (QAbstractButton *b : {BDelete, BAdaug, BEdit, BNav, BLog, BSpecial1, BSpecial2, BSpecial3})
         if (auto *own = qobject_cast<TVexlPushButtonBase *>(b))
@@ -934,6 +936,10 @@ bool TVexlSFormExt::eventFilter(QObject *watched, QEvent *event)
         }
         if (watched == PLeft || watched == VexlPaperPanel1) {
             PaperDblClick();
+            return true;
+        }
+        if (watched == PSpeedBtn || watched == LAll) {
+            RunGuarded([this] { Grid->DoFiltrate(); }, this);
             return true;
         }
     }

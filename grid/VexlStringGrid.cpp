@@ -24,6 +24,8 @@ public:
     {
         if (event->type() == QEvent::KeyPress && m_row->handleKey(static_cast<QKeyEvent *>(event)))
             return true;
+        if (event->type() == QEvent::MouseButtonDblClick)
+            m_row->dblClicked();
         return QStyledItemDelegate::eventFilter(obj, event);
     }
     void paint(QPainter *p, const QStyleOptionViewItem &opt, const QModelIndex &index) const override
@@ -174,6 +176,23 @@ void TVexlStringGrid::mousePressEvent(QMouseEvent *event)
     if (event->button() == Qt::RightButton)
         return;
     QTableWidget::mousePressEvent(event);
+}
+
+void TVexlStringGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QTableWidget::mouseDoubleClickEvent(event);
+    dblClicked();
+}
+
+void TVexlStringGrid::dblClicked()
+{
+    if (!OnDblClick)
+        return;
+    if (m_editor && state() == QAbstractItemView::EditingState)
+        if (QTableWidgetItem *it = item(0, currentColumn()))
+            it->setText(m_editor->text());
+    // After the click: the handler may reopen the view and the editor with it.
+    QMetaObject::invokeMethod(this, OnDblClick, Qt::QueuedConnection);
 }
 
 void TVexlStringGrid::focusInEvent(QFocusEvent *event)

@@ -39,16 +39,20 @@ public:
     std::function<bool(QKeyEvent *)> OnKeyPress;
     std::function<void(QMouseEvent *)> OnMousePress;
     std::function<void()> OnLeftColChanged, OnExit, OnProcessCodBare;
+    // A double click on a cell or in its editor, once the editor's text is in the cell.
+    std::function<void()> OnDblClick;
     // The owning grid's cell painter; without one the row paints its cells plainly.
     std::function<void(QPainter *, const QRect &, int col)> OnDrawCell;
 
     // For the editor's delegate.
     void editorMade(QLineEdit *editor);
     bool handleKey(QKeyEvent *event);
+    void dblClicked();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 

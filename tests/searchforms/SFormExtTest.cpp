@@ -663,3 +663,19 @@ TEST_F(SFormExtTest, OnTouchScreensAClickInTheGridOpensThePadWhoseAnswerAddsOpen
     EXPECT_TRUE(form->isVisible()) << "a child window is not cancelled";
     TouchInputActive = false;
 }
+
+TEST_F(SFormExtTest, ADoubleClickOnTheFilterRowOrTheStatusLineAppliesTheFilter)
+{
+    std::unique_ptr<TVexlSFormExt> form(open(rowsOf("CODTASK", {101, 102, 103})));
+    form->show();
+    QApplication::processEvents();
+    ASSERT_EQ(view->RecordCount(), 3);
+    form->GFilter->SetCells(2, "rand 102");
+    QTest::mouseDClick(form->LAll, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(view->RecordCount(), 1);
+
+    form->GFilter->SetCells(2, "");
+    QTest::mouseDClick(form->GFilter->viewport(), Qt::LeftButton, {}, QPoint(30, 5));
+    QTRY_COMPARE_WITH_TIMEOUT(view->RecordCount(), 3, 2000);
+}
