@@ -348,6 +348,9 @@ TCfgActionsPage::TCfgActionsPage(TFormActions *actions, QWidget *parent) : QWidg
     TVexlDBColumn *id = GAct->AddColumn(QStringLiteral("ID"));
     id->Title()->SetCaption(QStringLiteral("ActionID"));
     id->SetWidth(55);
+    // The three columns share out the grid's width.
+    for (TVexlDBColumn *c : {kind, engine, id})
+        c->DynamicWidth = true;
     // Every cell takes its row's kind colour.
     GAct->OnDrawACell = [this](QObject *, QPainter *p, const QRect &rect, int, TVexlDBColumn *c, TGridDrawState state,
                                int recNo, bool &painted) {
@@ -447,6 +450,7 @@ void TCfgActionsPage::layoutControls()
     const QRect a = rect().adjusted(4, 4, -4, -4);
     const int side = 40, gridH = 150, msgH = 86, sqlH = 34, bottomH = 40;
     GAct->setGeometry(a.left(), a.top(), a.width() - side - 4, gridH);
+    GAct->ExpandToGridWidth(); // the columns fill the grid whenever the page changes size
     btAddA->setGeometry(a.right() - side + 1, a.top(), side, side);
     BDelA->setGeometry(a.right() - side + 1, a.top() + side + 4, side, side);
     PMesaj->setGeometry(a.left(), a.top() + gridH + 4, a.width(), msgH);
