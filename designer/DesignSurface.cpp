@@ -123,6 +123,8 @@ struct TDesignForm::MirrorCopy {
           apply(form, nullptr, &row, nullptr, true)
     {
         MakeTblDesign(row);
+        // Rows stay in the order they come, so that the last one is the control just read.
+        row.SetIndexName(QString());
     }
     // The mirrors take their controls' names at once: the names the tool makes up are checked on an
     // empty form, not on every control of the live one.
@@ -340,7 +342,6 @@ QWidget *TDesignForm::mirrorOf(QWidget *src, int kind, QWidget *dest)
             m->setParent(dest);
         // The row of the live control, applied whole to the mirror.
         // The rows of the mirrors before stay in the table: emptying it made a new store per mirror.
-        // The collect tool keeps it in the order rows come, so the control's row is the last one.
         TVexlMemTable &row = copy.row;
         const int before = row.RecordCount();
         copy.collect.InitKind(kind, src);
