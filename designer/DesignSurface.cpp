@@ -130,20 +130,38 @@ void specialTitleBar(TVexlTitleBar *bar)
 
 // What every mirror copy uses: the tools and the one-row table that carries the control's design.
 struct TDesignForm::MirrorCopy {
-    explicit MirrorCopy(QWidget *form)
+    explicit MirrorCopy(TVexlDBEditForm *form)
         : maker(&names, nullptr, nullptr, nullptr, false), collect(form, nullptr, nullptr, &row, false),
           apply(form, nullptr, &row, nullptr, true)
     {
         MakeTblDesign(row);
-        // Rows stay in the order they come, so that a control's row is the last one (sorted by Tree,
-        // a mirror would take the row of whichever control sorts last).
+        // Rows stay in the order they come, so that the last one is the control just read; the table
+        // is never sent anywhere and keeps no log of changes.
         row.SetIndexName(QString());
+        row.CachedUpdates = false;
+        // Mirrors look their controls up by identity: the form's control table is read once.
+        TVexlMemTable *ctl = form ? form->ControlsTbl.get() : nullptr;
+        if (!ctl || !ctl->Active())
+            return;
+        const TVexlField *control = ctl->FieldByName(QStringLiteral("Control"));
+        const TVexlField *custom = ctl->FieldByName(QStringLiteral("Custom"));
+        const TVexlField *visible = ctl->FieldByName(QStringLiteral("Visible"));
+        for (ctl->First(); !ctl->Eof(); ctl->Next()) {
+            const auto *w = reinterpret_cast<const QWidget *>(quintptr(control->AsLargeInt()));
+            if (!listed.contains(w))
+                listed.insert(w, {custom->AsInteger(), visible->AsInteger()});
+        }
     }
     // The mirrors take their controls' names at once: the names the tool makes up are checked on an
     // empty form, not on every control of the live one.
     QWidget names;
     TVexlMemTable row;
     TDesignTool maker, collect, apply;
+    // The live form's control table by control: Custom and Visible.
+    struct Listed {
+        int custom = 0, visible = 0;
+    };
+    QHash<const QWidget *, Listed> listed;
 };
 
 int DesignMirrorKind(const QWidget *control)
@@ -207,6 +225,11 @@ void RunDesignSurface(QWidget *form)
     DesignModeActive = false;
     g_surface = nullptr;
     DesignForm = nullptr;
+    // Without a modal loop (the hook) the widgets' own requests (polish, the repaint after showing,
+    // layouts) are still queued, and each mirror deleted would search the whole queue for its own:
+    // they are handled first, as the loop would have.
+    for (QEvent::Type t : {QEvent::PolishRequest, QEvent::UpdateLater, QEvent::LayoutRequest})
+        QCoreApplication::sendPostedEvents(nullptr, t);
     delete surface;
 
     // The texts the controls showed while designing go; each shows its field again, none is written.
@@ -311,20 +334,17 @@ void TDesignForm::InitDesign(TVexlDBEditForm *F)
     // Mirrors bind to the live form's data sources, and the drops offer the same ones.
     SetMainSource(F->MainSource());
     DSDesignList = F->DSDesignList;
-    // Mirrors look their controls up by identity; the form's own order comes back afterwards.
-    const QString order = F->ControlsTbl->IndexFieldNames();
-    F->ControlsTbl->SetIndexFieldNames(QStringLiteral("Control"));
     Navigator = nullptr;
     InitDesignTables();
+    // The surface's tables are never sent anywhere: they keep no log of changes, searched on every post.
+    for (TVexlMemTable *t : {ControlsTbl.get(), DesignTbl.get(), OrigDesignTbl.get(), DesignTblAll.get()})
+        t->CachedUpdates = false;
     // The control table is put in order once, when every mirror is listed.
     const QString ownOrder = ControlsTbl->IndexFieldNames();
     ControlsTbl->SetIndexFieldNames(QString());
     AppendControlsRow(ControlsTbl.get(), this, objectName(), 0, 1, nullptr);
-    m_copy = std::make_unique<MirrorCopy>(F);
     DoPanels(F, this);
-    m_copy.reset();
     ControlsTbl->SetIndexFieldNames(ownOrder);
-    F->ControlsTbl->SetIndexFieldNames(order);
     setGeometry(F->geometry());
     MakeTblDesign(*DesignTbl);
     MakeTblDesign(*DesignTblAll);
@@ -356,7 +376,6 @@ QWidget *TDesignForm::mirrorOf(QWidget *src, int kind, QWidget *dest)
             m->setParent(dest);
         // The row of the live control, applied whole to the mirror.
         // The rows of the mirrors before stay in the table: emptying it made a new store per mirror.
-        // The collect tool keeps it in the order rows come, so the control's row is the last one.
         TVexlMemTable &row = copy.row;
         const int before = row.RecordCount();
         copy.collect.InitKind(kind, src);
@@ -412,17 +431,30 @@ void TDesignForm::DoPanels(QWidget *Sursa, QWidget *Dest)
     TVexlDBEditForm *F = SourceFrm;
     if (!F)
         return;
-    TVexlMemTable *ctl = F->ControlsTbl.get();
+    if (!m_copy) {
+        // The outermost call: the copy tools and the form's control table serve every mirror below.
+        m_copy = std::make_unique<MirrorCopy>(F);
+        try {
+            DoPanels(Sursa, Dest);
+        } catch (...) {
+            m_copy.reset();
+            throw;
+        }
+        m_copy.reset();
+        return;
+    }
+    const QHash<const QWidget *, MirrorCopy::Listed> &listed = m_copy->listed;
     for (QObject *o : Sursa->children()) {
         if (!o->isWidgetType() || o == this)
             continue;
         auto *w = static_cast<QWidget *>(o);
         if (w == F->TitleBar() || w == F->LabelInfo() || IsDesignerMark(w))
             continue;
-        if (!ctl->Locate(QStringLiteral("Control"), qint64(reinterpret_cast<quintptr>(w))))
+        const auto row = listed.constFind(w);
+        if (row == listed.cend())
             continue;
-        const int custom = ctl->FieldByName(QStringLiteral("Custom"))->AsInteger();
-        if (custom + ctl->FieldByName(QStringLiteral("Visible"))->AsInteger() == 0)
+        const int custom = row->custom;
+        if (custom + row->visible == 0)
             continue;
         // A control the form itself hides has no mirror.
         if (custom == 0 && w->isHidden() && !dynamic_cast<IVexlDefNavigatorBar *>(w))
@@ -632,9 +664,11 @@ void TDesignForm::SelectItems(QWidget *Parinte, int aL, int aT, int aW, int aH, 
         ++count;
         m_selected << w;
         setCurrent(w);
-        inspect(w);
         SwitchSelected(true, w);
     }
+    // The inspector shows the last one, once.
+    if (count > 0 && OnInspectObj)
+        OnInspectObj(m_current);
     if (Mess)
         MessageDialog(QStringLiteral("<UNICSelDESIGNUNIC>Selectate in ") + Parinte->objectName() + QStringLiteral(":#") +
                           QString::number(count) + QStringLiteral(" din ") + QString::number(total) + QLatin1Char('#'),

@@ -73,6 +73,9 @@ void TDesignForm::CollectDesign(bool Snapshot)
 {
     TVexlMemTable &dest = Snapshot ? *OrigDesignTbl : *DesignTbl;
     MakeTblDesign(dest);
+    // The rows stay in the order the controls are read: the save finds them by name and writes them
+    // through tables of their own order, so sorting them here would be work thrown away.
+    dest.SetIndexName(QString());
     {
         TDesignTool tool(this, ControlsTbl.get(), nullptr, &dest, false);
         tool.CollectForm();

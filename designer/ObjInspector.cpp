@@ -585,42 +585,18 @@ void TFrmObjInspector::MoveSize(int dLeft, int dTop, int dWidth, int dHeight)
     TVexlDataSet *t = m_surface->ControlsTbl.get();
     t->DisableControls();
     try {
-        const QList<QWidget *> targets = Targets();
-        // The grips of the targets follow them: moved, not made again (a step on hundreds of
-        // selected controls stays quick). With hidden controls shown their markers need the full way.
-        QHash<QPair<QWidget *, QString>, QList<QPointer<QWidget>>> grips;
-        if (!BInvisible->isChecked()) {
-            QSet<QWidget *> parents;
-            for (QWidget *w : targets)
-                if (w->parentWidget())
-                    parents.insert(w->parentWidget());
-            for (QWidget *p : parents)
-                for (QObject *o : p->children())
-                    if (o->isWidgetType() && IsSelectionGrip(o)) {
-                        const QString name = o->objectName();
-                        const int at = name.lastIndexOf(QLatin1String("PSelector"));
-                        if (at > 0)
-                            grips[{p, name.left(at)}] << static_cast<QWidget *>(o);
-                    }
-        }
-        for (QWidget *w : targets) {
+        // The grips follow their controls on their own; each parent's are drawn again once, also
+        // those of hidden controls, which are told nothing when they move.
+        QSet<QWidget *> parents;
+        for (QWidget *w : Targets()) {
             const QRect g = w->geometry();
-            const QRect r(g.x() + dLeft * s, g.y() + dTop * s, qMax(0, g.width() + dWidth * s),
-                          qMax(0, g.height() + dHeight * s));
-            const QList<QPointer<QWidget>> own = grips.value({w->parentWidget(), w->objectName()});
-            if (own.size() != 8 || !TDesignForm::IsSelectat(w)) {
-                setGeometryOf(w, r);
-                continue;
-            }
-            w->setGeometry(r);
-            // A control that put its grips anew while it moved leaves none of these to move.
-            for (const QPointer<QWidget> &grip : own) {
-                if (!grip)
-                    continue;
-                const QString name = grip->objectName();
-                grip->move(SelectionGripPos(r, name.mid(name.lastIndexOf(QLatin1String("PSelector")) + 9).toInt()));
-            }
+            w->setGeometry(g.x() + dLeft * s, g.y() + dTop * s, qMax(0, g.width() + dWidth * s),
+                           qMax(0, g.height() + dHeight * s));
+            parents.insert(w->parentWidget());
         }
+        for (QWidget *p : parents)
+            if (TVexlSelectionOverlay *grips = TVexlSelectionOverlay::Of(p, false))
+                grips->RepaintAll();
     } catch (...) {
         t->EnableControls();
         InModify = false;

@@ -63,9 +63,7 @@ void ShowDesignSelection(QWidget *control, bool selected, TVexlSelectionGrips &g
 
 void DesignSelectionMoved(QWidget *control, bool selected, TVexlSelectionGrips &grips, TVexlInvisibleMarker &marker)
 {
-    if (!(DesignModeActive && DesignSingleSelect && selected))
-        return;
-    HideSelectionGrips(grips);
-    ShowSelectionGrips(control, grips, marker);
-    PostVexlMessage(QApplication::activeWindow(), WM_VEXL_DESIGNCHANGED);
+    FollowSelectionGrips(control, grips, marker);
+    if (DesignModeActive && DesignSingleSelect && selected)
+        PostVexlMessage(QApplication::activeWindow(), WM_VEXL_DESIGNCHANGED);
 }

@@ -36,6 +36,6 @@ private:
 
 // The grips shown around a newly selected control, or taken away from a deselected one.
 void ShowDesignSelection(QWidget *control, bool selected, TVexlSelectionGrips &grips, TVexlInvisibleMarker &marker);
-// After a move or resize of the control while it is the single selection: the grips again at the new
-// place and WM_VEXL_DESIGNCHANGED to the active form. Nothing otherwise.
+// After a move or resize of the control: its grips and marker follow; while it is the single selection
+// in design mode, WM_VEXL_DESIGNCHANGED goes to the active form.
 void DesignSelectionMoved(QWidget *control, bool selected, TVexlSelectionGrips &grips, TVexlInvisibleMarker &marker);

@@ -494,24 +494,30 @@ TEST_F(ActiveControlsTest, SelectionGripsAndHiddenMarkerFollowTheFlags)
 {
     auto *edit = make<TVexlActiveEdit>("EDesign");
     edit->setGeometry(50, 50, 100, 20);
+    // The controls whose grips the form draws, and the markers it shows.
     auto gripsInForm = [this] {
+        TVexlSelectionOverlay *overlay = TVexlSelectionOverlay::Of(form.get(), false);
+        return overlay ? overlay->Controls() : QList<QWidget *>();
+    };
+    auto markersInForm = [this] {
         int n = 0;
-        for (QWidget *w : form->findChildren<QWidget *>())
+        for (QLabel *w : form->findChildren<QLabel *>())
             if (IsSelectionGrip(w) && w->isVisibleTo(form.get()))
                 ++n;
         return n;
     };
     edit->setProperty("Selectat", true);
     EXPECT_TRUE(edit->Selectat());
-    EXPECT_EQ(gripsInForm(), 8);
+    EXPECT_EQ(gripsInForm(), QList<QWidget *>{edit});
     edit->SetInvisible(true);
     EXPECT_FALSE(edit->InvisibleMarker().isNull());
-    EXPECT_EQ(gripsInForm(), 9);
+    EXPECT_EQ(markersInForm(), 1);
     edit->SetSelectat(false);
-    EXPECT_EQ(gripsInForm(), 1);
+    EXPECT_TRUE(gripsInForm().isEmpty());
+    EXPECT_EQ(markersInForm(), 1);
     edit->SetInvisible(false);
     EXPECT_TRUE(edit->InvisibleMarker().isNull());
-    EXPECT_EQ(gripsInForm(), 0);
+    EXPECT_EQ(markersInForm(), 0);
 
     edit->SetIsBold(true);
     EXPECT_TRUE(edit->font().bold());
@@ -545,7 +551,7 @@ TEST_F(ActiveControlsTest, MovingTheSelectedControlMovesItsGripsAndTellsTheForm)
     combo->setGeometry(50, 50, 100, 22);
     showActive();
     combo->SetSelectat(true);
-    const QPoint gripBefore = combo->SelectionGrips()[0]->pos();
+    const QRect gripsBefore = combo->SelectionGrips().Drawn;
 
     combo->move(80, 90); // not designing: nothing
     QApplication::processEvents();
@@ -555,7 +561,7 @@ TEST_F(ActiveControlsTest, MovingTheSelectedControlMovesItsGripsAndTellsTheForm)
     combo->move(120, 100);
     QApplication::processEvents();
     EXPECT_EQ(surface->count, 1);
-    EXPECT_EQ(combo->SelectionGrips()[0]->pos(), gripBefore + QPoint(70, 50));
+    EXPECT_EQ(combo->SelectionGrips().Drawn, gripsBefore.translated(70, 50));
     EXPECT_EQ(combo->DesignHitTest(combo->mapToGlobal(QPoint(combo->width() / 2, combo->height() / 2))), HTCLIENT);
 
     // A drag on the right border resizes it.

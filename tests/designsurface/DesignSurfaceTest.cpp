@@ -332,6 +332,26 @@ TEST(DesignAlignMargins, AlignedControlsKeepTheirMarginsFree)
     EXPECT_EQ(top->geometry(), QRect(0, 0, 200, 20));
 }
 
+TEST_F(DesignSurfaceMirrors, EachMirrorTakesItsOwnControlsDesign)
+{
+    // The buttons come after controls of higher kinds (the check box, the tab control): each mirror
+    // still gets the design read from its own control, not from the last row in the table's order.
+    auto f = liveForm();
+    f->data.Append();
+    const QList<TVexlButton *> buttons{f->below, f->btnA, f->btnB, f->btnC};
+    for (TVexlButton *b : buttons)
+        b->SetCaption(QStringLiteral("Buton ") + b->objectName());
+    EXPECT_TRUE(design(f.get(), [&](TDesignForm &s) {
+        for (TVexlButton *b : buttons) {
+            SCOPED_TRACE(b->objectName().toStdString());
+            auto *m = qobject_cast<TVexlButton *>(mirror(s, qPrintable(b->objectName())));
+            ASSERT_NE(m, nullptr);
+            EXPECT_EQ(m->Caption(), b->Caption());
+            EXPECT_EQ(m->geometry(), b->geometry());
+        }
+    }));
+}
+
 using DesignSurfaceSelection = DesignSurfaceFixture;
 
 TEST_F(DesignSurfaceSelection, SingleAndMultiRules)

@@ -76,11 +76,10 @@ TEST_F(ObjInspectorCommands, MoveAndSizeByTheIncrement)
         select(s, i, {edit});
         QTest::keyClick(&i, Qt::Key_Right, Qt::ShiftModifier);
         QTest::keyClick(&i, Qt::Key_Down, Qt::ControlModifier);
-        for (int g = 0; g < 8; ++g) {
-            auto *grip = edit->parentWidget()->findChild<QWidget *>(QStringLiteral("EdNumePSelector%1").arg(g));
-            ASSERT_NE(grip, nullptr);
-            EXPECT_EQ(grip->pos(), SelectionGripPos(edit->geometry(), g)) << g;
-        }
+        QApplication::processEvents();
+        const QImage shown = edit->parentWidget()->grab().toImage();
+        for (int g = 0; g < 8; ++g)
+            EXPECT_EQ(shown.pixelColor(SelectionGripRect(edit->geometry(), g).center()), ToQColor(clRed)) << g;
         // The buttons: only the current control in single mode.
         i.SwitchToSingleSelect();
         s.SetObjSelected(b);

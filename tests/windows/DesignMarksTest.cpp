@@ -7,41 +7,76 @@
 
 #include "Globals.h"
 
+#include <QApplication>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QMetaProperty>
 #include <gtest/gtest.h>
 
-TEST(DesignMarks, GripsAreMadeOnceAndPlacedAroundTheControl)
+namespace {
+// What the parent shows at a point of its own, grips and marks included.
+QColor shownAt(QWidget &parent, QPoint p)
+{
+    QApplication::processEvents();
+    return parent.grab().toImage().pixelColor(p);
+}
+} // namespace
+
+TEST(DesignMarks, GripsAreDrawnAroundTheControlByTheParentsOverlay)
 {
     QWidget parent;
+    parent.resize(300, 200);
     QLabel control(&parent);
     control.setObjectName(QStringLiteral("EdNume"));
     control.setGeometry(20, 30, 100, 40);
-    TVexlSelectionGrips grips;
+    QLabel other(&parent);
+    other.setGeometry(150, 30, 60, 20);
+    parent.show();
+    TVexlSelectionGrips grips, otherGrips;
     TVexlInvisibleMarker marker;
 
     ShowSelectionGrips(&control, grips, marker);
-    const QPointer<QLabel> first = grips[0];
     ShowSelectionGrips(&control, grips, marker);
-    EXPECT_EQ(grips[0], first) << "showing twice creates them once";
-    EXPECT_EQ(parent.findChildren<QLabel *>(QRegularExpression(QStringLiteral("PSelector"))).size(), 8);
+    ShowSelectionGrips(&other, otherGrips, marker);
+    ASSERT_TRUE(grips);
+    TVexlSelectionOverlay *overlay = grips.Overlay;
+    EXPECT_EQ(otherGrips.Overlay, overlay) << "one overlay for every control of the parent";
+    EXPECT_EQ(overlay->Controls(), (QList<QWidget *>{&control, &other})) << "showing twice draws them once";
+    EXPECT_EQ(overlay->parentWidget(), &parent);
+    EXPECT_EQ(overlay->geometry(), parent.rect());
+    EXPECT_TRUE(IsSelectionGrip(overlay));
+    EXPECT_EQ(parent.children().last(), overlay) << "over the controls";
 
     const QPoint expected[8] = {{16, 26}, {66, 26}, {116, 26}, {16, 46}, {116, 46}, {16, 66}, {66, 66}, {116, 66}};
     for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(grips[i]->pos(), expected[i]) << i;
-        EXPECT_EQ(grips[i]->size(), QSize(8, 8));
-        EXPECT_EQ(grips[i]->objectName(), QStringLiteral("EdNumePSelector%1").arg(i));
-        EXPECT_TRUE(IsSelectionGrip(grips[i]));
-        EXPECT_FALSE(grips[i]->isEnabled());
+        SCOPED_TRACE(i);
+        const QRect r = SelectionGripRect(control.geometry(), i);
+        EXPECT_EQ(r, QRect(expected[i], QSize(8, 8)));
+        // A red square in a black line; the mouse reaches what lies below.
+        EXPECT_EQ(shownAt(parent, r.topLeft()), QColor(Qt::black));
+        EXPECT_EQ(shownAt(parent, r.center()), ToQColor(clRed));
+        EXPECT_EQ(parent.childAt(r.center()), control.geometry().contains(r.center()) ? &control : nullptr);
     }
 
+    // The grips follow a move; where they were is drawn again without them.
+    control.move(30, 40);
+    FollowSelectionGrips(&control, grips, marker);
+    EXPECT_EQ(shownAt(parent, SelectionGripRect(control.geometry(), 7).center()), ToQColor(clRed));
+    EXPECT_NE(shownAt(parent, QPoint(17, 27)), ToQColor(clRed));
+
+    // A control added later does not cover them once they are shown again.
+    QLabel later(&parent);
+    later.setGeometry(0, 0, 300, 200);
+    later.setAutoFillBackground(true);
+    later.show();
+    ShowSelectionGrips(&other, otherGrips, marker);
+    EXPECT_EQ(parent.children().last(), overlay);
+    EXPECT_EQ(shownAt(parent, SelectionGripRect(other.geometry(), 0).center()), ToQColor(clRed));
+
     HideSelectionGrips(grips);
-    EXPECT_TRUE(first.isNull());
-    ShowSelectionGrips(&control, grips, marker);
-    EXPECT_TRUE(grips[0]) << "hidden and shown again: new grips";
-    ClearSelectionGrips(grips);
-    EXPECT_FALSE(grips[0]);
+    EXPECT_FALSE(grips);
+    EXPECT_EQ(overlay->Controls(), QList<QWidget *>{&other});
+    parent.resize(400, 250);
+    EXPECT_EQ(overlay->geometry(), parent.rect()) << "the overlay keeps the parent's size";
 }
 
 TEST(DesignMarks, MarkerShowsOnTopOfGrips)
@@ -60,6 +95,10 @@ TEST(DesignMarks, MarkerShowsOnTopOfGrips)
     EXPECT_EQ(marker->textFormat(), Qt::PlainText);
     ShowSelectionGrips(&control, grips, marker);
     EXPECT_EQ(parent.children().last(), marker.data()) << "the marker stays above the grips";
+    // It follows the control.
+    control.move(70, 80);
+    FollowSelectionGrips(&control, grips, marker);
+    EXPECT_EQ(marker->pos(), QPoint(68, 78));
     QPointer<QLabel> old = marker;
     HideInvisibleMarker(marker);
     EXPECT_TRUE(old.isNull());
@@ -74,7 +113,7 @@ TEST(DesignMarks, NoParentNoMarks)
     TVexlInvisibleMarker marker;
     ShowSelectionGrips(&alone, grips, marker);
     ShowInvisibleMarker(&alone, marker);
-    EXPECT_FALSE(grips[0]);
+    EXPECT_FALSE(grips);
     EXPECT_FALSE(marker);
 }
 

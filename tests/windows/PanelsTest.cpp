@@ -252,14 +252,12 @@ TEST(PaintedPanel, SelectionGripsAndHiddenMarker)
     panel->setGeometry(20, 30, 100, 40);
     form.show();
     panel->SetSelectat(true);
-    for (int i = 0; i < 8; ++i) {
-        ASSERT_TRUE(panel->Grips()[i]);
-        EXPECT_EQ(panel->Grips()[i]->objectName(), QStringLiteral("PnlDatePSelector%1").arg(i));
-        EXPECT_EQ(panel->Grips()[i]->parentWidget(), &form);
-    }
-    EXPECT_EQ(panel->Grips()[4]->pos(), QPoint(116, 46));
+    ASSERT_TRUE(panel->Grips());
+    EXPECT_EQ(panel->Grips().Overlay->parentWidget(), &form);
+    EXPECT_EQ(panel->Grips().Overlay->Controls(), QList<QWidget *>{panel});
+    EXPECT_EQ(panel->Grips().Drawn, QRect(16, 26, 108, 48));
     panel->SetSelectat(false);
-    EXPECT_TRUE(panel->Grips()[0].isNull());
+    EXPECT_FALSE(panel->Grips());
 
     panel->SetInvisible(true);
     ASSERT_TRUE(panel->InvisibleMarker());
@@ -299,7 +297,7 @@ TEST(PaintedPanel, DesignerResizesTheSelectedPanelAndIsTold)
     EXPECT_EQ(panel->DesignHitTest(panel->mapToGlobal(QPoint(50, 40))), HTCLIENT);
     drag(panel, QPoint(98, 40), QPoint(118, 40));
     EXPECT_EQ(panel->geometry(), QRect(50, 50, 120, 80));
-    EXPECT_EQ(panel->Grips()[2]->pos(), QPoint(50 + 120 - 4, 50 - 4)) << "the grips follow";
+    EXPECT_EQ(panel->Grips().Drawn.topRight(), QPoint(50 + 120 + 3, 50 - 4)) << "the grips follow";
     QApplication::processEvents();
     ASSERT_FALSE(active.got.isEmpty());
     EXPECT_EQ(active.got.last().Message, WM_VEXL_DESIGNCHANGED);
