@@ -196,6 +196,33 @@ private:
 // Sorts the row ids of a view by the fields given (stable: equal keys keep the order of the ids).
 void sortRows(const TRowStore &store, const QVector<QPair<int, bool>> &fields, std::vector<int> &rows)
 {
+    if (fields.size() == 1 && orderKindOf(store.defs()[fields[0].first].type) == OrderKind::Whole) {
+        // One whole-number key (codes, dates), the most common order: the keys sorted together with
+        // their rows stay in the cache. Equal keys are ordered by row id, as the stable sort leaves them.
+        struct Item {
+            qint64 key;
+            int row;
+            bool null;
+        };
+        const int col = fields[0].first;
+        const bool desc = fields[0].second;
+        std::vector<Item> items;
+        items.reserve(rows.size());
+        for (int row : rows) {
+            const bool null = store.isNull(row, col);
+            items.push_back({null ? 0 : store.intAt(row, col), row, null});
+        }
+        std::sort(items.begin(), items.end(), [desc](const Item &a, const Item &b) {
+            if (a.null != b.null)
+                return desc ? b.null : a.null; // nulls first, last when descending
+            if (!a.null && a.key != b.key)
+                return desc ? a.key > b.key : a.key < b.key;
+            return a.row < b.row;
+        });
+        for (size_t i = 0; i < items.size(); ++i)
+            rows[i] = items[i].row;
+        return;
+    }
     const TSortKeys keys(store, fields, rows);
     std::vector<int> order(rows.size());
     std::iota(order.begin(), order.end(), 0);

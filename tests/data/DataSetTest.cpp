@@ -254,6 +254,8 @@ TEST(DataSetOrder, KeysOfEveryKindInTheUsersLocale)
         {"ro_RO", "Real", {3, 2, 8, 6, 1, 5, 4, 7}},
         {"ro_RO", "Dec", {3, 6, 7, 2, 8, 5, 1, 4}}, // by value: "2.25" and "2.250" are equal
         {"ro_RO", "Data:D", {1, 5, 6, 2, 8, 4, 7, 3}},
+        {"ro_RO", "K", {5, 2, 4, 7, 1, 3, 6, 8}},
+        {"ro_RO", "K:D", {8, 1, 3, 6, 2, 4, 7, 5}},
         {"ro_RO", "K;Den:D", {5, 7, 4, 2, 6, 1, 3, 8}},
         {"C", "K;Den:D", {5, 4, 7, 2, 6, 1, 3, 8}},
         {"ro_RO", "Real:D;Data;Den", {7, 4, 5, 1, 6, 2, 8, 3}},
