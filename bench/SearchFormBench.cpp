@@ -30,7 +30,8 @@ QString env(const char *name)
 
 const QString Sql = QStringLiteral("SELECT cod, den FROM %1");
 constexpr int Rounds = 5;
-constexpr int KeyRounds = 5;
+constexpr int KeyBatches = 31;
+constexpr int KeyPairs = 18;
 
 double median(std::vector<double> v)
 {
@@ -85,24 +86,19 @@ double showSearch(TVexlDBModule *module, const QString &table, TVexlSForm **kept
 }
 
 // Seconds per type-ahead keystroke as the user sees it: a digit typed (or taken back), the nearest
-// record found and the grid painted again.
-double keystroke(TVexlSForm *form)
+// record found and the grid painted again. The form is shown.
+double keystrokes(TVexlSForm *form, int pairs)
 {
     TVexlDBSearchGrid *g = form->Grid;
-    form->show();
-    QApplication::processEvents();
-    const int rounds = 300;
     QElapsedTimer t;
     t.start();
-    for (int i = 0; i < rounds; ++i) {
+    for (int i = 0; i < pairs; ++i) {
         g->SearchKeyPress(QChar('1' + i % 9));
         g->viewport()->repaint();
         g->SearchKeyPress(QChar(8));
         g->viewport()->repaint();
     }
-    const double s = t.elapsed() / 1000.0 / (2.0 * rounds);
-    form->hide();
-    return s;
+    return t.nsecsElapsed() / 1e9 / (2.0 * pairs);
 }
 } // namespace
 
@@ -168,16 +164,26 @@ int main(int argc, char **argv)
     const double base = median(baseTimes), form = median(formTimes);
     TVexlSForm *small = nullptr;
     showSearch(module, QStringLiteral("vx_sfbench_small"), &small);
-    // The keystrokes alike: the two sizes take turns, the medians count.
+    // The keystrokes alike: both forms shown, short batches of each size taking turns (every digit
+    // twice a batch), so that a change in the machine's load falls on both; the medians count.
     std::vector<double> bigKeys, smallKeys;
-    for (int r = 0; r < KeyRounds && big && small; ++r) {
-        if (r % 2 == 0) {
-            bigKeys.push_back(keystroke(big));
-            smallKeys.push_back(keystroke(small));
-        } else {
-            smallKeys.push_back(keystroke(small));
-            bigKeys.push_back(keystroke(big));
+    if (big && small) {
+        big->show();
+        small->show();
+        QApplication::processEvents();
+        keystrokes(big, KeyPairs);
+        keystrokes(small, KeyPairs);
+        for (int r = 0; r < KeyBatches; ++r) {
+            if (r % 2 == 0) {
+                bigKeys.push_back(keystrokes(big, KeyPairs));
+                smallKeys.push_back(keystrokes(small, KeyPairs));
+            } else {
+                smallKeys.push_back(keystrokes(small, KeyPairs));
+                bigKeys.push_back(keystrokes(big, KeyPairs));
+            }
         }
+        big->hide();
+        small->hide();
     }
     const double keyBig = bigKeys.empty() ? 1e9 : median(bigKeys);
     const double keySmall = smallKeys.empty() ? 1 : median(smallKeys);
