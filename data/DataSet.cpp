@@ -31,19 +31,21 @@ int compareVariants(TFieldType type, const QVariant &a, const QVariant &b)
         const double x = a.toDouble(), y = b.toDouble();
         return x < y ? -1 : (x > y ? 1 : 0);
     }
-    case TFieldType::Date:
-    case TFieldType::Time:
+    case TFieldType::Date: {
+        const QDate p = a.toDate(), q = b.toDate();
+        return p < q ? -1 : (p > q ? 1 : 0);
+    }
+    case TFieldType::Time: {
+        const QTime p = a.toTime(), q = b.toTime();
+        return p < q ? -1 : (p > q ? 1 : 0);
+    }
     case TFieldType::DateTime: {
+        // By day and time of day, as the row store keeps them (no time zone): the sorted order and
+        // the searches in it agree even in the hour a clock change repeats.
         const QDateTime x = a.toDateTime(), y = b.toDateTime();
-        if (type == TFieldType::Time) {
-            const QTime p = a.toTime(), q = b.toTime();
-            return p < q ? -1 : (p > q ? 1 : 0);
-        }
-        if (type == TFieldType::Date) {
-            const QDate p = a.toDate(), q = b.toDate();
-            return p < q ? -1 : (p > q ? 1 : 0);
-        }
-        return x < y ? -1 : (x > y ? 1 : 0);
+        if (x.date() != y.date())
+            return x.date() < y.date() ? -1 : 1;
+        return x.time() < y.time() ? -1 : (x.time() > y.time() ? 1 : 0);
     }
     case TFieldType::Blob:
         return a.toByteArray() < b.toByteArray() ? -1 : (a.toByteArray() == b.toByteArray() ? 0 : 1);
