@@ -958,8 +958,11 @@ void TVexlDataSet::Post()
     } else {
         logChange(TUpdateKind::Modified, row);
     }
-    for (int c = 0; c < m_store->columnCount(); ++c)
-        m_store->setValue(row, c, std::as_const(m_buffer)[c]);
+    for (int c = 0; c < m_store->columnCount(); ++c) {
+        const QVariant &v = std::as_const(m_buffer)[c];
+        if (!inserting || !v.isNull()) // a row just added holds nulls
+            m_store->setValue(row, c, v);
+    }
     m_store->touch();
     m_state = TDataSetState::dsBrowse;
     m_buffer.clear();
@@ -1131,8 +1134,8 @@ TableFileData TVexlDataSet::ToTableData()
         QVariantList r;
         r.reserve(m_store->columnCount());
         for (int c = 0; c < m_store->columnCount(); ++c)
-            r << m_store->value(row, c);
-        out.rows.append(r);
+            r.append(m_store->value(row, c));
+        out.rows.append(std::move(r));
     }
     return out;
 }

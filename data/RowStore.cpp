@@ -225,7 +225,9 @@ bool convertValue(const TFieldDef &d, const QVariant &v, OnInt onInt, OnDouble o
             onInt(x);
         break;
     }
-    case TFieldType::Boolean: onInt(v.toBool() ? 1 : 0); break;
+    case TFieldType::Boolean:
+        onInt((v.typeId() == QMetaType::Bool ? *static_cast<const bool *>(v.constData()) : v.toBool()) ? 1 : 0);
+        break;
     case TFieldType::Date: {
         const QDate dt = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
         ok = dt.isValid();
@@ -265,7 +267,10 @@ bool convertValue(const TFieldDef &d, const QVariant &v, OnInt onInt, OnDouble o
         break;
     }
     case TFieldType::Blob: onBytes(v.toByteArray()); break;
-    default: onBytes(v.toString().toUtf8()); break;
+    default:
+        onBytes(v.typeId() == QMetaType::QString ? static_cast<const QString *>(v.constData())->toUtf8()
+                                                 : v.toString().toUtf8());
+        break;
     }
     return ok;
 }
