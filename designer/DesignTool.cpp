@@ -813,14 +813,20 @@ void TDesignTool::collectBelow(QWidget *parent, const QString &parentPath)
     const auto twoDigits = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
     int position = 0;
     for (QObject *c : parent->children()) {
-        if (!c->isWidgetType() || IsDesignerMark(c))
+        if (!c->isWidgetType())
+            continue;
+        // A control of a designable kind is no grip or marker (those carry their own tag): its tag,
+        // read once, settles both.
+        static_assert(SelectionGripTag >= dkNetscapeToolbar);
+        const int kind = WidgetTag(c);
+        const bool designable = kind >= 1 && kind < dkNetscapeToolbar;
+        if (!designable && IsDesignerMark(c))
             continue;
         auto *w = static_cast<QWidget *>(c);
         QString path = parentPath + QLatin1Char('.') + twoDigits(position++);
         if (auto *sheet = qobject_cast<TVexlTabSheet *>(w); sheet && sheet->PageControl() == parent)
             path = parentPath + QLatin1Char('.') + twoDigits(sheet->PageIndex());
-        const int kind = WidgetTag(w);
-        if (kind >= 1 && kind < dkNetscapeToolbar) {
+        if (designable) {
             ParentTree = path;
             InitKind(kind, w);
         }
