@@ -1,6 +1,8 @@
 // The plain search form on a 1,000,000-row view of the test server: ShowSearch to the grid's first
 // paint against opening the same query into a framework query and ordering it by its first column;
-// and one type-ahead keystroke at 1,000,000 rows against 1,000 rows. Exits 1 when a goal is missed.
+// and one type-ahead keystroke at 1,000,000 rows against 1,000 rows. Each side is measured over
+// several rounds, taking turns with the other after one unmeasured round, and the medians count.
+// Exits 1 when a goal is missed.
 // Needs VX_TEST_PG* (scripts/pg-test-server.sh start DIR && source DIR/env.sh).
 #include "DbUtils.h"
 #include "Globals.h"
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 QString env(const char *name)
@@ -26,6 +29,15 @@ QString env(const char *name)
 }
 
 const QString Sql = QStringLiteral("SELECT cod, den FROM %1");
+constexpr int Rounds = 5;
+constexpr int KeyBatches = 31;
+constexpr int KeyPairs = 18;
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
 
 // Seconds from ShowSearch to the end of the grid's first paint.
 double showSearch(TVexlDBModule *module, const QString &table, TVexlSForm **kept)
@@ -74,24 +86,19 @@ double showSearch(TVexlDBModule *module, const QString &table, TVexlSForm **kept
 }
 
 // Seconds per type-ahead keystroke as the user sees it: a digit typed (or taken back), the nearest
-// record found and the grid painted again.
-double keystroke(TVexlSForm *form)
+// record found and the grid painted again. The form is shown.
+double keystrokes(TVexlSForm *form, int pairs)
 {
     TVexlDBSearchGrid *g = form->Grid;
-    form->show();
-    QApplication::processEvents();
-    const int rounds = 300;
     QElapsedTimer t;
     t.start();
-    for (int i = 0; i < rounds; ++i) {
+    for (int i = 0; i < pairs; ++i) {
         g->SearchKeyPress(QChar('1' + i % 9));
         g->viewport()->repaint();
         g->SearchKeyPress(QChar(8));
         g->viewport()->repaint();
     }
-    const double s = t.elapsed() / 1000.0 / (2.0 * rounds);
-    form->hide();
-    return s;
+    return t.nsecsElapsed() / 1e9 / (2.0 * pairs);
 }
 } // namespace
 
@@ -127,8 +134,7 @@ int main(int argc, char **argv)
     module->setObjectName(QStringLiteral("DmBench"));
 
     // Baseline: the query opened into a framework query and ordered by its first column.
-    double base = 1e9;
-    for (int i = 0; i < 3; ++i) {
+    const auto baseOnce = [&c] {
         TVexlDBSQLTable q;
         q.SetConnection(&c);
         q.SetSQL(Sql.arg(QStringLiteral("vx_sfbench")));
@@ -136,19 +142,51 @@ int main(int argc, char **argv)
         t.start();
         q.Open();
         SortDataSetByField(&q, QStringLiteral("cod"), false);
-        base = std::min(base, t.elapsed() / 1000.0);
-    }
-    double form = 1e9;
+        return t.elapsed() / 1000.0;
+    };
     TVexlSForm *big = nullptr;
-    for (int i = 0; i < 3; ++i) {
-        TVexlSForm *kept = nullptr;
-        form = std::min(form, showSearch(module, QStringLiteral("vx_sfbench"), &kept));
-        big = kept;
+    const auto formOnce = [&] { return showSearch(module, QStringLiteral("vx_sfbench"), &big); };
+    // Both sides are measured alike: one round of each goes unmeasured (the server's cache, the first
+    // use of every class), then the two take turns at going first, so that both meet the same load on
+    // the machine and the server, and the medians of the rounds count.
+    baseOnce();
+    formOnce();
+    std::vector<double> baseTimes, formTimes;
+    for (int r = 0; r < Rounds; ++r) {
+        if (r % 2 == 0) {
+            baseTimes.push_back(baseOnce());
+            formTimes.push_back(formOnce());
+        } else {
+            formTimes.push_back(formOnce());
+            baseTimes.push_back(baseOnce());
+        }
     }
+    const double base = median(baseTimes), form = median(formTimes);
     TVexlSForm *small = nullptr;
     showSearch(module, QStringLiteral("vx_sfbench_small"), &small);
-    const double keyBig = big ? keystroke(big) : 1e9;
-    const double keySmall = small ? keystroke(small) : 1;
+    // The keystrokes alike: both forms shown, short batches of each size taking turns (every digit
+    // twice a batch), so that a change in the machine's load falls on both; the medians count.
+    std::vector<double> bigKeys, smallKeys;
+    if (big && small) {
+        big->show();
+        small->show();
+        QApplication::processEvents();
+        keystrokes(big, KeyPairs);
+        keystrokes(small, KeyPairs);
+        for (int r = 0; r < KeyBatches; ++r) {
+            if (r % 2 == 0) {
+                bigKeys.push_back(keystrokes(big, KeyPairs));
+                smallKeys.push_back(keystrokes(small, KeyPairs));
+            } else {
+                smallKeys.push_back(keystrokes(small, KeyPairs));
+                bigKeys.push_back(keystrokes(big, KeyPairs));
+            }
+        }
+        big->hide();
+        small->hide();
+    }
+    const double keyBig = bigKeys.empty() ? 1e9 : median(bigKeys);
+    const double keySmall = smallKeys.empty() ? 1 : median(smallKeys);
     const double showRatio = form / base, keyRatio = keyBig / keySmall;
     std::printf("baseline open + order, 1,000,000 rows: %.3f s\n", base);
     std::printf("ShowSearch to first paint:             %.3f s  ratio %.2f (goal <= 1.25)\n", form, showRatio);

@@ -4,7 +4,11 @@
 #include "Globals.h"
 #include "VexlException.h"
 
+#include <QCollator>
+#include <QLocale>
+
 #include <algorithm>
+#include <numeric>
 
 using namespace VexlDataSetParts;
 
@@ -27,25 +31,209 @@ int compareVariants(TFieldType type, const QVariant &a, const QVariant &b)
         const double x = a.toDouble(), y = b.toDouble();
         return x < y ? -1 : (x > y ? 1 : 0);
     }
-    case TFieldType::Date:
-    case TFieldType::Time:
+    case TFieldType::Date: {
+        const QDate p = a.toDate(), q = b.toDate();
+        return p < q ? -1 : (p > q ? 1 : 0);
+    }
+    case TFieldType::Time: {
+        const QTime p = a.toTime(), q = b.toTime();
+        return p < q ? -1 : (p > q ? 1 : 0);
+    }
     case TFieldType::DateTime: {
+        // By day and time of day, as the row store keeps them (no time zone): the sorted order and
+        // the searches in it agree even in the hour a clock change repeats.
         const QDateTime x = a.toDateTime(), y = b.toDateTime();
-        if (type == TFieldType::Time) {
-            const QTime p = a.toTime(), q = b.toTime();
-            return p < q ? -1 : (p > q ? 1 : 0);
-        }
-        if (type == TFieldType::Date) {
-            const QDate p = a.toDate(), q = b.toDate();
-            return p < q ? -1 : (p > q ? 1 : 0);
-        }
-        return x < y ? -1 : (x > y ? 1 : 0);
+        if (x.date() != y.date())
+            return x.date() < y.date() ? -1 : 1;
+        return x.time() < y.time() ? -1 : (x.time() > y.time() ? 1 : 0);
     }
     case TFieldType::Blob:
         return a.toByteArray() < b.toByteArray() ? -1 : (a.toByteArray() == b.toByteArray() ? 0 : 1);
     default:
         return QString::localeAwareCompare(a.toString().toUpper(), b.toString().toUpper());
     }
+}
+
+template <class T>
+int threeWay(const T &x, const T &y)
+{
+    return x < y ? -1 : (y < x ? 1 : 0);
+}
+
+// How the values of a column are ordered, read straight from the row store. The order is the one
+// compareVariants gives: whole numbers, dates and times by the number the store keeps for them,
+// exact decimals by their value, blobs by their bytes, everything else as upper-cased text in the
+// user's locale.
+enum class OrderKind { Whole, Real, Decimal, Bytes, Text };
+
+OrderKind orderKindOf(TFieldType type)
+{
+    switch (type) {
+    case TFieldType::SmallInt:
+    case TFieldType::Integer:
+    case TFieldType::LargeInt:
+    case TFieldType::Boolean:
+    case TFieldType::Date:
+    case TFieldType::Time:
+    case TFieldType::DateTime: return OrderKind::Whole;
+    case TFieldType::Float: return OrderKind::Real;
+    case TFieldType::Decimal: return OrderKind::Decimal;
+    case TFieldType::Blob: return OrderKind::Bytes;
+    default: return OrderKind::Text;
+    }
+}
+
+int compareStored(const TRowStore &store, int col, int a, int b)
+{
+    const bool an = store.isNull(a, col), bn = store.isNull(b, col);
+    if (an || bn)
+        return an == bn ? 0 : (an ? -1 : 1);
+    switch (orderKindOf(store.defs()[col].type)) {
+    case OrderKind::Whole: return threeWay(store.intAt(a, col), store.intAt(b, col));
+    case OrderKind::Real: return threeWay(store.doubleAt(a, col), store.doubleAt(b, col));
+    case OrderKind::Decimal: return threeWay(store.textAt(a, col).toDouble(), store.textAt(b, col).toDouble());
+    case OrderKind::Bytes: return threeWay(store.bytesAt(a, col), store.bytesAt(b, col));
+    case OrderKind::Text: break;
+    }
+    return QString::localeAwareCompare(store.textAt(a, col).toUpper(), store.textAt(b, col).toUpper());
+}
+
+// The keys a view is sorted by, worked out once per row and field, so that each of the n log n
+// comparisons of a sort is a plain one (no variant, no upper-casing, no collation per comparison).
+// Texts are keyed by the collation key of their upper-cased form; in the "C" locale, where the
+// locale-aware comparison is the plain one of the characters, by the upper-cased text itself.
+class TSortKeys {
+public:
+    TSortKeys(const TRowStore &store, const QVector<QPair<int, bool>> &fields, const std::vector<int> &rows)
+    {
+        QCollator collator; // the user's locale, as QString::localeAwareCompare uses it
+        const bool plainText = collator.locale().language() == QLocale::C;
+        const size_t n = rows.size();
+        m_fields.resize(size_t(fields.size()));
+        for (int f = 0; f < fields.size(); ++f) {
+            Field &k = m_fields[size_t(f)];
+            const int col = fields[f].first;
+            k.descending = fields[f].second;
+            k.kind = orderKindOf(store.defs()[col].type);
+            k.plainText = k.kind == OrderKind::Text && plainText;
+            k.nulls.resize(n);
+            for (size_t i = 0; i < n; ++i)
+                k.nulls[i] = store.isNull(rows[i], col);
+            switch (k.kind) {
+            case OrderKind::Whole:
+                k.ints.resize(n);
+                for (size_t i = 0; i < n; ++i)
+                    k.ints[i] = k.nulls[i] ? 0 : store.intAt(rows[i], col);
+                break;
+            case OrderKind::Real:
+            case OrderKind::Decimal:
+                k.reals.resize(n);
+                for (size_t i = 0; i < n; ++i)
+                    k.reals[i] = k.nulls[i] ? 0.0
+                                            : (k.kind == OrderKind::Real ? store.doubleAt(rows[i], col)
+                                                                         : store.textAt(rows[i], col).toDouble());
+                break;
+            case OrderKind::Bytes:
+                k.bytes.resize(n);
+                for (size_t i = 0; i < n; ++i)
+                    if (!k.nulls[i])
+                        k.bytes[i] = store.bytesAt(rows[i], col);
+                break;
+            case OrderKind::Text:
+                if (k.plainText) {
+                    k.texts.resize(n);
+                    for (size_t i = 0; i < n; ++i)
+                        if (!k.nulls[i])
+                            k.texts[i] = store.textAt(rows[i], col).toUpper();
+                } else {
+                    k.collated.reserve(n);
+                    for (size_t i = 0; i < n; ++i)
+                        k.collated.push_back(collator.sortKey(k.nulls[i] ? QString() : store.textAt(rows[i], col).toUpper()));
+                }
+                break;
+            }
+        }
+    }
+
+    // The order of the rows at positions i and j of the rows given; equal keys keep the given order.
+    bool less(size_t i, size_t j) const
+    {
+        for (const Field &k : m_fields) {
+            const int c = k.compare(i, j);
+            if (c != 0)
+                return k.descending ? c > 0 : c < 0;
+        }
+        return i < j;
+    }
+
+private:
+    struct Field {
+        OrderKind kind = OrderKind::Text;
+        bool descending = false;
+        bool plainText = false;
+        std::vector<char> nulls;
+        std::vector<qint64> ints;
+        std::vector<double> reals;
+        std::vector<QByteArray> bytes;
+        std::vector<QString> texts;
+        std::vector<QCollatorSortKey> collated;
+
+        int compare(size_t i, size_t j) const
+        {
+            if (nulls[i] || nulls[j])
+                return nulls[i] == nulls[j] ? 0 : (nulls[i] ? -1 : 1); // nulls first, as compareVariants
+            switch (kind) {
+            case OrderKind::Whole: return threeWay(ints[i], ints[j]);
+            case OrderKind::Real:
+            case OrderKind::Decimal: return threeWay(reals[i], reals[j]);
+            case OrderKind::Bytes: return threeWay(bytes[i], bytes[j]);
+            case OrderKind::Text: break;
+            }
+            return plainText ? texts[i].compare(texts[j]) : collated[i].compare(collated[j]);
+        }
+    };
+    std::vector<Field> m_fields;
+};
+
+// Sorts the row ids of a view by the fields given (stable: equal keys keep the order of the ids).
+void sortRows(const TRowStore &store, const QVector<QPair<int, bool>> &fields, std::vector<int> &rows)
+{
+    if (fields.size() == 1 && orderKindOf(store.defs()[fields[0].first].type) == OrderKind::Whole) {
+        // One whole-number key (codes, dates), the most common order: the keys sorted together with
+        // their rows stay in the cache. Equal keys are ordered by row id, as the stable sort leaves them.
+        struct Item {
+            qint64 key;
+            int row;
+            bool null;
+        };
+        const int col = fields[0].first;
+        const bool desc = fields[0].second;
+        std::vector<Item> items;
+        items.reserve(rows.size());
+        for (int row : rows) {
+            const bool null = store.isNull(row, col);
+            items.push_back({null ? 0 : store.intAt(row, col), row, null});
+        }
+        std::sort(items.begin(), items.end(), [desc](const Item &a, const Item &b) {
+            if (a.null != b.null)
+                return desc ? b.null : a.null; // nulls first, last when descending
+            if (!a.null && a.key != b.key)
+                return desc ? a.key > b.key : a.key < b.key;
+            return a.row < b.row;
+        });
+        for (size_t i = 0; i < items.size(); ++i)
+            rows[i] = items[i].row;
+        return;
+    }
+    const TSortKeys keys(store, fields, rows);
+    std::vector<int> order(rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) { return keys.less(size_t(a), size_t(b)); });
+    std::vector<int> sorted;
+    sorted.reserve(rows.size());
+    for (int i : order)
+        sorted.push_back(rows[size_t(i)]);
+    rows.swap(sorted);
 }
 } // namespace
 
@@ -171,7 +359,9 @@ void TVexlDataSet::Open()
     buildFields();
     m_modified = false;
     m_sortFields.clear();
+    m_viewDirty = true;
     if (!m_indexSpec.isEmpty()) {
+        // Putting the order back builds the view in it: the rows are sorted once, not again below.
         const QString spec = m_indexSpec, name = m_indexName;
         m_indexSpec.clear();
         m_state = TDataSetState::dsBrowse;
@@ -179,7 +369,6 @@ void TVexlDataSet::Open()
         m_indexName = name;
     }
     m_state = TDataSetState::dsBrowse;
-    m_viewDirty = true;
     ensureView();
     m_cur = m_view.empty() ? -1 : 0;
     m_bof = true;
@@ -220,7 +409,7 @@ bool TVexlDataSet::rowMatchesFilter(int row)
 int TVexlDataSet::compareRows(int a, int b) const
 {
     for (const auto &sf : m_sortFields) {
-        const int c = compareVariants(m_store->defs()[sf.first].type, m_store->value(a, sf.first), m_store->value(b, sf.first));
+        const int c = compareStored(*m_store, sf.first, a, b);
         if (c != 0)
             return sf.second ? -c : c;
     }
@@ -258,10 +447,8 @@ void TVexlDataSet::ensureView()
     for (int r = 0; r < n; ++r)
         if (!m_store->isDeleted(r) && rowMatchesFilter(r))
             m_view.push_back(r);
-    if (!m_sortFields.isEmpty()) {
-        // Compare by typed columns directly: sorting a million rows must not build variants per compare.
-        std::stable_sort(m_view.begin(), m_view.end(), [this](int a, int b) { return compareRows(a, b) < 0; });
-    }
+    if (!m_sortFields.isEmpty())
+        sortRows(*m_store, m_sortFields, m_view);
     m_viewDirty = false;
     m_viewVersion = m_store->version();
     if (oldRow >= 0) {
@@ -635,7 +822,10 @@ void TVexlDataSet::SetFiltered(bool on)
 
 void TVexlDataSet::setBufferValue(int field, const QVariant &v)
 {
-    if (m_buffer.value(field) == v && m_buffer.value(field).isNull() == v.isNull())
+    // Values reach the buffer in the one form their column gives back, so a value of another type
+    // is a change.
+    const QVariant &old = m_buffer.at(field);
+    if (old.isNull() == v.isNull() && old.metaType() == v.metaType() && old == v)
         return;
     m_buffer[field] = v;
     m_modified = true;
@@ -659,6 +849,12 @@ void TVexlDataSet::logChange(TUpdateKind kind, int row)
     if (!CachedUpdates)
         return;
     QVector<TChangeLogEntry> &log = m_store->changeLog();
+    if (kind == TUpdateKind::Inserted) {
+        // A row just added to the store has an id never used before: nothing in the log can name it,
+        // and filling a table does not look through the whole log for every row.
+        log.append({kind, row, {}});
+        return;
+    }
     for (int i = 0; i < log.size(); ++i) {
         TChangeLogEntry &e = log[i];
         if (e.row == row) {
@@ -728,8 +924,7 @@ void TVexlDataSet::Insert()
     fire(BeforeInsert);
     m_editRow = -1;
     m_buffer.clear();
-    for (int c = 0; c < m_store->columnCount(); ++c)
-        m_buffer << QVariant();
+    m_buffer.resize(m_store->columnCount());
     m_state = TDataSetState::dsInsert;
     DoNewRecord();
     fire(OnNewRecord);
@@ -763,8 +958,11 @@ void TVexlDataSet::Post()
     } else {
         logChange(TUpdateKind::Modified, row);
     }
-    for (int c = 0; c < m_store->columnCount(); ++c)
-        m_store->setValue(row, c, m_buffer[c]);
+    for (int c = 0; c < m_store->columnCount(); ++c) {
+        const QVariant &v = std::as_const(m_buffer)[c];
+        if (!inserting || !v.isNull()) // a row just added holds nulls
+            m_store->setValue(row, c, v);
+    }
     m_store->touch();
     m_state = TDataSetState::dsBrowse;
     m_buffer.clear();
@@ -934,9 +1132,10 @@ TableFileData TVexlDataSet::ToTableData()
     out.rows.reserve(int(m_view.size()));
     for (int row : m_view) {
         QVariantList r;
+        r.reserve(m_store->columnCount());
         for (int c = 0; c < m_store->columnCount(); ++c)
-            r << m_store->value(row, c);
-        out.rows.append(r);
+            r.append(m_store->value(row, c));
+        out.rows.append(std::move(r));
     }
     return out;
 }

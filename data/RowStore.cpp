@@ -162,6 +162,40 @@ QVariant intVariant(TFieldType type, qint64 x)
     }
 }
 
+// A whole number as QVariant::toLongLong reads it, without the general conversion for the types
+// the fields themselves hand out.
+qint64 wholeNumberOf(const QVariant &v, bool *ok)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int: *ok = true; return *static_cast<const int *>(v.constData());
+    case QMetaType::LongLong: *ok = true; return *static_cast<const qlonglong *>(v.constData());
+    default: return v.toLongLong(ok);
+    }
+}
+
+// A value already in the form its column gives back comes back unchanged from the conversion below;
+// writing a row field by field meets this case nearly always.
+bool inColumnForm(const TFieldDef &d, const QVariant &v)
+{
+    switch (d.type) {
+    case TFieldType::SmallInt: {
+        if (v.typeId() != QMetaType::Int)
+            return false;
+        const int x = *static_cast<const int *>(v.constData());
+        return x >= -32768 && x <= 32767;
+    }
+    case TFieldType::Integer: return v.typeId() == QMetaType::Int;
+    case TFieldType::LargeInt: return v.typeId() == QMetaType::LongLong;
+    case TFieldType::Boolean: return v.typeId() == QMetaType::Bool;
+    case TFieldType::Float: return v.typeId() == QMetaType::Double;
+    case TFieldType::String:
+    case TFieldType::Memo:
+        // Kept as UTF-8: a text that is not valid UTF-16 comes back changed.
+        return v.typeId() == QMetaType::QString && static_cast<const QString *>(v.constData())->isValidUtf16();
+    default: return false;
+    }
+}
+
 // A value that is not null in the form its column keeps: an integer, a double or bytes, handed to the
 // matching sink. False when it does not fit.
 template <class OnInt, class OnDouble, class OnBytes>
@@ -170,7 +204,7 @@ bool convertValue(const TFieldDef &d, const QVariant &v, OnInt onInt, OnDouble o
     bool ok = true;
     switch (d.type) {
     case TFieldType::SmallInt: {
-        const qint64 x = v.toLongLong(&ok);
+        const qint64 x = wholeNumberOf(v, &ok);
         if (ok && (x < -32768 || x > 32767))
             ok = false;
         if (ok)
@@ -178,7 +212,7 @@ bool convertValue(const TFieldDef &d, const QVariant &v, OnInt onInt, OnDouble o
         break;
     }
     case TFieldType::Integer: {
-        const qint64 x = v.toLongLong(&ok);
+        const qint64 x = wholeNumberOf(v, &ok);
         if (ok && (x < INT_MIN || x > INT_MAX))
             ok = false;
         if (ok)
@@ -186,12 +220,14 @@ bool convertValue(const TFieldDef &d, const QVariant &v, OnInt onInt, OnDouble o
         break;
     }
     case TFieldType::LargeInt: {
-        const qint64 x = v.toLongLong(&ok);
+        const qint64 x = wholeNumberOf(v, &ok);
         if (ok)
             onInt(x);
         break;
     }
-    case TFieldType::Boolean: onInt(v.toBool() ? 1 : 0); break;
+    case TFieldType::Boolean:
+        onInt((v.typeId() == QMetaType::Bool ? *static_cast<const bool *>(v.constData()) : v.toBool()) ? 1 : 0);
+        break;
     case TFieldType::Date: {
         const QDate dt = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
         ok = dt.isValid();
@@ -231,7 +267,10 @@ bool convertValue(const TFieldDef &d, const QVariant &v, OnInt onInt, OnDouble o
         break;
     }
     case TFieldType::Blob: onBytes(v.toByteArray()); break;
-    default: onBytes(v.toString().toUtf8()); break;
+    default:
+        onBytes(v.typeId() == QMetaType::QString ? static_cast<const QString *>(v.constData())->toUtf8()
+                                                 : v.toString().toUtf8());
+        break;
     }
     return ok;
 }
@@ -272,6 +311,8 @@ QVariant VexlDataSetParts::fitFieldValue(const TFieldDef &d, const QVariant &v)
 {
     if (!v.isValid() || v.isNull())
         return QVariant();
+    if (inColumnForm(d, v))
+        return v;
     QVariant out;
     const bool ok = convertValue(
         d, v, [&](qint64 x) { out = intVariant(d.type, x); }, [&](double x) { out = x; },

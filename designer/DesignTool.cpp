@@ -19,9 +19,29 @@
 #include "VexlTabCtrl32.h"
 
 #include <QComboBox>
+#include <QHash>
+#include <QMetaProperty>
 #include <QPalette>
 
 namespace {
+// What QObject::property() gives, found faster: property() looks the name up among the declared
+// properties of the class and all its bases every time, which made most of the cost of collecting a
+// form. Where a class declares the name is kept per class; a name it does not declare is read only
+// when the control holds it as a dynamic property. `name` must be a string literal (its address is
+// the key).
+QVariant propertyOf(const QObject *o, const char *name)
+{
+    static QHash<QPair<const QMetaObject *, const char *>, int> declared;
+    const QMetaObject *mo = o->metaObject();
+    const auto key = qMakePair(mo, name);
+    auto it = declared.constFind(key);
+    if (it == declared.cend())
+        it = declared.insert(key, mo->indexOfProperty(name));
+    if (*it >= 0)
+        return mo->property(*it).read(o);
+    return o->dynamicPropertyNames().contains(name) ? o->property(name) : QVariant();
+}
+
 constexpr unsigned bit(int field) { return 1u << field; }
 constexpr unsigned PLACE = bit(dfAlign) | bit(dfLeft) | bit(dfTop) | bit(dfWidth) | bit(dfHeight);
 constexpr unsigned SIZE = bit(dfLeft) | bit(dfTop) | bit(dfWidth) | bit(dfHeight);
@@ -95,7 +115,7 @@ QString captionOf(const QWidget *X)
         return b->Caption();
     if (auto *c = qobject_cast<const TVexlCustomCheckBox *>(X))
         return c->text();
-    return X->property("Caption").toString();
+    return propertyOf(X, "Caption").toString();
 }
 
 void setCaptionOf(QWidget *X, const QString &v)
@@ -143,7 +163,7 @@ TVexlDataSource *dataSourceOf(const QWidget *X)
     if (auto *l = qobject_cast<const TVexlDBLookup *>(X))
         return l->GetDataSource();
     if (X->metaObject()->indexOfProperty("DataSource") >= 0)
-        return X->property("DataSource").value<TVexlDataSource *>();
+        return propertyOf(X, "DataSource").value<TVexlDataSource *>();
     return nullptr;
 }
 
@@ -157,13 +177,13 @@ void setDataSourceOf(QWidget *X, TVexlDataSource *ds)
         X->setProperty("DataSource", QVariant::fromValue(ds));
 }
 
-QString dataFieldOf(const QWidget *X) { return X->property("DataField").toString(); }
+QString dataFieldOf(const QWidget *X) { return propertyOf(X, "DataField").toString(); }
 
 bool isBoldOf(const QWidget *X)
 {
     if (auto *p = qobject_cast<const TVexlPaintedPanel *>(X))
         return p->IsBold;
-    return X->property("IsBold").toBool();
+    return propertyOf(X, "IsBold").toBool();
 }
 
 void setBoldOf(QWidget *X, bool v)
@@ -194,7 +214,7 @@ TColor DesignControlColor(const QWidget *control)
         return g->Color;
     if (auto *l = qobject_cast<const TVexlActiveLabel *>(control))
         return l->LabelColor();
-    const QVariant v = control->property("Color");
+    const QVariant v = propertyOf(control, "Color");
     if (v.isValid())
         return v.toInt();
     return FromQColor(control->palette().color(QPalette::Base));
@@ -202,7 +222,7 @@ TColor DesignControlColor(const QWidget *control)
 
 void SetDesignControlColor(QWidget *control, TColor color)
 {
-    if (!control || (control->property("Color").isValid() && DesignControlColor(control) == color))
+    if (!control || (propertyOf(control, "Color").isValid() && DesignControlColor(control) == color))
         return;
     if (auto *g = qobject_cast<TVexlDBCustomGrid *>(control)) {
         g->Color = color;
@@ -374,7 +394,7 @@ bool TDesignTool::XAsInvertDSState(QWidget *X, int kind, int j)
 {
     bool v = false;
     if (kind >= dkDBGlassButton && kind <= dkDBButton)
-        v = X->property("InvertDSState").toBool();
+        v = propertyOf(X, "InvertDSState").toBool();
     return XAsBoolean(v, j);
 }
 
@@ -392,7 +412,7 @@ bool TDesignTool::PrepareDOrig(QWidget *X, int kind)
             CTbl->Post();
         }
     } else if (!isLoadingFromDisk) {
-        custom = X->property("HelpKeyword").toString() == QLatin1String("New") ? 1 : 0;
+        custom = propertyOf(X, "HelpKeyword").toString() == QLatin1String("New") ? 1 : 0;
     }
     if (DestTbl) {
         DestTbl->Append();
@@ -499,7 +519,7 @@ void TDesignTool::convertField(QWidget *X, int kind, int j)
         }
         break;
     case dfParentColor:
-        XParentColor = XAsBoolean(X->property("ParentColor").toBool(), j);
+        XParentColor = XAsBoolean(propertyOf(X, "ParentColor").toBool(), j);
         if (apply) {
             X->setProperty("ParentColor", XParentColor);
             if (XParentColor && X->parentWidget())
@@ -793,14 +813,20 @@ void TDesignTool::collectBelow(QWidget *parent, const QString &parentPath)
     const auto twoDigits = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
     int position = 0;
     for (QObject *c : parent->children()) {
-        if (!c->isWidgetType() || IsDesignerMark(c))
+        if (!c->isWidgetType())
+            continue;
+        // A control of a designable kind is no grip or marker (those carry their own tag): its tag,
+        // read once, settles both.
+        static_assert(SelectionGripTag >= dkNetscapeToolbar);
+        const int kind = WidgetTag(c);
+        const bool designable = kind >= 1 && kind < dkNetscapeToolbar;
+        if (!designable && IsDesignerMark(c))
             continue;
         auto *w = static_cast<QWidget *>(c);
         QString path = parentPath + QLatin1Char('.') + twoDigits(position++);
         if (auto *sheet = qobject_cast<TVexlTabSheet *>(w); sheet && sheet->PageControl() == parent)
             path = parentPath + QLatin1Char('.') + twoDigits(sheet->PageIndex());
-        const int kind = WidgetTag(w);
-        if (kind >= 1 && kind < dkNetscapeToolbar) {
+        if (designable) {
             ParentTree = path;
             InitKind(kind, w);
         }

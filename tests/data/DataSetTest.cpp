@@ -191,6 +191,117 @@ TEST(DataSetLocate, SortedWholeNumberKeyFindsTheFirstRecordInOrder)
     }
 }
 
+namespace {
+// Sets the program's locale for one test and puts the earlier one back.
+struct LocaleScope {
+    QLocale before;
+    explicit LocaleScope(const QString &name) { QLocale::setDefault(QLocale(name)); }
+    ~LocaleScope() { QLocale::setDefault(before); }
+};
+
+// Rows of every kind of key the order reads: mixed case, accents, equal keys, nulls.
+void fillOrderRows(TVexlDataSet &t)
+{
+    const struct {
+        int id;
+        const char *den;
+        QVariant real, decimal, date, k;
+    } rows[] = {
+        {1, "beta", 2.5, "10.50", QDate(2026, 3, 1), 2},         {2, "Alfa", -1.0, "2.25", QDate(2026, 1, 15), 1},
+        {3, nullptr, {}, {}, {}, 2},                             {4, "\u0103lan", 10.0, "100", QDate(2025, 12, 31), 1},
+        {5, "ALFA", 2.5, "9.99", QDate(2026, 3, 1), {}},         {6, "\u0219ase", 0.0, "-3", QDate(2026, 2, 10), 2},
+        {7, "sapte", 1e6, "0", QDate(2024, 7, 7), 1},            {8, "Zeta", -1.0, "2.250", QDate(2026, 1, 15), 3},
+    };
+    for (const auto &r : rows) {
+        t.Append();
+        t.FieldByName("Id")->SetValue(r.id);
+        t.FieldByName("Den")->SetValue(r.den ? QVariant(QString::fromUtf8(r.den)) : QVariant());
+        t.FieldByName("Real")->SetValue(r.real);
+        t.FieldByName("Dec")->SetValue(r.decimal);
+        t.FieldByName("Data")->SetValue(r.date);
+        t.FieldByName("K")->SetValue(r.k);
+        t.Post();
+    }
+}
+
+QVector<TFieldDef> orderDefs()
+{
+    return {{"Id", TFieldType::Integer}, {"Den", TFieldType::String, 20}, {"Real", TFieldType::Float},
+            {"Dec", TFieldType::Decimal, 0, 12, 3}, {"Data", TFieldType::Date}, {"K", TFieldType::LargeInt}};
+}
+
+QList<int> idsInView(TVexlDataSet &t)
+{
+    QList<int> ids;
+    for (int r = 1; r <= t.RecordCount(); ++r)
+        ids << t.ValueAt(r, 0).toInt();
+    return ids;
+}
+} // namespace
+
+// The order of a view: texts case-blind in the user's locale, numbers and dates by value, nulls
+// first (last when descending), equal keys in the order the rows were added, several fields.
+// Rows posted one by one into an ordered view land where sorting them all at once puts them.
+TEST(DataSetOrder, KeysOfEveryKindInTheUsersLocale)
+{
+    const struct {
+        const char *locale, *spec;
+        QList<int> ids;
+    } cases[] = {
+        {"ro_RO", "Den", {3, 2, 5, 4, 1, 7, 6, 8}},
+        {"C", "Den", {3, 2, 5, 1, 7, 8, 4, 6}}, // no collation: the upper-cased letters by their codes
+        {"ro_RO", "Den:D", {8, 6, 7, 1, 4, 2, 5, 3}},
+        {"ro_RO", "Real", {3, 2, 8, 6, 1, 5, 4, 7}},
+        {"ro_RO", "Dec", {3, 6, 7, 2, 8, 5, 1, 4}}, // by value: "2.25" and "2.250" are equal
+        {"ro_RO", "Data:D", {1, 5, 6, 2, 8, 4, 7, 3}},
+        {"ro_RO", "K", {5, 2, 4, 7, 1, 3, 6, 8}},
+        {"ro_RO", "K:D", {8, 1, 3, 6, 2, 4, 7, 5}},
+        {"ro_RO", "K;Den:D", {5, 7, 4, 2, 6, 1, 3, 8}},
+        {"C", "K;Den:D", {5, 4, 7, 2, 6, 1, 3, 8}},
+        {"ro_RO", "Real:D;Data;Den", {7, 4, 5, 1, 6, 2, 8, 3}},
+    };
+    for (const auto &c : cases) {
+        const LocaleScope locale(QString::fromLatin1(c.locale));
+        const std::string what = std::string(c.locale) + " " + c.spec;
+        TVexlMemTable sorted;
+        sorted.FieldDefs = orderDefs();
+        sorted.Open();
+        fillOrderRows(sorted);
+        sorted.SetIndexFieldNames(QString::fromLatin1(c.spec));
+        EXPECT_EQ(idsInView(sorted), c.ids) << what;
+
+        TVexlMemTable posted;
+        posted.FieldDefs = orderDefs();
+        posted.Open();
+        posted.SetIndexFieldNames(QString::fromLatin1(c.spec));
+        fillOrderRows(posted);
+        EXPECT_EQ(idsInView(posted), c.ids) << what << " (posted one by one)";
+    }
+}
+
+// Type-ahead halves the sorted view with the same order the sort used.
+TEST(DataSetOrder, NearestTextAgreesWithTheSort)
+{
+    const struct {
+        const char *locale, *spec, *text;
+        int id;
+    } cases[] = {
+        {"ro_RO", "Den", "b", 1},        {"ro_RO", "Den", "\u0102", 4}, {"ro_RO", "Den", "s", 7},
+        {"ro_RO", "Den", "\u0218", 6},   {"ro_RO", "Den", "zz", 8},     {"C", "Den", "\u0102", 4},
+        {"C", "Den", "t", 8},            {"ro_RO", "Den:D", "c", 1},    {"ro_RO", "Real", "3", 4},
+    };
+    for (const auto &c : cases) {
+        const LocaleScope locale(QString::fromLatin1(c.locale));
+        TVexlMemTable t;
+        t.FieldDefs = orderDefs();
+        t.Open();
+        fillOrderRows(t);
+        t.SetIndexFieldNames(QString::fromLatin1(c.spec));
+        ASSERT_TRUE(t.FindNearest(QString::fromUtf8(c.text))) << c.locale << " " << c.spec << " " << c.text;
+        EXPECT_EQ(t.FieldByName("Id")->AsInteger(), c.id) << c.locale << " " << c.spec << " " << c.text;
+    }
+}
+
 // What a field holds while editing is what the stored row gives back after the post, for every type.
 TEST(DataSetFieldWrite, EditValueIsTheStoredValue)
 {
