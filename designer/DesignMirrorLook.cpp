@@ -17,64 +17,70 @@ namespace {
 const QByteArrayList FrameLook = {"frameShape", "frameShadow", "lineWidth", "midLineWidth"};
 
 // The properties a kind's mirror takes from its control (each only where both have it).
-QByteArrayList copiedProperties(int kind)
+const QByteArrayList &copiedProperties(int kind)
 {
+    static const QByteArrayList none, panel = FrameLook + QByteArrayList{"ParentColor"}, bold = {"IsBold"},
+                                      lookup = {"LookupShowOptions", "Separator", "TextToRightWidth", "ImageIndex"},
+                                      tabs = {"MiddleColor", "TitleFont", "IsBold"}, edit = {"frame", "BorderStyle", "IsBold"},
+                                      touch = {"IsBold", "Margin", "Spacing", "Layout", "UseBorderColor", "UsedBorderColor",
+                                               "CaptionOver", "ImageIndex"},
+                                      button = {"IsBold", "Margin", "Spacing", "Layout"}, group = {"Columns", "IsBold"},
+                                      combo = {"frame", "IsBold"};
     switch (kind) {
     case dkPaintedPanel:
-        return FrameLook + QByteArrayList{"ParentColor"};
+        return panel;
     case dkActiveLabel:
     case dkNiceButton:
     case dkActiveCheckBox:
     case dkDBActiveCheckBox:
     case dkActiveMemo:
     case dkDBActiveMemo:
-        return {"IsBold"};
+        return bold;
     case dkDBLookup:
-        return {"LookupShowOptions", "Separator", "TextToRightWidth", "ImageIndex"};
+        return lookup;
     case dkTabCtrl32:
         // The outer tab colour follows the parent's whenever the control paints.
-        return {"MiddleColor", "TitleFont", "IsBold"};
+        return tabs;
     case dkActiveEdit:
     case dkDBActiveEdit:
-        return {"frame", "BorderStyle", "IsBold"};
+        return edit;
     case dkGlassButton:
     case dkTouchButton:
     case dkDBGlassButton:
-        return {"IsBold", "Margin", "Spacing", "Layout", "UseBorderColor", "UsedBorderColor", "CaptionOver", "ImageIndex"};
+        return touch;
     case dkButton:
-        return {"IsBold", "Margin", "Spacing", "Layout"};
+        return button;
     case dkRadioGroup:
     case dkDBActiveRadioGroup:
-        return {"Columns", "IsBold"};
+        return group;
     case dkActiveCombo:
     case dkDBActiveCombo:
-        return {"frame", "IsBold"};
+        return combo;
     case dkDBGrid:
         return FrameLook;
     default:
-        return {};
+        return none;
     }
-}
-
-bool hasProperty(const QObject *o, const QByteArray &name)
-{
-    return o->metaObject()->indexOfProperty(name.constData()) >= 0 || o->dynamicPropertyNames().contains(name);
 }
 
 void copyProperty(const QWidget *source, QWidget *mirror, const QByteArray &name)
 {
-    if (hasProperty(source, name) && mirror->metaObject()->indexOfProperty(name.constData()) >= 0)
-        mirror->setProperty(name.constData(), source->property(name.constData()));
+    if (mirror->metaObject()->indexOfProperty(name.constData()) < 0)
+        return;
+    // Invalid where the control has no such property, declared or dynamic (a dynamic one never holds an
+    // invalid value): read at once, without listing the control's dynamic names.
+    const QVariant value = source->property(name.constData());
+    if (value.isValid())
+        mirror->setProperty(name.constData(), value);
 }
 
 // Align-with-margins and the margins: copied from a control that has them; the collapsible button
 // bar's mirror has them on.
 void copyAlignMargins(int kind, const QWidget *source, QWidget *mirror)
 {
-    if (hasProperty(source, "AlignWithMargins"))
-        mirror->setProperty("AlignWithMargins", source->property("AlignWithMargins"));
-    if (hasProperty(source, "Margins"))
-        mirror->setProperty("Margins", source->property("Margins"));
+    for (const char *name : {"AlignWithMargins", "Margins"})
+        if (const QVariant value = source->property(name); value.isValid())
+            mirror->setProperty(name, value);
     if (kind == dkNetscapeToolbar)
         mirror->setProperty("AlignWithMargins", true);
 }

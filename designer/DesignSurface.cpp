@@ -134,6 +134,7 @@ struct TDesignForm::MirrorCopy {
         : maker(&names, nullptr, nullptr, nullptr, false), collect(form, nullptr, nullptr, &row, false),
           apply(form, nullptr, &row, nullptr, true)
     {
+        maker.MakesMirrors = true;
         MakeTblDesign(row);
         // Rows stay in the order they come, so that the last one is the control just read; the table
         // is never sent anywhere and keeps no log of changes.

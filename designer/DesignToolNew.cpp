@@ -66,6 +66,9 @@ void takeParentColor(QWidget *c)
     c->setProperty("ParentColor", true);
     SetDesignControlColor(c, DesignControlColor(c->parentWidget()));
 }
+
+// A mirror takes its caption from its control's design row, and an edit's mirror the edit's text.
+bool mirrorTakesCaption(int kind) { return kind == dkActiveEdit || DesignKindHasField(kind, dfCaption); }
 } // namespace
 
 bool DesignHoldsNoControls(const QObject *o)
@@ -245,7 +248,7 @@ void TDesignTool::setUp(QWidget *c, QWidget *D, int kind, int height, int width,
 void TDesignTool::nameAndCaption(QWidget *c, int kind, bool setCaption)
 {
     giveUniqueName(c, DesignNamePrefix(kind));
-    if (setCaption) {
+    if (setCaption && !(MakesMirrors && mirrorTakesCaption(kind))) {
         if (auto *b = qobject_cast<TVexlPushButtonBase *>(c))
             b->SetCaption(c->objectName());
         else if (auto *e = qobject_cast<QLineEdit *>(c))
@@ -339,7 +342,8 @@ QWidget *TDesignTool::NewLabel(QWidget *D)
     setUp(c, D, dkActiveLabel, 17, 100);
     c->setFrameShape(QFrame::NoFrame);
     giveUniqueName(c, QStringLiteral("VXL_Label"));
-    c->SetCaption(c->objectName());
+    if (!MakesMirrors)
+        c->SetCaption(c->objectName());
     const bool container = qobject_cast<TVexlPanel *>(D) || qobject_cast<TVexlForm *>(D) || qobject_cast<TVexlTabSheet *>(D);
     if (container)
         SetDesignControlColor(c, DesignControlColor(D));
