@@ -139,8 +139,8 @@ public:
         XMiddleColor = 0;
     QString ParentTree;
     int ZECIMALE = 0;
-    // Makes the design surface's mirrors: a caption the mirror's design row brings straight after is
-    // not made up first.
+    // Makes the design surface's mirrors: a caption the mirror's design row brings straight after, and
+    // the alignment, mark and kind the surface copies from the control, are not made up first.
     bool MakesMirrors = false;
     std::function<void(QWidget *sender, QMouseEvent *event)> DesignFormOnMouseDown;
     std::function<void(QWidget *control)> DesignFrmAddNewControl;

@@ -235,9 +235,12 @@ void TDesignTool::setUp(QWidget *c, QWidget *D, int kind, int height, int width,
     if (!c->parentWidget())
         c->setParent(GetParentCtrl(D));
     c->setGeometry(10, 10, width, height);
-    c->setProperty("Align", QStringLiteral("alNone"));
-    c->setProperty("HelpKeyword", QStringLiteral("New"));
-    c->setProperty("Tag", kind);
+    // A mirror takes its control's alignment, mark and kind as soon as it is made.
+    if (!MakesMirrors) {
+        c->setProperty("Align", QStringLiteral("alNone"));
+        c->setProperty("HelpKeyword", QStringLiteral("New"));
+        c->setProperty("Tag", kind);
+    }
     c->setToolTip(QString());
     // Visible from the start, also on a parent that is already shown.
     c->setVisible(true);
