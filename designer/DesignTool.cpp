@@ -427,7 +427,7 @@ void TDesignTool::InitKind(int kind, QWidget *X)
         m_pendingMask = startMask;
     try {
         for (int j = DesignFirstProperty; j <= DesignLastProperty; ++j)
-            if (DesignKindHasField(kind, j) && NotNullFlag(j) && covers(kind, j, IsCustom))
+            if (covers(kind, j, IsCustom) && DesignKindHasField(kind, j) && NotNullFlag(j))
                 convertField(X, kind, j);
         extraSteps(X, kind);
         if (kind != dkForm && kind != dkDBNiceButton && kind != dkTabSheet)
@@ -791,7 +791,12 @@ void TDesignTool::CollectForm()
 // The paths as DesignTreePath gives them, counted on the way down.
 void TDesignTool::collectBelow(QWidget *parent, const QString &parentPath)
 {
-    const auto twoDigits = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    const auto twoDigits = [](int n) {
+        if (n < 0 || n > 99)
+            return QString::number(n);
+        const QChar digits[2] = {QLatin1Char(char('0' + n / 10)), QLatin1Char(char('0' + n % 10))};
+        return QString(digits, 2);
+    };
     int position = 0;
     for (QObject *c : parent->children()) {
         if (!c->isWidgetType())
