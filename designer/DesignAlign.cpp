@@ -1,5 +1,7 @@
 #include "DesignAlign.h"
 
+#include "DesignMarks.h"
+
 #include <QEvent>
 #include <QMargins>
 #include <QSet>
@@ -52,7 +54,7 @@ QMargins alignMargins(const QWidget *w)
 
 int ControlAlign(const QWidget *control)
 {
-    const QVariant v = control ? control->property("Align") : QVariant();
+    const QVariant v = control ? DesignPropertyOf(control, "Align") : QVariant();
     if (!v.isValid())
         return dalNone;
     const QString text = v.toString();
@@ -70,7 +72,8 @@ void SetControlAlign(QWidget *control, int align)
         return;
     if (align < 0 || align > dalCustom)
         align = dalNone;
-    const bool wasPlaced = ControlAlign(control) != dalNone && ControlAlign(control) != dalCustom;
+    const int was = ControlAlign(control);
+    const bool wasPlaced = was != dalNone && was != dalCustom;
     control->setProperty("Align", QLatin1String(AlignNames[align]));
     // A control that neither was nor is aligned to a side leaves the others where they are.
     if (!wasPlaced && (align == dalNone || align == dalCustom))

@@ -19,29 +19,10 @@
 #include "VexlTabCtrl32.h"
 
 #include <QComboBox>
-#include <QHash>
 #include <QMetaProperty>
 #include <QPalette>
 
 namespace {
-// What QObject::property() gives, found faster: property() looks the name up among the declared
-// properties of the class and all its bases every time, which made most of the cost of collecting a
-// form. Where a class declares the name is kept per class; a name it does not declare is read only
-// when the control holds it as a dynamic property. `name` must be a string literal (its address is
-// the key).
-QVariant propertyOf(const QObject *o, const char *name)
-{
-    static QHash<QPair<const QMetaObject *, const char *>, int> declared;
-    const QMetaObject *mo = o->metaObject();
-    const auto key = qMakePair(mo, name);
-    auto it = declared.constFind(key);
-    if (it == declared.cend())
-        it = declared.insert(key, mo->indexOfProperty(name));
-    if (*it >= 0)
-        return mo->property(*it).read(o);
-    return o->dynamicPropertyNames().contains(name) ? o->property(name) : QVariant();
-}
-
 constexpr unsigned bit(int field) { return 1u << field; }
 constexpr unsigned PLACE = bit(dfAlign) | bit(dfLeft) | bit(dfTop) | bit(dfWidth) | bit(dfHeight);
 constexpr unsigned SIZE = bit(dfLeft) | bit(dfTop) | bit(dfWidth) | bit(dfHeight);
@@ -115,7 +96,7 @@ QString captionOf(const QWidget *X)
         return b->Caption();
     if (auto *c = qobject_cast<const TVexlCustomCheckBox *>(X))
         return c->text();
-    return propertyOf(X, "Caption").toString();
+    return DesignPropertyOf(X, "Caption").toString();
 }
 
 void setCaptionOf(QWidget *X, const QString &v)
@@ -163,7 +144,7 @@ TVexlDataSource *dataSourceOf(const QWidget *X)
     if (auto *l = qobject_cast<const TVexlDBLookup *>(X))
         return l->GetDataSource();
     if (X->metaObject()->indexOfProperty("DataSource") >= 0)
-        return propertyOf(X, "DataSource").value<TVexlDataSource *>();
+        return DesignPropertyOf(X, "DataSource").value<TVexlDataSource *>();
     return nullptr;
 }
 
@@ -177,13 +158,13 @@ void setDataSourceOf(QWidget *X, TVexlDataSource *ds)
         X->setProperty("DataSource", QVariant::fromValue(ds));
 }
 
-QString dataFieldOf(const QWidget *X) { return propertyOf(X, "DataField").toString(); }
+QString dataFieldOf(const QWidget *X) { return DesignPropertyOf(X, "DataField").toString(); }
 
 bool isBoldOf(const QWidget *X)
 {
     if (auto *p = qobject_cast<const TVexlPaintedPanel *>(X))
         return p->IsBold;
-    return propertyOf(X, "IsBold").toBool();
+    return DesignPropertyOf(X, "IsBold").toBool();
 }
 
 void setBoldOf(QWidget *X, bool v)
@@ -214,7 +195,7 @@ TColor DesignControlColor(const QWidget *control)
         return g->Color;
     if (auto *l = qobject_cast<const TVexlActiveLabel *>(control))
         return l->LabelColor();
-    const QVariant v = propertyOf(control, "Color");
+    const QVariant v = DesignPropertyOf(control, "Color");
     if (v.isValid())
         return v.toInt();
     return FromQColor(control->palette().color(QPalette::Base));
@@ -222,7 +203,7 @@ TColor DesignControlColor(const QWidget *control)
 
 void SetDesignControlColor(QWidget *control, TColor color)
 {
-    if (!control || (propertyOf(control, "Color").isValid() && DesignControlColor(control) == color))
+    if (!control || (DesignPropertyOf(control, "Color").isValid() && DesignControlColor(control) == color))
         return;
     if (auto *g = qobject_cast<TVexlDBCustomGrid *>(control)) {
         g->Color = color;
@@ -394,7 +375,7 @@ bool TDesignTool::XAsInvertDSState(QWidget *X, int kind, int j)
 {
     bool v = false;
     if (kind >= dkDBGlassButton && kind <= dkDBButton)
-        v = propertyOf(X, "InvertDSState").toBool();
+        v = DesignPropertyOf(X, "InvertDSState").toBool();
     return XAsBoolean(v, j);
 }
 
@@ -412,7 +393,7 @@ bool TDesignTool::PrepareDOrig(QWidget *X, int kind)
             CTbl->Post();
         }
     } else if (!isLoadingFromDisk) {
-        custom = propertyOf(X, "HelpKeyword").toString() == QLatin1String("New") ? 1 : 0;
+        custom = DesignPropertyOf(X, "HelpKeyword").toString() == QLatin1String("New") ? 1 : 0;
     }
     if (DestTbl) {
         DestTbl->Append();
@@ -446,7 +427,7 @@ void TDesignTool::InitKind(int kind, QWidget *X)
         m_pendingMask = startMask;
     try {
         for (int j = DesignFirstProperty; j <= DesignLastProperty; ++j)
-            if (DesignKindHasField(kind, j) && NotNullFlag(j) && covers(kind, j, IsCustom))
+            if (covers(kind, j, IsCustom) && DesignKindHasField(kind, j) && NotNullFlag(j))
                 convertField(X, kind, j);
         extraSteps(X, kind);
         if (kind != dkForm && kind != dkDBNiceButton && kind != dkTabSheet)
@@ -519,7 +500,7 @@ void TDesignTool::convertField(QWidget *X, int kind, int j)
         }
         break;
     case dfParentColor:
-        XParentColor = XAsBoolean(propertyOf(X, "ParentColor").toBool(), j);
+        XParentColor = XAsBoolean(DesignPropertyOf(X, "ParentColor").toBool(), j);
         if (apply) {
             X->setProperty("ParentColor", XParentColor);
             if (XParentColor && X->parentWidget())
@@ -810,7 +791,12 @@ void TDesignTool::CollectForm()
 // The paths as DesignTreePath gives them, counted on the way down.
 void TDesignTool::collectBelow(QWidget *parent, const QString &parentPath)
 {
-    const auto twoDigits = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    const auto twoDigits = [](int n) {
+        if (n < 0 || n > 99)
+            return QString::number(n);
+        const QChar digits[2] = {QLatin1Char(char('0' + n / 10)), QLatin1Char(char('0' + n % 10))};
+        return QString(digits, 2);
+    };
     int position = 0;
     for (QObject *c : parent->children()) {
         if (!c->isWidgetType())

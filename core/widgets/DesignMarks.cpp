@@ -14,7 +14,20 @@
 
 int WidgetTag(const QObject *object)
 {
-    return object ? object->property("Tag").toInt() : 0;
+    return object ? DesignPropertyOf(object, "Tag").toInt() : 0;
+}
+
+QVariant DesignPropertyOf(const QObject *object, const char *name)
+{
+    static QHash<QPair<const QMetaObject *, const char *>, int> declared;
+    const QMetaObject *mo = object->metaObject();
+    const auto key = qMakePair(mo, name);
+    auto it = declared.constFind(key);
+    if (it == declared.cend())
+        it = declared.insert(key, mo->indexOfProperty(name));
+    if (*it >= 0)
+        return mo->property(*it).read(object);
+    return object->dynamicPropertyNames().contains(name) ? object->property(name) : QVariant();
 }
 
 bool IsSelectionGrip(const QObject *object)

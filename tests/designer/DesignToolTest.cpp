@@ -67,6 +67,45 @@ TEST(DesignToolTables, ItemListsKeepAnAtInsideAnItem)
     EXPECT_EQ(DesignSplitItems(QStringLiteral("1@2@3")), QStringList({"1", "2", "3"}));
 }
 
+// Tags, alignments and the tool's other properties are read through an index kept per class: they
+// must give what the property gives, whether the class declares it or a control holds it as a dynamic
+// property, and whether it was set before or after the first read of its class.
+TEST(DesignToolTables, PropertiesReadAsThePropertyGivesThem)
+{
+    QWidget parent;
+    auto *button = new TVexlButton(&parent); // declares "Tag"
+    auto *edit = new TVexlActiveEdit(&parent); // holds it as a dynamic property
+    auto *other = new TVexlActiveEdit(&parent);
+    for (QWidget *w : {static_cast<QWidget *>(button), static_cast<QWidget *>(edit)}) {
+        EXPECT_EQ(WidgetTag(w), w->property("Tag").toInt());
+        EXPECT_EQ(ControlAlign(w), dalNone);
+    }
+    button->setProperty("Tag", dkButton);
+    edit->setProperty("Tag", dkActiveEdit);
+    EXPECT_EQ(WidgetTag(button), dkButton);
+    EXPECT_EQ(WidgetTag(edit), dkActiveEdit);
+    EXPECT_EQ(WidgetTag(other), 0); // another control of the class holds none
+    EXPECT_EQ(WidgetTag(nullptr), 0);
+    edit->setProperty("Tag", QVariant()); // the dynamic property removed
+    EXPECT_EQ(WidgetTag(edit), 0);
+
+    const struct {
+        QVariant value;
+        int align;
+    } aligns[] = {{QStringLiteral("alTop"), dalTop},   {QStringLiteral("ALRIGHT"), dalRight}, {QStringLiteral("3"), dalLeft},
+                  {QStringLiteral("9"), dalNone},      {QStringLiteral("oriunde"), dalNone},  {int(dalClient), dalClient}};
+    for (const auto &a : aligns) {
+        edit->setProperty("Align", a.value);
+        EXPECT_EQ(ControlAlign(edit), a.align) << a.value.toString().toStdString();
+    }
+    EXPECT_EQ(ControlAlign(other), dalNone);
+
+    button->setProperty("HelpKeyword", QStringLiteral("New"));
+    EXPECT_EQ(DesignPropertyOf(button, "Caption"), button->property("Caption"));
+    EXPECT_EQ(DesignPropertyOf(button, "HelpKeyword").toString(), QStringLiteral("New"));
+    EXPECT_FALSE(DesignPropertyOf(other, "HelpKeyword").isValid());
+}
+
 class DesignToolTest : public DesignFixture {
 protected:
     void SetUp() override
