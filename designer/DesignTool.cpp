@@ -420,12 +420,12 @@ void TDesignTool::InitKind(int kind, QWidget *X)
     DesignKindClassName(kind); // a kind outside the table is the caller's error
     if (kind == dkNetscapeToolbar || !X)
         return;
-    IsCustom = PrepareDOrig(X, kind);
-    const bool rowOpen = DestTbl && DestTbl->State() != TDataSetState::dsBrowse;
-    const int startMask = rowOpen ? DestTbl->Fields(dfNULL)->AsInteger() : 0;
-    if (rowOpen)
-        m_pendingMask = startMask;
     try {
+        IsCustom = PrepareDOrig(X, kind);
+        const bool rowOpen = DestTbl && DestTbl->State() != TDataSetState::dsBrowse;
+        const int startMask = rowOpen ? DestTbl->Fields(dfNULL)->AsInteger() : 0;
+        if (rowOpen)
+            m_pendingMask = startMask;
         for (int j = DesignFirstProperty; j <= DesignLastProperty; ++j)
             if (covers(kind, j, IsCustom) && DesignKindHasField(kind, j) && NotNullFlag(j))
                 convertField(X, kind, j);
@@ -441,9 +441,11 @@ void TDesignTool::InitKind(int kind, QWidget *X)
         }
     } catch (...) {
         m_pendingMask = -1;
-        // The row of a control that could not be handled is not kept half-written.
+        // The rows of a control that could not be handled are not kept half-written.
         if (DestTbl && DestTbl->State() != TDataSetState::dsBrowse)
             DestTbl->Cancel();
+        if (CTbl && CTbl->State() != TDataSetState::dsBrowse)
+            CTbl->Cancel();
         throw;
     }
     if (IsCustom)

@@ -566,3 +566,22 @@ TEST_F(DesignToolTest, CollectingTheFormWalksItsDesignableControlsWithTheirPaths
 }
 
 } // namespace
+
+TEST_F(DesignToolTest, AControlThatCannotBeWrittenLeavesNoRowHalfWritten)
+{
+    // A destination without the parent's name: the control's row fails while its first fields are in.
+    TVexlMemTable rows;
+    for (int f = dfCustom; f <= dfName; ++f) {
+        TFieldDef d;
+        d.name = QLatin1String(DesignFieldList[f].N);
+        d.type = DesignFieldList[f].T;
+        d.size = DesignFieldList[f].S;
+        rows.FieldDefs << d;
+    }
+    rows.CreateDataSet();
+    TDesignTool tool(form.get(), nullptr, nullptr, &rows, false);
+    auto *edit = maker().NewTVexlActiveEdit(panel);
+    EXPECT_ANY_THROW(tool.InitKind(dkActiveEdit, edit));
+    EXPECT_EQ(rows.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(rows.RecordCount(), 0);
+}
