@@ -146,8 +146,6 @@ public:
     void DocumentButtonClick(int tag);
     // The document bar's delete: only while no document is open.
     void DeleteClick();
-    void GridDeleteCurrentRecord(bool &deleted);
-    void GridDeleteRecords();
     void SearchModeClick();
     void FilterModeClick();
     // The on-screen search pad for the grid (aCazCuloare 0) or the filter row (1).

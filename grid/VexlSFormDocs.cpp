@@ -349,52 +349,6 @@ void TVexlSForm::DeleteClick()
         MessageDialog(GridText("mlGata", "Gata!"), QString(), mtInformation, btn(mbOK), mbOK);
 }
 
-void TVexlSForm::GridDeleteRecords()
-{
-    bool deleted = false;
-    GridDeleteCurrentRecord(deleted);
-}
-
-void TVexlSForm::GridDeleteCurrentRecord(bool &deleted)
-{
-    deleted = false;
-    TVexlDBDataViewProps *props = View();
-    TVexlDBDataViewInfo *info = _Info();
-    if (!props || !info)
-        return;
-    // The marker lets the question remember its answer per view.
-    const QString question = QStringLiteral("<UNIC") + info->Caption() + QStringLiteral("UNIC>") +
-                             GridText("mlStergiInregistrareaCurentasigur", "Stergi inregistrarea curenta.##SIGUR ?");
-    if (!ConfirmYesNo(question))
-        return;
-    if (info->Module())
-        info->Module()->Tag = props->Tag;
-    SetWaitCursor();
-    struct Done {
-        TVexlSForm *f;
-        ~Done()
-        {
-            if (f->Table())
-                f->Table()->Close();
-            f->EnableButtons();
-            f->FreeEditForm();
-            SetDefaultCursor();
-        }
-    } done{this};
-    try {
-        if (TVexlDBTable *table = Table()) {
-            table->SetCurrentView(props);
-            table->NetDelete();
-        }
-        deleted = true;
-    } catch (const EAbort &) {
-        // Already told, or refused on purpose.
-    } catch (const std::exception &) {
-        ShowErrorMessage(GridText("mlInregistrareaNuPoateFiStearsa", "Inregistrarea nu poate fi stearsa !"));
-        throw;
-    }
-}
-
 // ---- filter modes
 
 void TVexlSForm::setFilterRowColor(TColor color)

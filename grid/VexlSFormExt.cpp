@@ -708,51 +708,6 @@ void TVexlSFormExt::DeleteClick()
         MessageDialog(GridText("mlGata", "Gata!"), QString(), mtInformation, btn(mbOK), mbOK);
 }
 
-void TVexlSFormExt::GridDeleteRecords()
-{
-    bool deleted = false;
-    GridDeleteCurrentRecord(deleted);
-}
-
-void TVexlSFormExt::GridDeleteCurrentRecord(bool &deleted)
-{
-    deleted = false;
-    TVexlDBDataViewProps *props = View();
-    TVexlDBDataViewInfo *info = _Info();
-    if (!props || !info)
-        return;
-    const QString question = QStringLiteral("<UNIC") + info->Caption() + QStringLiteral("UNIC>") +
-                             GridText("mlStergiInregistrareaCurentasigur", "Stergi inregistrarea curenta.##SIGUR ?");
-    if (!ConfirmYesNo(question))
-        return;
-    if (info->Module())
-        info->Module()->Tag = props->Tag;
-    SetWaitCursor();
-    struct Done {
-        TVexlSFormExt *f;
-        ~Done()
-        {
-            if (f->Table())
-                f->Table()->Close();
-            f->EnableButtons();
-            f->FreeEditForm();
-            SetDefaultCursor();
-        }
-    } done{this};
-    try {
-        if (TVexlDBTable *table = Table()) {
-            table->SetCurrentView(props);
-            table->NetDelete();
-        }
-        deleted = true;
-    } catch (const EAbort &) {
-        // Already told, or refused on purpose.
-    } catch (const std::exception &) {
-        ShowErrorMessage(GridText("mlInregistrareaNuPoateFiStearsa", "Inregistrarea nu poate fi stearsa !"));
-        throw;
-    }
-}
-
 void TVexlSFormExt::NavClick()
 {
     recordClick(BNav);

@@ -81,8 +81,6 @@ public:
     void PaperDblClick();
     // Test-script generation: the edit form's controls over an appended (and cancelled) record.
     void DumpEditForm();
-    void GridDeleteCurrentRecord(bool &deleted);
-    void GridDeleteRecords();
     void DoFiltrare(bool &sqlFiltering);
     // The deletion rule without the edit-rights condition (record moves use it alone).
     bool CanDeleteCurrent() const;

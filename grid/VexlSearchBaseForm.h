@@ -104,6 +104,12 @@ public:
     TVexlDBEditForm *GetEditForm();
     void FreeEditForm();
 
+    // Deleting from the grid: the current record, after the question (remembered per view), through
+    // the table's NetDelete; a failure is told ("Inregistrarea nu poate fi stearsa !") and passes on.
+    void GridDeleteCurrentRecord(bool &deleted);
+    // The grid's step for each record it deletes.
+    void GridDeleteRecords();
+
     // ---- layout: the store ConfigFolder + SaveName, the form's own record "Form@" + SaveName
     void WriteObj(IVexlWriter *writer) override;
     void ReadObj(IVexlReader *reader) override;
