@@ -389,17 +389,7 @@ void TVexlSFormExt::DumpEditForm()
     if (info && info->Module() && props)
         info->Module()->Tag = props->Tag;
     SetWaitCursor();
-    struct Done {
-        TVexlSFormExt *f;
-        ~Done()
-        {
-            if (f->Table())
-                f->Table()->Close();
-            f->EnableButtons();
-            f->FreeEditForm();
-            SetDefaultCursor();
-        }
-    } done{this};
+    const TTableStepEnd done{this};
     TVexlDBTable *table = Table();
     if (table && props) {
         table->SetCurrentView(props);

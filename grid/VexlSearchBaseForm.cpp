@@ -858,6 +858,15 @@ void TVexlDBSearchBaseForm::OnTouchClick(QWidget *target, std::function<void()> 
     target->installEventFilter(new TTouchClickWatcher(this, [this, step] { RunGuarded(step, this); }));
 }
 
+TVexlDBSearchBaseForm::TTableStepEnd::~TTableStepEnd()
+{
+    if (f->Table())
+        f->Table()->Close();
+    f->EnableButtons();
+    f->FreeEditForm();
+    SetDefaultCursor();
+}
+
 void TVexlDBSearchBaseForm::GridDeleteRecords()
 {
     bool deleted = false;
@@ -879,17 +888,7 @@ void TVexlDBSearchBaseForm::GridDeleteCurrentRecord(bool &deleted)
     if (info->Module())
         info->Module()->Tag = props->Tag;
     SetWaitCursor();
-    struct Done {
-        TVexlDBSearchBaseForm *f;
-        ~Done()
-        {
-            if (f->Table())
-                f->Table()->Close();
-            f->EnableButtons();
-            f->FreeEditForm();
-            SetDefaultCursor();
-        }
-    } done{this};
+    const TTableStepEnd done{this};
     try {
         if (TVexlDBTable *table = Table()) {
             table->SetCurrentView(props);

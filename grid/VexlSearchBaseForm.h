@@ -104,6 +104,12 @@ public:
     TVexlDBEditForm *GetEditForm();
     void FreeEditForm();
 
+    // Ends a step on the view's table, also on failure: the table closes, the buttons are enabled
+    // again, the edit form goes and the cursor returns to normal.
+    struct TTableStepEnd {
+        TVexlDBSearchBaseForm *f;
+        ~TTableStepEnd();
+    };
     // Deleting from the grid: the current record, after the question (remembered per view), through
     // the table's NetDelete; a failure is told ("Inregistrarea nu poate fi stearsa !") and passes on.
     void GridDeleteCurrentRecord(bool &deleted);
