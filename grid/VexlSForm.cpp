@@ -596,15 +596,8 @@ void TVexlSForm::closeSteps()
     Grid->AddWiz();
     RemoveAll(true);
     FormCloseHook();
-    if (!ForcedCloseAll) {
-        try {
-            SaveConfig();
-        } catch (const std::exception &ex) {
-            TraceLine(QStringLiteral("Layout ") + SaveName + QStringLiteral(": ") + QString::fromUtf8(ex.what()));
-        }
-        if (DropConfig && !SaveName.isEmpty())
-            QFile::remove(ConfigFolder + SaveName);
-    }
+    if (!ForcedCloseAll)
+        SaveConfigOnClose(DropConfig);
     DropConfig = false;
 }
 

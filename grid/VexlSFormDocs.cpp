@@ -447,20 +447,7 @@ void TVexlSForm::TouchPad(int aCazCuloare)
 
 void TVexlSForm::RecordClick(QAbstractButton *button, bool removeEnter)
 {
-    if (!ScriptRecording)
-        return;
-    // Replaying types the record's code into the grid, which finds it, then clicks.
-    if (Grid->ColumnCount() > 0 && Grid->Column(0)->Field())
-        Grid->KeysBuffer = Grid->Column(0)->Field()->AsString();
-    if (removeEnter)
-        Grid->KeysBuffer.remove(QStringLiteral("[Enter]"));
-    Grid->AddWiz();
-    if (auto *pb = qobject_cast<TVexlPushButtonBase *>(button)) {
-        const bool saved = pb->FaraAddWiz;
-        pb->FaraAddWiz = false;
-        pb->AddWiz();
-        pb->FaraAddWiz = saved;
-    }
+    RecordButtonClick(Grid, button, true, removeEnter);
 }
 
 // ---- position memory

@@ -810,17 +810,8 @@ void TVexlSFormExt::ViewColsClick()
 
 void TVexlSFormExt::recordClick(QAbstractButton *button, bool dropEnter)
 {
-    if (!ScriptRecording)
-        return;
-    if (dropEnter)
-        Grid->KeysBuffer.remove(QStringLiteral("[Enter]"));
-    Grid->AddWiz();
-    if (auto *own = qobject_cast<TVexlPushButtonBase *>(button)) {
-        const bool quiet = own->FaraAddWiz;
-        own->FaraAddWiz = false;
-        own->AddWiz();
-        own->FaraAddWiz = quiet;
-    }
+    // The grid's key buffer already holds what the user typed.
+    RecordButtonClick(Grid, button, false, dropEnter);
 }
 
 void TVexlSFormExt::TestViewsClick()
@@ -993,13 +984,7 @@ void TVexlSFormExt::closeSteps()
         return;
     m_closing = true;
     RemoveAll(true);
-    try {
-        SaveConfig();
-    } catch (const std::exception &ex) {
-        TraceLine(QStringLiteral("Layout ") + SaveName + QStringLiteral(": ") + QString::fromUtf8(ex.what()));
-    }
-    if (DropConfig && !SaveName.isEmpty())
-        QFile::remove(ConfigFolder + SaveName);
+    SaveConfigOnClose(DropConfig);
     DropConfig = false;
     SetDefaultCursor();
 }

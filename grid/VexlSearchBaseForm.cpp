@@ -13,6 +13,7 @@
 #include "VexlDBColumn.h"
 #include "VexlDBModule.h"
 #include "VexlDBSearchGrid.h"
+#include "VexlButtons.h"
 #include "VexlDBStoredProc.h"
 #include "VexlEditForm.h"
 #include "VexlEvents.h"
@@ -24,6 +25,7 @@
 #include <QAbstractButton>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 #include <QFocusEvent>
 
 QPointer<QObject> CurrentMenuAction;
@@ -900,5 +902,33 @@ void TVexlDBSearchBaseForm::GridDeleteCurrentRecord(bool &deleted)
     } catch (const std::exception &) {
         ShowErrorMessage(GridText("mlInregistrareaNuPoateFiStearsa", "Inregistrarea nu poate fi stearsa !"));
         throw;
+    }
+}
+
+void TVexlDBSearchBaseForm::SaveConfigOnClose(bool dropStore)
+{
+    try {
+        SaveConfig();
+    } catch (const std::exception &ex) {
+        TraceLine(QStringLiteral("Layout ") + SaveName + QStringLiteral(": ") + QString::fromUtf8(ex.what()));
+    }
+    if (dropStore && !SaveName.isEmpty())
+        QFile::remove(ConfigFolder + SaveName);
+}
+
+void TVexlDBSearchBaseForm::RecordButtonClick(TVexlDBSearchGrid *grid, QAbstractButton *button, bool takeCode,
+                                              bool dropEnter)
+{
+    if (!ScriptRecording)
+        return;
+    // Replaying types the record's code into the grid, which finds it, then clicks.
+    if (takeCode && grid->ColumnCount() > 0 && grid->Column(0)->Field())
+        grid->KeysBuffer = grid->Column(0)->Field()->AsString();
+    if (dropEnter)
+        grid->KeysBuffer.remove(QStringLiteral("[Enter]"));
+    grid->AddWiz();
+    if (auto *pb = qobject_cast<TVexlPushButtonBase *>(button)) {
+        const QScopedValueRollback<bool> own(pb->FaraAddWiz, false);
+        pb->AddWiz();
     }
 }

@@ -110,6 +110,12 @@ public:
         TVexlDBSearchBaseForm *f;
         ~TTableStepEnd();
     };
+    // Writes the layout when the form closes (a failure is traced, never shown) and, when asked, then
+    // deletes the form's layout store so that the next opening starts afresh.
+    void SaveConfigOnClose(bool dropStore);
+    // While a test script records: the grid's pending keys (the current record's code first when
+    // takeCode, without "[Enter]" when dropEnter), then the button's own click.
+    static void RecordButtonClick(TVexlDBSearchGrid *grid, QAbstractButton *button, bool takeCode, bool dropEnter);
     // Deleting from the grid: the current record, after the question (remembered per view), through
     // the table's NetDelete; a failure is told ("Inregistrarea nu poate fi stearsa !") and passes on.
     void GridDeleteCurrentRecord(bool &deleted);
