@@ -23,12 +23,14 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
 constexpr int Panels = 10;
 constexpr int PerPanel = 50;
 constexpr int Repeats = 3;
+constexpr int Rounds = 7;
 constexpr double Goal = 2.0;
 constexpr double KeyGoal = 1.5;
 
@@ -82,6 +84,20 @@ std::unique_ptr<TVexlDBEditForm> makeFlatForm()
     return form;
 }
 
+double elapsedMs(const std::function<void()> &run)
+{
+    QElapsedTimer t;
+    t.start();
+    run();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 double best(const std::function<void()> &run)
 {
     double b = 1e99;
@@ -115,9 +131,8 @@ int main(int argc, char **argv)
             w->move(w->x() + 1, w->y());
         s->BSaveClick();
     };
-    const double surface = best([&] { RunDesignForm(form.get()); });
-
-    const double baseline = best([&] {
+    const auto openAndSave = [&] { RunDesignForm(form.get()); };
+    const auto createAndWrite = [&] {
         QWidget host;
         for (int p = 0; p < Panels; ++p) {
             auto *panel = new TVexlPaintedPanel(&host);
@@ -135,7 +150,22 @@ int main(int argc, char **argv)
             data.rows << row;
         }
         WriteTableFile(dir.path() + QStringLiteral("/baseline.fds"), data);
-    });
+    };
+    // Whichever runs first meets a colder process: one round of each goes unmeasured, then the two
+    // take turns at going first, and the medians of the rounds count.
+    openAndSave();
+    createAndWrite();
+    std::vector<double> surfaceTimes, baselineTimes;
+    for (int r = 0; r < Rounds; ++r) {
+        if (r % 2 == 0) {
+            surfaceTimes.push_back(elapsedMs(openAndSave));
+            baselineTimes.push_back(elapsedMs(createAndWrite));
+        } else {
+            baselineTimes.push_back(elapsedMs(createAndWrite));
+            surfaceTimes.push_back(elapsedMs(openAndSave));
+        }
+    }
+    const double surface = median(surfaceTimes), baseline = median(baselineTimes);
 
     const double ratio = surface / baseline;
     std::printf("surface open + save, %d controls: %.1f ms\n", Panels * PerPanel, surface);

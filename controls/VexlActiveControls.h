@@ -70,6 +70,13 @@ public:
     // The font becomes exactly bold, or plain.
     void SetIsBold(bool value);
 
+    // The designer's kind of the control, and its help keyword ("New" on a control a user added):
+    // the "Tag" and "HelpKeyword" properties of each class with the mixin.
+    int Tag() const { return FTag; }
+    void SetTag(int value) { FTag = value; }
+    QString HelpKeyword() const { return FHelpKeyword; }
+    void SetHelpKeyword(const QString &value) { FHelpKeyword = value; }
+
     bool CustomAdded = false;
     QObject *Original = nullptr;
     QString Prefix;
@@ -94,6 +101,8 @@ private:
     bool fSelectat = false;
     bool FInvisible = false;
     bool FIsBold = false;
+    int FTag = 0;
+    QString FHelpKeyword;
     TVexlSelectionGrips FSelPanels;
     TVexlInvisibleMarker PInvisible;
     TVexlBorderResize m_resize;
@@ -167,6 +176,8 @@ class TVexlActiveEdit : public TVexlDesignable<QLineEdit>, public TVexlLabelLink
     Q_OBJECT
     Q_PROPERTY(bool Selectat READ Selectat WRITE SetSelectat)
     Q_PROPERTY(bool Invisible READ Invisible WRITE SetInvisible)
+    Q_PROPERTY(int Tag READ Tag WRITE SetTag)
+    Q_PROPERTY(QString HelpKeyword READ HelpKeyword WRITE SetHelpKeyword)
     Q_PROPERTY(bool IsBold READ IsBold WRITE SetIsBold)
     Q_PROPERTY(TVexlActiveLabel *AssocLabel READ AssocLabel WRITE SetAssocLabel)
     Q_PROPERTY(int LabelColor READ LabelColor WRITE SetLabelColor)
@@ -214,6 +225,8 @@ class TVexlCustomCheckBox : public TVexlDesignable<QCheckBox> {
     Q_OBJECT
     Q_PROPERTY(bool Selectat READ Selectat WRITE SetSelectat)
     Q_PROPERTY(bool Invisible READ Invisible WRITE SetInvisible)
+    Q_PROPERTY(int Tag READ Tag WRITE SetTag)
+    Q_PROPERTY(QString HelpKeyword READ HelpKeyword WRITE SetHelpKeyword)
     Q_PROPERTY(bool IsBold READ IsBold WRITE SetIsBold)
     Q_PROPERTY(int Alignment READ Alignment WRITE SetAlignment)
     Q_PROPERTY(bool AllowGrayed READ AllowGrayed WRITE SetAllowGrayed)
@@ -346,6 +359,8 @@ class TVexlCustomRadioGroup : public TVexlDesignable<QGroupBox> {
     Q_OBJECT
     Q_PROPERTY(bool Selectat READ Selectat WRITE SetSelectat)
     Q_PROPERTY(bool Invisible READ Invisible WRITE SetInvisible)
+    Q_PROPERTY(int Tag READ Tag WRITE SetTag)
+    Q_PROPERTY(QString HelpKeyword READ HelpKeyword WRITE SetHelpKeyword)
     Q_PROPERTY(bool IsBold READ IsBold WRITE SetIsBold)
     Q_PROPERTY(QStringList Items READ Items WRITE SetItems)
     Q_PROPERTY(int ItemIndex READ ItemIndex WRITE SetItemIndex)
@@ -411,6 +426,8 @@ class TVexlActiveMemo : public TVexlDesignable<QPlainTextEdit>, public TVexlLabe
     Q_OBJECT
     Q_PROPERTY(bool Selectat READ Selectat WRITE SetSelectat)
     Q_PROPERTY(bool Invisible READ Invisible WRITE SetInvisible)
+    Q_PROPERTY(int Tag READ Tag WRITE SetTag)
+    Q_PROPERTY(QString HelpKeyword READ HelpKeyword WRITE SetHelpKeyword)
     Q_PROPERTY(bool IsBold READ IsBold WRITE SetIsBold)
     Q_PROPERTY(TVexlActiveLabel *AssocLabel READ AssocLabel WRITE SetAssocLabel)
     Q_PROPERTY(int LabelColor READ LabelColor WRITE SetLabelColor)
@@ -445,6 +462,8 @@ class TVexlActiveCombo : public TVexlDesignable<QComboBox>, public TVexlLabelLin
     Q_OBJECT
     Q_PROPERTY(bool Selectat READ Selectat WRITE SetSelectat)
     Q_PROPERTY(bool Invisible READ Invisible WRITE SetInvisible)
+    Q_PROPERTY(int Tag READ Tag WRITE SetTag)
+    Q_PROPERTY(QString HelpKeyword READ HelpKeyword WRITE SetHelpKeyword)
     Q_PROPERTY(bool IsBold READ IsBold WRITE SetIsBold)
     Q_PROPERTY(TVexlActiveLabel *AssocLabel READ AssocLabel WRITE SetAssocLabel)
     Q_PROPERTY(int LabelColor READ LabelColor WRITE SetLabelColor)

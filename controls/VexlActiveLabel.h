@@ -91,9 +91,16 @@ class TVexlActiveLabel : public QLabel {
     Q_PROPERTY(bool IsBold READ IsBold WRITE SetIsBold)
     Q_PROPERTY(int LabelColor READ LabelColor WRITE SetLabelColor)
     Q_PROPERTY(int FontColor READ FontColor WRITE SetFontColor)
+    Q_PROPERTY(int Tag READ Tag WRITE SetTag)
+    Q_PROPERTY(QString HelpKeyword READ HelpKeyword WRITE SetHelpKeyword)
 
 public:
     explicit TVexlActiveLabel(QWidget *owner = nullptr);
+    // The designer's kind of the label, and its help keyword ("New" on a label a user added).
+    int Tag() const { return m_tag; }
+    void SetTag(int value) { m_tag = value; }
+    QString HelpKeyword() const { return m_helpKeyword; }
+    void SetHelpKeyword(const QString &value) { m_helpKeyword = value; }
 
     bool IsFormated() const { return m_isFormated; }
     void SetIsFormated(bool value);
@@ -153,6 +160,8 @@ private:
     TVexlRunFont labelFont() const;
 
     bool m_isFormated = false;
+    int m_tag = 0;
+    QString m_helpKeyword;
     TColor m_shadowColor;
     int m_shadowSize = 1;
     TColor m_accelColor = clRed;

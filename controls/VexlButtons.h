@@ -43,6 +43,7 @@ class TVexlPushButtonBase : public QPushButton {
     Q_PROPERTY(bool IsBold READ IsBold WRITE SetIsBold)
     Q_PROPERTY(int Color READ Color WRITE SetColor)
     Q_PROPERTY(int Tag READ Tag WRITE SetTag)
+    Q_PROPERTY(QString HelpKeyword READ HelpKeyword WRITE SetHelpKeyword)
 
 public:
     TVexlButtonKind Kind() const { return FKind; }
@@ -67,6 +68,8 @@ public:
     virtual void SetColor(TColor value);
     int Tag() const { return FTag; }
     void SetTag(int tag) { FTag = tag; update(); }
+    QString HelpKeyword() const { return FHelpKeyword; }
+    void SetHelpKeyword(const QString &value) { FHelpKeyword = value; }
     QImage Glyph() const { return FGlyph; }
     void SetGlyph(const QImage &glyph);
     bool Cancel() const { return FCancel; }
@@ -126,6 +129,7 @@ protected:
     bool FInvisible = false;
     TColor FColor = clBtnFace;
     int FTag = 0;
+    QString FHelpKeyword;
     QImage FGlyph;
     QTimer *FTimer = nullptr;
 };

@@ -37,6 +37,7 @@ class TVexlTabCtrl32 : public TVexlDesignable<QWidget> {
     Q_PROPERTY(int ActivePageIndex READ ActivePageIndex WRITE SetActivePageIndex)
     Q_PROPERTY(bool MultiLine READ MultiLine WRITE SetMultiLine)
     Q_PROPERTY(int Tag READ Tag WRITE SetTag)
+    Q_PROPERTY(QString HelpKeyword READ HelpKeyword WRITE SetHelpKeyword)
 
     friend class TVexlTabSheet;
 
@@ -65,8 +66,6 @@ public:
     // The control's own colour (the strip above the tabs).
     TColor Color() const { return FColor; }
     void SetColor(TColor value);
-    int Tag() const { return FTag; }
-    void SetTag(int value) { FTag = value; }
     bool MultiLine() const { return FMultiLine; }
     void SetMultiLine(bool value);
 
@@ -187,7 +186,6 @@ private:
     TColor FMiddleColor = 0xD6D6D6;
     TColor FColor = clBtnFace;
     TColor FPageColor = 0xD6D6D6;
-    int FTag = 0;
     bool FMultiLine = false;
     bool FDesigning = false;
 };
@@ -197,6 +195,8 @@ class TVexlTabSheet : public QWidget, public TVexlDesignMixin {
     Q_OBJECT
     friend class TVexlTabCtrl32;
     Q_PROPERTY(bool Selectat READ Selectat WRITE SetSelectat)
+    Q_PROPERTY(int Tag READ Tag WRITE SetTag)
+    Q_PROPERTY(QString HelpKeyword READ HelpKeyword WRITE SetHelpKeyword)
     Q_PROPERTY(bool Invisible READ Invisible WRITE SetInvisible)
     Q_PROPERTY(bool TabEnabled READ TabEnabled WRITE SetTabEnabled)
     Q_PROPERTY(bool TabVisible READ TabVisible WRITE SetTabVisible)

@@ -908,6 +908,59 @@ void TVexlDataSet::Append()
     Insert();
 }
 
+void TVexlDataSet::AppendRows(qsizetype count, const std::function<const QVariant &(qsizetype row, int field)> &value)
+{
+    checkActive();
+    checkBrowse();
+    if (count <= 0)
+        return;
+    if (ReadOnly)
+        throw VexlException(QStringLiteral("Setul de date %1 nu poate fi modificat").arg(objectName()));
+    const int columns = FieldCount();
+    if (BeforeInsert || AfterInsert || OnNewRecord || BeforePost || AfterPost) {
+        for (qsizetype r = 0; r < count; ++r) {
+            Append();
+            for (int c = 0; c < columns; ++c)
+                Fields(c)->SetValue(value(r, c));
+            Post();
+        }
+        return;
+    }
+    const int first = m_store->rowCount();
+    if (first == 0) // an empty table filled at once; growing it by exact steps would copy it each time
+        m_store->reserve(int(count));
+    std::vector<int> added;
+    added.reserve(size_t(count));
+    try {
+        for (qsizetype r = 0; r < count; ++r) {
+            const int row = m_store->appendRow();
+            added.push_back(row);
+            for (int c = 0; c < columns; ++c) {
+                const QVariant &v = value(r, c);
+                if (v.isValid() && !v.isNull())
+                    m_store->setValue(row, c, v);
+                else if (Fields(c)->Required)
+                    throw VexlException(QStringLiteral("Campul %1 trebuie completat").arg(Fields(c)->Label()));
+            }
+        }
+    } catch (...) {
+        // The rows added so far go again: the table is left as it was.
+        for (int row : added)
+            m_store->setDeleted(row, true);
+        m_store->touch();
+        throw;
+    }
+    for (int row = first; row < m_store->rowCount(); ++row)
+        logChange(TUpdateKind::Inserted, row);
+    m_store->touch();
+    m_viewDirty = true;
+    ensureView();
+    const auto it = std::find(m_view.begin(), m_view.end(), added.back());
+    m_cur = it != m_view.end() ? int(it - m_view.begin()) : int(m_view.size()) - 1;
+    m_bof = m_eof = false;
+    notifySources(evDataSet);
+}
+
 void TVexlDataSet::Insert()
 {
     checkActive();

@@ -100,6 +100,8 @@ private:
         std::vector<quint64> nulls;
     };
     static bool bit(const std::vector<quint64> &bits, int i) { return (bits[size_t(i) >> 6] >> (i & 63)) & 1u; }
+    // Room for len bytes of a text in the column's arena, made the value of the row.
+    char *textSpace(int row, int col, int len);
     static void setBit(std::vector<quint64> &bits, int i, bool on);
     static Kind kindOf(TFieldType t);
 
@@ -317,6 +319,12 @@ public:
     // Editing
     void Edit();
     void Append();
+    // Adds count rows at the end at once, value(r, c) giving field c of row r, and leaves the cursor
+    // on the last. Meant for work tables: the rows go straight into the store, checked for required
+    // fields and fitted to their columns, without the per-row Post of a descendant. When a handler
+    // listens to inserts or posts, each row goes through Append and Post instead. A row that does not
+    // fit leaves the table as it was.
+    void AppendRows(qsizetype count, const std::function<const QVariant &(qsizetype row, int field)> &value);
     void Insert();
     // A master document table turns an outside Post into its whole server post.
     virtual void Post();

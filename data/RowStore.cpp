@@ -3,6 +3,7 @@
 #include "DataSetParts.h"
 #include "VexlException.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -120,13 +121,20 @@ void TRowStore::setDouble(int row, int col, double v)
 
 void TRowStore::setText(int row, int col, const char *utf8, int len)
 {
+    std::copy(utf8, utf8 + len, textSpace(row, col, len));
+}
+
+char *TRowStore::textSpace(int row, int col, int len)
+{
     Column &c = m_cols[size_t(col)];
     if (c.arena.size() + size_t(len) > 0xFFFFFFFFu)
         throw VexlException(QStringLiteral("Prea multe date pentru o coloana a setului de date"));
-    c.offs[size_t(row)] = quint32(c.arena.size());
+    const size_t start = c.arena.size();
+    c.offs[size_t(row)] = quint32(start);
     c.lens[size_t(row)] = quint32(len);
-    c.arena.insert(c.arena.end(), utf8, utf8 + len);
+    c.arena.resize(start + size_t(len));
     setBit(c.nulls, row, false);
+    return c.arena.data() + start;
 }
 
 QByteArray TRowStore::bytesAt(int row, int col) const
@@ -169,6 +177,7 @@ qint64 wholeNumberOf(const QVariant &v, bool *ok)
     switch (v.typeId()) {
     case QMetaType::Int: *ok = true; return *static_cast<const int *>(v.constData());
     case QMetaType::LongLong: *ok = true; return *static_cast<const qlonglong *>(v.constData());
+    case QMetaType::Bool: *ok = true; return *static_cast<const bool *>(v.constData()) ? 1 : 0;
     default: return v.toLongLong(ok);
     }
 }
@@ -299,6 +308,16 @@ void TRowStore::setValue(int row, int col, const QVariant &v)
     if (!v.isValid() || v.isNull()) {
         setNull(row, col);
         return;
+    }
+    const TFieldType type = m_defs[col].type;
+    if ((type == TFieldType::String || type == TFieldType::Memo) && v.typeId() == QMetaType::QString) {
+        // Plain ASCII text, the usual case, goes into the arena as it is, without a converted copy.
+        const QString &text = *static_cast<const QString *>(v.constData());
+        if (std::all_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.unicode() < 0x80; })) {
+            std::transform(text.cbegin(), text.cend(), textSpace(row, col, int(text.size())),
+                           [](QChar ch) { return char(ch.unicode()); });
+            return;
+        }
     }
     const bool ok = convertValue(
         m_defs[col], v, [&](qint64 x) { setInt(row, col, x); }, [&](double x) { setDouble(row, col, x); },

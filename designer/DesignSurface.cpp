@@ -131,15 +131,12 @@ void specialTitleBar(TVexlTitleBar *bar)
 // What every mirror copy uses: the tools and the one-row table that carries the control's design.
 struct TDesignForm::MirrorCopy {
     explicit MirrorCopy(TVexlDBEditForm *form)
-        : maker(&names, nullptr, nullptr, nullptr, false), collect(form, nullptr, nullptr, &row, false),
-          apply(form, nullptr, &row, nullptr, true)
+        : maker(&names, nullptr, nullptr, nullptr, false), collect(form, nullptr, nullptr, nullptr, false),
+          apply(form, nullptr, nullptr, nullptr, true)
     {
         maker.MakesMirrors = true;
-        MakeTblDesign(row);
-        // Rows stay in the order they come, so that the last one is the control just read; the table
-        // is never sent anywhere and keeps no log of changes.
-        row.SetIndexName(QString());
-        row.CachedUpdates = false;
+        // A control's row goes to its mirror in memory: a table between them cost more than the copy.
+        collect.DestRows = &rows;
         // Mirrors look their controls up by identity: the form's control table is read once.
         TVexlMemTable *ctl = form ? form->ControlsTbl.get() : nullptr;
         if (!ctl || !ctl->Active())
@@ -156,7 +153,7 @@ struct TDesignForm::MirrorCopy {
     // The mirrors take their controls' names at once: the names the tool makes up are checked on an
     // empty form, not on every control of the live one.
     QWidget names;
-    TVexlMemTable row;
+    std::vector<TDesignRow> rows;
     TDesignTool maker, collect, apply;
     // The live form's control table by control: Custom and Visible.
     struct Listed {
@@ -376,17 +373,15 @@ QWidget *TDesignForm::mirrorOf(QWidget *src, int kind, QWidget *dest)
         if (m->parentWidget() != dest)
             m->setParent(dest);
         // The row of the live control, applied whole to the mirror.
-        // The rows of the mirrors before stay in the table: emptying it made a new store per mirror.
-        TVexlMemTable &row = copy.row;
-        const int before = row.RecordCount();
+        copy.rows.clear();
         copy.collect.InitKind(kind, src);
-        row.Last();
-        if (row.RecordCount() > before) {
-            row.Edit();
-            row.Fields(dfCustom)->SetValue(0);
-            row.Fields(dfNULL)->SetValue(DesignAllFieldsMask);
-            row.Post();
+        if (!copy.rows.empty()) {
+            TDesignRow &row = copy.rows.back();
+            row[dfCustom] = 0;
+            row[dfNULL] = DesignAllFieldsMask;
+            copy.apply.SursaRow = &row;
             copy.apply.InitKind(kind, m);
+            copy.apply.SursaRow = nullptr;
         }
         if (kind == dkActiveEdit)
             if (auto *e = qobject_cast<QLineEdit *>(m))

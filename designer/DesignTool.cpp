@@ -303,12 +303,37 @@ TVexlDBEditForm *TDesignTool::editForm() const { return qobject_cast<TVexlDBEdit
 
 QVariant TDesignTool::srcValue(int j) const
 {
+    if (SursaRow)
+        return (*SursaRow)[size_t(j)];
     return SursaTbl ? SursaTbl->Fields(j)->Value() : QVariant();
+}
+
+int TDesignTool::srcInt(int j) const
+{
+    if (SursaRow)
+        return (*SursaRow)[size_t(j)].toInt();
+    return SursaTbl ? SursaTbl->Fields(j)->AsInteger() : 0;
+}
+
+bool TDesignTool::srcBool(int j) const
+{
+    if (SursaRow)
+        return (*SursaRow)[size_t(j)].toInt() != 0;
+    return SursaTbl && SursaTbl->Fields(j)->AsBoolean();
+}
+
+QString TDesignTool::srcString(int j) const
+{
+    if (SursaRow)
+        return (*SursaRow)[size_t(j)].toString();
+    return SursaTbl ? SursaTbl->Fields(j)->AsString() : QString();
 }
 
 void TDesignTool::destSet(int j, const QVariant &v)
 {
-    if (DestTbl && DestTbl->State() != TDataSetState::dsBrowse && DestTbl->Active())
+    if (m_rowOpen)
+        m_row[size_t(j)] = v;
+    else if (DestTbl && DestTbl->State() != TDataSetState::dsBrowse && DestTbl->Active())
         DestTbl->Fields(j)->SetValue(v);
 }
 
@@ -316,7 +341,7 @@ bool TDesignTool::NotNullFlag(int j) const
 {
     if (!isLoadingFromDisk)
         return true;
-    return SursaTbl && (SursaTbl->Fields(dfNULL)->AsInteger() & DesignNullBit(j)) != 0;
+    return (SursaRow || SursaTbl) && (srcInt(dfNULL) & DesignNullBit(j)) != 0;
 }
 
 void TDesignTool::DestMakeNull(int j)
@@ -337,7 +362,7 @@ int TDesignTool::XAsInteger(int v, int j)
     if (!isLoadingFromDisk)
         return v;
     DestMakeNull(j);
-    return SursaTbl->Fields(j)->AsInteger();
+    return srcInt(j);
 }
 
 bool TDesignTool::XAsBoolean(bool v, int j)
@@ -346,7 +371,7 @@ bool TDesignTool::XAsBoolean(bool v, int j)
     if (!isLoadingFromDisk)
         return v;
     DestMakeNull(j);
-    return SursaTbl->Fields(j)->AsBoolean();
+    return srcBool(j);
 }
 
 QString TDesignTool::XAsString(const QString &v, int j)
@@ -355,7 +380,7 @@ QString TDesignTool::XAsString(const QString &v, int j)
     if (!isLoadingFromDisk)
         return v;
     DestMakeNull(j);
-    return SursaTbl->Fields(j)->AsString();
+    return srcString(j);
 }
 
 QString TDesignTool::XAsText(const QString &v, int j)
@@ -364,7 +389,7 @@ QString TDesignTool::XAsText(const QString &v, int j)
     if (!isLoadingFromDisk)
         return v;
     DestMakeNull(j);
-    return DesignSplitItems(SursaTbl->Fields(j)->AsString()).join(CRLF);
+    return DesignSplitItems(srcString(j)).join(CRLF);
 }
 
 int TDesignTool::XAsAlign(int v, int j) { return XAsInteger(v, j); }
@@ -381,35 +406,41 @@ bool TDesignTool::XAsInvertDSState(QWidget *X, int kind, int j)
 
 bool TDesignTool::PrepareDOrig(QWidget *X, int kind)
 {
+    const bool fromRow = isLoadingFromDisk && (SursaRow || SursaTbl);
     int custom = 0;
-    if (isLoadingFromDisk && SursaTbl) {
-        custom = SursaTbl->Fields(dfCustom)->AsInteger();
+    if (fromRow) {
+        custom = srcInt(dfCustom);
         if (CTbl) {
             CTbl->Append();
             CTbl->FieldByName(QStringLiteral("Control"))->SetValue(qint64(reinterpret_cast<quintptr>(X)));
-            CTbl->FieldByName(QStringLiteral("ControlName"))->SetValue(SursaTbl->Fields(dfName)->AsString());
+            CTbl->FieldByName(QStringLiteral("ControlName"))->SetValue(srcString(dfName));
             CTbl->FieldByName(QStringLiteral("Custom"))->SetValue(custom);
-            CTbl->FieldByName(QStringLiteral("Visible"))->SetValue(SursaTbl->Fields(dfVisible)->AsBoolean() ? 1 : 0);
+            CTbl->FieldByName(QStringLiteral("Visible"))->SetValue(srcBool(dfVisible) ? 1 : 0);
             CTbl->Post();
         }
     } else if (!isLoadingFromDisk) {
         custom = DesignPropertyOf(X, "HelpKeyword").toString() == QLatin1String("New") ? 1 : 0;
     }
-    if (DestTbl) {
+    if (DestRows && !isLoadingFromDisk) {
+        m_row = TDesignRow();
+        m_rowOpen = true;
+    } else if (DestTbl) {
         DestTbl->Append();
-        if (isLoadingFromDisk && SursaTbl) {
-            for (int f : {int(dfCustom), int(dfTip), int(dfTree), int(dfName), int(dfParentName)})
-                DestTbl->Fields(f)->SetValue(SursaTbl->Fields(f)->Value());
-        } else {
-            DestTbl->Fields(dfCustom)->SetValue(custom);
-            DestTbl->Fields(dfTip)->SetValue(kind);
-            DestTbl->Fields(dfTree)->SetValue(ParentTree);
-            DestTbl->Fields(dfName)->SetValue(X->objectName());
-            if (kind != dkForm && X->parentWidget())
-                DestTbl->Fields(dfParentName)->SetValue(X->parentWidget()->objectName());
-        }
-        DestTbl->Fields(dfNULL)->SetValue(custom == 1 ? DesignAllFieldsMask : 0);
+    } else {
+        return custom == 1;
     }
+    if (fromRow) {
+        for (int f : {int(dfCustom), int(dfTip), int(dfTree), int(dfName), int(dfParentName)})
+            destSet(f, srcValue(f));
+    } else {
+        destSet(dfCustom, custom);
+        destSet(dfTip, kind);
+        destSet(dfTree, ParentTree);
+        destSet(dfName, X->objectName());
+        if (kind != dkForm && X->parentWidget())
+            destSet(dfParentName, X->parentWidget()->objectName());
+    }
+    destSet(dfNULL, custom == 1 ? DesignAllFieldsMask : 0);
     return custom == 1;
 }
 
@@ -434,13 +465,17 @@ void TDesignTool::InitKind(int kind, QWidget *X)
             RePositionAlignedControl(X, kind, IsCustom);
         const int mask = m_pendingMask;
         m_pendingMask = -1;
-        if (DestTbl && DestTbl->State() != TDataSetState::dsBrowse) {
+        if (m_rowOpen) {
+            m_rowOpen = false;
+            DestRows->push_back(std::move(m_row));
+        } else if (DestTbl && DestTbl->State() != TDataSetState::dsBrowse) {
             if (rowOpen && mask != startMask)
                 DestTbl->Fields(dfNULL)->SetValue(mask);
             DestTbl->Post();
         }
     } catch (...) {
         m_pendingMask = -1;
+        m_rowOpen = false;
         // The rows of a control that could not be handled are not kept half-written.
         if (DestTbl && DestTbl->State() != TDataSetState::dsBrowse)
             DestTbl->Cancel();
@@ -785,9 +820,29 @@ void TDesignTool::CollectForm()
 {
     if (!SourceFrm)
         return;
-    ParentTree = QStringLiteral("0");
-    InitTVexlForm(SourceFrm);
-    collectBelow(SourceFrm, ParentTree);
+    // Into a table, the rows are gathered in memory and handed over at once: posting them one by one
+    // cost more than reading the controls.
+    std::vector<TDesignRow> rows;
+    const bool gather = !DestRows && DestTbl && !isLoadingFromDisk;
+    if (gather)
+        DestRows = &rows;
+    try {
+        ParentTree = QStringLiteral("0");
+        InitTVexlForm(SourceFrm);
+        collectBelow(SourceFrm, ParentTree);
+    } catch (...) {
+        if (gather)
+            DestRows = nullptr;
+        throw;
+    }
+    if (!gather)
+        return;
+    DestRows = nullptr;
+    static const QVariant none;
+    DestTbl->AppendRows(qsizetype(rows.size()), [&rows](qsizetype r, int c) -> const QVariant & {
+        const TDesignRow &row = rows[size_t(r)];
+        return c < int(row.size()) ? row[size_t(c)] : none;
+    });
 }
 
 // The paths as DesignTreePath gives them, counted on the way down.

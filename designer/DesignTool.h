@@ -14,6 +14,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QMouseEvent;
 class QWidget;
@@ -26,6 +27,9 @@ class TVexlDBCustomGrid;
 class TVexlDBGrid;
 class TVexlDBLookup;
 class TVexlMemTable;
+
+// A design row held in memory, by field number (DesignFieldList's order).
+using TDesignRow = std::array<QVariant, std::tuple_size_v<decltype(DesignFieldList)>>;
 
 class TDesignTool : public IVexlDesignTool {
 public:
@@ -132,6 +136,11 @@ public:
     TVexlMemTable *CTbl = nullptr;
     TVexlMemTable *SursaTbl = nullptr;
     TVexlMemTable *DestTbl = nullptr;
+    // Rows in memory in place of the tables: apply mode reads SursaRow when it is set, collect mode
+    // adds its rows to DestRows when that is set (the design surface copies a control to its mirror
+    // through these; a collecting pass gathers its rows there and hands them to DestTbl at once).
+    const TDesignRow *SursaRow = nullptr;
+    std::vector<TDesignRow> *DestRows = nullptr;
     bool XBold = false, XParentColor = false, XVisible = false, XInvertDSState = false, XCaptionVisible = false,
          XCentered = false;
     QString XCaption, XDatafield, XLookupField, XLookupDisplay, XItemsText, XValuesText;
@@ -164,6 +173,14 @@ private:
     mutable std::unique_ptr<NameTally, NameTallyDeleter> m_names;
     NameTally *nameTally() const;
     void giveUniqueName(QWidget *c, const QString &prefix);
+    // The row being collected into DestRows (open from PrepareDOrig until the handler ends).
+    TDesignRow m_row;
+    bool m_rowOpen = false;
+    QVariant srcValue(int j) const;
+    int srcInt(int j) const;
+    bool srcBool(int j) const;
+    QString srcString(int j) const;
+    void destSet(int j, const QVariant &v);
     // The NULL mask of the working row, written once before the row is posted (-1: not in a handler).
     int m_pendingMask = -1;
     TVexlDBEditForm *editForm() const;
@@ -181,8 +198,6 @@ private:
     void nameAndCaption(QWidget *c, int kind, bool setCaption);
     void NewVButton(QWidget *c, QWidget *D, int kind);
     void NewVTouchButton(QWidget *c, QWidget *D, int kind);
-    QVariant srcValue(int j) const;
-    void destSet(int j, const QVariant &v);
 };
 
 // Item lists in one design field: items joined with "@", an "@" inside an item written twice.

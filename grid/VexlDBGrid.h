@@ -126,6 +126,7 @@ class TVexlDBCustomGrid : public QAbstractScrollArea,
                           public IVexlPersistent {
     Q_OBJECT
     Q_PROPERTY(int Tag READ Tag WRITE SetTag)
+    Q_PROPERTY(QString HelpKeyword READ HelpKeyword WRITE SetHelpKeyword)
 public:
     explicit TVexlDBCustomGrid(QWidget *owner = nullptr);
     ~TVexlDBCustomGrid() override;
@@ -146,6 +147,8 @@ public:
     int DefaultRowHeight = 18;
     int Tag() const { return m_tag; }
     void SetTag(int tag) { m_tag = tag; }
+    QString HelpKeyword() const { return m_helpKeyword; }
+    void SetHelpKeyword(const QString &value) { m_helpKeyword = value; }
     bool Loading = false;
 
     // Columns; a grid without columns of its own shows one per field.
@@ -589,6 +592,7 @@ private:
     int m_leftCol = 0;
     int m_col = 0;
     int m_tag = 0;
+    QString m_helpKeyword;
     TVexlDBGridInplaceEdit *m_editor = nullptr;
     QTimer m_scrollTimer;
     int m_resizeCol = -1, m_resizeStartX = 0, m_resizeStartW = 0;

@@ -23,6 +23,7 @@ class TVexlPanel : public QFrame {
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
     Q_PROPERTY(int Color READ Color WRITE SetColor)
     Q_PROPERTY(int Tag READ Tag WRITE SetTag)
+    Q_PROPERTY(QString HelpKeyword READ HelpKeyword WRITE SetHelpKeyword)
 
 public:
     explicit TVexlPanel(QWidget *parent = nullptr);
@@ -32,6 +33,8 @@ public:
     void SetColor(TColor value);
     int Tag() const { return FTag; }
     void SetTag(int value) { FTag = value; }
+    QString HelpKeyword() const { return FHelpKeyword; }
+    void SetHelpKeyword(const QString &value) { FHelpKeyword = value; }
     // Without it the panel paints its own colour; with it the parent shows through.
     bool ParentBackground = false;
     TVexlPanelAlign Align = alPanelNone;
@@ -43,6 +46,7 @@ private:
     QString FCaption;
     TColor FColor = clBtnFace;
     int FTag = 0;
+    QString FHelpKeyword;
 };
 
 // The main window as the move panel sees it: where a form snaps to.

@@ -377,6 +377,41 @@ TEST_F(DataSetTest, EditInsertCancelDeleteWithChangeLogAndUndo)
     EXPECT_EQ(t.ChangeCount(), 0);
 }
 
+// Rows added at once land as posted ones would (in the table's order, logged, texts whole), and a
+// row that does not fit leaves the table as it was.
+TEST_F(DataSetTest, AppendRowsAddsAllOrNothing)
+{
+    t.SetIndexFieldNames("cod");
+    const QVariantList rows[] = {{5, QString::fromUtf8("\xC8\x9B" "ara"), QVariant(), QDate(2026, 2, 1)},
+                                 {0, QString(""), QStringLiteral("1.5"), QVariant()}};
+    static const QVariant none;
+    t.AppendRows(2, [&rows](qsizetype r, int c) -> const QVariant & { return c < 4 ? rows[r][c] : none; });
+    EXPECT_EQ(t.RecordCount(), 6);
+    EXPECT_EQ(t.ChangeCount(), 2);
+    EXPECT_EQ(t.FieldByName("cod")->AsInteger(), 0); // the cursor on the last row added
+    EXPECT_EQ(t.RecNo(), 1); // which the order puts first
+    EXPECT_FALSE(t.FieldByName("den")->IsNull()); // an empty text is no null
+    EXPECT_DOUBLE_EQ(t.FieldByName("pret")->AsFloat(), 1.5);
+    ASSERT_TRUE(t.Locate("cod", 5));
+    EXPECT_EQ(t.FieldByName("den")->AsString(), QString::fromUtf8("\xC8\x9B" "ara"));
+    EXPECT_TRUE(t.FieldByName("pret")->IsNull());
+
+    const QVariantList bad[] = {{7, QStringLiteral("bun"), QVariant(), QVariant()},
+                                {QStringLiteral("opt"), QStringLiteral("rau"), QVariant(), QVariant()}};
+    EXPECT_THROW(t.AppendRows(2, [&bad](qsizetype r, int c) -> const QVariant & { return c < 4 ? bad[r][c] : none; }),
+                 EConvertError);
+    EXPECT_EQ(t.RecordCount(), 6);
+    EXPECT_EQ(t.ChangeCount(), 2);
+    EXPECT_FALSE(t.Locate("cod", 7));
+
+    // With a handler on posts, each row goes through Post and the handler sees it.
+    int posts = 0;
+    t.BeforePost = [&posts](TVexlDataSet *) { ++posts; };
+    t.AppendRows(1, [&bad](qsizetype, int c) -> const QVariant & { return c < 4 ? bad[0][c] : none; });
+    EXPECT_EQ(posts, 1);
+    EXPECT_TRUE(t.Locate("cod", 7));
+}
+
 TEST_F(DataSetTest, RevertChangeUndoesOneRowOnly)
 {
     t.Locate("cod", 1);

@@ -17,6 +17,7 @@
 #include "VexlException.h"
 #include "VexlTabCtrl32.h"
 
+#include <QFrame>
 #include <QTest>
 
 namespace {
@@ -74,20 +75,23 @@ TEST(DesignToolTables, PropertiesReadAsThePropertyGivesThem)
 {
     QWidget parent;
     auto *button = new TVexlButton(&parent); // declares "Tag"
-    auto *edit = new TVexlActiveEdit(&parent); // holds it as a dynamic property
-    auto *other = new TVexlActiveEdit(&parent);
-    for (QWidget *w : {static_cast<QWidget *>(button), static_cast<QWidget *>(edit)}) {
+    auto *edit = new TVexlActiveEdit(&parent); // declares it too, and holds "Align" as a dynamic property
+    auto *plain = new QFrame(&parent); // holds "Tag" as a dynamic property
+    auto *other = new QFrame(&parent);
+    for (QWidget *w : {static_cast<QWidget *>(button), static_cast<QWidget *>(edit), static_cast<QWidget *>(plain)}) {
         EXPECT_EQ(WidgetTag(w), w->property("Tag").toInt());
         EXPECT_EQ(ControlAlign(w), dalNone);
     }
     button->setProperty("Tag", dkButton);
     edit->setProperty("Tag", dkActiveEdit);
+    plain->setProperty("Tag", dkPaintedPanel);
     EXPECT_EQ(WidgetTag(button), dkButton);
     EXPECT_EQ(WidgetTag(edit), dkActiveEdit);
-    EXPECT_EQ(WidgetTag(other), 0); // another control of the class holds none
+    EXPECT_EQ(WidgetTag(plain), dkPaintedPanel);
+    EXPECT_EQ(WidgetTag(other), 0); // another widget of the class holds none
     EXPECT_EQ(WidgetTag(nullptr), 0);
-    edit->setProperty("Tag", QVariant()); // the dynamic property removed
-    EXPECT_EQ(WidgetTag(edit), 0);
+    plain->setProperty("Tag", QVariant()); // the dynamic property removed
+    EXPECT_EQ(WidgetTag(plain), 0);
 
     const struct {
         QVariant value;
@@ -101,8 +105,11 @@ TEST(DesignToolTables, PropertiesReadAsThePropertyGivesThem)
     EXPECT_EQ(ControlAlign(other), dalNone);
 
     button->setProperty("HelpKeyword", QStringLiteral("New"));
+    edit->setProperty("HelpKeyword", QStringLiteral("New"));
+    plain->setProperty("HelpKeyword", QStringLiteral("New"));
     EXPECT_EQ(DesignPropertyOf(button, "Caption"), button->property("Caption"));
-    EXPECT_EQ(DesignPropertyOf(button, "HelpKeyword").toString(), QStringLiteral("New"));
+    for (QWidget *w : {static_cast<QWidget *>(button), static_cast<QWidget *>(edit), static_cast<QWidget *>(plain)})
+        EXPECT_EQ(DesignPropertyOf(w, "HelpKeyword").toString(), QStringLiteral("New"));
     EXPECT_FALSE(DesignPropertyOf(other, "HelpKeyword").isValid());
 }
 
