@@ -645,17 +645,17 @@ void TFrmObjInspector::ApplyTextItem(const QString &name, const QString &value)
     }
     const QStringList lines = value.isEmpty() ? QStringList() : value.split(QLatin1Char('@'));
     if (name == QLatin1String("Items")) {
-        if (kind == dkRadioGroup || kind == dkDBActiveRadioGroup)
+        if (kind == dkRadioGroup || kind == dkDBActiveRadioGroup) {
             cur->setProperty("Items", lines);
-        if (kind == dkDBActiveRadioGroup) {
-            if (cur->property("Values").toStringList().isEmpty()) {
-                QStringList values;
-                for (int i = 1; i <= lines.size(); ++i)
-                    values << QString::number(i);
-                cur->setProperty("Values", values);
-            }
+            // The buttons the new items bring are disabled, as those of every radio group mirror.
             for (QWidget *b : cur->findChildren<QWidget *>())
                 b->setEnabled(false);
+        }
+        if (kind == dkDBActiveRadioGroup && cur->property("Values").toStringList().isEmpty()) {
+            QStringList values;
+            for (int i = 1; i <= lines.size(); ++i)
+                values << QString::number(i);
+            cur->setProperty("Values", values);
         }
     } else if (name == QLatin1String("Values") || name == QLatin1String("ActionID")) {
         if (kind == dkDBLookup || kind == dkDBGlassButton)

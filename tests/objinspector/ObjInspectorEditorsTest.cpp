@@ -170,6 +170,26 @@ TEST_F(ObjInspectorProperties, GlassButtonSourceIsTheFormsOrNone)
     });
 }
 
+// New items of a radio group mirror bring buttons as disabled as those the mirror was made with; the
+// data-aware group numbers its values when it has none.
+TEST_F(ObjInspectorProperties, RadioGroupItemsKeepTheMirrorsButtonsDisabled)
+{
+    auto f = liveForm();
+    inspect(f.get(), [&](TDesignForm &s, TFrmObjInspector &i) {
+        for (int kind : {int(dkRadioGroup), int(dkDBActiveRadioGroup)}) {
+            SCOPED_TRACE(kind);
+            QWidget *group = drop(s, kind, &s, 500, 300);
+            i.ApplyTextItem(QStringLiteral("Items"), QStringLiteral("Unu@Doi@Trei"));
+            const QList<QAbstractButton *> buttons = group->findChildren<QAbstractButton *>();
+            ASSERT_EQ(buttons.size(), 3);
+            for (QAbstractButton *b : buttons)
+                EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+            if (kind == dkDBActiveRadioGroup)
+                EXPECT_EQ(group->property("Values").toStringList(), (QStringList{"1", "2", "3"}));
+        }
+    });
+}
+
 TEST_F(ObjInspectorProperties, DataFieldOfACheckBoxMustBeNumeric)
 {
     auto f = liveForm();
