@@ -159,7 +159,7 @@ void TVexlDBLookup::BuildText()
         } else {
             bool found = false;
             if (props) {
-                found = props->SetToPos(FSearchKey, int(FKeyValue));
+                found = props->SetToPos(FSearchKey, FKeyValue);
             } else if (view->FieldCount() > 0) {
                 // A plain data set: its key field (or its first) is searched.
                 const QString keyField = view->FindField(FLookupField) ? FLookupField : view->Fields(0)->FieldName();
@@ -270,7 +270,7 @@ void TVexlDBLookup::DoClick()
         const TVexlDBEditMode savedMode = props->EditMode();
         props->SetEditMode(EditMode);
         try {
-            ViewResult = props->ShowSearch(key, this, 0, int(FKeyValue), 0);
+            ViewResult = props->ShowSearch(key, this, 0, FKeyValue, 0);
         } catch (...) {
             props->SetEditMode(savedMode);
             throw;
@@ -329,13 +329,13 @@ void TVexlDBLookup::GetKeyValueRecord()
         return;
     if (FKeyValue > 0 && !FLookupField.isEmpty() && view->Active() && !view->IsEmpty() &&
         view->Locate(FLookupField, QVariant(FKeyValue))) {
-        props->SetToPos(FSearchKey, int(FKeyValue));
+        props->SetToPos(FSearchKey, FKeyValue);
         return;
     }
     // Not among the rows read: an SQL-filtered view opens again on the key alone.
     if (!FLookupField.isEmpty())
         props->SetSQLFilterText(FLookupField + QLatin1Char('=') + QString::number(FKeyValue));
-    props->SetToPos(FSearchKey, int(FKeyValue));
+    props->SetToPos(FSearchKey, FKeyValue);
 }
 
 void TVexlDBLookup::ShowObjectInfo()

@@ -747,11 +747,11 @@ qint64 TVexlDBDataViewProps::CrtRecCod()
     return 0;
 }
 
-void TVexlDBDataViewProps::SetCrtRecCod(int value)
+void TVexlDBDataViewProps::SetCrtRecCod(qint64 value)
 {
     if (!m_view->Active() || m_view->RecNo() < 1 || m_view->FieldCount() == 0)
         return;
-    if (m_view->Fields(0)->IsNull() || m_view->Fields(0)->AsInteger() != value)
+    if (m_view->Fields(0)->IsNull() || m_view->Fields(0)->AsLargeInt() != value)
         SetToPos(QChar(13), value);
 }
 
@@ -853,7 +853,7 @@ void TVexlDBDataViewProps::CreateSearchForm()
         m_searchForm->setProperty("windowTitle", m_suplimentCaption + m_info->Caption());
 }
 
-int TVexlDBDataViewProps::ShowSearch(QChar &key, QObject *control, int aHiddenColl, int initCode, int aHelpContext)
+int TVexlDBDataViewProps::ShowSearch(QChar &key, QObject *control, int aHiddenColl, qint64 initCode, int aHelpContext)
 {
     MustResetCache = false;
     m_alignControl = control;
@@ -897,7 +897,7 @@ int TVexlDBDataViewProps::ShowSearch(QChar &key, QObject *control, int aHiddenCo
     return result;
 }
 
-bool TVexlDBDataViewProps::SetToPos(QChar key, int code)
+bool TVexlDBDataViewProps::SetToPos(QChar key, qint64 code)
 {
     if (ForceRefresh) {
         if (auto *d = qobject_cast<TVexlDBDirectSearchTable *>(m_view))

@@ -111,7 +111,7 @@ class IVexlDBGenericDataView {
 public:
     virtual ~IVexlDBGenericDataView() = default;
     virtual TVexlDBDataViewProps *GetProps() = 0;
-    virtual bool MoveToPK(int code) = 0;
+    virtual bool MoveToPK(qint64 code) = 0;
 };
 
 // The companion of any view dataset; nullptr for nil and for other datasets.
@@ -272,8 +272,8 @@ public:
                                const TVexlDBDrawACellEvent &drawCell) = 0;
     virtual void SetHiddenColl(int value) = 0;
     virtual void SetSearchStart(QChar key) = 0;
-    virtual void SetSearchInitCode(int code) = 0;
-    virtual int SearchInitCode() const = 0;
+    virtual void SetSearchInitCode(qint64 code) = 0;
+    virtual qint64 SearchInitCode() const = 0;
     virtual QChar SearchStart() const = 0;
     virtual int HelpContext() const = 0;
     virtual void SetHelpContext(int value) = 0;
@@ -327,7 +327,7 @@ public:
 
     // The code of the view's current record (0 while a new one is being added, or without one).
     qint64 CrtRecCod();
-    void SetCrtRecCod(int value);
+    void SetCrtRecCod(qint64 value);
     TVexlDBEditMode EditMode() const;
     TVexlDBEditMode GetEditMode() const { return EditMode(); }
     void SetEditMode(TVexlDBEditMode value);
@@ -343,8 +343,8 @@ public:
     virtual void CreateSearchForm();
     // Arguments: key, control, hidden column, initial code, help context (-1 keeps the form's).
     // Key 1 asks for the full list; Key comes back as 13. 0 without a search form.
-    int ShowSearch(QChar &key, QObject *control, int aHiddenColl, int initCode, int aHelpContext);
-    bool SetToPos(QChar key, int code);
+    int ShowSearch(QChar &key, QObject *control, int aHiddenColl, qint64 initCode, int aHelpContext);
+    bool SetToPos(QChar key, qint64 code);
     void RefreshCrtRecord(qint64 code, bool forceAppend);
     bool DeleteCode(qint64 code);
 

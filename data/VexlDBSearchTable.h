@@ -100,7 +100,7 @@ public:
     TVexlDBDataViewProps *Props() const { return m_props; }
     TVexlDBDataViewProps *GetProps() override { return m_props; }
     // A code that is not there leaves the view on its first row.
-    bool MoveToPK(int code) override
+    bool MoveToPK(qint64 code) override
     {
         const bool found = this->LocateByPK(code);
         if (!found && this->Active())

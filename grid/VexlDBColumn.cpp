@@ -719,11 +719,10 @@ void TVexlDBColumn::Edit()
     props->CreateSearch();
     if (m_keyValue > 0 && view->RecordCount() > 0 && !view->Locate(m_lookupField, m_keyValue))
         props->SetSQLFilterText(m_lookupField + QLatin1Char('=') + QString::number(m_keyValue));
-    if (m_keyValue <= INT_MAX)
-        props->SetToPos(QChar(13), int(m_keyValue));
+    props->SetToPos(QChar(13), m_keyValue);
     const TVexlDBEditMode mode = props->EditMode();
     QChar key(13);
-    const int initCode = field->IsNull() ? -1 : field->AsInteger();
+    const qint64 initCode = field->IsNull() ? -1 : field->AsLargeInt();
     const int result = props->ShowSearch(key, control, -1, initCode, -1);
     props->SetEditMode(mode);
     if (props->MustResetCache)

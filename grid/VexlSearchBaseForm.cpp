@@ -354,7 +354,7 @@ void TVexlDBSearchBaseForm::DoShow()
             }
             if (view->Active() && FSearchInitCode > 0) {
                 const bool found = view->RecordCount() > 0 && view->FieldCount() > 0 &&
-                                   view->Locate(view->Fields(0)->FieldName(), qint64(FSearchInitCode));
+                                   view->Locate(view->Fields(0)->FieldName(), FSearchInitCode);
                 if (!found && view->FieldCount() > 0)
                     FViewProps->SetSQLFilterText(view->Fields(0)->FieldName() + QLatin1Char('=') +
                                                  QString::number(FSearchInitCode));

@@ -59,8 +59,8 @@ public:
                        const TVexlDBDrawACellEvent &drawCell) override;
     void SetHiddenColl(int value) override { FHiddenColl = value; }
     void SetSearchStart(QChar key) override { FSearchStart = key; }
-    void SetSearchInitCode(int code) override { FSearchInitCode = code; }
-    int SearchInitCode() const override { return FSearchInitCode; }
+    void SetSearchInitCode(qint64 code) override { FSearchInitCode = code; }
+    qint64 SearchInitCode() const override { return FSearchInitCode; }
     QChar SearchStart() const override { return FSearchStart; }
     int HelpContext() const override { return FHelpContext; }
     void SetHelpContext(int value) override { FHelpContext = value; }
@@ -211,7 +211,7 @@ private:
     QPointer<TVexlDBTable> FTable;
     QChar FSearchStart = QChar(13);
     int FHiddenColl = 0;
-    int FSearchInitCode = -1;
+    qint64 FSearchInitCode = -1;
     int FHelpContext = 0;
     QPointer<TVexlDBDataViewProps> FViewProps;
     bool FHasFocus = false;

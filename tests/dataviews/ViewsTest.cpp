@@ -38,8 +38,8 @@ public:
     }
     void SetHiddenColl(int value) override { hidden = value; }
     void SetSearchStart(QChar key) override { start = key; }
-    void SetSearchInitCode(int code) override { initCode = code; }
-    int SearchInitCode() const override { return initCode; }
+    void SetSearchInitCode(qint64 code) override { initCode = code; }
+    qint64 SearchInitCode() const override { return initCode; }
     QChar SearchStart() const override { return start; }
     int HelpContext() const override { return help; }
     void SetHelpContext(int value) override { help = value; }
@@ -70,7 +70,8 @@ public:
 
     TVexlDBDataViewProps *view = nullptr;
     TVexlDBDrawACellEvent drawCell;
-    int hidden = -5, initCode = -1, help = 0, showResult = 1;
+    int hidden = -5, help = 0, showResult = 1;
+    qint64 initCode = -1;
     QChar start;
     bool titleHidden = false, throwOnShow = false;
     QWidget *grid = new QWidget(this);

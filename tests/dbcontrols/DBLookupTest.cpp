@@ -50,7 +50,7 @@ public:
     int MoveTo = 0;
     int Result = 1;
     QChar Start;
-    int InitCode = -1;
+    qint64 InitCode = -1;
     int Shown = 0;
     void SetView(TVexlDBDataViewProps *props) override { Props = props; }
     void SetDrawEvents(const TVexlDBDrawTreeIconEvent &, const TVexlDBCheckNodeTypeEvent &,
@@ -59,8 +59,8 @@ public:
     }
     void SetHiddenColl(int) override {}
     void SetSearchStart(QChar key) override { Start = key; }
-    void SetSearchInitCode(int code) override { InitCode = code; }
-    int SearchInitCode() const override { return InitCode; }
+    void SetSearchInitCode(qint64 code) override { InitCode = code; }
+    qint64 SearchInitCode() const override { return InitCode; }
     QChar SearchStart() const override { return Start; }
     int HelpContext() const override { return 1; }
     void SetHelpContext(int) override {}
@@ -84,7 +84,7 @@ protected:
         form->resize(400, 300);
 
         record = new TVexlMemTable(form.get());
-        record->FieldDefs = {{"CODPART", TFieldType::Integer}, {"DEN", TFieldType::String, 20}};
+        record->FieldDefs = {{"CODPART", TFieldType::LargeInt}, {"DEN", TFieldType::String, 20}};
         record->CreateDataSet();
         record->Append();
         record->FieldByName("CODPART")->SetValue(2);
@@ -161,6 +161,19 @@ TEST_F(DBLookupTest, ShowsTheDisplayFieldsOfItsKey)
     // Without its view the lookup draws itself disabled.
     view->Close();
     EXPECT_FALSE(lookup->LookupEnabled());
+}
+
+// A key past the 32-bit range reaches the search form whole.
+TEST_F(DBLookupTest, TheSearchFormGetsTheWholeKey)
+{
+    const qint64 big = Q_INT64_C(5000000002);
+    record->Edit();
+    record->FieldByName("CODPART")->SetValue(big);
+    record->Post();
+    search->MoveTo = 1;
+    lookup->Click();
+    EXPECT_EQ(search->Shown, 1);
+    EXPECT_EQ(search->InitCode, big);
 }
 
 TEST_F(DBLookupTest, ChoosingARecordWritesItsKey)

@@ -108,8 +108,8 @@ public:
     void SetDrawEvents(const TVexlDBDrawTreeIconEvent &, const TVexlDBCheckNodeTypeEvent &, const TVexlDBDrawACellEvent &) override {}
     void SetHiddenColl(int) override {}
     void SetSearchStart(QChar) override {}
-    void SetSearchInitCode(int) override {}
-    int SearchInitCode() const override { return -1; }
+    void SetSearchInitCode(qint64) override {}
+    qint64 SearchInitCode() const override { return -1; }
     QChar SearchStart() const override { return QChar(13); }
     int HelpContext() const override { return 0; }
     void SetHelpContext(int) override {}

@@ -56,8 +56,8 @@ public:
     }
     void SetHiddenColl(int) override {}
     void SetSearchStart(QChar) override {}
-    void SetSearchInitCode(int) override {}
-    int SearchInitCode() const override { return -1; }
+    void SetSearchInitCode(qint64) override {}
+    qint64 SearchInitCode() const override { return -1; }
     QChar SearchStart() const override { return QChar(13); }
     int HelpContext() const override { return 1; }
     void SetHelpContext(int) override {}
