@@ -280,6 +280,8 @@ void TVexlDBCustomGrid::ColumnChanged(TVexlDBColumn *)
 {
     if (Loading)
         return;
+    // The filter row's cells keep to the columns below them, whatever changed their widths.
+    ResizeFilterColumns();
     syncScrollBars();
     viewport()->update();
 }

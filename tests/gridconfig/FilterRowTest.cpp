@@ -123,6 +123,16 @@ TEST_F(FilterRowTest, MappingFollowsVisibleColumns)
     EXPECT_EQ(grid->ColumnOfFilterCol(0), -1);
 }
 
+// A column made wider or hidden takes its filter cell along, without being asked to.
+TEST_F(FilterRowTest, CellsFollowTheColumnsWidths)
+{
+    grid->Column(2)->SetWidth(137);
+    EXPECT_EQ(row->columnWidth(grid->FilterColOfColumn(2)), 137 + std::max(0, grid->GFilterStartCol()) + grid->ColLineWidth);
+    grid->Column(1)->SetVisible(false);
+    EXPECT_EQ(row->ColCount(), 4);
+    EXPECT_EQ(row->columnWidth(grid->FilterColOfColumn(2)), 137 + std::max(0, grid->GFilterStartCol()) + grid->ColLineWidth);
+}
+
 TEST_F(FilterRowTest, EnterFiltersInMemoryAndTraces)
 {
     typeInto(1, QStringLiteral("ion"));
