@@ -403,6 +403,10 @@ void TFrmObjInspector::buildEditPanel(QWidget *page)
     g->addWidget(al, 4, 0, 1, 6);
 }
 
+namespace {
+constexpr TColor PaletteFaceColor = 0x4A4540;
+} // namespace
+
 void TFrmObjInspector::buildPalette()
 {
     PNewObj = new QWidget(this);
@@ -415,9 +419,14 @@ void TFrmObjInspector::buildPalette()
     int i = 0;
     for (const PaletteEntry &e : PaletteKinds) {
         const QString text = QLatin1String(e.caption);
-        QPushButton *b = button(PNewObj, qPrintable(QStringLiteral("B%1").arg(i + 1)), text,
-                                QStringLiteral("#New object:##[ ") + text + QStringLiteral(" ]#"));
-        b->setProperty("Tag", e.kind);
+        // Dark glass faces: the soft caption colours read on them.
+        auto *b = new TVexlGlassButton(PNewObj);
+        b->ForcedColor = PaletteFaceColor;
+        b->setText(text);
+        b->setObjectName(QStringLiteral("B%1").arg(i + 1));
+        b->setToolTip(QStringLiteral("#New object:##[ ") + text + QStringLiteral(" ]#"));
+        b->setFocusPolicy(Qt::NoFocus);
+        b->SetTag(e.kind);
         QPalette pal = b->palette();
         pal.setColor(QPalette::ButtonText, ToQColor(SoftColorTable[(i * 5) % 48]));
         b->setPalette(pal);

@@ -4,6 +4,7 @@
 
 #include "DesignAlign.h"
 #include "DesignMarks.h"
+#include "VexlImageSource.h"
 #include "DesignTool.h"
 #include "VexlDBGrid.h"
 #include "VexlDBLookup.h"
@@ -486,6 +487,7 @@ TEST_F(DesignSurfaceSelection, InspectorValuesAndTheChangeMessage)
 
 TEST_F(DesignSurfaceSelection, ScreenshotWithGrips)
 {
+    CreateImageLibrary(); // the buttons' faces, as the program shows them
     auto f = liveForm();
     f->data.Append();
     EXPECT_TRUE(design(f.get(), [&](TDesignForm &s) {

@@ -3,6 +3,7 @@
 #include "ObjInspectorSupport.h"
 
 #include "DesignMarks.h"
+#include "VexlImageSource.h"
 #include "VexlDBGrid.h"
 #include "VexlTabCtrl32.h"
 
@@ -309,6 +310,7 @@ using ObjInspectorWindow = ObjInspectorFixture;
 
 TEST_F(ObjInspectorWindow, ActionsPageNeedsADocumentTypeAndTheControlsPageIsPictured)
 {
+    CreateImageLibrary(); // the buttons' faces, as the program shows them
     auto f = liveForm();
     inspect(f.get(), [&](TDesignForm &s, TFrmObjInspector &i) {
         s.SetObjSelected(mirror(s, "EdNume"));
