@@ -76,6 +76,12 @@ public:
     void SetTag(int value) { FTag = value; }
     QString HelpKeyword() const { return FHelpKeyword; }
     void SetHelpKeyword(const QString &value) { FHelpKeyword = value; }
+    // The designer's alignment and parent-colour flag, held as set (the "Align" and "ParentColor"
+    // properties, of any type, empty until set; an empty value clears them).
+    QVariant DesignAlign() const { return FAlign; }
+    void SetDesignAlign(const QVariant &value) { FAlign = value; }
+    QVariant DesignParentColor() const { return FParentColor; }
+    void SetDesignParentColor(const QVariant &value) { FParentColor = value; }
 
     bool CustomAdded = false;
     QObject *Original = nullptr;
@@ -103,6 +109,7 @@ private:
     bool FIsBold = false;
     int FTag = 0;
     QString FHelpKeyword;
+    QVariant FAlign, FParentColor;
     TVexlSelectionGrips FSelPanels;
     TVexlInvisibleMarker PInvisible;
     TVexlBorderResize m_resize;
@@ -178,6 +185,8 @@ class TVexlActiveEdit : public TVexlDesignable<QLineEdit>, public TVexlLabelLink
     Q_PROPERTY(bool Invisible READ Invisible WRITE SetInvisible)
     Q_PROPERTY(int Tag READ Tag WRITE SetTag)
     Q_PROPERTY(QString HelpKeyword READ HelpKeyword WRITE SetHelpKeyword)
+    Q_PROPERTY(QVariant Align READ DesignAlign WRITE SetDesignAlign)
+    Q_PROPERTY(QVariant ParentColor READ DesignParentColor WRITE SetDesignParentColor)
     Q_PROPERTY(bool IsBold READ IsBold WRITE SetIsBold)
     Q_PROPERTY(TVexlActiveLabel *AssocLabel READ AssocLabel WRITE SetAssocLabel)
     Q_PROPERTY(int LabelColor READ LabelColor WRITE SetLabelColor)
@@ -227,6 +236,8 @@ class TVexlCustomCheckBox : public TVexlDesignable<QCheckBox> {
     Q_PROPERTY(bool Invisible READ Invisible WRITE SetInvisible)
     Q_PROPERTY(int Tag READ Tag WRITE SetTag)
     Q_PROPERTY(QString HelpKeyword READ HelpKeyword WRITE SetHelpKeyword)
+    Q_PROPERTY(QVariant Align READ DesignAlign WRITE SetDesignAlign)
+    Q_PROPERTY(QVariant ParentColor READ DesignParentColor WRITE SetDesignParentColor)
     Q_PROPERTY(bool IsBold READ IsBold WRITE SetIsBold)
     Q_PROPERTY(int Alignment READ Alignment WRITE SetAlignment)
     Q_PROPERTY(bool AllowGrayed READ AllowGrayed WRITE SetAllowGrayed)
@@ -361,6 +372,8 @@ class TVexlCustomRadioGroup : public TVexlDesignable<QGroupBox> {
     Q_PROPERTY(bool Invisible READ Invisible WRITE SetInvisible)
     Q_PROPERTY(int Tag READ Tag WRITE SetTag)
     Q_PROPERTY(QString HelpKeyword READ HelpKeyword WRITE SetHelpKeyword)
+    Q_PROPERTY(QVariant Align READ DesignAlign WRITE SetDesignAlign)
+    Q_PROPERTY(QVariant ParentColor READ DesignParentColor WRITE SetDesignParentColor)
     Q_PROPERTY(bool IsBold READ IsBold WRITE SetIsBold)
     Q_PROPERTY(QStringList Items READ Items WRITE SetItems)
     Q_PROPERTY(int ItemIndex READ ItemIndex WRITE SetItemIndex)
@@ -428,6 +441,8 @@ class TVexlActiveMemo : public TVexlDesignable<QPlainTextEdit>, public TVexlLabe
     Q_PROPERTY(bool Invisible READ Invisible WRITE SetInvisible)
     Q_PROPERTY(int Tag READ Tag WRITE SetTag)
     Q_PROPERTY(QString HelpKeyword READ HelpKeyword WRITE SetHelpKeyword)
+    Q_PROPERTY(QVariant Align READ DesignAlign WRITE SetDesignAlign)
+    Q_PROPERTY(QVariant ParentColor READ DesignParentColor WRITE SetDesignParentColor)
     Q_PROPERTY(bool IsBold READ IsBold WRITE SetIsBold)
     Q_PROPERTY(TVexlActiveLabel *AssocLabel READ AssocLabel WRITE SetAssocLabel)
     Q_PROPERTY(int LabelColor READ LabelColor WRITE SetLabelColor)
@@ -464,6 +479,8 @@ class TVexlActiveCombo : public TVexlDesignable<QComboBox>, public TVexlLabelLin
     Q_PROPERTY(bool Invisible READ Invisible WRITE SetInvisible)
     Q_PROPERTY(int Tag READ Tag WRITE SetTag)
     Q_PROPERTY(QString HelpKeyword READ HelpKeyword WRITE SetHelpKeyword)
+    Q_PROPERTY(QVariant Align READ DesignAlign WRITE SetDesignAlign)
+    Q_PROPERTY(QVariant ParentColor READ DesignParentColor WRITE SetDesignParentColor)
     Q_PROPERTY(bool IsBold READ IsBold WRITE SetIsBold)
     Q_PROPERTY(TVexlActiveLabel *AssocLabel READ AssocLabel WRITE SetAssocLabel)
     Q_PROPERTY(int LabelColor READ LabelColor WRITE SetLabelColor)

@@ -38,6 +38,8 @@ class TVexlTabCtrl32 : public TVexlDesignable<QWidget> {
     Q_PROPERTY(bool MultiLine READ MultiLine WRITE SetMultiLine)
     Q_PROPERTY(int Tag READ Tag WRITE SetTag)
     Q_PROPERTY(QString HelpKeyword READ HelpKeyword WRITE SetHelpKeyword)
+    Q_PROPERTY(QVariant Align READ DesignAlign WRITE SetDesignAlign)
+    Q_PROPERTY(QVariant ParentColor READ DesignParentColor WRITE SetDesignParentColor)
 
     friend class TVexlTabSheet;
 
@@ -197,6 +199,8 @@ class TVexlTabSheet : public QWidget, public TVexlDesignMixin {
     Q_PROPERTY(bool Selectat READ Selectat WRITE SetSelectat)
     Q_PROPERTY(int Tag READ Tag WRITE SetTag)
     Q_PROPERTY(QString HelpKeyword READ HelpKeyword WRITE SetHelpKeyword)
+    Q_PROPERTY(QVariant Align READ DesignAlign WRITE SetDesignAlign)
+    Q_PROPERTY(QVariant ParentColor READ DesignParentColor WRITE SetDesignParentColor)
     Q_PROPERTY(bool Invisible READ Invisible WRITE SetInvisible)
     Q_PROPERTY(bool TabEnabled READ TabEnabled WRITE SetTabEnabled)
     Q_PROPERTY(bool TabVisible READ TabVisible WRITE SetTabVisible)

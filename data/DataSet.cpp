@@ -908,7 +908,7 @@ void TVexlDataSet::Append()
     Insert();
 }
 
-void TVexlDataSet::AppendRows(qsizetype count, const std::function<const QVariant &(qsizetype row, int field)> &value)
+void TVexlDataSet::AppendRows(qsizetype count, int columns, const std::function<const QVariant *(qsizetype r)> &row)
 {
     checkActive();
     checkBrowse();
@@ -916,16 +916,21 @@ void TVexlDataSet::AppendRows(qsizetype count, const std::function<const QVarian
         return;
     if (ReadOnly)
         throw VexlException(QStringLiteral("Setul de date %1 nu poate fi modificat").arg(objectName()));
-    const int columns = FieldCount();
+    const int given = std::min(columns, FieldCount());
     if (BeforeInsert || AfterInsert || OnNewRecord || BeforePost || AfterPost) {
         for (qsizetype r = 0; r < count; ++r) {
+            const QVariant *values = row(r);
             Append();
-            for (int c = 0; c < columns; ++c)
-                Fields(c)->SetValue(value(r, c));
+            for (int c = 0; c < given; ++c)
+                Fields(c)->SetValue(values[c]);
             Post();
         }
         return;
     }
+    std::vector<int> required;
+    for (int c = 0; c < FieldCount(); ++c)
+        if (Fields(c)->Required)
+            required.push_back(c);
     const int first = m_store->rowCount();
     if (first == 0) // an empty table filled at once; growing it by exact steps would copy it each time
         m_store->reserve(int(count));
@@ -933,25 +938,25 @@ void TVexlDataSet::AppendRows(qsizetype count, const std::function<const QVarian
     added.reserve(size_t(count));
     try {
         for (qsizetype r = 0; r < count; ++r) {
-            const int row = m_store->appendRow();
-            added.push_back(row);
-            for (int c = 0; c < columns; ++c) {
-                const QVariant &v = value(r, c);
-                if (v.isValid() && !v.isNull())
-                    m_store->setValue(row, c, v);
-                else if (Fields(c)->Required)
+            const QVariant *values = row(r);
+            const int at = m_store->appendRow();
+            added.push_back(at);
+            for (int c = 0; c < given; ++c)
+                if (values[c].isValid() && !values[c].isNull())
+                    m_store->setValue(at, c, values[c]);
+            for (int c : required)
+                if (m_store->isNull(at, c))
                     throw VexlException(QStringLiteral("Campul %1 trebuie completat").arg(Fields(c)->Label()));
-            }
         }
     } catch (...) {
         // The rows added so far go again: the table is left as it was.
-        for (int row : added)
-            m_store->setDeleted(row, true);
+        for (int at : added)
+            m_store->setDeleted(at, true);
         m_store->touch();
         throw;
     }
-    for (int row = first; row < m_store->rowCount(); ++row)
-        logChange(TUpdateKind::Inserted, row);
+    for (int at = first; at < m_store->rowCount(); ++at)
+        logChange(TUpdateKind::Inserted, at);
     m_store->touch();
     m_viewDirty = true;
     ensureView();

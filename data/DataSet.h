@@ -319,12 +319,12 @@ public:
     // Editing
     void Edit();
     void Append();
-    // Adds count rows at the end at once, value(r, c) giving field c of row r, and leaves the cursor
-    // on the last. Meant for work tables: the rows go straight into the store, checked for required
-    // fields and fitted to their columns, without the per-row Post of a descendant. When a handler
-    // listens to inserts or posts, each row goes through Append and Post instead. A row that does not
-    // fit leaves the table as it was.
-    void AppendRows(qsizetype count, const std::function<const QVariant &(qsizetype row, int field)> &value);
+    // Adds count rows at the end at once and leaves the cursor on the last: row(r) gives the values
+    // of row r, columns of them (fields past these stay null). Meant for work tables: the rows go straight into the store, checked for required fields
+    // and fitted to their columns, without the per-row Post of a descendant. When a handler listens
+    // to inserts or posts, each row goes through Append and Post instead. A row that does not fit
+    // leaves the table as it was.
+    void AppendRows(qsizetype count, int columns, const std::function<const QVariant *(qsizetype r)> &row);
     void Insert();
     // A master document table turns an outside Post into its whole server post.
     virtual void Post();

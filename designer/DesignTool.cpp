@@ -331,8 +331,8 @@ QString TDesignTool::srcString(int j) const
 
 void TDesignTool::destSet(int j, const QVariant &v)
 {
-    if (m_rowOpen)
-        m_row[size_t(j)] = v;
+    if (m_row)
+        (*m_row)[size_t(j)] = v;
     else if (DestTbl && DestTbl->State() != TDataSetState::dsBrowse && DestTbl->Active())
         DestTbl->Fields(j)->SetValue(v);
 }
@@ -422,8 +422,7 @@ bool TDesignTool::PrepareDOrig(QWidget *X, int kind)
         custom = DesignPropertyOf(X, "HelpKeyword").toString() == QLatin1String("New") ? 1 : 0;
     }
     if (DestRows && !isLoadingFromDisk) {
-        m_row = TDesignRow();
-        m_rowOpen = true;
+        m_row = &DestRows->emplace_back();
     } else if (DestTbl) {
         DestTbl->Append();
     } else {
@@ -465,9 +464,8 @@ void TDesignTool::InitKind(int kind, QWidget *X)
             RePositionAlignedControl(X, kind, IsCustom);
         const int mask = m_pendingMask;
         m_pendingMask = -1;
-        if (m_rowOpen) {
-            m_rowOpen = false;
-            DestRows->push_back(std::move(m_row));
+        if (m_row) {
+            m_row = nullptr;
         } else if (DestTbl && DestTbl->State() != TDataSetState::dsBrowse) {
             if (rowOpen && mask != startMask)
                 DestTbl->Fields(dfNULL)->SetValue(mask);
@@ -475,7 +473,10 @@ void TDesignTool::InitKind(int kind, QWidget *X)
         }
     } catch (...) {
         m_pendingMask = -1;
-        m_rowOpen = false;
+        if (m_row) {
+            DestRows->pop_back();
+            m_row = nullptr;
+        }
         // The rows of a control that could not be handled are not kept half-written.
         if (DestTbl && DestTbl->State() != TDataSetState::dsBrowse)
             DestTbl->Cancel();
@@ -824,8 +825,10 @@ void TDesignTool::CollectForm()
     // cost more than reading the controls.
     std::vector<TDesignRow> rows;
     const bool gather = !DestRows && DestTbl && !isLoadingFromDisk;
-    if (gather)
+    if (gather) {
+        rows.reserve(128);
         DestRows = &rows;
+    }
     try {
         ParentTree = QStringLiteral("0");
         InitTVexlForm(SourceFrm);
@@ -838,11 +841,8 @@ void TDesignTool::CollectForm()
     if (!gather)
         return;
     DestRows = nullptr;
-    static const QVariant none;
-    DestTbl->AppendRows(qsizetype(rows.size()), [&rows](qsizetype r, int c) -> const QVariant & {
-        const TDesignRow &row = rows[size_t(r)];
-        return c < int(row.size()) ? row[size_t(c)] : none;
-    });
+    DestTbl->AppendRows(qsizetype(rows.size()), int(std::tuple_size_v<TDesignRow>),
+                        [&rows](qsizetype r) { return rows[size_t(r)].data(); });
 }
 
 // The paths as DesignTreePath gives them, counted on the way down.

@@ -173,9 +173,8 @@ private:
     mutable std::unique_ptr<NameTally, NameTallyDeleter> m_names;
     NameTally *nameTally() const;
     void giveUniqueName(QWidget *c, const QString &prefix);
-    // The row being collected into DestRows (open from PrepareDOrig until the handler ends).
-    TDesignRow m_row;
-    bool m_rowOpen = false;
+    // The row being collected, the last of DestRows (from PrepareDOrig until the handler ends).
+    TDesignRow *m_row = nullptr;
     QVariant srcValue(int j) const;
     int srcInt(int j) const;
     bool srcBool(int j) const;

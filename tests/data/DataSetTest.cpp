@@ -384,8 +384,7 @@ TEST_F(DataSetTest, AppendRowsAddsAllOrNothing)
     t.SetIndexFieldNames("cod");
     const QVariantList rows[] = {{5, QString::fromUtf8("\xC8\x9B" "ara"), QVariant(), QDate(2026, 2, 1)},
                                  {0, QString(""), QStringLiteral("1.5"), QVariant()}};
-    static const QVariant none;
-    t.AppendRows(2, [&rows](qsizetype r, int c) -> const QVariant & { return c < 4 ? rows[r][c] : none; });
+    t.AppendRows(2, 4, [&rows](qsizetype r) { return rows[r].constData(); });
     EXPECT_EQ(t.RecordCount(), 6);
     EXPECT_EQ(t.ChangeCount(), 2);
     EXPECT_EQ(t.FieldByName("cod")->AsInteger(), 0); // the cursor on the last row added
@@ -398,8 +397,7 @@ TEST_F(DataSetTest, AppendRowsAddsAllOrNothing)
 
     const QVariantList bad[] = {{7, QStringLiteral("bun"), QVariant(), QVariant()},
                                 {QStringLiteral("opt"), QStringLiteral("rau"), QVariant(), QVariant()}};
-    EXPECT_THROW(t.AppendRows(2, [&bad](qsizetype r, int c) -> const QVariant & { return c < 4 ? bad[r][c] : none; }),
-                 EConvertError);
+    EXPECT_THROW(t.AppendRows(2, 4, [&bad](qsizetype r) { return bad[r].constData(); }), EConvertError);
     EXPECT_EQ(t.RecordCount(), 6);
     EXPECT_EQ(t.ChangeCount(), 2);
     EXPECT_FALSE(t.Locate("cod", 7));
@@ -407,7 +405,7 @@ TEST_F(DataSetTest, AppendRowsAddsAllOrNothing)
     // With a handler on posts, each row goes through Post and the handler sees it.
     int posts = 0;
     t.BeforePost = [&posts](TVexlDataSet *) { ++posts; };
-    t.AppendRows(1, [&bad](qsizetype, int c) -> const QVariant & { return c < 4 ? bad[0][c] : none; });
+    t.AppendRows(1, 4, [&bad](qsizetype) { return bad[0].constData(); });
     EXPECT_EQ(posts, 1);
     EXPECT_TRUE(t.Locate("cod", 7));
 }

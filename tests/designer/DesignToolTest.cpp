@@ -75,7 +75,7 @@ TEST(DesignToolTables, PropertiesReadAsThePropertyGivesThem)
 {
     QWidget parent;
     auto *button = new TVexlButton(&parent); // declares "Tag"
-    auto *edit = new TVexlActiveEdit(&parent); // declares it too, and holds "Align" as a dynamic property
+    auto *edit = new TVexlActiveEdit(&parent); // declares it too, and "Align" as a value of any type
     auto *plain = new QFrame(&parent); // holds "Tag" as a dynamic property
     auto *other = new QFrame(&parent);
     for (QWidget *w : {static_cast<QWidget *>(button), static_cast<QWidget *>(edit), static_cast<QWidget *>(plain)}) {
@@ -103,6 +103,9 @@ TEST(DesignToolTables, PropertiesReadAsThePropertyGivesThem)
         EXPECT_EQ(ControlAlign(edit), a.align) << a.value.toString().toStdString();
     }
     EXPECT_EQ(ControlAlign(other), dalNone);
+    edit->setProperty("Align", QVariant()); // an empty value clears it, as removing a dynamic one did
+    EXPECT_EQ(ControlAlign(edit), dalNone);
+    EXPECT_FALSE(DesignPropertyOf(edit, "Align").isValid());
 
     button->setProperty("HelpKeyword", QStringLiteral("New"));
     edit->setProperty("HelpKeyword", QStringLiteral("New"));
