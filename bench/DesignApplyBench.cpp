@@ -29,7 +29,7 @@ namespace {
 constexpr int Panels = 10;
 constexpr int PerPanel = 25;
 constexpr int Repeats = 5;
-constexpr int CollectRounds = 9;
+constexpr int CollectRounds = 15;
 constexpr double Goal = 2.0;
 
 // The declared controls cycle through four kinds; the added ones through six.

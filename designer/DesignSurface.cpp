@@ -128,7 +128,7 @@ void specialTitleBar(TVexlTitleBar *bar)
 }
 } // namespace
 
-// What every mirror copy uses: the tools and the one-row table that carries the control's design.
+// What every mirror copy uses: the tools, and the row in memory that carries the control's design.
 struct TDesignForm::MirrorCopy {
     explicit MirrorCopy(TVexlDBEditForm *form)
         : maker(&names, nullptr, nullptr, nullptr, false), collect(form, nullptr, nullptr, nullptr, false),
