@@ -68,14 +68,9 @@ enum class OrderKind { Whole, Real, Decimal, Bytes, Text };
 
 OrderKind orderKindOf(TFieldType type)
 {
+    if (VexlDataSetParts::isWholeNumberType(type))
+        return OrderKind::Whole;
     switch (type) {
-    case TFieldType::SmallInt:
-    case TFieldType::Integer:
-    case TFieldType::LargeInt:
-    case TFieldType::Boolean:
-    case TFieldType::Date:
-    case TFieldType::Time:
-    case TFieldType::DateTime: return OrderKind::Whole;
     case TFieldType::Float: return OrderKind::Real;
     case TFieldType::Decimal: return OrderKind::Decimal;
     case TFieldType::Blob: return OrderKind::Bytes;

@@ -12,6 +12,21 @@ inline bool isTextType(TFieldType t)
     return t == TFieldType::String || t == TFieldType::Memo;
 }
 
+// The types the row store keeps as a whole number: integers, booleans, and dates and times as counts.
+inline bool isWholeNumberType(TFieldType t)
+{
+    switch (t) {
+    case TFieldType::SmallInt:
+    case TFieldType::Integer:
+    case TFieldType::LargeInt:
+    case TFieldType::Boolean:
+    case TFieldType::Date:
+    case TFieldType::Time:
+    case TFieldType::DateTime: return true;
+    default: return false;
+    }
+}
+
 // A date format in the original's letters ("dd/mm/yyyy hh:nn") in the toolkit's.
 QString delphiToQtDateFormat(QString f);
 // A value as a column of the row store would keep and give it back (null stays null); raises

@@ -31,20 +31,10 @@ TRowStore::TRowStore(const QVector<TFieldDef> &defs) : m_defs(defs)
 
 TRowStore::Kind TRowStore::kindOf(TFieldType t)
 {
-    switch (t) {
-    case TFieldType::SmallInt:
-    case TFieldType::Integer:
-    case TFieldType::LargeInt:
-    case TFieldType::Boolean:
-    case TFieldType::Date:
-    case TFieldType::Time:
-    case TFieldType::DateTime:
+    if (VexlDataSetParts::isWholeNumberType(t))
         return Kind::Int;
-    case TFieldType::Float:
-        return Kind::Double;
-    default:
-        return Kind::Bytes; // string, memo, blob and exact decimals (kept as their digits)
-    }
+    // Strings, memos, blobs and exact decimals (kept as their digits) are bytes.
+    return t == TFieldType::Float ? Kind::Double : Kind::Bytes;
 }
 
 void TRowStore::setBit(std::vector<quint64> &bits, int i, bool on)
@@ -309,8 +299,7 @@ void TRowStore::setValue(int row, int col, const QVariant &v)
         setNull(row, col);
         return;
     }
-    const TFieldType type = m_defs[col].type;
-    if ((type == TFieldType::String || type == TFieldType::Memo) && v.typeId() == QMetaType::QString) {
+    if (VexlDataSetParts::isTextType(m_defs[col].type) && v.typeId() == QMetaType::QString) {
         // Plain ASCII text, the usual case, goes into the arena as it is, without a converted copy.
         const QString &text = *static_cast<const QString *>(v.constData());
         if (std::all_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.unicode() < 0x80; })) {

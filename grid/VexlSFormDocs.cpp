@@ -10,7 +10,6 @@
 #include "MultiForms.h"
 #include "VexlAutoClose.h"
 #include "VexlButtons.h"
-#include "VexlDBAlphaKeys.h"
 #include "VexlDBColumn.h"
 #include "VexlDBModule.h"
 #include "VexlDBSearchGrid.h"
@@ -414,19 +413,11 @@ void TVexlSForm::FilterModeClick()
 
 void TVexlSForm::TouchPad(int aCazCuloare)
 {
-    // Not before the show step, and never a second pad over the first.
-    if (!Activated || (DBAlphaKeysForm && DBAlphaKeysForm->isVisible()))
-        return;
     const bool canAdd = BAdaug->property("Tag").toInt() != 1;
     const bool canView = BEdit->property("Tag").toInt() != 1;
-    QString actions;
-    if (canAdd)
-        actions += QLatin1Char('A');
-    if (canView)
-        actions += QLatin1Char('D');
-    const int result =
-        TFrmDBAlphaKeys::ExecuteDB(false, aCazCuloare, Grid, GFilter, nullptr, QString(), actions, this, false, QString(), nullptr);
-    switch (result) {
+    switch (ShowTouchPad(aCazCuloare, Grid, GFilter, canAdd, canView)) {
+    case -1:
+        break;
     case 1: {
         QChar key(13);
         ChooseOnEnter(key);

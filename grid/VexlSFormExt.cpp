@@ -14,7 +14,6 @@
 #include "TranslationStore.h"
 #include "UserRights.h"
 #include "VexlButtons.h"
-#include "VexlDBAlphaKeys.h"
 #include "VexlDBColumn.h"
 #include "VexlDBEventProxy.h"
 #include "VexlDBModule.h"
@@ -606,17 +605,9 @@ void TVexlSFormExt::AddOrEditAtPoint(const QPoint &point)
 
 void TVexlSFormExt::TouchPad(int aCazCuloare)
 {
-    // Not before the show step, and never a second pad over the first.
-    if (!Activated || (DBAlphaKeysForm && DBAlphaKeysForm->isVisible()))
-        return;
-    QString actions;
-    if (BAdaug->isEnabled())
-        actions += QLatin1Char('A');
-    if (BEdit->isEnabled())
-        actions += QLatin1Char('D');
-    const int result =
-        TFrmDBAlphaKeys::ExecuteDB(false, aCazCuloare, Grid, GFilter, nullptr, QString(), actions, this, false, QString(), nullptr);
-    switch (result) {
+    switch (ShowTouchPad(aCazCuloare, Grid, GFilter, BAdaug->isEnabled(), BEdit->isEnabled())) {
+    case -1:
+        break;
     case 1: {
         QChar key(13);
         EnterKeyAction(key);

@@ -14,6 +14,7 @@
 #include "VexlDBModule.h"
 #include "VexlDBSearchGrid.h"
 #include "VexlButtons.h"
+#include "VexlDBAlphaKeys.h"
 #include "VexlDBStoredProc.h"
 #include "VexlEditForm.h"
 #include "VexlEvents.h"
@@ -858,6 +859,19 @@ private:
 void TVexlDBSearchBaseForm::OnTouchClick(QWidget *target, std::function<void()> step)
 {
     target->installEventFilter(new TTouchClickWatcher(this, [this, step] { RunGuarded(step, this); }));
+}
+
+int TVexlDBSearchBaseForm::ShowTouchPad(int aCazCuloare, QWidget *grid, QWidget *filter, bool canAdd, bool canView)
+{
+    if (!Activated || (DBAlphaKeysForm && DBAlphaKeysForm->isVisible()))
+        return -1;
+    QString actions;
+    if (canAdd)
+        actions += QLatin1Char('A');
+    if (canView)
+        actions += QLatin1Char('D');
+    return TFrmDBAlphaKeys::ExecuteDB(false, aCazCuloare, grid, filter, nullptr, QString(), actions, this, false, QString(),
+                                      nullptr);
 }
 
 TVexlDBSearchBaseForm::TTableStepEnd::~TTableStepEnd()

@@ -49,6 +49,10 @@ public:
     // On touch screens a click released on the target (a grid's or the filter row's viewport) runs
     // the step once the click is over.
     void OnTouchClick(QWidget *target, std::function<void()> step);
+    // The on-screen touch pad over the grid and its filter row, offering add ("A") and details ("D")
+    // as allowed. Its answer: 1 Enter, 6 add, 14 details, anything else closed; -1 when it does not
+    // open: before the form's first activation, or while a pad is already open.
+    int ShowTouchPad(int aCazCuloare, QWidget *grid, QWidget *filter, bool canAdd, bool canView);
 
     explicit TVexlDBSearchBaseForm(QWidget *owner = nullptr);
     ~TVexlDBSearchBaseForm() override;

@@ -2,6 +2,7 @@
 // (the recording driver) when they are loaded and saved, and how the page shows the current row.
 #include "ActionsTestSupport.h"
 
+#include "ActionRowsTable.h"
 #include "DataSources.h"
 #include "DocValidation.h"
 #include "FrmCfgActions.h"
@@ -26,17 +27,6 @@ namespace {
 
 const QString Bom = QString(QChar(0xFEFF));
 const QString Cr = QString(QChar(13));
-
-TableFileData actionRows(const QVector<QVariantList> &rows)
-{
-    TableFileData t;
-    t.fields = {{"CODCFGACTIONS", TableFieldType::Integer, 0}, {"TIPDOC", TableFieldType::Integer, 0},
-                {"TIPSQL", TableFieldType::Integer, 0},        {"TIP", TableFieldType::Integer, 0},
-                {"ID", TableFieldType::Integer, 0},            {"SQLITE", TableFieldType::Memo, 0},
-                {"MESAJ", TableFieldType::String, 200}};
-    t.rows = rows;
-    return t;
-}
 
 QVariant paramOf(const TRecordedCall &call, const QString &name)
 {

@@ -22,21 +22,12 @@
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
-// A document kept in firma1.doc and edited through firma1.tmp_doc by the six procedures.
+// A document kept in firma1.doc and edited through firma1.tmp_doc: the common routines, and its own post.
 const char *const Schema = R"SQL(
 CREATE SCHEMA firma1;
 CREATE TABLE firma1.doc (cod bigint primary key, den varchar(60));
 CREATE TABLE firma1.tmp_doc (LIKE firma1.doc);
 INSERT INTO firma1.doc VALUES (7, 'Sapte'), (4294967303, 'Sapte peste 2^32');
-CREATE PROCEDURE firma1.sp_cleartable(p_table varchar) LANGUAGE plpgsql AS $$
-BEGIN EXECUTE format('DELETE FROM firma1.%I', lower(p_table)); END $$;
-CREATE PROCEDURE firma1.pkg_doc_sp_gotorecord(p_cod numeric) LANGUAGE plpgsql AS $$
-BEGIN DELETE FROM firma1.tmp_doc; INSERT INTO firma1.tmp_doc SELECT * FROM firma1.doc WHERE cod = p_cod; END $$;
-CREATE PROCEDURE firma1.pkg_doc_sp_insertrecord() LANGUAGE plpgsql AS $$
-BEGIN DELETE FROM firma1.tmp_doc; INSERT INTO firma1.tmp_doc (cod) VALUES (0); END $$;
-CREATE PROCEDURE firma1.pkg_doc_sp_deleterecord(p_cod numeric) LANGUAGE plpgsql AS $$
-BEGIN DELETE FROM firma1.doc WHERE cod = p_cod; END $$;
-CREATE PROCEDURE firma1.pkg_doc_sp_lockrecord(p_cod numeric) LANGUAGE plpgsql AS $$ BEGIN NULL; END $$;
 CREATE PROCEDURE firma1.pkg_doc_sp_postrecords(p_insert numeric, INOUT p_id numeric) LANGUAGE plpgsql AS $$
 DECLARE v_cod bigint;
 BEGIN
@@ -49,8 +40,6 @@ BEGIN
   END IF;
   p_id := v_cod;
 END $$;
-CREATE FUNCTION firma1.lockdoceditat(p_t text, p_f text, p_cod numeric, p_user numeric) RETURNS void LANGUAGE sql AS $$ SELECT $$;
-CREATE FUNCTION firma1.unlockdoceditat(p_t text, p_cod numeric, p_user numeric) RETURNS void LANGUAGE sql AS $$ SELECT $$;
 )SQL";
 
 class NavigatorPgTest : public ProgramFolderTest, protected MessageRecorder {
@@ -66,7 +55,7 @@ protected:
         answerBy = AnswerYesWhenOffered;
         db = std::make_unique<TestDatabase>(QStringLiteral("vxnav"));
         conn = db->connect();
-        conn->ExecuteDirect(QString::fromUtf8(Schema), true);
+        conn->ExecuteDirect(QString::fromUtf8(Schema) + OneTableDocumentRoutines(QStringLiteral("doc")), true);
         conn->ExecuteDirect("SET SEARCH_PATH TO PUBLIC, firma1", true);
         conn->Admin = "FIRMA1";
         MainConnection = conn.get();

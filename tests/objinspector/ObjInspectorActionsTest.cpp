@@ -4,6 +4,7 @@
 // rows and the design files as they were; keys typed into the action's SQL stay there.
 #include "ObjInspectorSupport.h"
 
+#include "ActionRowsTable.h"
 #include "FrmCfgActions.h"
 #include "VexlImageSource.h"
 #include "RecordingDriver.h"
@@ -18,17 +19,6 @@
 #include <QTabWidget>
 
 namespace {
-
-TableFileData actionRows(const QVector<QVariantList> &rows)
-{
-    TableFileData t;
-    t.fields = {{"CODCFGACTIONS", TableFieldType::Integer, 0}, {"TIPDOC", TableFieldType::Integer, 0},
-                {"TIPSQL", TableFieldType::Integer, 0},        {"TIP", TableFieldType::Integer, 0},
-                {"ID", TableFieldType::Integer, 0},            {"SQLITE", TableFieldType::Memo, 0},
-                {"MESAJ", TableFieldType::String, 200}};
-    t.rows = rows;
-    return t;
-}
 
 class ObjInspectorActions : public ObjInspectorFixture {
 protected:

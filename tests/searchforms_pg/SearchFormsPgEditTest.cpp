@@ -31,15 +31,6 @@ CREATE TABLE firma1.art (cod bigint primary key, den varchar(40) unique);
 CREATE TABLE firma1.tmp_art (LIKE firma1.art);
 CREATE SEQUENCE firma1.sq_art START 10;
 INSERT INTO firma1.art VALUES (1, 'mar'), (2, 'para'), (3, 'prun'), (101, 'cais'), (5000000000, 'gutuie');
-CREATE PROCEDURE firma1.sp_cleartable(p_table varchar) LANGUAGE plpgsql AS $$
-BEGIN EXECUTE format('DELETE FROM firma1.%I', lower(p_table)); END $$;
-CREATE PROCEDURE firma1.pkg_art_sp_gotorecord(p_cod numeric) LANGUAGE plpgsql AS $$
-BEGIN DELETE FROM firma1.tmp_art; INSERT INTO firma1.tmp_art SELECT * FROM firma1.art WHERE cod = p_cod; END $$;
-CREATE PROCEDURE firma1.pkg_art_sp_insertrecord() LANGUAGE plpgsql AS $$
-BEGIN DELETE FROM firma1.tmp_art; INSERT INTO firma1.tmp_art (cod) VALUES (0); END $$;
-CREATE PROCEDURE firma1.pkg_art_sp_deleterecord(p_cod numeric) LANGUAGE plpgsql AS $$
-BEGIN DELETE FROM firma1.art WHERE cod = p_cod; END $$;
-CREATE PROCEDURE firma1.pkg_art_sp_lockrecord(p_cod numeric) LANGUAGE plpgsql AS $$ BEGIN NULL; END $$;
 CREATE PROCEDURE firma1.pkg_art_sp_postrecords(p_insert numeric, INOUT p_id numeric) LANGUAGE plpgsql AS $$
 DECLARE v_cod bigint;
 BEGIN
@@ -52,8 +43,6 @@ BEGIN
   END IF;
   p_id := v_cod;
 END $$;
-CREATE FUNCTION firma1.lockdoceditat(p_t text, p_f text, p_cod numeric, p_user numeric) RETURNS void LANGUAGE sql AS $$ SELECT $$;
-CREATE FUNCTION firma1.unlockdoceditat(p_t text, p_cod numeric, p_user numeric) RETURNS void LANGUAGE sql AS $$ SELECT $$;
 )SQL";
 
 // The view's edit form: its main source on the document table and the ready-made navigator bar.
@@ -114,7 +103,7 @@ protected:
 
         db = std::make_unique<TestDatabase>(QStringLiteral("vxsfedit"));
         conn = db->connect();
-        conn->ExecuteDirect(QString::fromUtf8(Schema), true);
+        conn->ExecuteDirect(QString::fromUtf8(Schema) + OneTableDocumentRoutines(QStringLiteral("art")), true);
         conn->ExecuteDirect("SET SEARCH_PATH TO PUBLIC, firma1", true);
         conn->Admin = "FIRMA1";
         MainConnection = conn.get();

@@ -74,3 +74,21 @@ void TestDatabase::Drop()
     m_dropped = true;
     m_server->ExecuteDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + m_name + QStringLiteral(" WITH (FORCE)"), true);
 }
+
+QString OneTableDocumentRoutines(const QString &table)
+{
+    return QStringLiteral(R"SQL(
+CREATE PROCEDURE firma1.sp_cleartable(p_table varchar) LANGUAGE plpgsql AS $$
+BEGIN EXECUTE format('DELETE FROM firma1.%I', lower(p_table)); END $$;
+CREATE PROCEDURE firma1.pkg_%1_sp_gotorecord(p_cod numeric) LANGUAGE plpgsql AS $$
+BEGIN DELETE FROM firma1.tmp_%1; INSERT INTO firma1.tmp_%1 SELECT * FROM firma1.%1 WHERE cod = p_cod; END $$;
+CREATE PROCEDURE firma1.pkg_%1_sp_insertrecord() LANGUAGE plpgsql AS $$
+BEGIN DELETE FROM firma1.tmp_%1; INSERT INTO firma1.tmp_%1 (cod) VALUES (0); END $$;
+CREATE PROCEDURE firma1.pkg_%1_sp_deleterecord(p_cod numeric) LANGUAGE plpgsql AS $$
+BEGIN DELETE FROM firma1.%1 WHERE cod = p_cod; END $$;
+CREATE PROCEDURE firma1.pkg_%1_sp_lockrecord(p_cod numeric) LANGUAGE plpgsql AS $$ BEGIN NULL; END $$;
+CREATE FUNCTION firma1.lockdoceditat(p_t text, p_f text, p_cod numeric, p_user numeric) RETURNS void LANGUAGE sql AS $$ SELECT $$;
+CREATE FUNCTION firma1.unlockdoceditat(p_t text, p_cod numeric, p_user numeric) RETURNS void LANGUAGE sql AS $$ SELECT $$;
+)SQL")
+        .arg(table);
+}

@@ -37,3 +37,9 @@ private:
     QString m_name;
     bool m_dropped = false;
 };
+
+// The server side of a one-table document in schema firma1, kept in firma1.<table> and edited through
+// firma1.tmp_<table> (its key column "cod"): the table-clearing procedure, pkg_<table>_sp_gotorecord,
+// _insertrecord, _deleterecord and _lockrecord, and the document lock functions. The document's
+// pkg_<table>_sp_postrecords is the test's own.
+QString OneTableDocumentRoutines(const QString &table);
