@@ -4,7 +4,7 @@
 #   test.sh sanitize         the AddressSanitizer + UndefinedBehaviorSanitizer build (./build-asan)
 #   test.sh plain sanitize   both, one after the other, on one server
 #   test.sh fuzz             the fuzz targets, each for a bounded run (scripts/fuzz.sh), after the others
-# Without arguments: plain, then fuzz (what CI runs).
+# Without arguments: plain, then fuzz (the README's command; .ci/run adds sanitize between them).
 # VX_JOBS limits the parallel compile jobs and tests (all cores by default).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
