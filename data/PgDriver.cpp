@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <libpq-fe.h>
+#include <libpq/libpq-fs.h>
 
 #include <charconv>
 #include <cstdlib>
@@ -569,6 +570,30 @@ QString TPgDriver::EncryptPassword(const QString &password, const QString &user)
     const QString result = QString::fromUtf8(verifier);
     PQfreemem(verifier);
     return result;
+}
+
+quint32 TPgDriver::WriteLargeObject(const std::function<qint64(char *, qint64)> &read)
+{
+    checkConnected();
+    const Oid oid = lo_creat(m_conn, INV_READ | INV_WRITE);
+    if (oid == InvalidOid)
+        raise(nullptr);
+    const int fd = lo_open(m_conn, oid, INV_WRITE);
+    if (fd < 0)
+        raise(nullptr);
+    std::vector<char> buffer(size_t(1) << 20);
+    for (;;) {
+        const qint64 n = read(buffer.data(), qint64(buffer.size()));
+        if (n < 0)
+            throw TDriverError(QStringLiteral("Nu pot citi datele de trimis"), QString());
+        if (n == 0)
+            break;
+        if (lo_write(m_conn, fd, buffer.data(), size_t(n)) != int(n))
+            raise(nullptr);
+    }
+    if (lo_close(m_conn, fd) < 0)
+        raise(nullptr);
+    return quint32(oid);
 }
 
 void TPgDriver::Cancel()

@@ -4,6 +4,7 @@
 #include "Driver.h"
 
 #include <atomic>
+#include <functional>
 
 struct pg_conn;
 struct pg_result;
@@ -28,6 +29,11 @@ public:
     // The SCRAM-SHA-256 verifier of a password, made by the client library (the server's own rules for
     // the text): a role's password can then be set without the clear password leaving this machine.
     QString EncryptPassword(const QString &password, const QString &user);
+
+    // A new large object written piece by piece from `read` (called until it gives 0, or -1 for a
+    // failure), inside the transaction the caller opened: a value of any size reaches the server
+    // without being held whole here. Returns its oid.
+    quint32 WriteLargeObject(const std::function<qint64(char *buffer, qint64 size)> &read);
 
     // Fills one store value from the server's text form of a column (public for the tests).
     static void StoreText(TRowStore &store, int row, int col, const char *text, int len);

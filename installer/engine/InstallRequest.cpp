@@ -68,8 +68,13 @@ void TInstallRequest::Run()
 
     // The setting is needed only when the application user is to be created; asked before anything
     // is created, so that a missing setting leaves the server as it was.
-    if (!Options.ParoleComplexe && DefaultAppUserPassword().isEmpty() && !probeHasRow(userProbe(AppUserName()))) {
-        MessageDialog(ModuleText(Ml6, "mlNuAiSetatParolaImplicitaPentruVxlappuser"), QString(), mtError, btn(mbOK), mbOK);
+    // On Oracle the password stands between double quotes in the statement: one that holds a double
+    // quote is refused, never spliced.
+    const QString appPassword = DefaultAppUserPassword();
+    const bool badAppPassword = !PostgresMode && appPassword.contains(QLatin1Char('"'));
+    if (!Options.ParoleComplexe && (appPassword.isEmpty() || badAppPassword) && !probeHasRow(userProbe(AppUserName()))) {
+        MessageDialog(ModuleText(Ml6, badAppPassword ? "mlParolaImplicitaPentruVxlappuserNuPoateContineGhilimele" : "mlNuAiSetatParolaImplicitaPentruVxlappuser"),
+                      QString(), mtError, btn(mbOK), mbOK);
         return;
     }
 
@@ -195,6 +200,10 @@ bool TInstallRequest::CreateSchemaUsersAndRoles()
         const QString refusal = PostgresMode
             ? QStringLiteral("SELECT * FROM pg_tables WHERE SCHEMANAME = '") + admin + QStringLiteral("' LIMIT 1")
             : QStringLiteral("SELECT * FROM ALL_TABLES WHERE OWNER = '") + admin + QStringLiteral("' AND ROWNUM = 1 ");
+        // A schema left by an install whose load never finished (the server went away before it
+        // could be dropped) carries the installer's mark: it is dropped, so this Start can complete.
+        if (PostgresMode)
+            TMartorLoad::DropUnfinishedSchema(m_connection, admin);
         if (probeHasRow(refusal)) {
             MessageDialog(ModuleText(Ml6, "mlAceastaBdAFostConfigurataFolosesteVexlservicePentruAlteOptiuni"), QString(), mtError, btn(mbOK), mbOK);
             return false;
@@ -268,6 +277,8 @@ void TInstallRequest::CreateUsersAndRoles(const QString &name, bool isRole)
             password = Options.ParoleComplexe ? RandomComplexPassword() : DefaultAppUserPassword();
             if (password.isEmpty()) // the setting went away since the request started
                 throw VexlException(ModuleText(Ml6, "mlNuAiSetatParolaImplicitaPentruVxlappuser"));
+            if (!PostgresMode && password.contains(QLatin1Char('"')))
+                throw VexlException(ModuleText(Ml6, "mlParolaImplicitaPentruVxlappuserNuPoateContineGhilimele"));
             g_VX_APP_Pass = password;
         } else {
             password = g_VX_ADM_Pass;

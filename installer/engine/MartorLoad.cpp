@@ -1,11 +1,13 @@
 #include "MartorLoad.h"
 
 #include "AskFileName.h"
+#include "Driver.h"
 #include "Globals.h"
 #include "InstallerNames.h"
 #include "LoaderHelpers.h"
 #include "MessageDialog.h"
 #include "ObjectKinds.h"
+#include "PgDriver.h"
 #include "PasswordTools.h"
 #include "ProgramFolder.h"
 #include "Progress.h"
@@ -18,10 +20,18 @@
 #include "WorkerCall.h"
 #include "ZipPackage.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QEventLoop>
+#include <QStringDecoder>
+#include <QScopeGuard>
+#include <QThread>
+
+#include <exception>
+#include <functional>
 
 namespace {
 QString confirmCaption()
@@ -53,20 +63,117 @@ QString payloadTooLarge(const QString &name, qint64 size)
                       {name, QString::number(size), QString::number(TMartorLoad::MaxPayloadBytes)});
 }
 
-// A payload as the UTF-8 bytes the server takes, held once: the byte-order mark decides the encoding;
-// without one, valid UTF-8 goes as it is, anything else is read in the old tools' code page.
-QByteArray readPayload(const QString &path)
+// What the user is told after a failure of an install's load: nothing of it stays, "Start" may be
+// pressed again; or, when the schema could not be dropped, that the next "Start" drops it.
+QString afterFailure(bool undone, const QString &schema)
+{
+    return undone ? ModuleText(Ml6, "mlNuARamasNimicDinAceastaIncarcarePutetiApasaDinNouStart")
+                  : FormatText(ModuleText(Ml6, "mlSchemaSRamasaSeStergeLaUrmatorulStart"), {schema});
+}
+
+bool isConnectionLost(const VexlException &e, TVexlSQLConnection *connection)
+{
+    if (const auto *d = dynamic_cast<const TDriverError *>(&e))
+        if (d->SqlState.startsWith(QLatin1String("08")) || d->SqlState.startsWith(QLatin1String("57P0")))
+            return true;
+    return !connection->Connected();
+}
+
+// A payload as the UTF-8 bytes the server takes, never held whole: the byte-order mark decides the
+// encoding; without one, valid UTF-8 goes as it is, anything else is rewritten beside it in UTF-8
+// piece by piece (the old tools wrote Central European text in the Windows code page).
+struct TUtf8Payload {
+    QString path;
+    qint64 offset = 0;
+    bool rewritten = false;
+};
+
+constexpr qint64 PieceBytes = qint64(1) << 20;
+
+bool isUtf8File(QFile &file)
+{
+    QByteArray carry;
+    for (;;) {
+        QByteArray chunk = carry + file.read(PieceBytes);
+        if (chunk.isEmpty())
+            return true;
+        qsizetype cut = chunk.size();
+        if (!file.atEnd()) {
+            // A sequence cut by the piece's end is checked with the next piece.
+            qsizetype i = cut;
+            while (i > 0 && cut - i < 3 && (uchar(chunk[i - 1]) & 0xC0) == 0x80)
+                --i;
+            if (i > 0 && uchar(chunk[i - 1]) >= 0xC0)
+                cut = i - 1;
+        }
+        if (!QByteArrayView(chunk.constData(), cut).isValidUtf8())
+            return false;
+        carry = chunk.mid(cut);
+        if (file.atEnd() && carry.isEmpty())
+            return true;
+    }
+}
+
+TUtf8Payload prepareUtf8Payload(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw VexlException(QStringLiteral("Nu pot citi ") + path);
-    QByteArray bytes = file.readAll();
-    file.close();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || !bytes.isValidUtf8())
-        bytes = DecodeTextBytes(bytes).toUtf8();
-    return bytes;
+    const QByteArray head = file.peek(3);
+    if (head.startsWith("\xEF\xBB\xBF"))
+        return {path, 3, false};
+    const bool utf16le = head.startsWith("\xFF\xFE");
+    const bool utf16be = head.startsWith("\xFE\xFF");
+    if (!utf16le && !utf16be && isUtf8File(file))
+        return {path, 0, false};
+    QStringDecoder decoder = utf16le ? QStringDecoder(QStringDecoder::Utf16LE)
+                             : utf16be ? QStringDecoder(QStringDecoder::Utf16BE)
+                                       : QStringDecoder("windows-1250");
+    if (!decoder.isValid())
+        decoder = QStringDecoder(QStringDecoder::Latin1);
+    file.seek(utf16le || utf16be ? 2 : 0);
+    const QString target = path + QStringLiteral(".utf8");
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw VexlException(QStringLiteral("Nu pot scrie ") + target);
+    for (QByteArray chunk; !(chunk = file.read(PieceBytes)).isEmpty();) {
+        QString text = decoder.decode(chunk);
+        text.remove(QChar(0xFEFF));
+        if (out.write(text.toUtf8()) < 0)
+            throw VexlException(QStringLiteral("Nu pot scrie ") + target);
+    }
+    return {target, 0, true};
+}
+
+// Work with the connection's PostgreSQL driver on a worker thread while this thread turns the event
+// loop, so the windows go on painting; meanwhile any other use of the connection fails.
+void runOnWorker(TVexlSQLConnection *connection, const std::function<void(TPgDriver &)> &work)
+{
+    auto *pg = dynamic_cast<TPgDriver *>(connection->ActiveDriver()); // connects here when needed
+    if (!pg)
+        throw VexlException(QStringLiteral("Conexiunea nu este PostgreSQL"));
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) {
+        work(*pg);
+        return;
+    }
+    std::exception_ptr failure;
+    std::unique_ptr<QThread> worker(QThread::create([pg, &work, &failure] {
+        try {
+            work(*pg);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }));
+    QEventLoop loop;
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    connection->BeginWorker(worker.get());
+    worker->start();
+    loop.exec();
+    worker->wait();
+    connection->EndWorker();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 } // namespace
 
@@ -99,6 +206,7 @@ TMartorLoad::TMartorLoad(TVexlSQLConnection *connection, TLoadType loadType, qin
         } else {
             const QString block = QStringLiteral("BEGIN \n  UPDATE VADUVIDUR.STRUCT SET STARE = 1 WHERE CODSTRUCT = %1;  COMMIT; \nEND").arg(m_CodStruct);
             m_connection->ExecuteDirect(wrapPg(block), true);
+            m_StructBusy = true;
         }
     }
     m_FileUtils = std::make_unique<TFileUtils>();
@@ -108,8 +216,37 @@ TMartorLoad::TMartorLoad(TVexlSQLConnection *connection, TLoadType loadType, qin
 
 TMartorLoad::~TMartorLoad()
 {
+    // A loader that never ran its load gives its STRUCT row back as it found it.
+    if (m_StructBusy) {
+        try {
+            finishStruct(false);
+        } catch (const VexlException &e) {
+            TraceLine(QStringLiteral(" STRUCT: ") + e.message());
+        }
+    }
     if (m_FileUtils && !m_StructDir.isEmpty())
         m_FileUtils->DelFiles(m_StructDir);
+}
+
+const QString &TMartorLoad::UnfinishedLoadMark()
+{
+    static const QString mark = QStringLiteral("VXInstaller: incarcare neterminata");
+    return mark;
+}
+
+bool TMartorLoad::DropUnfinishedSchema(TVexlSQLConnection *connection, const QString &schema)
+{
+    TVexlParams params;
+    params.Add(QStringLiteral("SKEMA"), schema);
+    params.Add(QStringLiteral("MARK"), UnfinishedLoadMark());
+    const auto rows = connection->OpenSQL(
+        QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = :SKEMA AND obj_description(oid, 'pg_namespace') = :MARK"), params);
+    if (!rows || rows->rowCount() == 0)
+        return false;
+    const QString drop = QStringLiteral("DROP SCHEMA ") + schema + QStringLiteral(" CASCADE");
+    TraceLine(QStringLiteral(" Schema ") + schema + QStringLiteral(" ramasa de la o instalare neterminata: ") + drop);
+    ExecuteDirectOnWorker(connection, drop);
+    return true;
 }
 
 QString TMartorLoad::wrapPg(const QString &block) const
@@ -127,6 +264,27 @@ QString TMartorLoad::workFile(const QString &name) const
 void TMartorLoad::IncarcaMartor()
 {
     m_OK = true;
+    m_LoadStarted = false;
+    try {
+        runLoad();
+    } catch (...) {
+        m_OK = false;
+        // The STRUCT row says how the load ended, whichever way it left.
+        if (m_StructBusy) {
+            try {
+                finishStruct(false);
+            } catch (const VexlException &e) {
+                TraceLine(QStringLiteral(" STRUCT: ") + e.message());
+            }
+        }
+        throw;
+    }
+    if (m_StructBusy)
+        finishStruct(m_OK);
+}
+
+void TMartorLoad::runLoad()
+{
     if (m_VerOld > 0) {
         const QString q = FormatText(ModuleText(Ml6, "mlEsteDejaIncarcatMartorVsVreiSaIncarciAltulNou"), {versionText(m_VerOld)});
         if (!confirm(q)) {
@@ -159,20 +317,25 @@ void TMartorLoad::IncarcaMartor()
         m_OK = false;
         return;
     }
-    if (!unpackAndCheck(chosen.absoluteFilePath()))
+    // A refused package leaves none of its files in the work folder.
+    if (!unpackAndCheck(chosen.absoluteFilePath())) {
+        clearWorkFolder();
         return;
+    }
     if (!checkModeFiles()) {
         MessageDialog(ModuleText(Ml6, "mlAtentieMartorEronatFaRostDeUnMartorBun"),
                       QString(), mtInformation, btn(mbOK), mbOK);
+        clearWorkFolder();
         return;
     }
-    if (!checkPayloadSizes())
+    if (!checkPayloadSizes() || !checkLoaderScripts()) {
+        clearWorkFolder();
         return;
-    // The administration schema of an install is created and filled in one transaction: a load that
-    // fails leaves nothing of it, so the next Start can complete the install.
+    }
+    // The loader routines may commit, so an install's load runs outside a transaction block; when it
+    // fails, the schema that this Start created is dropped, never one that was there before.
     const bool ownSchema = PostgresMode && m_LoadType == ltInstall;
-    if (ownSchema)
-        beginSchemaLoad();
+    m_LoadStarted = true;
     try {
         if (ownSchema)
             CreateMartorSchema();
@@ -183,58 +346,97 @@ void TMartorLoad::IncarcaMartor()
         }
         if (m_OK)
             m_OK = light ? VerifyLight() : LoadByDBType();
-    } catch (...) {
-        if (ownSchema)
-            undoSchemaLoad();
-        throw;
+    } catch (const VexlException &e) {
+        if (!ownSchema)
+            throw;
+        TraceLine(QStringLiteral(" ") + e.message());
+        const bool lost = isConnectionLost(e, m_connection);
+        const auto *missing = dynamic_cast<const ELoaderRoutineMissing *>(&e);
+        const bool undone = undoSchemaLoad();
+        QString cause;
+        if (missing)
+            cause = FormatText(ModuleText(Ml6, "mlPachetulNuAreRutinaDeIncarcareS"), {missing->Routine});
+        else if (lost)
+            cause = ModuleText(Ml6, "mlConexiuneaCuServerulSAPierdutInTimpulIncarcarii");
+        if (cause.isEmpty())
+            throw; // the server's own message says what went wrong
+        m_OK = false;
+        showError(cause + QLatin1Char('\n') + afterFailure(undone, m_SkemaMartor));
+        return;
     }
     if (ownSchema) {
         if (m_OK)
-            commitSchemaLoad();
+            finishSchemaLoad();
         else
             undoSchemaLoad();
     }
-    if (m_LoadType == ltLoad)
-        recordOutcome(m_OK);
 }
 
-void TMartorLoad::beginSchemaLoad()
+void TMartorLoad::clearWorkFolder()
 {
-    m_SchemaCreated = false;
-    TraceLine(QStringLiteral(" BEGIN"));
-    m_connection->StartTransaction();
-}
-
-void TMartorLoad::commitSchemaLoad()
-{
-    TraceLine(QStringLiteral(" COMMIT"));
-    m_connection->Commit();
-}
-
-void TMartorLoad::undoSchemaLoad()
-{
-    TraceLine(QStringLiteral(" ROLLBACK"));
     try {
-        m_connection->Rollback();
+        TFileUtils::StergeDirector(m_StructDir);
     } catch (const VexlException &e) {
-        TraceLine(QStringLiteral(" ROLLBACK: ") + e.message());
+        TraceLine(QStringLiteral(" ") + e.message());
     }
+}
+
+void TMartorLoad::finishSchemaLoad()
+{
     if (!m_SchemaCreated)
-        return; // a schema that was there before this load is never removed
-    // A transaction lost with its connection was rolled back by the server; a schema that still stands
-    // (the server could not hold the load in one transaction) is dropped here.
+        return;
+    m_connection->ExecuteDirect(QStringLiteral("COMMENT ON SCHEMA ") + m_SkemaMartor + QStringLiteral(" IS NULL"), true);
+}
+
+bool TMartorLoad::undoSchemaLoad()
+{
+    if (!m_SchemaCreated)
+        return true; // a schema that was there before this load is never removed
+    // A lost connection is opened again to take the schema back.
+    const QString drop = QStringLiteral("DROP SCHEMA ") + m_SkemaMartor + QStringLiteral(" CASCADE");
+    TraceLine(QStringLiteral(" ") + drop);
     try {
-        TVexlParams schema;
-        schema.Add(QStringLiteral("SKEMA"), m_SkemaMartor);
-        const auto rows = m_connection->OpenSQL(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = :SKEMA"), schema);
-        if (rows && rows->rowCount() > 0) {
-            const QString drop = QStringLiteral("DROP SCHEMA ") + m_SkemaMartor + QStringLiteral(" CASCADE");
-            TraceLine(QStringLiteral(" ") + drop);
-            m_connection->ExecuteDirect(drop, true);
-        }
+        ExecuteDirectOnWorker(m_connection, drop);
     } catch (const VexlException &e) {
         TraceLine(QStringLiteral(" Schema ") + m_SkemaMartor + QStringLiteral(" nu a putut fi stearsa: ") + e.message());
+        return false;
     }
+    m_SchemaCreated = false;
+    return true;
+}
+
+void TMartorLoad::finishStruct(bool success)
+{
+    m_StructBusy = false;
+    if (m_LoadStarted) {
+        recordOutcome(success);
+        return;
+    }
+    // Nothing was loaded: the row is free again, as it was.
+    const QString block = QStringLiteral("BEGIN \n  UPDATE VADUVIDUR.STRUCT SET STARE = 0 WHERE CODSTRUCT = %1;  COMMIT; \nEND").arg(m_CodStruct);
+    m_connection->ExecuteDirect(wrapPg(block), true);
+}
+
+bool TMartorLoad::checkLoaderScripts()
+{
+    // A loader script that is there but cannot be read is refused by name, never run as an empty text.
+    const QStringList scripts = PostgresMode
+        ? QStringList{QStringLiteral("fnc_load_tab_from_xml.fnc"), QStringLiteral("prc_load_struct_pas1.prc"), QStringLiteral("prc_load_struct_pas2.prc")}
+        : QStringList{QStringLiteral("INCARCARE_STRUCT.PLS"), QStringLiteral("INCARCARE_STRUCT.PLB")};
+    for (const QString &script : scripts) {
+        const QString path = workFile(script);
+        if (!QFileInfo::exists(path))
+            continue;
+        QFile f(path);
+        if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) {
+            TraceLine(QStringLiteral(" nu pot citi ") + script + QStringLiteral(": ") + f.errorString());
+            showError(FormatText(ModuleText(Ml6, "mlArhivaNuEsteValidaNuPotCitiFisierulS"), {script}) + QLatin1Char('\n') +
+                      afterFailure(true, m_SkemaMartor));
+            m_OK = false;
+            return false;
+        }
+    }
+    return true;
 }
 
 bool TMartorLoad::checkPayloadSizes()
@@ -321,9 +523,11 @@ bool TMartorLoad::unpackAndCheck(const QString &zipFile)
         m_OK = false;
         return false;
     }
-    if (m_ObjSplitCount > MaxObjSplitCount) {
-        TraceLine(QStringLiteral(" OBJSPLIT prea mare: %1").arg(m_ObjSplitCount));
-        showError(notValid);
+    if (m_ObjSplitCount > MaxObjSplitCount || (m_ModArhiva == QLatin1String("SPLITXML") && m_ObjSplitCount < 1)) {
+        TraceLine(QStringLiteral(" OBJSPLIT in afara limitelor: %1").arg(m_ObjSplitCount));
+        showError(FormatText(ModuleText(Ml6, "mlArhivaNuEsteValidaNumarulDePartiObjsplitSEsteInAfaraLimitelorS"),
+                             {QString::number(m_ObjSplitCount), QString::number(MaxObjSplitCount)}) +
+                  QLatin1Char('\n') + afterFailure(true, m_SkemaMartor));
         m_OK = false;
         return false;
     }
@@ -404,12 +608,16 @@ void TMartorLoad::CreateMartorSchema()
             m_connection->ExecuteDirect(QStringLiteral("GRANT CREATE ANY TABLE, DROP ANY TABLE, ALTER ANY TABLE TO ") + schema, true);
         }
         if (m_LoadType == ltLoad)
-            m_connection->ExecuteDirect(QStringLiteral("BEGIN UPDATE STRUCT SET VERSIUNE = -1, SKEMA = '%1' WHERE CODSTRUCT = %2; END;").arg(schema).arg(m_CodStruct), true);
+            m_connection->ExecuteDirect(QStringLiteral("BEGIN UPDATE VADUVIDUR.STRUCT SET VERSIUNE = -1, SKEMA = '%1' WHERE CODSTRUCT = %2; END;").arg(schema).arg(m_CodStruct), true);
         return;
     }
     if (m_NewMartor || m_LoadType == ltInstall) {
-        // The schema belongs to the administration user that the install created.
-        m_connection->ExecuteDirect(QStringLiteral("CREATE SCHEMA ") + schema + QStringLiteral(" AUTHORIZATION ") + AdminSchemaName(), true);
+        // The schema belongs to the administration user that the install created. An install's schema
+        // carries the unfinished-load mark until its load succeeded (both in one implicit transaction).
+        QString create = QStringLiteral("CREATE SCHEMA ") + schema + QStringLiteral(" AUTHORIZATION ") + AdminSchemaName();
+        if (m_LoadType == ltInstall)
+            create += QStringLiteral("; COMMENT ON SCHEMA ") + schema + QStringLiteral(" IS '") + UnfinishedLoadMark() + QStringLiteral("'");
+        m_connection->ExecuteDirect(create, true);
         m_SchemaCreated = true;
     }
     if (m_LoadType == ltLoad)
@@ -442,17 +650,60 @@ void TMartorLoad::loadXml(const QString &loadName, const QString &file, int part
     const QString path = workFile(file);
     if (path.isEmpty() || !QFileInfo::exists(path))
         return; // optional payloads are skipped
-    const QByteArray xml = readPayload(path);
-    if (xml.size() > MaxPayloadBytes)
-        throw VexlException(payloadTooLarge(file, xml.size()));
-    TVexlDBStoredProc proc;
-    proc.RunOnThread = true; // a long call: the windows go on painting
-    proc.SetSqlConnection(m_connection);
-    proc.ForceSkema = true; // the target schema, not the administrator's
-    proc.SetProcName(m_SkemaMartor + QStringLiteral(".fnc_load_tab_from_xml"));
-    proc.Prepare();
-    SetInputParams(proc.Params, {m_SkemaMartor, loadName, xml, 0.0, double(part)});
-    proc.ExecProc();
+    const TUtf8Payload payload = prepareUtf8Payload(path);
+    auto dropRewritten = qScopeGuard([&] {
+        if (payload.rewritten)
+            QFile::remove(payload.path);
+    });
+    const qint64 size = QFileInfo(payload.path).size() - payload.offset;
+    if (size > MaxPayloadBytes)
+        throw VexlException(payloadTooLarge(file, size));
+    // The file goes to the server as a large object, piece by piece, and the routine reads its text
+    // there: the payload is never held whole in this program. One transaction holds both, so the
+    // large object never outlives the call.
+    const QString call = QStringLiteral("SELECT ") + m_SkemaMartor + QStringLiteral(".fnc_load_tab_from_xml(:SKEMA, :NUME, convert_from(lo_get(CAST(:OBJ AS oid)), 'UTF8'), 0, ") +
+                         QString::number(part) + QLatin1Char(')');
+    TraceSql(QStringLiteral("SELECT ") + m_SkemaMartor + QStringLiteral(".fnc_load_tab_from_xml('") + m_SkemaMartor + QStringLiteral("', '") + loadName +
+             QStringLiteral("', <") + file + QStringLiteral(": %1 octeti>, 0, %2)").arg(size).arg(part));
+    runOnWorker(m_connection, [&](TPgDriver &pg) {
+        QFile in(payload.path);
+        if (!in.open(QIODevice::ReadOnly) || !in.seek(payload.offset))
+            throw VexlException(QStringLiteral("Nu pot citi ") + payload.path);
+        pg.ExecuteDirect(QStringLiteral("BEGIN"));
+        try {
+            const quint32 oid = pg.WriteLargeObject([&in](char *buffer, qint64 n) { return in.read(buffer, n); });
+            TVexlParams params;
+            params.Add(QStringLiteral("SKEMA"), m_SkemaMartor);
+            params.Add(QStringLiteral("NUME"), loadName);
+            params.Add(QStringLiteral("OBJ"), qint64(oid));
+            pg.Open(call, params);
+            pg.ExecuteDirect(QStringLiteral("SELECT lo_unlink(%1)").arg(oid));
+            pg.ExecuteDirect(QStringLiteral("COMMIT"));
+        } catch (...) {
+            if (pg.Connected()) {
+                try {
+                    pg.ExecuteDirect(QStringLiteral("ROLLBACK"));
+                } catch (...) {
+                }
+            }
+            throw;
+        }
+    });
+}
+
+void TMartorLoad::checkLoaderRoutines()
+{
+    // Each routine the calls below need is in the schema: a package without one is told by its name.
+    for (const char *routine : {"prc_load_struct_pas1", "fnc_load_tab_from_xml", "prc_load_struct_pas2"}) {
+        TVexlParams params;
+        params.Add(QStringLiteral("SKEMA"), m_SkemaMartor);
+        params.Add(QStringLiteral("NUME"), QString::fromLatin1(routine));
+        const auto rows = m_connection->OpenSQL(QStringLiteral("SELECT 1 FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace "
+                                                               "WHERE n.nspname = :SKEMA AND p.proname = :NUME"),
+                                                params);
+        if (!rows || rows->rowCount() == 0)
+            throw ELoaderRoutineMissing(m_SkemaMartor + QLatin1Char('.') + QString::fromLatin1(routine));
+    }
 }
 
 bool TMartorLoad::LoadPostgres()
@@ -478,10 +729,12 @@ bool TMartorLoad::LoadPostgres()
         if (!QFileInfo::exists(path))
             continue;
         QString text;
-        ReadTextFile(path, text);
+        if (!ReadTextFile(path, text))
+            throw VexlException(FormatText(ModuleText(Ml6, "mlArhivaNuEsteValidaNuPotCitiFisierulS"), {QString::fromLatin1(l.file)}));
         QualifyDDLWithSchema(text, schema, l.kind);
         ExecuteDirectOnWorker(m_connection, text);
     }
+    checkLoaderRoutines();
     StepProgress(QStringLiteral("prc_load_struct_pas1"));
     ExecuteDirectOnWorker(m_connection, QStringLiteral("CALL %1.prc_load_struct_pas1 ('%1');").arg(schema));
     if (m_ObjSplitCount < 2) {
@@ -514,7 +767,13 @@ bool TMartorLoad::LoadPostgres()
     }
     if (install) {
         StepProgress(QStringLiteral("prc_instal"));
-        ExecuteDirectOnWorker(m_connection, QStringLiteral("CALL vaduvidur.prc_instal();"));
+        try {
+            ExecuteDirectOnWorker(m_connection, QStringLiteral("CALL vaduvidur.prc_instal();"));
+        } catch (const TDriverError &e) {
+            if (e.SqlState == QLatin1String("42883"))
+                throw ELoaderRoutineMissing(QStringLiteral("vaduvidur.prc_instal"));
+            throw;
+        }
     }
     return true;
 }
@@ -556,7 +815,8 @@ bool TMartorLoad::LoadOracle()
         const QString path = workFile(QString::fromLatin1(p.file));
         if (QFileInfo::exists(path)) {
             QString text;
-            ReadTextFile(path, text);
+            if (!ReadTextFile(path, text))
+                throw VexlException(FormatText(ModuleText(Ml6, "mlArhivaNuEsteValidaNuPotCitiFisierulS"), {QString::fromLatin1(p.file)}));
             QualifyDDLWithSchema(text, schema, p.kind);
             m_connection->ExecuteDirect(text, true);
         }

@@ -3,12 +3,23 @@
 // makes the target schema ready and hands the payloads to the routines the package brings.
 #include "FileUtils.h"
 #include "PackageInfo.h"
+#include "VexlException.h"
 
 #include <QString>
 #include <QStringList>
 #include <memory>
 
 class TVexlSQLConnection;
+
+// A package that lacks one of the loader routines its load calls.
+class ELoaderRoutineMissing : public VexlException {
+public:
+    explicit ELoaderRoutineMissing(const QString &routine)
+        : VexlException(QStringLiteral("Rutina de incarcare lipseste: ") + routine), Routine(routine)
+    {
+    }
+    QString Routine;
+};
 
 enum TLoadType { ltLoad = 0, ltInstall = 1, ltVerLight = 2, ltVerServ = 3 };
 enum TDBType { dbOra = 0, dbPG = 1 };
@@ -50,6 +61,16 @@ public:
     bool m_OK = true;
     // The target schema was created by this load (an install may then take it back).
     bool m_SchemaCreated = false;
+    // The STRUCT row was marked busy by this loader and its outcome is not recorded yet.
+    bool m_StructBusy = false;
+    // The load went past the package's checks and began to change the server.
+    bool m_LoadStarted = false;
+
+    // An install's schema carries this comment from its creation until its load succeeded: a schema
+    // that still carries it was left by an install that never finished.
+    static const QString &UnfinishedLoadMark();
+    // Drops the schema when it carries that mark (traced); true when it did.
+    static bool DropUnfinishedSchema(TVexlSQLConnection *connection, const QString &schema);
 
     // The largest file that may reach PostgreSQL as one text value: a value holds at most 1 GB, and the
     // call around it needs a little room.
@@ -62,12 +83,16 @@ public:
     bool VerifyLight();
 
 private:
+    void runLoad();
     bool unpackAndCheck(const QString &zipFile);
     bool checkModeFiles();
     bool checkPayloadSizes();
-    void beginSchemaLoad();
-    void commitSchemaLoad();
-    void undoSchemaLoad();
+    bool checkLoaderScripts();
+    void clearWorkFolder();
+    void finishSchemaLoad();
+    bool undoSchemaLoad();
+    void finishStruct(bool success);
+    void checkLoaderRoutines();
     void ChooseNewSchemaName();
     void CreateMartorSchema();
     void recordOutcome(bool success);

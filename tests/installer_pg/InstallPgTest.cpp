@@ -13,6 +13,7 @@
 #include "Trace.h"
 #include "VexlSqlConnection.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -288,6 +289,22 @@ TEST_F(InstallPgTest, BrokenPackagesAreRefusedWithAMessage)
              ASSERT_TRUE(WriteZip(exePath("PGService.zip"), good));
              ASSERT_TRUE(SetDeclaredSize(exePath("PGService.zip"), "Date/firme.xml", 10));
          }, bad + "Intrarea Date/firme.xml este mai mare decat declara", "decompress err: "},
+        {"part count out of bounds", [&] {
+             WriteZip(exePath("PGService.zip"), variant([&](auto &e) {
+                 e["___Info___.dat"] = info(base + "MOD: SPLITXML\r\nOBJSPLIT: 5000\r\n");
+                 e["objects_1.xml"] = e["objects.xml"];
+             }));
+         }, bad + "Numarul de parti OBJSPLIT (5000) este in afara limitelor (de la 1 la 1000).\n"
+                  "Din aceasta incarcare nu a ramas nimic pe server; poti apasa din nou \"Start\".", "OBJSPLIT in afara limitelor: 5000"},
+        {"no part count in split mode", [&] {
+             WriteZip(exePath("PGService.zip"), variant([&](auto &e) { e["___Info___.dat"] = info(base + "MOD: SPLITXML\r\nOBJSPLIT: 0\r\n"); }));
+         }, bad + "Numarul de parti OBJSPLIT (0) este in afara limitelor", ""},
+        {"loader script that cannot be read", [&] {
+             WriteZip(exePath("PGService.zip"), variant([](auto &e) {
+                 e.remove("prc_load_struct_pas1.prc");
+                 e["prc_load_struct_pas1.prc/x"] = ZipEntrySpec{"not a script", false};
+             }));
+         }, bad + "Nu pot citi fisierul prc_load_struct_pas1.prc.\nDin aceasta incarcare nu a ramas nimic pe server", "nu pot citi prc_load_struct_pas1.prc"},
         {"payload larger than the server takes", [&] {
              usePackage("PGService");
              TMartorLoad::MaxPayloadBytes = largestSize - 1;
@@ -312,6 +329,9 @@ TEST_F(InstallPgTest, BrokenPackagesAreRefusedWithAMessage)
             EXPECT_TRUE(trace.all().contains(c.traced)) << c.what << ": " << qPrintable(trace.all());
         EXPECT_EQ(schemaCount(), "0") << c.what;
         EXPECT_EQ(readExeFile("outside.txt"), "keep") << c.what;
+        // None of the refused package's files stays in the work folder.
+        const QDir work(exePath("VX_VERSTRUCT"));
+        EXPECT_TRUE(!work.exists() || work.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) << c.what;
     }
     EXPECT_FALSE(QFile::exists("/tmp/vx_abs.txt"));
 }
@@ -349,23 +369,30 @@ TEST_F(InstallPgTest, RefusedPackageThenAGoodOneWithANewPassword)
     EXPECT_TRUE(scalar("select rolpassword from pg_authid where rolname = 'vaduvidur'").startsWith("SCRAM-SHA-256$"));
 }
 
-// A load that fails after the schema was created leaves no schema: the next Start completes. A schema
-// that was there before the Start is never removed.
+// A load that fails after the schema was created leaves no schema, also when its loader routines
+// committed: the schema that this Start created is dropped (traced), and the next Start completes. A
+// package without a loader routine is told by the routine's name. A schema that was there before the
+// Start is never removed.
 TEST_F(InstallPgTest, FailedLoadLeavesNoSchemaAndTheNextStartCompletes)
 {
     const QMap<QString, ZipEntrySpec> good = ReadPackageFolder(QStringLiteral(VX_PACKAGE_SOURCE_DIR "/PGService"));
     struct Case {
         const char *what;
         std::function<void()> write;
-        QString failure; // in the error that leaves the request
-        QString failing; // the failing statement, in the trace
+        QString failure; // in the error that leaves the request; empty when a message tells it
+        QString message; // the error shown
+        QString traced;  // the failing statement or the server's text, in the trace
     } cases[] = {
-        {"a loader routine missing", [&] { usePackage("PGNoStructPas2"); }, "prc_load_struct_pas2", "CALL vaduvidur.prc_load_struct_pas2 ('vaduvidur');"},
+        {"a loader routine missing", [&] { usePackage("PGNoStructPas2"); }, {},
+         "Pachetul nu are rutina de incarcare vaduvidur.prc_load_struct_pas2.\nDin aceasta incarcare nu a ramas nimic pe server; poti apasa din nou \"Start\".",
+         "Rutina de incarcare lipseste: vaduvidur.prc_load_struct_pas2"},
         {"a row count that does not match", [&] {
              QMap<QString, ZipEntrySpec> entries = good;
              entries["hash_date.xml"] = ZipEntrySpec{"<rows><row><obj_name>firme</obj_name><obj_linecount>3</obj_linecount></row></rows>", false};
              ASSERT_TRUE(WriteZip(exePath("PGService.zip"), entries));
-         }, "Tabela firme: 2 randuri incarcate, 3 asteptate", "p_name = firme"},
+         }, "Tabela firme: 2 randuri incarcate, 3 asteptate", {}, "fnc_load_tab_from_xml('vaduvidur', 'firme', <Date/firme.xml"},
+        {"a loader that commits, then fails", [&] { usePackage("PGCommitThenFail"); }, "Incarcare oprita dupa COMMIT", {},
+         "CALL vaduvidur.prc_load_struct_pas2 ('vaduvidur');"},
     };
     TInstallRequest request(install.get(), &ui);
     for (Case &c : cases) {
@@ -373,21 +400,30 @@ TEST_F(InstallPgTest, FailedLoadLeavesNoSchemaAndTheNextStartCompletes)
         trace.lines.clear();
         c.write();
         const QString failure = runFailing(request);
-        EXPECT_TRUE(failure.contains(c.failure)) << c.what << ": " << qPrintable(failure);
+        if (c.failure.isEmpty()) {
+            EXPECT_TRUE(failure.isEmpty()) << c.what << ": " << qPrintable(failure);
+        } else {
+            EXPECT_TRUE(failure.contains(c.failure)) << c.what << ": " << qPrintable(failure);
+        }
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(textsOf(mtError), QStringList({c.message})) << c.what;
+        }
         EXPECT_TRUE(ui.enabled) << c.what; // the clean-up ran
         EXPECT_FALSE(request.LoadSucceeded) << c.what;
         EXPECT_FALSE(messages.contains("Instalare terminata cu succes !")) << c.what;
         const QString all = trace.all();
-        EXPECT_TRUE(all.contains(c.failing)) << c.what;
-        EXPECT_TRUE(all.contains(" ROLLBACK")) << c.what;
+        EXPECT_TRUE(all.contains(c.traced)) << c.what << ": " << qPrintable(all.right(1500));
+        EXPECT_TRUE(all.contains(" DROP SCHEMA vaduvidur CASCADE")) << c.what;
         EXPECT_EQ(schemaCount(), "0") << c.what;
     }
 
     // Someone else's schema of that name stays, with what it holds: this Start did not create it.
     install->ExecuteDirect("CREATE SCHEMA vaduvidur; CREATE SEQUENCE vaduvidur.kept;", true);
     usePackage("PGService");
+    trace.lines.clear();
     EXPECT_FALSE(runFailing(request).isEmpty());
     EXPECT_EQ(scalar("select count(*) from pg_class c join pg_namespace n on n.oid = c.relnamespace where n.nspname = 'vaduvidur' and c.relname = 'kept'"), "1");
+    EXPECT_FALSE(trace.all().contains("DROP SCHEMA"));
     install->ExecuteDirect("DROP SCHEMA vaduvidur CASCADE;", true);
 
     clearMessages();
@@ -399,8 +435,40 @@ TEST_F(InstallPgTest, FailedLoadLeavesNoSchemaAndTheNextStartCompletes)
     EXPECT_TRUE(CanLogIn(m_db, "vaduvidur", "Adm1n#Pass99"));
 }
 
-// The install's connection killed from another session in the middle of the load: the server takes
-// the load back, and the next Start, on a new connection, completes.
+// A package whose loader routines commit their steps installs: the calls run outside a transaction
+// block, and the finished schema no longer carries the unfinished-load mark.
+TEST_F(InstallPgTest, LoaderRoutinesThatCommitInstall)
+{
+    usePackage("PGCommitLoad");
+    TInstallRequest request(install.get(), &ui);
+    const QString failure = runFailing(request);
+    EXPECT_TRUE(failure.isEmpty()) << qPrintable(failure);
+    EXPECT_TRUE(textsOf(mtError).isEmpty()) << qPrintable(textsOf(mtError).join("\n"));
+    ASSERT_TRUE(request.LoadSucceeded) << qPrintable(trace.all().right(1500));
+    EXPECT_TRUE(messages.contains("Instalare terminata cu succes !"));
+    EXPECT_EQ(scalar("select count(*) from vaduvidur.firme"), "2");
+    EXPECT_EQ(scalar("select nota from vaduvidur.instal_log"), "prc_instal");
+    EXPECT_EQ(scalar("select coalesce(obj_description(oid, 'pg_namespace'), 'none') from pg_namespace where nspname = 'vaduvidur'"), "none");
+    EXPECT_EQ(scalar("select count(*) from pg_largeobject_metadata"), "0"); // the payloads' large objects went with their calls
+}
+
+// A schema left by an install whose server went away before it could be dropped carries the
+// installer's mark: the next Start drops it (traced) and completes.
+TEST_F(InstallPgTest, SchemaLeftByAnUnfinishedInstallIsDroppedByTheNextStart)
+{
+    install->ExecuteDirect(QStringLiteral("CREATE SCHEMA vaduvidur; CREATE TABLE vaduvidur.firme (cod integer); "
+                                          "COMMENT ON SCHEMA vaduvidur IS '%1';").arg(TMartorLoad::UnfinishedLoadMark()), true);
+    TInstallRequest request(install.get(), &ui);
+    request.Run();
+    EXPECT_TRUE(textsOf(mtError).isEmpty()) << qPrintable(textsOf(mtError).join("\n"));
+    ASSERT_TRUE(request.LoadSucceeded) << qPrintable(messages.join("\n"));
+    EXPECT_TRUE(trace.all().contains(" Schema vaduvidur ramasa de la o instalare neterminata: DROP SCHEMA vaduvidur CASCADE"));
+    EXPECT_EQ(scalar("select count(*) from vaduvidur.firme"), "2");
+}
+
+// The install's connection killed from another session in the middle of the load: the user is told
+// that the connection was lost and that nothing stayed (the server's text is in the trace); the
+// schema is dropped on a new connection, and the next Start completes.
 TEST_F(InstallPgTest, ConnectionKilledMidLoadThenAGoodRun)
 {
     install->ExecuteDirect("CREATE TABLE public.vx_test_gate (open boolean);", true);
@@ -422,10 +490,13 @@ TEST_F(InstallPgTest, ConnectionKilledMidLoadThenAGoodRun)
     const QString failure = runFailing(request);
     killer.stop();
     ASSERT_TRUE(killed) << "the load never reached its pause: " << qPrintable(failure);
-    EXPECT_FALSE(failure.isEmpty());
+    EXPECT_TRUE(failure.isEmpty()) << qPrintable(failure);
+    EXPECT_EQ(textsOf(mtError), QStringList({"Conexiunea cu serverul s-a pierdut in timpul incarcarii (detaliile sunt in fereastra de urmarire).\n"
+                                              "Din aceasta incarcare nu a ramas nimic pe server; poti apasa din nou \"Start\"."}));
     EXPECT_FALSE(request.LoadSucceeded);
     EXPECT_TRUE(ui.enabled);
-    EXPECT_TRUE(trace.all().contains(" ROLLBACK"));
+    EXPECT_TRUE(trace.all().contains("terminating connection due to administrator command")) << qPrintable(trace.all().right(1500));
+    EXPECT_TRUE(trace.all().contains(" DROP SCHEMA vaduvidur CASCADE"));
     const auto left = watcher->OpenSQL("select count(*) from pg_namespace where nspname = 'vaduvidur'");
     EXPECT_EQ(left->value(0, 0).toInt(), 0);
 
@@ -516,6 +587,53 @@ TEST_F(InstallPgTest, ReferenceLoadIntoASchemaOfItsOwn)
     EXPECT_EQ(scalar("select count(*) from pg_class where relname = 'vx_load_stage'"), "0");
     EXPECT_EQ(scalar("select count(*) from vaduvidur.instal_log"), "1"); // the install routine ran once, for the install
     const QString all = trace.lines.join('\n');
-    EXPECT_TRUE(all.contains("SRC$VXADM.FNC_LOAD_TAB_FROM_XML(")) << qPrintable(all);
-    EXPECT_FALSE(all.contains(install->Admin.toUpper() + ".SRC$VXADM"));
+    EXPECT_TRUE(all.contains("SELECT src$vxadm.fnc_load_tab_from_xml('src$vxadm', 'firme', <Date/firme.xml: ")) << qPrintable(all);
+    EXPECT_FALSE(all.toUpper().contains(install->Admin.toUpper() + ".SRC$VXADM"));
+}
+
+// A reference load records how it ended on every way out: a cancelled choice, a declined question or
+// a refused package leave the STRUCT row free as it was, a failed load marks it failed, and a row that
+// a loader marked busy but never loaded is freed when the loader goes. So a later load is never
+// refused without a word because an earlier one left its row busy.
+TEST_F(InstallPgTest, ReferenceLoadRecordsItsOutcomeOnEveryWayOut)
+{
+    TInstallRequest request(install.get(), &ui);
+    request.Run();
+    ASSERT_TRUE(request.LoadSucceeded) << qPrintable(messages.join("\n"));
+    install->ExecuteDirect(QStringLiteral("INSERT INTO vaduvidur.struct (codstruct, tip, versiune, stare) VALUES (5, 0, 2, 0)"), true);
+    const QString row = QStringLiteral("select stare || ' ' || versiune from vaduvidur.struct where codstruct = 5");
+    struct Case {
+        const char *what;
+        std::function<void()> prepare;
+        QString after; // STARE and VERSIUNE afterwards
+    } cases[] = {
+        {"file dialog cancelled", [&] { SetFileDialogHook([](const FileDialogSetup &) { return QString(); }); }, "0 2.00"},
+        {"earlier version kept", [&] { answerBy = [](const ShownMessage &m) { return m.text.startsWith("Este deja incarcat") ? int(mrNo) : AnswerYesWhenOffered(m); }; }, "0 2.00"},
+        {"package version declined", [&] { answerBy = [](const ShownMessage &m) { return m.text.startsWith("Versiune arhiva") ? int(mrNo) : AnswerYesWhenOffered(m); }; }, "0 2.00"},
+        {"refused package", [&] { usePackage("PGUnknownMode"); }, "0 2.00"},
+        {"loader never run", [&] {}, "0 2.00"},
+        {"load fails", [&] { usePackage("PGCommitThenFail"); }, "3 0.00"},
+    };
+    for (Case &c : cases) {
+        usePackage("PGService");
+        SetFileDialogHook([this](const FileDialogSetup &) { return exePath("PGService.zip"); });
+        answerBy = AnswerYesWhenOffered;
+        c.prepare();
+        {
+            TMartorLoad loader(install.get(), ltLoad, 5);
+            ASSERT_TRUE(loader.m_OK) << c.what;
+            EXPECT_EQ(scalar(row), "1 2.00") << c.what; // busy while it loads
+            if (QLatin1String(c.what) != QLatin1String("loader never run")) {
+                try {
+                    loader.IncarcaMartor();
+                } catch (const VexlException &) {
+                }
+                EXPECT_FALSE(loader.m_OK) << c.what;
+            }
+        }
+        EXPECT_EQ(scalar(row), c.after) << c.what;
+    }
+    // A failed load is told, not hidden: the next loader is not ready until an administrator looks.
+    TMartorLoad next(install.get(), ltLoad, 5);
+    EXPECT_FALSE(next.m_OK);
 }
