@@ -20,8 +20,10 @@
 namespace {
 struct ScriptedUi : IInstallerUi {
     QString password = QStringLiteral("Adm1n#Pass99");
+    int asked = 0;
     bool AskNewAdminPassword(QString &p) override
     {
+        ++asked;
         p = password;
         return true;
     }
@@ -261,6 +263,20 @@ TEST_F(OracleInstallTest, PasswordWithMarkersReachesTheServerUnchanged)
     EXPECT_FALSE(trace.lines.join('\n').contains("Ab<NULL>cd"));
 }
 
+// A default application password holding a double quote would end the quoted password of
+// IDENTIFIED BY early: it is refused with a message before anything is created.
+TEST_F(OracleInstallTest, DefaultAppPasswordWithADoubleQuoteIsRefused)
+{
+    writeExeFile("Defaults.Ini", "[INSTALLER]\r\nDefaultAppUserPassword=App\"Pass12\r\n");
+    TInstallRequest request(connection.get(), &ui);
+    request.Run();
+    EXPECT_EQ(textsOf(mtError), QStringList({"Parola implicita a utilizatorului VXLAPPUSER (Defaults.Ini, sectiunea [INSTALLER], cheia "
+                                              "DefaultAppUserPassword) nu poate contine caracterul \" !"}));
+    EXPECT_EQ(ui.asked, 0);
+    const QString got = calls().join('\n');
+    EXPECT_FALSE(got.contains("CREATE")) << qPrintable(got);
+}
+
 // A reference schema on Oracle: every routine is called in the new schema (not the administrator's),
 // and the progress keeps its message through the load's eleven steps.
 TEST_F(OracleInstallTest, ReferenceLoadCallsTheRoutinesOfItsSchema)
@@ -291,6 +307,9 @@ TEST_F(OracleInstallTest, ReferenceLoadCallsTheRoutinesOfItsSchema)
     EXPECT_TRUE(got.filter("UPDATE VADUVIDUR.STRUCT \n SET \n  VERSIUNE = (SELECT version FROM SRC$VXADM.version)").size() == 1)
         << qPrintable(got.join('\n'));
     EXPECT_FALSE(got.join('\n').contains("INSTAL_VADUVIDUR")); // only an install runs it
+    // The row of the new schema is marked in the administration schema, not the administrator's.
+    EXPECT_TRUE(got.contains("direct: BEGIN UPDATE VADUVIDUR.STRUCT SET VERSIUNE = -1, SKEMA = 'SRC$VXADM' WHERE CODSTRUCT = 7; END;"))
+        << qPrintable(got.filter("STRUCT").join('\n'));
     QStringList expected = {"set Service.zip| ", "set SQL| "}; // the package while it unpacks, then the load
     for (int i = 0; i < 11; ++i)
         expected << "step  ";
