@@ -1,5 +1,7 @@
 #include "FrmLoginInstall.h"
 
+#include "DBParams.h"
+
 #include "Globals.h"
 #include "MessageDialog.h"
 #include "OpenFiles.h"
@@ -83,7 +85,7 @@ void TFrmLoginInstall::DoShow()
     shown->move(Server->geometry().right() - shown->width(), 282);
     shown->show();
     oUsers->setText(PostgresMode ? QStringLiteral("postgres") : QStringLiteral("SYSTEM"));
-    Server->setText(PostgresMode ? PgServerKey : QString());
+    Server->setText(PostgresMode ? PgServerDisplayName(PgServerKey, PgHost, PgPort) : QString());
     oPassw->clear();
     oPassw->setFocus();
 }

@@ -4,6 +4,7 @@
 #include "MessageDialog.h"
 #include "Globals.h"
 #include "ServerInfo.h"
+#include "TextModules.h"
 #include "VexlButtons.h"
 #include "VexlGlobalException.h"
 #include "VexlMsgHolder.h"
@@ -126,7 +127,12 @@ void TFrmMainInstall::showEvent(QShowEvent *event)
 void TFrmMainInstall::closeEvent(QCloseEvent *event)
 {
     if (m_running) {
-        event->ignore(); // the request owns this window's connection until it ends
+        // The request owns this window's connection until it ends: the window closes then.
+        event->ignore();
+        if (!m_closeWhenDone) {
+            m_closeWhenDone = true;
+            MessageDialog(ModuleText(Ml6, "mlInstalareaEsteInCursFereastraSeInchideCandSeTermina"), QString(), mtInformation, btn(mbOK), mbOK);
+        }
         return;
     }
     TVexlMainWnd::closeEvent(event);
@@ -180,6 +186,9 @@ void TFrmMainInstall::oBtnInstallClick()
     m_request->Options.ParoleComplexe = chkParoleComplexe->isChecked();
     // A failure that no step handled is told by the application's handler, after the request cleaned up.
     m_running = true;
+    m_closeWhenDone = false;
     RunGuarded([this] { m_request->Run(); }, this);
     m_running = false;
+    if (m_closeWhenDone)
+        close();
 }

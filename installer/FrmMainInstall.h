@@ -46,7 +46,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    // Closing the main window ends the program (the trace window with it); not while "Start" runs.
+    // Closing the main window ends the program (the trace window with it); while "Start" runs the user
+    // is told that the window closes when the install ends, and it does.
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -55,4 +56,5 @@ private:
     QWidget *m_content = nullptr;
     std::unique_ptr<TInstallRequest> m_request;
     bool m_running = false;
+    bool m_closeWhenDone = false; // closing was asked for while "Start" ran
 };

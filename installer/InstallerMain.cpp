@@ -35,6 +35,7 @@
 #include <QDir>
 #include <QProxyStyle>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStyleFactory>
 #include <QToolTip>
 #include <memory>
@@ -54,6 +55,16 @@ public:
     }
 };
 } // namespace
+
+QString SetUpConfigFolder()
+{
+    if (ConfigFolder.isEmpty()) {
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+        if (!folder.isEmpty() && QDir().mkpath(folder))
+            ConfigFolder = folder + QLatin1Char('/');
+    }
+    return ConfigFolder;
+}
 
 void ApplyHintSettings()
 {
@@ -109,6 +120,8 @@ int InstallerMainBlock()
     CreateMainTextModule(qApp);
     QCoreApplication::setApplicationName(QStringLiteral("VXInstaller"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("VXInstaller"));
+    // Per-user files (the trace window's layout among them) go to the user's configuration folder.
+    SetUpConfigFolder();
 
     const TDBParams params = ReadDBParams();
     ApplyDBParams(params);

@@ -41,3 +41,10 @@ void ApplyDBParams(const TDBParams &p)
     PgHost = p.PgHost;
     PgPort = p.PgPort;
 }
+
+QString PgServerDisplayName(const QString &serverKey, const QString &host, const QString &port)
+{
+    if (serverKey.compare(QLatin1String("SERVER_ADDR"), Qt::CaseInsensitive) != 0)
+        return serverKey;
+    return port.isEmpty() || port == QLatin1String("5432") ? host : host + QLatin1Char(':') + port;
+}

@@ -16,3 +16,7 @@ struct TDBParams {
 TDBParams ReadDBParams();
 // Copies the values into the process-wide globals.
 void ApplyDBParams(const TDBParams &params);
+// The server's name as the login shows it: the key that [POSTGRESQL] ServerName names, unless it is
+// the settings' generic key SERVER_ADDR, which names nothing to a user; then the address itself
+// (the port only when it is not the default one).
+QString PgServerDisplayName(const QString &serverKey, const QString &host, const QString &port);

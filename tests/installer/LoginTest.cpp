@@ -1,3 +1,4 @@
+#include "DBParams.h"
 #include "FrmLoginInstall.h"
 #include "FrmMainInstall.h"
 #include "InstallerMain.h"
@@ -95,11 +96,13 @@ TEST_F(LoginTest, EmptyFieldsKeepTheDialogOpen)
 {
     PostgresMode = true;
     PgServerKey = "SERVER_ADDR";
+    PgHost = "db.local";
+    PgPort = "5432";
     TVexlSQLConnection c;
     TFrmLoginInstall login(nullptr, &c, {});
     login.show();
     EXPECT_EQ(login.oUsers->text(), "postgres");
-    EXPECT_EQ(login.Server->text(), "SERVER_ADDR");
+    EXPECT_EQ(login.Server->text(), "db.local"); // the address, not the settings key
     login.oUsers->clear();
     login.OkClick();
     login.oUsers->setText("postgres");
@@ -176,4 +179,19 @@ TEST_F(LoginTest, HintsWaitAQuarterOfASecond)
     ApplyHintSettings(); // once is enough: a second call changes nothing
     EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 250);
     QApplication::setStyle(QStyleFactory::create(before));
+}
+
+// The login names the server as a user knows it: a key that names a server stays, the generic
+// settings key gives way to the address.
+TEST(LoginServerName, KeyOrAddress)
+{
+    const struct {
+        const char *key, *host, *port, *shown;
+    } cases[] = {
+        {"SERVER_ADDR", "db.local", "5432", "db.local"},
+        {"server_addr", "10.0.0.7", "5433", "10.0.0.7:5433"},
+        {"CONTABILITATE", "10.0.0.7", "5433", "CONTABILITATE"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PgServerDisplayName(c.key, c.host, c.port), c.shown) << c.key;
 }

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -229,6 +230,29 @@ TEST_F(InstallerWindowsTest, RefusedPackageThenTheDemoWithANewPassword)
     EXPECT_GT(cancelDarkPixels, 20);
 }
 
+// The installer's per-user files go to the user's configuration folder: the trace window's layout
+// lands there, never in the folder the program was started from.
+TEST_F(InstallerWindowsTest, TraceLayoutLandsInTheConfigurationFolder)
+{
+    QTemporaryDir home;
+    const QByteArray oldConfigHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+    const QString savedConfig = ConfigFolder;
+    ConfigFolder.clear(); // as the program starts
+    QFile::remove(QDir::current().filePath("stiva"));
+    const int code = runInstaller({}, [&](TFrmMainInstall *main) { main->close(); });
+    const QString used = ConfigFolder;
+    ConfigFolder = savedConfig;
+    if (oldConfigHome.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfigHome);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(used, home.path() + "/VXInstaller/");
+    EXPECT_TRUE(QFileInfo::exists(home.path() + "/VXInstaller/stiva"));
+    EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath("stiva")));
+}
+
 // While a long server call of the load runs (a loader routine that sleeps until the test lets it go
 // on), the progress window shows the table being loaded and repaints, and the trace window shows the
 // call: the event loop turns. Nothing here depends on how long anything takes.
@@ -260,17 +284,19 @@ TEST_F(InstallerWindowsTest, WindowsStayAliveDuringASlowLoad)
             progress->installEventFilter(&counter);
             progress->update(); // as an uncovered window asks
             asked = true;
-            // Closing the main window while the load runs is refused: the load owns its connection.
+            // Closing the main window while the load runs is answered: the load owns its connection, and
+            // the window closes when the load ends.
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (auto *main = qobject_cast<TFrmMainInstall *>(w)) {
                     main->close();
+                    main->close(); // asked twice, told once
                     mainStayed = main->isVisible();
                 }
             return;
         }
         // Read as the window shows it: lines reach the memo only when the event loop runs.
         traced = MessageHolder ? MessageHolder->MsgMemo->toPlainText() : QString();
-        if (asked && counter.paints > 0 && traced.contains("p_name = firme")) {
+        if (asked && counter.paints > 0 && traced.contains("'firme', <Date/firme.xml")) {
             paintsWhileWaiting = counter.paints;
             watch.stop();
             progress->removeEventFilter(&counter);
@@ -279,17 +305,21 @@ TEST_F(InstallerWindowsTest, WindowsStayAliveDuringASlowLoad)
     });
     watch.start();
     bool loaded = false;
+    QString told;
     const int code = runInstaller({"Adm1n#Pass@99"}, [&](TFrmMainInstall *main) {
         loaded = start(main, "PGSlowLoad");
-        main->close();
+        told = traceText();
+        // No close here: the one asked for during the load ends the program.
     });
     watch.stop();
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(loaded);
+    EXPECT_FALSE(steps.contains("still running"));
     EXPECT_TRUE(shown.startsWith("firme")) << qPrintable(shown);
-    EXPECT_TRUE(traced.contains("p_name = firme")) << qPrintable(traced.right(500));
+    EXPECT_TRUE(traced.contains("'firme', <Date/firme.xml")) << qPrintable(traced.right(500));
     EXPECT_GT(paintsWhileWaiting, 0);
     EXPECT_TRUE(mainStayed);
+    EXPECT_EQ(told.count("Instalarea este in curs. Fereastra se inchide cand instalarea se termina."), 1) << qPrintable(told.right(800));
 }
 
 
