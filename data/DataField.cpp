@@ -1,6 +1,7 @@
 #include "DataSet.h"
 
 #include "DataSetParts.h"
+#include "FieldKeys.h"
 #include "Globals.h"
 #include "VexlException.h"
 
@@ -94,14 +95,19 @@ int TVexlField::AsInteger() const
 
 qint64 TVexlField::AsLargeInt() const
 {
-    const QVariant v = Value();
+    return FieldLargeIntOf(this, Value());
+}
+
+qint64 FieldLargeIntOf(const TVexlField *field, const QVariant &v)
+{
     if (v.isNull())
         return 0;
     bool ok = false;
-    const qint64 x = m_def.type == TFieldType::Float || m_def.type == TFieldType::Decimal ? qint64(std::llround(v.toDouble(&ok)))
-                                                                                         : v.toLongLong(&ok);
+    const TFieldType type = field->DataType();
+    const qint64 x = type == TFieldType::Float || type == TFieldType::Decimal ? qint64(std::llround(v.toDouble(&ok)))
+                                                                              : v.toLongLong(&ok);
     if (!ok)
-        throw EConvertError(QStringLiteral("Valoarea campului %1 nu este un numar intreg").arg(m_def.name));
+        throw EConvertError(QStringLiteral("Valoarea campului %1 nu este un numar intreg").arg(field->FieldName()));
     return x;
 }
 

@@ -38,6 +38,8 @@ public:
     std::function<void(TVexlDBDataSource *)> OnUpdateData;
 
     bool LocalSkipDataChange = false;
+    // Controls may put the data set in edit on their own (a lookup chosen in a grid cell).
+    bool AutoEdit = true;
     int TipDocDS = 0;
 
     // Upper-case name of the master work table behind the source, without schema and "TMP_";

@@ -10,8 +10,11 @@
 #include "VexlCtrl32Global.h"
 #include "VexlDBDataConnection.h"
 #include "VexlDBModule.h"
+#include "VexlDBSQLTable.h"
+#include "VexlEditForm.h"
 #include "VexlDBDataView.h"
 #include "VexlDBGrid.h"
+#include "VexlGlobalException.h"
 #include "VexlImageSource.h"
 #include "VexlListDlg.h"
 
@@ -198,14 +201,74 @@ void TVexlDBColumnTitle::UpdateCtrl()
 
 // ---- column
 
-TVexlDBColumn::TVexlDBColumn(TVexlDBCustomGrid *grid) : QObject(grid), m_grid(grid), m_title(std::make_unique<TVexlDBColumnTitle>(this))
+class TVexlDBColumn::TFieldLink : public TVexlDataLink {
+public:
+    explicit TFieldLink(TVexlDBColumn *column) : m_column(column) {}
+    void ActiveChanged() override
+    {
+        m_column->FieldActiveChanged();
+        follow();
+    }
+    void DataSetChanged() override { follow(); }
+    void DataSetScrolled(int) override { follow(); }
+    void RecordChanged(TVexlField *) override { follow(); }
+
+private:
+    void follow() { m_column->m_keyValue = m_column->KeyFromField(); }
+    TVexlDBColumn *m_column;
+};
+
+TVexlDBColumn::TVexlDBColumn(TVexlDBCustomGrid *grid)
+    : QObject(grid), m_grid(grid), m_title(std::make_unique<TVexlDBColumnTitle>(this)),
+      m_fieldLink(std::make_unique<TFieldLink>(this))
 {
     Font.setPixelSize(11);
 }
 
 TVexlDBColumn::~TVexlDBColumn()
 {
+    m_fieldLink.reset();
     delete m_listDlg;
+}
+
+void TVexlDBColumn::UpdateFieldLink()
+{
+    TVexlDataSource *source = IsLookupBtn() ? m_grid->DataSource() : nullptr;
+    if (m_fieldLink->DataSource() == source)
+        return;
+    m_fieldLink->SetDataSource(source);
+    if (source)
+        m_keyValue = KeyFromField();
+}
+
+void TVexlDBColumn::FieldActiveChanged()
+{
+    if (!IsLookupBtn() || LookupStyle != lcsDialog || !m_lookupSource)
+        return;
+    TVexlDataSet *lookup = m_lookupSource->DataSet();
+    TVexlDataSet *ds = m_grid->DataSet();
+    if (!lookup || lookup == ds)
+        return;
+    const bool active = ds && ds->Active();
+    if (active && !lookup->Active()) {
+        lookup->Open();
+    } else if (!active && lookup->Active()) {
+        lookup->Close();
+        m_lookupPrepared = false; // ordered again at its next opening
+    }
+}
+
+qint64 TVexlDBColumn::KeyFromField() const
+{
+    TVexlDataSet *ds = m_fieldLink->DataSource() ? m_fieldLink->DataSource()->DataSet() : nullptr;
+    if (!ds || !ds->Active() || m_fieldName.isEmpty())
+        return 0;
+    TVexlField *f = ds->FindField(m_fieldName);
+    try {
+        return f && !f->IsNull() ? f->AsLargeInt() : 0;
+    } catch (const std::exception &) {
+        return 0;
+    }
 }
 
 int TVexlDBColumn::Index() const
@@ -340,6 +403,7 @@ void TVexlDBColumn::SetButtonStyle(TVexlDBColumnButtonStyle v)
     if (v == m_buttonStyle)
         return;
     m_buttonStyle = v;
+    UpdateFieldLink();
     changed();
 }
 
@@ -435,6 +499,7 @@ void TVexlDBColumn::SetLookupField(const QString &v)
         return;
     m_lookupField = up;
     ClearLookupCache();
+    UpdateFieldLink();
 }
 
 void TVexlDBColumn::SetLookupDisplay(const QString &v)
@@ -450,6 +515,7 @@ void TVexlDBColumn::SetLookupSource(TVexlDataSource *v)
     m_lookupSource = v;
     m_lookupPrepared = false;
     ClearLookupCache();
+    UpdateFieldLink();
 }
 
 void TVexlDBColumn::SetKeyValue(qint64 v)
@@ -635,20 +701,19 @@ QString TVexlDBColumn::GetLookupText(qint64 aKeyValue)
 
 QString TVexlDBColumn::CachedLookupText(qint64 key, bool isNull)
 {
+    // A painted row's key never becomes KeyValue: that is the current record's (the field link's).
+    const qint64 rowKey = isNull ? 0 : key;
     if (LookupStyle == lcsView) {
         for (const TVexlDBCachedKey &e : m_cache)
             if (e.KeyValue == key)
                 return e.Value;
-        m_keyValue = isNull ? 0 : key;
-        LookupText = GetLookupText(m_keyValue);
+        const QString text = GetLookupText(rowKey);
         // Keys that were not found are looked up again at the next paint.
         if (!m_keyNotFound)
-            m_cache.push_back({key, LookupText, 0});
-        return LookupText;
+            m_cache.push_back({key, text, 0});
+        return text;
     }
-    m_keyValue = isNull ? 0 : key;
-    LookupText = GetLookupText(m_keyValue);
-    return LookupText;
+    return GetLookupText(rowKey);
 }
 
 void TVexlDBColumn::ClearLookupCache()
@@ -705,6 +770,17 @@ void TVexlDBColumn::Edit()
     if (!props || !conn->DataSet() || !field)
         return;
     TVexlDataSet *view = conn->DataSet();
+    // A document open beside others works on the connection of its own: the view follows it.
+    for (QWidget *w = m_grid; w; w = w->parentWidget())
+        if (auto *form = qobject_cast<TVexlDBEditForm *>(w)) {
+            auto *table = qobject_cast<TVexlDBSQLTable *>(view);
+            if (form->MultiFormItem && !form->isModal() && MainConnection && table &&
+                table->Connection() != MainConnection) {
+                table->Close();
+                table->SetConnection(MainConnection);
+            }
+            break;
+        }
     if (props->Info() && props->Info()->GetViewClosed && !view->Active())
         view->Open();
     if (!TryEditField(field, control))
@@ -818,22 +894,49 @@ void TVexlDBColumn::AutoCompleteColls(QObject *sender)
             m_grid->AfterLineCompleted(this);
     };
     const int msField = m_grid->MultiSelectField();
-    if (msField == -1 || m_grid->MultiSelectCount() == 0) {
-        const int recNo = ds->RecNo();
-        ds->DisableControls();
-        for (int r = recNo; r <= ds->RecordCount(); ++r) {
-            ds->SetRecNo(r);
-            fill();
+    // A record that cannot be filled ends the run with its message; the data set's controls come
+    // back on every way out, so that the grid still takes keys and clicks.
+    RunGuarded([&] {
+        if (msField == -1 || m_grid->MultiSelectCount() == 0) {
+            const int recNo = ds->RecNo();
+            ds->DisableControls();
+            struct Restore {
+                TVexlDataSet *ds;
+                int recNo;
+                ~Restore()
+                {
+                    try {
+                        if (ds->State() == TDataSetState::dsEdit || ds->State() == TDataSetState::dsInsert)
+                            ds->Cancel();
+                        ds->SetRecNo(recNo);
+                    } catch (...) {
+                    }
+                    ds->EnableControls();
+                }
+            } restore{ds, recNo};
+            for (int r = recNo; r <= ds->RecordCount(); ++r) {
+                ds->SetRecNo(r);
+                fill();
+            }
+            return;
         }
-        ds->SetRecNo(recNo);
-        ds->EnableControls();
-        return;
-    }
-    const QString keyName = ds->Fields(msField)->FieldName();
-    const QList<qint64> keys = *m_grid->MultiSelectColl();
-    for (qint64 key : keys)
-        if (ds->Locate(keyName, key))
-            fill();
+        const QString keyName = ds->Fields(msField)->FieldName();
+        const QList<qint64> keys = *m_grid->MultiSelectColl();
+        struct CancelPending {
+            TVexlDataSet *ds;
+            ~CancelPending()
+            {
+                try {
+                    if (ds->State() == TDataSetState::dsEdit || ds->State() == TDataSetState::dsInsert)
+                        ds->Cancel();
+                } catch (...) {
+                }
+            }
+        } cancelPending{ds};
+        for (qint64 key : keys)
+            if (ds->Locate(keyName, key))
+                fill();
+    }, m_grid);
 }
 
 void SpreadColumnWidths(const std::vector<TVexlDBColumn *> &columns, int share, int &rest)

@@ -277,6 +277,12 @@ public:
     // Takes the design values before the user's layout is applied.
     void CaptureDesignValues();
     TVexlDBListDlg *LookupListDialog();
+    // The column's own field link on the grid's data source: KeyValue follows the field of the
+    // current record, and a dialog-style lookup opens and closes with the grid's data set.
+    void UpdateFieldLink();
+    void FieldActiveChanged();
+    // The key of the current record: 0 for a missing or null field.
+    qint64 KeyFromField() const;
 
     // The design values as captured.
     QString FOldObservatii, FOldTitlu;
@@ -310,4 +316,6 @@ private:
     bool m_lookupPrepared = false;
     std::function<void(TVexlDataSet *)> m_savedAfterChoose;
     bool m_hasSavedAfterChoose = false;
+    class TFieldLink;
+    std::unique_ptr<TFieldLink> m_fieldLink;
 };

@@ -3,6 +3,7 @@
 #include "CalcExpression.h"
 #include "DataSources.h"
 #include "DbUtils.h"
+#include "FieldKeys.h"
 #include "DesignMarks.h"
 #include "Globals.h"
 #include "MessageDialog.h"
@@ -11,6 +12,7 @@
 #include "StringRoutines.h"
 #include "VexlException.h"
 #include "VexlFindText.h"
+#include "VexlGlobalException.h"
 #include "VexlPaletteDialog.h"
 
 #include <QApplication>
@@ -27,6 +29,7 @@
 #include <cmath>
 
 std::function<void()> TVexlDBCustomGrid::Beep = [] { QApplication::beep(); };
+std::function<void(TVexlDBColumn *)> TVexlDBCustomGrid::LookupButtonHook;
 std::function<TColor(TColor)> TVexlDBCustomGrid::ChooseColor = [](TColor c) { return ChooseColorOnRightClick(c); };
 
 namespace {
@@ -106,9 +109,15 @@ TVexlDBCustomGrid::TVexlDBCustomGrid(QWidget *owner) : QAbstractScrollArea(owner
     // 2-3
     m_options = dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs |
                 dgConfirmDelete | dgCancelOnExit | dgTitleClick | dgTitleHotTrack;
+    // A grid inside a window with a font of its own keeps that font; any other starts at 11 pixels.
+    bool parentFont = false;
+    for (QWidget *w = owner; w && !parentFont; w = w->parentWidget())
+        parentFont = w->testAttribute(Qt::WA_SetFont);
     QFont f = font();
-    f.setPixelSize(11);
-    setFont(f);
+    if (!parentFont) {
+        f.setPixelSize(11);
+        setFont(f);
+    }
     TitleFont = f;
     // 6
     FStateDataLink = std::make_unique<StateLink>();
@@ -550,6 +559,8 @@ void TVexlDBCustomGrid::LinkActive()
         HideEditor();
     m_topRec = 1;
     ApplyReadOnlyOnEmpty();
+    for (int i = 0; i < ColumnCount(); ++i)
+        Column(i)->UpdateFieldLink();
     if (FFixedCols > 0)
         SetNewFixedCols(FFixedCols);
     makeCurrentVisible();
@@ -781,12 +792,23 @@ bool TVexlDBCustomGrid::CanEditModify()
     return true;
 }
 
+namespace {
+// A plain data source always lets controls edit; the framework's own says so by AutoEdit.
+bool autoEdit(TVexlDataSource *source)
+{
+    auto *own = qobject_cast<TVexlDBDataSource *>(source);
+    return !own || own->AutoEdit;
+}
+} // namespace
+
 void TVexlDBCustomGrid::EditButtonClick()
 {
     TVexlDBColumn *c = SelColumn();
     if (!c)
         return;
-    if (c->IsLookupBtn() || c->ButtonStyle() == cbsLookupOnly)
+    if (c->IsLookupBtn() && LookupButtonHook)
+        LookupButtonHook(c);
+    if ((c->IsLookupBtn() || c->ButtonStyle() == cbsLookupOnly) && autoEdit(DataSource()))
         c->Edit();
     HideCellHint();
     AddWiz();
@@ -890,15 +912,21 @@ void TVexlDBCustomGrid::DoRefreshButtonClick()
 
 qint64 TVexlDBCustomGrid::keyAt(TVexlDataSet *ds, int recNo) const
 {
-    // 64-bit keys: codes above 2^31 must not collide.
-    const QVariant v = ds->ValueAt(recNo, FMultiSelectField);
-    return v.isNull() ? 0 : v.toLongLong();
+    // 64-bit keys read by the field itself, as the current row's (a decimal stored as "2.00" is 2).
+    try {
+        return FieldLargeIntOf(ds->Fields(FMultiSelectField), ds->ValueAt(recNo, FMultiSelectField));
+    } catch (const std::exception &) {
+        return 0;
+    }
 }
 
 qint64 TVexlDBCustomGrid::currentKey(TVexlDataSet *ds) const
 {
-    TVexlField *f = ds->Fields(FMultiSelectField);
-    return f->IsNull() ? 0 : f->AsLargeInt();
+    try {
+        return ds->Fields(FMultiSelectField)->AsLargeInt();
+    } catch (const std::exception &) {
+        return 0;
+    }
 }
 
 int TVexlDBCustomGrid::MultiSelectField()
@@ -1001,19 +1029,27 @@ bool TVexlDBCustomGrid::SaveSelectedToDataset()
     mem.CopyStructure(*ds);
     mem.CreateDataSet();
     mem.CachedUpdates = false;
-    ds->DisableControls();
-    ds->First();
-    while (!ds->Eof()) {
-        if (SelectieValida()) {
-            mem.Append();
-            for (int i = 0; i < ds->FieldCount(); ++i)
-                mem.Fields(i)->SetValue(ds->Fields(i)->Value());
-            mem.Post();
+    // The controls come back on every way out; a failure is shown and no file is written.
+    bool ok = false;
+    RunGuarded([&] {
+        ds->DisableControls();
+        struct Enable {
+            TVexlDataSet *ds;
+            ~Enable() { ds->EnableControls(); }
+        } enable{ds};
+        ds->First();
+        while (!ds->Eof()) {
+            if (SelectieValida()) {
+                mem.Append();
+                for (int i = 0; i < ds->FieldCount(); ++i)
+                    mem.Fields(i)->SetValue(ds->Fields(i)->Value());
+                mem.Post();
+            }
+            ds->Next();
         }
-        ds->Next();
-    }
-    ds->EnableControls();
-    return mem.SaveToFile(GridCloneFile());
+        ok = true;
+    }, this);
+    return ok && mem.SaveToFile(GridCloneFile());
 }
 
 bool TVexlDBCustomGrid::LoadSelectedFromDataset()
@@ -1419,6 +1455,35 @@ void TVexlDBCustomGrid::FindNext()
     else
         ++FFindedColumn;
     TFrmFindText::FindNext(parentWidget(), this);
+}
+
+void TVexlDBCustomGrid::changeEvent(QEvent *event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    // The rows' height follows the grid's font.
+    if (event->type() == QEvent::FontChange) {
+        DefaultRowHeight = QFontMetrics(font()).height() + 4;
+        syncScrollBars();
+        viewport()->update();
+    }
+}
+
+void TVexlDBCustomGrid::AddWizFilter()
+{
+    if (Loading || fKeysBuffer.isEmpty())
+        return;
+    struct Empty {
+        QString &buffer;
+        ~Empty() { buffer.clear(); }
+    } empty{fKeysBuffer};
+    if (ScriptRecording && FFilterGrid && !OwnerFormName(this).isEmpty()) {
+        QString line;
+        RecordExecuteFormLine(this, line);
+        QString hint = FFilterGrid->toolTip();
+        hint.remove(QLatin1Char('&')).remove(QLatin1Char('#'));
+        AppendRecorderLine(line + FFilterGrid->objectName() + QStringLiteral("', '") + fKeysBuffer +
+                           QStringLiteral("', '") + hint + QStringLiteral("');"));
+    }
 }
 
 void TVexlDBCustomGrid::AddWiz()

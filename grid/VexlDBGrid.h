@@ -119,6 +119,13 @@ private:
     bool FButtonDown = false;
 };
 
+// A form with an information panel: F3 typed in the filter row is not passed on while it is open.
+class IVexlInfoPanelHost {
+public:
+    virtual ~IVexlInfoPanelHost() = default;
+    virtual bool InfoPanelShown() const = 0;
+};
+
 class TVexlDBCustomGrid : public QAbstractScrollArea,
                           public IVexlFormGrid,
                           public IVexlSearchGrid,
@@ -282,6 +289,12 @@ public:
     std::function<void(TVexlDBColumn *)> AfterLineCompleted;
     std::function<void(QObject *, TColumnEditorMsg)> ColumnEditorCallBack;
     std::function<void(TVexlDBColumn *)> OnEditButtonClick;
+    // Before the grid's own key map; a key set to 0 is consumed.
+    std::function<void(QObject *, int &key, Qt::KeyboardModifiers)> OnKeyDown;
+    // The character of a key the key map left alone (Enter 13, Esc 27, Backspace 8, typed text),
+    // before the grid's own handling; a character set to null is consumed.
+    std::function<void(QObject *, QChar &key)> OnKeyPress;
+    std::function<void(QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)> OnMouseUp;
 
     // ---- hooks
     virtual void DoTitleDblClick(TVexlDBColumn *column) {}
@@ -307,6 +320,8 @@ public:
     bool AddToCalculator(TVexlForm *form, QString text);
     void DoLikeTouchScreen();
     void GetTouchScreen_DateTime(const QString &dataField, const QString &originalDataField, bool cereOra);
+    // The module's lookup-button hook: a host may hear of every lookup button pressed in a grid cell.
+    static std::function<void(TVexlDBColumn *)> LookupButtonHook;
     // The colour offered on a right click in the top-left cell (tests replace it).
     static std::function<TColor(TColor)> ChooseColor;
     // Colour of the grid while the on-screen keyboard edits one of its cells.
@@ -379,6 +394,8 @@ public:
     // ---- recording
     QString KeysBuffer, fKeysBuffer;
     void AddWiz();
+    // The same for the keys typed in the filter row.
+    void AddWizFilter();
 
     // ---- IVexlFormGrid
     void SetEditForm(QWidget *form) override { EditForm = form; }
@@ -457,6 +474,9 @@ public:
     // Filter column of a data column, -1 when the column is not shown; the reverse, -1 for none.
     int FilterColOfColumn(int index) const;
     int ColumnOfFilterCol(int filterCol) const;
+    // The first filter column after a data column, also when that column is hidden (a separator
+    // with no room): the cells of the columns behind it.
+    int FilterColAfterColumn(int index) const;
     void InitFilter();
     void ShowFilterColumns();
     void ResizeFilterColumns();
@@ -558,6 +578,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 public:
     // Steps the data link calls.
@@ -579,6 +600,8 @@ private:
     void syncScrollBars();
     void makeCurrentVisible();
     void moveBy(int distance);
+    // The toolkit's part of the key map; false for a key the grid does not use.
+    bool toolkitKey(QKeyEvent *event);
     void scrollTimerTick();
     void columnEntered();
     int hitColumnBorder(int x, int y) const;

@@ -410,7 +410,7 @@ void TVexlDBCustomGrid::ResetVisibleColls()
     }
     SetRowHeights();
     ResizeFilterColumns();
-    ClearFilterCells(FSeparatorColumn >= 0 ? FilterColOfColumn(FSeparatorColumn) + 1 : 0);
+    ClearFilterCells(FSeparatorColumn >= 0 ? FilterColAfterColumn(FSeparatorColumn) : 0);
 }
 
 void TVexlDBCustomGrid::ShowHideSecundaryColls()
@@ -496,7 +496,7 @@ void TVexlDBCustomGrid::ShowHideSecundaryColls()
     InitSeparatorHint();
     SetRowHeights();
     ResizeFilterColumns();
-    ClearFilterCells(FilterColOfColumn(FSeparatorColumn) + 1);
+    ClearFilterCells(FilterColAfterColumn(FSeparatorColumn));
     if (!fSelectat && isVisible() && isEnabled() && focusPolicy() != Qt::NoFocus)
         setFocus();
 }

@@ -42,6 +42,15 @@ int TVexlDBCustomGrid::FilterColOfColumn(int index) const
     return GFilterStartCol() + k;
 }
 
+int TVexlDBCustomGrid::FilterColAfterColumn(int index) const
+{
+    int k = 0;
+    for (int i = 0; i <= index && i < ColumnCount(); ++i)
+        if (Column(i)->Visible())
+            ++k;
+    return GFilterStartCol() + k + 1;
+}
+
 int TVexlDBCustomGrid::ColumnOfFilterCol(int filterCol) const
 {
     int k = filterCol - GFilterStartCol();
@@ -129,8 +138,16 @@ void TVexlDBCustomGrid::SetFilterGrid(TVexlStringGrid *row)
         }
         if (e->key() == Qt::Key_F3) {
             AppendRecordedQtKey(e->key(), e->modifiers(), fKeysBuffer);
-            if (QWidget *w = QApplication::activeWindow())
+            // F3 goes on to the form, except to one whose information panel is open; the focus
+            // comes back to the row in both cases.
+            QWidget *w = QApplication::activeWindow();
+            auto *host = dynamic_cast<IVexlInfoPanelHost *>(w);
+            if (w && !(host && host->InfoPanelShown()))
                 QApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier));
+            QMetaObject::invokeMethod(FFilterGrid.data(), [row = FFilterGrid] {
+                if (row)
+                    row->setFocus();
+            }, Qt::QueuedConnection);
             return true;
         }
         return false;
@@ -147,6 +164,12 @@ void TVexlDBCustomGrid::SetFilterGrid(TVexlStringGrid *row)
                 FFilterGrid->SetCol(at.column());
             FilterPopupPopup();
         }
+    };
+    row->OnExit = [this] { AddWizFilter(); };
+    row->OnEditorContextMenu = [this] {
+        TVexlDataSet *ds = DataSet();
+        if (!(ds && ds->ControlsDisabled()))
+            FilterPopupPopup();
     };
     row->OnLeftColChanged = [this] {
         if (SkipLeftChangeF || !FFilterGrid)

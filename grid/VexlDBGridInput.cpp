@@ -267,12 +267,65 @@ void TVexlDBCustomGrid::moveBy(int distance)
     guarded([&] { ds->MoveBy(distance); });
 }
 
+namespace {
+// The character a key press stands for, null for keys without one.
+QChar keyChar(const QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return QChar(13);
+    case Qt::Key_Escape:
+        return QChar(27);
+    case Qt::Key_Backspace:
+        return QChar(8);
+    default:
+        break;
+    }
+    const QString text = event->text();
+    return text.size() == 1 && text[0].unicode() >= 32 ? text[0] : QChar();
+}
+} // namespace
+
+// Keys the grid does not use are ignored, so that they travel on to the form (Esc, F3, Enter
+// without an editor to open); keys the grid uses stay with it.
 void TVexlDBCustomGrid::keyPressEvent(QKeyEvent *event)
 {
+    if (OnKeyDown) {
+        int key = event->key();
+        OnKeyDown(this, key, event->modifiers());
+        if (key == 0) {
+            event->accept();
+            return;
+        }
+    }
+    TVexlDataSet *ds = DataSet();
+    if (!ds || !ds->Active() || ds->ControlsDisabled()) {
+        event->ignore();
+        return;
+    }
     bool handled = false;
     KeyDown(event, handled);
-    if (handled)
+    if (handled) {
+        event->accept();
         return;
+    }
+    QChar typed = keyChar(event);
+    if (!typed.isNull() && OnKeyPress) {
+        OnKeyPress(this, typed);
+        if (typed.isNull()) {
+            event->accept();
+            return;
+        }
+    }
+    if (toolkitKey(event))
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TVexlDBCustomGrid::toolkitKey(QKeyEvent *event)
+{
     TVexlDataSet *ds = DataSet();
     const int key = event->key();
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
@@ -280,7 +333,7 @@ void TVexlDBCustomGrid::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Up:
         moveBy(-1);
         Click();
-        return;
+        return true;
     case Qt::Key_Down:
         if (ds->RecNo() >= ds->RecordCount() && AutoAppendOnMove && !ReadOnly && ds->CanModify() &&
             ds->State() == TDataSetState::dsBrowse) {
@@ -289,61 +342,71 @@ void TVexlDBCustomGrid::keyPressEvent(QKeyEvent *event)
             moveBy(1);
         }
         Click();
-        return;
+        return true;
     case Qt::Key_PageUp:
         moveBy(-VisibleDataRows());
-        return;
+        return true;
     case Qt::Key_PageDown:
         moveBy(VisibleDataRows());
-        return;
+        return true;
     case Qt::Key_Home:
         if (ctrl)
             guarded([&] { ds->First(); });
         else
             MoveToColumn(FixedColsCount(), 1);
-        return;
+        return true;
     case Qt::Key_End:
         if (ctrl)
             guarded([&] { ds->Last(); });
         else
             MoveToColumn(GridColCount() - 1, -1);
-        return;
+        return true;
     case Qt::Key_Left:
         MoveToColumn(m_col - 1, -1);
-        return;
+        return true;
     case Qt::Key_Right:
     case Qt::Key_Tab:
         MoveToColumn(m_col + 1, 1);
-        return;
+        return true;
     case Qt::Key_Backtab:
         MoveToColumn(m_col - 1, -1);
-        return;
+        return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_F2:
+        if (!CanEditShow())
+            return false;
         ShowEditor();
-        return;
+        return true;
     case Qt::Key_Escape:
-        if (ds->State() != TDataSetState::dsBrowse)
-            ds->Cancel();
-        return;
+        if (ds->State() == TDataSetState::dsBrowse)
+            return false;
+        ds->Cancel();
+        return true;
     case Qt::Key_Insert:
         if (!ReadOnly && ds->CanModify())
             guarded([&] { ds->Insert(); });
-        return;
+        return true;
     case Qt::Key_Delete:
         if (ctrl && !ReadOnly && ds->RecordCount() > 0 &&
             (!(m_options & dgConfirmDelete) || ConfirmYesNo(GridText("mlStergetiInregistrarea", "Stergeti inregistrarea?"))))
             guarded([&] { ds->Delete(); });
-        return;
+        return ctrl;
     default:
         break;
     }
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
     const QString text = event->text();
-    if (text.size() == 1 && (text[0].unicode() >= 32 || text[0] == QChar(8)))
+    if (text.size() == 1 && (text[0].unicode() >= 32 || text[0] == QChar(8))) {
         KeyPress(text[0]);
-    else if (key == Qt::Key_Backspace)
+        return true;
+    }
+    if (key == Qt::Key_Backspace) {
         KeyPress(QChar(8));
+        return true;
+    }
+    return false;
 }
 
 void TVexlDBCustomGrid::KeyPress(QChar key)
@@ -739,6 +802,17 @@ void TVexlDBCustomGrid::mouseReleaseEvent(QMouseEvent *event)
     if (m_designResize.Release())
         return;
     const QPoint pos = event->position().toPoint();
+    // The host hears of every release, after the grid's own steps.
+    struct MouseUp {
+        TVexlDBCustomGrid *g;
+        QMouseEvent *e;
+        QPoint at;
+        ~MouseUp()
+        {
+            if (g->OnMouseUp)
+                g->OnMouseUp(g, e->button(), e->modifiers(), at.x(), at.y());
+        }
+    } mouseUp{this, event, pos};
     if (event->button() == Qt::LeftButton) {
         m_scrollTimer.stop();
         FStartScrolling = false;

@@ -3,6 +3,7 @@
 #include "VexlDBGrid.h"
 
 #include "DbUtils.h"
+#include "FieldKeys.h"
 #include "CalcExpression.h"
 #include "VexlCtrl32Global.h"
 #include "VexlDrawText.h"
@@ -114,7 +115,7 @@ QString TVexlDBCustomGrid::CellText(TVexlDBColumn *c, int recNo)
         const bool current = recNo == ds->RecNo();
         const QVariant value = current ? f->Value() : ds->ValueAt(recNo, fi);
         if (c->IsLookupBtn())
-            return c->CachedLookupText(value.isNull() ? 0 : value.toLongLong(), value.isNull());
+            return c->CachedLookupText(FieldLargeIntOf(f, value), value.isNull());
         if (c->TranslateValue) {
             QString text = value.isNull() ? QString() : f->FormatEdit(value);
             const QStringList &list = c->PickList;
@@ -165,8 +166,8 @@ void TVexlDBCustomGrid::DrawTitleCell(QPainter &p, int aCol, const QRect &rect, 
     const int margin = ((m_options & dgRowLines) && (m_options & dgColLines)) ? 1 : 2;
     if (FSearchMode && c->Index() == FSearchColumn && !FSearchText.isEmpty()) {
         const QString cur = ColumnSearchText(c->Index());
-        const bool match = QString::compare(cur, FSearchText, Qt::CaseInsensitive) == 0 ||
-                           cur.startsWith(FSearchText, Qt::CaseInsensitive);
+        // Blue only when the typed text is the whole value; a part of it is still red.
+        const bool match = QString::compare(cur, FSearchText, Qt::CaseInsensitive) == 0;
         const QRect tr = area.adjusted(margin, 0, 0, 0);
         const QFontMetrics fm(p.font());
         QRect box(tr.left(), tr.top(), std::min(tr.width(), fm.horizontalAdvance(FSearchText) + 4), fm.height());
@@ -291,15 +292,33 @@ void TVexlDBCustomGrid::DrawCell(QPainter &p, int aCol, int aRow, const QRect &r
             if (c->FZebraColor == 0)
                 c->FZebraColor = DarkenColor(ColorToRGB(c->Color), 15);
         }
+        bool eventColour = false; // the event chose the text colour itself
         if (OnDrawACell) {
+            // The event sees the cell's colours on the canvas and may change them.
+            p.setFont(c->Font);
+            p.setPen(ToQColor(fontColor));
+            p.setBrush(ToQColor(back));
             const TColor before = fontColor;
             OnDrawACell(this, &p, rect, dataCol, c, state, recNo, painted);
-            Q_UNUSED(before);
+            TColor after = FromQColor(p.pen().color());
+            if (p.brush().style() != Qt::NoBrush)
+                back = FromQColor(p.brush().color());
+            if (!sameColor) {
+                // White text of a selected bar would vanish: it takes the column's font colour.
+                if (BarSelect && (highlighted || multiSelected) && ColorToRGB(after) == ColorToRGB(clWhite))
+                    after = ColorToRGB(c->FontColor);
+                if (c->UseZebraColor && zebraRow)
+                    back = DarkenColor(back, 15);
+            }
+            eventColour = ColorToRGB(after) != ColorToRGB(before);
+            if (eventColour)
+                fontColor = after;
+        } else if (c->UseZebraColor && zebraRow) {
+            back = c->FZebraColor;
         }
         if (!painted) {
-            if (c->UseZebraColor && zebraRow)
-                back = c->FZebraColor;
-            fontColor = sameColor ? back : ContrastTextColor(back);
+            if (!eventColour)
+                fontColor = sameColor ? back : ContrastTextColor(back);
             if (highlighted && dataCol == FFindedColumn)
                 back = FindedColor;
             if (dataCol < FFixedCols) {

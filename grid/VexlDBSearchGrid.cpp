@@ -242,7 +242,7 @@ void TVexlDBSearchGrid::SearchKeyDown(QKeyEvent *event)
     }
     const QString typed = event->text();
     if ((typed.size() == 1 && (typed[0].unicode() >= 32 || typed[0] == QChar(8))) || key == Qt::Key_Backspace) {
-        if (!ctrl || key == Qt::Key_Backspace) {
+        if ((!ctrl && !(event->modifiers() & Qt::AltModifier)) || key == Qt::Key_Backspace) {
             SearchKeyPress(key == Qt::Key_Backspace ? QChar(8) : typed[0]);
             return;
         }

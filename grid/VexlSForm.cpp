@@ -186,6 +186,16 @@ TVexlSForm::TVexlSForm(QWidget *owner) : TVexlDBSearchBaseForm(owner)
     makeDocumentBar();
     Grid->OnDoFiltrare = [this](QObject *, bool &sql) { DoFiltrare(sql); };
     Grid->OnDblClick = [this](QObject *) { ChooseRecord(); };
+    // Enter typed in the list chooses; the key then ends with the form.
+    Grid->OnKeyPress = [this](QObject *, QChar &key) {
+        if (key != QChar(13))
+            return;
+        RunGuarded([this, &key] { ChooseOnEnter(key); }, this);
+        key = QChar();
+    };
+    Grid->OnMouseUp = [this](QObject *, Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
+        GridMouseUpHook(b, m, x, y);
+    };
     GFilter->OnDblClick = [this] {
         RunGuarded([this] {
             Grid->DoFiltrate();
@@ -305,6 +315,7 @@ void TVexlSForm::DoShow()
     move(SaveLeft != -1 ? SaveLeft : x(), SaveTop != -1 ? SaveTop : y());
     OldTop = y();
     OldLeft = x();
+    ResortBySortedColumn();
     PlaceForm();
     Activated = true;
     if (TouchInputActive) {
@@ -579,9 +590,9 @@ void TVexlSForm::keyPressEvent(QKeyEvent *e)
         }
         return;
     }
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && Grid->hasFocus()) {
-        QChar key(13);
-        ChooseOnEnter(key);
+    // Esc is the close button's: it is the form's cancel button.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && BClose->isVisible() && BClose->isEnabled()) {
+        BClose->click();
         return;
     }
     TVexlDBSearchBaseForm::keyPressEvent(e);

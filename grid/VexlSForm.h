@@ -2,6 +2,7 @@
 // The search form of views that are not detailed: shown modally under the control that asked for it
 // (a lookup button, a grid cell, a menu), it lets the user narrow the view with the filter row and
 // choose one record (or all), and add and edit records of the view.
+#include "VexlDBGrid.h"
 #include "VexlSearchBaseForm.h"
 
 #include <QElapsedTimer>
@@ -34,7 +35,7 @@ int ScaleToScreen(int value, double pixelsPerInch);
 QRect PlaceUnderControl(const QSize &form, const QPoint &origin, const QSize &control, const QSize &screen,
                         double pixelsPerInch);
 
-class TVexlSForm : public TVexlDBSearchBaseForm {
+class TVexlSForm : public TVexlDBSearchBaseForm, public IVexlInfoPanelHost {
     Q_OBJECT
 public:
     explicit TVexlSForm(QWidget *owner = nullptr);
@@ -115,6 +116,7 @@ public:
     // Opens or closes the panel (BeforeShowInfo runs on opening).
     void ShowInfoPanel(bool value);
     bool InfoPanelOpen() const;
+    bool InfoPanelShown() const override { return InfoPanelOpen(); }
     // The view's AfterScroll: with the panel open the information is due once scrolling pauses.
     void ViewAfterScroll();
     // OnInfo with these options, the date and the two restriction codes; nothing while the panel is

@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -236,6 +237,17 @@ TVexlSFormExt::TVexlSFormExt(QWidget *owner) : TVexlDBSearchBaseForm(owner)
         Grid->ClearFilterCells(-1);
     };
     Grid->OnDeleteSelected = [this] { GridDeleteRecords(); };
+    // Enter typed in the list opens the record (or adds one past the last).
+    Grid->OnKeyPress = [this](QObject *, QChar &key) {
+        if (key != QChar(13))
+            return;
+        RunGuarded([this, &key] { EnterKeyAction(key); }, this);
+        key = QChar();
+    };
+    Grid->OnMouseUp = [this](QObject *, Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
+        GridMouseUpHook(b, m, x, y);
+    };
+    connect(BaseDS(), &TVexlDataSource::DataChange, this, [this](TVexlField *) { _BaseDSRecordChanged(); });
     for (QWidget *w : {PTitle, Panel2, PLeft, static_cast<QWidget *>(VexlPaperPanel1), PSpeedBtn,
                        static_cast<QWidget *>(LAll)})
         w->installEventFilter(this);
@@ -420,6 +432,7 @@ void TVexlSFormExt::DoShow()
     ReadLayoutTraced();
     AlignColumnsByDataType();
     ColumnsTakeGridColor(Grid);
+    ResortBySortedColumn();
     for (int i = 0; i < Grid->ColumnCount(); ++i)
         Grid->Column(i)->Sortable = true;
     LAll->setText(Grid->UseFilter() ? GridText("mlToateInregistrarileDisponibilePeServer",
@@ -472,6 +485,30 @@ bool TVexlSFormExt::CanDeleteCurrent() const
     return !(guard && guard->AsInteger() == 1);
 }
 
+void TVexlSFormExt::_BaseDSRecordChanged()
+{
+    // While a command holds the buttons, the end of the command sets them.
+    if (!Activated || m_buttonsHeld || ShutdownUnderWay)
+        return;
+    BDelete->setEnabled(false);
+    BDelete->setEnabled(_Info() && _View() && CanDeleteRecord());
+    Sterg1->setEnabled(BDelete->isEnabled());
+}
+
+void TVexlSFormExt::keyPressEvent(QKeyEvent *e)
+{
+    // Esc is the close button's only while the form is modal (then its cancel button); a form
+    // inside the main window leaves it to the window.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        if (FModalShow && BClose->isEnabled())
+            BClose->click();
+        else
+            e->ignore();
+        return;
+    }
+    TVexlDBSearchBaseForm::keyPressEvent(e);
+}
+
 void TVexlSFormExt::DisableButtons()
 {
     if (FModalShow)
@@ -520,7 +557,7 @@ void TVexlSFormExt::EnableButtons()
                                            RightGranted(QStringLiteral("COLSUPLIMVIEW"), QStringLiteral("@")));
     if (info && view) {
         const bool hasRecords = view->Active() && view->RecordCount() > 0;
-        BDelete->setEnabled(EditRightsEnabled && CanDeleteCurrent());
+        BDelete->setEnabled(CanDeleteRecord());
         BAdaug->setEnabled(EditRightsEnabled && (info->EditMode & eoAdd));
         BEdit->setEnabled(EditRightsEnabled && (info->EditMode & eoView) && hasRecords);
         if (view->Active() && view->FieldCount() > 0)

@@ -3,6 +3,7 @@
 // others (or, without a control, a modal form over the whole screen width), with a toolbar of
 // commands above the grid (add, details, navigator, log, delete, special buttons, view test, extra
 // columns, the outside document service) and a filter row with its two modes.
+#include "DbUtils.h"
 #include "VexlSearchBaseForm.h"
 
 #include <QRect>
@@ -84,6 +85,9 @@ public:
     void DoFiltrare(bool &sqlFiltering);
     // The deletion rule without the edit-rights condition (record moves use it alone).
     bool CanDeleteCurrent() const;
+    bool CanDeleteRecord() const override { return EditRightsEnabled && CanDeleteCurrent(); }
+    // The grid's data source moved or changed the record: the delete guard follows it.
+    void _BaseDSRecordChanged();
 
     // ---- controls
     QWidget *PTitle = nullptr, *Panel2 = nullptr, *Toolbar = nullptr, *PFilter = nullptr, *PSpeedBtn = nullptr,
@@ -120,6 +124,7 @@ public:
 
 protected:
     void DoShow() override;
+    void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -24,6 +24,7 @@
 #include "VexlTitleBar.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopedValueRollback>
@@ -786,8 +787,23 @@ bool TVexlDBSearchBaseForm::event(QEvent *e)
     return TVexlTitleForm::event(e);
 }
 
+void TVexlDBSearchBaseForm::ResortBySortedColumn()
+{
+    if (!FBaseGrid)
+        return;
+    if (TVexlDBColumn *c = FBaseGrid->SortedColumn()) {
+        const int way = c->SortedWay();
+        c->SetSortedWay(0);
+        c->SetSortedWay(way);
+        FBaseGrid->viewport()->update();
+    }
+}
+
 void TVexlDBSearchBaseForm::DocumentClosed(QWidget *editWidget)
 {
+    // The message carries a bare pointer: the edit form may be gone by the time it arrives.
+    if (!editWidget || !QApplication::allWidgets().contains(editWidget))
+        return;
     auto *form = qobject_cast<TVexlDBEditForm *>(editWidget);
     auto *item = form ? qobject_cast<TMultiFormsItem *>(form->MultiFormItem.data()) : nullptr;
     if (!item)
@@ -896,6 +912,10 @@ void TVexlDBSearchBaseForm::GridDeleteCurrentRecord(bool &deleted)
     TVexlDBDataViewInfo *info = _Info();
     if (!props || !info)
         return;
+    if (!CanDeleteRecord()) {
+        TraceLine(QStringLiteral("Delete refused: ") + info->Name());
+        return;
+    }
     // The marker lets the question remember its answer per view.
     const QString question = QStringLiteral("<UNIC") + info->Caption() + QStringLiteral("UNIC>") +
                              GridText("mlStergiInregistrareaCurentasigur", "Stergi inregistrarea curenta.##SIGUR ?");

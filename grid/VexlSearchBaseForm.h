@@ -123,6 +123,9 @@ public:
     // Deleting from the grid: the current record, after the question (remembered per view), through
     // the table's NetDelete; a failure is told ("Inregistrarea nu poate fi stearsa !") and passes on.
     void GridDeleteCurrentRecord(bool &deleted);
+    // Whether the record under the cursor may be deleted now; asked again at the moment of deleting,
+    // so that no button state that went stale deletes a protected record.
+    virtual bool CanDeleteRecord() const { return true; }
     // The grid's step for each record it deletes.
     void GridDeleteRecords();
 
@@ -198,6 +201,9 @@ protected:
     void ReadLayoutTraced();
     // Every grid column spreads, keeps its title left and aligns by its data type.
     void AlignColumnsByDataType();
+    // The sorted column's order set to none and back: the view is sorted again by it, so that its
+    // arrow and the rows agree after the show's other sorting.
+    void ResortBySortedColumn();
     // The SQL condition of the filter row becomes the view's filter and SQL filtering goes on. An
     // empty condition where the view does not allow one becomes "1=0" (nothing fetched): true then.
     bool ApplyFilterRowSql();

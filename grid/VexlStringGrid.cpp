@@ -52,6 +52,7 @@ TVexlStringGrid::TVexlStringGrid(QWidget *parent) : QTableWidget(1, 1, parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::AllEditTriggers);
     setItemDelegate(new FilterCellDelegate(this));
+    connect(qApp, &QApplication::focusChanged, this, &TVexlStringGrid::focusMoved);
     verticalHeader()->setDefaultSectionSize(20);
     // The fixed first cell sits over the grid's 11-pixel indicator: no wider minimum.
     horizontalHeader()->setMinimumSectionSize(0);
@@ -133,6 +134,11 @@ void TVexlStringGrid::ShowEditor()
 void TVexlStringGrid::editorMade(QLineEdit *editor)
 {
     m_editor = editor;
+    editor->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(editor, &QWidget::customContextMenuRequested, this, [this] {
+        if (OnEditorContextMenu)
+            OnEditorContextMenu();
+    });
 }
 
 bool TVexlStringGrid::handleKey(QKeyEvent *event)
@@ -203,6 +209,13 @@ void TVexlStringGrid::focusInEvent(QFocusEvent *event)
 void TVexlStringGrid::focusOutEvent(QFocusEvent *event)
 {
     QTableWidget::focusOutEvent(event);
-    if (OnExit && !isAncestorOf(QApplication::focusWidget()))
+}
+
+void TVexlStringGrid::focusMoved(QWidget *old, QWidget *now)
+{
+    // The row is left when the focus goes from it or its cell editor to anything outside.
+    const bool wasIn = old && (old == this || isAncestorOf(old));
+    const bool isIn = now && (now == this || isAncestorOf(now));
+    if (wasIn && !isIn && OnExit)
         OnExit();
 }

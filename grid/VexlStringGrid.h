@@ -39,6 +39,8 @@ public:
     std::function<bool(QKeyEvent *)> OnKeyPress;
     std::function<void(QMouseEvent *)> OnMousePress;
     std::function<void()> OnLeftColChanged, OnExit, OnProcessCodBare;
+    // A right click inside the open cell editor (the row's popup instead of the editor's own menu).
+    std::function<void()> OnEditorContextMenu;
     // A double click on a cell or in its editor, once the editor's text is in the cell.
     std::function<void()> OnDblClick;
     // The owning grid's cell painter; without one the row paints its cells plainly.
@@ -57,6 +59,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    void focusMoved(QWidget *old, QWidget *now);
     int m_fixedCols = 1;
     bool m_editorOn = true;
     QPointer<QLineEdit> m_editor;

@@ -1,5 +1,6 @@
 // Grid columns: design values captured before overrides, the lookup text and its cache, copying.
 #include "DataSet.h"
+#include "DataSources.h"
 #include "Globals.h"
 #include "VexlActiveControls.h"
 #include "VexlDBGrid.h"
@@ -247,4 +248,43 @@ TEST_F(ShownGrid, TitleButtonFollowsItsSettingsAndChangesKind)
     EXPECT_EQ(box->objectName(), QStringLiteral("B_G_COD"));
     box->click();
     EXPECT_TRUE(p.Checked) << "the toggle is written back";
+}
+
+// The lookup column's key follows the current record of the grid's data set, painting other rows
+// leaves it alone, a dialog-style lookup opens and closes with the grid's data, and the cell button
+// tells the host and edits only where the grid's source lets controls edit.
+TEST_F(Lookup, KeyValueFollowsTheRecordAndTheDialogLookupFollowsTheGridsData)
+{
+    TVexlMemTable orders;
+    orders.FieldDefs = {{"COD", TFieldType::LargeInt}, {"NR", TFieldType::Integer}};
+    orders.CreateDataSet();
+    for (int k : {7, 3, 12}) {
+        orders.Append();
+        orders.FieldByName("COD")->SetValue(qint64(k));
+        orders.FieldByName("NR")->SetValue(k * 10);
+        orders.Post();
+    }
+    orders.First();
+    TVexlDBDataSource src;
+    src.SetDataSet(&orders);
+    grid.SetDataSource(&src);
+    EXPECT_EQ(c->KeyValue(), 7);
+    orders.Next();
+    EXPECT_EQ(c->KeyValue(), 3);
+    EXPECT_EQ(c->CachedLookupText(7, false), QStringLiteral("Arad;AR"));
+    EXPECT_EQ(c->KeyValue(), 3); // a painted row is not the current one
+
+    std::vector<TVexlDBColumn *> told;
+    TVexlDBCustomGrid::LookupButtonHook = [&](TVexlDBColumn *col) { told.push_back(col); };
+    src.AutoEdit = false;
+    grid.SetSelectedIndex(c->Index());
+    grid.EditButtonClick();
+    TVexlDBCustomGrid::LookupButtonHook = nullptr;
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], c);
+    EXPECT_EQ(orders.State(), TDataSetState::dsBrowse); // no editing started
+
+    orders.Close();
+    EXPECT_FALSE(city.Active()); // closed with the grid's data
+    EXPECT_EQ(c->KeyValue(), 0);
 }

@@ -830,3 +830,93 @@ TEST_F(GridTest, ConfigurationButtonStaysOverTheTopLeftCell)
     EXPECT_EQ(b->pos(), QPoint(51, 61));
     grid->setParent(nullptr);
 }
+
+namespace {
+// A window that keeps the keys its children did not take.
+class KeyCatcher : public QWidget {
+public:
+    QList<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override { keys << e->key(); }
+};
+} // namespace
+
+// Keys the grid does not use go on to the window (F3, Esc while browsing, Enter where no editor may
+// open, Alt shortcuts); keys it uses stay with it. The host's key events come first and may take a key.
+TEST_F(GridTest, KeysTheGridDoesNotUseTravelToItsWindow)
+{
+    KeyCatcher window;
+    grid->setParent(&window);
+    grid->ReadOnly = true;
+    window.show();
+    QApplication::processEvents();
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        bool reachesWindow;
+    };
+    const Case cases[] = {
+        {Qt::Key_F3, Qt::NoModifier, true},         {Qt::Key_Escape, Qt::NoModifier, true},
+        {Qt::Key_Return, Qt::NoModifier, true},     {Qt::Key_A, Qt::AltModifier, true},
+        {Qt::Key_Down, Qt::NoModifier, false},      {Qt::Key_Up, Qt::NoModifier, false},
+        {Qt::Key_P, Qt::NoModifier, false},         {Qt::Key_C, Qt::ControlModifier, false},
+        {Qt::Key_Backspace, Qt::NoModifier, false},
+    };
+    for (const Case &k : cases) {
+        window.keys.clear();
+        QTest::keyClick(grid, k.key, k.mods);
+        EXPECT_EQ(window.keys.contains(k.key), k.reachesWindow) << k.key;
+        grid->CancelSearch();
+    }
+
+    QList<QChar> pressed;
+    grid->OnKeyPress = [&](QObject *, QChar &key) {
+        pressed << key;
+        if (key == QChar(13))
+            key = QChar(); // the host took Enter
+    };
+    window.keys.clear();
+    QTest::keyClick(grid, Qt::Key_Return);
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_EQ(pressed, (QList<QChar>{QChar(13), QChar(27)}));
+    EXPECT_EQ(window.keys, QList<int>{Qt::Key_Escape});
+
+    t.First();
+    grid->OnKeyDown = [](QObject *, int &key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Down)
+            key = 0;
+    };
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(t.RecNo(), 1);
+    grid->setParent(nullptr);
+}
+
+// After the host's cell event: a text colour the event chose is kept (not replaced by the contrast
+// colour), and the row height follows the grid's font.
+TEST_F(GridTest, TheCellEventsTextColourIsKeptAndRowsFollowTheFont)
+{
+    grid->OnDrawACell = [](QObject *, QPainter *p, const QRect &, int dataCol, TVexlDBColumn *, TGridDrawState, int,
+                           bool &) {
+        if (dataCol == 1)
+            p->setPen(QColor(255, 0, 0));
+    };
+    t.Last(); // the rows probed are not current
+    const QImage img = shot("cell_event_colour");
+    auto redIn = [&](const QRect &r) {
+        int red = 0;
+        for (int y = r.top() + 2; y < r.bottom() - 1; ++y)
+            for (int x = r.left() + 1; x < r.right() - 1; ++x)
+                if (near(img.pixelColor(x, y), QColor(255, 0, 0), 70))
+                    ++red;
+        return red;
+    };
+    EXPECT_GT(redIn(grid->GetCellRect(2, 2)), 3); // DEN: the event's red
+    EXPECT_EQ(redIn(grid->GetCellRect(3, 2)), 0); // PRET: the contrast colour
+
+    const int before = grid->DefaultRowHeight;
+    QFont f = grid->font();
+    f.setPixelSize(22);
+    grid->setFont(f);
+    EXPECT_GT(grid->DefaultRowHeight, before + 8);
+}

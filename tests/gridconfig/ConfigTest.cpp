@@ -224,3 +224,25 @@ TEST_F(ConfigTest, DragAcrossTheSeparatorTakesTheShownGroup)
     EXPECT_TRUE(grid->Column(1)->OldVisible);
     EXPECT_THROW(grid->ArataColoanaIdx(99), ERangeError);
 }
+
+// Switching the column group empties only the filter cells behind the separator, also when the
+// separator column itself is hidden for want of room.
+TEST_F(ConfigTest, SwitchingGroupsClearsOnlyTheCellsBehindAHiddenSeparator)
+{
+    auto *row = new TVexlStringGrid(form);
+    grid->SetFilterGrid(row);
+    grid->InitRunTimeConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
+    grid->ResetVisibleColls();
+    grid->resize(grid->FFixDim + 40, grid->height()); // no room left for the separator
+    grid->ShowHideSeparatorCol();
+    ASSERT_FALSE(grid->Column(2)->Visible());
+    grid->ShowFilterColumns();
+    for (int i = 1; i < row->ColCount(); ++i)
+        row->SetCells(i, QStringLiteral("x"));
+    const int a = grid->FilterColOfColumn(0), b = grid->FilterColOfColumn(1);
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, a);
+    grid->ShowHideSecundaryColls();
+    for (int i = 1; i < row->ColCount(); ++i)
+        EXPECT_EQ(row->Cells(i), i == a || i == b ? QStringLiteral("x") : QString()) << i;
+}

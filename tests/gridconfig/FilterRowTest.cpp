@@ -4,12 +4,15 @@
 #include "DataSet.h"
 #include "Globals.h"
 #include "MessageDialog.h"
+#include "RecorderHook.h"
 #include "TestFolders.h"
 #include "TextModules.h"
 #include "VexlDBGrid.h"
 #include "VexlStringGrid.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QDir>
 #include <QRegularExpression>
 #include <QTest>
@@ -300,4 +303,83 @@ TEST_F(FilterRowTest, GridGoneLeavesNoFilterBehind)
     grid = nullptr;
     t.Refilter();
     EXPECT_EQ(t.RecordCount(), 6); // the matcher went with the grid
+}
+
+namespace {
+struct MemoLines : IVexlRecorderMemo {
+    QStringList lines;
+    void AddLine(const QString &line) override { lines << line; }
+};
+// A form with an information panel that is open or not; it keeps the keys it gets.
+class PanelForm : public QWidget, public IVexlInfoPanelHost {
+public:
+    bool panelOpen = false;
+    QList<int> keys;
+    bool InfoPanelShown() const override { return panelOpen; }
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override { keys << e->key(); }
+};
+} // namespace
+
+// Keys typed in the filter row reach the recorded script when the row is left, under the row's name;
+// a right click inside the open cell opens the filter-cell editor instead of the editor's own menu.
+TEST_F(FilterRowTest, TypedKeysAreRecordedOnLeavingAndARightClickInTheOpenCellOpensTheCellEditor)
+{
+    MemoLines memo;
+    RecorderMemo = &memo;
+    ScriptRecording = true;
+    form->setObjectName(QStringLiteral("FrmArt"));
+    row->setObjectName(QStringLiteral("GFilter"));
+    form->activateWindow();
+    typeInto(1, QStringLiteral("pop"));
+    grid->setFocus();
+    QApplication::processEvents();
+    ScriptRecording = false;
+    RecorderMemo = nullptr;
+    ASSERT_EQ(memo.lines.size(), 1) << memo.lines.join('\n').toStdString();
+    EXPECT_TRUE(memo.lines[0].contains(QStringLiteral("GFilter', 'pop', '"))) << memo.lines[0].toStdString();
+    EXPECT_TRUE(grid->fKeysBuffer.isEmpty());
+
+    int opened = 0;
+    TVexlDBCustomGrid::FilterCellEditor = [&](TVexlDBCustomGrid *, const QString &, int) {
+        ++opened;
+        return QStringLiteral("ION");
+    };
+    typeInto(1, QStringLiteral("x"));
+    QLineEdit *ed = row->Editor();
+    ASSERT_TRUE(ed);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, ed->rect().center(), ed->mapToGlobal(ed->rect().center()));
+    QApplication::sendEvent(ed, &menu);
+    TVexlDBCustomGrid::FilterCellEditor = nullptr;
+    EXPECT_EQ(opened, 1);
+}
+
+// F3 in the filter row goes on to the form, unless the form's information panel is open; the focus
+// comes back to the row either way.
+TEST_F(FilterRowTest, F3InTheRowGoesToTheFormUnlessItsPanelIsOpen)
+{
+    PanelForm host;
+    host.resize(520, 300);
+    auto *lay = new QVBoxLayout(&host);
+    row->setParent(&host);
+    grid->setParent(&host);
+    lay->addWidget(row);
+    lay->addWidget(grid);
+    row->show();
+    grid->show();
+    host.show();
+    QApplication::setActiveWindow(&host);
+    QApplication::processEvents();
+    for (bool open : {false, true}) {
+        host.panelOpen = open;
+        host.keys.clear();
+        grid->setFocus();
+        QTest::keyClick(row, Qt::Key_F3);
+        QApplication::processEvents();
+        EXPECT_EQ(host.keys.contains(Qt::Key_F3), !open) << open;
+        EXPECT_TRUE(row->hasFocus() || row->isAncestorOf(QApplication::focusWidget())) << open;
+    }
+    row->setParent(form);
+    grid->setParent(form);
 }

@@ -8,6 +8,7 @@
 #include "VexlDBDataView.h"
 #include "VexlDBModule.h"
 #include "VexlDBSearchGrid.h"
+#include "VexlEvents.h"
 #include "VexlException.h"
 #include "VexlSearchBaseForm.h"
 
@@ -253,4 +254,17 @@ TEST_F(SearchBaseFormTest, DesignFileListNamesTheStoreAndTheDesignFile)
     info->SaveName = form.SaveName;
     info->IsCustomForm = true;
     EXPECT_EQ(form.getDesignFileList(), QStringList({"DmFact_VwFact", "DmFact_VwFact_Design"}));
+}
+
+// The news of a closed document carries a bare pointer: when the edit form is already gone by the
+// time it arrives, the form leaves it alone (the sanitizer build reads freed memory otherwise).
+TEST_F(SearchBaseFormTest, NewsOfADocumentThatIsAlreadyGoneIsLeftAlone)
+{
+    TestSearchForm form;
+    auto *gone = new QWidget;
+    const auto address = reinterpret_cast<qintptr>(gone);
+    delete gone;
+    PostVexlMessage(&form, WM_VEXL_FORMCLOSED, address);
+    QApplication::processEvents();
+    EXPECT_EQ(form.multi, 0);
 }
