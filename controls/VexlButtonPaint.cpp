@@ -4,6 +4,7 @@
 #include "VexlButtons.h"
 #include "VexlDrawText.h"
 #include "VexlImageSource.h"
+#include "VexlPictures.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -137,6 +138,13 @@ void Layout(const LayoutIn &in, QPoint &glyphAt, QPoint &textAt)
     const int M = in.margin, Sp = in.spacing;
     glyphAt = QPoint((W - GW) / 2, (H - GH) / 2);
     textAt = QPoint((W - TW) / 2, (H - TH) / 2);
+    if (in.centered && GW > 0 && TW > 0 && !in.captionOver) {
+        // Centred as a group: the glyph stands beside its caption, never under it.
+        const int gap = 4;
+        const int left = qMax(2, (W - GW - gap - TW) / 2);
+        glyphAt.setX(left);
+        textAt.setX(left + GW + gap);
+    }
     if (!in.centered) {
         const bool horizontal = in.layout == blGlyphLeft || in.layout == blGlyphRight;
         if (M == -1) {
@@ -205,6 +213,15 @@ void Layout(const LayoutIn &in, QPoint &glyphAt, QPoint &textAt)
         textAt.rx() += 8;
 }
 
+TColor ReadableRed(const QColor &back)
+{
+    QColor red(Qt::red);
+    const bool darkBack = VexlPictures::ContrastRatio(back, Qt::black) < VexlPictures::ContrastRatio(back, Qt::white);
+    for (int step = 0; step < 6 && VexlPictures::ContrastRatio(red, back) < 3.0; ++step)
+        red = darkBack ? QColor(255, red.green() + 30, red.blue() + 30) : QColor(red.red() - 28, 0, 0);
+    return FromQColor(red);
+}
+
 QSize MeasureCaption(const QFont &font, const QString &caption)
 {
     if (caption.isEmpty())
@@ -261,7 +278,9 @@ void TVexlNiceButton::DrawItem(QPainter &p)
     const bool pressed = PressedState();
     const bool lighted = FDrawFace;
     QImage glyph = (FKind == mkCustom || FCaptionV) ? FGlyph : QImage();
-    if (FKind != mkCustom && !FCaptionV && ImageLibrary)
+    // A captioned button without a picture of its own shows its kind's, so that OK, Cancel, Yes and
+    // No tell themselves apart by more than their words.
+    if (FKind != mkCustom && (!FCaptionV || FGlyph.isNull()) && ImageLibrary)
         glyph = *ImageLibrary->BtnImg()->BtnGetImage(FKind);
     const bool hasGlyph = !glyph.isNull() && glyph.width() >= 3;
     GlyphWidth = hasGlyph ? glyph.width() / 3 : 0;
@@ -351,6 +370,15 @@ void TVexlTouchButton::DrawCaption(QPainter &p, const QString &caption, const QR
 {
     const int flags = TextFlags(caption);
     const TColor font = FontColorOf(this);
+    // The accelerator's red, lighter on a dark face and darker on a mid one, so that it reads.
+    QColor back = ToQColor((pressed || lighted) && !IsAddKind(FKind) ? LightColor : FColor);
+    if (auto *self = qobject_cast<TVexlGlassButton *>(this)) {
+        const int idx = !enabled ? 3 : pressed ? 2 : lighted ? 1 : 0;
+        const QPoint at(idx * width() + qBound(0, rect.center().x(), width() - 1), qBound(0, rect.center().y(), height() - 1));
+        if (self->FGlifa.rect().contains(at))
+            back = self->FGlifa.pixelColor(at);
+    }
+    const TColor accel = ReadableRed(back);
     p.setFont(this->font());
     if (!enabled && FTag >= -9899) {
         DrawTextInColor(p, rect, caption, DisableColor(), Qt::AlignCenter | Qt::TextWordWrap);
@@ -359,12 +387,12 @@ void TVexlTouchButton::DrawCaption(QPainter &p, const QString &caption, const QR
     if (enabled && lighted) {
         const TColor c = SelFontColor != 0 ? SelFontColor : ContrastColor(font, 10, 5);
         p.setPen(ToQColor(c));
-        DrawTextWithAccel(p, caption, pressed ? rect.translated(1, 1) : rect, clRed, flags);
+        DrawTextWithAccel(p, caption, pressed ? rect.translated(1, 1) : rect, accel, flags);
         return;
     }
     p.setPen(ToQColor(font));
     const bool plainAmp = caption == QLatin1String("&&");
-    DrawTextWithAccel(p, caption, pressed && glass ? rect.translated(1, 1) : rect, plainAmp ? font : clRed, flags);
+    DrawTextWithAccel(p, caption, pressed && glass ? rect.translated(1, 1) : rect, plainAmp ? font : accel, flags);
 }
 
 void TVexlTouchButton::DrawItem(QPainter &p)
@@ -536,8 +564,10 @@ void TVexlGlassButton::DrawItem(QPainter &p)
     p.drawImage(QPoint(0, 0), FGlifa, QRect(idx * width(), 0, width(), height()));
 
     QImage glyph;
-    if (IsNavBtn && ImageLibrary)
-        glyph = *ImageLibrary->GrafSource()->NavBtn();
+    if (IsNavBtn && ImageLibrary) {
+        if (const QImage *nav = ImageLibrary->GrafSource()->NavBtn(FKind))
+            glyph = *nav;
+    }
     else if (!fPict.isNull())
         glyph = fPict;
     else if (FKind != mkCustom && ImageLibrary)
@@ -665,10 +695,15 @@ void TVexlButton::paintEvent(QPaintEvent *)
     QFont f = font();
     if (FFocused && !FLightButton)
         f.setBold(true);
-    p.setFont(f);
     const QString caption = FCaptionV ? text() : QString();
-    const int tw = caption.isEmpty() ? 0 : QFontMetrics(f).horizontalAdvance(StripAccel(caption));
     const int gw = cell.width();
+    // A caption longer than the button (a document tab's "Doc 5000000000") takes a smaller letter, down
+    // to 6 points, rather than running past the edge.
+    const int room = width() - gw - 6;
+    while (!caption.isEmpty() && f.pointSizeF() > 6 && QFontMetrics(f).horizontalAdvance(StripAccel(caption)) > room)
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    p.setFont(f);
+    const int tw = caption.isEmpty() ? 0 : QFontMetrics(f).horizontalAdvance(StripAccel(caption));
     int gx, tx;
     if (FMargin == -1 && FSpacing == -1) {
         const int part = (width() - gw - tw) / 3;

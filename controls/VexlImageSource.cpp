@@ -148,6 +148,15 @@ TVexlImageSource1::TVexlImageSource1(QObject *owner) : QObject(owner)
 
 QImage *TVexlImageSource1::Picture(const QString &name) const { return Drawn(FPictures.Find(name)); }
 
+QImage *TVexlImageSource1::NavBtn(int kind) const
+{
+    const QString name = ButtonKindName(kind);
+    if (!name.isEmpty())
+        if (QImage *own = Picture(QStringLiteral("Nav") + name.mid(2)))
+            return own;
+    return NavBtn();
+}
+
 QString TVexlImageSource1::KindNameOfPicture(const QString &pictureName)
 {
     for (int k = 0; k < ButtonKindCount; ++k)

@@ -77,6 +77,9 @@ public:
     // The same without drawing it.
     TVexlPicture *NamedPicture(const QString &name) const { return FPictures.Find(name); }
     QImage *NavBtn() const { return Picture(QStringLiteral("Nav")); }
+    // The navigation picture of a navigator button's kind ("NavSave" for mkSave), each kind its own
+    // glyph at the navigator's small size; the plain navigation picture for kinds without one.
+    QImage *NavBtn(int kind) const;
     // The name of the button kind whose graphic the picture is ("mkCustom" when none); the developers'
     // tool puts it on the clipboard when a picture is double-clicked.
     static QString KindNameOfPicture(const QString &pictureName);

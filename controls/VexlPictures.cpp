@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QFont>
+#include <QFontMetrics>
 #include <QHash>
 #include <QIcon>
 #include <QPainter>
@@ -55,7 +56,7 @@ QIcon LookUpThemeIcon(const QString &iconName)
 // Shapes drawn in code: arrows, marks and the stand-ins for icons the theme does not have.
 enum Shape {
     shTheme, shEmpty, shLeft, shRight, shUp, shDown, shFirst, shLast, shCheck, shCross, shPlus, shMinus,
-    shDiamond, shCoin, shBarcode, shFlag, shCube, shDie, shTraffic, shScale
+    shDiamond, shCoin, shBarcode, shFlag, shCube, shDie, shTraffic, shScale, shRefuse
 };
 
 struct Art {
@@ -77,7 +78,7 @@ const Art ArtTable[] = {
     {"plusalbastru", shPlus, nullptr, 0x2f6fd0}, {"addmic", shPlus, nullptr, 0x2e9a3a},
     {"minusdel", shMinus, nullptr, 0xc8302a}, {"minusorange", shMinus, nullptr, 0xe8821e},
     {"delete", shTheme, "edit-delete", 0xc8302a}, {"deletemic", shTheme, "edit-delete", 0xc8302a},
-    {"ok", shCheck, nullptr, 0x2e9a3a}, {"cancel", shCross, nullptr, 0xc8302a}, {"nu", shCross, nullptr, 0xc8302a},
+    {"ok", shCheck, nullptr, 0x2e9a3a}, {"cancel", shCross, nullptr, 0xc8302a}, {"nu", shRefuse, nullptr, 0xc8302a},
     {"x", shCross, nullptr, 0x6a6a6a}, {"xrosu", shCross, nullptr, 0xc8302a}, {"blueclose", shCross, nullptr, 0x2f6fd0},
     {"emptybitmap", shEmpty, nullptr, 0}, {"lorand", shDiamond, nullptr, 0x8a5a9a},
     {"jurnal", shTheme, "x-office-document", 0x5a6a7a}, {"bjurnal", shTheme, "x-office-document", 0x2f6fd0},
@@ -241,6 +242,13 @@ void DrawShape(QPainter &p, Shape shape, const QRectF &r, const QColor &c)
         p.setPen(pen);
         p.drawLine(QPointF(in.center().x(), in.top()), QPointF(in.center().x(), in.bottom()));
         p.drawLine(QPointF(in.left(), in.center().y()), QPointF(in.right(), in.center().y()));
+        break;
+    case shRefuse: // "No": a ring crossed by a bar, apart from the cross of Cancel
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(in);
+        p.drawLine(QPointF(in.left() + in.width() * 0.2, in.top() + in.height() * 0.2),
+                   QPointF(in.right() - in.width() * 0.2, in.bottom() - in.height() * 0.2));
         break;
     case shMinus:
         p.setPen(pen);
@@ -427,7 +435,7 @@ QImage GlyphStrip(const QString &glyphName, int cell)
 QImage NineSliceFace(int style, int size)
 {
     // Base colours of the face styles; the lighted column is brighter, the pressed one darker.
-    static const QRgb base[] = {0xd8d8d8, 0x4f9a4a, 0xe0892a, 0xb8c4d0, 0x707070, 0xc4c4c4, 0x3f76c0, 0x2e9a9a,
+    static const QRgb base[] = {0xd8d8d8, 0xe4f4de, 0xe0892a, 0xb8c4d0, 0x707070, 0xc4c4c4, 0x3f76c0, 0x2e9a9a,
                                 0xb03a3a, 0x8a5a9a, 0xd4b000, 0x505a66, 0x9fd258, 0x81acb1, 0xf0f0f0, 0x404040,
                                 0x6aa0e0, 0xe06a8a, 0x7a6a4a, 0x9aa04a, 0x2f4f7a, 0xa0a0a0, 0x5e5e5e, 0xcfcfcf};
     const QColor c = QColor::fromRgb(base[qBound(0, style, 23)]);
@@ -435,18 +443,21 @@ QImage NineSliceFace(int style, int size)
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     const double radius = style == 3 ? 2.5 : size / 5.0;
+    // Style 1 carries red captions (the tree's button on its selected node): a pale green face, even
+    // from top to bottom, on which red reads.
+    const bool pale = style == 1;
     for (int col = 0; col < 3; ++col) {
         const QRectF r(col * size + 0.5, 0.5, size - 1, size - 1);
         QLinearGradient g(r.topLeft(), r.bottomLeft());
         if (col == 0) {
-            g.setColorAt(0, c.lighter(125));
-            g.setColorAt(1, c.darker(112));
+            g.setColorAt(0, c.lighter(pale ? 104 : 125));
+            g.setColorAt(1, pale ? c : c.darker(112));
         } else if (col == 1) {
             g.setColorAt(0, c.lighter(160));
             g.setColorAt(1, c.lighter(110));
         } else {
-            g.setColorAt(0, c.darker(135));
-            g.setColorAt(1, c.darker(105));
+            g.setColorAt(0, c.darker(pale ? 108 : 135));
+            g.setColorAt(1, pale ? c : c.darker(105));
         }
         p.setBrush(g);
         p.setPen(QPen(col == 1 ? QColor(0xef, 0xae, 0x00) : c.darker(170), 1));
@@ -540,6 +551,16 @@ QImage Paper(int size)
     return img;
 }
 
+double ContrastRatio(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
 QImage WordMark(int width, int height, const QColor &text)
 {
     QImage img = Blank(width, height);
@@ -550,6 +571,9 @@ QImage WordMark(int width, int height, const QColor &text)
     f.setPixelSize(qMax(6, height * 6 / 10));
     f.setBold(true);
     f.setLetterSpacing(QFont::PercentageSpacing, 105);
+    // The whole word in the width asked for: a narrow mark takes a smaller letter, never cut ends.
+    while (f.pixelSize() > 6 && QFontMetrics(f).horizontalAdvance(QStringLiteral("Vexlorand")) > width - 4)
+        f.setPixelSize(f.pixelSize() - 1);
     p.setFont(f);
     p.setPen(text);
     p.drawText(QRect(0, 0, width, height), Qt::AlignCenter, QStringLiteral("Vexlorand"));
@@ -757,7 +781,9 @@ QImage TitlePiece(const QString &name, int w, int h)
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     const QString n = name.toLower();
-    const bool hot = n.endsWith(QLatin1Char('2')) || n.endsWith(QLatin1Char('a'));
+    // The month arrows: "TitleLuna2" and "TitleLuna2A" are the active pictures, the "A" ones point forward.
+    const bool luna = n.startsWith(QLatin1String("titleluna"));
+    const bool hot = luna ? n.contains(QLatin1Char('2')) : (n.endsWith(QLatin1Char('2')) || n.endsWith(QLatin1Char('a')));
     const QColor ink = hot ? QColor(0xef, 0xae, 0x00) : QColor(0xf0, 0xf0, 0xf0);
     const QRectF r(w * 0.3, h * 0.3, w * 0.4, h * 0.4);
     if (n.startsWith(QLatin1String("close")))
@@ -767,11 +793,30 @@ QImage TitlePiece(const QString &name, int w, int h)
     else if (n.startsWith(QLatin1String("max"))) {
         p.setPen(QPen(ink, 1.5));
         p.drawRect(r);
-    } else if (n.startsWith(QLatin1String("titleluna")) || n.startsWith(QLatin1String("date")))
+    } else if (luna) {
+        // A chevron with a stem, pointing back (previous month) or forward (next month).
+        const bool forward = n.endsWith(QLatin1Char('a'));
+        const QRectF a(w * 0.28, h * 0.25, w * 0.44, h * 0.5);
+        QPen pen(ink, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        const double tip = forward ? a.right() : a.left(), tail = forward ? a.left() : a.right();
+        const double back = forward ? a.right() - a.height() / 2 : a.left() + a.height() / 2;
+        p.drawLine(QPointF(tail, a.center().y()), QPointF(tip, a.center().y()));
+        p.drawPolyline(QPolygonF() << QPointF(back, a.top()) << QPointF(tip, a.center().y()) << QPointF(back, a.bottom()));
+    } else if (n.startsWith(QLatin1String("date")))
         Arrow(p, r, 3, ink);
     else if (n.startsWith(QLatin1String("titlebut"))) {
+        // The firm and month choosers: a list with a drop-down mark, saying "choose from a list".
         p.setPen(QPen(ink, 1));
+        p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(1.5, 1.5, w - 3, h - 3), 3, 3);
+        p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap));
+        for (int i = 0; i < 3; ++i) {
+            const double y = h * 0.32 + i * h * 0.18;
+            p.drawLine(QPointF(w * 0.2, y), QPointF(w * 0.52, y));
+        }
+        Arrow(p, QRectF(w * 0.6, h * 0.4, w * 0.24, h * 0.22), 3, ink);
     }
     return img;
 }
@@ -842,8 +887,9 @@ QVector<TNamedPicture> FirstStorePictures()
                           "GridSortUp", "GridSortUpDown", "Operat", "Hand", "Blocat", "Selector"})
         add(QString::fromLatin1(n), [name = QString::fromLatin1(n)] { return SmallGlyph(name); });
     add(QStringLiteral("SCLogo"), [] { return WordMark(96, 24, QColor(0x40, 0x4a, 0x56)); });
-    add(QStringLiteral("SiglaVexlorandImgX"), [] { return WordMark(160, 40, QColor(0x40, 0x4a, 0x56)); });
-    add(QStringLiteral("SiglaVexlorandImgLX"), [] { return WordMark(160, 40, QColor(0xf0, 0xf0, 0xf0)); });
+    // The plain mark stands on dark title bars, the "L" mark on light ones: light ink and dark ink.
+    add(QStringLiteral("SiglaVexlorandImgX"), [] { return WordMark(160, 40, QColor(0xf0, 0xf0, 0xf0)); });
+    add(QStringLiteral("SiglaVexlorandImgLX"), [] { return WordMark(160, 40, QColor(0x40, 0x4a, 0x56)); });
     // Faces.
     add(QStringLiteral("HatchB"), [] { return Hatch(16, QColor(0xc8, 0xc8, 0xc8), QColor(0xb4, 0xb4, 0xb4)); });
     add(QStringLiteral("ButtonFace"), [] { return SliceButtonFace(); });
@@ -868,10 +914,10 @@ QVector<TNamedPicture> FirstStorePictures()
     for (const auto &[name, icon] : smallIcons)
         add(QString::fromLatin1(name), [icon = QString::fromLatin1(icon)] { return SmallThemePicture(icon); });
     // Window backgrounds; their untouched copies are made by the library once loaded.
-    add(QStringLiteral("ImageDate"), [] { return Gradient(QColor(0x7e, 0x7e, 0x7e), QColor(0x5c, 0x5c, 0x5c), 128, 128); });
-    add(QStringLiteral("ImageListe"), [] { return Gradient(QColor(0xa4, 0xa4, 0xa4), QColor(0x8a, 0x8a, 0x8a), 128, 128); });
     // Taller than the tiling limit of the main window: drawn once and continued in its last colour,
     // with no seam where a short tile would begin again.
+    add(QStringLiteral("ImageDate"), [] { return Gradient(QColor(0x7e, 0x7e, 0x7e), QColor(0x5c, 0x5c, 0x5c), 128, 1024); });
+    add(QStringLiteral("ImageListe"), [] { return Gradient(QColor(0xa4, 0xa4, 0xa4), QColor(0x8a, 0x8a, 0x8a), 128, 1024); });
     add(QStringLiteral("ImageService"), [] { return Gradient(QColor(0xea, 0xe7, 0xe1), QColor(0xc8, 0xbf, 0xb3), 128, 1024); });
     add(QStringLiteral("XImageDate"), [] { return QImage(); });
     add(QStringLiteral("XImageListe"), [] { return QImage(); });
@@ -917,11 +963,16 @@ QVector<TNamedPicture> SecondStorePictures()
         add(QString::fromLatin1(n), [name = QString::fromLatin1(n)] { return TitlePiece(name, 26, 22); });
     add(QStringLiteral("TitleFace"), [] { return Gradient(QColor(0x5a, 0x6a, 0x7a), QColor(0x3a, 0x44, 0x50), 16, 26); });
     add(QStringLiteral("MenuTabCtrlFace120"), [] { return TabStripFace(QColor(0x90, 0x90, 0x90), false); });
-    add(QStringLiteral("MenuTabCtrlFace120L"), [] { return TabStripFace(QColor(0x97, 0x6a, 0x28), true); });
+    // Light tab bodies: the looks' grey captions of inactive tabs read on them.
+    add(QStringLiteral("MenuTabCtrlFace120L"), [] { return TabStripFace(QColor(0xa8, 0xa8, 0xa8), true); });
     add(QStringLiteral("TabCtrlFace120"), [] { return TabStripFace(QColor(0xa0, 0xa0, 0xa0), false); });
     add(QStringLiteral("Tab"), [] { return TabCorner(QColor(0x90, 0x90, 0x90)); });
     add(QStringLiteral("TabDoc"), [] { return TabFace(80, 22, QColor(0x81, 0xac, 0xb1), false); });
     add(QStringLiteral("Nav"), graphic(QStringLiteral("Urmator")));
+    // The record navigator's own glyphs, small enough for its 19-pixel buttons; each kind its picture.
+    for (const int kind : {mkSave, mkEdit, mkClose, mkCancel, mkPrev, mkPlus, mkNext, mkAdd, mkFirst, mkLast, mkDelete})
+        add(QStringLiteral("Nav") + ButtonKindName(kind).mid(2),
+            [kind] { return GlyphStrip(ButtonKindGlyphNames(kind), 16); });
     add(QStringLiteral("InfoBig"), LargeInfo);
     add(QStringLiteral("CodBareBig"), [] { return GlyphArt(QStringLiteral("CodBare"), 64, QColor(0x20, 0x20, 0x20)); });
     add(QStringLiteral("CantarBig"), [] { return GlyphArt(QStringLiteral("Balanta"), 64, QColor(0x5a, 0x6a, 0x7a)); });

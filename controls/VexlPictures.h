@@ -43,6 +43,9 @@ QImage IconStrip(const QColor &tint);
 QImage Gradient(const QColor &from, const QColor &to, int width, int height, bool vertical = true);
 QImage Hatch(int size, const QColor &back, const QColor &line);
 QImage Paper(int size);
+// The contrast of two colours as readers perceive it: 1 (the same) to 21 (black on white); text
+// reads from about 3 on.
+double ContrastRatio(const QColor &a, const QColor &b);
 // The neutral word mark that stands in for a logo.
 QImage WordMark(int width, int height, const QColor &text);
 

@@ -63,6 +63,11 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption, c
     b->setObjectName(QLatin1String(name));
     b->setToolTip(hint);
     b->setFocusPolicy(Qt::NoFocus);
+    // Never narrower than its words: the layouts share the rest of the room.
+    int widest = 0;
+    for (const QString &line : QString(caption).remove(QLatin1Char('&')).split(QLatin1Char('\n')))
+        widest = qMax(widest, b->fontMetrics().horizontalAdvance(line));
+    b->setMinimumWidth(widest + 10);
     return b;
 }
 
@@ -394,8 +399,9 @@ void TFrmObjInspector::buildEditPanel(QWidget *page)
         alLayout->addWidget(b, a.tag > 10 ? 1 : 0, (a.tag % 10));
         connect(b, &QPushButton::clicked, this, [this, tag = a.tag] { AlignClick(tag); });
     }
-    beo = button(al, "beo", QStringLiteral("space equally"));
-    bev = button(al, "bev", QStringLiteral("space equally"));
+    // On two lines, as the selection buttons: one line does not fit the inspector's width.
+    beo = button(al, "beo", QStringLiteral("space\nequally"));
+    bev = button(al, "bev", QStringLiteral("space\nequally"));
     alLayout->addWidget(beo, 0, 4);
     alLayout->addWidget(bev, 1, 4);
     connect(beo, &QPushButton::clicked, this, [this] { SpaceEqually(true); });

@@ -417,8 +417,9 @@ void TVexlGraph::PaintBody(QPainter &p, const QBrush &background)
     }
 }
 
-// Lines break only at "#" and line breaks, aligned over the tile's width; the block's height is
-// that of the text wrapped at half the screen's width, as it is placed by.
+// Lines break at "#" and line breaks, and between words where a line is wider than the tile, aligned
+// over the tile's width; the block's height is that of the text wrapped at half the screen's width, as
+// it is placed by, or of its laid-out lines when these are more.
 const TVexlGraph::TextBlock &TVexlGraph::LaidOutText()
 {
     const int W = width();
@@ -433,7 +434,9 @@ const TVexlGraph::TextBlock &TVexlGraph::LaidOutText()
     block->layout.setFont(QFont(FFont, this));
     block->layout.setCacheEnabled(true);
     QTextOption option(FTextAlign);
-    option.setWrapMode(QTextOption::ManualWrap);
+    // A line wider than the tile also breaks between its words ("Dreptunghi rotunjit" on a small
+    // tile), never running past the tile's edges.
+    option.setWrapMode(QTextOption::WordWrap);
     block->layout.setTextOption(option);
     const qreal leading = QFontMetricsF(FFont, this).leading();
     qreal height = -leading, widest = 0;

@@ -631,18 +631,33 @@ void TFrmSelCol::layoutControls()
         p->setGeometry(right, data.top(), quarter, data.height());
     }
     PBaza->setGeometry(data.left(), data.top(), right - data.left(), data.height());
+    // A caption that does not fit beside its "Multiselect" box puts the boxes of every list on a second
+    // row, so that the lists keep one top.
+    bool twoRows = false;
+    for (TVexlPanel *p : {PBaza, PPrincipale, PSecundare, PTertiare}) {
+        if (p->isHidden() && p != PBaza)
+            continue;
+        auto *header = p->findChild<TVexlPanel *>(QString(), Qt::FindDirectChildrenOnly);
+        const QLabel *title = header ? header->findChild<QLabel *>() : nullptr;
+        const QCheckBox *box = header ? header->findChild<QCheckBox *>() : nullptr;
+        if (title && box && title->fontMetrics().horizontalAdvance(title->text()) + box->sizeHint().width() + 16 > p->width())
+            twoRows = true;
+    }
+    const int headerH = twoRows ? 44 : 24;
     for (TVexlPanel *p : {PBaza, PPrincipale, PSecundare, PTertiare}) {
         auto *header = p->findChild<TVexlPanel *>(QString(), Qt::FindDirectChildrenOnly);
         auto *list = p->findChild<QListWidget *>(QString(), Qt::FindDirectChildrenOnly);
         if (header) {
-            header->setGeometry(0, 0, p->width(), 24);
-            if (auto *box = header->findChild<QCheckBox *>())
-                box->setGeometry(header->width() - 96, 3, 92, 18);
+            header->setGeometry(0, 0, p->width(), headerH);
+            auto *box = header->findChild<QCheckBox *>();
+            const int boxW = box ? qMin(header->width() - 8, box->sizeHint().width() + 4) : 0;
+            if (box)
+                box->setGeometry(twoRows ? 6 : header->width() - boxW - 4, twoRows ? 23 : 3, boxW, 18);
             if (auto *title = header->findChild<QLabel *>())
-                title->setGeometry(6, 3, qMax(20, header->width() - 104), 18);
+                title->setGeometry(6, 3, qMax(20, header->width() - (twoRows ? 12 : boxW + 12)), 18);
         }
         if (list)
-            list->setGeometry(0, 24, p->width(), p->height() - 24);
+            list->setGeometry(0, headerH, p->width(), p->height() - headerH);
     }
 
     PBottom->setGeometry(area.left(), PData->geometry().bottom() + 1, area.width(), bottomH);

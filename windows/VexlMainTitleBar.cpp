@@ -207,7 +207,7 @@ bool ShortcutCombo(int key, TComboType &combo)
 }
 
 TLogoStrip TitleBarLogoImages(int tipTitleBar, const std::function<const QImage *(const QString &)> &picture,
-                              int height)
+                              int height, TColor background)
 {
     QString base;
     switch (tipTitleBar) {
@@ -228,7 +228,12 @@ TLogoStrip TitleBarLogoImages(int tipTitleBar, const std::function<const QImage 
     strip.Middle = find("M");
     if (strip.Left.isNull()) {
         // The store has no strip of that look: a neutral word mark in the look's ink.
-        const bool white = base.contains(QLatin1String("White"));
+        bool white = base.contains(QLatin1String("White"));
+        if (background >= 0) {
+            const QColor back = ToQColor(background);
+            if (VexlPictures::ContrastRatio(white ? Qt::white : Qt::black, back) < 3.0)
+                white = !white;
+        }
         const int h = qMax(16, height);
         strip.Left = VexlPictures::WordMark(h * 4, h, white ? Qt::white : Qt::black);
     }

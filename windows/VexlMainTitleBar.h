@@ -126,8 +126,9 @@ struct TTitleBarLook {
 struct TLogoStrip {
     QImage Left, Right, Middle;
 };
+// A drawn word mark takes the look's ink unless it would not read on the bar's background (when given).
 TLogoStrip TitleBarLogoImages(int tipTitleBar, const std::function<const QImage *(const QString &)> &picture,
-                              int height);
+                              int height, TColor background = -1);
 // The colour of the logo strip's first pixel over the background (the system buttons' colour).
 TColor LogoCornerColor(const QImage &left, TColor background);
 

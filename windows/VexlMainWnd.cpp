@@ -462,7 +462,7 @@ TColor TVexlMainWnd::InitializareSigla()
     FSigla = TLogoStrip();
     if (ImageLibrary) {
         const TDesignObj *d = designOf(FKind);
-        FSigla = TitleBarLogoImages(d ? d->TipTitleBAR : 0, secondStorePicture, FTitleBarHeight - 2 * FMarginWidth - 6);
+        FSigla = TitleBarLogoImages(d ? d->TipTitleBAR : 0, secondStorePicture, FTitleBarHeight - 2 * FMarginWidth - 6, BckColor);
         SysColor = LogoCornerColor(FSigla.Left, BckColor);
     }
     return clBlack;

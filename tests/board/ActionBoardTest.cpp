@@ -1,3 +1,4 @@
+#include "TestScreenshots.h"
 #include "BoardTestSupport.h"
 
 #include "BoardCollection.h"
@@ -555,6 +556,7 @@ TEST_F(ActionBoardTest, TileFreedAfterItsBoardTouchesNothing)
 
 TEST_F(ActionBoardTest, ShapeSheet)
 {
+    ScreenshotLibrary library; // glyphs and faces as the program shows them
     BoardHost h(mDate, QSize(4 * 130 + 10, GrShapeCount * 70 + 10));
     QImage sheet(4 * 130 + 10, GrShapeCount * 70 + 10, QImage::Format_RGB32);
     sheet.fill(Qt::white);
@@ -578,6 +580,13 @@ TEST_F(ActionBoardTest, ShapeSheet)
     p.end();
     QDir().mkpath(QStringLiteral(VX_SCREENSHOT_DIR));
     ASSERT_TRUE(sheet.save(QStringLiteral(VX_SCREENSHOT_DIR "/shapes.png")));
+    // Every tile's text stands inside its tile: the white gaps between the tiles hold no ink, also
+    // beside the long "Dreptunghi rotunjit".
+    for (int s = 0; s < GrShapeCount; ++s)
+        for (int gap = 0; gap < 3; ++gap)
+            for (int y = 10 + s * 70; y < 10 + s * 70 + 60; ++y)
+                for (int x = 10 + gap * 130 + 121; x < 10 + gap * 130 + 129; ++x)
+                    ASSERT_EQ(sheet.pixel(x, y), qRgb(255, 255, 255)) << GrShapeCaption(s).toStdString() << " at " << x << "," << y;
     const QColor face = ToQColor(0x00C79C4E);
     // A filled rectangle shows its colour in the middle; a flat line leaves the middle clear; a
     // selected tile has a red frame.

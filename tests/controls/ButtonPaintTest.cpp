@@ -1,5 +1,6 @@
 // Painting of every button class in every state. Each render is checked by a few pixels that prove
 // the state is drawn (never against an exact picture) and saved as PNG for a person to look at.
+#include "TestPixels.h"
 #include "TextModules.h"
 #include "VexlButtons.h"
 #include "VexlDrawText.h"
@@ -308,4 +309,47 @@ TEST(CaptionTextTest, HashAndAccelerators)
     EXPECT_GT(CountPixels(img, QRect(0, 0, 100, 30), Reddish), 5);
     EXPECT_GT(CountPixels(img, QRect(100, 0, 100, 30), NearlyBlack), 5);
     EXPECT_EQ(CountPixels(img, QRect(0, 0, 40, 30), NearlyBlack) + CountPixels(img, QRect(0, 0, 40, 30), Reddish), 0);
+}
+
+TEST_F(ButtonPaintTest, ALongCaptionStaysInsideItsColourButton)
+{
+    // A document tab: a caption wider than the button at the usual letter.
+    auto *b = new TVexlButton(host);
+    b->SetColor(0xC0C0C0);
+    b->resize(85, 26);
+    b->SetCaption(QStringLiteral("Doc 5000000000"));
+    const QImage withText = b->grab().toImage();
+    b->SetCaption(QString());
+    const QImage blank = b->grab().toImage();
+    int rightmostInk = -1;
+    for (int y = 0; y < withText.height(); ++y)
+        for (int x = 0; x < withText.width(); ++x)
+            if (withText.pixel(x, y) != blank.pixel(x, y))
+                rightmostInk = qMax(rightmostInk, x);
+    EXPECT_GT(rightmostInk, 40) << "the caption is drawn";
+    EXPECT_LT(rightmostInk, b->width() - 2) << "and ends before the button's edge";
+}
+
+TEST_F(ButtonPaintTest, TheAcceleratorLetterReadsOnDarkAndLightGlassFaces)
+{
+    for (int style : {12, 15, 4}) { // a dark face, a light one and a mid grey
+        SCOPED_TRACE(style);
+        auto *b = new TVexlGlassButton(host);
+        b->SetTipBulina(style);
+        b->SetCaption(QStringLiteral("&Renunt"));
+        b->resize(100, 28);
+        const QImage img = b->grab().toImage();
+        // The accelerator: the reddest pixel; the face: beside the caption, in the middle row.
+        QColor accel;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                if (!accel.isValid() || c.red() - c.green() > accel.red() - accel.green())
+                    accel = c;
+            }
+        const QColor face = img.pixelColor(8, img.height() / 2);
+        ASSERT_GT(accel.red() - accel.green(), 80) << "a red letter is drawn";
+        EXPECT_GE(ContrastRatio(accel, face), 3.0) << accel.name().toStdString() << " on " << face.name().toStdString();
+        delete b;
+    }
 }

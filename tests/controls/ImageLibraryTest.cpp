@@ -14,6 +14,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 class ImageLibraryTest : public ProgramFolderTest, protected MessageRecorder {
 protected:
@@ -70,6 +72,78 @@ TEST_F(ImageLibraryTest, EveryKindHasAPictureAndMissingOnesFallBackToLorand)
     // Three cells side by side: normal, disabled, lighted.
     const QImage *save = bmp->BtnGetImage(mkSave);
     EXPECT_EQ(save->width(), save->height() * 3);
+}
+
+// The shape of a glyph cell (its opaque pixels), whatever its colour.
+static QImage Shape(const QImage &strip)
+{
+    const int cell = strip.width() / 3;
+    QImage mask(cell, strip.height(), QImage::Format_Grayscale8);
+    for (int y = 0; y < strip.height(); ++y)
+        for (int x = 0; x < cell; ++x)
+            mask.setPixel(x, y, qAlpha(strip.pixel(x, y)) > 100 ? 0xffffffu : 0u);
+    return mask;
+}
+
+static int ShapeDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += qGray(a.pixel(x, y)) != qGray(b.pixel(x, y));
+    return n;
+}
+
+TEST_F(ImageLibraryTest, KindsShownTogetherDrawGlyphsOfDifferentShapes)
+{
+    // Kinds that stand side by side in one window: each must say what it does by its shape, not
+    // only by its colour (previous and next, add and save, cancel and no, month back and forward).
+    struct Group {
+        const char *where;
+        QList<int> kinds;
+        std::function<QImage(int)> picture;
+    };
+    const auto graphic = [](int k) { return *ImageLibrary->BtnGraf()->BtnGetGraphic(k); };
+    const auto bitmap = [](int k) { return *ImageLibrary->BtnImg()->BtnGetImage(k); };
+    const auto nav = [](int k) { return *ImageLibrary->GrafSource()->NavBtn(k); };
+    const Group groups[] = {
+        {"record navigator", {mkSave, mkEdit, mkClose, mkCancel, mkPrev, mkPlus, mkNext}, nav},
+        {"record buttons", {mkFirst, mkPrev, mkNext, mkLast, mkAdd, mkDelete, mkEdit, mkSave, mkCancel, mkPrint, mkFind, mkView, mkClose}, graphic},
+        {"message dialog", {mkYes, mkNo, mkCancel}, bitmap},
+        {"message dialog", {mkOK, mkNo, mkCancel}, bitmap},
+        {"password dialog", {mkExit, mkOK, mkRetry}, bitmap},
+        {"trace window", {mkFind, mkFindNext, mkView, mkPlusAdd, mkMinusDel, mkCancel, mkDetalii}, bitmap},
+        {"progress window", {mkRecord, mkCancel}, graphic},
+    };
+    for (const Group &g : groups)
+        for (int i = 0; i < g.kinds.size(); ++i)
+            for (int j = i + 1; j < g.kinds.size(); ++j) {
+                const QImage a = Shape(g.picture(g.kinds[i])), b = Shape(g.picture(g.kinds[j]));
+                EXPECT_GT(ShapeDifference(a, b), a.width() * a.height() / 20)
+                    << g.where << ": " << ButtonKindName(g.kinds[i]).toStdString() << " and "
+                    << ButtonKindName(g.kinds[j]).toStdString();
+            }
+    // The navigator's pictures fit its 19-pixel buttons.
+    for (int k : {mkPrev, mkPlus, mkNext})
+        EXPECT_LE(ImageLibrary->GrafSource()->NavBtn(k)->height(), 17);
+    // The month arrows of the main window point apart; the choosers differ from both.
+    const auto title = [](const char *n) { return *ImageLibrary->GrafSource()->Picture(QString::fromLatin1(n)); };
+    // Ink on the left half less ink on the right: the arrow's head weighs on the side it points to.
+    const auto leaning = [](const QImage &img) {
+        int balance = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qGray(img.pixel(x, y)) > 150)
+                    balance += x < img.width() / 2 ? 1 : x >= (img.width() + 1) / 2 ? -1 : 0;
+        return balance;
+    };
+    EXPECT_GT(leaning(title("TitleLuna2")), 2) << "previous month points left";
+    EXPECT_GT(leaning(title("TitleLuna1")), 2);
+    EXPECT_LT(leaning(title("TitleLuna2A")), -2) << "next month points right";
+    EXPECT_LT(leaning(title("TitleLuna1A")), -2);
+    EXPECT_NE(title("TitleBut0"), title("TitleLuna2"));
 }
 
 TEST_F(ImageLibraryTest, NamesMatchWhateverTheirCase)

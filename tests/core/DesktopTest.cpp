@@ -4,8 +4,14 @@
 #include "Desktop.h"
 #include "GlobalComponents.h"
 #include "Globals.h"
+#include "WidgetDesktop.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -50,4 +56,41 @@ TEST(Desktop, TopLevelWindowsTakeNamesOnlyWhereThereIsADesktop)
     EXPECT_FALSE(AskOpenFileName("Text|*.txt", file)); // no dialog to ask with: cancelled
     EXPECT_EQ(file, "Date.txt");
     SetDesktop(saved);
+}
+
+TEST(Desktop, TheFileDialogSpeaksRomanianOpensInTheGivenFolderAndListsItsPackagesInAnyCase)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char *name : {"PGService.zip", "PGSERVICE2.ZIP", "note.txt", "Martor.zip"}) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    // As the installer asks for its service package.
+    const FileDialogSetup setup = MakeFileDialogSetup(QStringLiteral("SERVICE  |PGService*.zip"), dir.filePath("PGService.zip"), false);
+    const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(setup);
+    EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
+    EXPECT_EQ(dialog->labelText(QFileDialog::LookIn), QStringLiteral("Cauta in:"));
+    EXPECT_EQ(dialog->labelText(QFileDialog::FileName), QStringLiteral("Nume fisier:"));
+    EXPECT_EQ(dialog->labelText(QFileDialog::FileType), QStringLiteral("Tip fisier:"));
+    EXPECT_EQ(dialog->labelText(QFileDialog::Accept), QStringLiteral("&Deschide"));
+    EXPECT_EQ(dialog->labelText(QFileDialog::Reject), QStringLiteral("&Renunt"));
+    EXPECT_EQ(MakeFileDialog(MakeFileDialogSetup(QStringLiteral("Text|*.txt"), dir.filePath("a.txt"), true))->labelText(QFileDialog::Accept),
+              QStringLiteral("&Salveaza"));
+    // The list shows both packages, whatever the case of their names, and nothing else.
+    auto *model = dialog->findChild<QFileSystemModel *>();
+    ASSERT_TRUE(model);
+    const QModelIndex root = model->index(dir.path());
+    QStringList listed;
+    for (int round = 0; round < 500 && listed.size() < 2; ++round) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        listed.clear();
+        for (int r = 0; r < model->rowCount(root); ++r) {
+            const QModelIndex i = model->index(r, 0, root);
+            if (model->flags(i) & Qt::ItemIsEnabled) // filtered names are hidden or greyed out
+                listed << model->fileName(i);
+        }
+    }
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("PGSERVICE2.ZIP"), QStringLiteral("PGService.zip")}));
 }

@@ -5,6 +5,7 @@
 #include "DataSet.h"
 #include "Globals.h"
 #include "MessageDialog.h"
+#include "TestButtonPixels.h"
 #include "TestFolders.h"
 #include "TestMessages.h"
 #include "VexlDBDataView.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -462,6 +464,40 @@ TEST_F(NavigatorTest, TheDefaultBarsButtonsAndTheirPlacesByHeight)
         EXPECT_EQ(nav->BtnNext()->geometry(), QRect(99, top + h + 3 + h - 19, 21, 19));
         nav->grab().save(QStringLiteral(VX_SCREENSHOT_DIR "/navigator_%1.png").arg(height));
     }
+}
+
+TEST_F(NavigatorTest, EachButtonDrawsItsOwnGlyphBesideItsCaption)
+{
+    CreateImageLibrary();
+    imageLibrary = true;
+    nav->resize(152, 66);
+    nav->ArrangeButtons();
+    TVexlGlassButton *all[] = {nav->BtnSave(), nav->BtnEdit(), nav->BtnIesire(), nav->BtnRenunt(),
+                               nav->BtnPrev(), nav->BtnAdd(), nav->BtnNext()};
+    for (TVexlGlassButton *b : all) {
+        b->setEnabled(true);
+        b->setVisible(true);
+    }
+    for (TVexlGlassButton *b : all) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_TRUE(ButtonPixels::DrawsGlyph(b));
+        const QRect glyph = ButtonPixels::GlyphRect(b);
+        EXPECT_TRUE(b->rect().contains(glyph));
+        if (b->CaptionVisible()) {
+            const QRect caption = ButtonPixels::CaptionRect(b);
+            EXPECT_FALSE(caption.isEmpty());
+            EXPECT_FALSE(caption.intersects(glyph)) << "caption over the glyph";
+            EXPECT_TRUE(b->rect().contains(caption));
+        }
+    }
+    // Buttons of one size tell themselves apart.
+    const QList<QList<TVexlGlassButton *>> sameSize = {{nav->BtnPrev(), nav->BtnAdd(), nav->BtnNext()},
+                                                       {nav->BtnSave(), nav->BtnEdit(), nav->BtnIesire(), nav->BtnRenunt()}};
+    for (const auto &group : sameSize)
+        for (int i = 0; i < group.size(); ++i)
+            for (int j = i + 1; j < group.size(); ++j)
+                EXPECT_FALSE(ButtonPixels::SameGlyph(group[i], group[j]))
+                    << group[i]->objectName().toStdString() << " and " << group[j]->objectName().toStdString();
 }
 
 TEST_F(NavigatorTest, TheFormBaseFindsTheBarsButtonsAndLeavesThemOutOfItsRegistry)

@@ -2,6 +2,8 @@
 // property edits applied at once (to the selected items, greyed boxes as -1, remarks cut to 250),
 // items dragged between lists, the numbering of "O&K", a grid without separator and the search
 // form's variant without colours.
+#include "TestButtonPixels.h"
+#include "TestScreenshots.h"
 #include "DataSet.h"
 #include "FrmSelCol.h"
 #include "FormTemplates.h"
@@ -97,6 +99,7 @@ protected:
 
 TEST_F(SelColTest, ShowingNumbersTheColumnsAndFillsTheFourLists)
 {
+    ScreenshotLibrary library; // glyphs and faces as the program shows them
     // DEN hidden before the separator, PRET hidden behind it: each goes after the visible ones.
     grid->Column(1)->OldVisible = false;
     grid->Column(3)->OldVisible = false;
@@ -114,6 +117,8 @@ TEST_F(SelColTest, ShowingNumbersTheColumnsAndFillsTheFourLists)
     EXPECT_TRUE(dlg->PTertiare->isVisible());
     QDir().mkpath(QStringLiteral(VX_SCREENSHOT_DIR));
     dlg->grab().save(QStringLiteral(VX_SCREENSHOT_DIR "/column_dialog.png"));
+    // Every caption whole, "Coloane secundare" beside or above its box.
+    EXPECT_EQ(ButtonPixels::CutCaptions(dlg.get()), QStringList());
 }
 
 TEST_F(SelColTest, EditsReachTheSelectedColumnsAtOnce)

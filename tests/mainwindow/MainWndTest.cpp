@@ -866,6 +866,21 @@ TEST_F(MainWndTest, ScreenshotsOfEveryKind)
         const QImage img = render(w.get());
         ASSERT_FALSE(img.isNull());
         EXPECT_TRUE(img.save(QStringLiteral(VX_SCREENSHOT_DIR "/MainWnd_%1.png").arg(QLatin1String(names[k]))));
+        if (k != mDate)
+            continue;
+        // The month arrows are two different pictures (back and forward), and neither is the
+        // choosers' picture.
+        const auto arrowAt = [&img](const QRect &r) { return img.copy(r.left(), r.top() + 2, 26, 22); };
+        const QImage back = arrowAt(w->LunaPrevCB()->Rect), forward = arrowAt(w->LunaNextCB()->Rect);
+        EXPECT_NE(back, forward);
+        EXPECT_NE(back, forward.mirrored(false, true)) << "not the same arrow";
+        EXPECT_NE(arrowAt(w->FirmaCB()->Rect), back);
+        // The client area is smooth: no row is lighter than the row above it (no band starts again).
+        const int x = w->width() / 2;
+        int rises = 0;
+        for (int y = 60; y < img.height() - 2; ++y)
+            rises += qGray(img.pixel(x, y + 1)) > qGray(img.pixel(x, y)) + 1;
+        EXPECT_EQ(rises, 0);
     }
     TVexlMainWnd::ScreenOverride = QRect(0, 0, 1024, 768);
     auto narrow = makeWindow(mDate, QSize(1024, 300));

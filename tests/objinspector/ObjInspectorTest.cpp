@@ -1,5 +1,6 @@
 // The object inspector on a real surface, offscreen: selection modes, move, size, align and space
 // commands, the keys, Delete, the show-hidden switch, the controls grid's ellipsis commands, the pages.
+#include "TestButtonPixels.h"
 #include "ObjInspectorSupport.h"
 
 #include "DesignMarks.h"
@@ -317,6 +318,8 @@ TEST_F(ObjInspectorWindow, ActionsPageNeedsADocumentTypeAndTheControlsPageIsPict
         i.resize(380, 820);
         QApplication::processEvents();
         EXPECT_TRUE(i.grab().save(shotDir() + QStringLiteral("/inspector-controls.png")));
+        // Every caption is whole: "Design", "space equally", "Single select" and "Multi select" too.
+        EXPECT_EQ(ButtonPixels::CutCaptions(&i), QStringList());
         // A form without a document type has no actions: no page content, and the page is refused.
         EXPECT_EQ(i.ActionsPage, nullptr);
         i.Tab->setCurrentIndex(1);
