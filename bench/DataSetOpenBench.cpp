@@ -1,152 +1,286 @@
-// Opening a 1,000,000-row, 10-column query into a data set, against psql's COPY of the same rows.
-// Prints time and peak memory as ratios to psql, and the data set's memory against the rows' raw text.
+// Opening a query of 1,000,000 rows x 10 mixed columns into a data set, against a bare libpq client
+// that reads every value as text in single-row mode into vectors of its own; the data set's peak
+// memory against a libpq client holding the whole result; and the time per row at 3,000,000 rows
+// against 1,000,000. Every open runs in a fresh process, the sides taking turns, each warmed by a
+// short query first; medians are compared. Exits 1 when a ratio misses its goal.
 // Needs VX_TEST_PG* (scripts/pg-test-server.sh start DIR && source DIR/env.sh).
+#include "AlternatedRuns.h"
+
 #include "Globals.h"
 #include "VexlDBSQLTable.h"
 #include "VexlSqlConnection.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFile>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <libpq-fe.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
 
 namespace {
-const char *const Query = "SELECT * FROM vx_bench ORDER BY id";
+constexpr int Rounds = 3;
 
-QString env(const char *name)
+const char *env(const char *name)
 {
-    return qEnvironmentVariable(name);
+    const char *v = std::getenv(name);
+    return v ? v : "";
 }
 
-// kB of the process from /proc/self/status ("VmRSS", "VmHWM").
+std::string query(const std::string &table)
+{
+    return "SELECT * FROM " + table + " ORDER BY id";
+}
+
+// kB of this process from /proc/self/status ("VmRSS", "VmHWM").
 long statusKb(const char *key)
 {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key)) + 1).trimmed().split(' ').first().toLong();
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    const size_t n = std::strlen(key);
+    while (std::getline(f, line))
+        if (line.compare(0, n, key) == 0)
+            return std::atol(line.c_str() + n + 1);
     return 0;
 }
 
-void resetPeak()
-{
-    // Writing 5 to clear_refs resets the peak (VmHWM) to the current size.
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-
-struct PsqlRun {
-    double seconds = 0;
-    long peakKb = 0;
-    qint64 bytes = 0;
+struct Clock {
+    timespec wall{}, cpu{};
+    Clock()
+    {
+        clock_gettime(CLOCK_MONOTONIC, &wall);
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    }
+    static double since(const timespec &a, clockid_t id)
+    {
+        timespec b{};
+        clock_gettime(id, &b);
+        return double(b.tv_sec - a.tv_sec) + double(b.tv_nsec - a.tv_nsec) / 1e9;
+    }
+    double wallSeconds() const { return since(wall, CLOCK_MONOTONIC); }
+    double cpuSeconds() const { return since(cpu, CLOCK_PROCESS_CPUTIME_ID); }
 };
 
-PsqlRun runPsql()
+// The child's figures: wall seconds, client CPU seconds, peak kB added by the open, rows.
+void printFigures(const Clock &c, long beforeKb, long rows)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        std::exit(2);
-    QElapsedTimer t;
-    t.start();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], 1);
-        close(fds[0]);
-        close(fds[1]);
-        setenv("PGPASSWORD", qPrintable(env("VX_TEST_PGPASSWORD")), 1);
-        const QByteArray copy = QByteArray("COPY (") + Query + ") TO STDOUT";
-        execlp("psql", "psql", "-X", "-q", "-h", qPrintable(env("VX_TEST_PGHOST")), "-p", qPrintable(env("VX_TEST_PGPORT")), "-U",
-               qPrintable(env("VX_TEST_PGUSER")), "-d", qPrintable(env("VX_TEST_PGDATABASE")), "-c", copy.constData(), nullptr);
-        _exit(127);
-    }
-    close(fds[1]);
-    PsqlRun r;
-    char buf[1 << 16];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0)
-        r.bytes += n;
-    close(fds[0]);
-    int status = 0;
-    struct rusage ru {};
-    wait4(pid, &status, 0, &ru);
-    r.seconds = t.elapsed() / 1000.0;
-    r.peakKb = ru.ru_maxrss;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "psql failed\n");
+    const double wall = c.wallSeconds(), cpu = c.cpuSeconds();
+    std::printf("%.6f %.6f %ld %ld\n", wall, cpu, statusKb("VmHWM:") - beforeKb, rows);
+}
+
+// ---- The baseline: plain libpq, independent of the project's code ----
+
+PGconn *connectPlain()
+{
+    const char *keys[] = {"host", "port", "user", "password", "dbname", nullptr};
+    const char *values[] = {env("VX_TEST_PGHOST"), env("VX_TEST_PGPORT"), env("VX_TEST_PGUSER"), env("VX_TEST_PGPASSWORD"),
+                            env("VX_TEST_PGDATABASE"), nullptr};
+    PGconn *conn = PQconnectdbParams(keys, values, 0);
+    if (PQstatus(conn) != CONNECTION_OK) {
+        std::fprintf(stderr, "%s", PQerrorMessage(conn));
         std::exit(2);
     }
-    return r;
+    return conn;
+}
+
+// Every value's text, column by column: the bytes laid end to end, where each ends, and null flags.
+struct TextColumns {
+    std::vector<std::vector<char>> bytes;
+    std::vector<std::vector<unsigned>> ends;
+    std::vector<std::vector<unsigned char>> nulls;
+};
+
+long readRows(PGconn *conn, const std::string &sql, TextColumns &cols)
+{
+    if (!PQsendQuery(conn, sql.c_str()) || !PQsetSingleRowMode(conn))
+        std::exit(2);
+    long rows = 0;
+    while (PGresult *r = PQgetResult(conn)) {
+        const ExecStatusType st = PQresultStatus(r);
+        if (st == PGRES_SINGLE_TUPLE) {
+            const int n = PQnfields(r);
+            if (cols.bytes.empty()) {
+                cols.bytes.resize(size_t(n));
+                cols.ends.resize(size_t(n));
+                cols.nulls.resize(size_t(n));
+            }
+            for (int c = 0; c < n; ++c) {
+                const bool null = PQgetisnull(r, 0, c);
+                std::vector<char> &b = cols.bytes[size_t(c)];
+                if (!null) {
+                    const char *v = PQgetvalue(r, 0, c);
+                    b.insert(b.end(), v, v + PQgetlength(r, 0, c));
+                }
+                cols.ends[size_t(c)].push_back(unsigned(b.size()));
+                cols.nulls[size_t(c)].push_back(null);
+            }
+            ++rows;
+        } else if (st != PGRES_TUPLES_OK) {
+            std::fprintf(stderr, "%s", PQresultErrorMessage(r));
+            std::exit(2);
+        }
+        PQclear(r);
+    }
+    return rows;
+}
+
+int childLibpqRows(const std::string &table)
+{
+    PGconn *conn = connectPlain();
+    {
+        TextColumns warm;
+        readRows(conn, query(table) + " LIMIT 10000", warm);
+    }
+    const long before = statusKb("VmRSS:");
+    TextColumns cols;
+    const Clock clock;
+    const long rows = readRows(conn, query(table), cols);
+    printFigures(clock, before, rows);
+    PQfinish(conn);
+    return 0;
+}
+
+int childLibpqWhole(const std::string &table)
+{
+    PGconn *conn = connectPlain();
+    PQclear(PQexec(conn, (query(table) + " LIMIT 10000").c_str()));
+    const long before = statusKb("VmRSS:");
+    const Clock clock;
+    PGresult *r = PQexec(conn, query(table).c_str());
+    if (PQresultStatus(r) != PGRES_TUPLES_OK)
+        std::exit(2);
+    printFigures(clock, before, PQntuples(r));
+    PQclear(r);
+    PQfinish(conn);
+    return 0;
+}
+
+// ---- The project's side: a data set opened on the query ----
+
+void connectOurs(TVexlSQLConnection &c)
+{
+    PostgresMode = true;
+    c.Params.SetValue("Server", QString::fromUtf8(env("VX_TEST_PGHOST")));
+    c.Params.SetValue("Port", QString::fromUtf8(env("VX_TEST_PGPORT")));
+    c.Params.SetValue("DataBase", QString::fromUtf8(env("VX_TEST_PGDATABASE")));
+    c.Params.SetValue("User_Name", QString::fromUtf8(env("VX_TEST_PGUSER")));
+    c.Params.SetValue("Password", QString::fromUtf8(env("VX_TEST_PGPASSWORD")));
+    c.SetConnected(true);
+}
+
+int childOurs(int argc, char **argv, const std::string &table)
+{
+    QCoreApplication app(argc, argv);
+    TVexlSQLConnection c;
+    connectOurs(c);
+    {
+        TVexlDBSQLTable warm;
+        warm.SetConnection(&c);
+        warm.SetSQL(QString::fromStdString(query(table) + " LIMIT 10000"));
+        warm.Open();
+    }
+    TVexlDBSQLTable q;
+    q.SetConnection(&c);
+    q.SetSQL(QString::fromStdString(query(table)));
+    const long before = statusKb("VmRSS:");
+    const Clock clock;
+    q.Open();
+    const double wall = clock.wallSeconds(), cpu = clock.cpuSeconds();
+    std::printf("%.6f %.6f %ld %d\n", wall, cpu, statusKb("VmHWM:") - before, q.RecordCount());
+    return 0;
+}
+
+void makeTable(TVexlSQLConnection &c, const char *table, int rows)
+{
+    c.ExecuteDirect(QStringLiteral(
+                        "DROP TABLE IF EXISTS %1; "
+                        "CREATE UNLOGGED TABLE %1 AS SELECT g AS id, g * 7::int8 AS big, (g %% 30000)::int2 AS small, "
+                        "'Articol ' || g AS name, (g * 1.25)::numeric(14,2) AS price, g::float8 / 3 AS ratio, "
+                        "date '2020-01-01' + (g %% 3000) AS day, timestamp '2020-01-01' + g * interval '1 second' AS moment, "
+                        "md5(g::text) AS hash, (g %% 2 = 0) AS flag FROM generate_series(1, %2) g; "
+                        "ALTER TABLE %1 ADD PRIMARY KEY (id); ANALYZE %1;")
+                        .arg(QLatin1String(table))
+                        .arg(rows)
+                        .replace(QLatin1String("%%"), QLatin1String("%")),
+                    true);
+}
+
+struct Side {
+    const char *name;
+    std::vector<std::vector<double>> runs;
+};
+
+// Each side once to warm the server's caches, then Rounds turns of every side.
+void alternate(const std::string &self, const std::string &table, std::vector<Side *> sides)
+{
+    for (Side *s : sides)
+        bench::RunChild(self, {"--child", s->name, table});
+    for (int i = 0; i < Rounds; ++i)
+        for (Side *s : sides)
+            s->runs.push_back(bench::RunChild(self, {"--child", s->name, table}));
+}
+
+double median(const Side &s, size_t column)
+{
+    return bench::Median(bench::Column(s.runs, column));
+}
+
+void describe(const Side &s, long expectRows)
+{
+    const auto wall = bench::Column(s.runs, 0);
+    std::printf("%-12s wall %.3f s (%.3f-%.3f), client CPU %.3f s, peak added %.1f MB, rows %.0f%s\n", s.name,
+                bench::Median(wall), *std::min_element(wall.begin(), wall.end()), *std::max_element(wall.begin(), wall.end()),
+                median(s, 1), median(s, 2) / 1024.0, median(s, 3), median(s, 3) == double(expectRows) ? "" : " (WRONG COUNT)");
 }
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    if (env("VX_TEST_PGPORT").isEmpty()) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (argc == 4 && std::strcmp(argv[1], "--child") == 0) {
+        const std::string side = argv[2], table = argv[3];
+        if (side == "ours")
+            return childOurs(argc, argv, table);
+        if (side == "libpq-rows")
+            return childLibpqRows(table);
+        if (side == "libpq-whole")
+            return childLibpqWhole(table);
+        return 2;
+    }
+    if (!*env("VX_TEST_PGPORT")) {
         std::fprintf(stderr, "VX_TEST_PG* not set: start the test server and source its env.sh\n");
         return 2;
     }
-    PostgresMode = true;
-    TVexlSQLConnection c;
-    c.Params.SetValue("Server", env("VX_TEST_PGHOST"));
-    c.Params.SetValue("Port", env("VX_TEST_PGPORT"));
-    c.Params.SetValue("DataBase", env("VX_TEST_PGDATABASE"));
-    c.Params.SetValue("User_Name", env("VX_TEST_PGUSER"));
-    c.Params.SetValue("Password", env("VX_TEST_PGPASSWORD"));
-    c.SetConnected(true);
-    c.ExecuteDirect(
-        "DROP TABLE IF EXISTS vx_bench; "
-        "CREATE UNLOGGED TABLE vx_bench AS SELECT g AS id, g * 7::int8 AS big, (g % 30000)::int2 AS small, "
-        "'Articol ' || g AS name, (g * 1.25)::numeric(14,2) AS price, g::float8 / 3 AS ratio, "
-        "date '2020-01-01' + (g % 3000) AS day, timestamp '2020-01-01' + g * interval '1 second' AS moment, "
-        "md5(g::text) AS hash, (g % 2 = 0) AS flag FROM generate_series(1, 1000000) g; ANALYZE vx_bench;",
-        true);
-
-    const int rounds = 3;
-    PsqlRun best;
-    best.seconds = 1e9;
-    for (int i = 0; i < rounds; ++i) {
-        const PsqlRun r = runPsql();
-        if (r.seconds < best.seconds)
-            best.seconds = r.seconds;
-        best.peakKb = qMax(best.peakKb, r.peakKb);
-        best.bytes = r.bytes;
+    {
+        QCoreApplication app(argc, argv);
+        TVexlSQLConnection c;
+        connectOurs(c);
+        makeTable(c, "vx_bench", 1000000);
+        makeTable(c, "vx_bench3", 3000000);
     }
+    const std::string self = bench::SelfPath();
+    Side ours{"ours", {}}, rows{"libpq-rows", {}}, whole{"libpq-whole", {}};
+    alternate(self, "vx_bench", {&ours, &rows, &whole});
+    Side ours3{"ours", {}}, rows3{"libpq-rows", {}};
+    alternate(self, "vx_bench3", {&ours3, &rows3});
 
-    double ours = 1e9;
-    long ourPeakKb = 0;
-    qint64 storeBytes = 0;
-    int rows = 0;
-    for (int i = 0; i < rounds; ++i) {
-        TVexlDBSQLTable q;
-        q.SetConnection(&c);
-        q.SetSQL(QString::fromLatin1(Query));
-        resetPeak();
-        const long before = statusKb("VmRSS:");
-        QElapsedTimer t;
-        t.start();
-        q.Open();
-        ours = qMin(ours, t.elapsed() / 1000.0);
-        ourPeakKb = qMax(ourPeakKb, statusKb("VmHWM:") - before);
-        storeBytes = q.Store()->memoryUsed();
-        rows = q.RecordCount();
+    std::printf("1,000,000 rows x 10 columns, %d fresh processes per side, medians:\n", Rounds);
+    describe(ours, 1000000);
+    describe(rows, 1000000);
+    describe(whole, 1000000);
+    std::printf("3,000,000 rows:\n");
+    describe(ours3, 3000000);
+    describe(rows3, 3000000);
+
+    bool ok = median(ours, 3) == 1000000 && median(ours3, 3) == 3000000 && median(rows, 3) == 1000000;
+    ok &= bench::Report("open 1M, data set / libpq single-row into vectors (wall)", median(ours, 0) / median(rows, 0), 1.2);
+    ok &= bench::Report("time per row, 3M / 1M (data set, wall)", (median(ours3, 0) / 3) / median(ours, 0), 1.1);
+    ok &= bench::Report("peak memory 1M, data set / libpq holding the whole result", median(ours, 2) / median(whole, 2), 1.0);
+    {
+        QCoreApplication app(argc, argv);
+        TVexlSQLConnection c;
+        connectOurs(c);
+        c.ExecuteDirect(QStringLiteral("DROP TABLE IF EXISTS vx_bench; DROP TABLE IF EXISTS vx_bench3"), true);
     }
-
-    std::printf("rows: %d, columns: 10, raw text: %.1f MB\n", rows, best.bytes / 1e6);
-    std::printf("psql COPY: %.3f s, peak %.1f MB\n", best.seconds, best.peakKb / 1024.0);
-    std::printf("data set open: %.3f s, peak added %.1f MB, data set %.1f MB\n", ours, ourPeakKb / 1024.0, storeBytes / 1e6);
-    std::printf("time ratio (data set / psql): %.2f (goal <= 1.5)\n", ours / best.seconds);
-    std::printf("peak memory ratio (data set / psql): %.2f\n", double(ourPeakKb) / double(qMax(1L, best.peakKb)));
-    std::printf("memory ratio (data set / raw text): %.2f (goal <= 3)\n", double(storeBytes) / double(best.bytes));
-    c.ExecuteDirect("DROP TABLE IF EXISTS vx_bench", true);
-    return 0;
+    return ok ? 0 : 1;
 }

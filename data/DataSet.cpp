@@ -1,5 +1,7 @@
 #include "DataSet.h"
 
+#include "FilterRows.h"
+
 #include "DataSetParts.h"
 #include "Globals.h"
 #include "VexlException.h"
@@ -439,9 +441,17 @@ void TVexlDataSet::ensureView()
     m_view.clear();
     const int n = m_store->rowCount();
     m_view.reserve(size_t(n));
-    for (int r = 0; r < n; ++r)
-        if (!m_store->isDeleted(r) && rowMatchesFilter(r))
-            m_view.push_back(r);
+    const TRowsFilter *rowsFilter = m_filtered && m_filter ? m_filter.target<TRowsFilter>() : nullptr;
+    if (rowsFilter && rowsFilter->Rows) {
+        for (int r = 0; r < n; ++r)
+            if (!m_store->isDeleted(r))
+                m_view.push_back(r);
+        rowsFilter->Rows(this, m_view);
+    } else {
+        for (int r = 0; r < n; ++r)
+            if (!m_store->isDeleted(r) && rowMatchesFilter(r))
+                m_view.push_back(r);
+    }
     if (!m_sortFields.isEmpty())
         sortRows(*m_store, m_sortFields, m_view);
     m_viewDirty = false;

@@ -166,6 +166,8 @@ Oid declaredOid(TFieldType type)
 void appendRows(TRowStore &store, const PGresult *res)
 {
     const int rows = PQntuples(res), cols = PQnfields(res);
+    if (rows > 1) // a whole result says how many rows it holds; single rows do not
+        store.reserve(store.rowCount() + rows);
     for (int r = 0; r < rows; ++r) {
         const int row = store.appendRow();
         for (int c = 0; c < cols; ++c) {

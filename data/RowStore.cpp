@@ -111,7 +111,14 @@ void TRowStore::setDouble(int row, int col, double v)
 
 void TRowStore::setText(int row, int col, const char *utf8, int len)
 {
-    std::copy(utf8, utf8 + len, textSpace(row, col, len));
+    Column &c = m_cols[size_t(col)];
+    if (c.arena.size() + size_t(len) > 0xFFFFFFFFu)
+        throw VexlException(QStringLiteral("Prea multe date pentru o coloana a setului de date"));
+    c.offs[size_t(row)] = quint32(c.arena.size());
+    c.lens[size_t(row)] = quint32(len);
+    // Appended as they are: no zero-filled room made first and then written over.
+    c.arena.insert(c.arena.end(), utf8, utf8 + len);
+    setBit(c.nulls, row, false);
 }
 
 char *TRowStore::textSpace(int row, int col, int len)

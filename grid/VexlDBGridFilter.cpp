@@ -1,6 +1,8 @@
 // The grid's filter row: wiring, column mapping, keys and clicks in the row, composing the condition
 // and filtering in memory or through the host.
+#include "FilterCellScan.h"
 #include "FilterCondition.h"
+#include "FilterRows.h"
 #include "Recorder.h"
 #include "Trace.h"
 #include "VexlDBGrid.h"
@@ -22,6 +24,59 @@ QString timeOfDay()
 QString elapsedText(qint64 ms)
 {
     return QTime(0, 0).addMSecs(int(ms)).toString(QStringLiteral("mm:ss:zzz"));
+}
+
+// The filter list's cells, each parsed once, with how it joins the cells before it: left to right,
+// a cell that begins with ";" OR-joined (as the composed condition says), any other AND-joined.
+struct CompiledCell {
+    int fieldIndex;
+    TFilterCellScan::TJoin join;
+    std::unique_ptr<TFilterCellScan> scan;
+};
+using CompiledCells = std::vector<CompiledCell>;
+
+CompiledCells compileFilterList(const TVexlDBCustomGrid &grid)
+{
+    CompiledCells cells;
+    for (const auto &e : grid.FilterList()) {
+        const TVexlDBColumn *c = grid.Column(e.Column);
+        const bool orJoin = e.Text.startsWith(QLatin1Char(';'));
+        using J = TFilterCellScan::TJoin;
+        cells.push_back({e.FieldIndex, cells.empty() ? J::Set : (orJoin ? J::Or : J::And),
+                         std::make_unique<TFilterCellScan>(orJoin ? e.Text.mid(1) : e.Text, c ? c->DataType : 0,
+                                                           c && c->TranslateValue, c ? c->PickList : QStringList())});
+    }
+    return cells;
+}
+
+bool matchRow(const CompiledCells &cells, TVexlDataSet *ds, int row)
+{
+    bool result = true;
+    for (const CompiledCell &c : cells) {
+        if (c.join == TFilterCellScan::TJoin::And && !result)
+            continue; // AND with false stays false; a later OR may still accept
+        const bool r = c.fieldIndex < 0 || c.scan->MatchRow(*ds->Store(), c.fieldIndex, row);
+        result = c.join == TFilterCellScan::TJoin::Set ? r : (c.join == TFilterCellScan::TJoin::Or ? (result || r) : (result && r));
+    }
+    return result;
+}
+
+// The same over many rows: one cell at a time over all of them, each column read in place.
+void filterRows(const CompiledCells &cells, TVexlDataSet *ds, std::vector<int> &rows)
+{
+    const TRowStore &store = *ds->Store();
+    std::vector<unsigned char> keep(rows.size(), 1);
+    for (const CompiledCell &c : cells) {
+        if (c.fieldIndex >= 0)
+            c.scan->Scan(store, c.fieldIndex, rows.data(), rows.size(), keep.data(), c.join);
+        else if (c.join != TFilterCellScan::TJoin::And)
+            std::fill(keep.begin(), keep.end(), 1);
+    }
+    size_t out = 0;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (keep[i])
+            rows[out++] = rows[i];
+    rows.resize(out);
 }
 } // namespace
 
@@ -294,19 +349,7 @@ void TVexlDBCustomGrid::ComposeFilter(bool firedacSyntax, QString &result)
 
 bool TVexlDBCustomGrid::MatchFilterRecord(TVexlDataSet *ds, int row)
 {
-    // Cells are joined left to right; a cell that begins with ";" is OR-joined to those before it,
-    // as the composed condition says.
-    bool result = true;
-    for (int i = 0; i < FFilterList.size(); ++i) {
-        const TFilterEntry &e = FFilterList[i];
-        const TFilterCellMatcher &m = *FFilterMatchers[size_t(i)];
-        const bool orJoin = e.Text.startsWith(QLatin1Char(';'));
-        if (!orJoin && !result)
-            continue; // AND with false stays false; a later OR may still accept
-        const bool r = e.FieldIndex < 0 || m.Match(FilterValueOfRow(ds, row, e.FieldIndex, m.NeedsText()));
-        result = (i == 0) ? r : (orJoin ? (result || r) : (result && r));
-    }
-    return result;
+    return matchRow(compileFilterList(*this), ds, row);
 }
 
 void TVexlDBCustomGrid::DoFiltrate()
@@ -345,16 +388,17 @@ void TVexlDBCustomGrid::DoFiltrate()
                         if (text.isEmpty())
                             continue;
                         FFilterList.push_back({text, i, c->Field()->Index()});
-                        FFilterMatchers.push_back(std::make_unique<TFilterCellMatcher>(
-                            text.startsWith(QLatin1Char(';')) ? text.mid(1) : text, c->DataType, c->TranslateValue,
-                            c->PickList));
                     }
-                    ds->SetFilterRecord([this](TVexlDataSet *d, int row) { return MatchFilterRecord(d, row); });
+                    // The cells are parsed once; the data set filters its whole view with one call.
+                    auto cells = std::make_shared<const CompiledCells>(compileFilterList(*this));
+                    ds->SetFilterRecord(TRowsFilter{[cells](TVexlDataSet *d, int row) { return matchRow(*cells, d, row); },
+                                                    [cells](TVexlDataSet *d, std::vector<int> &rows) {
+                                                        filterRows(*cells, d, rows);
+                                                    }});
                     QElapsedTimer clock;
                     clock.start();
                     TraceLine(timeOfDay() + QStringLiteral(" Start filtrare ") + condition);
-                    ds->SetFiltered(true);
-                    ds->Refilter();
+                    ds->SetFiltered(true); // filters now, or the new filter already did when it was on
                     ds->First();
                     TraceLine(QStringLiteral("crono=") + elapsedText(clock.elapsed()) + QStringLiteral(" End filtrare ") +
                               condition);

@@ -1,56 +1,42 @@
-// The filter-cell language against single values: a table of cell text x value per column kind.
+// The filter-cell language against single stored values: a table of cell text x value per column kind.
 #include "Globals.h"
-#include "VexlFilterMatch.h"
+#include "FilterCellScan.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
-TFilterCellValue num(double v)
+// One value in a one-row store of its own field type; a null QVariant stands for a null value.
+struct Value {
+    TFieldType type;
+    QVariant v;
+};
+Value num(double v) { return {TFieldType::Float, v}; }
+Value text(const char *t) { return {TFieldType::String, QString::fromUtf8(t)}; }
+Value date(int y, int m, int d) { return {TFieldType::Date, QDate(y, m, d)}; }
+Value code(qint64 c) { return {TFieldType::Integer, int(c)}; }
+
+bool match(const QString &cell, int kind, bool translate, const QStringList &pick, const Value &value)
 {
-    TFilterCellValue x;
-    x.Null = false;
-    x.Number = v;
-    x.HasNumber = true;
-    x.Integer = qint64(v);
-    x.Text = QString::number(v, 'g', 15).replace(QLatin1Char('.'), FormatSettings.DecimalSeparator);
-    return x;
-}
-TFilterCellValue text(const char *t)
-{
-    TFilterCellValue x;
-    x.Null = false;
-    x.Text = QString::fromUtf8(t).toUpper();
-    return x;
-}
-TFilterCellValue date(int y, int m, int d)
-{
-    TFilterCellValue x;
-    x.Null = false;
-    x.Date = QDate(y, m, d);
-    return x;
-}
-TFilterCellValue code(qint64 c)
-{
-    TFilterCellValue x;
-    x.Null = false;
-    x.Integer = c;
-    x.Number = double(c);
-    x.HasNumber = true;
-    return x;
+    TRowStore store({TFieldDef{QStringLiteral("F"), value.type}});
+    const int row = store.appendRow();
+    store.setValue(row, 0, value.v);
+    return MatchFilterCell(cell, kind, translate, pick, store, 0, row);
 }
 
 struct Case {
     const char *cell;
     int kind;
-    TFilterCellValue value;
+    Value value;
     bool expected;
 };
 
 void runCases(const std::vector<Case> &cases, bool translate = false, const QStringList &pick = {})
 {
     for (const Case &c : cases)
-        EXPECT_EQ(MatchFilterCell(QString::fromUtf8(c.cell), c.kind, translate, pick, c.value), c.expected)
-            << "cell '" << c.cell << "' value " << c.value.Text.toStdString() << c.value.Date.toString().toStdString();
+        EXPECT_EQ(match(QString::fromUtf8(c.cell), c.kind, translate, pick, c.value), c.expected)
+            << "cell '" << c.cell << "' value " << c.value.v.toString().toStdString();
 }
 } // namespace
 
@@ -70,6 +56,13 @@ TEST(FilterMatch, Numbers)
         {"12", 1, num(112), true}, {"12", 1, num(120), true},
         {"2,5/3", 1, num(2.5), true}, {"2,5/3", 1, num(2.4), false},
         {">5&<10", 1, num(7), true}, {">5&<10", 1, num(10), false},
+        // decimals kept as their digits compare as numbers, and as the server's text when not exact
+        {"100/500", 1, {TFieldType::Decimal, QStringLiteral("100.00")}, true},
+        {"100/500", 1, {TFieldType::Decimal, QStringLiteral("500.01")}, false},
+        {"<0", 1, {TFieldType::Decimal, QStringLiteral("-0.01")}, true},
+        {"=0,1", 1, {TFieldType::Decimal, QStringLiteral("0.10")}, true},
+        {"1,5", 1, {TFieldType::Decimal, QStringLiteral("21.50")}, true},
+        {">1", 1, {TFieldType::Decimal, QStringLiteral("12345678901234567.5")}, true},
     });
 }
 
@@ -84,6 +77,8 @@ TEST(FilterMatch, TextsJoinLeftToRight)
         {"ABC/", 0, text("abcdef"), true}, {"ABC/", 0, text("xabc"), false},
         {"/X", 0, text("anything"), true}, // nothing to begin with: the term errs and matches
         {"!ION", 0, text("Maria"), true}, {"!ION", 0, text("Ion"), false},
+        {"ȘTEFAN", 0, text("Ștefan cel Mare"), true}, {"=ȘTEFAN", 0, text("ștefan"), true},
+        {"ION;!X&Y", 0, text("xy"), false}, {"!X;ION", 0, text("x"), false}, {"!X;ION", 0, text("xion"), true},
     });
 }
 
@@ -104,12 +99,17 @@ TEST(FilterMatch, Dates)
         {"5.2024/", 2, date(2024, 5, 1), true}, {"5.2024/", 2, date(2024, 4, 30), false},
         {"/2.2024", 2, date(2024, 2, 29), true}, {"/2.2024", 2, date(2024, 3, 1), false},
         {"1.2.3.4", 2, date(1999, 1, 1), true}, // more than two separators: no date, matches
+        {"1.1.1960", 2, date(1960, 1, 1), true}, {"<1.1.1970", 2, date(1969, 12, 31), true},
+        // a moment counts by its day, also before 1970
+        {"31.12.1969", 2, {TFieldType::DateTime, QDateTime(QDate(1969, 12, 31), QTime(23, 59))}, true},
+        {"1.1.1970", 2, {TFieldType::DateTime, QDateTime(QDate(1969, 12, 31), QTime(23, 59))}, false},
     });
 }
 
 TEST(FilterMatch, PickListsAndYesNo)
 {
     runCases({{"DA", 3, code(1), true}, {"NU", 3, code(0), true}, {"DA", 3, code(0), false}});
+    runCases({{"DA", 3, {TFieldType::Boolean, true}, true}, {"NU", 3, {TFieldType::Boolean, true}, false}});
     runCases({{"DA", 0, code(1), true}, {"NU", 0, code(1), false}}, true, {"0==Nu", "1==Da"});
     // positions from 0 when the first line begins with "0" and the term is not exact
     runCases({{"ACTIV", 0, code(0), true}, {"INCHIS", 0, code(1), true}, {"XYZ", 0, code(0), false}}, true,
@@ -121,10 +121,42 @@ TEST(FilterMatch, PickListsAndYesNo)
 
 TEST(FilterMatch, NullValues)
 {
-    TFilterCellValue none;
-    EXPECT_FALSE(MatchFilterCell("5", 1, false, {}, none));
-    EXPECT_FALSE(MatchFilterCell(">5", 1, false, {}, none));
-    EXPECT_TRUE(MatchFilterCell("!>5", 1, false, {}, none));
-    EXPECT_FALSE(MatchFilterCell("5.2024", 2, false, {}, none));
-    EXPECT_TRUE(MatchFilterCell("", 0, false, {}, none));
+    const Value none{TFieldType::Float, QVariant()};
+    EXPECT_FALSE(match("5", 1, false, {}, none));
+    EXPECT_FALSE(match(">5", 1, false, {}, none));
+    EXPECT_TRUE(match("!>5", 1, false, {}, none));
+    EXPECT_FALSE(match("5.2024", 2, false, {}, {TFieldType::Date, QVariant()}));
+    EXPECT_TRUE(match("", 0, false, {}, {TFieldType::String, QVariant()}));
+}
+
+// Many rows in one call give what each row gives alone, for every join of a cell with those before.
+TEST(FilterMatch, ScanAgreesWithSingleRows)
+{
+    TRowStore store({TFieldDef{QStringLiteral("S"), TFieldType::String}, TFieldDef{QStringLiteral("N"), TFieldType::Decimal}});
+    const char *texts[] = {"Ion Pop", "Maria", "", "pop ion 12", "ION"};
+    std::vector<int> rows;
+    for (int i = 0; i < 200; ++i) {
+        const int r = store.appendRow();
+        if (i % 7 != 3)
+            store.setValue(r, 0, QString::fromLatin1(texts[i % 5]) + QString::number(i));
+        if (i % 11 != 5)
+            store.setValue(r, 1, QString::number(i * 1.5 - 40, 'f', 2));
+        rows.push_back(r);
+    }
+    const TFilterCellScan text(QStringLiteral("ION&!POP;12"), 0, false, {});
+    const TFilterCellScan number(QStringLiteral("<0;100/200&!=130,5"), 1, false, {});
+    using J = TFilterCellScan::TJoin;
+    for (J join : {J::Set, J::Or, J::And}) {
+        std::vector<unsigned char> got(rows.size());
+        for (size_t i = 0; i < rows.size(); ++i)
+            got[i] = (i % 3) == 0;
+        const std::vector<unsigned char> before = got;
+        text.Scan(store, 0, rows.data(), rows.size(), got.data(), J::Set);
+        number.Scan(store, 1, rows.data(), rows.size(), got.data(), join);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const bool a = text.MatchRow(store, 0, rows[i]), b = number.MatchRow(store, 1, rows[i]);
+            const bool want = join == J::Set ? b : join == J::Or ? (a || b) : (a && b);
+            EXPECT_EQ(got[i] != 0, want) << "row " << i << " join " << int(join);
+        }
+    }
 }

@@ -383,3 +383,94 @@ TEST_F(FilterRowTest, F3InTheRowGoesToTheFormUnlessItsPanelIsOpen)
     row->setParent(form);
     grid->setParent(form);
 }
+
+// The in-memory filter gives what the server's condition for the same cell gives, for every field
+// type under every column kind: a text kind compares the value's text as the server writes it
+// (German date style, "true"/"false" on PostgreSQL), a number kind numbers, a date kind days.
+// Search forms leave 64-bit integer and yes/no columns at kind 0, so those meet text cells.
+TEST_F(FilterRowTest, EveryFieldTypeUnderEveryColumnKind)
+{
+    TVexlMemTable m;
+    m.FieldDefs = {{"ID", TFieldType::Integer},     {"I", TFieldType::Integer},  {"L", TFieldType::LargeInt},
+                   {"B", TFieldType::Boolean},      {"F", TFieldType::Float},    {"N", TFieldType::Decimal, 0, 12, 2},
+                   {"D", TFieldType::Date},         {"T", TFieldType::DateTime}, {"S", TFieldType::String, 20},
+                   {"SM", TFieldType::SmallInt}};
+    m.CreateDataSet();
+    const auto add = [&m](const QVariantList &values) {
+        m.Append();
+        for (int i = 0; i < values.size(); ++i)
+            if (!values[i].isNull())
+                m.Fields(i)->SetValue(values[i]);
+        m.Post();
+    };
+    add({1, 2, 6000000000LL, true, 2.5, QStringLiteral("12.50"), QDate(2024, 5, 3),
+         QDateTime(QDate(2024, 5, 3), QTime(10, 20, 30)), QStringLiteral("Ion 2"), 2});
+    add({2, 12, 7, false, 0.1, QStringLiteral("-3.00"), QDate(2023, 12, 31), QDateTime(QDate(2024, 5, 4), QTime(0, 0)),
+         QStringLiteral("Maria"), -12});
+    add({3, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
+    TVexlDataSource s;
+    s.SetDataSet(&m);
+    QWidget w;
+    auto *lay = new QVBoxLayout(&w);
+    auto *cells = new TVexlStringGrid(&w);
+    auto *g = new TVexlDBGrid(&w);
+    lay->addWidget(cells);
+    lay->addWidget(g);
+    g->SetDataSource(&s);
+    g->SkipFocus = true;
+    g->SetFilterGrid(cells);
+
+    const bool wasPg = PostgresMode;
+    PostgresMode = true;
+    struct Case {
+        const char *field;
+        int kind;
+        const char *cell;
+        const char *ids; // the rows kept, by ID
+    } cases[] = {
+        {"I", 0, "2", "12"}, // found only when the grid also asked for the row's text
+        {"I", 0, "=2", "1"},
+        {"I", 0, "1/", "2"},
+        {"SM", 0, "-1", "2"},
+        {"L", 0, "6000", "1"},
+        {"L", 0, "7", "2"},
+        {"L", 1, ">6", "12"},
+        {"B", 0, "TRU", "1"}, // boolean::text is 'true' / 'false'
+        {"B", 0, "=FALSE", "2"},
+        {"B", 0, "DA", ""},
+        {"B", 3, "DA", "1"},
+        {"B", 3, "NU", "2"},
+        {"F", 0, "2.5", "1"},
+        {"F", 0, "0.1", "2"},
+        {"F", 1, "=2,5", "1"},
+        {"F", 1, "2,5", "1"},
+        {"N", 0, "12.5", "1"}, // numeric::text keeps its scale
+        {"N", 0, "=12.50", "1"},
+        {"N", 1, "12/13", "1"},
+        {"N", 1, "<0", "2"},
+        {"N", 1, "-3", "2"},
+        {"N", 3, "NU", ""}, // COALESCE(N, 0) = 0
+        {"D", 0, "05.2024", "1"},
+        {"D", 0, "31.12", "2"},
+        {"D", 2, "5.2024", "1"},
+        {"T", 0, "10:20", "1"},
+        {"T", 0, "=04.05.2024 00:00:00", "2"},
+        {"T", 2, "4.5.2024", "2"},
+        {"T", 2, "5.2024", "12"},
+        {"S", 0, "2", "1"},
+        {"S", 1, "2", "1"}, // field::VARCHAR LIKE '%2%'
+    };
+    for (const Case &c : cases) {
+        const int col = m.FieldByName(QString::fromLatin1(c.field))->Index();
+        g->Column(col)->DataType = c.kind;
+        g->ClearFilterCells(0);
+        cells->SetCells(g->FilterColOfColumn(col), QString::fromLatin1(c.cell));
+        g->DoFiltrate();
+        QString ids;
+        for (int r = 1; r <= m.RecordCount(); ++r)
+            ids += QString::number(m.ValueAt(r, 0).toInt());
+        EXPECT_EQ(ids, QString::fromLatin1(c.ids)) << c.field << " kind " << c.kind << " cell " << c.cell;
+        g->Column(col)->DataType = 0;
+    }
+    PostgresMode = wasPg;
+}

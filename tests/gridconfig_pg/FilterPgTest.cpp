@@ -117,3 +117,71 @@ TEST_F(FilterPgTest, ServerConditionGivesTheInMemoryRows)
         EXPECT_TRUE(!fromServer.isEmpty() && fromServer.size() < 7) << label; // every case narrows
     }
 }
+
+// Every field type under the column kinds the server can compare it with: one cell at a time, the
+// rows the server's condition keeps are the rows the in-memory filter keeps. Search forms leave
+// 64-bit integer and yes/no columns at kind 0, so numbers, yes/no and dates meet text cells.
+TEST_F(FilterPgTest, EveryFieldTypeMatchesAsTheServerDoes)
+{
+    conn->SetSessionSetings(); // the program's sessions: German date style, which text cells meet
+    conn->ExecuteDirect("SET search_path TO " + schema + ";"
+                        "CREATE TABLE typed (id int primary key, i int, l bigint, s smallint, b boolean, f float8,"
+                        " n numeric(12,2), d date, t timestamp, x varchar(20));"
+                        "INSERT INTO typed VALUES"
+                        " (1, 2, 6000000000, 2, true, 2.5, 12.50, '2024-05-03', '2024-05-03 10:20:30', 'Ion 2'),"
+                        " (2, 12, 7, -12, false, 0.1, -3.00, '2023-12-31', '2024-05-04 00:00:00', 'Maria'),"
+                        " (3, 25, 72, 5, true, 1e20, 0.00, '1969-12-31', '1969-12-31 12:00:00.5', 'pop 25');",
+                        true);
+    TVexlDBSQLTable typed;
+    typed.SetConnection(conn.get());
+    typed.SetSQL("SELECT id, i, l, s, b, f, n, d, t, x FROM " + schema + ".typed ORDER BY id");
+    typed.Open();
+    TVexlDataSource typedSrc;
+    typedSrc.SetDataSet(&typed);
+    TVexlStringGrid cells;
+    TVexlDBGrid g;
+    g.SetDataSource(&typedSrc);
+    g.SetFilterGrid(&cells);
+
+    struct Case {
+        const char *field;
+        int kind;
+        const char *cell;
+    } cases[] = {
+        {"I", 0, "2"},       {"I", 0, "=12"},      {"I", 0, "1/"},        {"I", 1, ">5"},        {"I", 1, "2"},
+        {"I", 1, "10/30"},   {"I", 3, "DA"},       {"L", 0, "6000"},      {"L", 0, "7"},         {"L", 1, ">6"},
+        {"L", 1, "=72"},     {"S", 0, "-1"},       {"S", 1, "<0"},        {"B", 0, "TRU"},       {"B", 0, "=FALSE"},
+        {"B", 0, "DA"},      {"F", 0, "2.5"},      {"F", 0, "E+20"},      {"F", 1, "=2,5"},      {"F", 1, "0,1"},
+        {"F", 1, ">1"},      {"N", 0, "12.5"},     {"N", 0, "=0.00"},     {"N", 1, "12/13"},     {"N", 1, "<0"},
+        {"N", 1, "-3"},      {"N", 1, "2,5"},      {"D", 0, "05.2024"},   {"D", 0, "31.12"},     {"D", 2, "5.2024"},
+        {"D", 2, "<1.1.1970"}, {"T", 0, "10:20"},  {"T", 0, "00.5"},      {"T", 2, "4.5.2024"},  {"T", 2, "5.2024"},
+        {"T", 2, "31.12.1969"}, {"X", 0, "ION"},   {"X", 1, "2"},
+    };
+    for (const Case &c : cases) {
+        const int col = typed.FieldByName(QString::fromLatin1(c.field))->Index();
+        g.Column(col)->DataType = c.kind;
+        g.ClearFilterCells(0);
+        cells.SetCells(g.FilterColOfColumn(col), QString::fromLatin1(c.cell));
+        QString sent;
+        QList<qint64> fromServer;
+        g.OnDoFiltrare = [&](QObject *, bool &sqlFiltering) {
+            g.ComposeFilter(false, sent);
+            TVexlDBSQLTable q;
+            q.SetConnection(conn.get());
+            q.SetSQL("SELECT id FROM " + schema + ".typed WHERE " + sent + " ORDER BY id");
+            q.Open();
+            for (q.First(); !q.Eof(); q.Next())
+                fromServer.append(q.Fields(0)->AsLargeInt());
+            sqlFiltering = false;
+        };
+        g.DoFiltrate();
+        QList<qint64> inMemory;
+        for (int r = 1; r <= typed.RecordCount(); ++r)
+            inMemory << typed.ValueAt(r, 0).toLongLong();
+        const std::string label = std::string(c.field) + " kind " + std::to_string(c.kind) + " '" + c.cell + "' -> " +
+                                  sent.toStdString();
+        ASSERT_FALSE(sent.isEmpty()) << label;
+        EXPECT_EQ(inMemory, fromServer) << label;
+        g.Column(col)->DataType = 0;
+    }
+}
