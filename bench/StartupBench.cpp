@@ -1,11 +1,14 @@
 // Start-up: from starting vxinstaller to the end of its login dialog's first paint, against a bare Qt
 // dialog with the same four fields (user, password, server, OK) built by this program. Each run is a
-// fresh process on the offscreen platform; the runs of the two alternate. Prints the median time of
-// each, their ratio (goal: at most 2) and the peak memory of each.
+// fresh process on the offscreen platform; the runs of the two alternate. Prints the median
+// processor time of each to its first paint, their ratio (goal: at most 1.3; exits 1 when missed),
+// the median wall-clock times and the peak memory of each.
 //
-// The child says "painted" on standard output after its first paint (vxinstaller does so when
-// VX_QUIT_AFTER_FIRST_PAINT is set); the time is taken when that line arrives, so the children's
-// shutdown is not counted.
+// The child says "painted" and the processor time it has used on standard output after its first
+// paint (vxinstaller does so when VX_QUIT_AFTER_FIRST_PAINT is set), so the children's shutdown is
+// not counted. The ratio is taken on processor time (loading the libraries, the program's own
+// start-up and the paint): on a machine busy with other work the wall-clock time is mostly waiting
+// for a turn on a processor, and it is printed beside only.
 //
 // Usage: vx_startup_bench [vxinstaller to measure]
 #include "QuitAfterFirstPaint.h"
@@ -37,6 +40,7 @@ extern char **environ;
 namespace {
 // Enough runs for steady medians on a busy machine.
 constexpr int Runs = 15;
+constexpr double Goal = 1.3;
 
 // The baseline's child: the login's fields on a plain dialog of the same size, closed after its first paint.
 int bareDialog(int argc, char **argv)
@@ -62,6 +66,7 @@ int bareDialog(int argc, char **argv)
 
 struct Run {
     double ms = 0;
+    double cpuMs = 0;
     long maxRssKb = 0;
     bool ok = false;
 };
@@ -99,7 +104,7 @@ Run runOnce(const std::vector<std::string> &args, const std::vector<std::string>
     }
     std::string seen;
     char buf[256];
-    while (seen.find("painted\n") == std::string::npos) {
+    while (seen.find("painted") == std::string::npos || seen.find('\n', seen.find("painted")) == std::string::npos) {
         const ssize_t n = read(out[0], buf, sizeof buf);
         if (n <= 0)
             break;
@@ -113,7 +118,10 @@ Run runOnce(const std::vector<std::string> &args, const std::vector<std::string>
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    run.ok = seen.find("painted\n") != std::string::npos;
+    const size_t at = seen.find("painted ");
+    run.ok = at != std::string::npos;
+    if (run.ok)
+        run.cpuMs = std::atof(seen.c_str() + at + 8) / 1000.0;
     run.ms = std::chrono::duration<double, std::milli>(painted - start).count();
     run.maxRssKb = usage.ru_maxrss;
     return run;
@@ -172,7 +180,7 @@ int main(int argc, char **argv)
     // One run of each first, not counted: the files are in the page cache afterwards.
     runOnce(bareArgs, env);
     runOnce(installerArgs, env);
-    std::vector<double> bareMs, installerMs;
+    std::vector<double> bareMs, installerMs, bareCpu, installerCpu;
     std::vector<long> bareKb, installerKb;
     for (int i = 0; i < Runs; ++i) {
         const Run b = runOnce(bareArgs, env);
@@ -183,13 +191,22 @@ int main(int argc, char **argv)
         }
         bareMs.push_back(b.ms);
         installerMs.push_back(v.ms);
+        bareCpu.push_back(b.cpuMs);
+        installerCpu.push_back(v.cpuMs);
         bareKb.push_back(b.maxRssKb);
         installerKb.push_back(v.maxRssKb);
     }
-    const double bare = median(bareMs), vx = median(installerMs);
-    std::printf("runs: %d of each, fresh processes, offscreen; %s\n", Runs, qPrintable(measured));
-    std::printf("bare Qt dialog : median %7.1f ms, peak memory %6.1f MB\n", bare, medianKb(bareKb) / 1024.0);
-    std::printf("vxinstaller    : median %7.1f ms, peak memory %6.1f MB\n", vx, medianKb(installerKb) / 1024.0);
-    std::printf("ratio          : %.2f (goal <= 2)\n", vx / bare);
-    return 0;
+    const auto range = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return std::to_string(int(v.front() + 0.5)) + "-" + std::to_string(int(v.back() + 0.5));
+    };
+    const double bare = median(bareCpu), vx = median(installerCpu);
+    std::printf("runs: %d of each, fresh processes taking turns, offscreen; %s\n", Runs, qPrintable(measured));
+    std::printf("bare Qt dialog : processor %6.1f ms (%s), wall %7.1f ms (%s), peak memory %6.1f MB\n", bare,
+                range(bareCpu).c_str(), median(bareMs), range(bareMs).c_str(), medianKb(bareKb) / 1024.0);
+    std::printf("vxinstaller    : processor %6.1f ms (%s), wall %7.1f ms (%s), peak memory %6.1f MB\n", vx,
+                range(installerCpu).c_str(), median(installerMs), range(installerMs).c_str(), medianKb(installerKb) / 1024.0);
+    const double ratio = vx / bare;
+    std::printf("ratio (processor time to the first paint): %.2f (goal <= %.1f) %s\n", ratio, Goal, ratio <= Goal ? "ok" : "MISSED");
+    return ratio <= Goal ? 0 : 1;
 }

@@ -20,24 +20,70 @@
 
 TVexlSQLConnection *InstallConnection = nullptr;
 
-TFrmMainInstall::TFrmMainInstall(QWidget *owner) : TVexlMainWnd(owner, mService)
+namespace {
+// The connections made before the main window, until it takes them.
+struct TPreparedConnections {
+    TVexlSQLConnection *Ora = nullptr;
+    TVexlSQLConnection *PG = nullptr;
+} s_prepared;
+} // namespace
+
+void PrepareInstallConnections()
 {
-    setObjectName(QStringLiteral("FrmMainInstall"));
-    OraInstConn = new TVexlSQLConnection(this);
-    OraInstConn->setObjectName(QStringLiteral("OraInstConn"));
-    OraInstConn->DriverName = QStringLiteral("Ora");
-    PGInstConn = new TVexlSQLConnection(this);
-    PGInstConn->setObjectName(QStringLiteral("PGInstConn"));
-    PGInstConn->DriverName = QStringLiteral("PG");
+    if (s_prepared.Ora)
+        return;
+    auto *ora = new TVexlSQLConnection;
+    ora->setObjectName(QStringLiteral("OraInstConn"));
+    ora->DriverName = QStringLiteral("Ora");
+    auto *pg = new TVexlSQLConnection;
+    pg->setObjectName(QStringLiteral("PGInstConn"));
+    pg->DriverName = QStringLiteral("PG");
     // UTF8 on PostgreSQL. The Oracle client keeps the language and territory of NLS_LANG, but its
     // text is always UTF-8 (AL32UTF8), the form in which this program hands texts over.
-    PGInstConn->Params.SetValue(QStringLiteral("CharacterSet"), QStringLiteral("UTF8"));
-    for (TVexlSQLConnection *c : {OraInstConn, PGInstConn}) {
+    pg->Params.SetValue(QStringLiteral("CharacterSet"), QStringLiteral("UTF8"));
+    for (TVexlSQLConnection *c : {ora, pg}) {
         c->ConnectionName = QStringLiteral("VexlSvr");
         c->LoginPrompt = false;
         c->Params.SetValue(QStringLiteral("DataBase"), QStringLiteral("VexlDB2"));
         c->Params.SetValue(QStringLiteral("User_Name"), QStringLiteral("SYSTEM"));
     }
+    // The connection for the server kind of DBParams.ini.
+    TVexlSQLConnection *chosen = PostgresMode ? pg : ora;
+    chosen->Admin.clear();
+    chosen->Params.SetValue(QStringLiteral("DataBase"), DatabaseName);
+    chosen->Params.SetValue(QStringLiteral("ApplicationName"), QCoreApplication::applicationName());
+    if (PostgresMode) {
+        chosen->Params.SetValue(QStringLiteral("Server"), PgHost);
+        chosen->Params.SetValue(QStringLiteral("Port"), PgPort);
+        chosen->SkipCreateTemps = true;
+    }
+    InstallConnection = chosen;
+    MainConnection = chosen;
+    s_prepared = {ora, pg};
+}
+
+void FreeUntakenInstallConnections()
+{
+    if (!s_prepared.Ora)
+        return;
+    if (InstallConnection == s_prepared.Ora || InstallConnection == s_prepared.PG) {
+        InstallConnection = nullptr;
+        MainConnection = nullptr;
+    }
+    delete s_prepared.Ora;
+    delete s_prepared.PG;
+    s_prepared = {};
+}
+
+TFrmMainInstall::TFrmMainInstall(QWidget *owner) : TVexlMainWnd(owner, mService)
+{
+    setObjectName(QStringLiteral("FrmMainInstall"));
+    PrepareInstallConnections();
+    OraInstConn = s_prepared.Ora;
+    PGInstConn = s_prepared.PG;
+    OraInstConn->setParent(this);
+    PGInstConn->setParent(this);
+    s_prepared = {};
 
     m_content = new QWidget(this);
     auto *layout = new QVBoxLayout(m_content);
@@ -92,19 +138,8 @@ TFrmMainInstall::TFrmMainInstall(QWidget *owner) : TVexlMainWnd(owner, mService)
     layout->addWidget(oBtnInstall, 0, Qt::AlignHCenter);
     layout->addStretch();
 
-    // The connection for the server kind of DBParams.ini.
-    TVexlSQLConnection *chosen = PostgresMode ? PGInstConn : OraInstConn;
-    chosen->Admin.clear();
-    chosen->Params.SetValue(QStringLiteral("DataBase"), DatabaseName);
-    chosen->Params.SetValue(QStringLiteral("ApplicationName"), QCoreApplication::applicationName());
-    if (PostgresMode) {
-        chosen->Params.SetValue(QStringLiteral("Server"), PgHost);
-        chosen->Params.SetValue(QStringLiteral("Port"), PgPort);
-        chosen->SkipCreateTemps = true;
+    if (PostgresMode)
         PchkConfigDB->hide();
-    }
-    InstallConnection = chosen;
-    MainConnection = chosen;
     m_request = std::make_unique<TInstallRequest>(InstallConnection, this);
     EnsureLoaded();
 }

@@ -12,6 +12,13 @@ class TVexlTouchButton;
 // The connection chosen for the server kind at start-up; MainConnection points at it too.
 extern TVexlSQLConnection *InstallConnection;
 
+// Makes the installer's two connections and chooses the one for the server kind of DBParams.ini
+// (InstallConnection, MainConnection). The login needs them before the main window exists; the
+// main window built afterwards takes them over. Once only: later calls change nothing.
+void PrepareInstallConnections();
+// Frees the prepared connections when no main window took them (the login was cancelled).
+void FreeUntakenInstallConnections();
+
 class TFrmMainInstall : public TVexlMainWnd, public IInstallerUi {
     Q_OBJECT
 

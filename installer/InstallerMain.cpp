@@ -139,16 +139,22 @@ int InstallerMainBlock()
 
     OptionsObject = new TOptObj;
     CurrentModule = 0;
-    auto *mainWindow = new TFrmMainInstall;
-    mainWindow->setAttribute(Qt::WA_DeleteOnClose);
+    // The login comes first; the main window is built once the administrator is connected, so the
+    // login shows without waiting for it. Its connection is prepared here, before the login.
+    PrepareInstallConnections();
     QDir().mkpath(ProgramFolder() + QStringLiteral("/Mesaje"));
 
     int exitCode = 0;
+    TFrmMainInstall *mainWindow = nullptr;
     {
-        std::unique_ptr<TFrmLoginInstall> login(new TFrmLoginInstall(nullptr, InstallConnection, [mainWindow] { mainWindow->AfterConnect(); }));
+        std::unique_ptr<TFrmLoginInstall> login(new TFrmLoginInstall(nullptr, InstallConnection, [&mainWindow] {
+            mainWindow = new TFrmMainInstall;
+            mainWindow->setAttribute(Qt::WA_DeleteOnClose);
+            mainWindow->AfterConnect();
+        }));
         if (qEnvironmentVariableIsSet("VX_QUIT_AFTER_FIRST_PAINT"))
             new TQuitAfterFirstPaint(login.get());
-        if (login->exec() == mrOk) {
+        if (login->exec() == mrOk && mainWindow) {
             login.reset();
             // Without a window manager a frameless window is not maximised for us: take the screen first.
             if (QScreen *screen = QGuiApplication::primaryScreen())
@@ -159,6 +165,7 @@ int InstallerMainBlock()
             OptionsObject = nullptr;
         } else {
             delete mainWindow;
+            FreeUntakenInstallConnections();
         }
     }
     return exitCode;

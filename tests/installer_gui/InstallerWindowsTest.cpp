@@ -127,6 +127,9 @@ protected:
         QObject::connect(&driver, &QTimer::timeout, [&] {
             if (auto *login = qobject_cast<TFrmLoginInstall *>(QApplication::activeModalWidget())) {
                 steps << "login";
+                // The login is shown before the main window is built.
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    EXPECT_EQ(qobject_cast<TFrmMainInstall *>(w), nullptr);
                 login->oPassw->setText(env("VX_TEST_PGPASSWORD"));
                 login->OkClick();
                 return;
