@@ -138,15 +138,12 @@ bool IsNativeProgram(const QString &fileName)
     const QFileInfo info(fileName);
     if (!info.isFile() || !info.isExecutable())
         return false;
-    // By its content: a script with the executable bit is still a text to open, not to run.
+    // By its content: a script with the executable bit is still a text to open, not to run. The
+    // types are compared by name: the database makes shell scripts a kind of executable.
     static const QStringList programs = {QStringLiteral("application/x-executable"),
                                          QStringLiteral("application/x-pie-executable"),
                                          QStringLiteral("application/x-sharedlib")};
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchContent);
-    for (const QString &p : programs)
-        if (type.inherits(p))
-            return true;
-    return false;
+    return programs.contains(QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchContent).name());
 }
 
 QString ChooseProgram()
