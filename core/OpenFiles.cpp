@@ -69,11 +69,81 @@ QString GetBrowserPath()
     return QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
 }
 
+namespace {
+// The program of a desktop entry's Exec line: its first word, field codes and quotes aside, as a
+// full path.
+QString desktopEntryProgram(const QString &desktopFile)
+{
+    QFile f(desktopFile);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    bool inEntry = false;
+    while (!f.atEnd()) {
+        const QString line = QString::fromUtf8(f.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inEntry = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        if (!inEntry || !line.startsWith(QLatin1String("Exec=")))
+            continue;
+        const QStringList words = QProcess::splitCommand(line.mid(5));
+        if (words.isEmpty())
+            return {};
+        const QString program = words.first();
+        return QFileInfo(program).isAbsolute() ? program : QStandardPaths::findExecutable(program);
+    }
+    return {};
+}
+} // namespace
+
+QString DesktopProgramForExtension(const QString &ext)
+{
+    if (ext.isEmpty())
+        return {};
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (xdgMime.isEmpty())
+        return {};
+    // Every MIME type the extension may stand for, the likeliest first; the first with a program wins.
+    for (const QMimeType &type : QMimeDatabase().mimeTypesForFileName(QStringLiteral("x.") + ext)) {
+        QProcess query;
+        query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), type.name()});
+        if (!query.waitForFinished(5000)) {
+            query.kill();
+            query.waitForFinished(1000);
+            continue;
+        }
+        const QString entry = QString::fromUtf8(query.readAllStandardOutput()).section(QLatin1Char('\n'), 0, 0).trimmed();
+        // A desktop file id, never a path: it is looked up among the applications folders only.
+        if (entry.isEmpty() || entry.contains(QLatin1Char('/')) || !entry.endsWith(QLatin1String(".desktop")))
+            continue;
+        const QString file = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, entry);
+        if (file.isEmpty())
+            continue;
+        const QString program = desktopEntryProgram(file);
+        if (!program.isEmpty())
+            return program;
+    }
+    return {};
+}
+
 QString ProgramForExtension(const QString &ext)
 {
     if (hooks().ProgramForExtension)
         return hooks().ProgramForExtension(ext);
-    return {};
+    return DesktopProgramForExtension(ext);
+}
+
+bool IsNativeProgram(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    if (!info.isFile() || !info.isExecutable())
+        return false;
+    // By its content: a script with the executable bit is still a text to open, not to run. The
+    // types are compared by name: the database makes shell scripts a kind of executable.
+    static const QStringList programs = {QStringLiteral("application/x-executable"),
+                                         QStringLiteral("application/x-pie-executable"),
+                                         QStringLiteral("application/x-sharedlib")};
+    return programs.contains(QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchContent).name());
 }
 
 QString ChooseProgram()
@@ -176,8 +246,10 @@ void OpenFileOrUrl(QObject *form, const QString &caption, const QString &fileNam
             OpenUrl(QUrl::fromLocalFile(fileName).toString());
         return;
     }
-    if (ext == QLatin1String("EXE") || ext == QLatin1String("BAT") || ext == QLatin1String("SH") || ext.isEmpty()) {
-        const QString program = HasFolderPart(fileName) ? fileName : ExeDirFile(fileName);
+    // A program is known by what the file is, never by its name: a script, or a name without an
+    // extension that is no program, goes to its document program like any other file.
+    const QString program = HasFolderPart(fileName) ? fileName : ExeDirFile(fileName);
+    if (blob.isEmpty() && IsNativeProgram(program)) {
         const qint64 pid = FindProcessByExeName(QFileInfo(program).fileName());
         // A running copy comes to the front; one whose window cannot be reached (Wayland) is started again.
         if (pid >= 0 && (hooks().BringToFront ? hooks().BringToFront(pid) : ForceForegroundWindow(FindMainWindowOfProcess(pid))))

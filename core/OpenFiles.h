@@ -14,8 +14,15 @@ class QObject;
 void OpenFileOrUrl(QObject *form, const QString &caption, const QString &fileName, const QByteArray &blob = {},
                    const QString &params = {});
 void OpenDocumentWithProgram(QObject *form, const QString &fileName, const QByteArray &blob, const QString &params);
-// The program registered on this desktop for an extension, or empty.
+// The program registered on this desktop for an extension, or empty: the hook when set, else the
+// desktop's own answer below.
 QString ProgramForExtension(const QString &ext);
+// The desktop's default application for the extension's MIME types (asked of "xdg-mime query
+// default" as a direct call, no shell), as the full path of the program its entry runs.
+QString DesktopProgramForExtension(const QString &ext);
+// A file that this system runs as a program: an executable file whose content is a native program
+// (a script is not, whatever its name or its executable bit).
+bool IsNativeProgram(const QString &fileName);
 // Asks for a program; empty when cancelled.
 QString ChooseProgram();
 QString GetBrowserPath();

@@ -283,6 +283,7 @@ TFieldPredefinedValues GetFieldPredefinedValues(TVexlDataSource *DS, const QStri
                 r.ReadOnly = GetDesignAccessMode() == 2 ? 0 : 1;
             if (r.TranslateValue)
                 r.ReadOnly = 1;
+            r.Lines = kept;
             r.Text = kept.join(QStringLiteral("\r\n"));
         }
     }

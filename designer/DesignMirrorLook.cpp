@@ -21,7 +21,7 @@ const QByteArrayList &copiedProperties(int kind)
 {
     static const QByteArrayList none, panel = FrameLook + QByteArrayList{"ParentColor"}, bold = {"IsBold"},
                                       lookup = {"LookupShowOptions", "Separator", "TextToRightWidth", "ImageIndex"},
-                                      tabs = {"MiddleColor", "TitleFont", "IsBold"}, edit = {"frame", "BorderStyle", "IsBold"},
+                                      tabs = {"MisterColor", "MiddleColor", "TitleFont", "IsBold"}, edit = {"frame", "BorderStyle", "IsBold"},
                                       touch = {"IsBold", "Margin", "Spacing", "Layout", "UseBorderColor", "UsedBorderColor",
                                                "CaptionOver", "ImageIndex"},
                                       button = {"IsBold", "Margin", "Spacing", "Layout"}, group = {"Columns", "IsBold"},
@@ -39,7 +39,7 @@ const QByteArrayList &copiedProperties(int kind)
     case dkDBLookup:
         return lookup;
     case dkTabCtrl32:
-        // The outer tab colour follows the parent's whenever the control paints.
+        // The outer colour as well; painting matches it to the mirror parent's colour, as on the live form.
         return tabs;
     case dkActiveEdit:
     case dkDBActiveEdit:

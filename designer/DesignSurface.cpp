@@ -217,7 +217,13 @@ void RunDesignSurface(QWidget *form)
         throw;
     }
     saved = surface->Modificat;
-    mirroredNavigator = surface->Navigator;
+    // The live bar the mirror stands for: its cancel button restarts the form after a save.
+    QPointer<QAbstractButton> cancel;
+    if (surface->Navigator) {
+        mirroredNavigator = true;
+        if (auto *bar = dynamic_cast<IVexlDefNavigatorBar *>(surface->OriginalOf(surface->Navigator)))
+            cancel = bar->CancelButton();
+    }
     size = surface->size();
 
     DesignModeActive = false;
@@ -240,12 +246,8 @@ void RunDesignSurface(QWidget *form)
             }
         }
     auto *master = qobject_cast<TVexlDBMasterTable *>(main);
-    QPointer<QAbstractButton> cancel;
-    if (mirroredNavigator) {
-        if (master)
-            master->SkipCancelMess = true;
-        cancel = F->findChild<QAbstractButton *>(QStringLiteral("FBtnRenunt"));
-    }
+    if (mirroredNavigator && master)
+        master->SkipCancelMess = true;
     if (saved) {
         try {
             if (GetFieldDictionary)
@@ -258,7 +260,7 @@ void RunDesignSurface(QWidget *form)
     }
     F->resize(size);
     if (addEnabled && saved && cancel)
-        QMetaObject::invokeMethod(cancel.data(), "click", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(cancel.data(), &QAbstractButton::click, Qt::QueuedConnection);
     if (MainForm)
         MainForm->raise();
     F->activateWindow();
@@ -300,12 +302,25 @@ void TDesignForm::buildPopup()
     Selectoverboard1 = item("Selectoverboard1", "Select Overboard");
     PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N1"));
     Save1 = item("Save1", "Save design");
-    connect(Sigleselect1, &QAction::triggered, this, [this] { SetSingleSelect(true); });
-    connect(Multiselect1, &QAction::triggered, this, [this] { SetSingleSelect(false); });
+    connect(Sigleselect1, &QAction::triggered, this, [this] { switchMode(true); });
+    connect(Multiselect1, &QAction::triggered, this, [this] { switchMode(false); });
     connect(SelectAll1, &QAction::triggered, this, [this] { SelectAllOn(false); });
     connect(Selectoverboard1, &QAction::triggered, this, [this] { SelectAllOn(true); });
     // A file that cannot be written stops the save and is told by the global handler.
-    connect(Save1, &QAction::triggered, this, [this] { RunGuarded([this] { BSaveClick(); }, this); });
+    connect(Save1, &QAction::triggered, this, [this] {
+        if (OnSaveCommand)
+            OnSaveCommand();
+        else
+            RunGuarded([this] { BSaveClick(); }, this);
+    });
+}
+
+void TDesignForm::switchMode(bool single)
+{
+    if (OnSelectMode)
+        OnSelectMode(single);
+    else
+        SetSingleSelect(single);
 }
 
 void TDesignForm::InitDesign(TVexlDBEditForm *F)
@@ -674,7 +689,7 @@ void TDesignForm::SelectItems(QWidget *Parinte, int aL, int aT, int aW, int aH, 
 
 void TDesignForm::SelectAllOn(bool overboard)
 {
-    SetSingleSelect(false);
+    switchMode(false);
     QWidget *on = m_current ? m_current.data() : this;
     if (on != this && !qobject_cast<TVexlTabSheet *>(on) && !qobject_cast<TVexlPaintedPanel *>(on))
         on = on->parentWidget() ? on->parentWidget() : this;
@@ -690,7 +705,7 @@ void TDesignForm::MouseDown(QWidget *Sender, Qt::MouseButton Button, Qt::Keyboar
         return;
     }
     if (Shift & (Qt::ControlModifier | Qt::ShiftModifier))
-        SetSingleSelect(false);
+        switchMode(false);
     if (Button == Qt::LeftButton && (Shift & Qt::ControlModifier) && Sender == this && !FDblClick &&
         !DesignSingleSelect) {
         delete FResizeCursor;
@@ -886,6 +901,9 @@ void TDesignForm::closeEvent(QCloseEvent *e)
     if (!m_closed) {
         m_closed = true;
         DesignModeActive = false;
+        // However the window closes, a save made through the inspector counts.
+        if (OnSavedFlag && OnSavedFlag())
+            Modificat = true;
         if (Modificat && SourceFrm)
             SourceFrm->MesajReload();
     }

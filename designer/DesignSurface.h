@@ -83,6 +83,10 @@ public:
     std::function<void()> OnSaveActions;                // the form's actions, before the files
     // The surface's keys go to the inspector first; True when it took the key.
     std::function<bool(int key, Qt::KeyboardModifiers modifiers)> OnInspectorKey;
+    // The inspector's selection buttons (True single, False multi), its Save command and its saved flag.
+    std::function<void(bool single)> OnSelectMode;
+    std::function<void()> OnSaveCommand;
+    std::function<bool()> OnSavedFlag;
     // The live control that a mirror stands for.
     QWidget *OriginalOf(const QWidget *mirror) const;
 
@@ -108,6 +112,8 @@ private:
     void inspect(QWidget *c);
     void setCurrent(QWidget *c);
     void buildPopup();
+    // Through the inspector's buttons when there is one, so that they show the mode.
+    void switchMode(bool single);
     int dropDictionaryFields(QWidget *parinte, int X, int Y);
     struct MirrorCopy;
     std::unique_ptr<MirrorCopy> m_copy;

@@ -260,7 +260,7 @@ int TDesignForm::dropDictionaryFields(QWidget *parinte, int X, int Y)
             dataCtrl = l;
         } else if (dict->Fields(DictHasValues)->AsInteger() > 0) {
             const TFieldPredefinedValues pv = GetFieldPredefinedValues(ds, field);
-            const QStringList values = pv.Text.isEmpty() ? QStringList() : pv.Text.split(QRegularExpression(QStringLiteral("\r?\n")));
+            const QStringList &values = pv.Lines;
             if (values == QStringList{QStringLiteral("0"), QStringLiteral("1")}) {
                 auto *ck = qobject_cast<TVexlDBActiveCheckBox *>(tool.NewTVexlDBActiveCheckBox(parent));
                 ck->move(start.x(), y);

@@ -586,7 +586,7 @@ void TDesignTool::convertField(QWidget *X, int kind, int j)
             if (auto *combo = qobject_cast<TVexlDBActiveCombo *>(X))
                 if (TVexlDataSource *ds = combo->GetDataSource()) {
                     const TFieldPredefinedValues pv = GetFieldPredefinedValues(ds, XDatafield);
-                    combo->SetItems(linesOf(pv.Text));
+                    combo->SetItems(pv.Lines);
                     combo->SetTranslateValue(pv.TranslateValue);
                     combo->SetStyle(pv.ReadOnly == 1 ? csDropDownList : csDropDown);
                 }

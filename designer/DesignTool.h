@@ -206,7 +206,8 @@ QStringList DesignSplitItems(const QString &text);
 // The dictionary rule of a designed combo: its values (lines), whether they are translated, and the
 // read-only code (-1 none, 0, 1).
 struct TFieldPredefinedValues {
-    QString Text;
+    QStringList Lines; // the values, one an item
+    QString Text;      // the same joined with CR LF, as the dictionary's text
     bool TranslateValue = false;
     int ReadOnly = -1;
 };

@@ -3,6 +3,7 @@
 #include "DbUtils.h"
 #include "DocValidation.h"
 #include "ObjInspector.h"
+#include "SQLEditor.h"
 #include "VexlButtons.h"
 #include "VexlColors.h"
 #include "VexlDBColumn.h"
@@ -121,14 +122,33 @@ QString CleanActionSql(const QString &text)
     return out.trimmed();
 }
 
+const QStringList &ActionSqlWords()
+{
+    static const QStringList words = {
+        QStringLiteral("Select"),       QStringLiteral("From"),
+        QStringLiteral("Where"),        QStringLiteral("Inner join"),
+        QStringLiteral("Outer join"),   QStringLiteral("join"),
+        QStringLiteral("Order by"),     QStringLiteral("Group by"),
+        QStringLiteral("Left join"),    QStringLiteral("Extract(Year from Sysdate)"),
+        QStringLiteral("Extract(Month from Sysdate)"),
+        QStringLiteral("12*Extract(Year from Sysdate)+Extract(Month from Sysdate)"),
+    };
+    return words;
+}
+
 QPlainTextEdit *CreateActionSqlEditor(QWidget *parent)
 {
-    auto *editor = new QPlainTextEdit(parent);
+    auto *editor = new TSQLMemo(parent);
     QFont f(QStringLiteral("Courier New"));
     f.setStyleHint(QFont::Monospace);
     f.setPointSize(10);
     editor->setFont(f);
-    editor->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Ctrl+Space offers the fixed words; the list lives as long as the editor.
+    auto *list = new TSQLCompletionProposal(editor);
+    list->setObjectName(QStringLiteral("SynCompletionProposal"));
+    list->InsertList = ActionSqlWords();
+    list->OnExecute = [list] { list->ItemList = list->InsertList; };
+    list->AddEditor(editor);
     return editor;
 }
 

@@ -7,6 +7,7 @@
 #include "ColorNumbers.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -45,8 +46,10 @@ QString ActionMessageCaption(int kind);
 QString ActionEngineCaption(int engine);
 // The SQL text as it is saved: trimmed at both ends, byte-order marks removed.
 QString CleanActionSql(const QString &text);
-// The editor of the action's SQL text (the one place that decides which editor it is).
+// The editor of the action's SQL text (the one place that decides which editor it is): the SQL memo
+// with its colouring and, on Ctrl+Space, the list of the words below.
 QPlainTextEdit *CreateActionSqlEditor(QWidget *parent);
+const QStringList &ActionSqlWords();
 // The data source of a navigator bar ("DataSource" property), nullptr when none.
 TVexlDBDataSource *NavigatorDataSource(const QObject *navigator);
 

@@ -14,6 +14,7 @@
 #include "SqlText.h"
 #include "VexlActiveControls.h"
 #include "VexlActiveLabel.h"
+#include "VexlButtonKind.h"
 #include "VexlButtons.h"
 #include "VexlDBControls.h"
 #include "VexlDBDataView.h"
@@ -175,6 +176,14 @@ QString enumWords(const char *key)
         out += s[j];
     }
     return out;
+}
+
+// The button kind of a designed button, 0 for other controls.
+int buttonKindOf(const QWidget *w)
+{
+    if (auto *b = qobject_cast<const TVexlPushButtonBase *>(w))
+        return b->Kind();
+    return 0;
 }
 
 bool isNumericType(TFieldType t)
@@ -349,18 +358,11 @@ void TFrmObjInspector::DoInspect()
     if (applies(dfTranslateValue))
         g->AddRow(QStringLiteral("IsBold"), c->property("IsBold").toBool() ? QStringLiteral("Yes") : QStringLiteral("No"));
     if (applies(dfKind)) {
-        const QMetaObject *mo = c->metaObject();
-        const int pi = mo->indexOfProperty("Kind");
+        // The kind by its name; the list offers every kind in words, in the enumeration's order.
         QStringList words;
-        QString shown = c->property("Kind").toString();
-        if (pi >= 0 && mo->property(pi).isEnumType()) {
-            const QMetaEnum e = mo->property(pi).enumerator();
-            for (int i = 0; i < e.keyCount(); ++i)
-                words << enumWords(e.key(i));
-            if (const char *k = e.valueToKey(c->property("Kind").toInt()))
-                shown = enumWords(k);
-        }
-        g->AddRow(QStringLiteral("Kind"), shown, prsSelection, words);
+        for (int k = 0; k < ButtonKindCount; ++k)
+            words << enumWords(ButtonKindName(k).toLatin1().constData());
+        g->AddRow(QStringLiteral("Kind"), ButtonKindName(buttonKindOf(c)), prsSelection, words);
     }
     if (applies(dfTipBulina))
         g->AddRow(QStringLiteral("TipBulina"), c->property("TipBulina").toInt(), prsInteger);
@@ -467,6 +469,21 @@ void TFrmObjInspector::EditProperty(const QString &name)
             const QString stored = QString(lines).replace(QLatin1Char('\n'), QLatin1Char('@'));
             g->SetValue(name, stored);
             ApplyTextItem(name, stored);
+        }
+    } else if (name == QLatin1String("Kind")) {
+        const QStringList words = TPropertyGrid::ChoicesOf(g->Row(name));
+        const int chosen = d.List(BMartor, name, words, ButtonKindFromName(value.toString()));
+        if (chosen < 0 || chosen >= ButtonKindCount)
+            return;
+        for (QWidget *w : Targets())
+            if (auto *b = qobject_cast<TVexlPushButtonBase *>(w))
+                b->SetKind(TVexlButtonKind(chosen));
+        g->SetValue(name, ButtonKindName(chosen));
+    } else if (name == QLatin1String("TipBulina")) {
+        int v = value.toInt();
+        if (d.Integer(name, v, 0, 255) && v >= 0 && v <= 255) {
+            g->SetValue(name, v);
+            ApplyPositionItem(name, v);
         }
     } else if (name == QLatin1String("ActionID")) {
         int v = value.toInt();
@@ -691,7 +708,7 @@ void TFrmObjInspector::refreshPredefined(QWidget *w)
         return;
     if (ds && !field.isEmpty() && (kind == 15 || kind == 17)) {
         const TFieldPredefinedValues pv = GetFieldPredefinedValues(ds, field);
-        const QStringList items = pv.Text.isEmpty() ? QStringList() : pv.Text.split(QLatin1Char('\n'));
+        const QStringList &items = pv.Lines;
         if (kind == dkDBActiveRadioGroup) {
             QStringList texts, values;
             for (int i = 0; i < items.size(); ++i) {

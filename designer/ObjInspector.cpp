@@ -146,6 +146,9 @@ TFrmObjInspector::~TFrmObjInspector()
         m_surface->OnSincronInspect = nullptr;
         m_surface->OnSaveActions = nullptr;
         m_surface->OnInspectorKey = nullptr;
+        m_surface->OnSelectMode = nullptr;
+        m_surface->OnSaveCommand = nullptr;
+        m_surface->OnSavedFlag = nullptr;
     }
     if (Grid)
         Grid->SetDataSource(nullptr);
@@ -451,6 +454,15 @@ void TFrmObjInspector::attach()
     m_surface->OnDoInspect = [this] { DoInspect(); };
     m_surface->OnSincronInspect = [this] { SincronInspect(); };
     m_surface->OnInspectorKey = [this](int key, Qt::KeyboardModifiers m) { return HandleKey(key, m); };
+    // The surface's popup and modified clicks press the mode buttons, so that they show the mode.
+    m_surface->OnSelectMode = [this](bool single) {
+        if (single)
+            SwitchToSingleSelect();
+        else
+            SwitchToMultiSelect();
+    };
+    m_surface->OnSaveCommand = [this] { SaveClick(); };
+    m_surface->OnSavedFlag = [this] { return Salvat; };
     // The form's actions: read once, saved by the surface before its files.
     QWidget *live = m_surface->SourceFrm;
     QWidget *nav = navigatorOf(live);
@@ -980,7 +992,7 @@ void TFrmObjInspector::CloseClick()
 {
     if (!m_surface)
         return;
-    m_surface->Modificat = Salvat;
+    // The surface's close takes the saved flag.
     m_surface->close();
 }
 

@@ -399,6 +399,7 @@ public:
 
     // ---- IVexlFormGrid
     void SetEditForm(QWidget *form) override { EditForm = form; }
+    QString ConfigSaveName() const override { return SaveName; }
     int TranslatableColumnCount() const override { return ColumnCount(); }
     QString ColumnFieldName(int column) const override;
     bool ColumnTitleControlActive(int column) const override;

@@ -546,6 +546,10 @@ TVexlDBDefNavigatorToolbar::TVexlDBDefNavigatorToolbar(QWidget *owner) : TVexlDB
     FBtnNext->setToolTip(GridText("mlUrmatoareaAltU", "Urmatoarea#<Alt U>"));
 }
 
+QAbstractButton *TVexlDBDefNavigatorToolbar::CancelButton() const { return FBtnRenunt; }
+
+QAbstractButton *TVexlDBDefNavigatorToolbar::EditButton() const { return FBtnEdit; }
+
 TVexlGlassButton *TVexlDBDefNavigatorToolbar::makeButton(TVexlButtonKind kind, const char *name, const QString &caption,
                                                          const QRect &place)
 {

@@ -146,6 +146,8 @@ public:
     void SetDefaultTexts(const QString &saveCaption, const QString &modifyCaption, const QString &exitCaption,
                          const QString &cancelCaption, const QString &priorHint, const QString &addHint,
                          const QString &nextHint) override;
+    QAbstractButton *CancelButton() const override;
+    QAbstractButton *EditButton() const override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -808,6 +808,18 @@ void TVexlSFormExt::Maximize()
     layoutControls();
 }
 
+void TVexlSFormExt::MarkMaximized()
+{
+    if (FMaximized)
+        return;
+    m_restore = geometry();
+    FMaximized = true;
+    if (BMAx)
+        BMAx->hide();
+    if (BMin)
+        BMin->show();
+}
+
 void TVexlSFormExt::Restore()
 {
     if (!FMaximized)

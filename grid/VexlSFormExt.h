@@ -4,6 +4,7 @@
 // commands above the grid (add, details, navigator, log, delete, special buttons, view test, extra
 // columns, the outside document service) and a filter row with its two modes.
 #include "DbUtils.h"
+#include "VexlGridServices.h"
 #include "VexlSearchBaseForm.h"
 
 #include <QRect>
@@ -34,7 +35,7 @@ bool IsNavigatorField(const QString &upperName);
 // or the key is not 40 hexadecimal digits. The key is a secret: it is never traced or shown.
 QString SenseTaskUrl(QString *error);
 
-class TVexlSFormExt : public TVexlDBSearchBaseForm {
+class TVexlSFormExt : public TVexlDBSearchBaseForm, public IVexlViewsForm {
     Q_OBJECT
 public:
     explicit TVexlSFormExt(QWidget *owner = nullptr);
@@ -53,7 +54,10 @@ public:
     void AddCustomizers() override { TVexlDBSearchBaseForm::AddCustomizers(); }
     void BlockControls();
     // The look of the user's list kind (run once the controls exist).
-    void ApplyDesign();
+    void ApplyDesign() override;
+    // The main window placed the form over its whole children's area: it counts as maximised, and
+    // restoring makes it smaller.
+    void MarkMaximized() override;
 
     // ---- operations of its own
     virtual void GridMouseUpHook(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}

@@ -90,6 +90,8 @@ void InstallerStartUp()
     InstallDBOnScreenKeyboards();
     InstallTouchMenu();
     InstallFindText();
+    // A refused edit points at the form's edit button.
+    InstallEditRefusedBubble();
     InstallGrid();
     // Stored form designs are applied through the designer's design tool when a form opens.
     InstallDesigner();

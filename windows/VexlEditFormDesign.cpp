@@ -521,8 +521,8 @@ QStringList TVexlDBEditForm::getDesignFileList()
     list << ConfigFileName(SaveName) << QFileInfo(DesignTblName).fileName() << QFileInfo(DesignTblNameAll).fileName();
     const QObjectList all = findChildren<QObject *>();
     for (int i = all.size() - 1; i >= 0; --i)
-        if (dynamic_cast<IVexlFormGrid *>(all[i]) || all[i]->inherits("TVexlDBCustomGrid")) {
-            const QString name = all[i]->property("SaveName").toString();
+        if (auto *grid = dynamic_cast<IVexlFormGrid *>(all[i])) {
+            const QString name = grid->ConfigSaveName();
             if (!name.isEmpty())
                 list << ConfigFileName(name);
         }

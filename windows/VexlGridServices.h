@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class QAbstractButton;
 class QWidget;
 class TVexlDataSet;
 
@@ -25,6 +26,8 @@ public:
     // The pick list as one text, one item a line.
     virtual QString ColumnPickList(int column) const = 0;
     virtual void SetColumnPickList(int column, const QString &items) = 0;
+    // The name of the grid's layout file in the configuration folder; empty when it keeps none.
+    virtual QString ConfigSaveName() const = 0;
 };
 
 // The default record navigator bar: its buttons keep their own states (they stay out of the form's
@@ -35,6 +38,19 @@ public:
     virtual void SetDefaultTexts(const QString &saveCaption, const QString &modifyCaption, const QString &exitCaption,
                                  const QString &cancelCaption, const QString &priorHint, const QString &addHint,
                                  const QString &nextHint) = 0;
+    // The buttons the form and the designer press: cancel drops a pending new record, edit is the
+    // one a refused edit points at.
+    virtual QAbstractButton *CancelButton() const = 0;
+    virtual QAbstractButton *EditButton() const = 0;
+};
+
+// A search form of detailed views as the main window meets it among its children: it takes the
+// look of the user's list kind again, and learns that it fills the children's area.
+class IVexlViewsForm {
+public:
+    virtual ~IVexlViewsForm() = default;
+    virtual void ApplyDesign() = 0;
+    virtual void MarkMaximized() = 0;
 };
 
 // Forms that close on a right click: a message form answers it with Enter, a list dialog with Escape

@@ -19,6 +19,7 @@
 #include "VexlMenuTree.h"
 #include "VexlMsgHolder.h"
 #include "VexlTitleBar.h"
+#include "VexlGridServices.h"
 #include "WizardReplay.h"
 
 #include <QAction>
@@ -377,10 +378,11 @@ void TVexlMainWnd::InitVariables()
 void TVexlMainWnd::ApplyViewsDesign()
 {
     for (QWidget *child : Children()) {
-        if (!child || !child->inherits("TVexlSFormExt"))
+        auto *views = dynamic_cast<IVexlViewsForm *>(child);
+        if (!views)
             continue;
         try {
-            QMetaObject::invokeMethod(child, "ApplyDesign", Qt::DirectConnection);
+            views->ApplyDesign();
             child->update();
         } catch (...) {
             // one search form that cannot take its design leaves the others to theirs
@@ -919,6 +921,8 @@ void TVexlMainWnd::AddChild(QWidget *form)
         titled->BufTop = form->y();
         titled->BufLeft = form->x();
     }
+    if (auto *views = dynamic_cast<IVexlViewsForm *>(form); views && form->geometry() == cr.translated(origin))
+        views->MarkMaximized();
 }
 
 void TVexlMainWnd::RemoveChild(QWidget *form)

@@ -1,12 +1,14 @@
 #include "VexlMultiLangDlg.h"
 
 #include "ControlHelpers.h"
+#include "DbUtils.h"
 #include "Globals.h"
 #include "MessageForm.h"
 #include "TextModules.h"
 #include "VexlActiveLabel.h"
 #include "VexlButtons.h"
 #include "VexlDesignObj.h"
+#include "VexlGridServices.h"
 #include "VexlImageSource.h"
 #include "VexlMessageForm.h"
 #include "VexlPanels.h"
@@ -319,6 +321,28 @@ void ShowTimedBubble(int Ticks, QAbstractButton *Button, const QPoint &Pos, int 
     bubble->show();
     bubble->lower(); // not topmost
     bubble->StartClock(qMax(1, Ticks) * 200);
+}
+
+void ShowEditRefusedBubble(QObject *control)
+{
+    auto *w = qobject_cast<QWidget *>(control);
+    if (!w)
+        return;
+    QWidget *form = w->window();
+    QAbstractButton *edit = nullptr;
+    for (QObject *o : form->findChildren<QObject *>())
+        if (auto *bar = dynamic_cast<IVexlDefNavigatorBar *>(o)) {
+            edit = bar->EditButton();
+            break;
+        }
+    if (!edit)
+        edit = form->findChild<QAbstractButton *>(QStringLiteral("BEdit"));
+    ShowTimedBubble(1, edit, w->mapToGlobal(QPoint(0, 0)), w->width(), w->height(), faceStopMark);
+}
+
+void InstallEditRefusedBubble()
+{
+    EditRefusedHook = [](TVexlField *, QObject *control, const QString &) { ShowEditRefusedBubble(control); };
 }
 
 // ---------------------------------------------------------------- input dialogs

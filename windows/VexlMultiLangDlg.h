@@ -95,6 +95,11 @@ extern QPointer<TVexlTimeMessageForm> ActiveBubble;
 // Shows a bubble at pos (screen, top-left) for Ticks x 200 ms per tick; a bubble already shown wins.
 void ShowTimedBubble(int Ticks, QAbstractButton *Button, const QPoint &Pos, int Width, int Height,
                      TVexlFacesKindType Face);
+// A refused edit: one step of the stop-mark bubble over the control, pointing at its form's edit
+// button (the navigator bar's, else the form's "BEdit").
+void ShowEditRefusedBubble(QObject *control);
+// Makes the data layer's refused edits show that bubble (start-up).
+void InstallEditRefusedBubble();
 
 // ---------------------------------------------------------------- input dialogs
 

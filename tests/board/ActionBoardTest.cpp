@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -393,6 +394,14 @@ TEST_F(ActionBoardTest, CommandClicksReachTheOpenHooksWholeAndNotWhileShuttingDo
     hooks.StartProgram = [&](const QString &p, const QStringList &a) { programs.append({p, a}); return true; };
     hooks.BringToFront = [](qint64) { return false; };
     SetOpenHooks(hooks);
+    // A real program in a folder whose name has blanks: only a program is started as one.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path() + QStringLiteral("/vx cu spatiu");
+    QDir().mkpath(folder);
+    const QString program = folder + QStringLiteral("/porneste");
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/true"), program));
+    QFile(program).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     {
         BoardHost h;
         TVexlGraph *web = addTile(*h.board, QRect(10, 10, 100, 40));
@@ -400,7 +409,7 @@ TEST_F(ActionBoardTest, CommandClicksReachTheOpenHooksWholeAndNotWhileShuttingDo
         web->SetCommand(QStringLiteral("https://exemplu.ro/a?b=1;rm -rf x"));
         TVexlGraph *prog = addTile(*h.board, QRect(200, 10, 100, 40));
         prog->SetAllowResize(false);
-        prog->SetCommand(QStringLiteral("/opt/vx cu spatiu/porneste.sh"));
+        prog->SetCommand(program);
         QTest::mouseClick(web, Qt::LeftButton);
         QTest::mouseClick(prog, Qt::LeftButton);
         ShutdownUnderWay = true;
@@ -410,7 +419,7 @@ TEST_F(ActionBoardTest, CommandClicksReachTheOpenHooksWholeAndNotWhileShuttingDo
     SetOpenHooks(saved);
     EXPECT_EQ(urls, QStringList{QStringLiteral("https://exemplu.ro/a?b=1;rm -rf x")});
     ASSERT_EQ(programs.size(), 1);
-    EXPECT_EQ(programs[0].first, QStringLiteral("/opt/vx cu spatiu/porneste.sh"));
+    EXPECT_EQ(programs[0].first, program);
     EXPECT_TRUE(programs[0].second.isEmpty());
 }
 

@@ -11,8 +11,10 @@
 #include "VexlException.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 
 class OpenFilesTest : public ProgramFolderTest, protected MessageRecorder {
 protected:
@@ -61,10 +63,83 @@ TEST_F(OpenFilesTest, RoutesByKind)
     opened.clear();
     OpenFileOrUrl(nullptr, "", "");
     EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(OpenFilesTest, OnlyANativeProgramIsRunAndNeverBecauseOfItsName)
+{
+    // A real program of this system, copied under a name without an extension and one with ".exe".
+    QFile::copy(QStringLiteral("/bin/true"), exePath("Tool"));
+    QFile::copy(QStringLiteral("/bin/true"), exePath("Tool.exe"));
+    for (const char *script : {"run.sh", "Tool.bat", "script"})
+        writeExeFile(script, "#!/bin/sh\necho hi\n");
+    for (const char *name : {"Tool", "Tool.exe", "run.sh", "Tool.bat", "script"})
+        QFile(exePath(name)).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QStringList asked;
+    SetFileDialogHook([&](const FileDialogSetup &) {
+        asked << "chooser";
+        return QString(); // no program chosen
+    });
     // A program without a folder is taken from the program folder; parameters never pass a shell.
-    OpenFileOrUrl(nullptr, "", "Tool.bat", {}, " -a \"b c\"");
-    ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened[0], "run:" + exePath("Tool.bat") + " -a b c") << qPrintable(opened[0]);
+    for (const char *name : {"Tool", "Tool.exe"}) {
+        opened.clear();
+        OpenFileOrUrl(nullptr, "", name, {}, " -a \"b c\"");
+        ASSERT_EQ(opened.size(), 1) << name;
+        EXPECT_EQ(opened[0], "run:" + exePath(name) + " -a b c") << qPrintable(opened[0]);
+    }
+    EXPECT_TRUE(asked.isEmpty());
+    // Scripts, whatever their name or executable bit, are documents: their program is asked for.
+    for (const char *name : {"run.sh", "Tool.bat", "script"}) {
+        SCOPED_TRACE(name);
+        opened.clear();
+        asked.clear();
+        OpenFileOrUrl(nullptr, "", exePath(name));
+        EXPECT_TRUE(opened.isEmpty());
+        EXPECT_EQ(asked, QStringList{"chooser"});
+    }
+    EXPECT_TRUE(IsNativeProgram(exePath("Tool")));
+    EXPECT_FALSE(IsNativeProgram(exePath("script")));
+    EXPECT_FALSE(IsNativeProgram(exePath("missing")));
+}
+
+// The desktop's association through "xdg-mime query default", here a stand-in on the search path
+// that records its arguments, and a desktop entry in the user's applications folder.
+TEST_F(OpenFilesTest, DesktopAssociationGivesTheEntrysProgram)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QDir(dir.path()).mkpath(QStringLiteral("bin"));
+    QDir(dir.path()).mkpath(QStringLiteral("share/applications"));
+    const QString args = dir.filePath(QStringLiteral("args"));
+    {
+        QFile tool(dir.filePath(QStringLiteral("bin/xdg-mime")));
+        ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+        tool.write(("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + args + "'\n"
+                    "[ \"$3\" = text/plain ] && echo vexltest-viewer.desktop\nexit 0\n").toUtf8());
+        tool.close();
+        tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile entry(dir.filePath(QStringLiteral("share/applications/vexltest-viewer.desktop")));
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+        entry.write("[Desktop Entry]\nType=Application\nName=Viewer\nExec=\"/opt/Vexl Viewer/viewer\" --new %U\n"
+                    "[Desktop Action Other]\nExec=other %U\n");
+    }
+    const QByteArray oldPath = qgetenv("PATH"), oldData = qgetenv("XDG_DATA_HOME");
+    qputenv("PATH", dir.filePath(QStringLiteral("bin")).toUtf8() + ":" + oldPath);
+    qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("share")).toUtf8());
+    const QString viewer = DesktopProgramForExtension(QStringLiteral("txt"));
+    const QString none = DesktopProgramForExtension(QStringLiteral("qqqzz"));
+    const QString empty = DesktopProgramForExtension(QString());
+    qputenv("PATH", oldPath);
+    if (oldData.isEmpty())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", oldData);
+    EXPECT_EQ(viewer, QStringLiteral("/opt/Vexl Viewer/viewer"));
+    EXPECT_TRUE(none.isEmpty());
+    EXPECT_TRUE(empty.isEmpty());
+    // Each argument its own: the MIME type reaches the tool whole, no shell between.
+    QFile recorded(args);
+    ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(recorded.readAll()).startsWith(QStringLiteral("query\ndefault\ntext/plain\n")));
 }
 
 TEST_F(OpenFilesTest, DocumentProgramIsAskedOnceAndRemembered)

@@ -50,6 +50,8 @@ public:
                          const QString &, const QString &) override
     {
     }
+    QAbstractButton *CancelButton() const override { return nullptr; }
+    QAbstractButton *EditButton() const override { return nullptr; }
 };
 
 // A design row: the identifying fields and any property fields by position.

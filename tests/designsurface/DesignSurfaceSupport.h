@@ -1,7 +1,7 @@
 #pragma once
 // A live data-entry form to design (a panel with a label, a bound edit, a hidden edit, a check box and
 // a button below the panel's visible height; a tab control with two visible pages and a hidden one;
-// three buttons on the form itself; optionally a record navigator), and the fixture that opens the
+// three buttons on the form itself; optionally the real record navigator bar), and the fixture that opens the
 // design surface on it with the designer installed and the messages recorded.
 #include "DataSet.h"
 #include "DbUtils.h"
@@ -16,6 +16,7 @@
 #include "VexlActiveLabel.h"
 #include "VexlButtons.h"
 #include "VexlDBControls.h"
+#include "VexlDBNavigator.h"
 #include "VexlEditForm.h"
 #include "VexlGridServices.h"
 #include "VexlPanels.h"
@@ -33,27 +34,6 @@
 
 inline void PrintTo(const QString &s, std::ostream *os) { *os << s.toStdString(); }
 inline void PrintTo(const QStringList &l, std::ostream *os) { *os << "[" << l.join(QStringLiteral(" | ")).toStdString() << "]"; }
-
-// The form's record navigator: its Add button and its cancel button.
-class TestNavigator : public TVexlPanel, public IVexlDefNavigatorBar {
-    Q_OBJECT
-public:
-    explicit TestNavigator(QWidget *parent) : TVexlPanel(parent)
-    {
-        setObjectName(QStringLiteral("Navigator1"));
-        add = new QPushButton(this);
-        add->setObjectName(QStringLiteral("BtnAdd"));
-        cancel = new QPushButton(this);
-        cancel->setObjectName(QStringLiteral("FBtnRenunt"));
-        connect(cancel, &QPushButton::clicked, this, [this] { ++cancelClicks; });
-    }
-    void SetDefaultTexts(const QString &, const QString &, const QString &, const QString &, const QString &,
-                         const QString &, const QString &) override
-    {
-    }
-    QPushButton *add, *cancel;
-    int cancelClicks = 0;
-};
 
 template <class W>
 W *place(QWidget *parent, const char *name, const QRect &r)
@@ -107,8 +87,11 @@ public:
         btnA = place<TVexlButton>(this, "BtnA", {20, 270, 80, 25});
         btnB = place<TVexlButton>(this, "BtnB", {120, 270, 80, 25});
         btnC = place<TVexlButton>(this, "BtnC", {220, 330, 80, 25});
-        if (withNavigator)
-            navigator = place<TestNavigator>(this, "Navigator1", {10, 380, 300, 30});
+        if (withNavigator) {
+            // The real bar of data-entry forms, as the program puts it on a form.
+            navigator = place<TVexlDBDefNavigatorToolbar>(this, "Navigator1", {10, 380, 300, 30});
+            QObject::connect(navigator->BtnRenunt(), &QAbstractButton::clicked, this, [this] { ++cancelClicks; });
+        }
     }
     TVexlMemTable data;
     TVexlPaintedPanel *master;
@@ -118,7 +101,8 @@ public:
     TVexlActiveCheckBox *activ;
     TVexlButton *below, *btnA, *btnB, *btnC;
     TVexlTabCtrl32 *tabs;
-    TestNavigator *navigator = nullptr;
+    TVexlDBDefNavigatorToolbar *navigator = nullptr;
+    int cancelClicks = 0; // presses of the bar's cancel button
 };
 
 class DesignSurfaceFixture : public ProgramFolderTest, public MessageRecorder {
@@ -156,6 +140,9 @@ protected:
         auto f = std::make_unique<FrmDesignProba>(withNavigator);
         f->show();
         QApplication::processEvents();
+        // The bar as it stands over an open data set (without one it disables itself).
+        if (f->navigator)
+            f->navigator->setEnabled(true);
         return f;
     }
     // Opens the surface on the form and runs body on it; False when the surface did not open.

@@ -4,6 +4,7 @@
 
 #include "DesignAlign.h"
 #include "DesignMarks.h"
+#include "DesignMirrorLook.h"
 #include "VexlImageSource.h"
 #include "DesignTool.h"
 #include "VexlDBGrid.h"
@@ -39,7 +40,7 @@ TEST_F(DesignSurfaceOpen, RefusedOutsideInsertWhenAddIsEnabled)
         clearMessages();
         auto f = liveForm(c.navigator);
         if (c.navigator)
-            f->navigator->add->setEnabled(c.addEnabled);
+            f->navigator->BtnAdd()->setEnabled(c.addEnabled);
         if (c.insert)
             f->data.Append();
         else if (QLatin1String(c.name).endsWith(QLatin1String("editing")))
@@ -103,7 +104,7 @@ TEST_F(DesignSurfaceOpen, AfterASaveWithAddEnabledTheNewRecordIsCancelled)
                 s.BSaveClick();
         }));
         QApplication::processEvents();
-        EXPECT_EQ(f->navigator->cancelClicks, save ? 1 : 0);
+        EXPECT_EQ(f->cancelClicks, save ? 1 : 0);
         EXPECT_EQ(dictionaryReloads, save ? 1 : 0);
         // Closing after a save shows the reload notice.
         EXPECT_EQ(messages.size(), save ? 1 : 0);
@@ -146,10 +147,20 @@ TEST_F(DesignSurfaceOpen, SpecialTitleBarAndTheRecorderPanelInFrontOnActivation)
 
 using DesignSurfaceMirrors = DesignSurfaceFixture;
 
+TEST_F(DesignSurfaceMirrors, TabControlMirrorTakesBothTabColours)
+{
+    TVexlTabCtrl32 live, copy;
+    live.SetMiddleColor(0x00AA00);
+    live.SetMisterColor(0x123456);
+    ApplyMirrorLook(dkTabCtrl32, &live, &copy);
+    EXPECT_EQ(copy.MisterColor(), TColor(0x123456));
+    EXPECT_EQ(copy.MiddleColor(), TColor(0x00AA00));
+}
+
 TEST_F(DesignSurfaceMirrors, EveryDesignableControlHasAMirrorOfItsClass)
 {
     auto f = liveForm(true);
-    f->navigator->add->setEnabled(false);
+    f->navigator->BtnAdd()->setEnabled(false);
     // A control a user added and hid: it keeps a mirror, so that it can be shown again.
     auto *added = place<TVexlActiveEdit>(f->master, "xEAdaugat", {260, 10, 100, 20});
     added->setProperty("HelpKeyword", QStringLiteral("New"));

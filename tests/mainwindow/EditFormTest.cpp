@@ -357,6 +357,8 @@ struct Navigator : QWidget, IVexlDefNavigatorBar {
     {
     }
     QPushButton *exit;
+    QAbstractButton *CancelButton() const override { return nullptr; }
+    QAbstractButton *EditButton() const override { return nullptr; }
 };
 } // namespace
 

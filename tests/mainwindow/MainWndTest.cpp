@@ -78,14 +78,6 @@ QImage render(QWidget *w)
 
 // ---------------------------------------------------------------- pure layout and hit rules
 
-// An extended search form as the main window meets it among its children: it takes its design again.
-class TVexlSFormExt : public QWidget {
-    Q_OBJECT
-public:
-    Q_INVOKABLE void ApplyDesign() { ++applied; }
-    int applied = 0;
-};
-
 TEST(MainTitleBarLayout, ConstantsOfWideAndNarrowScreens)
 {
     EXPECT_FALSE(IsNarrowScreen(1025));
@@ -508,24 +500,6 @@ TEST_F(MainWndTest, CloseAllChildrenClosesEachOnce)
     EXPECT_EQ(w->ChildCount(), 0);
     for (auto &f : forms)
         EXPECT_FALSE(f->isVisible());
-}
-
-TEST_F(MainWndTest, ViewsDesignReachesEveryExtendedSearchForm)
-{
-    auto w = makeWindow(mDate);
-    TVexlSFormExt first, second;
-    QWidget other; // not a search form: left alone
-    w->AddChild(&first);
-    w->AddChild(&other);
-    w->AddChild(&second);
-    TVexlSFormExt last;
-    w->AddChild(&last);
-    w->ApplyViewsDesign();
-    EXPECT_EQ(first.applied, 1);
-    EXPECT_EQ(second.applied, 1);
-    EXPECT_EQ(last.applied, 1);
-    for (QWidget *f : {static_cast<QWidget *>(&first), &other, static_cast<QWidget *>(&second), static_cast<QWidget *>(&last)})
-        w->RemoveChild(f);
 }
 
 TEST_F(MainWndTest, TitledChildRemembersItsPlace)

@@ -25,6 +25,8 @@ public:
                          const QString &, const QString &) override
     {
     }
+    QAbstractButton *CancelButton() const override { return nullptr; }
+    QAbstractButton *EditButton() const override { return nullptr; }
 };
 
 // The wizard panel: answers each step from a script (1 once the script ends) and notes the steps.

@@ -42,6 +42,8 @@ public:
                          const QString &, const QString &) override
     {
     }
+    QAbstractButton *CancelButton() const override { return nullptr; }
+    QAbstractButton *EditButton() const override { return nullptr; }
 };
 
 class WizardForm : public TVexlDBEditForm {

@@ -305,6 +305,7 @@ public:
     void SetColumnButtonHint(int c, const QString &s) override { hints[c] = s; }
     QString ColumnPickList(int c) const override { return picks[c]; }
     void SetColumnPickList(int c, const QString &s) override { picks[c] = s; }
+    QString ConfigSaveName() const override { return QString(); }
 };
 } // namespace
 
@@ -558,6 +559,8 @@ public:
     {
         texts = {save, modify, exit, cancel, prior, add, next};
     }
+    QAbstractButton *CancelButton() const override { return nullptr; }
+    QAbstractButton *EditButton() const override { return nullptr; }
 };
 QList<QObject *> g_translated;
 void rememberTranslated(QObject *o) { g_translated << o; }
