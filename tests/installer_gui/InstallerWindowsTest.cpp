@@ -153,6 +153,9 @@ protected:
                 EXPECT_EQ(main->LDBName->text(), m_db.toUpper());
                 // The trace as a user who wants to follow the install sets it: every line and statement.
                 if (MessageHolder) {
+                    // As the README says: the installer reads no saved options, both boxes start unticked.
+                    EXPECT_FALSE(MessageHolder->BTrace->isChecked());
+                    EXPECT_FALSE(MessageHolder->SQL->isChecked());
                     MessageHolder->BTrace->setChecked(true);
                     MessageHolder->SQL->setChecked(true);
                 }
