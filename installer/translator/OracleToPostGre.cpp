@@ -15,6 +15,8 @@
 #include <QSaveFile>
 #include <QThread>
 
+#include <algorithm>
+
 using namespace tr_xml;
 
 namespace {
@@ -192,8 +194,9 @@ void TOracleToPostGre::PerformStmt(const QDomElement &aNode, bool inCreatePackag
         if (mine.isEmpty())
             return;
         mine.removeDuplicates();
-        QStringList tail = FPGOutput.mid(start);
-        FPGOutput.erase(FPGOutput.begin() + start, FPGOutput.end());
+        const int at = std::min(start, int(FPGOutput.size()));
+        QStringList tail = FPGOutput.mid(at);
+        FPGOutput.erase(FPGOutput.begin() + at, FPGOutput.end());
         for (const QString &kind : std::as_const(mine))
             FPGOutput << KindMarker(kind);
         FPGOutput << tail;
