@@ -23,5 +23,11 @@ void SetOraToPgTranslatorFactory(OraToPgTranslatorFactory factory);
 
 // The PostgreSQL text of an Oracle statement; the statement itself when it cannot be translated.
 QString OraSqlToPg(const QString &oraSql);
-// True when the walk wrote more than empty entries and "--<kind>" lines of statements it skips.
+// True when the walk wrote more than empty entries and "--<kind>" lines of what it skips.
 bool HasTranslatedText(const QStringList &pgOutput);
+// A kind that a marker line may name: empty, or letters, digits and "_" not starting with a digit.
+bool IsPlainKind(const QString &kind);
+// The line that stands for something left untranslated: "--<kind>" (kind must be plain).
+QString KindMarker(const QString &kind);
+// True when the line, trimmed and without trailing ";", is such a marker.
+bool IsKindMarker(const QString &line);

@@ -13,6 +13,12 @@ QString &folderOverride()
     static QString f;
     return f;
 }
+
+ParserAgentFinder &finderOverride()
+{
+    static ParserAgentFinder f;
+    return f;
+}
 } // namespace
 
 ParserAgentLink::ParserAgentLink(std::unique_ptr<QLocalSocket> socket) : m_socket(std::move(socket)) {}
@@ -23,12 +29,19 @@ bool ParserAgentLink::GetInput(qint64 id, int timeoutMs)
 {
     if (!m_socket || m_socket->state() != QLocalSocket::ConnectedState)
         return false;
-    m_socket->write(QByteArrayLiteral("getInput 0 ") + QByteArray::number(id) + '\n');
-    if (!m_socket->waitForBytesWritten(timeoutMs))
+    const QByteArray line = QByteArrayLiteral("getInput 0 ") + QByteArray::number(id) + '\n';
+    if (m_socket->write(line) != line.size())
         return false;
-    // A hung agent must not hold the program longer than the wait: poll in short slices.
+    // Both waits poll in short slices with the event loop turning: an agent that does not read or
+    // does not answer must not freeze the program, and it waits no longer than timeoutMs.
     QElapsedTimer clock;
     clock.start();
+    while (m_socket->bytesToWrite() > 0) {
+        if (m_socket->state() != QLocalSocket::ConnectedState || clock.elapsed() > timeoutMs)
+            return false;
+        m_socket->waitForBytesWritten(5);
+        QCoreApplication::processEvents();
+    }
     while (clock.elapsed() <= timeoutMs) {
         if (m_socket->canReadLine() || m_socket->state() != QLocalSocket::ConnectedState)
             break;
@@ -38,8 +51,15 @@ bool ParserAgentLink::GetInput(qint64 id, int timeoutMs)
     return true;
 }
 
+void SetParserAgentFinder(ParserAgentFinder finder)
+{
+    finderOverride() = std::move(finder);
+}
+
 std::unique_ptr<ParserAgentLink> FindParserAgent()
 {
+    if (finderOverride())
+        return finderOverride()();
     const QString path = ParserAgentSocketPath();
     if (!QFile::exists(path))
         return nullptr;

@@ -3,6 +3,7 @@
 // inside the exchange folder; a request is the line "getInput 0 <id>", where <id> names the request
 // and reply files of the asking process. No socket, or a refused connection, means no agent runs.
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QLocalSocket;
@@ -24,6 +25,9 @@ private:
 
 // A connection to the running agent, or nullptr when none listens.
 std::unique_ptr<ParserAgentLink> FindParserAgent();
+// Replaces how FindParserAgent finds the agent (tests: a link whose request cannot be sent); empty = the socket.
+using ParserAgentFinder = std::function<std::unique_ptr<ParserAgentLink>()>;
+void SetParserAgentFinder(ParserAgentFinder finder);
 
 // The exchange folder: "OraToPGServer" in the user's runtime folder unless set otherwise.
 QString OraToPgFolder();

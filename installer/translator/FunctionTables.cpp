@@ -207,6 +207,7 @@ QVector<TVarGlobala> TOracleToPostGre::VarGlobaleRows() const
 void TOracleToPostGre::EmptyVarGlobale()
 {
     m_varDefaultPG.clear();
+    m_varDefaultXml.clear();
     FVarGlobale->EmptyDataSet();
     m_varGlobaleIndex.clear();
 }
@@ -272,15 +273,16 @@ bool TOracleToPostGre::FindPackageVariable(const QString &name, QString &oracleT
     return true;
 }
 
-QString TOracleToPostGre::SettingRead(const QString &package, const QString &variable, bool numeric) const
+QString TOracleToPostGre::SettingRead(const QString &package, const QString &variable, bool numeric)
 {
     // Never set in this session: the variable's default (known for the package being converted);
-    // set to NULL: '' underneath, NULL again for a number.
+    // set to NULL, or rolled back once it existed: '' underneath, NULL again for every type (Oracle
+    // holds no empty text either).
     QString read = QStringLiteral("current_setting('") + package + QLatin1Char('.') + variable + QStringLiteral("', true)");
     const QString def = package.compare(FPackageName, Qt::CaseInsensitive) == 0 ? VarGlobalaDefaultPG(variable) : QString();
     if (!def.isEmpty())
         read = QStringLiteral("coalesce(") + read + QStringLiteral(", (") + def + QStringLiteral(")::varchar)");
-    return numeric ? QStringLiteral("nullif(") + read + QStringLiteral(", '')::numeric") : read;
+    return QStringLiteral("nullif(") + read + QStringLiteral(", '')") + (numeric ? QStringLiteral("::numeric") : QString());
 }
 
 QString TOracleToPostGre::InlineSettingGetter(const QString &routineName)

@@ -15,6 +15,8 @@
 #include <QSaveFile>
 #include <QThread>
 
+#include <algorithm>
+
 using namespace tr_xml;
 
 namespace {
@@ -90,22 +92,33 @@ bool TOracleToPostGre::OracleToXmlByClipBoard(const QStringList &OraSql, bool is
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
         throw VexlException(QStringLiteral("Nu se poate scrie fisierul %1: %2").arg(request, out.errorString()));
 
-    agent->GetInput(id, ExchangeWaitMs);
+    // A request the agent never got has no reply coming: waiting for one would only hold the program.
+    if (!agent->GetInput(id, ExchangeWaitMs))
+        return false;
 
     if (!waitUntil(ExchangeWaitMs, [&] { return QFile::exists(reply); }))
         return false;
     QFile in(reply);
     if (!waitUntil(ExchangeWaitMs, [&] { return in.open(QIODevice::ReadOnly); }))
         return false;
-    const QString text = DecodeTextBytes(in.readAll());
+    const QByteArray replyBytes = in.readAll();
     in.close();
-    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-    const QString first = lines.value(0);
-    // A tree written on one line may name LOG_ERROR: only a first line that is not XML can be an error.
-    if (!first.trimmed().startsWith(QLatin1Char('<')) && first.toUpper().contains(QLatin1String("ERROR")))
+    QString text;
+    if (!ParseParserReply(replyBytes, text))
         return false;
     FXmlDoc.Text = text;
     FXmlDoc.Document = QDomDocument();
+    return true;
+}
+
+bool TOracleToPostGre::ParseParserReply(const QByteArray &bytes, QString &treeText)
+{
+    const QString text = DecodeTextBytes(bytes);
+    const QString first = text.section(QRegularExpression(QStringLiteral("\r\n|\r|\n")), 0, 0);
+    // A tree written on one line may name LOG_ERROR: only a first line that is not XML can be an error.
+    if (!first.trimmed().startsWith(QLatin1Char('<')) && first.toUpper().contains(QLatin1String("ERROR")))
+        return false;
+    treeText = text;
     return true;
 }
 
@@ -123,6 +136,7 @@ bool TOracleToPostGre::XmlToPostgres()
                                     .arg(column));
     }
     const QDomElement root = FXmlDoc.Document.documentElement();
+    m_routineParamsCollected = false;
     if (!root.isNull())
         ParcurgeStatements(root);
     return true;
@@ -168,21 +182,64 @@ void TOracleToPostGre::PerformStmt(const QDomElement &aNode, bool inCreatePackag
         {QStringLiteral("sstl_raisestmt"), &TOracleToPostGre::PerformRaise},
     };
     const QString type = attr(aNode, QStringLiteral("type"));
-    if (type == QLatin1String("sstplsql_vardecl")) {
-        PerformVarDecl(aNode, inCreatePackageBody);
-        return;
+    // The marker lines of constructs inside this statement go ahead of it; a nested statement places
+    // its own ahead of itself.
+    const int start = FPGOutput.size();
+    QStringList outer;
+    outer.swap(m_pendingMarkers);
+    const auto placeMarkers = [&] {
+        QStringList mine;
+        mine.swap(m_pendingMarkers);
+        m_pendingMarkers = outer;
+        if (mine.isEmpty())
+            return;
+        mine.removeDuplicates();
+        const int at = std::min(start, int(FPGOutput.size()));
+        QStringList tail = FPGOutput.mid(at);
+        FPGOutput.erase(FPGOutput.begin() + at, FPGOutput.end());
+        for (const QString &kind : std::as_const(mine))
+            FPGOutput << KindMarker(kind);
+        FPGOutput << tail;
+    };
+    try {
+        if (type == QLatin1String("sstplsql_vardecl")) {
+            PerformVarDecl(aNode, inCreatePackageBody);
+        } else {
+            const auto it = dispatch.constFind(type);
+            if (it == dispatch.constEnd())
+                PerformNotTranslated(aNode);
+            else
+                (this->*it.value())(aNode);
+        }
+    } catch (...) {
+        m_pendingMarkers = outer;
+        throw;
     }
-    const auto it = dispatch.constFind(type);
-    if (it == dispatch.constEnd())
-        PerformNotTranslated(aNode);
-    else
-        (this->*it.value())(aNode);
+    placeMarkers();
 }
 
 void TOracleToPostGre::PerformNotTranslated(const QDomElement &aNode)
 {
-    const QString line = QStringLiteral("--<") + attr(aNode, QStringLiteral("type")) + QStringLiteral(">");
+    const QString kind = attr(aNode, QStringLiteral("type"));
+    // "--<x>y>" would read as a statement to run, not as a marker: such a kind is no kind.
+    if (!IsPlainKind(kind))
+        throw VexlException(QStringLiteral("Arborele XML primit are un tip de instructiune nevalid: %1").arg(kind));
+    const QString line = KindMarker(kind);
     addBoth(line, line);
+    Untranslated.append({kind, QString()});
+}
+
+void TOracleToPostGre::MarkUntranslated(const QString &kind, const QString &oracleText)
+{
+    Untranslated.append({kind, oracleText});
+    m_pendingMarkers << kind;
+}
+
+void TOracleToPostGre::restoreMarks(const MarkState &m)
+{
+    Untranslated.resize(m.listed);
+    while (m_pendingMarkers.size() > m.pending)
+        m_pendingMarkers.removeLast();
 }
 
 void TOracleToPostGre::addBoth(const QString &ora, const QString &pg)
@@ -196,8 +253,11 @@ void TOracleToPostGre::PerformBasicStmt(const QDomElement &aNode)
     const QDomElement basic = child(aNode, QStringLiteral("plsql_basic_statement"));
     if (basic.isNull())
         return;
+    m_pendingWriteBack.clear();
     const TStringResult r = TranslateExpression(child(basic, QStringLiteral("expression")));
     addBoth(r.Ora + QLatin1Char(';'), r.PG + QLatin1Char(';'));
+    // OUT arguments that are package variables came back in locals.
+    WriteBackIntoVarGlobale();
 }
 
 void TOracleToPostGre::PerformDml(const QDomElement &aNode, const QString &childName,

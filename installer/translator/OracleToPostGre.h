@@ -50,6 +50,12 @@ struct TFunctieVXL {
     QString NumeVarGlobala, TipData;
 };
 
+// Something the walk does not translate: its marker kind and the Oracle text it stands for.
+struct TUntranslatedConstruct {
+    QString kind;
+    QString text;
+};
+
 class TOracleToPostGre : public IOraToPgTranslator {
 public:
     TOracleToPostGre();
@@ -59,6 +65,8 @@ public:
 
     // Exchange with the parser agent; true when the parse tree is in FXmlDoc.
     bool OracleToXmlByClipBoard(const QStringList &OraSql, bool isPGSyntax) override;
+    // The agent's reply file as read: false for an error reply, else the tree's text.
+    static bool ParseParserReply(const QByteArray &bytes, QString &treeText);
     // Parses FXmlDoc and walks its statements into FOraOutput and FPGOutput.
     bool XmlToPostgres() override;
 
@@ -71,6 +79,9 @@ public:
     TXmlDocument FXmlDoc;
     QString SkemaOra;
     QString DataBaseOra;
+    // Every construct written untranslated since the lists were last cleared, in output order; each
+    // also has its "--<kind>" line in FPGOutput ahead of the statement that holds it.
+    QVector<TUntranslatedConstruct> Untranslated;
     // How long each wait of the exchange lasts (agent's answer, reply file, reply readable).
     int ExchangeWaitMs = 10000;
 
@@ -128,7 +139,7 @@ public:
     static QString PadCallArguments(const QString &call, int argumentCount, int pgParams, const QString &objType);
     QString InlineSettingGetter(const QString &routineName);
     // The PostgreSQL read of package variable P.V.
-    QString SettingRead(const QString &package, const QString &variable, bool numeric) const;
+    QString SettingRead(const QString &package, const QString &variable, bool numeric);
 
     // Declarations, routines and packages
     void PerformVarDecl(const QDomElement &aNode, bool inCreatePackageBody);
@@ -144,7 +155,8 @@ public:
     void RetypeDeclaredVariable(const QString &name);
     bool HasFunctie(const QString &schema, const QString &package, const QString &name) const;
     // The PostgreSQL default of a package variable of the current package ("" when it has none).
-    QString VarGlobalaDefaultPG(const QString &name) const { return m_varDefaultPG.value(name.toUpper()); }
+    // Translated once the package's variables are all known, so that a default may name another one.
+    QString VarGlobalaDefaultPG(const QString &name);
 
     bool HasOwnFunctie(const QString &schema, const QString &package, const QString &name) const;
     QVector<TVarGlobala> VarGlobaleRows() const;
@@ -181,6 +193,28 @@ private:
     struct Clauses;
 
     void PerformNotTranslated(const QDomElement &aNode);
+    // Lists a construct left untranslated and queues its marker line for the statement being written.
+    void MarkUntranslated(const QString &kind, const QString &oracleText);
+    // The marker state, to forget what a translation that is thrown away marked.
+    struct MarkState {
+        int listed = 0, pending = 0;
+    };
+    MarkState markState() const { return {int(Untranslated.size()), int(m_pendingMarkers.size())}; }
+    void restoreMarks(const MarkState &m);
+    // A DML statement's RETURNING ... INTO: marked, and left in a form PostgreSQL refuses.
+    TStringResult ReturningClause(const QDomElement &statement);
+    // Exception names as PostgreSQL knows them: Oracle's predefined exceptions by their condition names.
+    static QString MapExceptionName(const QString &name, bool forRaise);
+    void WriteExceptionHandlers(const QDomElement &exceptionClause);
+    // The parameters of every routine in the tree being walked, by upper-cased PostgreSQL name.
+    void CollectRoutineParameters(const QDomElement &root);
+    struct RoutineParam {
+        QString name, mode;
+    };
+    QVector<RoutineParam> RoutineParameters(const QString &pgName);
+    // A procedure with OUT parameters called as a statement: the call's OUT values go back to the
+    // caller's variables. Empty when the routine has no OUT parameter known.
+    QString CallWritingBackOutValues(const QString &pgName, const QString &paddedCall, const QVector<QDomElement> &args);
     void addBoth(const QString &ora, const QString &pg);
     TStringResult TranslateQuerySpecification(const QDomElement &spec, bool parenthesised);
     TStringResult TranslateSetOperation(const QDomElement &binary, bool parenthesised);
@@ -225,6 +259,13 @@ private:
     QSet<QString> m_routineLocals;
     // PostgreSQL text of each package variable's default, by upper-cased name.
     QHash<QString, QString> m_varDefaultPG;
+    // The default's tree as text, kept from the analysis walk (its document does not outlive it).
+    QHash<QString, QString> m_varDefaultXml;
+    QSet<QString> m_varDefaultBusy;
+    // Marker lines waiting for the statement that holds their constructs.
+    QStringList m_pendingMarkers;
+    QHash<QString, QVector<RoutineParam>> m_routineParams;
+    bool m_routineParamsCollected = false;
     // Package variables (local name, package, variable) read INTO by the statement being written.
     struct IntoWriteBack {
         QString local, package, variable;

@@ -84,10 +84,10 @@ TStringResult TOracleToPostGre::TranslateFunctionCall(const QDomElement &callExp
         const QDomElement args = path(call, QStringLiteral("generic_function/functionArgs"));
         const bool hasArguments = !args.isNull();
         QStringList argList;
+        const QVector<QDomElement> items = fromChild(args, QStringLiteral("expression"));
         if (hasArguments) {
             r.Ora += QLatin1Char('(');
             r.PG += QLatin1Char('(');
-            const QVector<QDomElement> items = fromChild(args, QStringLiteral("expression"));
             for (int i = 0; i < items.size(); ++i) {
                 if (i) {
                     r.Ora += QStringLiteral(", ");
@@ -121,14 +121,26 @@ TStringResult TOracleToPostGre::TranslateFunctionCall(const QDomElement &callExp
         }
         if (name == QLatin1String("TO_CHAR") && argList.size() == 1)
             r.PG = replaceFirst(r.PG, QStringLiteral("TO_CHAR"), QString()) + QStringLiteral("::varchar");
-        if (!translated) {
+        if (!translated && statement && name == QLatin1String("RAISE_APPLICATION_ERROR") && argList.size() >= 2) {
+            // The caller sees Oracle's own text, "ORA-20001: message", as its SQLERRM too.
+            r.PG = QStringLiteral("RAISE EXCEPTION USING MESSAGE = 'ORA' || (") + argList[0] + QStringLiteral(")::varchar || ': ' || coalesce((")
+                + argList[1] + QStringLiteral(")::varchar, '')");
+        } else if (!translated) {
             if (statement)
                 r.PG = QStringLiteral("PERFORM ") + r.PG;
             if (!hasArguments)
                 r.PG += QStringLiteral("()");
         } else if (statement) {
-            r.PG = QStringLiteral("PERFORM ") + PadCallArguments(r.PG, argList.size(), pgParams, objType);
+            const QString padded = PadCallArguments(r.PG, argList.size(), pgParams, objType);
+            const QString writingBack = CallWritingBackOutValues(R, padded, items);
+            r.PG = writingBack.isEmpty() ? QStringLiteral("PERFORM ") + padded : writingBack;
         } else {
+            // A function's OUT arguments have no way back out of an expression.
+            for (const RoutineParam &p : RoutineParameters(R))
+                if (p.mode.toUpper().contains(QLatin1String("OUT"))) {
+                    MarkUntranslated(QStringLiteral("out_argument"), r.Ora);
+                    break;
+                }
             r.PG = QStringLiteral("(SELECT ") + R + QStringLiteral(".VXL_RESULT FROM ")
                 + PadCallArguments(r.PG, argList.size(), pgParams, objType) + QLatin1Char(')');
         }
@@ -185,4 +197,71 @@ QString TOracleToPostGre::PadCallArguments(const QString &call, int argumentCoun
         ++count;
     }
     return name + QLatin1Char('(') + args + QLatin1Char(')');
+}
+
+void TOracleToPostGre::CollectRoutineParameters(const QDomElement &root)
+{
+    // A call may come before the routine it names: the whole tree is read, once, when a call first
+    // asks (one pass, without recursion).
+    QVector<QDomElement> pending{root};
+    while (!pending.isEmpty()) {
+        const QDomElement e = pending.takeLast();
+        const QString tag = e.tagName();
+        const bool isFunction = tag == QLatin1String("function_specification_statement") || tag == QLatin1String("function_declare_statement");
+        if (isFunction || tag == QLatin1String("procedure_specification_statement") || tag == QLatin1String("procedure_declare_statement")) {
+            QString name = text(path(e, isFunction ? QStringLiteral("function_name/full_name") : QStringLiteral("procedure_name/full_name")));
+            name.remove(QLatin1Char('"'));
+            if (!name.isEmpty()) {
+                QVector<RoutineParam> params;
+                for (const QDomElement &p : fromChild(child(e, QStringLiteral("parameter_declaration_list")), QStringLiteral("parameter_declaration")))
+                    params.append({text(path(p, QStringLiteral("name/full_name"))), text(child(p, QStringLiteral("mode")))});
+                m_routineParams.insert((FPackageName.isEmpty() ? name : FPackageName + QLatin1Char('_') + name).toUpper(), params);
+            }
+        }
+        for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+            pending << c;
+    }
+}
+
+QVector<TOracleToPostGre::RoutineParam> TOracleToPostGre::RoutineParameters(const QString &pgName)
+{
+    if (!m_routineParamsCollected) {
+        m_routineParamsCollected = true;
+        CollectRoutineParameters(FXmlDoc.Document.documentElement());
+    }
+    return m_routineParams.value(pgName.toUpper());
+}
+
+QString TOracleToPostGre::CallWritingBackOutValues(const QString &pgName, const QString &paddedCall, const QVector<QDomElement> &args)
+{
+    const QVector<RoutineParam> params = RoutineParameters(pgName);
+    QStringList columns, targets;
+    for (int i = 0; i < params.size() && i < args.size(); ++i) {
+        if (!params[i].mode.toUpper().contains(QLatin1String("OUT")))
+            continue;
+        // Oracle takes only a variable for an OUT argument.
+        if (attr(args[i], QStringLiteral("expr_type")) != QLatin1String("simple_object_name_t"))
+            continue;
+        const QString name = text(path(args[i], QStringLiteral("column_referenced_expr/objectName/full_name")));
+        if (name.isEmpty())
+            continue;
+        QString target = name;
+        QString type, package;
+        if (!inGetInfoVarGlobale && FindPackageVariable(name, type, package)) {
+            // A package variable takes the value through a local, written back after the call.
+            const QString variable = name.section(QLatin1Char('.'), -1);
+            target = QStringLiteral("glb_") + variable;
+            const QString entry = target + QLatin1Char('|') + type;
+            if (!FIntoVarGlobale.contains(entry))
+                FIntoVarGlobale << entry;
+            m_pendingWriteBack.append({target, package, variable});
+        }
+        // The generated function's columns are its parameters; the alias keeps them apart from the caller's names.
+        columns << QStringLiteral("vxl_out.") + params[i].name;
+        targets << target;
+    }
+    if (columns.isEmpty())
+        return QString();
+    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" INTO ") + targets.join(QStringLiteral(", "))
+        + QStringLiteral(" FROM ") + paddedCall + QStringLiteral(" vxl_out");
 }

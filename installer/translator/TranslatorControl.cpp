@@ -105,10 +105,45 @@ void TOracleToPostGre::PerformExitStmt(const QDomElement &aNode)
     addBoth(QStringLiteral("EXIT ") + suffix.Ora + QLatin1Char(';'), QStringLiteral("EXIT ") + suffix.PG + QLatin1Char(';'));
 }
 
+QString TOracleToPostGre::MapExceptionName(const QString &name, bool forRaise)
+{
+    // Oracle's predefined exceptions by the PostgreSQL conditions that the same faults raise there.
+    // VALUE_ERROR covers conversions, overflows and truncations: a handler catches all three, and
+    // RAISE VALUE_ERROR raises one that no other name's handler takes.
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("NO_DATA_FOUND"), QStringLiteral("NO_DATA_FOUND")},
+        {QStringLiteral("TOO_MANY_ROWS"), QStringLiteral("TOO_MANY_ROWS")},
+        {QStringLiteral("ZERO_DIVIDE"), QStringLiteral("DIVISION_BY_ZERO")},
+        {QStringLiteral("DUP_VAL_ON_INDEX"), QStringLiteral("UNIQUE_VIOLATION")},
+        {QStringLiteral("INVALID_NUMBER"), QStringLiteral("INVALID_TEXT_REPRESENTATION")},
+        {QStringLiteral("VALUE_ERROR"),
+         QStringLiteral("NUMERIC_VALUE_OUT_OF_RANGE OR INVALID_TEXT_REPRESENTATION OR STRING_DATA_RIGHT_TRUNCATION")},
+        {QStringLiteral("CASE_NOT_FOUND"), QStringLiteral("CASE_NOT_FOUND")},
+        {QStringLiteral("CURSOR_ALREADY_OPEN"), QStringLiteral("DUPLICATE_CURSOR")},
+        {QStringLiteral("INVALID_CURSOR"), QStringLiteral("INVALID_CURSOR_STATE")},
+        {QStringLiteral("ROWTYPE_MISMATCH"), QStringLiteral("DATATYPE_MISMATCH")},
+        {QStringLiteral("TIMEOUT_ON_RESOURCE"), QStringLiteral("LOCK_NOT_AVAILABLE")},
+        {QStringLiteral("STORAGE_ERROR"), QStringLiteral("OUT_OF_MEMORY")},
+        {QStringLiteral("PROGRAM_ERROR"), QStringLiteral("INTERNAL_ERROR")},
+        {QStringLiteral("OTHERS"), QStringLiteral("OTHERS")},
+    };
+    const QString upper = tr_text::trim(name).toUpper();
+    const auto it = names.constFind(upper.startsWith(QLatin1String("STANDARD.")) ? upper.mid(9) : upper);
+    if (it == names.constEnd())
+        return name; // the source's own exceptions: PostgreSQL refuses the unknown name
+    return forRaise ? it.value().section(QLatin1Char(' '), 0, 0) : it.value();
+}
+
 void TOracleToPostGre::PerformRaise(const QDomElement &aNode)
 {
-    Q_UNUSED(aNode)
-    addBoth(QStringLiteral("raise;"), QStringLiteral("raise;"));
+    // RAISE alone re-raises inside a handler; RAISE name raises that condition (a bare "raise;"
+    // outside a handler would be an error of its own that no handler of the name catches).
+    const QString name = tr_text::trim(text(path(aNode, QStringLiteral("raise_statement/exception_name/full_name"))));
+    if (name.isEmpty()) {
+        addBoth(QStringLiteral("raise;"), QStringLiteral("raise;"));
+        return;
+    }
+    addBoth(QStringLiteral("RAISE ") + name + QLatin1Char(';'), QStringLiteral("RAISE ") + MapExceptionName(name, true) + QLatin1Char(';'));
 }
 
 void TOracleToPostGre::PerformReturnStmt(const QDomElement &aNode)
@@ -150,21 +185,42 @@ void TOracleToPostGre::PerformBlockWithLabelStmt(const QDomElement &aNode)
     const QDomElement st = child(aNode, QStringLiteral("plsql_block_statement"));
     if (st.isNull())
         return;
+    // The block's own declarations are not translated: its variables would be missing or another's.
+    for (const QString &section : {QStringLiteral("declare_section"), QStringLiteral("declaration_section")}) {
+        const QVector<QDomElement> declarations = children(child(st, section), QStringLiteral("statement"));
+        if (declarations.isEmpty())
+            continue;
+        QStringList names;
+        for (const QDomElement &d : declarations) {
+            const QDomElement decl = elements(d).value(0);
+            for (const QString &n : {QStringLiteral("variable_name/full_name"), QStringLiteral("constant_name/full_name"),
+                                     QStringLiteral("cursor_name/full_name")})
+                if (!path(decl, n).isNull())
+                    names << text(path(decl, n));
+        }
+        MarkUntranslated(QStringLiteral("block_declarations"), QStringLiteral("DECLARE ") + names.join(QStringLiteral(", ")));
+    }
     addBoth(QStringLiteral("BEGIN "), QStringLiteral("BEGIN "));
     ParcurgeStatements(child(st, QStringLiteral("body_statement_list")));
+    WriteExceptionHandlers(child(st, QStringLiteral("exception_clause")));
+    addBoth(QStringLiteral("END; "), QStringLiteral("END; "));
+}
+
+void TOracleToPostGre::WriteExceptionHandlers(const QDomElement &exceptionClause)
+{
     // Every handler and every name of a handler.
     bool first = true;
-    for (const QDomElement &h : children(child(st, QStringLiteral("exception_clause")), QStringLiteral("exception_handler"))) {
-        QStringList names;
-        for (const QDomElement &o : children(child(h, QStringLiteral("exception_name_list")), QStringLiteral("objectName")))
+    for (const QDomElement &h : children(exceptionClause, QStringLiteral("exception_handler"))) {
+        QStringList names, pgNames;
+        for (const QDomElement &o : children(child(h, QStringLiteral("exception_name_list")), QStringLiteral("objectName"))) {
             names << text(child(o, QStringLiteral("full_name")));
-        const QString line = (first ? QStringLiteral("EXCEPTION WHEN ") : QStringLiteral("WHEN ")) + names.join(QStringLiteral(" OR "))
-            + QStringLiteral(" THEN");
-        addBoth(line, line);
+            pgNames << MapExceptionName(names.last(), false);
+        }
+        const QString head = first ? QStringLiteral("EXCEPTION WHEN ") : QStringLiteral("WHEN ");
+        addBoth(head + names.join(QStringLiteral(" OR ")) + QStringLiteral(" THEN"), head + pgNames.join(QStringLiteral(" OR ")) + QStringLiteral(" THEN"));
         first = false;
         ParcurgeStatements(child(h, QStringLiteral("statement_list")));
     }
-    addBoth(QStringLiteral("END; "), QStringLiteral("END; "));
 }
 
 TStringResult TOracleToPostGre::GetInfoDinBoundClause(const QDomElement &aNode)

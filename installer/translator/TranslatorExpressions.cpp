@@ -179,6 +179,7 @@ TStringResult TOracleToPostGre::GetComparareSimpla(const QDomElement &aNode)
     if (cmp.isNull())
         return r;
     const QString op = attr(cmp, QStringLiteral("type"));
+    const MarkState marksBefore = markState();
     const TStringResult l = TranslateExpression(child(cmp, QStringLiteral("first_expr")));
     r.Ora = QLatin1Char(' ') + l.Ora;
     r.PG = QLatin1Char(' ') + l.PG;
@@ -194,10 +195,12 @@ TStringResult TOracleToPostGre::GetComparareSimpla(const QDomElement &aNode)
         r.PG += QStringLiteral(" '") + rr.PG.trimmed() + QLatin1Char('\'');
     else
         r.PG += QLatin1Char(' ') + rr.PG;
-    QString compact = r.PG.toUpper();
+    QString compact = r.Ora.toUpper();
     compact.remove(QLatin1Char(' '));
-    if (compact == QLatin1String("SQL%ROWCOUNT=0"))
+    if (compact == QLatin1String("SQL%ROWCOUNT=0")) {
         r.PG = QStringLiteral("NOT FOUND");
+        restoreMarks(marksBefore); // translated after all
+    }
     // ROWNUM is settled by the query (a LIMIT where Oracle's meaning allows one), not here.
     return r;
 }
@@ -294,6 +297,28 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const QDomElement &aNode, Q
         if (isUpdateSet && !partName.isNull())
             r.PG = text(partName);
         r.PG.remove(QLatin1Char('"'));
+    }
+    // What has no PostgreSQL form here is marked. ROWNUM and SQLCODE stay as written (PostgreSQL
+    // knows no such column); a cursor attribute would read as a modulo, so it becomes a comment
+    // that leaves its place empty.
+    const QString upperName = name.toUpper().remove(QLatin1Char(' '));
+    if (upperName == QLatin1String("ROWNUM")) {
+        MarkUntranslated(QStringLiteral("rownum"), name);
+        return r;
+    }
+    if (upperName == QLatin1String("SQLCODE")) {
+        MarkUntranslated(QStringLiteral("sqlcode"), name);
+        return r;
+    }
+    static const QStringList attributes = {QStringLiteral("FOUND"),    QStringLiteral("NOTFOUND"),      QStringLiteral("ROWCOUNT"),
+                                           QStringLiteral("ISOPEN"),   QStringLiteral("BULK_ROWCOUNT"), QStringLiteral("BULK_EXCEPTIONS")};
+    const int percent = upperName.lastIndexOf(QLatin1Char('%'));
+    if (percent > 0 && attributes.contains(upperName.mid(percent + 1))) {
+        MarkUntranslated(QStringLiteral("cursor_attribute"), name);
+        QString inside = name;
+        inside.replace(QStringLiteral("*/"), QStringLiteral("* /")).replace(QStringLiteral("/*"), QStringLiteral("/ *"));
+        r.PG = QStringLiteral("/* ") + inside + QStringLiteral(" */");
+        return r;
     }
     if (inAnalizaElementLeft)
         return r;

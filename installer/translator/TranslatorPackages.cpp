@@ -13,6 +13,10 @@ bool TOracleToPostGre::OraPackageToPGFunctions(const QString &PackageName, const
     SkemaOraMartor = SkemaMartorOracle;
     // A second package of the same translator must not inherit the first one's variables.
     EmptyVarGlobale();
+    // The result lists what the specification and the body leave untranslated, each once: the body's
+    // constructs come from its final walk.
+    Untranslated.clear();
+    QVector<TUntranslatedConstruct> specification;
     bool ok = false;
     {
         tr_text::FlagOn analysis(inGetInfoVarGlobale);
@@ -20,6 +24,7 @@ bool TOracleToPostGre::OraPackageToPGFunctions(const QString &PackageName, const
             ShowPlainMessage(QStringLiteral("Eroare Oracle_To_XML la conversie pachet ") + PackageName);
         } else {
             XmlToPostgres();
+            specification = Untranslated;
             ok = true;
         }
         PackageBlock.reset();
@@ -49,6 +54,10 @@ bool TOracleToPostGre::OraPackageToPGFunctions(const QString &PackageName, const
     }
     FOraOutput.clear();
     FPGOutput = FPGOutput_Analiza;
+    Untranslated = specification;
+    // The specification is not walked again: its markers go ahead of the body's routines.
+    for (const TUntranslatedConstruct &u : std::as_const(specification))
+        FPGOutput << KindMarker(u.kind);
     // The document still holds the body; this walk knows the package variables.
     return XmlToPostgres();
 }
@@ -96,11 +105,8 @@ void TOracleToPostGre::EmitVariableGetter(const QString &function, const QString
     // Without missing_ok an unset variable raises undefined_object, so the default below is used;
     // the default is the PostgreSQL translation (the Oracle text may not run here).
     QString read = QStringLiteral("current_setting('") + P + QLatin1Char('.') + variable + QStringLiteral("')");
-    // set to NULL reads back '': NULL again for every type but text
-    if (tr_text::IsNumericType(type))
-        read = QStringLiteral("nullif(") + read + QStringLiteral(", '')::numeric");
-    else if (MapOracleType(type) != QLatin1String("varchar"))
-        read = QStringLiteral("nullif(") + read + QStringLiteral(", '')");
+    // set to NULL reads back '': NULL again for every type, text too (Oracle holds no empty text)
+    read = QStringLiteral("nullif(") + read + QStringLiteral(", '')") + (tr_text::IsNumericType(type) ? QStringLiteral("::numeric") : QString());
     const QString def = VarGlobalaDefaultPG(variable);
     FPGOutput_Analiza << QStringLiteral("CREATE OR REPLACE FUNCTION ") + P + QLatin1Char('_') + function << QStringLiteral("(")
                       << QStringLiteral("VXL_RESULT INOUT ") + MapOracleType(type) + QStringLiteral(", FakeParam INOUT numeric ")

@@ -252,8 +252,13 @@ TStringResult TOracleToPostGre::TranslateJoinedTable(const QDomElement &joined)
     if (joined.isNull())
         return r;
     QString word = attr(joined, QStringLiteral("type"));
+    // The parser writes the outer joins as one word; PostgreSQL wants two.
     if (word.toUpper() == QLatin1String("LEFTOUTER"))
         word = QStringLiteral("left");
+    else if (word.toUpper() == QLatin1String("RIGHTOUTER"))
+        word = QStringLiteral("right outer");
+    else if (word.toUpper() == QLatin1String("FULLOUTER"))
+        word = QStringLiteral("full outer");
     word = word.toUpper();
     const QDomElement first = child(joined, QStringLiteral("first_table_reference"));
     if (!first.isNull())
@@ -299,6 +304,7 @@ TStringResult TOracleToPostGre::TranslateWhere(const QDomElement &condition, QSt
     // and PostgreSQL refuses it.
     limit.clear();
     const int aliasBefore = FLastAlias;
+    const MarkState marksBefore = markState();
     TStringResult r = TranslateCondition(condition);
     QVector<QDomElement> conjuncts;
     andChain(condition, conjuncts);
@@ -317,8 +323,10 @@ TStringResult TOracleToPostGre::TranslateWhere(const QDomElement &condition, QSt
     }
     if (!any)
         return r;
-    // The rest is written again: its sub-queries take the same automatic aliases as before.
+    // The rest is written again: its sub-queries take the same automatic aliases as before, and
+    // what it leaves untranslated is marked once.
     FLastAlias = aliasBefore;
+    restoreMarks(marksBefore);
     QStringList restPG;
     for (const QDomElement &c : rest)
         restPG << trim(TranslateCondition(c).PG);
@@ -554,7 +562,24 @@ TStringResult TOracleToPostGre::GetInsertExpression(const QDomElement &aNode)
     pg << values.PG;
     if (!insertValues.isNull())
         ora << QStringLiteral(")"), pg << QStringLiteral(")");
-    return {joinLines(ora), joinLines(pg)};
+    const TStringResult returning = ReturningClause(aNode);
+    return {joinLines(ora) + returning.Ora, joinLines(pg) + returning.PG};
+}
+
+TStringResult TOracleToPostGre::ReturningClause(const QDomElement &statement)
+{
+    const QDomElement clause = child(statement, QStringLiteral("returning_clause"));
+    if (clause.isNull())
+        return {};
+    const TStringResult values = TranslateJoined(elements(child(clause, QStringLiteral("expression_list"))), QStringLiteral(", "));
+    const TStringResult targets = TranslateJoined(elements(child(clause, QStringLiteral("into_list"))), QStringLiteral(", "));
+    const QString oracle = QStringLiteral("RETURNING ") + values.Ora + QStringLiteral(" INTO ") + targets.Ora;
+    MarkUntranslated(QStringLiteral("returning_into"), oracle);
+    // Dropped, the statement would run and leave the targets as they were: an empty RETURNING list
+    // makes PostgreSQL refuse it.
+    QString inside = oracle;
+    inside.replace(QStringLiteral("*/"), QStringLiteral("* /")).replace(QStringLiteral("/*"), QStringLiteral("/ *"));
+    return {CRLF + oracle, CRLF + QStringLiteral("RETURNING /* ") + inside + QStringLiteral(" */")};
 }
 
 TStringResult TOracleToPostGre::GetUpdateExpression(const QDomElement &aNode)
@@ -582,8 +607,9 @@ TStringResult TOracleToPostGre::GetUpdateExpression(const QDomElement &aNode)
         ora << QStringLiteral("WHERE") << cond.Ora;
         pg << QStringLiteral("WHERE") << cond.PG;
     }
+    const TStringResult returning = ReturningClause(aNode);
     // The statement's ";" stands on a line of its own.
-    return {joinLines(ora) + CRLF, joinLines(pg) + CRLF};
+    return {joinLines(ora) + returning.Ora + CRLF, joinLines(pg) + returning.PG + CRLF};
 }
 
 TStringResult TOracleToPostGre::GetDeleteExpression(const QDomElement &aNode)
@@ -596,7 +622,8 @@ TStringResult TOracleToPostGre::GetDeleteExpression(const QDomElement &aNode)
         ora << QStringLiteral("WHERE") << cond.Ora;
         pg << QStringLiteral("WHERE") << cond.PG;
     }
-    return {joinLines(ora), joinLines(pg)};
+    const TStringResult returning = ReturningClause(aNode);
+    return {joinLines(ora) + returning.Ora, joinLines(pg) + returning.PG};
 }
 
 TStringResult TOracleToPostGre::AnalizaMerge(const QDomElement &aNode)

@@ -3,6 +3,9 @@
 
 #include "TranslatorText.h"
 
+#include <QTextStream>
+#include <utility>
+
 using namespace tr_xml;
 
 namespace {
@@ -48,6 +51,13 @@ void TOracleToPostGre::PerformVarDecl(const QDomElement &aNode, bool inCreatePac
         return;
     const QString name = text(nameNode);
     const QString type = text(typeNode);
+    if (tr_text::squeezedType(type) == QLatin1String("EXCEPTION")) {
+        // The source's own exception: PostgreSQL has no declared conditions (its RAISE and handlers
+        // keep the name, which PostgreSQL refuses).
+        FOraOutput << name + QStringLiteral(" EXCEPTION;");
+        MarkUntranslated(QStringLiteral("user_exception"), name + QStringLiteral(" EXCEPTION"));
+        return;
+    }
     TStringResult def;
     const QDomElement defNode = child(decl, QStringLiteral("default_value"));
     if (!defNode.isNull())
@@ -61,9 +71,48 @@ void TOracleToPostGre::PerformVarDecl(const QDomElement &aNode, bool inCreatePac
         m_routineLocals.insert(name.toUpper());
     } else if (inGetInfoVarGlobale) {
         AddVarGlobala(name, type, def.Ora);
-        if (!m_varDefaultPG.contains(name.toUpper()))
-            m_varDefaultPG.insert(name.toUpper(), def.PG);
+        // Translated when first asked for, once every variable of the package is known.
+        if (!defNode.isNull() && !m_varDefaultXml.contains(name.toUpper())) {
+            QString xml;
+            QTextStream out(&xml);
+            defNode.save(out, -1);
+            m_varDefaultXml.insert(name.toUpper(), xml);
+        }
     }
+}
+
+QString TOracleToPostGre::VarGlobalaDefaultPG(const QString &name)
+{
+    const QString key = name.toUpper();
+    const auto known = m_varDefaultPG.constFind(key);
+    if (known != m_varDefaultPG.constEnd())
+        return known.value();
+    const QString xml = m_varDefaultXml.value(key);
+    // During the analysis the other variables are not all known yet; a default naming itself
+    // (directly or through another) has no default to fall back on.
+    if (xml.isEmpty() || inGetInfoVarGlobale || m_varDefaultBusy.contains(key))
+        return QString();
+    QDomDocument doc;
+    if (!doc.setContent(xml))
+        return QString();
+    m_varDefaultBusy.insert(key);
+    // A default is package-level text: no routine's parameters or locals hide anything in it.
+    const QSet<QString> locals = std::exchange(m_routineLocals, {});
+    const MarkState marks = markState();
+    TStringResult def;
+    try {
+        def = TranslateExpression(doc.documentElement());
+    } catch (...) {
+        m_routineLocals = locals;
+        m_varDefaultBusy.remove(key);
+        throw;
+    }
+    // Its constructs were marked where the declaration stands.
+    restoreMarks(marks);
+    m_routineLocals = locals;
+    m_varDefaultBusy.remove(key);
+    m_varDefaultPG.insert(key, def.PG);
+    return def.PG;
 }
 
 void TOracleToPostGre::PerformTableTypeDecl(const QDomElement &aNode)
@@ -283,6 +332,8 @@ void TOracleToPostGre::PerformRoutine(const QDomElement &routine, bool isFunctio
             FOraOutput << QStringLiteral("BEGIN");
             FPGOutput << QStringLiteral("begin");
             ParcurgeStatements(body);
+            // The routine's own handlers, as a block's.
+            WriteExceptionHandlers(child(routine, QStringLiteral("exception_clause")));
             FOraOutput << QStringLiteral("END;") << QString() << QString();
         }
     }

@@ -120,6 +120,54 @@ inline QString squeezedType(const QString &oracleType)
     return s;
 }
 
+// Oracle's other numeric types (given squeezed) and their PostgreSQL type; "" for any other type.
+// FLOAT, REAL and DOUBLE PRECISION are decimal numbers in Oracle: a binary float would change
+// amounts. The integer subtypes go as the table maps PLS_INTEGER.
+inline QString OtherNumericType(const QString &squeezed)
+{
+    const QString base = squeezed.section(QLatin1Char('('), 0, 0);
+    static const QStringList decimal = {QStringLiteral("REAL"), QStringLiteral("FLOAT"), QStringLiteral("DOUBLEPRECISION"),
+                                        QStringLiteral("DECIMAL"), QStringLiteral("DEC")};
+    static const QStringList integer = {QStringLiteral("INT"), QStringLiteral("SMALLINT"), QStringLiteral("BINARY_INTEGER"),
+                                        QStringLiteral("NATURAL"), QStringLiteral("NATURALN"), QStringLiteral("POSITIVE"),
+                                        QStringLiteral("POSITIVEN"), QStringLiteral("SIGNTYPE"), QStringLiteral("SIMPLE_INTEGER")};
+    if (decimal.contains(base))
+        return QStringLiteral("numeric");
+    if (integer.contains(base))
+        return QStringLiteral("NUMERIC");
+    if (base == QLatin1String("BINARY_FLOAT"))
+        return QStringLiteral("real");
+    if (base == QLatin1String("BINARY_DOUBLE"))
+        return QStringLiteral("double precision");
+    return QString();
+}
+
+// Timestamps and intervals (given squeezed) as PostgreSQL names them; "" for any other type.
+inline QString TimeType(const QString &squeezed)
+{
+    if (squeezed.startsWith(QLatin1String("TIMESTAMP"))) {
+        // Both zone kinds stand for an instant: PostgreSQL's timestamptz compares them as Oracle does.
+        const bool zone = squeezed.contains(QLatin1String("WITHTIMEZONE")) || squeezed.contains(QLatin1String("WITHLOCALTIMEZONE"));
+        QString precision;
+        if (squeezed.startsWith(QLatin1String("TIMESTAMP("))) {
+            const QString digits = squeezed.mid(10).section(QLatin1Char(')'), 0, 0);
+            bool ok = false;
+            digits.toInt(&ok);
+            if (ok)
+                precision = QLatin1Char('(') + digits + QLatin1Char(')');
+        }
+        const QString rest = squeezed.mid(9 + (precision.isEmpty() ? 0 : precision.size()));
+        if (!zone && !rest.isEmpty())
+            return QString();
+        return (zone ? QStringLiteral("timestamptz") : QStringLiteral("timestamp")) + precision;
+    }
+    if (squeezed.startsWith(QLatin1String("INTERVALDAY")))
+        return QStringLiteral("interval day to second");
+    if (squeezed.startsWith(QLatin1String("INTERVALYEAR")))
+        return QStringLiteral("interval year to month");
+    return QString();
+}
+
 // Oracle numeric types; hasScale tells a NUMBER(p,s).
 inline bool IsNumericType(const QString &oracleType, bool *hasScale = nullptr)
 {
@@ -130,7 +178,7 @@ inline bool IsNumericType(const QString &oracleType, bool *hasScale = nullptr)
             && s.mid(open + 1, close - open - 1).contains(QLatin1Char(','));
     }
     return s.startsWith(QLatin1String("INTEGER")) || s.startsWith(QLatin1String("NUMBER"))
-        || s.startsWith(QLatin1String("PLS_INTEGER")) || s.startsWith(QLatin1String("NUMERIC"));
+        || s.startsWith(QLatin1String("PLS_INTEGER")) || s.startsWith(QLatin1String("NUMERIC")) || !OtherNumericType(s).isEmpty();
 }
 
 // The PostgreSQL type of an Oracle type; what the map does not know stays as written.
@@ -151,6 +199,12 @@ inline QString MapOracleType(const QString &oracleType)
         return QStringLiteral("REFCURSOR");
     if (s.contains(QLatin1String("ROWID")))
         return QStringLiteral("NUMERIC");
+    const QString number = OtherNumericType(s);
+    if (!number.isEmpty())
+        return number;
+    const QString time = TimeType(s);
+    if (!time.isEmpty())
+        return time;
     return oracleType;
 }
 

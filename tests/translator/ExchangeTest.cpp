@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -253,4 +254,36 @@ TEST_F(ParserAgentExchangeTest, OraSqlToPgTranslatesThroughTheAgentOrGivesTheSta
     const QString table = ReadFixtureFile(QStringLiteral("create_table.sql"));
     EXPECT_EQ(OraSqlToPg(table), table);
     EXPECT_TRUE(g_messages.isEmpty());
+}
+
+TEST_F(ParserAgentExchangeTest, ARequestThatCouldNotBeSentWaitsForNoReply)
+{
+    // An agent whose connection is gone before the request goes out; a reply file then turns up
+    // during what would be the wait. The exchange must give up at once, not take that file.
+    QTemporaryDir dir;
+    SetOraToPgFolder(dir.path());
+    SetParserAgentFinder([] { return std::make_unique<ParserAgentLink>(std::make_unique<QLocalSocket>()); });
+    const QString reply = QDir(dir.path()).filePath(pid() + QStringLiteral(".XML"));
+    QTimer late; // goes with the test, fired or not
+    late.setSingleShot(true);
+    QObject::connect(&late, &QTimer::timeout, [&] { writeBytes(reply, "<parse_tree/>"); });
+    late.start(30);
+    TOracleToPostGre t;
+    t.ExchangeWaitMs = 1000;
+    EXPECT_FALSE(t.OracleToXmlByClipBoard({QStringLiteral("select 1 from dual")}, false));
+    SetParserAgentFinder({});
+    EXPECT_TRUE(t.FXmlDoc.Text.isEmpty());
+    EXPECT_TRUE(g_messages.isEmpty());
+}
+
+TEST_F(ParserAgentExchangeTest, AReplyNamingAKindThatIsNoNameIsRefusedNotTurnedIntoAComment)
+{
+    CannedReplyAgent agent("<parse_tree><statement type=\"x>y\"/></parse_tree>\r\n");
+    ASSERT_TRUE(agent.started());
+    RegisterOracleToPostGre();
+    const QString sql = QStringLiteral("delete from documente");
+    EXPECT_THROW(OraSqlToPg(sql), VexlException);
+    // A plain kind that the walk does not translate gives the statement back unchanged.
+    agent.set("<parse_tree><statement type=\"sstcreatetable\"/></parse_tree>\r\n");
+    EXPECT_EQ(OraSqlToPg(sql), sql);
 }

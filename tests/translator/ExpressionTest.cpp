@@ -192,7 +192,8 @@ TEST_F(TranslatorExpressionTest, ExpressionsInASelectList)
         {var("F2"), "(SELECT F2.VXL_RESULT FROM F2(NULL,NULL))"},
         {var("PKG_GLOBALS.GETUSERID"), "nullif(current_setting('PKG_GLOBALS.USERID', true), '')::numeric"},
         {var("PKG_GLOBALS.GETUSERIDX"), "(SELECT PKG_GLOBALS_GETUSERIDX.VXL_RESULT FROM PKG_GLOBALS_GETUSERIDX(NULL))"},
-        {var("PKG_DOC.GETSERIE"), "current_setting('PKG_DOC.SERIE', true)"},
+        // text reads NULL once set to NULL, as numbers do
+        {var("PKG_DOC.GETSERIE"), "nullif(current_setting('PKG_DOC.SERIE', true), '')"},
         {var("PKG_GLOBALS.FIRMAID"), "nullif(current_setting('PKG_GLOBALS.FIRMAID', true), '')::numeric"},
         {call("UNKNOWN_F", {}, false), "UNKNOWN_F()"},
     };
@@ -244,17 +245,19 @@ TEST_F(TranslatorExpressionTest, RownumBecomesALimitOnlyWhereOracleMeansOne)
         {">=", "2", "\n  LIMIT 0"},
         {"<>", "1", "\nWHERE \n   ROWNUM <> 1"},
     };
+    // A ROWNUM that stays is marked ahead of its statement.
     for (const Case &c : cases) {
         const X cond = cmp(c.op, col("ROWNUM"), lit(c.n));
-        EXPECT_EQ(pg(selectTree(col("A"), &cond)), "SELECT A\nFROM T" + c.tail + ";") << (c.op + c.n).toStdString();
+        const QString marker = c.tail.contains(QLatin1String("ROWNUM")) ? QStringLiteral("--<rownum>\n") : QString();
+        EXPECT_EQ(pg(selectTree(col("A"), &cond)), marker + "SELECT A\nFROM T" + c.tail + ";") << (c.op + c.n).toStdString();
     }
     // In an AND chain the rest stays in WHERE; under OR or against a non-literal nothing changes.
     const X chain = bin("logical_and_t", "AND", cmp("<", col("ROWNUM"), lit("11")), cmp("=", col("A"), lit("1")));
     EXPECT_EQ(pg(selectTree(col("A"), &chain)), "SELECT A\nFROM T\nWHERE \n  A = 1\n  LIMIT 10;");
     const X orChain = bin("logical_or_t", "OR", cmp("<", col("ROWNUM"), lit("11")), cmp("=", col("A"), lit("1")));
-    EXPECT_EQ(pg(selectTree(col("A"), &orChain)), "SELECT A\nFROM T\nWHERE \n   ROWNUM < 11 OR  A = 1;");
+    EXPECT_EQ(pg(selectTree(col("A"), &orChain)), "--<rownum>\nSELECT A\nFROM T\nWHERE \n   ROWNUM < 11 OR  A = 1;");
     const X variable = cmp("<", col("ROWNUM"), var("N"));
-    EXPECT_EQ(pg(selectTree(col("A"), &variable)), "SELECT A\nFROM T\nWHERE \n   ROWNUM < N;");
+    EXPECT_EQ(pg(selectTree(col("A"), &variable)), "--<rownum>\nSELECT A\nFROM T\nWHERE \n   ROWNUM < N;");
 }
 
 TEST_F(TranslatorExpressionTest, CallsAsStatementsArePerformed)

@@ -54,7 +54,7 @@ TEST_F(TranslatorPackageTest, AccessorsComeFirstThenTheRoutinesWithTheVariablesA
     EXPECT_TRUE(pg.contains("perform set_config('PKG_T.V_NR',aV_NR::varchar,false);"));
     EXPECT_TRUE(pg.contains("perform set_config('PKG_T.V_TXT',aV_TXT,false);"));
     EXPECT_TRUE(pg.contains("  VXL_Result := nullif(current_setting('PKG_T.V_NR'), '')::numeric;"));
-    EXPECT_TRUE(pg.contains("  VXL_Result := current_setting('PKG_T.V_TXT');"));
+    EXPECT_TRUE(pg.contains("  VXL_Result := nullif(current_setting('PKG_T.V_TXT'), '');"));
     // the fallback is the PostgreSQL default: TRUNC(SYSDATE) would not run
     EXPECT_TRUE(pg.contains("VXL_Result := 0;"));
     EXPECT_TRUE(pg.contains("VXL_Result := NULL;"));

@@ -215,8 +215,7 @@ TEST_F(TranslatorPgTest, EveryFixtureRunsWithOraclesRowsOrIsRefusedByDesign)
         const TranslatorFixture f = LoadFixture(name);
         ASSERT_FALSE(f.mode.isEmpty()) << name.toStdString();
         TOracleToPostGre t;
-        t.FXmlDoc.Text = f.xml;
-        t.XmlToPostgres();
+        WalkFixture(t, f);
         rejected += f.mode.endsWith(QLatin1String("reject"));
         if (f.mode.startsWith(QLatin1String("routine"))) {
             runRoutine(f, t.FPGOutput.join(QStringLiteral("\r\n")), name.toStdString());
@@ -272,5 +271,48 @@ TEST_F(TranslatorPgTest, PackageVariablesBehaveAsInOracleInEachSession)
     EXPECT_EQ(inFreshSession(schema, {QStringLiteral("SELECT vxl_result = current_date FROM pkg_t_getv_zi(NULL, NULL)")}, "date default")
                   .value(0),
               QStringList{"t"});
+    exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema));
+}
+
+TEST_F(TranslatorPgTest, APackagesOutArgumentsTextVariablesAndDefaultsKeepOraclesMeaning)
+{
+    FakeAgent agent;
+    ASSERT_TRUE(agent.started());
+    TOracleToPostGre t;
+    // The function table knows the package's routines, as the catalogue run or its file leaves it.
+    const struct {
+        const char *name;
+        int oraParams, pgParams;
+        const char *kind;
+    } routines[] = {{"CITESTE", 3, 3, "PROCEDURE"}, {"DESCRIERE", 1, 2, "FUNCTION"}, {"PRAG_DUBLU", 0, 2, "FUNCTION"}};
+    for (const auto &r : routines) {
+        TFunctieVXL row;
+        row.NumeSkema = QStringLiteral("VXTR");
+        row.NumePacket = QStringLiteral("PKG_OUT");
+        row.NumeFunctie = row.NumeOriginal = QString::fromLatin1(r.name);
+        row.OraParams = r.oraParams;
+        row.PGParams = r.pgParams;
+        row.TipObiect = QString::fromLatin1(r.kind);
+        t.AddFunctie(row);
+    }
+    auto spec = std::make_unique<QStringList>(FixtureSourceLines(QStringLiteral("package_out_spec")));
+    auto body = std::make_unique<QStringList>(FixtureSourceLines(QStringLiteral("package_out_body")));
+    ASSERT_TRUE(t.OraPackageToPGFunctions(QStringLiteral("PKG_OUT"), QStringLiteral("VXTR"), spec, body));
+    TranslatorFixture f;
+    f.name = QStringLiteral("package_pkg_out");
+    f.mode = QStringLiteral("routine");
+    ASSERT_TRUE(runRoutineKept(f, t.FPGOutput.join(QStringLiteral("\r\n"))));
+    const QString schema = QStringLiteral("vxr_package_pkg_out");
+    const QString ultim = QStringLiteral("SELECT coalesce(vxl_result, '<is null>') FROM pkg_out_getv_ultim(NULL, NULL)");
+    // Oracle, in a new session: V_ULTIM is 'nimic' and V_DUBLU twice V_PRAG, 20.
+    EXPECT_EQ(inFreshSession(schema, {ultim, QStringLiteral("SELECT vxl_result FROM pkg_out_prag_dublu(NULL, NULL)")}, "defaults"),
+              (QVector<QStringList>{{"nimic"}, {"20"}}));
+    // DESCRIERE(2) = 'Bogdan!': CITESTE filled its OUT argument, the package variable, which then reads 'Bogdan'.
+    EXPECT_EQ(inFreshSession(schema, {QStringLiteral("SELECT vxl_result FROM pkg_out_descriere(NULL, 2)"), ultim}, "out arguments"),
+              (QVector<QStringList>{{"Bogdan!"}, {"Bogdan"}}));
+    // DESCRIERE(NULL) sets V_ULTIM to NULL and returns it: NULL, and the getter reads NULL too.
+    EXPECT_EQ(inFreshSession(schema, {QStringLiteral("SELECT coalesce(vxl_result, '<is null>') FROM pkg_out_descriere(NULL, NULL)"), ultim},
+                             "text set to NULL"),
+              (QVector<QStringList>{{"<is null>"}, {"<is null>"}}));
     exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema));
 }

@@ -5,12 +5,6 @@
 
 #include <gtest/gtest.h>
 
-class TranslatorTestAccess {
-public:
-    static void setPackage(TOracleToPostGre &t, const QString &name) { t.FPackageName = name; }
-    static void setPackageAnalysis(TOracleToPostGre &t, bool on) { t.inGetInfoVarGlobale = on; }
-};
-
 namespace {
 QString obj(const QString &n, const QString &tag = QStringLiteral("expression"))
 {
@@ -109,6 +103,22 @@ TEST(TranslatorRoutineTest, TypesMapByTheirLeadingWord)
         {"ROWID", "NUMERIC", false, false},
         {"DOCUMENTE.COD%TYPE", "DOCUMENTE.COD%TYPE", false, false},
         {"BLOB", "BLOB", false, false},
+        // Oracle's other numbers are decimal (a float4 REAL would change amounts); integer subtypes as PLS_INTEGER
+        {"REAL", "numeric", true, false},
+        {"FLOAT(63)", "numeric", true, false},
+        {"DOUBLE PRECISION", "numeric", true, false},
+        {"DECIMAL(10,2)", "numeric", true, false},
+        {"POSITIVE", "NUMERIC", true, false},
+        {"SIMPLE_INTEGER", "NUMERIC", true, false},
+        {"INT", "NUMERIC", true, false},
+        {"BINARY_DOUBLE", "double precision", true, false},
+        {"TIMESTAMP", "timestamp", false, false},
+        {"TIMESTAMP(3)", "timestamp(3)", false, false},
+        {"TIMESTAMP WITH LOCAL TIME ZONE", "timestamptz", false, false},
+        {"timestamp(6) with time zone", "timestamptz(6)", false, false},
+        {"INTERVAL DAY(2) TO SECOND(6)", "interval day to second", false, false},
+        {"INTERVAL YEAR TO MONTH", "interval year to month", false, false},
+        {"INTERVALS", "INTERVALS", false, false},
     };
     for (const Case &c : cases) {
         bool scale = !c.scale;

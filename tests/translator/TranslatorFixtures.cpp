@@ -56,6 +56,8 @@ TranslatorFixture LoadFixture(const QString &name)
             f.setup << line.mid(6).trimmed();
         } else if (line.startsWith(QLatin1String("check:"))) {
             f.check = line.mid(6).trimmed();
+        } else if (line.startsWith(QLatin1String("catalogue:"))) {
+            f.catalogue = line.mid(10).trimmed() == QLatin1String("yes");
         } else if (line.startsWith(QLatin1String("rows:"))) {
             inRows = true;
         }
@@ -76,6 +78,29 @@ QString WalkToPg(TOracleToPostGre &translator, const QString &xml)
     translator.FXmlDoc.Text = xml;
     translator.XmlToPostgres();
     return NormalisedLines(translator.FPGOutput.join(QStringLiteral("\n")));
+}
+
+void TranslatorTestAccess::setPackage(TOracleToPostGre &t, const QString &name)
+{
+    t.FPackageName = name;
+}
+
+void TranslatorTestAccess::setPackageAnalysis(TOracleToPostGre &t, bool on)
+{
+    t.inGetInfoVarGlobale = on;
+}
+
+void TranslatorTestAccess::setCatalogueRun(TOracleToPostGre &t, bool on)
+{
+    t.inGetInfoFunctiiVXL = on;
+}
+
+QString WalkFixture(TOracleToPostGre &translator, const TranslatorFixture &f)
+{
+    TranslatorTestAccess::setCatalogueRun(translator, f.catalogue);
+    const QString pg = WalkToPg(translator, f.xml);
+    TranslatorTestAccess::setCatalogueRun(translator, false);
+    return pg;
 }
 
 FakeAgent::FakeAgent(const QStringList &extraArguments)

@@ -25,6 +25,8 @@ inline void PrintTo(const QString &s, std::ostream *os)
 //                                     the last one's rows compared)
 //   setup: <SQL run first>           (any number)
 //   check: <query whose rows are compared after a DML or DO run>
+//   catalogue: yes                   (walked as the catalogue run walks: each routine is registered in
+//                                     the function table as it is created, so later calls resolve it)
 //   rows:                            (then one row per line, values joined by "|", NULL as <null>)
 struct TranslatorFixture {
     QString name;
@@ -35,7 +37,19 @@ struct TranslatorFixture {
     QStringList setup;
     QString check;
     QStringList rows;
+    bool catalogue = false;
 };
+
+// Reaches the translator's state that only its own runs set.
+class TranslatorTestAccess {
+public:
+    static void setPackage(TOracleToPostGre &t, const QString &name);
+    static void setPackageAnalysis(TOracleToPostGre &t, bool on);
+    static void setCatalogueRun(TOracleToPostGre &t, bool on);
+};
+
+// Walks the fixture's tree the way its case file says and answers the PostgreSQL entries joined by "\n".
+QString WalkFixture(TOracleToPostGre &translator, const TranslatorFixture &f);
 
 QString FixturesDir();
 QStringList FixtureNames();

@@ -18,7 +18,8 @@ TEST(TranslatorWalkTest, EveryFixtureGivesItsExpectedPostgreSqlText)
     for (const QString &name : names) {
         const TranslatorFixture f = LoadFixture(name);
         TOracleToPostGre t;
-        EXPECT_EQ(WalkToPg(t, f.xml), f.pg) << name.toStdString();
+        const QString pg = WalkFixture(t, f);
+        EXPECT_EQ(pg, f.pg) << name.toStdString();
     }
 }
 
@@ -155,4 +156,109 @@ TEST_F(TranslatorFunctionTableTest, WithoutTheFileTheTablesStartEmpty)
     int params = 0;
     QString kind;
     EXPECT_FALSE(t.ResolveRoutineName(n, params, kind));
+}
+
+namespace {
+QString nameNode(const QString &n, const QString &tag = QStringLiteral("expression"))
+{
+    return QStringLiteral("<%1 expr_type=\"simple_object_name_t\"><column_referenced_expr><objectName object_type=\"unknown\">"
+                          "<full_name>%2</full_name></objectName></column_referenced_expr></%1>")
+        .arg(tag, n);
+}
+QString inFunction(const QString &declarations, const QString &statements)
+{
+    return QStringLiteral("<parse_tree><statement type=\"sstplsql_createfunction\"><create_function_statement><function_specification_statement>"
+                          "<function_name><full_name>F</full_name></function_name><return_datatype><value>NUMBER</value></return_datatype>"
+                          "<declaration_section>%1</declaration_section><body_statement_list>%2</body_statement_list>"
+                          "</function_specification_statement></create_function_statement></statement></parse_tree>")
+        .arg(declarations, statements);
+}
+} // namespace
+
+TEST(TranslatorWalkTest, EveryUntranslatedConstructIsMarkedAheadOfItsStatementAndListed)
+{
+    const QString table = QStringLiteral("<from_clause><table_reference type=\"objectname\"><named_table_reference><table_name>"
+                                         "<full_name>DOCUMENTE</full_name></table_name></named_table_reference></table_reference></from_clause>");
+    struct Case {
+        QString tree, kind, text, statementStart; // statementStart: the PostgreSQL line right after the marker
+    } cases[] = {
+        {inFunction({}, QStringLiteral("<statement type=\"sstinsert\"><insert_statement><target_table><named_table_reference><table_name>"
+                                       "<full_name>DOCUMENTE</full_name></table_name></named_table_reference></target_table>"
+                                       "<insert_values><row_values>%1</row_values></insert_values><returning_clause><expression_list>%2"
+                                       "</expression_list><into_list>%3</into_list></returning_clause></insert_statement></statement>")
+                             .arg(nameNode(QStringLiteral("P")), nameNode(QStringLiteral("COD")), nameNode(QStringLiteral("V_COD")))),
+         QStringLiteral("returning_into"), QStringLiteral("RETURNING COD INTO V_COD"), QStringLiteral("INSERT INTO DOCUMENTE")},
+        {inFunction({}, QStringLiteral("<statement type=\"sst_loopstmt\"><loop_statement><loop><statement type=\"sst_exitstmt\"><exit_statement>%1"
+                                       "</exit_statement></statement></loop></loop_statement></statement>")
+                             .arg(nameNode(QStringLiteral("C1%NOTFOUND"), QStringLiteral("condition")))),
+         QStringLiteral("cursor_attribute"), QStringLiteral("C1%NOTFOUND"), QStringLiteral("EXIT  WHEN /* C1%NOTFOUND */;")},
+        {inFunction({}, QStringLiteral("<statement type=\"sst_ifstmt\"><if_statement>%1<then_statement_list/></if_statement></statement>")
+                             .arg(nameNode(QStringLiteral("sql%found"), QStringLiteral("condition")))),
+         QStringLiteral("cursor_attribute"), QStringLiteral("sql%found"), QStringLiteral("IF /* sql%found */")},
+        {inFunction({}, QStringLiteral("<statement type=\"sst_assignstmt\"><assignment_statement>%1%2</assignment_statement></statement>")
+                             .arg(nameNode(QStringLiteral("V"), QStringLiteral("left")), nameNode(QStringLiteral("SQLCODE"), QStringLiteral("right")))),
+         QStringLiteral("sqlcode"), QStringLiteral("SQLCODE"), QStringLiteral("V := SQLCODE;")},
+        {inFunction(QStringLiteral("<statement type=\"sstplsql_vardecl\"><variable_declaration_statement><variable_name><full_name>E_STOC"
+                                   "</full_name></variable_name><datatype><value>EXCEPTION</value></datatype></variable_declaration_statement>"
+                                   "</statement>"),
+                    {}),
+         QStringLiteral("user_exception"), QStringLiteral("E_STOC EXCEPTION"), QStringLiteral("begin")},
+        {inFunction({}, QStringLiteral("<statement type=\"sst_block_with_label\"><plsql_block_statement><declare_section><statement type=\""
+                                       "sstplsql_vardecl\"><variable_declaration_statement><variable_name><full_name>V_B</full_name>"
+                                       "</variable_name><datatype><value>NUMBER</value></datatype></variable_declaration_statement>"
+                                       "</statement></declare_section><body_statement_list/></plsql_block_statement></statement>")),
+         QStringLiteral("block_declarations"), QStringLiteral("DECLARE V_B"), QStringLiteral("BEGIN ")},
+        {QStringLiteral("<parse_tree><statement type=\"sstselect\"><select_statement><query_expression><query_specification><select_list>"
+                        "<result_column>%1</result_column></select_list>%2</query_specification></query_expression></select_statement>"
+                        "</statement></parse_tree>")
+             .arg(nameNode(QStringLiteral("ROWNUM")), table),
+         QStringLiteral("rownum"), QStringLiteral("ROWNUM"), QStringLiteral("SELECT ROWNUM")},
+        {QStringLiteral("<parse_tree><statement type=\"sstcreatetable\"/></parse_tree>"), QStringLiteral("sstcreatetable"), QString(),
+         QString()},
+    };
+    for (const Case &c : cases) {
+        TOracleToPostGre t;
+        t.FXmlDoc.Text = c.tree;
+        t.XmlToPostgres();
+        const QString what = c.kind + QStringLiteral(": ") + t.FPGOutput.join(QLatin1Char('|'));
+        ASSERT_EQ(t.Untranslated.size(), 1) << what.toStdString();
+        EXPECT_EQ(t.Untranslated[0].kind, c.kind);
+        EXPECT_EQ(t.Untranslated[0].text, c.text);
+        const int marker = t.FPGOutput.indexOf(KindMarker(c.kind));
+        ASSERT_GE(marker, 0) << what.toStdString();
+        EXPECT_TRUE(IsKindMarker(t.FPGOutput[marker]));
+        EXPECT_EQ(t.FPGOutput.count(KindMarker(c.kind)), 1) << what.toStdString();
+        if (!c.statementStart.isEmpty())
+            EXPECT_TRUE(t.FPGOutput.value(marker + 1).startsWith(c.statementStart)) << what.toStdString();
+    }
+}
+
+TEST(TranslatorWalkTest, AKindThatIsNoPlainNameIsRefusedAndEveryMarkerIsReadAsOne)
+{
+    struct Case {
+        const char *kind;
+        bool plain;
+    } cases[] = {
+        {"x>y", false}, // a parser agent's reply, from fuzzing: it once became a comment reported as translated
+        {"a b", false}, {"1x", false}, {"x\ny", false}, {"--", false}, {"<x>", false},
+        {"", true}, {"sstcreatetable", true}, {"_x9", true}, {"SSTSELECT", true},
+    };
+    for (const Case &c : cases) {
+        QDomDocument doc;
+        QDomElement root = doc.createElement(QStringLiteral("parse_tree"));
+        QDomElement st = doc.createElement(QStringLiteral("statement"));
+        st.setAttribute(QStringLiteral("type"), QString::fromLatin1(c.kind));
+        root.appendChild(st);
+        doc.appendChild(root);
+        TOracleToPostGre t;
+        t.FXmlDoc.Text = doc.toString(-1);
+        if (!c.plain) {
+            EXPECT_THROW(t.XmlToPostgres(), VexlException) << c.kind;
+            EXPECT_TRUE(t.FPGOutput.isEmpty()) << c.kind;
+            continue;
+        }
+        t.XmlToPostgres();
+        EXPECT_EQ(t.FPGOutput, QStringList{KindMarker(QString::fromLatin1(c.kind))}) << c.kind;
+        EXPECT_FALSE(HasTranslatedText(t.FPGOutput)) << c.kind;
+    }
 }
