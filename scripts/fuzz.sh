@@ -3,7 +3,8 @@
 # into ./build-fuzz (or $VX_BUILD_DIR-fuzz), with only the libraries they need, and fuzzes the readers.
 #   fuzz.sh                   each target for a bounded run on its seed corpus (what scripts/test.sh runs)
 #   fuzz.sh NAME [SECONDS]    one target for longer by hand (600 seconds by default); NAME is the part of
-#                             fuzz_NAME: inifile, packageinfo, labelmarkup, filtercondition, tablefile, sqltext
+#                             fuzz_NAME: inifile, packageinfo, labelmarkup, filtercondition, tablefile, sqltext,
+#                             boardfile, viewdesign, sqlalias
 # A finding is written to build-fuzz/tests/fuzz/fuzz_NAME-crash-... and the run fails.
 # VX_JOBS limits the parallel compile jobs and runs (all cores by default).
 set -euo pipefail
