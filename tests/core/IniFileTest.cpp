@@ -148,7 +148,7 @@ TEST_F(SettingsFilesTest, AFileSavedUnchangedReadsBackTheSame)
         // would be dropped and the line read as the section "[=]".
         {QByteArray("\x00\xEF\xBB\xBF[=]", 7), {}},
         {QByteArray(" \xEF\xBB\xBF" "K=v\r\n[A]\r\nK=w\r\n"), {"[A]", "K=w"}},
-        {QByteArray("\t\xEF\xBB\xBF[A]\r\nK=v\r\n"), {"[A]", "K=v"}},
+        {QByteArray("\t\xEF\xBB\xBF[A]\r\nK=v\r\n"), {}}, // a mark before "[" makes no section
         {QByteArray("\xEF\xBB\xBF\x00[A]\r\n\x00K\x00=v\r\n", 16), {"[A]", "K=v"}},
         {QByteArray("[A]\r\n\xEF\xBB\xBFK=v\r\n"), {"[A]", QString(QChar(0xFEFF)) + "K=v"}},
     };
