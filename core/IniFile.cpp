@@ -103,6 +103,14 @@ void IniFile::parse(const QString &text)
         } else {
             entry.key = TrimBothEnds(line.left(eq));
             entry.value = TrimBothEnds(line.mid(eq + 1));
+            // A key the save could not write back as itself stays the line it was, not a key: at the
+            // start of a UTF-8 file a key beginning with a byte-order mark (once the blanks before it
+            // are trimmed) would lose the mark and turn the line into something else.
+            if (i == 0 && m_encoding == Encoding::Utf8 && entry.key.startsWith(QChar(0xFEFF))) {
+                entry = Entry{};
+                entry.isComment = true;
+                entry.value = line;
+            }
         }
         if (current)
             current->entries.append(entry);

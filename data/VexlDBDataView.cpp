@@ -8,6 +8,7 @@
 #include "MessageDialog.h"
 #include "ProcAnaliza.h"
 #include "SearchFormRegistry.h"
+#include "SqlText.h"
 #include "StringRoutines.h"
 #include "TextFiles.h"
 #include "TextModules.h"
@@ -47,11 +48,28 @@ bool HostWithoutRights()
 }
 
 // A piece of SQL from a design file may add joins, columns and conditions, but never end the statement
-// or hide the rest of it: a ";" or a comment outside quotes refuses it. Only the designer's own seam
-// markers between items pass, as they hide nothing.
+// or hide the rest of it: a ";" or a comment outside quotes refuses it, and so does a quote left open.
+// Only the designer's own seam markers between items pass, as they hide nothing.
+// It is read twice: as PostgreSQL reads it (dollar quotes, E'' escapes, nested comments, by the SQL
+// scanner) and with plain quotes only, as a server without those reads it; both must find it harmless.
 bool SqlFragmentSafe(const QString &s)
 {
     static const QString markers[] = {QStringLiteral("/*lc*/"), QStringLiteral("/*lj*/"), QStringLiteral("/*clj*/")};
+    const auto isMarker = [&](QStringView text) { return std::find(std::begin(markers), std::end(markers), text) != std::end(markers); };
+
+    // A word after the fragment, on a line of its own, is read as a word only when nothing before it
+    // is left open.
+    const QString closed = s + QStringLiteral("\nx");
+    const QVector<TSqlToken> tokens = ScanSql(closed);
+    if (tokens.isEmpty() || tokens.last().kind != TSqlTokenKind::Word || tokens.last().start != s.size() + 1)
+        return false;
+    for (const TSqlToken &t : tokens) {
+        if (t.kind == TSqlTokenKind::Symbol && t.text == QLatin1String(";"))
+            return false;
+        if (t.kind == TSqlTokenKind::Comment && !isMarker(t.text))
+            return false;
+    }
+
     QChar quote;
     for (int i = 0; i < s.size(); ++i) {
         const QChar c = s.at(i);

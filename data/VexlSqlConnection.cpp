@@ -168,6 +168,7 @@ void TVexlSQLConnection::CheckUsable() const
 void TVexlSQLConnection::BeginWorker(QThread *worker)
 {
     CheckUsable();
+    m_workerTraces = TracingActive();
     m_worker.storeRelease(worker);
 }
 
@@ -488,6 +489,10 @@ int TVexlSQLConnection::ExecuteDirect(const QString &command, bool skipTranslati
     bool ownTransaction = false;
     Driver *driver = nullptr;
     QElapsedTimer timer;
+    // The trace window's state belongs to the GUI thread, which may be closing the window while a
+    // worker runs this statement: a worker never reads it but takes the answer asked before it
+    // started, and hands its lines over; the GUI thread decides whether they still go anywhere.
+    const bool trace = onGuiThread() ? TracingActive() : Worker() != QThread::currentThread() || m_workerTraces;
     try {
         driver = ActiveDriver();
         if (carriesSecret) {
@@ -508,7 +513,7 @@ int TVexlSQLConnection::ExecuteDirect(const QString &command, bool skipTranslati
             text = ReplaceMarker(text, QStringLiteral("<PERFORM>"), QString());
             text = ReplaceMarker(text, QStringLiteral("<NULL>"), QString());
         }
-        if (TracingActive())
+        if (trace)
             DbTraceSql(MaskSecrets(text, mask));
         timer.start();
         if (ownTransaction)
@@ -518,7 +523,7 @@ int TVexlSQLConnection::ExecuteDirect(const QString &command, bool skipTranslati
             ownTransaction = false;
             driver->Commit();
         }
-        if (TracingActive())
+        if (trace)
             DbTraceSqlTime(QString(), timer.elapsed());
     } catch (const VexlException &e) {
         if (ownTransaction && driver) {

@@ -113,7 +113,8 @@ public:
     Driver *ActiveDriver();
     Driver *CurrentDriver() const { return m_driver.get(); }
 
-    // The worker thread of a stored procedure holds the connection while it runs.
+    // The worker thread of a stored procedure holds the connection while it runs. Whether its
+    // statements are traced is asked here, on the GUI thread, before the worker starts.
     void BeginWorker(QThread *worker);
     void EndWorker();
     bool Busy() const { return m_worker.loadAcquire() != nullptr; }
@@ -133,6 +134,7 @@ private:
     QStringList m_secrets;
     std::shared_ptr<Driver> m_driver;
     QAtomicPointer<QThread> m_worker;
+    bool m_workerTraces = false; // set before the worker starts, read only by it
 };
 
 // The connection that the framework uses by default (the installer's, or the pool's current one).

@@ -44,7 +44,14 @@ QString StoredFontName(const QString &name)
 }
 // Stored 96-dpi value from a screen value, and back (halves to even both ways).
 int ToStored(int v, double scale) { return int(std::nearbyint(v / scale)); }
-int FromStored(int v, double scale) { return int(std::nearbyint(v * scale)); }
+// How far from the window's corner a tile of a board file may lie, in screen pixels: well within
+// what the window's integer arithmetic carries.
+constexpr int kBoardFar = 1 << 20;
+// A stored value on the screen, kept within [lo, hi] before it becomes an integer.
+int FromStoredWithin(int v, double scale, int lo, int hi)
+{
+    return int(std::clamp(std::nearbyint(double(v) * scale), double(lo), double(hi)));
+}
 QVariant Flag(bool on) { return on ? QVariant(1) : QVariant(); }
 } // namespace
 
@@ -114,8 +121,8 @@ TABO_Obj::~TABO_Obj()
     FDestroying = true;
     // The tiles go first, so none outlives the board it counts on.
     ClearIcons();
-    delete FrmActiveBrd;
-    delete Popup;
+    delete FrmActiveBrd.data();
+    delete Popup.data();
 }
 
 TVexlMainWnd *TABO_Obj::MainWnd() const { return qobject_cast<TVexlMainWnd *>(Owner.data()); }
@@ -165,6 +172,8 @@ void TABO_Obj::RemoveTile(TVexlGraph *tile)
     if (FrmActiveBrd && !FDestroying)
         FrmActiveBrd->Forget(tile);
 }
+
+TFrmActiveBrd *TABO_Obj::Inspector() const { return FrmActiveBrd; }
 
 bool TABO_Obj::InspectorVisible() const { return FrmActiveBrd && FrmActiveBrd->isVisible(); }
 
@@ -364,9 +373,11 @@ void TABO_Obj::LoadIcons(TABOKind kind, const QString &fileName, bool all)
         }
     } else if (!built && all)
         ClearIcons();
+    // A tile shifted further than a board file may place it stops there, so that the board saved
+    // after the shift reads back in place.
     if (shiftX > 0 || shiftY > 0)
         for (TVexlGraph *t : IconsColl)
-            t->move(t->x() - std::max(shiftX, 0), t->y() - std::max(shiftY, 0));
+            t->move(std::max(t->x() - std::max(shiftX, 0), -kBoardFar), std::max(t->y() - std::max(shiftY, 0), -kBoardFar));
     Changes = all ? 0 : 1;
 }
 
@@ -411,6 +422,10 @@ void TABO_Obj::BuildTiles(const TableFileData &data, bool all, int &shiftX, int 
     std::stable_sort(rows.begin(), rows.end(),
                      [](const QVariantList &a, const QVariantList &b) { return IntOf(a[fIndexLocal]) < IntOf(b[fIndexLocal]); });
     const double scale = Scale();
+    // A file's sizes and places are bounded before any of them is used: a tile is never larger than
+    // the screen (or the window, when that is larger), and a negative size is an empty tile, as the
+    // window shows it, so that the shift and the next save see the size the tile has.
+    const QSize reach = TVexlMainWnd::ScreenRect().size().expandedTo(limits).expandedTo(QSize(1, 1));
     for (const QVariantList &row : rows) {
         TVexlGraph *t = nullptr;
         if (nextSpare < spare.size()) {
@@ -421,10 +436,10 @@ void TABO_Obj::BuildTiles(const TableFileData &data, bool all, int &shiftX, int 
             t = new TVexlGraph(Owner);
             WireTile(t);
         }
-        const int L = FromStored(IntOf(row[fLeft]), scale) + offX;
-        const int T = FromStored(IntOf(row[fTop]), scale) + offY;
-        const int W = FromStored(IntOf(row[fWidth]), scale);
-        const int H = FromStored(IntOf(row[fHeight]), scale);
+        const int W = FromStoredWithin(IntOf(row[fWidth]), scale, 0, reach.width());
+        const int H = FromStoredWithin(IntOf(row[fHeight]), scale, 0, reach.height());
+        const int L = FromStoredWithin(IntOf(row[fLeft]), scale, -kBoardFar, kBoardFar) + offX;
+        const int T = FromStoredWithin(IntOf(row[fTop]), scale, -kBoardFar, kBoardFar) + offY;
         t->setGeometry(L, T, W, H);
         if (L + W > limits.width())
             shiftX = std::max(shiftX, L + W - limits.width() - 5);
@@ -440,7 +455,7 @@ void TABO_Obj::BuildTiles(const TableFileData &data, bool all, int &shiftX, int 
         f.setUnderline(style & 4);
         f.setStrikeOut(style & 8);
         if (IntOf(row[fFontSize]) > 0)
-            f.setPointSize(IntOf(row[fFontSize]));
+            f.setPointSize(std::min(IntOf(row[fFontSize]), reach.height() * 3 / 4)); // no letter taller than the screen
         t->SetFont(f);
         t->SetFontColor(IntOf(row[fFontColor]));
         t->is3D = IntOf(row[fIs3D]) == 1;
@@ -594,7 +609,7 @@ void TABO_Obj::LoadActiveBoardExecute()
 
 void TABO_Obj::LoadFile(const QString &fileName)
 {
-    delete FrmActiveBrd;
+    delete FrmActiveBrd.data();
     FrmActiveBrd = nullptr;
     LoadIcons(aboLocal, fileName, true);
     Changes = 0;

@@ -30,7 +30,7 @@ int AboModuleIndex(int kind, int currentModule);
 class TABO_Obj : public QObject, public IVexlActionBoard {
     Q_OBJECT
 public:
-    // owner: the window the tiles are drawn on; the host deletes the board before its window.
+    // owner: the window the tiles are drawn on; either the board or its window may be freed first.
     TABO_Obj(QWidget *owner, bool storedLocally, bool loadNow, QMenu *designMenu);
     ~TABO_Obj() override;
 
@@ -86,7 +86,7 @@ public:
     // Context entry 2 and 3: the tile's look as the defaults for new tiles, and back.
     void CopyLookFrom(TVexlGraph *tile);
     void ApplyLookTo(TVexlGraph *tile);
-    TFrmActiveBrd *Inspector() const { return FrmActiveBrd; }
+    TFrmActiveBrd *Inspector() const;
     bool InspectorVisible() const;
     void RemoveTile(TVexlGraph *tile); // a tile going away leaves the list
 
@@ -95,7 +95,8 @@ public:
     double Scale() const;
 
     // ---- state (declaration order of the board)
-    QMenu *Popup = nullptr;
+    // Children of the owner window, which may go first: held so that neither is freed twice.
+    QPointer<QMenu> Popup;
     int MaxActionIndex = 0, MinActionIndex = 0;
     int Width = 250, Height = 60;
     TColor LastColor = 0x0094AD65;
@@ -127,7 +128,7 @@ private:
 
     TVexlGraph *FLastIcon = nullptr;
     QString FCfgName;
-    TFrmActiveBrd *FrmActiveBrd = nullptr;
+    QPointer<TFrmActiveBrd> FrmActiveBrd;
     bool FEnabled = true;
     int FEditLevel = -1;
     int FSelectedCount = 0;

@@ -1,5 +1,6 @@
 #include "SQLEditor.h"
 
+#include "SqlText.h"
 #include "StringRoutines.h"
 #include "VexlDBSQLTable.h"
 #include "VexlException.h"
@@ -45,22 +46,63 @@ QString trimRight(const QString &s)
     return s.left(n);
 }
 
-// R ends with ")": the text inside the matching parentheses, both dropped from R.
+// R ends with ")": the text inside the matching "(", both dropped from R. Parentheses are matched as
+// the server reads the text, never inside literals, quoted names or comments; empty (R unchanged) when
+// the last ")" is not code, has no match or the text inside would hold more than one statement.
 QString takeParenthesised(QString &r)
 {
-    int depth = 1;
-    int i = r.size() - 2;
-    for (; i >= 0; --i) {
-        if (r.at(i) == QLatin1Char(')'))
-            ++depth;
-        else if (r.at(i) == QLatin1Char('(') && --depth == 0)
-            break;
-    }
-    if (i < 0)
+    const QVector<TSqlToken> toks = ScanSql(r);
+    const auto isSymbol = [&](int k, const char *text) { return toks[k].kind == TSqlTokenKind::Symbol && toks[k].text == QLatin1String(text); };
+    if (toks.isEmpty() || !isSymbol(int(toks.size()) - 1, ")") || toks.last().start != r.size() - 1)
         return QString();
-    const QString q = r.mid(i + 1, r.size() - i - 2);
-    r = r.left(i);
-    return q;
+    int depth = 0;
+    for (int k = int(toks.size()) - 1; k >= 0; --k) {
+        if (isSymbol(k, ";"))
+            return QString();
+        if (isSymbol(k, ")")) {
+            ++depth;
+        } else if (isSymbol(k, "(") && --depth == 0) {
+            const int open = toks[k].start;
+            const QString q = r.mid(open + 1, r.size() - open - 2);
+            r = r.left(open);
+            return q;
+        }
+    }
+    return QString();
+}
+
+// The statement that asks for the columns of a typed sub-query without running it. The guard stands
+// on a line of its own after the sub-query and is checked to be read as code, closing the "(" it
+// belongs to: empty when the sub-query would swallow or move it.
+QString describingStatement(const QString &query)
+{
+    const QString head = QStringLiteral("select * from (");
+    const QString tail = QStringLiteral("\n) x where 1=0");
+    const QString sql = head + query + tail;
+    const QVector<TSqlToken> toks = ScanSql(sql);
+    const QStringList guard = {QStringLiteral(")"), QStringLiteral("x"), QStringLiteral("where"), QStringLiteral("1"),
+                               QStringLiteral("="), QStringLiteral("0")};
+    if (toks.size() < 4 + guard.size() || toks[3].start != head.size() - 1 || toks[int(toks.size()) - int(guard.size())].start != sql.size() - tail.size() + 1)
+        return QString();
+    for (int g = 0; g < guard.size(); ++g) {
+        const TSqlToken &t = toks[int(toks.size()) - int(guard.size()) + g];
+        if (t.kind == TSqlTokenKind::Comment || t.kind == TSqlTokenKind::String || t.kind == TSqlTokenKind::QuotedName ||
+            t.kind == TSqlTokenKind::DollarBody || t.text != guard[g])
+            return QString();
+    }
+    // Between its "(" and the guard's ")" the sub-query's parentheses close within it, and no ";" ends it.
+    int depth = 0;
+    for (int k = 3; k < int(toks.size()) - int(guard.size()) + 1; ++k) {
+        if (toks[k].kind != TSqlTokenKind::Symbol)
+            continue;
+        if (toks[k].text == QLatin1String(";"))
+            return QString();
+        if (toks[k].text == QLatin1String("("))
+            ++depth;
+        else if (toks[k].text == QLatin1String(")") && --depth == 0 && k != int(toks.size()) - int(guard.size()))
+            return QString();
+    }
+    return depth == 0 ? sql : QString();
 }
 
 bool isWordStop(QChar c)
@@ -356,7 +398,10 @@ QStringList TSQLEditor::QueryColumns(const QString &sql)
 void TSQLEditor::runForAlias(const QString &alias, const QString &query)
 {
     // Only described, never run: a typed statement must not do anything on the server.
-    const QStringList cols = QueryColumns(QStringLiteral("select * from (") + FillOwner(query.toUpper()) + QStringLiteral(") x where 1=0"));
+    const QString sql = describingStatement(FillOwner(query.toUpper()));
+    if (sql.isEmpty())
+        return;
+    const QStringList cols = QueryColumns(sql);
     if (cols.isEmpty())
         return;
     QString entry = alias + QStringLiteral("=Local");
@@ -378,6 +423,8 @@ void TSQLEditor::ParseAlias(const QString &text)
         if (!r.endsWith(QLatin1Char(')')))
             return;
         const QString q = takeParenthesised(r);
+        if (q.isEmpty())
+            return;
         r = trimRight(r);
         if (r.size() <= 5 || !r.endsWith(QLatin1String("IN")))
             return;
@@ -391,7 +438,7 @@ void TSQLEditor::ParseAlias(const QString &text)
     }
     if (r.endsWith(QLatin1Char(')'))) {
         const QString q = takeParenthesised(r);
-        if (!InTbls(q) && AliasValue(w).isEmpty())
+        if (!q.isEmpty() && !InTbls(q) && AliasValue(w).isEmpty())
             runForAlias(w, q);
         return;
     }

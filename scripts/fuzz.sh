@@ -4,7 +4,7 @@
 #   fuzz.sh                   each target for a bounded run on its seed corpus (what scripts/test.sh runs)
 #   fuzz.sh NAME [SECONDS]    one target for longer by hand (600 seconds by default); NAME is the part of
 #                             fuzz_NAME: inifile, packageinfo, labelmarkup, filtercondition, tablefile, sqltext,
-#                             filtermatch, parserreply, translatorwalk
+#                             filtermatch, parserreply, translatorwalk, boardfile, viewdesign, sqlalias
 # A finding is written to build-fuzz/tests/fuzz/fuzz_NAME-crash-... and the run fails.
 # VX_JOBS limits the parallel compile jobs and runs (all cores by default).
 set -euo pipefail

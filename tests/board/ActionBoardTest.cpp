@@ -202,6 +202,62 @@ TEST_F(ActionBoardTest, BoardPastTheWindowIsShiftedToEndFivePixelsBeyond)
     EXPECT_EQ(h.board->IconsColl[1]->y(), 200); // nothing past the bottom
 }
 
+// Sizes and places of a damaged or hand-made board file: a tile is never larger than the screen, the
+// window's arithmetic never overflows, painting asks for no picture larger than the screen, and the
+// board a load shows is the board that saving and loading again shows.
+TEST_F(ActionBoardTest, BoardFileSizesAndPlacesAreBoundedAndKeptByASave)
+{
+    const QString file = exePath(QStringLiteral("bounds.ABO"));
+    const QString again = exePath(QStringLiteral("bounds-again.ABO"));
+    auto row = [](int key, int left, int top, int width, int height) {
+        return QVariantList{key, QString(), QStringLiteral("x"), QString(), left, 0x00FF0000, top, width, height,
+                            QStringLiteral("Tahoma"), 1, 9, 0, 1, 0, 1, QVariant(), QVariant()};
+    };
+    struct Case {
+        const char *name;
+        int left, top, width, height;
+    } cases[] = {
+        {"negative width past the window", 850, 100, -100, 50},
+        {"negative height", 100, 590, 80, -40},
+        {"a 16 GB picture", 100, 100, 100000, 40000},
+        {"left at the integer's end", 2147483000, 100, 1000, 50},
+        {"top and height at the integer's end", 100, 2147483000, 100, 2147483647},
+        {"far before the window", -2147483000, -2147483000, 50, 50},
+        {"widest integers", 2147483647, 2147483647, 2147483647, 2147483647},
+    };
+    const QRect screen = TVexlMainWnd::ScreenRect();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TableFileData d = TABO_Obj::CreateAboStruct();
+        d.rows = {row(1, c.left, c.top, c.width, c.height), row(2, 100, 200, 100, 50)};
+        ASSERT_TRUE(WriteTableFile(file, d));
+        QList<QRect> shown;
+        {
+            BoardHost h(mDate, QSize(800, 600));
+            h.board->LoadIcons(aboLocal, file, true);
+            ASSERT_EQ(h.board->IconsColl.size(), 2);
+            for (TVexlGraph *t : h.board->IconsColl) {
+                EXPECT_GE(t->width(), 0);
+                EXPECT_GE(t->height(), 0);
+                EXPECT_LE(t->width(), screen.width());
+                EXPECT_LE(t->height(), screen.height());
+                EXPECT_LT(std::abs(qint64(t->x())), qint64(1) << 24);
+                EXPECT_LT(std::abs(qint64(t->y())), qint64(1) << 24);
+                shown << t->geometry();
+            }
+            // Every tile painted, its cached body no larger than the tile.
+            QImage picture(h.wnd->size(), QImage::Format_ARGB32_Premultiplied);
+            h.wnd->render(&picture);
+            h.board->SaveIcons(aboLocal, again, true);
+        }
+        BoardHost h(mDate, QSize(800, 600));
+        h.board->LoadIcons(aboLocal, again, true);
+        ASSERT_EQ(h.board->IconsColl.size(), 2);
+        EXPECT_EQ(h.board->IconsColl[0]->geometry(), shown[0]);
+        EXPECT_EQ(h.board->IconsColl[1]->geometry(), shown[1]);
+    }
+}
+
 TEST_F(ActionBoardTest, PasteOfThreeTilesLandsBesideThemSelectedWithNewKeys)
 {
     BoardHost h;
@@ -561,6 +617,37 @@ TEST_F(ActionBoardTest, TileFreedAfterItsBoardTouchesNothing)
     EXPECT_EQ(t->Board(), nullptr);
     delete t.data();
     wnd.reset();
+}
+
+// The window may be freed before its board: the inspector, the actions popup and the tiles, all
+// children of the window, go with it once, and the board freed afterwards touches none of them.
+TEST_F(ActionBoardTest, WindowFreedBeforeItsBoardFreesItsPartsOnce)
+{
+    for (const bool inspectorOpen : {false, true}) {
+        SCOPED_TRACE(inspectorOpen ? "inspector open" : "inspector never opened");
+        auto wnd = std::make_unique<BoardHostWnd>();
+        wnd->resize(900, 600);
+        wnd->show();
+        auto board = std::make_unique<TABO_Obj>(wnd.get(), true, false, nullptr);
+        board->EditLevelDEXECUTE();
+        TVexlGraph *t = board->AddNodeAt(QPoint(10, 10));
+        t->SetSelectat(true);
+        board->AddNodeAt(QPoint(300, 10));
+        QPointer<QMenu> popup(board->Popup);
+        ASSERT_TRUE(popup);
+        QPointer<TFrmActiveBrd> inspector;
+        if (inspectorOpen) {
+            board->RunInspector();
+            inspector = board->Inspector();
+            ASSERT_TRUE(inspector);
+        }
+        wnd.reset();
+        EXPECT_TRUE(popup.isNull());
+        EXPECT_TRUE(inspector.isNull());
+        EXPECT_TRUE(board->IconsColl.isEmpty());
+        EXPECT_EQ(board->Inspector(), nullptr);
+        board.reset();
+    }
 }
 
 TEST_F(ActionBoardTest, ShapeSheet)

@@ -126,6 +126,42 @@ TEST_F(SettingsFilesTest, ByteOrderMarksAreNoTextHoweverMany)
     }
 }
 
+// Whatever a file holds, saving it unchanged gives a file that reads the same: the same sections,
+// keys and values, in the same order.
+TEST_F(SettingsFilesTest, AFileSavedUnchangedReadsBackTheSame)
+{
+    const auto reading = [this] {
+        const IniFile ini(exePath("Lorand.ini"));
+        QStringList out;
+        for (const QString &section : ini.sections()) {
+            out << "[" + section + "]";
+            for (const QString &key : ini.keys(section))
+                out << key + "=" + ini.readString(section, key);
+        }
+        return out;
+    };
+    struct Case {
+        QByteArray bytes;
+        QStringList read;
+    } cases[] = {
+        // The blank before the mark is trimmed from the key; written first in the file, the mark
+        // would be dropped and the line read as the section "[=]".
+        {QByteArray("\x00\xEF\xBB\xBF[=]", 7), {}},
+        {QByteArray(" \xEF\xBB\xBF" "K=v\r\n[A]\r\nK=w\r\n"), {"[A]", "K=w"}},
+        {QByteArray("\t\xEF\xBB\xBF[A]\r\nK=v\r\n"), {}}, // a mark before "[" makes no section
+        {QByteArray("\xEF\xBB\xBF\x00[A]\r\n\x00K\x00=v\r\n", 16), {"[A]", "K=v"}},
+        {QByteArray("[A]\r\n\xEF\xBB\xBFK=v\r\n"), {"[A]", QString(QChar(0xFEFF)) + "K=v"}},
+    };
+    for (const Case &c : cases) {
+        writeExeFile("Lorand.ini", c.bytes);
+        const QStringList before = reading();
+        EXPECT_EQ(before, c.read) << c.bytes.toHex(' ').toStdString();
+        ASSERT_TRUE(IniFile(exePath("Lorand.ini")).save());
+        EXPECT_EQ(reading(), before) << c.bytes.toHex(' ').toStdString() << " saved as "
+                                     << readExeFile("Lorand.ini").toHex(' ').toStdString();
+    }
+}
+
 TEST_F(SettingsFilesTest, MissingFileHasNoKeys)
 {
     IniFile ini(exePath("none.ini"));

@@ -565,6 +565,14 @@ TEST_F(ViewsTest, ADesignFileThatCouldEndTheStatementIsIgnored)
         "<SuplimFilter\r1=1 -- SuplimFilter>",
         "<SuplimJoins\rLEFT JOIN X /* SuplimJoins>",
         "<SuplimColsAlias\r'open SuplimColsAlias>",
+        // PostgreSQL reads a dollar-quoted literal, then "OR 1=1", then a comment.
+        "<SuplimFilter\r$a$'$a$ OR 1=1 --' SuplimFilter>",
+        // An escaped quote inside E'': the literal ends at the third quote.
+        "<SuplimFilter\rE'\\'' OR 1=1 --' SuplimFilter>",
+        "<SuplimFilter\rF.DEN = e'\\'' OR 1=1 /*' SuplimFilter>",
+        // A dollar quote or a quoted name left open takes the rest of the statement.
+        "<SuplimFilter\r1=1 OR $q$ SuplimFilter>",
+        "<SuplimJoins\rLEFT JOIN X ON \"A SuplimJoins>",
     };
     for (const char *content : bad) {
         TVexlDBDataViewInfo *info = makeView(TServerKind::PostgreSQL, vmQuery, "X");
@@ -585,11 +593,19 @@ TEST_F(ViewsTest, ADesignFileThatCouldEndTheStatementIsIgnored)
     TVexlDBDataViewInfo *info = makeView(TServerKind::PostgreSQL, vmQuery, "X");
     info->IsCustomForm = true;
     info->SaveName = "V";
-    writeDesign("V_Design", "<SuplimFilter\rF.DEN <> 'a;b--c' SuplimFilter>");
-    clearMessages();
-    info->LoadSQLConfig();
-    EXPECT_EQ(info->SuplimFilter, "F.DEN <> 'a;b--c'");
-    EXPECT_TRUE(shown.isEmpty());
+    const char *good[] = {
+        "F.DEN <> 'a;b--c'",
+        "\"col;--\" = 'y'",
+        "F.DEN <> $t$ab$t$ /*lc*/",
+    };
+    for (const char *filter : good) {
+        writeDesign("V_Design", QStringLiteral("<SuplimFilter\r%1 SuplimFilter>").arg(QString::fromUtf8(filter)).toUtf8());
+        clearMessages();
+        info->ConfigLoaded = false;
+        info->LoadSQLConfig();
+        EXPECT_EQ(info->SuplimFilter, QString::fromUtf8(filter));
+        EXPECT_TRUE(shown.isEmpty()) << filter;
+    }
 }
 
 // ---------------------------------------------------------------- direct and filtered views

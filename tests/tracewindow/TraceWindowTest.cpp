@@ -9,6 +9,7 @@
 #include "VexlImageSource.h"
 #include "VexlPanels.h"
 #include "VexlSqlConnection.h"
+#include "WorkerCall.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,6 +19,9 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QThread>
+#include <QTimer>
+
+#include <atomic>
 #include <gtest/gtest.h>
 
 namespace {
@@ -663,4 +667,68 @@ TEST_F(TraceWindowTest, ScreenshotOfATracedSession)
     }
     delete w;
     FreeImageLibrary();
+}
+
+namespace {
+// The trace window's sink, noting every question asked of the window's state from another thread
+// than the GUI thread.
+class ThreadNotingSink : public ITraceSink {
+public:
+    bool Active() const override { return note(), TraceWindowSink()->Active(); }
+    bool Quiet() const override { return note(), TraceWindowSink()->Quiet(); }
+    void Line(const QString &text, bool forced) override { note(), TraceWindowSink()->Line(text, forced); }
+    void Sql(const QString &sql) override { note(), TraceWindowSink()->Sql(sql); }
+    void SqlTime(const QString &text, qint64 ms) override { note(), TraceWindowSink()->SqlTime(text, ms); }
+    void DialogMessage(const QString &c, const QString &t) override { note(), TraceWindowSink()->DialogMessage(c, t); }
+    mutable std::atomic<int> offGuiThread{0};
+
+private:
+    void note() const
+    {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+            ++offGuiThread;
+    }
+};
+} // namespace
+
+// The loader's statement runs on a worker while the GUI thread, turning its event loop, closes and
+// frees the trace window: the worker never asks about the window's state, the statement ends whole
+// and its lines, arriving after the window went, go nowhere.
+TEST_F(TraceWindowTest, ClosingTheWindowWhileAStatementRunsOnTheWorker)
+{
+    auto script = std::make_shared<TRecordingScript>();
+    const TDriverFactory saved = TVexlSQLConnection::DriverFactory();
+    TVexlSQLConnection::SetDriverFactory([script](TServerKind k) { return std::make_shared<TRecordingDriver>(k, script); });
+    ThreadNotingSink noting;
+    SetTraceSink(&noting);
+    struct Case {
+        const char *name;
+        bool freeAtOnce; // freed in the same turn, or closed and left to the deferred delete
+    };
+    for (const Case &k : {Case{"closed and freed", true}, Case{"closed", false}}) {
+        SCOPED_TRACE(k.name);
+        script->ClearCalls();
+        script->AddDelay(QStringLiteral("INCARCARE"), 300);
+        TVexlSQLConnection c;
+        c.SetConnected(true);
+        QPointer<TMsgHolder> w = open();
+        ASSERT_TRUE(w);
+        bool closedDuringCall = false;
+        QTimer::singleShot(50, [&] {
+            closedDuringCall = c.Busy();
+            HideMsgHolder();
+            if (k.freeAtOnce)
+                delete w.data();
+        });
+        ExecuteDirectOnWorker(&c, QStringLiteral("CALL incarcare_struct()"));
+        EXPECT_TRUE(closedDuringCall);
+        flushDeletes();
+        EXPECT_TRUE(w.isNull());
+        EXPECT_FALSE(MessageHolderActive);
+        EXPECT_FALSE(c.Busy());
+        EXPECT_TRUE(script->Statements({QStringLiteral("direct")}).contains(QStringLiteral("CALL incarcare_struct()")));
+        EXPECT_EQ(noting.offGuiThread.load(), 0);
+    }
+    SetTraceSink(TraceWindowSink());
+    TVexlSQLConnection::SetDriverFactory(saved);
 }

@@ -86,6 +86,13 @@ TEST_F(SQLEditorTest, TypedTextTeachesAliases)
         {"for R in (select A from T) LOOP ", {}, 0},
         {"select * from (select FAIL from T) Y ", {}, 1},
         {"select * from NECUNOSCUT N ", {}, 0},
+        // Parentheses inside literals, quoted names and comments are no parentheses: the guard is never
+        // commented out, and the ")" of a comment starts no sub-query.
+        {"select x from (select '(' a from dual) q --) z where q.", {"q=Local'(' A,"}, 1},
+        {"select * from (select \")\" A from T) Q ", {"Q=Local\")\" A,"}, 1},
+        {"select * from (select A from T /* ) */) Q ", {"Q=LocalA,"}, 1},
+        // A second statement inside the parentheses is never sent.
+        {"select * from (select A from T; delete from T) Q ", {}, 0},
     };
     for (const Case &c : cases) {
         memo->clear();
@@ -95,7 +102,7 @@ TEST_F(SQLEditorTest, TypedTextTeachesAliases)
         EXPECT_EQ(editor->Alias, c.aliases) << c.typed;
         EXPECT_EQ(editor->asked.size(), c.queries) << c.typed;
         for (const QString &q : editor->asked)
-            EXPECT_TRUE(q.startsWith("select * from (SELECT ") && q.endsWith(") x where 1=0")) << q.toStdString();
+            EXPECT_TRUE(q.startsWith("select * from (SELECT ") && q.endsWith("\n) x where 1=0") && !q.contains("--")) << q.toStdString();
     }
 
     // A second mention of a known alias asks nothing again.

@@ -1,0 +1,1 @@
+select x from (select '(' a from dual) q --) z where q.

@@ -1,0 +1,1 @@
+select * from (select $q$ ) $q$ A from T) Q, (select e'\') ' B from T) W, (select 1; delete from T) D G.
