@@ -213,13 +213,19 @@ void Layout(const LayoutIn &in, QPoint &glyphAt, QPoint &textAt)
         textAt.rx() += 8;
 }
 
+// The accelerator's red for a background: pure red where it reads, else the nearest lighter or darker
+// red that does; pure red again where no red reads (a mid grey).
 TColor ReadableRed(const QColor &back)
 {
-    QColor red(Qt::red);
+    if (VexlPictures::ContrastRatio(Qt::red, back) >= 3.0)
+        return clRed;
     const bool darkBack = VexlPictures::ContrastRatio(back, Qt::black) < VexlPictures::ContrastRatio(back, Qt::white);
-    for (int step = 0; step < 6 && VexlPictures::ContrastRatio(red, back) < 3.0; ++step)
-        red = darkBack ? QColor(255, red.green() + 30, red.blue() + 30) : QColor(red.red() - 28, 0, 0);
-    return FromQColor(red);
+    const QColor lighter[] = {QColor(255, 40, 40), QColor(255, 60, 60), QColor(255, 80, 80)};
+    const QColor darker[] = {QColor(215, 0, 0), QColor(190, 0, 0), QColor(165, 0, 0)};
+    for (const QColor &red : darkBack ? lighter : darker)
+        if (VexlPictures::ContrastRatio(red, back) >= 3.0)
+            return FromQColor(red);
+    return clRed;
 }
 
 QSize MeasureCaption(const QFont &font, const QString &caption)
@@ -280,8 +286,15 @@ void TVexlNiceButton::DrawItem(QPainter &p)
     QImage glyph = (FKind == mkCustom || FCaptionV) ? FGlyph : QImage();
     // A captioned button without a picture of its own shows its kind's, so that OK, Cancel, Yes and
     // No tell themselves apart by more than their words.
-    if (FKind != mkCustom && (!FCaptionV || FGlyph.isNull()) && ImageLibrary)
+    if (FKind != mkCustom && !FCaptionV && ImageLibrary)
         glyph = *ImageLibrary->BtnImg()->BtnGetImage(FKind);
+    if (FKind != mkCustom && FCaptionV && FGlyph.isNull() && ImageLibrary) {
+        // Only where the glyph leaves the caption its whole room on the face.
+        const QImage *face = ImageLibrary->FacesImg()->FacesGetImage(faceButton);
+        const int capW = face && !face->isNull() ? face->width() / 9 : 0;
+        if (width() >= 35 + QFontMetrics(font()).horizontalAdvance(StripAccel(text())) + capW + 6)
+            glyph = *ImageLibrary->BtnImg()->BtnGetImage(FKind);
+    }
     const bool hasGlyph = !glyph.isNull() && glyph.width() >= 3;
     GlyphWidth = hasGlyph ? glyph.width() / 3 : 0;
     GlyphHeight = hasGlyph ? glyph.height() : 0;
@@ -672,6 +685,15 @@ void TVexlButton::paintEvent(QPaintEvent *)
     QImage cell = Cell(glyph, FNumGlyphs > 0 ? FNumGlyphs : 3, !enabled ? 1 : pressed ? 2 : 0);
     if (!cell.isNull() && !cell.hasAlphaChannel())
         ShowTransparentOnColor(cell, color);
+    // An empty picture (a button without a kind) takes no room from the caption.
+    if (!cell.isNull() && cell.hasAlphaChannel()) {
+        bool empty = true;
+        for (int y = 0; y < cell.height() && empty; ++y)
+            for (int x = 0; x < cell.width() && empty; ++x)
+                empty = qAlpha(cell.pixel(x, y)) == 0;
+        if (empty)
+            cell = QImage();
+    }
 
     if (plain) {
         p.fillRect(rect(), ToQColor(color));
@@ -700,8 +722,14 @@ void TVexlButton::paintEvent(QPaintEvent *)
     // A caption longer than the button (a document tab's "Doc 5000000000") takes a smaller letter, down
     // to 6 points, rather than running past the edge.
     const int room = width() - gw - 6;
-    while (!caption.isEmpty() && f.pointSizeF() > 6 && QFontMetrics(f).horizontalAdvance(StripAccel(caption)) > room)
-        f.setPointSizeF(f.pointSizeF() - 0.5);
+    while (!caption.isEmpty() && QFontMetrics(f).horizontalAdvance(StripAccel(caption)) > room) {
+        if (f.pointSizeF() > 6)
+            f.setPointSizeF(f.pointSizeF() - 0.5);
+        else if (f.pointSizeF() <= 0 && f.pixelSize() > 8)
+            f.setPixelSize(f.pixelSize() - 1);
+        else
+            break;
+    }
     p.setFont(f);
     const int tw = caption.isEmpty() ? 0 : QFontMetrics(f).horizontalAdvance(StripAccel(caption));
     int gx, tx;

@@ -25,12 +25,14 @@ int TBrowserFrm::WaitMs = 10000;
 
 QString TBrowserFrm::WaitingText()
 {
-    return QStringLiteral("Asteapta!   Initializare Microsoft Edge...");
+    return QStringLiteral("Asteapta!   Pornire navigator web...");
 }
 
 QString TBrowserFrm::ErrorText()
 {
-    return QStringLiteral("Error: Microsoft Edge inactiv!   Copiati WebView2Loader.dll in foldeul curent al aplicatiei...");
+    // The address goes to the desktop's own web browser (xdg-open): say what is missing on this system.
+    return QStringLiteral("Eroare: niciun navigator web nu a deschis adresa!   Instalati un navigator web "
+                          "(de exemplu firefox-esr) si alegeti-l ca navigator implicit al sistemului...");
 }
 
 TBrowserFrm::TBrowserFrm(QWidget *owner) : TVexlDBEditForm(owner)

@@ -306,6 +306,7 @@ void TVexlDBSearchBaseForm::FormatColumnByFieldType(TVexlDBColumn *c, TVexlField
     switch (f->DataType()) {
     case TFieldType::SmallInt:
     case TFieldType::Integer:
+    case TFieldType::LargeInt: // 64-bit codes are numbers too: right-aligned, never cut into the next column
         c->Alignment = Qt::AlignRight;
         c->DataType = 1;
         f->DisplayFormat = QStringLiteral("###0");

@@ -4,6 +4,7 @@
 #include "PasswordTools.h"
 #include "TextModules.h"
 #include "VexlButtons.h"
+#include "VexlDrawText.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -76,12 +77,18 @@ TFrmPasswConfirm::TFrmPasswConfirm(QWidget *owner, bool verOldPass, TVexlSQLConn
     bRandom = new TVexlNiceButton(buttons);
     bRandom->setObjectName(QStringLiteral("bRandom"));
     bRandom->SetKind(mkRetry);
+    // It makes a new password: its own words and letter, none shared with Cancel ("&Renunt") or OK.
+    bRandom->SetCaption(QStringLiteral("&Genereaza"));
+    bRandom->setToolTip(QStringLiteral("Genereaza o parola aleatoare"));
     bRandom->SetModalResult(mrNone);
     oBtOk = new TVexlNiceButton(buttons);
     oBtOk->setObjectName(QStringLiteral("oBtOk"));
     oBtOk->SetKind(mkOK);
     oBtOk->SetModalResult(mrNone); // the check decides whether the dialog closes
     oBtOk->setDefault(true);
+    // Room for each button's glyph beside its whole caption.
+    for (TVexlNiceButton *b : {oBtCancel, bRandom, oBtOk})
+        b->setMinimumWidth(QFontMetrics(b->font()).horizontalAdvance(StripAccel(b->text())) + 35 + 32);
     row->addWidget(bRandom);
     row->addStretch();
     row->addWidget(oBtCancel);

@@ -2,6 +2,7 @@
 
 #include "AskFileName.h"
 #include "DataSources.h"
+#include "Globals.h"
 #include "FrmChartPrintPreview.h"
 #include "MessageDialog.h"
 #include "OpenFiles.h"
@@ -155,7 +156,22 @@ TTeeExportForm::~TTeeExportForm() = default;
 
 QChart *TTeeExportForm::ExportPanel() const { return m_chart; }
 
-void TTeeExportForm::SetChart(QChart *chart) { m_chart = chart; }
+void UseProgramNumbers(QChart *chart)
+{
+    if (!chart)
+        return;
+    // A locale whose decimal mark is the program's: the Romanian one writes "2,5", C writes "2.5".
+    const QLocale numbers = FormatSettings.DecimalSeparator == QLatin1Char(',') ? QLocale(QLocale::Romanian, QLocale::Romania)
+                                                                                : QLocale::c();
+    chart->setLocale(numbers);
+    chart->setLocalizeNumbers(true);
+}
+
+void TTeeExportForm::SetChart(QChart *chart)
+{
+    m_chart = chart;
+    UseProgramNumbers(chart);
+}
 
 TChartExportFormat TTeeExportForm::Format() const { return TChartExportFormat(qMax(0, RGFormat->currentRow())); }
 

@@ -26,6 +26,9 @@ enum class TChartExportFormat { Png = 0, Jpeg, Bmp, Pdf, Text };
 // series name, index, X (the category of a bar), value.
 QString ChartPointsAsText(QChart *chart, const QString &delimiter, bool header);
 
+// The chart writes its axis numbers with the program's decimal separator.
+void UseProgramNumbers(QChart *chart);
+
 class TTeeExportForm : public QWidget {
     Q_OBJECT
 public:

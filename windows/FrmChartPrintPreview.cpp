@@ -1,6 +1,7 @@
 #include "FrmChartPrintPreview.h"
 
 #include "AskFileName.h"
+#include "FrmChartExport.h"
 #include "DataSources.h"
 #include "VexlButtons.h"
 #include "VexlImageSource.h"
@@ -267,6 +268,7 @@ void TChartPreview::showMargins()
 
 void TChartPreview::AddChart(QChart *chart)
 {
+    UseProgramNumbers(chart);
     PreviewPanel->Panels << QPointer<QChart>(chart);
     RefreshPreview();
 }

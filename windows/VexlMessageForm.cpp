@@ -7,6 +7,7 @@
 #include "VexlButtons.h"
 #include "VexlEvents.h"
 #include "VexlPanels.h"
+#include "VexlTitleBar.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -43,6 +44,22 @@ void recolor(TVexlPanel *panel, TColor color)
         b->BackColor = color;
         b->SetColor(color);
     }
+}
+
+// The look's colour: the message panel in it, the bottom darker, and the band between them and the
+// button panel on the bottom in the bottom's colour, so that no grey band or box of another colour shows.
+void recolorLook(TVexlMessageForm *form, TColor color)
+{
+    const TColor bottom = DarkenColor(color, 15);
+    for (TVexlPanel *p : {form->MsgPanel.data(), form->TopPanel.data(), form->CaptPanel.data()})
+        recolor(p, color);
+    recolor(form->BottPanel, bottom);
+    recolor(form->BtnPanel, bottom);
+    if (form->MsgPanel)
+        if (auto *band = form->MsgPanel->findChild<TVexlTitleBar *>(QStringLiteral("DecorBar"), Qt::FindDirectChildrenOnly)) {
+            band->SetStartColor(color);
+            band->SetEndColor(bottom);
+        }
 }
 
 void setFontColor(QWidget *w, TColor color)
@@ -156,10 +173,7 @@ QFont TVexlMessageForm::MsgFont(int i) const
 
 void TVexlMessageForm::ApplyMsgLook()
 {
-    const TColor c = DlgColor[Tip];
-    for (TVexlPanel *p : {MsgPanel.data(), TopPanel.data(), CaptPanel.data(), BtnPanel.data()})
-        recolor(p, c);
-    recolor(BottPanel, DarkenColor(c, 15));
+    recolorLook(this, DlgColor[Tip]);
     const QPointer<TVexlPanel> byFont[3] = {CaptPanel, MsgPanel, BottPanel};
     for (int i = 1; i <= 3; ++i)
         if (byFont[i - 1]) {
@@ -176,9 +190,7 @@ void TVexlMessageForm::DblClick(QObject *sender)
     if (sender == TopPanel) {
         const TColor chosen = ChooseColor ? ChooseColor(DlgColor[t]) : DlgColor[t];
         DlgColor[t] = chosen;
-        for (TVexlPanel *p : {MsgPanel.data(), TopPanel.data(), CaptPanel.data(), BtnPanel.data()})
-            recolor(p, chosen);
-        recolor(BottPanel, DarkenColor(chosen, 15));
+        recolorLook(this, chosen);
         SaveMsgColors();
         return;
     }

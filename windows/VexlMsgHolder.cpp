@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -304,10 +305,14 @@ void TMsgHolder::buildControls()
     BHide = touch(PStart, "BHide", mkView, QStringLiteral("Memorare fara afisare#ascunde/arata text").replace(QLatin1Char('#'), QLatin1Char('\n')));
     BPlus = touch(PStart, "BPlus", mkPlusAdd, QStringLiteral("Transparent"));
     BMinus = touch(PStart, "BMinus", mkMinusDel, QStringLiteral("Opac"));
-    BComponents = new TVexlGlassButton(PStart);
+    BComponents = new TVexlGlassButton(PStart, mkDetalii);
     BComponents->setObjectName(QStringLiteral("BComponents"));
     BComponents->SetCaption(QStringLiteral("Application active componets"));
+    BComponents->SetModalResult(mrNone);
+    BComponents->SetTipBulina(14); // a light glass face
     BComponents->setFixedHeight(24);
+    // Room for the glyph beside the whole caption.
+    BComponents->setMinimumWidth(QFontMetrics(BComponents->font()).horizontalAdvance(BComponents->text()) + 28 + 24);
     oBtCancel = new TVexlTouchButton(PStart, mkCancel);
     oBtCancel->setObjectName(QStringLiteral("oBtCancel"));
     oBtCancel->SetCaption(QStringLiteral("&Renunt"));
@@ -337,14 +342,17 @@ void TMsgHolder::buildControls()
     column->setSpacing(1);
     Panel3 = new TVexlPanel(Panel4);
     Panel3->setObjectName(QStringLiteral("Panel3"));
-    Panel3->setFixedHeight(60);
+    // The column shares its height: at the installer's small window each memo keeps at least a line and
+    // no label slides into the box above it.
+    Panel3->setMinimumHeight(34);
+    Panel3->setMaximumHeight(60);
     auto *p3 = new QVBoxLayout(Panel3);
     p3->setContentsMargins(0, 0, 0, 0);
     p3->setSpacing(0);
     p3->addWidget(new QLabel(QStringLiteral("Acces respins"), Panel3));
     PMemo = memo(Panel3, "PMemo");
     p3->addWidget(PMemo, 1);
-    column->addWidget(Panel3);
+    column->addWidget(Panel3, 1);
     column->addWidget(new QLabel(QStringLiteral("Constante utilizate"), Panel4));
     KMemo = memo(Panel4, "KMemo");
     column->addWidget(KMemo, 1);
@@ -352,6 +360,11 @@ void TMsgHolder::buildControls()
     auto *keepRow = new QHBoxLayout;
     Keep = memo(Panel4, "Keep");
     Keep->setMaximumHeight(48);
+    for (QPlainTextEdit *m : {PMemo, KMemo, Keep})
+        m->setMinimumHeight(16);
+    // The two boxes share the column's height by their stretch alone, whatever their natural sizes.
+    for (QWidget *w : {static_cast<QWidget *>(Panel3), static_cast<QWidget *>(KMemo)})
+        w->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     keepRow->addWidget(Keep, 1);
     BClear = touch(Panel4, "BClear", mkDelete, QStringLiteral("Sterge textul"));
     keepRow->addWidget(BClear, 0, Qt::AlignTop);

@@ -36,8 +36,11 @@ void TVexlPanel::paintEvent(QPaintEvent *event)
     QPainter p(this);
     if (!ParentBackground)
         p.fillRect(rect(), ToQColor(FColor));
-    if (!FCaption.isEmpty())
-        p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, FCaption);
+    if (!FCaption.isEmpty()) {
+        // A caption wider than the panel breaks between its words rather than losing both ends.
+        const bool fits = p.fontMetrics().horizontalAdvance(FCaption) <= width() - 4;
+        p.drawText(rect().adjusted(2, 0, -2, 0), Qt::AlignCenter | (fits ? Qt::TextSingleLine : Qt::TextWordWrap), FCaption);
+    }
     p.end();
     QFrame::paintEvent(event);
 }

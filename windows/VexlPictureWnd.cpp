@@ -122,12 +122,20 @@ TFrmPoza::TFrmPoza(QWidget *owner) : TVexlTitleForm(owner)
     PanelMsg->SetCaption(PickText);
     Panel9 = new TVexlPanel(PDoc);
     Panel9->setObjectName(QStringLiteral("Panel9"));
-    BPrint = new TVexlTouchButton(Panel9);
+    // The printer and the exit glyphs say what the two small buttons do; their letters stay as
+    // shortcuts (Alt+L, Alt+E) without covering the glyphs.
+    BPrint = new TVexlTouchButton(Panel9, mkPrint);
     BPrint->setObjectName(QStringLiteral("BPrint"));
     BPrint->SetCaption(QStringLiteral("&L"));
-    BClose = new TVexlTouchButton(Panel9);
+    BPrint->SetCaptionVisible(false);
+    BPrint->SetModalResult(mrNone);
+    BPrint->setToolTip(QStringLiteral("Listare"));
+    BClose = new TVexlTouchButton(Panel9, mkExit);
     BClose->setObjectName(QStringLiteral("BClose"));
     BClose->SetCaption(QStringLiteral("&E"));
+    BClose->SetCaptionVisible(false);
+    BClose->SetModalResult(mrNone);
+    BClose->setToolTip(QStringLiteral("Iesire"));
 
     MsgMemo = new TVexlActiveMemo(this);
     MsgMemo->setObjectName(QStringLiteral("MsgMemo"));

@@ -1,6 +1,7 @@
 #include "VexlProgress.h"
 
 #include "Globals.h"
+#include "MessageDialog.h"
 #include "VexlButtons.h"
 #include "VexlMsgHolder.h"
 #include "VexlPanels.h"
@@ -177,13 +178,18 @@ TVexlProgres::TVexlProgres(QWidget *owner) : TVexlTitleForm(owner)
     gauge->setValue(0);
     Mesaj = new QLabel(QStringLiteral("Engage..."), PBack);
     Mesaj->setObjectName(QStringLiteral("Mesaj"));
-    VexlNiceButton1 = new TVexlGlassButton(PBack);
+    // Light glass faces with a glyph each: the trace is a journal, cancelling a cross.
+    VexlNiceButton1 = new TVexlGlassButton(PBack, mkRecord);
     VexlNiceButton1->setObjectName(QStringLiteral("VexlNiceButton1"));
     VexlNiceButton1->SetCaption(QStringLiteral("Stiva"));
     VexlNiceButton1->setToolTip(QStringLiteral("Stiva"));
-    oBtCancel = new TVexlGlassButton(PBack);
+    oBtCancel = new TVexlGlassButton(PBack, mkCancel);
     oBtCancel->setObjectName(QStringLiteral("oBtCancel"));
     oBtCancel->SetCaption(QStringLiteral("&Renunt"));
+    for (TVexlGlassButton *b : {VexlNiceButton1, oBtCancel}) {
+        b->SetModalResult(mrNone); // the window is not a dialog: a click never closes it
+        b->SetTipBulina(14); // a light glass face
+    }
     // The buttons never disable the window: the operation keeps running while they are pressed.
     VexlNiceButton1->SkipAutoDisableParent();
     oBtCancel->SkipAutoDisableParent();

@@ -165,7 +165,7 @@ TFrmSQLOnGrid::TFrmSQLOnGrid(QWidget *owner) : TVexlDBEditForm(owner)
     BClose = new TVexlGlassButton(PTitlu, mkClose);
     BClose->setObjectName(QStringLiteral("BClose"));
     BClose->OnClick = [this] { close(); };
-    BPrint = new TVexlGlassButton(PTitlu);
+    BPrint = new TVexlGlassButton(PTitlu, mkPrint); // the printer glyph beside its caption
     BPrint->setObjectName(QStringLiteral("BPrint"));
     BPrint->SetCaption(QStringLiteral("Print"));
     BPrint->setToolTip(QStringLiteral("Listare"));

@@ -270,16 +270,24 @@ void TVexlTitleBar::paintEvent(QPaintEvent *)
 
     const QRect tr = TextRect();
     p.setFont(textFont());
-    if (FIconStyle == isNone && parentWidget()) {
-        // The caption sits on a solid cell of the parent's colour, as on a plain form or panel.
-        const QVariant pc = parentWidget()->property("Color");
-        const QColor back = pc.isValid() ? ToQColor(pc.toInt()) : parentWidget()->palette().color(QPalette::Window);
-        const QRect used = p.fontMetrics().boundingRect(tr, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, FCaption);
-        if (!FCaption.isEmpty())
-            p.fillRect(used.intersected(tr), back);
+    QColor ink = ToQColor(CaptionColor());
+    if (FIconStyle == isNone) {
+        QColor back = palette().color(QPalette::Window);
+        if (parentWidget()) {
+            // The caption sits on a solid cell of the parent's colour, as on a plain form or panel.
+            const QVariant pc = parentWidget()->property("Color");
+            back = pc.isValid() ? ToQColor(pc.toInt()) : parentWidget()->palette().color(QPalette::Window);
+            const QRect used = p.fontMetrics().boundingRect(tr, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, FCaption);
+            if (!FCaption.isEmpty())
+                p.fillRect(used.intersected(tr), back);
+        }
+        // The form's colour is anyone's choice: a caption that would not read on it turns black or white.
+        if (VexlPictures::ContrastRatio(ink, back) < 3.0)
+            ink = VexlPictures::ContrastRatio(Qt::black, back) >= VexlPictures::ContrastRatio(Qt::white, back) ? QColor(Qt::black)
+                                                                                                          : QColor(Qt::white);
     }
     p.setClipRect(tr);
-    p.setPen(ToQColor(CaptionColor()));
+    p.setPen(ink);
     p.drawText(tr, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, FCaption);
 }
 

@@ -80,7 +80,8 @@ TVexlViewFrm::TVexlViewFrm(QWidget *owner) : TVexlDBEditForm(owner)
     Image1 = new QLabel(PTitle);
     Image1->setObjectName(QStringLiteral("Image1"));
     if (ImageLibrary)
-        if (const QImage *mark = ImageLibrary->Picture(QStringLiteral("SiglaVexlorandImgX")))
+        // The mark in dark ink: it stands on the light paper of the panel.
+        if (const QImage *mark = ImageLibrary->Picture(QStringLiteral("SiglaVexlorandImgLX")))
             Image1->setPixmap(QPixmap::fromImage(*mark));
     TitleBar = new TVexlTitleBar(PTitle);
     TitleBar->setObjectName(QStringLiteral("TitleBar"));

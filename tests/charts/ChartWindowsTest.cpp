@@ -328,6 +328,10 @@ TEST_F(ChartExportTest, PicturesReadBackAtTheRequestedSizeWithTheLineWhereItRuns
     TFrmChartExport frm;
     TTeeExportForm *exp = frm.Exp();
     exp->SetChart(lineChart);
+    // The axis numbers are written with the program's decimal separator.
+    EXPECT_TRUE(lineChart->localizeNumbers());
+    EXPECT_EQ(lineChart->locale().toString(2.5, 'f', 1), QStringLiteral("2") + FormatSettings.DecimalSeparator + QStringLiteral("5"));
+    QApplication::processEvents(); // the shown window lays its axes out again
     exp->SetExportSize(QSize(640, 400));
     struct Case {
         TChartExportFormat format;

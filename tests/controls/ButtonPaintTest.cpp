@@ -319,6 +319,7 @@ TEST_F(ButtonPaintTest, ALongCaptionStaysInsideItsColourButton)
     b->resize(85, 26);
     b->SetCaption(QStringLiteral("Doc 5000000000"));
     const QImage withText = b->grab().toImage();
+    withText.save(QStringLiteral(VX_SCREENSHOT_DIR "/colour_long_caption.png"));
     b->SetCaption(QString());
     const QImage blank = b->grab().toImage();
     int rightmostInk = -1;
@@ -332,7 +333,7 @@ TEST_F(ButtonPaintTest, ALongCaptionStaysInsideItsColourButton)
 
 TEST_F(ButtonPaintTest, TheAcceleratorLetterReadsOnDarkAndLightGlassFaces)
 {
-    for (int style : {12, 15, 4}) { // a dark face, a light one and a mid grey
+    for (int style : {15, 14, 12}) { // a dark face, a light one and a light green
         SCOPED_TRACE(style);
         auto *b = new TVexlGlassButton(host);
         b->SetTipBulina(style);

@@ -1,5 +1,6 @@
 // The designer's small dialogs driven as a person would: the reordering check list by real mouse
 // drags on its list, the alignment chooser by clicks on its panels, the field text editor by keys.
+#include "TestScreenshots.h"
 #include "ActionsTestSupport.h"
 
 #include "ColorNumbers.h"
@@ -109,6 +110,7 @@ TEST_F(DesignDialogsTest, ChooseAndOrderItemsDragsKeepTheirCheck)
 
 TEST_F(DesignDialogsTest, ChooseAndOrderItemsScreenshot)
 {
+    ScreenshotLibrary library; // glyphs and faces as the program shows them
     SafetyNet();
     WhenModal([](QWidget *w) {
         w->show();
@@ -121,6 +123,7 @@ TEST_F(DesignDialogsTest, ChooseAndOrderItemsScreenshot)
 
 TEST_F(DesignDialogsTest, AlignDialogMarksAndConfirms)
 {
+    ScreenshotLibrary library; // glyphs and faces as the program shows them
     struct Case {
         int start;
         const char *click; // panel clicked, nullptr for none
@@ -264,6 +267,7 @@ TEST_F(DesignDialogsFieldTextTest, PipesAreLineBreaksBothWays)
 
 TEST_F(DesignDialogsFieldTextTest, StandsOverTheAnchorAndSkipsItWhenAsked)
 {
+    ScreenshotLibrary library; // glyphs and faces as the program shows them
     setText("text");
     table.Edit(); // already editing: stays so
     SafetyNet();

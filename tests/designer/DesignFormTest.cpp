@@ -1,6 +1,7 @@
 // Stored designs through the data-entry form base with the real tool registered: the general and the
 // firm design files written as the designer saves them, the form shown, its controls moved,
 // relabelled and hidden, the added ones made again under their stored names.
+#include "TestScreenshots.h"
 #include "DesignTestSupport.h"
 
 #include "DesignerInstall.h"
@@ -119,6 +120,7 @@ protected:
 
 TEST_F(DesignToolForm, AStoredDesignIsAppliedWhenTheFormOpens)
 {
+    ScreenshotLibrary library; // glyphs and faces as the program shows them
     {
         FrmClient before;
         before.show();

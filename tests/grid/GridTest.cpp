@@ -1,5 +1,6 @@
 // The data grid over memory tables: creation, width spreading, painting by pixel probes, keys,
 // sorting and search, selection by 64-bit keys, the clone file, cell editing and the mouse.
+#include "TestScreenshots.h"
 #include "ControlHelpers.h"
 #include "DataSet.h"
 #include "DesignerHooks.h"
@@ -134,6 +135,7 @@ TEST_F(GridTest, ExpandToGridWidthSpreadsExactly)
 
 TEST_F(GridTest, PaintsZebraRowsRefreshLetterRemarksAndRowFrame)
 {
+    ScreenshotLibrary library; // glyphs and faces as the program shows them
     grid->Column(1)->SetObservatii(QStringLiteral("prima#a doua"));
     const QImage img = shot("zebra");
     const QRect r1 = grid->GetCellRect(2, 1), r2 = grid->GetCellRect(2, 2);
@@ -160,6 +162,7 @@ TEST_F(GridTest, PaintsZebraRowsRefreshLetterRemarksAndRowFrame)
 
 TEST_F(GridTest, IndicatorPictureByStateAndSelection)
 {
+    ScreenshotLibrary library; // glyphs and faces as the program shows them
     grid->SetMultiSelectField(0);
     auto indicator = [&](int row) {
         const QImage img = grid->viewport()->grab().toImage();
@@ -223,6 +226,7 @@ TEST_F(GridTest, IndicatorPictureByStateAndSelection)
 
 TEST_F(GridTest, SameColourColumnAndMaskingHideTheText)
 {
+    ScreenshotLibrary library; // glyphs and faces as the program shows them
     TVexlDBColumn *c = grid->Column(1);
     c->FontColor = c->Color;
     c->UseZebraColor = false;
@@ -242,6 +246,7 @@ TEST_F(GridTest, SameColourColumnAndMaskingHideTheText)
 
 TEST_F(GridTest, LogoBelowTheRowsAndOnlyPlainNames)
 {
+    ScreenshotLibrary library; // glyphs and faces as the program shows them
     QImage logo(40, 30, QImage::Format_ARGB32);
     logo.fill(QColor(0, 0, 200));
     ASSERT_TRUE(logo.save(exePath(QStringLiteral("sigla.png"))));
@@ -261,6 +266,7 @@ TEST_F(GridTest, LogoBelowTheRowsAndOnlyPlainNames)
 
 TEST_F(GridTest, TypingInASortableColumnSortsAndSearches)
 {
+    ScreenshotLibrary library; // glyphs and faces as the program shows them
     TVexlDBColumn *den = grid->Column(1);
     den->Sortable = true;
     int changes = 0;
@@ -386,6 +392,7 @@ TEST_F(GridTest, CloneFileCopiesSelectedRowsAndAppendsByName)
 
 TEST_F(GridTest, EditorEvaluatesExpressionsAndRefusesBadDates)
 {
+    ScreenshotLibrary library; // glyphs and faces as the program shows them
     grid->setFocus();
     t.First();
     grid->SetSelectedIndex(2);
@@ -687,6 +694,7 @@ TEST_F(GridTest, TopLeftRightClickOffersAColourAndTranslationModeOpensTheEditor)
 
 TEST_F(GridTest, RowHeightsPerRowAndByFactor)
 {
+    ScreenshotLibrary library; // glyphs and faces as the program shows them
     const int d = grid->DefaultRowHeight, title = grid->TitleRowHeight();
     const int rowsAtOne = grid->VisibleDataRows();
     grid->SetHeightFactor(2);

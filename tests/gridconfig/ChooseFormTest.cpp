@@ -1,6 +1,7 @@
 // The shared check-list choice window: placement beside a control (the 768-pixel screen cases and
 // every branch), lines sorted with ticked ones scrolled to the top, the five codes of a line, " Toate"
 // for the user's clicks only, the shared instance's life, and the design tool's check-list requests.
+#include "TestScreenshots.h"
 #include "ChooseForm.h"
 #include "DesignToolHooks.h"
 #include "GridInstall.h"
@@ -68,6 +69,7 @@ protected:
 
 TEST_F(ChooseFormTest, LinesAreSortedAndATickedLineIsScrolledToTheTop)
 {
+    ScreenshotLibrary library; // glyphs and faces as the program shows them
     TChooseFrm *form = CreateChooseForm(QStringLiteral("Campuri"));
     EXPECT_EQ(form->Caption(), QStringLiteral("Campuri"));
     for (int i = 29; i >= 0; --i)

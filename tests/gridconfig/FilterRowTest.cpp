@@ -1,6 +1,7 @@
 // The filter row wired to a data grid over a memory table: keys per column kind, Enter filtering in
 // memory or through the host, the composed condition and its readable text, and the operations that
 // set, clear and reuse filter cells.
+#include "TestScreenshots.h"
 #include "DataSet.h"
 #include "Globals.h"
 #include "MessageDialog.h"
@@ -262,6 +263,7 @@ TEST_F(FilterRowTest, SetByFieldNameSortAndMove)
 
 TEST_F(FilterRowTest, DownGoesToGridAndRightClickOpensEditor)
 {
+    ScreenshotLibrary library; // glyphs and faces as the program shows them
     int opened = 0;
     TVexlDBCustomGrid::FilterCellEditor = [&](TVexlDBCustomGrid *, const QString &caption, int kind) {
         ++opened;

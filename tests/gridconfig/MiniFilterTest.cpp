@@ -1,5 +1,6 @@
 // The filter-cell editor: the composed text per kind, operator, values and null choice, and the
 // dialog driven by keys from a timer, its result appended to the filter cell.
+#include "TestScreenshots.h"
 #include "DataSet.h"
 #include "EditMiniFilterForm.h"
 #include "GridInstall.h"
@@ -75,6 +76,7 @@ protected:
 
 TEST_F(MiniFilterDialogTest, KeysBuildTheTextAndItIsAppended)
 {
+    ScreenshotLibrary library; // glyphs and faces as the program shows them
     row->SetCells(grid->FilterColOfColumn(1), QStringLiteral("=5"));
     row->SetCol(grid->FilterColOfColumn(1));
     bool seen = false;

@@ -1,6 +1,7 @@
 // The SQL result window with the real data grid: columns, titles and formats from the result, a
 // read-only grid, the filter row that narrows the rows (and its absence when the caller asks), and
 // the layout each action keeps under its own name.
+#include "TestScreenshots.h"
 #include "DataSet.h"
 #include "Globals.h"
 #include "GridInstall.h"
@@ -105,6 +106,7 @@ TEST_F(ResultGridTest, TheWindowShowsItsRowsInTheDataGrid)
 
 TEST_F(ResultGridTest, TheFilterRowNarrowsTheRows)
 {
+    ScreenshotLibrary library; // glyphs and faces as the program shows them
     TFrmSQLOnGrid frm;
     TVexlResultGrid *rg = show(frm, 5, 3);
     ASSERT_NE(rg, nullptr);

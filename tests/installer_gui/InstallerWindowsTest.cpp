@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -137,6 +138,15 @@ protected:
             if (auto *dialog = qobject_cast<TFrmPasswConfirm *>(QApplication::activeModalWidget())) {
                 steps << "password";
                 saveShot(dialog, "password");
+                // The random-password button says what it does, and no two buttons share a letter.
+                EXPECT_NE(dialog->bRandom->text(), QStringLiteral("&Retry"));
+                QSet<QChar> letters;
+                for (const TVexlNiceButton *b : {dialog->oBtCancel, dialog->bRandom, dialog->oBtOk}) {
+                    const int amp = b->text().indexOf(QLatin1Char('&'));
+                    ASSERT_GE(amp, 0) << b->objectName().toStdString();
+                    EXPECT_FALSE(letters.contains(b->text().at(amp + 1).toLower())) << b->text().toStdString();
+                    letters.insert(b->text().at(amp + 1).toLower());
+                }
                 cancelDarkPixels = darkPixels(dialog->oBtCancel);
                 const QString password = passwords.isEmpty() ? QString() : passwords.takeFirst();
                 dialog->oEdPass1->setText(password);

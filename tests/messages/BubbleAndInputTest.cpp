@@ -1,5 +1,6 @@
 // The timed bubble on a clock of the test's own, the integer and text input dialogs (bounds, typing
 // filter, Base64, password) and the one-line text input dialog with its placement.
+#include "TestScreenshots.h"
 #include "Globals.h"
 #include "InputText.h"
 #include "MessageDialog.h"
@@ -95,6 +96,7 @@ protected:
 
 TEST_F(BubbleTest, PointsAtAControlAndEndsAfterFourTicks)
 {
+    ScreenshotLibrary library; // glyphs and faces as the program shows them
     QWidget host;
     host.setGeometry(100, 100, 300, 200);
     QPushButton filter("Filtru", &host);
@@ -297,6 +299,7 @@ TEST_F(InputDialogTest, IntegerDialogShownForReal)
 
 TEST_F(InputDialogTest, TextWithBase64AndPassword)
 {
+    ScreenshotLibrary library; // glyphs and faces as the program shows them
     const QString stored = QString::fromLatin1(QByteArray("Parola veche").toBase64());
     SetInputFormRunner([](TVexlMessageForm *form) {
         auto *edit = form->findChild<QLineEdit *>("MsgEdit");
@@ -336,6 +339,7 @@ TEST_F(InputDialogTest, TextWithBase64AndPassword)
 
 TEST_F(InputDialogTest, IntegerDialogScreenshot)
 {
+    ScreenshotLibrary library; // glyphs and faces as the program shows them
     SetInputFormRunner([](TVexlMessageForm *form) {
         form->show();
         EXPECT_TRUE(form->grab().toImage().save(ScreenshotDir() + QStringLiteral("/input_integer.png")));
@@ -363,6 +367,7 @@ protected:
 
 TEST_F(InputTextTest, EnterConfirmsEscapeLeavesTheValue)
 {
+    ScreenshotLibrary library; // glyphs and faces as the program shows them
     SafetyNet();
     WhenModal([](QWidget *w) {
         auto *dialog = qobject_cast<TEInputText *>(w);

@@ -1,6 +1,7 @@
 // The message form as the central message dialog shows it: built from the dialog's plan (buttons,
 // default, Escape, box, title, user), laid out by kind, answered by clicks, keys and the auto-close
 // timer, and driven end to end through MessageDialog with timers in place of a person.
+#include "TestScreenshots.h"
 #include "Globals.h"
 #include "MessageDialog.h"
 #include "MessageForm.h"
@@ -189,6 +190,7 @@ TEST_F(MessageFormTest, BoxTitleUserAndTextsOfTheControlTexts)
 
 TEST_F(MessageFormTest, EachKindHasItsColourPicturesAndScreenshot)
 {
+    ScreenshotLibrary library; // glyphs and faces as the program shows them
     struct Kind {
         TMsgDlgType type;
         TColor title;

@@ -1,6 +1,8 @@
 // The message form base and its look: defaults per type, Design.ini read and written in the temporary
 // program folder, colour and font chosen by double clicks, clicks that answer, and the form that the
 // input dialogs build around a caller's panel.
+#include "TestPixels.h"
+#include "TestScreenshots.h"
 #include "Globals.h"
 #include "IniFile.h"
 #include "MessageDialog.h"
@@ -143,9 +145,11 @@ TEST_F(MessageLookTest, DoubleClicksChooseColourAndFontAndSaveThem)
     };
     mouse(top, QEvent::MouseButtonDblClick);
     EXPECT_EQ(form->DlgColor[mtWarning], 0x336699);
-    for (TVexlPanel *p : {form->MsgPanel.data(), form->TopPanel.data(), form->CaptPanel.data(), form->BtnPanel.data()})
+    for (TVexlPanel *p : {form->MsgPanel.data(), form->TopPanel.data(), form->CaptPanel.data()})
         EXPECT_EQ(p->Color(), 0x336699);
     EXPECT_EQ(form->BottPanel->Color(), DarkenColor(0x336699, 15));
+    // The button panel stands on the bottom: it takes the bottom's colour, not a box of the top's.
+    EXPECT_EQ(form->BtnPanel->Color(), form->BottPanel->Color());
     {
         IniFile ini(exePath("Design.ini"));
         EXPECT_EQ(ini.readInteger("VXL_DESIGN", "MSG_COLOR_0", 0), 0x336699);
@@ -302,6 +306,7 @@ TEST_F(MessageLookTest, FormAroundACallersPanel)
 
 TEST_F(MessageLookTest, ScreenshotsOfEachTypesLook)
 {
+    ScreenshotLibrary library; // glyphs and faces as the program shows them
     const char *names[5] = {"warning", "error", "information", "confirmation", "custom"};
     const QString dir = ScreenshotDir();
     for (int t = 0; t < 5; ++t) {
@@ -315,5 +320,19 @@ TEST_F(MessageLookTest, ScreenshotsOfEachTypesLook)
         EXPECT_EQ(form->BottPanel->font().pointSize(), 7);
         const QImage shot = form->grab().toImage();
         ASSERT_TRUE(shot.save(QStringLiteral("%1/look_%2.png").arg(dir, QLatin1String(names[t]))));
+        // Smooth: down the left edge, from the message panel to the bottom, no row is greyer than
+        // the look's colours around it (no grey band), and the button panel is no box of its own.
+        const QColor top = ToQColor(form->DlgColor[t]), bottom = ToQColor(DarkenColor(form->DlgColor[t], 15));
+        const QPoint msgAt = form->MsgPanel->mapTo(form.get(), QPoint(2, 2));
+        const int from = msgAt.y(), to = form->BottPanel->mapTo(form.get(), QPoint(0, form->BottPanel->height() - 3)).y();
+        for (int y = from; y <= to; ++y) {
+            const QColor c = shot.pixelColor(msgAt.x(), y);
+            EXPECT_LE(qMin(ColorDistance(c, top), ColorDistance(c, bottom)), ColorDistance(top, bottom) + 12)
+                << names[t] << " row " << y;
+        }
+        const QRect buttons(form->BtnPanel->mapTo(form.get(), QPoint(0, 0)), form->BtnPanel->size());
+        EXPECT_LE(ColorDistance(shot.pixelColor(buttons.left() + 2, buttons.top() + 2),
+                                shot.pixelColor(buttons.left() - 3, buttons.top() + 2)), 6)
+            << names[t];
     }
 }

@@ -2,6 +2,7 @@
 // commands it allows for the current record, the delete question, the SQL filter of the filter row,
 // the extra columns of the view design, the outside document service's address, the buttons' held
 // states, recorded clicks, test-script generation, the double clicks and the tracking marks.
+#include "TestScreenshots.h"
 #include "BrowserFrm.h"
 #include "SearchViewFixture.h"
 #include "DbUtils.h"
@@ -89,6 +90,7 @@ protected:
 
 TEST_F(SFormExtTest, ShownAsAChildOfItsControlOrModallyOverTheScreenWidth)
 {
+    ScreenshotLibrary library; // glyphs and faces as the program shows them
     QWidget host;
     host.resize(900, 600);
     host.show();

@@ -1,6 +1,7 @@
 // The search form's information panel over a view of the recording driver: the refresh after a pause
 // in scrolling, the options that go with every request (and nothing while the panel is closed), the
 // panel and title-bar buttons, bar-code scanning, and the layout keys of the panel.
+#include "TestScreenshots.h"
 #include "SearchViewFixture.h"
 #include "Globals.h"
 #include "LayoutStore.h"
@@ -295,6 +296,7 @@ TEST_F(SFormInfoTest, ScanningHandsTheViewsHandlerToTheFilterRow)
 
 TEST_F(SFormInfoTest, KeptOpenPanelOpensOnShowAndCloseDetachesTheScrollHook)
 {
+    ScreenshotLibrary library; // glyphs and faces as the program shows them
     KeepInfoPanelOpen = true;
     int before = 0;
     info->BeforeShowInfo = [&](QObject *sender) { before += sender != nullptr; };
@@ -433,8 +435,8 @@ TEST_F(SFormInfoTest, ExtraColumnsReadWithTheLayoutTakeTheirFieldsFormat)
     TableFileData t;
     t.fields = {{"COD", TableFieldType::LargeInt, 0}, {"DEN", TableFieldType::String, 20},
                 {"PRET", TableFieldType::Float, 0},   {"CANT", TableFieldType::Integer, 0},
-                {"DATA", TableFieldType::Date, 0}};
-    t.rows << QVariantList{qint64(1), QStringLiteral("art"), 2.5, 3, QDate(2026, 1, 2)};
+                {"DATA", TableFieldType::Date, 0}, {"CODEXT", TableFieldType::LargeInt, 0}};
+    t.rows << QVariantList{qint64(1), QStringLiteral("art"), 2.5, 3, QDate(2026, 1, 2), qint64(5000000000)};
     script->AddRows("ART", t, false);
     view.reset(info->GetView(1));
     props = DataViewPropsOf(view.get());
@@ -446,7 +448,7 @@ TEST_F(SFormInfoTest, ExtraColumnsReadWithTheLayoutTakeTheirFieldsFormat)
     form->Grid->AddColumn("COD");
     TVexlDBColumn *den = form->Grid->AddColumn("DEN");
     den->Alignment = Qt::AlignHCenter; // the host's choice for a column it had
-    info->SuplimCols = "x.pret as PRET /*lc*/, x.cant as CANT /*lc*/, x.data as DATA /*lc*/, x.nu as LIPSA";
+    info->SuplimCols = "x.pret as PRET /*lc*/, x.cant as CANT /*lc*/, x.data as DATA /*lc*/, x.codext as CODEXT /*lc*/, x.nu as LIPSA";
     form->SaveName = "DmArt_VwArt";
     TVexlXMLControlReader r;
     r.SetFileName(ConfigFolder + "DmArt_VwArt");
@@ -462,6 +464,7 @@ TEST_F(SFormInfoTest, ExtraColumnsReadWithTheLayoutTakeTheirFieldsFormat)
         {"PRET", 1, Qt::AlignRight, "#,##0.###"},
         {"CANT", 1, Qt::AlignRight, "###0"},
         {"DATA", 2, Qt::AlignLeft, ""},
+        {"CODEXT", 1, Qt::AlignRight, "###0"}, // a 64-bit code is a number like the others
         {"LIPSA", 0, Qt::AlignLeft, ""}, // no such field in the view: left as added
     };
     for (const Case &c : cases) {

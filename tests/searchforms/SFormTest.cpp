@@ -1,5 +1,6 @@
 // The plain search form over views of the recording driver: its size and place under the control,
 // choosing one record or all of them, and the SQL filter of the filter row.
+#include "TestScreenshots.h"
 #include "SearchViewFixture.h"
 #include "DbUtils.h"
 #include "Globals.h"
@@ -82,6 +83,7 @@ protected:
 
 TEST_F(SFormTest, ChoosingClosesWithOkUnlessRefusedOrMultiSelect)
 {
+    ScreenshotLibrary library; // glyphs and faces as the program shows them
     std::unique_ptr<TVexlSForm> form(open(3));
     EXPECT_EQ(form->BaseGrid(), form->Grid);
     form->show();

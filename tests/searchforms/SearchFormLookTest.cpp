@@ -1,5 +1,6 @@
 // The look both search forms take from the module look of the user's list kind: the panels, the
 // filter row, the grid and the title bar, as properties and as painted pixels.
+#include "TestScreenshots.h"
 #include "SearchViewFixture.h"
 #include "ColorNumbers.h"
 #include "Globals.h"
@@ -95,6 +96,7 @@ protected:
 
 TEST_F(SearchFormLookTest, TheExtendedFormTakesTheListLook)
 {
+    ScreenshotLibrary library; // glyphs and faces as the program shows them
     info = makeQueryView("DmDoc", "VwDoc", "SELECT * FROM DOC", "Documente");
     openView("DOC");
     const TColor lighter = LightenColor(look.ViewColor, 40);
@@ -163,6 +165,7 @@ TEST_F(SearchFormLookTest, TheExtendedFormTakesTheListLook)
 
 TEST_F(SearchFormLookTest, ThePlainFormTakesTheListLook)
 {
+    ScreenshotLibrary library; // glyphs and faces as the program shows them
     info = makeQueryView("DmArt", "VwArt", "SELECT COD, DEN FROM ART", "Articole");
     info->SQLFiltered = true;
     info->SQL()->SetText("SELECT COD, DEN FROM ART <where_filter>");

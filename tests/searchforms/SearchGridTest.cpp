@@ -1,6 +1,7 @@
 // The search grid over a memory table: its order, the type-ahead and its title, the arrow keys,
 // what clears the search, the match painting and the refresh; and the data set keeping its view
 // when asked again for the order in force.
+#include "TestScreenshots.h"
 #include "ColorNumbers.h"
 #include "DataSet.h"
 #include "TestFolders.h"
@@ -173,6 +174,7 @@ TEST_F(SearchGridTest, OrderedByTheSearchColumnAndReorderedWhenAnotherColumnMove
 
 TEST_F(SearchGridTest, TypeAheadFindsNearestPaintsTheTitleAndBeepsOnMismatch)
 {
+    ScreenshotLibrary library; // glyphs and faces as the program shows them
     QTest::keyClicks(grid, QStringLiteral("ab"));
     EXPECT_EQ(grid->SearchText(), QStringLiteral("Ab")); // first letter upper-cased
     EXPECT_EQ(den(), QStringLiteral("abc def"));
@@ -292,6 +294,7 @@ TEST_F(SearchGridTest, DateTimeAndNumberColumnsTakeOnlyWhatTheyAccept)
 
 TEST_F(SearchGridTest, DrawSearchMatchMarksThePrefixByAlignment)
 {
+    ScreenshotLibrary library; // glyphs and faces as the program shows them
     QTest::keyClicks(grid, QStringLiteral("ab"));
     TVexlDBColumn *c = grid->SearchedColumn();
     struct Case {

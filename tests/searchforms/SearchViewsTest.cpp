@@ -1,5 +1,6 @@
 // The view services of the search forms: translation of a view's texts and the view self-test over
 // a module of the recording driver, and the browser window's hand-over to the system browser.
+#include "TestScreenshots.h"
 #include "BrowserFrm.h"
 #include "DbTestSupport.h"
 #include "DbUtils.h"
@@ -234,6 +235,7 @@ TEST_F(SearchViewsTest, TranslatesTheViewTextsOnlyOutsideRomanian)
 
 TEST(BrowserFrmTest, HandsTheAddressToTheBrowserOnceAndSaysWhenNoneTakesIt)
 {
+    ScreenshotLibrary library; // glyphs and faces as the program shows them
     const auto savedHandOver = TBrowserFrm::HandOver;
     const int savedWait = TBrowserFrm::WaitMs;
     QStringList handed;
@@ -268,8 +270,13 @@ TEST(BrowserFrmTest, HandsTheAddressToTheBrowserOnceAndSaysWhenNoneTakesIt)
         EXPECT_EQ(handed, QStringList({"https://example.test/lista"})) << i;
         EXPECT_EQ(form.PInit->isVisibleTo(&form), k.waitingShown) << i;
         EXPECT_EQ(form.PInit->text(), k.text) << i;
-        if (i == 1)
+        if (i == 1) {
             form.grab().save(QStringLiteral(VX_SCREENSHOT_DIR) + "/browser_error.png");
+            // Words for this system, whole on the window.
+            EXPECT_FALSE(form.PInit->text().contains(QStringLiteral(".dll"), Qt::CaseInsensitive));
+            EXPECT_FALSE(form.PInit->text().contains(QStringLiteral("Edge")));
+            EXPECT_LE(QFontMetrics(form.PInit->font()).horizontalAdvance(form.PInit->text()), form.PInit->width());
+        }
         ++i;
     }
     TBrowserFrm::HandOver = savedHandOver;

@@ -1,5 +1,6 @@
 // The picture window: lists with arrows, JPEG scales that fit the screen and Ctrl + wheel, the
 // missing file, collected colours and the question on closing, print placement and the modal calls.
+#include "TestButtonPixels.h"
 #include "DataSet.h"
 #include "Globals.h"
 #include "MessageDialog.h"
@@ -236,7 +237,16 @@ TEST_F(PictureWndTest, ModalCallsShowAndFree)
         arrows = PozaWindow->PanelArrows->isVisible();
         const QString out = QStringLiteral(VX_SCREENSHOT_DIR);
         QDir().mkpath(out);
-        EXPECT_TRUE(PozaWindow->grab().save(out + "/PictureWindow.png"));
+        const QImage shot = PozaWindow->grab().toImage();
+        EXPECT_TRUE(shot.save(out + "/PictureWindow.png"));
+        // The status text stands whole inside its panel; the two small buttons draw their glyphs.
+        const QFontMetrics fm(PozaWindow->PanelMsg->font());
+        const QRect need = fm.boundingRect(PozaWindow->PanelMsg->rect().adjusted(2, 0, -2, 0), Qt::AlignCenter | Qt::TextWordWrap,
+                                           PozaWindow->PanelMsg->Caption());
+        EXPECT_TRUE(PozaWindow->PanelMsg->rect().contains(need)) << need.width() << "x" << need.height();
+        for (TVexlTouchButton *b : {PozaWindow->BPrint, PozaWindow->BClose})
+            EXPECT_TRUE(ButtonPixels::DrawsGlyph(b)) << b->objectName().toStdString();
+        EXPECT_FALSE(ButtonPixels::SameGlyph(PozaWindow->BPrint, PozaWindow->BClose));
         PozaWindow->BClose->Click();
     });
     ShowPicture(jpeg(300, 200), QString(), "Poza articol", nullptr);

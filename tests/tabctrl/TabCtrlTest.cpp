@@ -1,6 +1,7 @@
 // The skinned page controls: tab sizes, disabled tabs and the selection rules, colours taken from the
 // parent and the right click, face tinting, hot tracking, the recorder line, the designer's inserts,
 // deletes and rubber band on sheets, and the menu variant's look.
+#include "TestPixels.h"
 #include "ControlHelpers.h"
 #include "DesignerHooks.h"
 #include "Globals.h"
@@ -505,7 +506,11 @@ TEST_F(TabCtrlTest, PicturesForTheEye)
     for (const char *c : {"Fisiere", "Rapoarte", "Configurari"})
         (new TVexlTabSheet(menu))->SetCaption(QString::fromLatin1(c));
     menu->SetTabIndex(1);
-    EXPECT_TRUE(Render(menu).save(dir + "/MenuTabCtrl32.png"));
+    const QImage shot = Render(menu);
+    EXPECT_TRUE(shot.save(dir + "/MenuTabCtrl32.png"));
+    // The captions of the inactive tabs read on their tabs.
+    for (int t : {0, 2})
+        EXPECT_GE(TextContrast(shot, menu->TabRect(t).adjusted(10, 8, -10, -4)), 3.0) << t;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The self-drawn tree: bullet pictures, indenting and margin, the in-place button, recorded keys and
 // the recorder line on leaving, the wheel, the find keys, colours and the drawn expand marks.
+#include "TestPixels.h"
 #include "Globals.h"
 #include "Recorder.h"
 #include "VexlButtons.h"
@@ -279,7 +280,12 @@ TEST_F(TreeViewTest, PictureForTheEye)
     tree->SetHasButton(true);
     showForm();
     tree->setCurrentItem(child2);
-    EXPECT_TRUE(tree->grab().save(dir + "/TreeView.png"));
+    const QImage shot = tree->grab().toImage();
+    EXPECT_TRUE(shot.save(dir + "/TreeView.png"));
+    // The selected node's button: its red caption reads on its face.
+    ASSERT_TRUE(tree->ImplaceButton && tree->ImplaceButton->isVisible());
+    const QRect button(tree->ImplaceButton->mapTo(tree, QPoint(0, 0)), tree->ImplaceButton->size());
+    EXPECT_GE(TextContrast(shot, button.adjusted(3, 3, -3, -3)), 3.0);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The progress window: none in test mode or without windows, message and counter text, the gauge
 // moved only every few pixels, one window at a time, kept controls disabled until the close, cancel
 // reported by the step, and the "Stiva" button that opens and closes the trace window.
+#include "TestButtonPixels.h"
+#include "TestScreenshots.h"
 #include "TraceSupport.h"
 #include "VexlButtons.h"
 
@@ -197,6 +199,7 @@ TEST_F(ProgressWindowTest, StivaOpensAndClosesTheTraceWindow)
 
 TEST_F(ProgressWindowTest, ScreenshotOfARunningOperation)
 {
+    ScreenshotLibrary library; // glyphs and faces as the program shows them
     OpenProgress(nullptr, nullptr, nullptr, QStringLiteral("Creare VADUVIDUR"), true);
     SetProgress(QStringLiteral("Tabele"), 0, 40, QStringLiteral(" "));
     for (int i = 0; i < 17; ++i)
@@ -211,5 +214,13 @@ TEST_F(ProgressWindowTest, ScreenshotOfARunningOperation)
     const QColor groove = shot.pixelColor(g.left() + g.width() * 9 / 10, g.center().y());
     const QColor filled = shot.pixelColor(g.left() + g.width() / 5, g.center().y());
     EXPECT_GT(ColorDistance(filled, groove), 60);
+    // Both glass buttons draw a face and a glyph of their own beside the caption.
+    for (TVexlGlassButton *b : {w->VexlNiceButton1, w->oBtCancel}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_TRUE(ButtonPixels::DrawsGlyph(b));
+        EXPECT_FALSE(ButtonPixels::CaptionRect(b).intersects(ButtonPixels::GlyphRect(b)));
+        EXPECT_TRUE(b->rect().contains(ButtonPixels::CaptionRect(b)));
+    }
+    EXPECT_FALSE(ButtonPixels::SameGlyph(w->VexlNiceButton1, w->oBtCancel));
     CloseProgress();
 }

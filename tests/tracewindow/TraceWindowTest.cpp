@@ -3,6 +3,7 @@
 // filter, the layout, statements from the connection (masked) and from a worker thread.
 #include "ConnectionPool.h"
 #include "RecordingDriver.h"
+#include "TestButtonPixels.h"
 #include "TraceSupport.h"
 #include "VexlButtons.h"
 #include "VexlDBModule.h"
@@ -17,6 +18,7 @@
 #include <QMouseEvent>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QThread>
 #include <QTimer>
@@ -637,6 +639,28 @@ TEST_F(TraceWindowTest, LinesFromAWorkerThreadArriveOnTheGuiThread)
     EXPECT_EQ(w->MainLines(), (QStringList{QStringLiteral("din fir"), QStringLiteral("SELECT 2")}));
 }
 
+TEST_F(TraceWindowTest, TheRightHandColumnKeepsItsBoxesApartAtTheInstallersSize)
+{
+    TMsgHolder *w = open();
+    w->resize(600, 200);
+    QCoreApplication::processEvents();
+    // Every label and box of the column stands inside the column, and none covers another.
+    QList<QWidget *> parts;
+    for (QWidget *child : w->Panel4->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->isVisibleTo(w))
+            parts << child;
+    ASSERT_GE(parts.size(), 5);
+    for (int i = 0; i < parts.size(); ++i) {
+        SCOPED_TRACE(parts[i]->objectName().toStdString() + " " +
+                     (qobject_cast<QLabel *>(parts[i]) ? qobject_cast<QLabel *>(parts[i])->text().toStdString() : std::string()));
+        EXPECT_TRUE(w->Panel4->rect().contains(parts[i]->geometry()));
+        EXPECT_GT(parts[i]->height(), 8);
+        for (int j = i + 1; j < parts.size(); ++j)
+            EXPECT_FALSE(parts[i]->geometry().intersects(parts[j]->geometry())) << parts[j]->objectName().toStdString();
+    }
+    delete w;
+}
+
 TEST_F(TraceWindowTest, ScreenshotOfATracedSession)
 {
     CreateImageLibrary(); // the buttons' glyphs
@@ -665,6 +689,22 @@ TEST_F(TraceWindowTest, ScreenshotOfATracedSession)
         EXPECT_GT(inkPixels(shot, w, memo->viewport(), memo->palette().color(QPalette::Base)), 30)
             << memo->objectName().toStdString();
     }
+    // Every button draws its glyph, beside its caption where it has one, and no two kinds look alike.
+    const QList<TVexlTouchButton *> buttons = {w->BFind, w->BFindNext, w->BHide, w->BPlus, w->BMinus, w->BClear,
+                                               w->oBtCancel, w->BComponents};
+    for (TVexlTouchButton *b : buttons) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_TRUE(ButtonPixels::DrawsGlyph(b));
+        if (b->CaptionVisible()) {
+            const QRect caption = ButtonPixels::CaptionRect(b);
+            EXPECT_FALSE(caption.intersects(ButtonPixels::GlyphRect(b)));
+            EXPECT_TRUE(b->rect().contains(caption));
+        }
+    }
+    for (int i = 0; i < buttons.size(); ++i)
+        for (int j = i + 1; j < buttons.size(); ++j)
+            EXPECT_FALSE(ButtonPixels::SameGlyph(buttons[i], buttons[j]))
+                << buttons[i]->objectName().toStdString() << " and " << buttons[j]->objectName().toStdString();
     delete w;
     FreeImageLibrary();
 }

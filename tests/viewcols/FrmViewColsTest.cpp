@@ -1,5 +1,6 @@
 // The view-columns designer: its OK flow and messages, the alias checks, join swaps, the import list,
 // the catalogue tree and the layout rules; pictures of the window and of the completion list.
+#include "TestScreenshots.h"
 #include "FrmViewCols.h"
 #include "VexlDBDataView.h"
 #include "Globals.h"
@@ -223,6 +224,7 @@ TEST_F(FrmViewColsTest, StoredPanelSizesAreMadeToFit)
 
 TEST_F(FrmViewColsTest, PicturesOfTheDesignerAndOfTheCompletionList)
 {
+    ScreenshotLibrary library; // glyphs and faces as the program shows them
     TViewDesign d;
     d.Joins = {{"P", "PARTENERI", "P.COD = F.CODPART", ""},
                {"S", "", "S.COD = F.COD", "select COD, sum(VAL) SX\r\nfrom MISCARI\r\ngroup by COD"}};

@@ -1,5 +1,6 @@
 // Titled forms: frameless window with its own title bar and information line, the owner rule, the
 // hit test that drags by the title bar (not its icon area), double click, greying, customizers.
+#include "TestPixels.h"
 #include "ControlHelpers.h"
 #include "Globals.h"
 #include "VexlActiveLabel.h"
@@ -271,6 +272,8 @@ TEST(TitleForm, Screenshots)
     form->TitleBar()->SetEditForm(form.get());
     const QImage shot = form->grab().toImage();
     ASSERT_TRUE(shot.save(dir + QStringLiteral("/titled_form.png")));
+    if (form->TitleBar()->IconStyle() == isNone)
+        EXPECT_GE(TextContrast(shot, form->TitleBar()->TextRect().translated(form->TitleBar()->mapTo(form.get(), QPoint(0, 0)))), 3.0);
 
     const struct {
         TVexlIconStyle style;
@@ -286,6 +289,9 @@ TEST(TitleForm, Screenshots)
             const QImage img = bar.grab().toImage();
             ASSERT_TRUE(img.save(QStringLiteral("%1/titlebar_%2%3.png").arg(dir, QLatin1String(s.name),
                                                                               grayed ? QStringLiteral("_grayed") : QString())));
+            // The caption reads on the bar's own background where no colour of the look fixes it.
+            if (s.style == isNone && !grayed)
+                EXPECT_GE(TextContrast(img, bar.TextRect()), 3.0) << s.name;
         }
     }
     FreeImageLibrary();
