@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -83,6 +85,15 @@ inline bool Report(const char *what, double ratio, double goal)
     std::printf("%-62s %7.3f  (goal <= %.3g) %s\n", what, ratio, goal, ok ? "ok" : "MISSED");
     std::fflush(stdout);
     return ok;
+}
+
+// CPU time of the calling thread in nanoseconds. Both sides of a timed region run on one thread; on
+// a loaded machine their wall time is mostly the wait for a processor, which no code changes.
+inline int64_t ThreadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
 // Where this program is, for running itself again.

@@ -2,7 +2,9 @@
 // that reads every value as text in single-row mode into vectors of its own; the data set's peak
 // memory against a libpq client holding the whole result; and the time per row at 3,000,000 rows
 // against 1,000,000. Every open runs in a fresh process, the sides taking turns, each warmed by a
-// short query first; medians are compared. Exits 1 when a ratio misses its goal.
+// short query first; medians are compared. Times are the client process's CPU time: the server's
+// work is the same for both sides, and on a loaded machine the wall time is mostly the wait for a
+// processor (it is printed beside). Exits 1 when a ratio misses its goal.
 // Needs VX_TEST_PG* (scripts/pg-test-server.sh start DIR && source DIR/env.sh).
 #include "AlternatedRuns.h"
 
@@ -273,8 +275,8 @@ int main(int argc, char **argv)
     describe(rows3, 3000000);
 
     bool ok = median(ours, 3) == 1000000 && median(ours3, 3) == 3000000 && median(rows, 3) == 1000000;
-    ok &= bench::Report("open 1M, data set / libpq single-row into vectors (wall)", median(ours, 0) / median(rows, 0), 1.2);
-    ok &= bench::Report("time per row, 3M / 1M (data set, wall)", (median(ours3, 0) / 3) / median(ours, 0), 1.1);
+    ok &= bench::Report("open 1M, data set / libpq single-row into vectors (client CPU)", median(ours, 1) / median(rows, 1), 1.2);
+    ok &= bench::Report("time per row, 3M / 1M (data set, client CPU)", (median(ours3, 1) / 3) / median(ours, 1), 1.1);
     ok &= bench::Report("peak memory 1M, data set / libpq holding the whole result", median(ours, 2) / median(whole, 2), 1.0);
     {
         QCoreApplication app(argc, argv);

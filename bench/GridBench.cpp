@@ -3,7 +3,8 @@
 // first paint after attaching, 500 painted page-downs (both sides move the same distance, checked),
 // the first paint at 1,000,000 rows against 1,000 rows, and the heap the grid takes; then the filter
 // row (GridFilterBench.cpp). Every figure comes from fresh processes, the sides taking turns, each
-// warmed on a small table first; medians are compared. Exits 1 when a ratio misses its goal.
+// warmed on a small table first; medians of the measuring thread's CPU time are compared. Exits 1
+// when a ratio misses its goal.
 #include "AlternatedRuns.h"
 
 #include "DataSet.h"
@@ -167,11 +168,10 @@ template <class Side> void pageDown(Side &side)
 template <class Side> qint64 firstPaint(Side &side)
 {
     showEmpty(side);
-    QElapsedTimer t;
-    t.start();
+    const int64_t start = bench::ThreadCpuNs();
     side.attach();
     side.w.viewport()->repaint();
-    return t.nsecsElapsed();
+    return bench::ThreadCpuNs() - start;
 }
 
 // The table view sized so that a page-down moves it rowsPerPage rows, as the grid's does.
@@ -203,10 +203,9 @@ int child(const std::string &side, const std::string &what, int arg)
         GridSide s(rows);
         if (what == "page" || what == "step") {
             firstPaint(s);
-            QElapsedTimer t;
-            t.start();
+            const int64_t start = bench::ThreadCpuNs();
             pageDown(s);
-            std::printf("%lld %d\n", t.nsecsElapsed(), s.reached());
+            std::printf("%lld %d\n", (long long)(bench::ThreadCpuNs() - start), s.reached());
             return 0;
         }
         if (what == "heap") {
@@ -238,21 +237,19 @@ int child(const std::string &side, const std::string &what, int arg)
     if (what == "page") {
         firstPaint(s);
         fitRows(s, arg);
-        QElapsedTimer t;
-        t.start();
+        const int64_t start = bench::ThreadCpuNs();
         pageDown(s);
-        std::printf("%lld %d\n", t.nsecsElapsed(), s.reached());
+        std::printf("%lld %d\n", (long long)(bench::ThreadCpuNs() - start), s.reached());
         return 0;
     }
     std::vector<double> times;
     for (int i = 0; i < Repeats; ++i) {
         TableSide again(0);
         showEmpty(again);
-        QElapsedTimer t;
-        t.start();
+        const int64_t start = bench::ThreadCpuNs();
         again.w.setModel(&s.model);
         again.w.viewport()->repaint();
-        times.push_back(double(t.nsecsElapsed()));
+        times.push_back(double(bench::ThreadCpuNs() - start));
     }
     std::printf("%.0f\n", bench::Median(times));
     return 0;

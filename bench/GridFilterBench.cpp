@@ -1,7 +1,8 @@
 // The filter row on 1,000,000 rows in storage order: Enter -> DoFiltrate until RecordCount is known.
 // Baselines, built apart from the project's code: a QSortFilterProxyModel whose filterAcceptsRow reads
 // the rows from typed vectors of its model, and an in-memory SQLite database counting the equivalent
-// WHERE. Each side builds its rows untimed, filters once to warm, then times a few filters.
+// WHERE. Each side builds its rows untimed, filters once to warm, then times a few filters (CPU time
+// of the thread that filters).
 #include "GridFilterBench.h"
 
 #include "AlternatedRuns.h"
@@ -11,7 +12,6 @@
 #include "VexlStringGrid.h"
 
 #include <QAbstractTableModel>
-#include <QElapsedTimer>
 #include <QSortFilterProxyModel>
 #include <sqlite3.h>
 
@@ -52,10 +52,9 @@ template <class Run> void timeRuns(Run run)
     int count = run();
     std::vector<double> times;
     for (int i = 0; i < Repeats; ++i) {
-        QElapsedTimer t;
-        t.start();
+        const int64_t start = bench::ThreadCpuNs();
         count = run();
-        times.push_back(double(t.nsecsElapsed()));
+        times.push_back(double(bench::ThreadCpuNs() - start));
     }
     std::printf("%.0f %d\n", bench::Median(times), count);
 }
