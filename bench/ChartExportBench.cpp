@@ -3,7 +3,7 @@
 //   rendering the same chart's scene into a QImage and saving it with QImage::save;
 // - twenty charts printed from the print preview to a PDF file, against a plain QPrinter loop that
 //   renders the same charts page after page.
-// Prints the times (best of seven) and the ratios (goal: within 1.2x).
+// Prints the times (best of seven) and the ratios (goal: within 1.2x); exits 1 when one is missed.
 #include "AskFileName.h"
 #include "FrmChartExport.h"
 #include "FrmChartPrintPreview.h"
@@ -68,10 +68,13 @@ std::pair<qint64, qint64> best(const std::function<void()> &ours, const std::fun
     return {a, b};
 }
 
-void report(const char *what, qint64 ours, qint64 base)
+// Prints the ratio beside its goal; whether it is met.
+bool report(const char *what, qint64 ours, qint64 base)
 {
-    const double ratio = base > 0 ? double(ours) / double(base) : 0;
-    std::printf("%s: %.1f ms, baseline %.1f ms, ratio %.2f (goal <= 1.2)\n", what, ours / 1e6, base / 1e6, ratio);
+    const double ratio = base > 0 ? double(ours) / double(base) : 1e9;
+    const bool met = ratio <= 1.2;
+    std::printf("%s: %.1f ms, baseline %.1f ms, ratio %.2f (goal <= 1.2) %s\n", what, ours / 1e6, base / 1e6, ratio, met ? "ok" : "MISSED");
+    return met;
 }
 
 } // namespace
@@ -101,7 +104,7 @@ int main(int argc, char **argv)
         p.end();
         image.save(plain, "png");
     });
-    report("PNG export, 100000 points, 1600x1000", exportOurs, exportBase);
+    const bool exportMet = report("PNG export, 100000 points, 1600x1000", exportOurs, exportBase);
 
     // ---- printing
     std::vector<std::unique_ptr<QChartView>> charts;
@@ -130,7 +133,7 @@ int main(int argc, char **argv)
                                    source, Qt::IgnoreAspectRatio);
         }
     });
-    report("20 charts printed to PDF", printOurs, printBase);
+    const bool printMet = report("20 charts printed to PDF", printOurs, printBase);
     SetFileDialogHook(nullptr);
-    return 0;
+    return exportMet && printMet ? 0 : 1;
 }

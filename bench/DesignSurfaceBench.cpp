@@ -1,9 +1,13 @@
 // The design surface opened on a form of 500 controls (mirrors and snapshot) and saved, against
 // creating 500 controls of the mirrors' classes and writing 500 design rows with WriteTableFile.
 // Then one Ctrl+Right in the object inspector with 500 controls selected, against setGeometry on 500
-// widgets. Prints the times and ratios; exits 1 when a ratio misses its goal (2, and 1.5 for the key).
+// widgets; on both sides the events that follow (moves, paints) are processed before the clock stops.
+// Each side runs in fresh processes taking turns, warmed by one unmeasured run and timed as the
+// median of three; the medians of the processes count. Prints the times and ratios; exits 1 when a
+// ratio misses its goal (2, and 1.5 for the key).
 #include "DesignCnst.h"
 #include "DesignSurface.h"
+#include "FreshRuns.h"
 #include "DesignerInstall.h"
 #include "ObjInspector.h"
 #include "Globals.h"
@@ -29,7 +33,6 @@ namespace {
 
 constexpr int Panels = 10;
 constexpr int PerPanel = 50;
-constexpr int Repeats = 3;
 constexpr int Rounds = 7;
 constexpr double Goal = 2.0;
 constexpr double KeyGoal = 1.5;
@@ -92,22 +95,14 @@ double elapsedMs(const std::function<void()> &run)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-double median(std::vector<double> v)
+// One unmeasured run, then the median of three.
+double warmedMedian(const std::function<void()> &run)
 {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double best(const std::function<void()> &run)
-{
-    double b = 1e99;
-    for (int r = 0; r < Repeats; ++r) {
-        QElapsedTimer t;
-        t.start();
-        run();
-        b = std::min(b, double(t.nsecsElapsed()) / 1e6);
-    }
-    return b;
+    run();
+    std::vector<double> ms;
+    for (int r = 0; r < 3; ++r)
+        ms.push_back(elapsedMs(run));
+    return FreshRuns::Median(ms);
 }
 
 } // namespace
@@ -115,95 +110,97 @@ double best(const std::function<void()> &run)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QString side = FreshRuns::ChildSide(argc, argv);
     QApplication app(argc, argv);
+    if (side.isEmpty()) {
+        FreshRuns::Figures f;
+        if (!FreshRuns::Run(QCoreApplication::applicationFilePath(), {QStringLiteral("surface"), QStringLiteral("baseline")}, Rounds, f))
+            return 1;
+        const auto m = [&f](const char *key) { return FreshRuns::Median(f[key]); };
+        std::printf("%d fresh processes of each side, taking turns; milliseconds, median (range)\n", Rounds);
+        std::printf("surface open + save, %d controls: %s\n", Panels * PerPanel, FreshRuns::Describe(f["surface"]).c_str());
+        std::printf("create %d controls + write %d rows: %s\n", Panels * PerPanel, Panels * PerPanel, FreshRuns::Describe(f["create"]).c_str());
+        std::printf("Ctrl+Right, %.0f selected, events processed: %s\n", m("selected"), FreshRuns::Describe(f["key"], 1, 2).c_str());
+        std::printf("setGeometry on %d widgets, events processed: %s\n", Panels * PerPanel, FreshRuns::Describe(f["moves"], 1, 2).c_str());
+        bool ok = FreshRuns::Goal("surface open + save / create + write", m("surface") / m("create"), Goal);
+        ok = FreshRuns::Goal("Ctrl+Right / setGeometry", m("key") / m("moves"), KeyGoal) && ok;
+        return ok && m("selected") == Panels * PerPanel ? 0 : 1;
+    }
     QTemporaryDir dir;
     ConfigFolder = dir.path() + QLatin1Char('/');
     TVexlSQLConnection connection;
     connection.VS.g_DenFirmaPresc = QStringLiteral("BENCH");
     MainConnection = &connection;
     InstallDesigner();
-    auto form = makeForm();
-    form->MainSource()->SetDataSet(nullptr);
 
-    DesignSurfaceModalHook = [](TDesignForm *s) {
-        // One control moved, so that the save writes a row.
-        if (QWidget *w = s->findChild<QWidget *>(QStringLiteral("Ctl0_0")))
-            w->move(w->x() + 1, w->y());
-        s->BSaveClick();
-    };
-    const auto openAndSave = [&] { RunDesignForm(form.get()); };
-    const auto createAndWrite = [&] {
+    if (side == QLatin1String("surface")) {
+        auto form = makeForm();
+        form->MainSource()->SetDataSet(nullptr);
+        DesignSurfaceModalHook = [](TDesignForm *s) {
+            // One control moved, so that the save writes a row.
+            if (QWidget *w = s->findChild<QWidget *>(QStringLiteral("Ctl0_0")))
+                w->move(w->x() + 1, w->y());
+            s->BSaveClick();
+        };
+        FreshRuns::Report("surface", warmedMedian([&] { RunDesignForm(form.get()); }));
+
+        // One Ctrl+Right with every control selected, its events processed.
+        auto flat = makeFlatForm();
+        flat->MainSource()->SetDataSet(nullptr);
+        double key = 0;
+        int selected = 0;
+        DesignSurfaceModalHook = [&](TDesignForm *s) {
+            TFrmObjInspector *inspector = InspectorForm();
+            if (!inspector)
+                return;
+            inspector->SwitchToMultiSelect();
+            s->SelectItems(s, 0, 0, 10000, 10000, false);
+            selected = int(s->Selected().size());
+            QApplication::processEvents();
+            key = warmedMedian([&] {
+                inspector->HandleKey(Qt::Key_Right, Qt::ControlModifier);
+                QApplication::processEvents();
+            });
+        };
+        RunDesignForm(flat.get());
+        DesignSingleSelect = true;
+        DesignSurfaceModalHook = nullptr;
+        FreshRuns::Report("key", key);
+        FreshRuns::Report("selected", selected);
+    } else {
+        FreshRuns::Report("create", warmedMedian([&] {
+            QWidget host;
+            for (int p = 0; p < Panels; ++p) {
+                auto *panel = new TVexlPaintedPanel(&host);
+                for (int i = 0; i < PerPanel; ++i)
+                    make(i, panel, true)->setGeometry(5, 5 + (i % 25) * 16, 100, 15);
+            }
+            TableFileData data;
+            for (const TDesignFields &f : DesignFieldList)
+                data.fields << TableFileField{QLatin1String(f.N),
+                                              f.T == TFieldType::String ? TableFieldType::String : TableFieldType::Integer, f.S};
+            for (int r = 0; r < Panels * PerPanel; ++r) {
+                QVariantList row;
+                for (int c = 0; c < int(DesignFieldList.size()); ++c)
+                    row << (DesignFieldList[size_t(c)].T == TFieldType::String ? QVariant(QStringLiteral("x%1").arg(r)) : QVariant(r));
+                data.rows << row;
+            }
+            WriteTableFile(dir.path() + QStringLiteral("/baseline.fds"), data);
+        }));
+        // The same number of widgets moved on a shown window, their events processed.
         QWidget host;
-        for (int p = 0; p < Panels; ++p) {
-            auto *panel = new TVexlPaintedPanel(&host);
-            for (int i = 0; i < PerPanel; ++i)
-                make(i, panel, true)->setGeometry(5, 5 + (i % 25) * 16, 100, 15);
-        }
-        TableFileData data;
-        for (const TDesignFields &f : DesignFieldList)
-            data.fields << TableFileField{QLatin1String(f.N),
-                                          f.T == TFieldType::String ? TableFieldType::String : TableFieldType::Integer, f.S};
-        for (int r = 0; r < Panels * PerPanel; ++r) {
-            QVariantList row;
-            for (int c = 0; c < int(DesignFieldList.size()); ++c)
-                row << (DesignFieldList[size_t(c)].T == TFieldType::String ? QVariant(QStringLiteral("x%1").arg(r)) : QVariant(r));
-            data.rows << row;
-        }
-        WriteTableFile(dir.path() + QStringLiteral("/baseline.fds"), data);
-    };
-    // Whichever runs first meets a colder process: one round of each goes unmeasured, then the two
-    // take turns at going first, and the medians of the rounds count.
-    openAndSave();
-    createAndWrite();
-    std::vector<double> surfaceTimes, baselineTimes;
-    for (int r = 0; r < Rounds; ++r) {
-        if (r % 2 == 0) {
-            surfaceTimes.push_back(elapsedMs(openAndSave));
-            baselineTimes.push_back(elapsedMs(createAndWrite));
-        } else {
-            baselineTimes.push_back(elapsedMs(createAndWrite));
-            surfaceTimes.push_back(elapsedMs(openAndSave));
-        }
+        host.resize(1400, 900);
+        for (int i = 0; i < Panels * PerPanel; ++i)
+            make(i, &host, true)->setGeometry(5 + (i / 50) * 105, 40 + (i % 50) * 16, 100, 15);
+        host.show();
+        QApplication::processEvents();
+        const QList<QWidget *> widgets = host.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        FreshRuns::Report("moves", warmedMedian([&] {
+            for (QWidget *w : widgets)
+                w->setGeometry(w->geometry().translated(5, 0));
+            QApplication::processEvents();
+        }));
     }
-    const double surface = median(surfaceTimes), baseline = median(baselineTimes);
-
-    const double ratio = surface / baseline;
-    std::printf("surface open + save, %d controls: %.1f ms\n", Panels * PerPanel, surface);
-    std::printf("create %d controls + write %d rows: %.1f ms\n", Panels * PerPanel, Panels * PerPanel, baseline);
-    std::printf("ratio %.2f (goal <= %.1f)\n", ratio, Goal);
-
-    // One Ctrl+Right with every control selected, against moving the same number of widgets.
-    auto flat = makeFlatForm();
-    flat->MainSource()->SetDataSet(nullptr);
-    double key = 0;
-    int selected = 0;
-    DesignSurfaceModalHook = [&](TDesignForm *s) {
-        TFrmObjInspector *inspector = InspectorForm();
-        if (!inspector)
-            return;
-        inspector->SwitchToMultiSelect();
-        s->SelectItems(s, 0, 0, 10000, 10000, false);
-        selected = int(s->Selected().size());
-        key = best([&] { inspector->HandleKey(Qt::Key_Right, Qt::ControlModifier); });
-    };
-    RunDesignForm(flat.get());
-    DesignSingleSelect = true;
-    QWidget host;
-    host.resize(1400, 900);
-    for (int i = 0; i < Panels * PerPanel; ++i)
-        make(i, &host, true)->setGeometry(5 + (i / 50) * 105, 40 + (i % 50) * 16, 100, 15);
-    host.show();
-    QApplication::processEvents();
-    const QList<QWidget *> widgets = host.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
-    const double moves = best([&] {
-        for (QWidget *w : widgets)
-            w->setGeometry(w->geometry().translated(5, 0));
-    });
-    const double keyRatio = key / moves;
-    std::printf("Ctrl+Right, %d selected: %.2f ms\n", selected, key);
-    std::printf("setGeometry on %d widgets: %.2f ms\n", int(widgets.size()), moves);
-    std::printf("ratio %.2f (goal <= %.1f)\n", keyRatio, KeyGoal);
-    DesignSurfaceModalHook = nullptr;
     MainConnection = nullptr;
-    return ratio <= Goal && keyRatio <= KeyGoal ? 0 : 1;
+    return 0;
 }

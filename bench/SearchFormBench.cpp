@@ -1,10 +1,12 @@
 // The plain search form on a 1,000,000-row view of the test server: ShowSearch to the grid's first
-// paint against opening the same query into a framework query and ordering it by its first column;
-// and one type-ahead keystroke at 1,000,000 rows against 1,000 rows. Each side is measured over
-// several rounds, taking turns with the other after one unmeasured round, and the medians count.
-// Exits 1 when a goal is missed.
+// paint, against a plain libpq client that runs the same query, reads every row into its own typed
+// vectors, orders them by the first column and shows them in a QTableView up to its first paint.
+// And one type-ahead keystroke at 1,000,000 rows against 1,000 rows. Each side runs in fresh
+// processes taking turns, warmed by one unmeasured run (the server's cache, the first use of every
+// class); the medians of the processes count. Exits 1 when a goal is missed.
 // Needs VX_TEST_PG* (scripts/pg-test-server.sh start DIR && source DIR/env.sh).
 #include "DbUtils.h"
+#include "FreshRuns.h"
 #include "Globals.h"
 #include "VexlDBDataView.h"
 #include "VexlDBModule.h"
@@ -13,9 +15,13 @@
 #include "VexlSForm.h"
 #include "VexlSqlConnection.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTableView>
 #include <QTimer>
+
+#include <libpq-fe.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -30,6 +36,7 @@ QString env(const char *name)
 
 const QString Sql = QStringLiteral("SELECT cod, den FROM %1");
 constexpr int Rounds = 5;
+constexpr double ShowGoal = 1.25, KeyGoal = 1.5;
 constexpr int KeyBatches = 31;
 constexpr int KeyPairs = 18;
 
@@ -37,6 +44,74 @@ double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// The baseline's rows: the query's columns in typed vectors, shown in the order of an index.
+class TPlainRowsModel : public QAbstractTableModel {
+public:
+    std::vector<qint64> cod;
+    std::vector<QByteArray> den;
+    std::vector<int> order;
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(order.size()); }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 2; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        const int r = order[size_t(index.row())];
+        return index.column() == 0 ? QVariant(QString::number(cod[size_t(r)])) : QVariant(QString::fromUtf8(den[size_t(r)]));
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (role == Qt::DisplayRole && o == Qt::Horizontal)
+            return section == 0 ? QStringLiteral("cod") : QStringLiteral("den");
+        return QAbstractTableModel::headerData(section, o, role);
+    }
+};
+
+// Seconds from running the query to the end of the table view's first paint; negative on failure.
+double plainClient(PGconn *pg)
+{
+    struct PaintWatch : QObject {
+        bool painted = false;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                painted = true;
+            return false;
+        }
+    } watch;
+    QElapsedTimer t;
+    t.start();
+    TPlainRowsModel model;
+    PGresult *res = PQexec(pg, Sql.arg(QStringLiteral("vx_sfbench")).toUtf8().constData());
+    if (PQresultStatus(res) != PGRES_TUPLES_OK) {
+        std::fprintf(stderr, "%s", PQerrorMessage(pg));
+        PQclear(res);
+        return -1;
+    }
+    const int rows = PQntuples(res);
+    model.cod.reserve(size_t(rows));
+    model.den.reserve(size_t(rows));
+    for (int r = 0; r < rows; ++r) {
+        model.cod.push_back(std::strtoll(PQgetvalue(res, r, 0), nullptr, 10));
+        model.den.emplace_back(PQgetvalue(res, r, 1), PQgetlength(res, r, 1));
+    }
+    PQclear(res);
+    model.order.resize(size_t(rows));
+    for (int r = 0; r < rows; ++r)
+        model.order[size_t(r)] = r;
+    std::stable_sort(model.order.begin(), model.order.end(), [&model](int a, int b) { return model.cod[size_t(a)] < model.cod[size_t(b)]; });
+    QTableView view;
+    view.resize(700, 450);
+    view.setModel(&model);
+    view.viewport()->installEventFilter(&watch);
+    view.show();
+    while (!watch.painted)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    const double seconds = t.elapsed() / 1000.0;
+    view.viewport()->removeEventFilter(&watch);
+    return seconds;
 }
 
 // Seconds from ShowSearch to the end of the grid's first paint.
@@ -100,6 +175,75 @@ double keystrokes(TVexlSForm *form, int pairs)
     }
     return t.nsecsElapsed() / 1e9 / (2.0 * pairs);
 }
+
+// One child: the plain client, or the search form and its keystrokes.
+int measureSide(const QString &side)
+{
+    if (side == QLatin1String("plain")) {
+        const QByteArray conninfo = QStringLiteral("host='%1' port='%2' dbname='%3' user='%4' password='%5'")
+                                        .arg(env("VX_TEST_PGHOST"), env("VX_TEST_PGPORT"), env("VX_TEST_PGDATABASE"),
+                                             env("VX_TEST_PGUSER"), env("VX_TEST_PGPASSWORD"))
+                                        .toUtf8();
+        PGconn *pg = PQconnectdb(conninfo.constData());
+        if (PQstatus(pg) != CONNECTION_OK) {
+            std::fprintf(stderr, "%s", PQerrorMessage(pg));
+            PQfinish(pg);
+            return 1;
+        }
+        plainClient(pg);
+        const double seconds = plainClient(pg);
+        PQfinish(pg);
+        if (seconds < 0)
+            return 1;
+        FreshRuns::Report("plain", seconds);
+        return 0;
+    }
+    GuiApplication = true;
+    PostgresMode = true;
+    TestMode = true; // no layouts read or written
+    qApp->setProperty("Tag", 999); // a host without rights: every view may be searched
+    TVexlSQLConnection c;
+    c.Params.SetValue("Server", env("VX_TEST_PGHOST"));
+    c.Params.SetValue("Port", env("VX_TEST_PGPORT"));
+    c.Params.SetValue("DataBase", env("VX_TEST_PGDATABASE"));
+    c.Params.SetValue("User_Name", env("VX_TEST_PGUSER"));
+    c.Params.SetValue("Password", env("VX_TEST_PGPASSWORD"));
+    c.SetConnected(true);
+    MainConnection = &c;
+    RegisterSearchForms();
+    auto *module = new TVexlDBModule(nullptr, &c);
+    module->setObjectName(QStringLiteral("DmBench"));
+    TVexlSForm *big = nullptr, *small = nullptr;
+    showSearch(module, QStringLiteral("vx_sfbench"), &big);
+    FreshRuns::Report("form", showSearch(module, QStringLiteral("vx_sfbench"), &big));
+    showSearch(module, QStringLiteral("vx_sfbench_small"), &small);
+    // The keystrokes: both forms shown, short batches of each size taking turns (every digit twice a
+    // batch), so that a change in the machine's load falls on both; the medians count.
+    std::vector<double> bigKeys, smallKeys;
+    if (!big || !small)
+        return 1;
+    big->show();
+    small->show();
+    QApplication::processEvents();
+    keystrokes(big, KeyPairs);
+    keystrokes(small, KeyPairs);
+    for (int r = 0; r < KeyBatches; ++r) {
+        if (r % 2 == 0) {
+            bigKeys.push_back(keystrokes(big, KeyPairs));
+            smallKeys.push_back(keystrokes(small, KeyPairs));
+        } else {
+            smallKeys.push_back(keystrokes(small, KeyPairs));
+            bigKeys.push_back(keystrokes(big, KeyPairs));
+        }
+    }
+    big->hide();
+    small->hide();
+    FreshRuns::Report("key_big", median(bigKeys));
+    FreshRuns::Report("key_small", median(smallKeys));
+    delete module;
+    MainConnection = nullptr;
+    return 0;
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -111,10 +255,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "VX_TEST_PG* not set: start the test server first\n");
         return 2;
     }
-    GuiApplication = true;
-    PostgresMode = true;
-    TestMode = true; // no layouts read or written
-    app.setProperty("Tag", 999); // a host without rights: every view may be searched
+    const QString side = FreshRuns::ChildSide(argc, argv);
+    if (!side.isEmpty())
+        return measureSide(side);
+
     TVexlSQLConnection c;
     c.Params.SetValue("Server", env("VX_TEST_PGHOST"));
     c.Params.SetValue("Port", env("VX_TEST_PGPORT"));
@@ -122,77 +266,24 @@ int main(int argc, char **argv)
     c.Params.SetValue("User_Name", env("VX_TEST_PGUSER"));
     c.Params.SetValue("Password", env("VX_TEST_PGPASSWORD"));
     c.SetConnected(true);
-    MainConnection = &c;
     c.ExecuteDirect("DROP TABLE IF EXISTS vx_sfbench, vx_sfbench_small; "
                     "CREATE UNLOGGED TABLE vx_sfbench AS SELECT (g::int8 * 7919) % 1000003 AS cod, "
                     "'articol ' || md5(g::text) AS den FROM generate_series(1, 1000000) g; "
                     "CREATE UNLOGGED TABLE vx_sfbench_small AS SELECT * FROM vx_sfbench LIMIT 1000; "
                     "ANALYZE vx_sfbench; ANALYZE vx_sfbench_small;",
                     true);
-    RegisterSearchForms();
-    auto *module = new TVexlDBModule(nullptr, &c);
-    module->setObjectName(QStringLiteral("DmBench"));
-
-    // Baseline: the query opened into a framework query and ordered by its first column.
-    const auto baseOnce = [&c] {
-        TVexlDBSQLTable q;
-        q.SetConnection(&c);
-        q.SetSQL(Sql.arg(QStringLiteral("vx_sfbench")));
-        QElapsedTimer t;
-        t.start();
-        q.Open();
-        SortDataSetByField(&q, QStringLiteral("cod"), false);
-        return t.elapsed() / 1000.0;
-    };
-    TVexlSForm *big = nullptr;
-    const auto formOnce = [&] { return showSearch(module, QStringLiteral("vx_sfbench"), &big); };
-    // Both sides are measured alike: one round of each goes unmeasured (the server's cache, the first
-    // use of every class), then the two take turns at going first, so that both meet the same load on
-    // the machine and the server, and the medians of the rounds count.
-    baseOnce();
-    formOnce();
-    std::vector<double> baseTimes, formTimes;
-    for (int r = 0; r < Rounds; ++r) {
-        if (r % 2 == 0) {
-            baseTimes.push_back(baseOnce());
-            formTimes.push_back(formOnce());
-        } else {
-            formTimes.push_back(formOnce());
-            baseTimes.push_back(baseOnce());
-        }
-    }
-    const double base = median(baseTimes), form = median(formTimes);
-    TVexlSForm *small = nullptr;
-    showSearch(module, QStringLiteral("vx_sfbench_small"), &small);
-    // The keystrokes alike: both forms shown, short batches of each size taking turns (every digit
-    // twice a batch), so that a change in the machine's load falls on both; the medians count.
-    std::vector<double> bigKeys, smallKeys;
-    if (big && small) {
-        big->show();
-        small->show();
-        QApplication::processEvents();
-        keystrokes(big, KeyPairs);
-        keystrokes(small, KeyPairs);
-        for (int r = 0; r < KeyBatches; ++r) {
-            if (r % 2 == 0) {
-                bigKeys.push_back(keystrokes(big, KeyPairs));
-                smallKeys.push_back(keystrokes(small, KeyPairs));
-            } else {
-                smallKeys.push_back(keystrokes(small, KeyPairs));
-                bigKeys.push_back(keystrokes(big, KeyPairs));
-            }
-        }
-        big->hide();
-        small->hide();
-    }
-    const double keyBig = bigKeys.empty() ? 1e9 : median(bigKeys);
-    const double keySmall = smallKeys.empty() ? 1 : median(smallKeys);
-    const double showRatio = form / base, keyRatio = keyBig / keySmall;
-    std::printf("baseline open + order, 1,000,000 rows: %.3f s\n", base);
-    std::printf("ShowSearch to first paint:             %.3f s  ratio %.2f (goal <= 1.25)\n", form, showRatio);
-    std::printf("type-ahead keystroke 1,000,000 rows:    %.1f us\n", keyBig * 1e6);
-    std::printf("type-ahead keystroke 1,000 rows:        %.1f us  ratio %.2f (goal <= 1.5)\n", keySmall * 1e6, keyRatio);
-    delete module;
+    FreshRuns::Figures f;
+    const bool ran = FreshRuns::Run(QCoreApplication::applicationFilePath(), {QStringLiteral("plain"), QStringLiteral("form")}, Rounds, f);
     c.ExecuteDirect("DROP TABLE IF EXISTS vx_sfbench, vx_sfbench_small", true);
-    return showRatio <= 1.25 && keyRatio <= 1.5 ? 0 : 1;
+    if (!ran)
+        return 1;
+    const auto m = [&f](const char *key) { return FreshRuns::Median(f[key]); };
+    std::printf("%d fresh processes of each side, taking turns; median (range)\n", Rounds);
+    std::printf("libpq, typed vectors, ordered, QTableView first paint, 1,000,000 rows: %s s\n", FreshRuns::Describe(f["plain"], 1, 3).c_str());
+    std::printf("ShowSearch to the grid's first paint, 1,000,000 rows:                  %s s\n", FreshRuns::Describe(f["form"], 1, 3).c_str());
+    std::printf("type-ahead keystroke, 1,000,000 rows: %s us\n", FreshRuns::Describe(f["key_big"], 1e6).c_str());
+    std::printf("type-ahead keystroke, 1,000 rows:     %s us\n", FreshRuns::Describe(f["key_small"], 1e6).c_str());
+    bool ok = FreshRuns::Goal("ShowSearch / plain client", m("form") / m("plain"), ShowGoal);
+    ok = FreshRuns::Goal("keystroke 1,000,000 / 1,000 rows", m("key_big") / m("key_small"), KeyGoal) && ok;
+    return ok ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 // Scanning SQL texts of N distinct dollar tags that are never closed ("$t0$ $t1$ ..."), with the
 // bodies entered as code (the autonomous-transaction rewrite's scan) and as plain dollar strings,
 // and the rewrite itself. Each size is timed against the smallest one in the same run: a linear
-// scan gives time ratios close to the ratios of the text lengths.
+// scan gives time ratios close to the ratios of the text lengths. Goal: each time ratio at most 1.5
+// times its text ratio; exits 1 when one misses it.
 #include "SqlText.h"
 
 #include <QTextStream>
@@ -71,6 +72,8 @@ int main()
     // One run of the largest size first, so that no size pays alone for the heap's first growth.
     for (const Kind &k : kinds)
         k.run(unclosedTags(sizes[std::size(sizes) - 1]));
+    constexpr double Slack = 1.5;
+    bool ok = true;
     QTextStream out(stdout);
     for (const Kind &k : kinds) {
         out << k.name << ":\n";
@@ -86,8 +89,12 @@ int main()
             out << "  " << qSetFieldWidth(7) << n << qSetFieldWidth(0) << " tags (" << text.size() / 1024 << " KB): "
                 << qSetFieldWidth(8) << us << qSetFieldWidth(0) << " us, ratio "
                 << QString::number(double(us) / double(base), 'f', 2) << "x (tags " << n / sizes[0] << "x, text "
-                << QString::number(double(text.size()) / double(baseChars), 'f', 2) << "x)\n";
+                << QString::number(double(text.size()) / double(baseChars), 'f', 2) << "x; goal <= "
+                << QString::number(Slack * double(text.size()) / double(baseChars), 'f', 2) << "x)";
+            const bool met = double(us) / double(base) <= Slack * double(text.size()) / double(baseChars);
+            out << (met ? " ok\n" : " MISSED\n");
+            ok = ok && met;
         }
     }
-    return 0;
+    return ok ? 0 : 1;
 }

@@ -1,7 +1,10 @@
 // Tracing 100,000 statements into the open trace window (statement, its time line and the closing
 // line, through TraceSql and TraceSqlTime) against appending the same lines to a bare QPlainTextEdit
-// of the same size. Both are shown; the event queue is emptied after each so that painting counts.
-// Prints the times and the ratio (goal: within 1.5x).
+// of the same size in batches, one append per batch of 1,000 statements. Both are shown, and both
+// let the event queue run after every 1,000 statements and at the end, so that painting counts.
+// Each side runs in fresh processes taking turns, warmed by one unmeasured run first; the medians
+// count. Prints the times and the ratio (goal: within 1.5x); exits 1 when it is missed.
+#include "FreshRuns.h"
 #include "Globals.h"
 #include "Trace.h"
 #include "VexlMsgHolder.h"
@@ -19,6 +22,9 @@
 namespace {
 
 constexpr int Statements = 100000;
+constexpr int Batch = 1000;
+constexpr int Rounds = 5;
+constexpr double Goal = 1.5;
 
 QString statement(int i)
 {
@@ -42,11 +48,26 @@ qint64 baseline()
     QCoreApplication::processEvents();
     QElapsedTimer t;
     t.start();
-    for (int i = 0; i < Statements; ++i)
-        for (const QString &line : linesOf(i))
-            memo.appendPlainText(line);
+    QString batch;
+    for (int i = 0; i < Statements; ++i) {
+        for (const QString &line : linesOf(i)) {
+            if (!batch.isEmpty())
+                batch += QLatin1Char('\n');
+            batch += line;
+        }
+        if ((i + 1) % Batch == 0) {
+            memo.appendPlainText(batch);
+            batch.clear();
+            QCoreApplication::processEvents();
+        }
+    }
+    if (!batch.isEmpty())
+        memo.appendPlainText(batch);
     QCoreApplication::processEvents();
-    return t.elapsed();
+    const qint64 ms = t.elapsed();
+    if (memo.blockCount() < Statements * 3)
+        std::fprintf(stderr, "the memo holds %d lines, expected at least %d\n", memo.blockCount(), Statements * 3);
+    return ms;
 }
 
 qint64 traced()
@@ -60,6 +81,8 @@ qint64 traced()
     for (int i = 0; i < Statements; ++i) {
         TraceSql(statement(i));
         TraceSqlTime(QString(), i % 1000);
+        if ((i + 1) % Batch == 0)
+            QCoreApplication::processEvents();
     }
     QCoreApplication::processEvents();
     const qint64 ms = t.elapsed();
@@ -77,7 +100,18 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QString side = FreshRuns::ChildSide(argc, argv);
     QApplication app(argc, argv);
+    if (side.isEmpty()) {
+        FreshRuns::Figures figures;
+        if (!FreshRuns::Run(QCoreApplication::applicationFilePath(), {QStringLiteral("baseline"), QStringLiteral("trace")}, Rounds, figures))
+            return 1;
+        const std::vector<double> &base = figures["baseline_ms"], &trace = figures["trace_ms"];
+        std::printf("statements traced: %d (%d lines); %d fresh processes of each side, taking turns\n", Statements, Statements * 3, Rounds);
+        std::printf("QPlainTextEdit, batches of %d: %s ms\n", Batch, FreshRuns::Describe(base).c_str());
+        std::printf("trace window:                 %s ms\n", FreshRuns::Describe(trace).c_str());
+        return FreshRuns::Goal("trace window / QPlainTextEdit", FreshRuns::Median(trace) / std::max(1.0, FreshRuns::Median(base)), Goal) ? 0 : 1;
+    }
     QTemporaryDir config;
     ConfigFolder = config.path() + QLatin1Char('/');
     GuiApplication = true;
@@ -85,18 +119,10 @@ int main(int argc, char **argv)
     MessageHolderAutoSave = false;
     TraceSwitches[0] = true;
     InstallTraceWindow();
-
-    // Best of three each, alternating, so that neither side gets the warm caches alone.
-    qint64 base = std::numeric_limits<qint64>::max(), trace = std::numeric_limits<qint64>::max();
-    for (int round = 0; round < 3; ++round) {
-        base = std::min(base, baseline());
-        trace = std::min(trace, traced());
-    }
-    QTextStream out(stdout);
-    out << "statements traced: " << Statements << " (" << Statements * 3 << " lines)\n";
-    out << "bare QPlainTextEdit: " << base << " ms\n";
-    out << "trace window:        " << trace << " ms\n";
-    out << "ratio: " << QString::number(double(trace) / double(std::max<qint64>(1, base)), 'f', 2) << "x (goal: within 1.5x)\n";
+    // One unmeasured run warms the side up; the second counts.
+    const auto run = side == QLatin1String("trace") ? traced : baseline;
+    run();
+    FreshRuns::Report(side == QLatin1String("trace") ? "trace_ms" : "baseline_ms", double(run()));
     SetTraceSink(nullptr);
     return 0;
 }

@@ -1,13 +1,18 @@
-// Second part: a package body of 10,000 statements in 500 routines reading and writing 200 package
-// variables, walked (goal <= 3.0 x its parse) and converted whole through the fake agent (goal <= 6.0 x
-// the parse of specification and body: the conversion parses and walks the body twice).
 // The translator's walk over a generated parse tree of N query and DML statements (joins, sub-queries,
-// DECODE, concatenations, calls resolved against a 5,000-row function table), timed against
-// QDomDocument::setContent of the same text in the same run; a QXmlStreamReader pass is printed too.
-// The walk may cost about twice the parse: a scan of the function table per call, or an insert that
-// copies what was written so far, would show as a growing ratio. Exits 1 when a goal is missed.
+// DECODE, concatenations, calls resolved against a 5,000-row function table), timed apart from the
+// parse of the same text (QDomDocument::setContent, which the translator itself uses to read the
+// tree, done before the clock starts) against that parse: the walk may cost about twice the parse
+// (goal <= 2.0), and doubling N may at most about double it (goal <= 2.3). A scan of the function
+// table per call, or an insert that copies what was written so far, would show as a growing ratio.
+// Second part: a package body of 10,000 statements in 500 routines reading and writing 200 package
+// variables, walked (goal <= 2.0 x its parse) and converted whole through the fake agent (goal <= 6.0
+// x the parse of specification and body: the conversion parses and walks the body twice).
+// Each side (the parses, the walks and the conversion) runs in fresh processes taking turns, warmed
+// by one unmeasured run and then timed once (processor time of the thread); the
+// medians of the processes count. Exits 1 when a goal is missed.
 #include "OracleToPostGre.h"
 
+#include "FreshRuns.h"
 #include "ParserAgentLink.h"
 
 #include <QCoreApplication>
@@ -35,16 +40,25 @@ qint64 threadMicroseconds()
     return qint64(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
 }
 
+constexpr int Rounds = 3;
+constexpr double WalkGoal = 2.0, GrowthGoal = 2.3, ConversionGoal = 6.0;
+
+// One unmeasured run, then the measured one. work() runs what is timed and returns its
+// microseconds (the set-up it needs is not counted).
 template <class F>
-qint64 best(int rounds, F work)
+double warmedMedian(F work)
 {
-    qint64 us = std::numeric_limits<qint64>::max();
-    for (int round = 0; round < rounds; ++round) {
-        const qint64 start = threadMicroseconds();
-        work();
-        us = std::min(us, threadMicroseconds() - start);
-    }
-    return std::max<qint64>(us, 1);
+    work();
+    return double(std::max<qint64>(work(), 1));
+}
+
+qint64 parseOnce(const QString &text)
+{
+    // The document outlives the clock: freeing a large tree is not parsing it.
+    QDomDocument d;
+    const qint64 start = threadMicroseconds();
+    d.setContent(text);
+    return threadMicroseconds() - start;
 }
 
 QString col(const QString &name)
@@ -139,41 +153,22 @@ void fillFunctions(TOracleToPostGre &t)
     }
 }
 
-struct Timing {
-    qint64 walk, dom, stream;
-    int lines;
-};
-
-Timing measure(int statements)
+// The walk alone: the text parsed into the translator's document first, as XmlToPostgres does.
+qint64 walkOnce(const QString &text, int *lines = nullptr)
 {
-    const QString text = tree(statements);
-    Timing r{};
-    // The document outlives the clock on both sides: freeing a large tree is not parsing it.
-    r.dom = std::numeric_limits<qint64>::max();
-    for (int round = 0; round < 3; ++round) {
-        QDomDocument d;
-        const qint64 start = threadMicroseconds();
-        d.setContent(text);
-        r.dom = std::min(r.dom, std::max<qint64>(threadMicroseconds() - start, 1));
-    }
-    r.stream = best(3, [&] {
-        QXmlStreamReader x(text);
-        while (!x.atEnd())
-            x.readNext();
-    });
-    r.walk = std::numeric_limits<qint64>::max();
-    for (int round = 0; round < 3; ++round) {
-        TOracleToPostGre t;
-        t.SkemaOraMartor = QStringLiteral("MARTOR");
-        fillFunctions(t);
-        t.FXmlDoc.Text = text;
-        const qint64 start = threadMicroseconds();
-        t.XmlToPostgres();
-        r.walk = std::min(r.walk, std::max<qint64>(threadMicroseconds() - start, 1));
-        r.lines = t.FPGOutput.size();
-    }
-    return r;
+    TOracleToPostGre t;
+    t.SkemaOraMartor = QStringLiteral("MARTOR");
+    fillFunctions(t);
+    t.FXmlDoc.Text = text;
+    t.FXmlDoc.Document.setContent(text);
+    const qint64 start = threadMicroseconds();
+    t.ParcurgeStatements(t.FXmlDoc.Document.documentElement());
+    const qint64 us = threadMicroseconds() - start;
+    if (lines)
+        *lines = int(t.FPGOutput.size());
+    return us;
 }
+
 // ---------------------------------------------------------------- package body
 
 const int kRoutines = 500;
@@ -308,50 +303,31 @@ QString packageTree(bool body)
                                                 .arg(kind, s)));
 }
 
-struct PackageTiming {
-    qint64 walk = 0, bodyParse = 0, conversion = 0, bothParse = 0;
-    int lines = 0;
-    bool converted = false;
-};
-
-qint64 parseTime(const QString &text)
+// The body walked with the specification's variables known (its own walk not timed).
+qint64 packageWalkOnce(const QString &spec, const QString &body, int *lines = nullptr)
 {
-    qint64 us = std::numeric_limits<qint64>::max();
-    for (int round = 0; round < 3; ++round) {
-        QDomDocument d;
-        const qint64 start = threadMicroseconds();
-        d.setContent(text);
-        us = std::min(us, std::max<qint64>(threadMicroseconds() - start, 1));
-    }
+    TOracleToPostGre t;
+    t.SkemaOraMartor = QStringLiteral("MARTOR");
+    fillFunctions(t);
+    t.FXmlDoc.Text = spec;
+    t.XmlToPostgres(); // no package analysis: the body walk below is what is timed
+    for (int v = 0; v < kVariables; ++v)
+        t.AddVarGlobala(QStringLiteral("G_%1").arg(v), v % 2 ? QStringLiteral("VARCHAR2(50)") : QStringLiteral("NUMBER"), QString());
+    t.FPGOutput.clear();
+    t.FXmlDoc.Text = body;
+    t.FXmlDoc.Document.setContent(body);
+    const qint64 start = threadMicroseconds();
+    t.ParcurgeStatements(t.FXmlDoc.Document.documentElement());
+    const qint64 us = threadMicroseconds() - start;
+    if (lines)
+        *lines = int(t.FPGOutput.size());
     return us;
 }
 
-PackageTiming measurePackage(const QString &agentPath)
+// The whole conversion through the fake agent (two exchanges, analysis, accessors, final walk):
+// timed once after one unmeasured run; negative when it failed.
+double conversion(const QString &agentPath, const QString &spec, const QString &body)
 {
-    PackageTiming r;
-    const QString spec = packageTree(false), body = packageTree(true);
-    r.bodyParse = parseTime(body);
-    r.bothParse = r.bodyParse + parseTime(spec);
-
-    // The walk of the body with the variables known.
-    r.walk = std::numeric_limits<qint64>::max();
-    for (int round = 0; round < 3; ++round) {
-        TOracleToPostGre t;
-        t.SkemaOraMartor = QStringLiteral("MARTOR");
-        fillFunctions(t);
-        t.FXmlDoc.Text = spec;
-        t.XmlToPostgres(); // no package analysis: the body walk below is what is timed
-        for (int v = 0; v < kVariables; ++v)
-            t.AddVarGlobala(QStringLiteral("G_%1").arg(v), v % 2 ? QStringLiteral("VARCHAR2(50)") : QStringLiteral("NUMBER"), QString());
-        t.FPGOutput.clear();
-        t.FXmlDoc.Text = body;
-        const qint64 start = threadMicroseconds();
-        t.XmlToPostgres();
-        r.walk = std::min(r.walk, std::max<qint64>(threadMicroseconds() - start, 1));
-        r.lines = t.FPGOutput.size();
-    }
-
-    // The whole conversion through the fake agent (two exchanges, analysis, accessors, final walk).
     QTemporaryDir fixtures, exchange;
     auto put = [&](const QString &file, const QString &text) {
         QFile f(QDir(fixtures.path()).filePath(file));
@@ -361,27 +337,53 @@ PackageTiming measurePackage(const QString &agentPath)
     const QStringList bodyLines{QStringLiteral("CREATE OR REPLACE PACKAGE BODY PKG_BENCH IS"), QStringLiteral("END;")};
     if (agentPath.isEmpty() || !put("spec.sql", specLines.join('\n') + '\n') || !put("spec.xml", spec)
         || !put("body.sql", bodyLines.join('\n') + '\n') || !put("body.xml", body))
-        return r;
+        return -1;
     QProcess agent;
     agent.start(agentPath, {QStringLiteral("--folder"), exchange.path(), QStringLiteral("--fixtures"), fixtures.path()});
     if (!agent.waitForStarted(5000) || !agent.waitForReadyRead(5000) || agent.readLine().trimmed() != "ready")
-        return r;
+        return -1;
     SetOraToPgFolder(exchange.path());
-    r.conversion = std::numeric_limits<qint64>::max();
-    for (int round = 0; round < 3; ++round) {
+    bool converted = true;
+    const double us = warmedMedian([&]() -> qint64 {
         TOracleToPostGre t;
         fillFunctions(t);
         auto s = std::make_unique<QStringList>(specLines);
         auto b = std::make_unique<QStringList>(bodyLines);
         const qint64 start = threadMicroseconds();
-        r.converted = t.OraPackageToPGFunctions(QStringLiteral("PKG_BENCH"), QStringLiteral("MARTOR"), s, b);
-        r.conversion = std::min(r.conversion, std::max<qint64>(threadMicroseconds() - start, 1));
-        if (!r.converted)
-            break;
-    }
+        converted = t.OraPackageToPGFunctions(QStringLiteral("PKG_BENCH"), QStringLiteral("MARTOR"), s, b) && converted;
+        return threadMicroseconds() - start;
+    });
     agent.kill();
     agent.waitForFinished(5000);
-    return r;
+    return converted ? us : -1;
+}
+
+// One child: the parses, or the walks and the conversion.
+int measureSide(const QString &side)
+{
+    const QString small = tree(10000), large = tree(20000);
+    const QString spec = packageTree(false), body = packageTree(true);
+    if (side == QLatin1String("parse")) {
+        FreshRuns::Report("parse_10000", warmedMedian([&] { return parseOnce(small); }));
+        FreshRuns::Report("parse_20000", warmedMedian([&] { return parseOnce(large); }));
+        FreshRuns::Report("parse_body", warmedMedian([&] { return parseOnce(body); }));
+        FreshRuns::Report("parse_spec", warmedMedian([&] { return parseOnce(spec); }));
+        return 0;
+    }
+    int lines = 0;
+    FreshRuns::Report("walk_10000", warmedMedian([&] { return walkOnce(small, &lines); }));
+    FreshRuns::Report("entries_10000", lines);
+    FreshRuns::Report("walk_20000", warmedMedian([&] { return walkOnce(large, &lines); }));
+    FreshRuns::Report("entries_20000", lines);
+    FreshRuns::Report("walk_body", warmedMedian([&] { return packageWalkOnce(spec, body, &lines); }));
+    FreshRuns::Report("entries_body", lines);
+    const double converted = conversion(QStringLiteral(VX_FAKE_AGENT), spec, body);
+    if (converted < 0) {
+        std::fprintf(stderr, "the package conversion FAILED\n");
+        return 1;
+    }
+    FreshRuns::Report("conversion", converted);
+    return 0;
 }
 } // namespace
 
@@ -391,25 +393,27 @@ int main(int argc, char **argv)
     // Freed memory stays with the process, so every round runs on a warm heap.
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    const Timing small = measure(10000);
-    const Timing large = measure(20000);
-    const double ratio = double(small.walk) / double(small.dom);
-    const double growth = double(large.walk) / double(small.walk);
-    std::printf("statements  XmlToPostgres(ms)  setContent(ms)  QXmlStreamReader(ms)  walk/parse  entries\n");
-    for (const auto &[n, t] : {std::pair{10000, small}, std::pair{20000, large}})
-        std::printf("%10d  %17.1f  %14.1f  %20.1f  %10.2f  %7d\n", n, t.walk / 1000.0, t.dom / 1000.0, t.stream / 1000.0,
-                    double(t.walk) / double(t.dom), t.lines);
-    std::printf("XmlToPostgres / setContent at 10,000 statements: %.2f (goal <= 3.0)\n", ratio);
-    std::printf("XmlToPostgres 20,000 / 10,000 statements: %.2f (goal <= 2.3)\n", growth);
-    const PackageTiming pkg = measurePackage(QStringLiteral(VX_FAKE_AGENT));
-    const double pkgWalk = double(pkg.walk) / double(pkg.bodyParse);
-    const double pkgConversion = double(pkg.conversion) / double(pkg.bothParse);
-    std::printf("package body, %d routines, %d variables: walk %.1f ms, parse %.1f ms, %d entries\n", kRoutines, kVariables,
-                pkg.walk / 1000.0, pkg.bodyParse / 1000.0, pkg.lines);
-    std::printf("XmlToPostgres / setContent of the package body: %.2f (goal <= 3.0)\n", pkgWalk);
-    std::printf("OraPackageToPGFunctions / parse of specification and body: %.2f (goal <= 6.0)%s\n", pkgConversion,
-                pkg.converted ? "" : " - conversion FAILED");
-    const bool ok = ratio <= 3.0 && growth <= 2.3 && pkgWalk <= 3.0 && pkg.converted && pkgConversion <= 6.0;
-    std::printf("%s\n", ok ? "ok" : "OVER");
+    const QString side = FreshRuns::ChildSide(argc, argv);
+    if (!side.isEmpty())
+        return measureSide(side);
+
+    FreshRuns::Figures f;
+    if (!FreshRuns::Run(QCoreApplication::applicationFilePath(), {QStringLiteral("parse"), QStringLiteral("walk")}, Rounds, f))
+        return 1;
+    const auto m = [&f](const char *key) { return FreshRuns::Median(f[key]); };
+    std::printf("%d fresh processes of each side, taking turns; milliseconds of processor time, median (range)\n", Rounds);
+    std::printf("statements  walk                    setContent              entries\n");
+    for (const char *n : {"10000", "20000"})
+        std::printf("%10s  %-22s  %-22s  %7.0f\n", n, FreshRuns::Describe(f[std::string("walk_") + n], 1e-3).c_str(),
+                    FreshRuns::Describe(f[std::string("parse_") + n], 1e-3).c_str(), m((std::string("entries_") + n).c_str()));
+    std::printf("package body, %d routines, %d variables: walk %s ms, parse %s ms, %.0f entries\n", kRoutines, kVariables,
+                FreshRuns::Describe(f["walk_body"], 1e-3).c_str(), FreshRuns::Describe(f["parse_body"], 1e-3).c_str(), m("entries_body"));
+    std::printf("whole conversion: %s ms; parse of specification and body %.1f ms\n", FreshRuns::Describe(f["conversion"], 1e-3).c_str(),
+                (m("parse_body") + m("parse_spec")) / 1000.0);
+    bool ok = FreshRuns::Goal("walk / setContent at 10,000 statements", m("walk_10000") / m("parse_10000"), WalkGoal);
+    ok = FreshRuns::Goal("walk 20,000 / 10,000 statements", m("walk_20000") / m("walk_10000"), GrowthGoal) && ok;
+    ok = FreshRuns::Goal("walk / setContent of the package body", m("walk_body") / m("parse_body"), WalkGoal) && ok;
+    ok = FreshRuns::Goal("OraPackageToPGFunctions / parse of specification and body", m("conversion") / (m("parse_body") + m("parse_spec")),
+                         ConversionGoal) && ok;
     return ok ? 0 : 1;
 }
