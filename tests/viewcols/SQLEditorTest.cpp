@@ -90,7 +90,7 @@ TEST_F(SQLEditorTest, TypedTextTeachesAliases)
         // commented out, and the ")" of a comment starts no sub-query.
         {"select x from (select '(' a from dual) q --) z where q.", {"q=Local'(' A,"}, 1},
         {"select * from (select \")\" A from T) Q ", {"Q=Local\")\" A,"}, 1},
-        {"select * from (select A from T /* ) */) Q ", {"Q=LocalA,"}, 1},
+        {"select * from (select A from T/* ) */) Q ", {"Q=LocalA,"}, 1},
         // A second statement inside the parentheses is never sent.
         {"select * from (select A from T; delete from T) Q ", {}, 0},
     };
