@@ -84,20 +84,26 @@ double plainClient(PGconn *pg)
     QElapsedTimer t;
     t.start();
     TPlainRowsModel model;
-    PGresult *res = PQexec(pg, Sql.arg(QStringLiteral("vx_sfbench")).toUtf8().constData());
-    if (PQresultStatus(res) != PGRES_TUPLES_OK) {
+    // Single-row mode: every row read as it arrives, no whole result held by the client library.
+    if (!PQsendQuery(pg, Sql.arg(QStringLiteral("vx_sfbench")).toUtf8().constData()) || !PQsetSingleRowMode(pg)) {
         std::fprintf(stderr, "%s", PQerrorMessage(pg));
-        PQclear(res);
         return -1;
     }
-    const int rows = PQntuples(res);
-    model.cod.reserve(size_t(rows));
-    model.den.reserve(size_t(rows));
-    for (int r = 0; r < rows; ++r) {
-        model.cod.push_back(std::strtoll(PQgetvalue(res, r, 0), nullptr, 10));
-        model.den.emplace_back(PQgetvalue(res, r, 1), PQgetlength(res, r, 1));
+    bool failed = false;
+    while (PGresult *res = PQgetResult(pg)) {
+        const ExecStatusType status = PQresultStatus(res);
+        if (status == PGRES_SINGLE_TUPLE) {
+            model.cod.push_back(std::strtoll(PQgetvalue(res, 0, 0), nullptr, 10));
+            model.den.emplace_back(PQgetvalue(res, 0, 1), PQgetlength(res, 0, 1));
+        } else if (status != PGRES_TUPLES_OK) {
+            std::fprintf(stderr, "%s", PQerrorMessage(pg));
+            failed = true;
+        }
+        PQclear(res);
     }
-    PQclear(res);
+    if (failed)
+        return -1;
+    const int rows = int(model.cod.size());
     model.order.resize(size_t(rows));
     for (int r = 0; r < rows; ++r)
         model.order[size_t(r)] = r;
@@ -259,6 +265,7 @@ int main(int argc, char **argv)
     if (!side.isEmpty())
         return measureSide(side);
 
+    PostgresMode = true;
     TVexlSQLConnection c;
     c.Params.SetValue("Server", env("VX_TEST_PGHOST"));
     c.Params.SetValue("Port", env("VX_TEST_PGPORT"));
