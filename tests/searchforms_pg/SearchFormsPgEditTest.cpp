@@ -321,21 +321,30 @@ TEST_F(SearchFormsPgEditTest, DeletingAsksThenRemovesTheRecordFromServerAndListA
     EXPECT_EQ(listed(), QStringList({"1=mar", "2=para", "3=prun"}));
     EXPECT_FALSE(table->Active());
 
-    // A delete the server refuses is said so and passes on; the record stays on the server and in
-    // the list, where it stays current.
-    conn->ExecuteDirect("CREATE TABLE firma1.miscari (cod_art bigint references firma1.art); "
-                        "INSERT INTO firma1.miscari VALUES (3)",
-                        true);
+    // A code of 100 or less is not deleted at all: nothing is asked.
     ASSERT_TRUE(view->Locate("cod", 3));
     trace.dialogs.clear();
     bool deleted = true;
+    ext->GridDeleteCurrentRecord(deleted);
+    EXPECT_FALSE(deleted);
+    EXPECT_TRUE(trace.dialogs.isEmpty()) << trace.dialogs.join('\n').toStdString();
+
+    // A delete the server refuses is said so and passes on; the record stays on the server and in
+    // the list, where it stays current.
+    conn->ExecuteDirect("INSERT INTO firma1.art VALUES (150, 'nuc'); "
+                        "CREATE TABLE firma1.miscari (cod_art bigint references firma1.art); "
+                        "INSERT INTO firma1.miscari VALUES (150)",
+                        true);
+    view->Close();
+    view->Open();
+    ASSERT_TRUE(view->Locate("cod", 150));
     EXPECT_THROW(ext->GridDeleteCurrentRecord(deleted), std::exception);
     EXPECT_FALSE(deleted);
     ASSERT_EQ(trace.dialogs.size(), 2) << trace.dialogs.join('\n').toStdString();
     EXPECT_TRUE(trace.dialogs[1].contains("Inregistrarea nu poate fi stearsa")) << trace.dialogs[1].toStdString();
-    EXPECT_EQ(scalar("select string_agg(cod::text, ',' order by cod) from firma1.art"), "1,2,3");
-    EXPECT_EQ(listed(), QStringList({"1=mar", "2=para", "3=prun"}));
-    EXPECT_EQ(current(), "3=prun");
+    EXPECT_EQ(scalar("select string_agg(cod::text, ',' order by cod) from firma1.art"), "1,2,3,150");
+    EXPECT_EQ(listed(), QStringList({"1=mar", "2=para", "3=prun", "150=nuc"}));
+    EXPECT_EQ(current(), "150=nuc");
     EXPECT_FALSE(table->Active());
 }
 
