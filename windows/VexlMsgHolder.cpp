@@ -351,6 +351,8 @@ void TMsgHolder::buildControls()
     p3->setSpacing(0);
     p3->addWidget(new QLabel(QStringLiteral("Acces respins"), Panel3));
     PMemo = memo(Panel3, "PMemo");
+    // Its lines wrap: a scroll bar would take all of the little height the box may have.
+    PMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     p3->addWidget(PMemo, 1);
     column->addWidget(Panel3, 1);
     column->addWidget(new QLabel(QStringLiteral("Constante utilizate"), Panel4));
