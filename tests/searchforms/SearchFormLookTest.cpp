@@ -96,7 +96,7 @@ protected:
 
 TEST_F(SearchFormLookTest, TheExtendedFormTakesTheListLook)
 {
-    ScreenshotLibrary library; // glyphs and faces as the program shows them
+    // No image library here: loading it would replace the looks this test sets up.
     info = makeQueryView("DmDoc", "VwDoc", "SELECT * FROM DOC", "Documente");
     openView("DOC");
     const TColor lighter = LightenColor(look.ViewColor, 40);
@@ -165,7 +165,7 @@ TEST_F(SearchFormLookTest, TheExtendedFormTakesTheListLook)
 
 TEST_F(SearchFormLookTest, ThePlainFormTakesTheListLook)
 {
-    ScreenshotLibrary library; // glyphs and faces as the program shows them
+    // No image library here: loading it would replace the looks this test sets up.
     info = makeQueryView("DmArt", "VwArt", "SELECT COD, DEN FROM ART", "Articole");
     info->SQLFiltered = true;
     info->SQL()->SetText("SELECT COD, DEN FROM ART <where_filter>");
