@@ -102,6 +102,10 @@ VX_CLIENT_FUNCTION(char *, PQgetvalue, (const PGresult *res, int tup_num, int fi
 VX_CLIENT_FUNCTION(int, PQgetlength, (const PGresult *res, int tup_num, int field_num), (res, tup_num, field_num))
 VX_CLIENT_FUNCTION(int, PQgetisnull, (const PGresult *res, int tup_num, int field_num), (res, tup_num, field_num))
 VX_CLIENT_FUNCTION(void, PQclear, (PGresult * res), (res))
+VX_CLIENT_FUNCTION(Oid, lo_creat, (PGconn * conn, int mode), (conn, mode))
+VX_CLIENT_FUNCTION(int, lo_open, (PGconn * conn, Oid lobjId, int mode), (conn, lobjId, mode))
+VX_CLIENT_FUNCTION(int, lo_write, (PGconn * conn, int fd, const char *buf, size_t len), (conn, fd, buf, len))
+VX_CLIENT_FUNCTION(int, lo_close, (PGconn * conn, int fd), (conn, fd))
 VX_CLIENT_FUNCTION(void, PQfreemem, (void *ptr), (ptr))
 VX_CLIENT_FUNCTION(unsigned char *, PQunescapeBytea, (const unsigned char *strtext, size_t *retbuflen), (strtext, retbuflen))
 VX_CLIENT_FUNCTION(char *, PQencryptPasswordConn, (PGconn * conn, const char *passwd, const char *user, const char *algorithm),
