@@ -303,7 +303,7 @@ QString packageTree(bool body)
                                                 .arg(kind, s)));
 }
 
-// The body walked with the specification's variables known (its own walk not timed).
+// The body walked with the package header's variables known (its own walk not timed).
 qint64 packageWalkOnce(const QString &spec, const QString &body, int *lines = nullptr)
 {
     TOracleToPostGre t;

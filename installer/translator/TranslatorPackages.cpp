@@ -13,7 +13,7 @@ bool TOracleToPostGre::OraPackageToPGFunctions(const QString &PackageName, const
     SkemaOraMartor = SkemaMartorOracle;
     // A second package of the same translator must not inherit the first one's variables.
     EmptyVarGlobale();
-    // The result lists what the specification and the body leave untranslated, each once: the body's
+    // The result lists what the package header and the body leave untranslated, each once: the body's
     // constructs come from its final walk.
     Untranslated.clear();
     QVector<TUntranslatedConstruct> specification;
@@ -55,7 +55,7 @@ bool TOracleToPostGre::OraPackageToPGFunctions(const QString &PackageName, const
     FOraOutput.clear();
     FPGOutput = FPGOutput_Analiza;
     Untranslated = specification;
-    // The specification is not walked again: its markers go ahead of the body's routines.
+    // The package header is not walked again: its markers go ahead of the body's routines.
     for (const TUntranslatedConstruct &u : std::as_const(specification))
         FPGOutput << KindMarker(u.kind);
     // The document still holds the body; this walk knows the package variables.
