@@ -9,7 +9,6 @@
 #include "DesignResize.h"
 #include "VexlColors.h"
 #include "VexlDBColumn.h"
-#include "VexlFilterMatch.h"
 #include "VexlStringGrid.h"
 #include "VexlGridServices.h"
 #include "VexlTranslationEditors.h"
@@ -34,8 +33,6 @@ class TVexlTouchButton;
 class QPainter;
 class TVexlDBCustomGrid;
 class TVexlDBGridInplaceEdit;
-
-class TFilterCellMatcher;
 
 enum TSeparatorModeStyle { smsNone, smsPrincipale, smsSecundare, smsTertiare };
 enum TVexlDBAllowedOp : unsigned { aoInsert = 1, aoDelete = 2, aoSearch = 4 };
@@ -564,7 +561,6 @@ public:
     bool FUseFilter = true;
     bool FFilterListMade = false;
     QVector<TFilterEntry> FFilterList;
-    std::vector<std::unique_ptr<TFilterCellMatcher>> FFilterMatchers;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -433,7 +433,6 @@ void TVexlDBCustomGrid::ClearFilterCells(int index)
 void TVexlDBCustomGrid::ClearFilterList()
 {
     FFilterList.clear();
-    FFilterMatchers.clear();
     FFilterListMade = false;
 }
 
