@@ -180,6 +180,16 @@ TVexlDBCustomGrid::~TVexlDBCustomGrid()
     }
     if (ColumnEditorCallBack)
         ColumnEditorCallBack(this, cemFree);
+    // the filter row may outlive the grid: its hooks call back into it
+    if (FFilterGrid) {
+        FFilterGrid->OnKeyPress = nullptr;
+        FFilterGrid->OnKeyDown = nullptr;
+        FFilterGrid->OnMousePress = nullptr;
+        FFilterGrid->OnExit = nullptr;
+        FFilterGrid->OnEditorContextMenu = nullptr;
+        FFilterGrid->OnLeftColChanged = nullptr;
+        FFilterGrid->OnDrawCell = nullptr;
+    }
     FStateDataLink->SetDataSource(nullptr);
     FDataLink.SetDataSource(nullptr);
     m_columns.clear();

@@ -211,6 +211,12 @@ void TVexlStringGrid::focusOutEvent(QFocusEvent *event)
     QTableWidget::focusOutEvent(event);
 }
 
+TVexlStringGrid::~TVexlStringGrid()
+{
+    // QWidget's own destructor moves the focus away, after this part of the object is gone
+    disconnect(qApp, &QApplication::focusChanged, this, &TVexlStringGrid::focusMoved);
+}
+
 void TVexlStringGrid::focusMoved(QWidget *old, QWidget *now)
 {
     // The row is left when the focus goes from it or its cell editor to anything outside.

@@ -13,6 +13,7 @@ class TVexlStringGrid : public QTableWidget {
     Q_OBJECT
 public:
     explicit TVexlStringGrid(QWidget *parent = nullptr);
+    ~TVexlStringGrid() override;
 
     int FixedCols() const { return m_fixedCols; }
     void SetFixedCols(int n);
