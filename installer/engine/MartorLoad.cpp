@@ -152,28 +152,7 @@ void runOnWorker(TVexlSQLConnection *connection, const std::function<void(TPgDri
     auto *pg = dynamic_cast<TPgDriver *>(connection->ActiveDriver()); // connects here when needed
     if (!pg)
         throw VexlException(QStringLiteral("Conexiunea nu este PostgreSQL"));
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread()) {
-        work(*pg);
-        return;
-    }
-    std::exception_ptr failure;
-    std::unique_ptr<QThread> worker(QThread::create([pg, &work, &failure] {
-        try {
-            work(*pg);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }));
-    QEventLoop loop;
-    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    connection->BeginWorker(worker.get());
-    worker->start();
-    loop.exec();
-    worker->wait();
-    connection->EndWorker();
-    if (failure)
-        std::rethrow_exception(failure);
+    RunOnWorker(connection, [pg, &work] { work(*pg); });
 }
 } // namespace
 

@@ -9,20 +9,17 @@
 #include <exception>
 #include <memory>
 
-void ExecuteDirectOnWorker(TVexlSQLConnection *connection, const QString &statement)
+void RunOnWorker(TVexlSQLConnection *connection, const std::function<void()> &work)
 {
     QCoreApplication *app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread()) {
-        connection->ExecuteDirect(statement, true); // no event loop of ours to keep turning
+        work();
         return;
     }
-    // Connecting runs the session set-up: it belongs to this thread, before the worker holds the connection.
-    if (!connection->Connected())
-        connection->SetConnected(true);
     std::exception_ptr failure;
-    std::unique_ptr<QThread> worker(QThread::create([connection, &statement, &failure] {
+    std::unique_ptr<QThread> worker(QThread::create([&work, &failure] {
         try {
-            connection->ExecuteDirect(statement, true);
+            work();
         } catch (...) {
             failure = std::current_exception();
         }
@@ -31,10 +28,19 @@ void ExecuteDirectOnWorker(TVexlSQLConnection *connection, const QString &statem
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     connection->BeginWorker(worker.get());
     worker->start();
-    // A quit of the whole program ends this loop early: the statement is still waited for.
+    // A quit of the whole program ends this loop early: the work is still waited for.
     loop.exec();
     worker->wait();
     connection->EndWorker();
     if (failure)
         std::rethrow_exception(failure);
+}
+
+void ExecuteDirectOnWorker(TVexlSQLConnection *connection, const QString &statement)
+{
+    // Connecting runs the session set-up: it belongs to this thread, before the worker holds the connection.
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread() && !connection->Connected())
+        connection->SetConnected(true);
+    RunOnWorker(connection, [connection, &statement] { connection->ExecuteDirect(statement, true); });
 }
