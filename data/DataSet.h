@@ -15,6 +15,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -46,6 +48,58 @@ struct TChangeLogEntry {
     QVariantList oldValues; // before the first change (modified, deleted)
 };
 
+// An array that grows in fixed chunks which never move once full: appending a million values copies
+// none of them again. The first chunk starts small and grows by doubling up to a full chunk, so a
+// short result stays small. Chunks are left uninitialised until written.
+template <class T> class TChunkedArray {
+public:
+    static constexpr int Shift = 16;
+    static constexpr size_t ChunkSize = size_t(1) << Shift;
+    static constexpr size_t Mask = ChunkSize - 1;
+
+    size_t size() const { return m_size; }
+    T &operator[](size_t i) { return m_chunks[i >> Shift][i & Mask]; }
+    const T &operator[](size_t i) const { return m_chunks[i >> Shift][i & Mask]; }
+
+    void push_back(T v)
+    {
+        if (m_size == m_capacity)
+            grow(m_size + 1);
+        (*this)[m_size++] = v;
+    }
+    void reserve(size_t n)
+    {
+        if (n > m_capacity)
+            grow(n);
+    }
+    size_t capacityBytes() const { return m_capacity * sizeof(T); }
+
+private:
+    void grow(size_t need)
+    {
+        if (m_capacity < ChunkSize) {
+            // The first chunk: doubled (or made as large as asked) up to a full chunk, then moved once.
+            size_t cap = std::max<size_t>(m_capacity ? m_capacity * 2 : 64, std::min(need, ChunkSize));
+            cap = std::min(cap, ChunkSize);
+            auto bigger = std::make_unique_for_overwrite<T[]>(cap);
+            if (m_size)
+                std::memcpy(bigger.get(), m_chunks[0].get(), m_size * sizeof(T));
+            if (m_chunks.empty())
+                m_chunks.push_back(std::move(bigger));
+            else
+                m_chunks[0] = std::move(bigger);
+            m_capacity = cap;
+        }
+        while (m_capacity < need) {
+            m_chunks.push_back(std::make_unique_for_overwrite<T[]>(ChunkSize));
+            m_capacity += ChunkSize;
+        }
+    }
+    std::vector<std::unique_ptr<T[]>> m_chunks;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+};
+
 // Columnar storage of the rows, shared by a data set and its clones. Row ids are positions here
 // and never change; deleted rows stay (marked) so that the change log can bring them back. The
 // change log lives with the rows: whichever cursor on them made a change, every cursor sees it,
@@ -53,6 +107,8 @@ struct TChangeLogEntry {
 class TRowStore {
 public:
     explicit TRowStore(const QVector<TFieldDef> &defs);
+    TRowStore(const TRowStore &) = delete;
+    TRowStore &operator=(const TRowStore &) = delete;
 
     const QVector<TFieldDef> &defs() const { return m_defs; }
     int columnCount() const { return m_defs.size(); }
@@ -78,11 +134,16 @@ public:
     void setDouble(int row, int col, double v);
     void setText(int row, int col, const char *utf8, int len); // string, memo, decimal, blob bytes
 
-    qint64 intAt(int row, int col) const { return m_cols[col].ints[row]; }
-    double doubleAt(int row, int col) const { return m_cols[col].dbls[row]; }
+    qint64 intAt(int row, int col) const { return m_cols[col].ints[size_t(row)]; }
+    double doubleAt(int row, int col) const { return m_cols[col].dbls[size_t(row)]; }
     QByteArray bytesAt(int row, int col) const;
     // The same bytes without a copy; valid until the store changes.
-    QByteArrayView bytesViewAt(int row, int col) const;
+    QByteArrayView bytesViewAt(int row, int col) const
+    {
+        const Column &c = m_cols[col];
+        const quint32 len = c.lens[size_t(row)];
+        return len ? QByteArrayView(c.arena.at(c.offs[size_t(row)]), qsizetype(len)) : QByteArrayView("", 0);
+    }
     QString textAt(int row, int col) const;
 
     // Bytes held, for the benchmark and for memory reports.
@@ -90,13 +151,32 @@ public:
 
 private:
     enum class Kind { Int, Double, Bytes };
+    // The bytes of a column's texts in blocks that never move. A position is a 32-bit offset into
+    // the blocks laid end to end; a text never crosses a block edge (one longer than a block gets
+    // a block of its own, several block sizes long).
+    class TextArena {
+    public:
+        static constexpr int Shift = 20;
+        static constexpr quint64 BlockSize = quint64(1) << Shift;
+        const char *at(quint32 pos) const { return m_blocks[pos >> Shift] + (pos & (BlockSize - 1)); }
+        // Room for len bytes; pos receives where they start. Throws when the column is full.
+        char *take(size_t len, quint32 &pos);
+        size_t capacityBytes() const { return m_reserved; }
+
+    private:
+        std::vector<std::unique_ptr<char[]>> m_owned;
+        std::vector<char *> m_blocks; // one entry per block size of the laid-out positions
+        quint64 m_end = 0;            // next free position
+        quint64 m_limit = 0;          // end of the last block
+        size_t m_reserved = 0;
+    };
     struct Column {
         Kind kind = Kind::Bytes;
-        std::vector<qint64> ints;
-        std::vector<double> dbls;
-        std::vector<quint32> offs; // start of each value in the arena
-        std::vector<quint32> lens;
-        std::vector<char> arena;
+        TChunkedArray<qint64> ints;
+        TChunkedArray<double> dbls;
+        TChunkedArray<quint32> offs; // start of each value in the arena
+        TChunkedArray<quint32> lens;
+        TextArena arena;
         std::vector<quint64> nulls;
     };
     static bool bit(const std::vector<quint64> &bits, int i) { return (bits[size_t(i) >> 6] >> (i & 63)) & 1u; }

@@ -111,45 +111,72 @@ void TRowStore::setDouble(int row, int col, double v)
 
 void TRowStore::setText(int row, int col, const char *utf8, int len)
 {
-    Column &c = m_cols[size_t(col)];
-    if (c.arena.size() + size_t(len) > 0xFFFFFFFFu)
-        throw VexlException(QStringLiteral("Prea multe date pentru o coloana a setului de date"));
-    c.offs[size_t(row)] = quint32(c.arena.size());
-    c.lens[size_t(row)] = quint32(len);
-    // Appended as they are: no zero-filled room made first and then written over.
-    c.arena.insert(c.arena.end(), utf8, utf8 + len);
-    setBit(c.nulls, row, false);
+    char *to = textSpace(row, col, len);
+    if (len > 0)
+        std::memcpy(to, utf8, size_t(len));
+}
+
+char *TRowStore::TextArena::take(size_t len, quint32 &pos)
+{
+    if (len == 0) {
+        pos = 0;
+        return nullptr;
+    }
+    if (m_end + len > m_limit) {
+        if (m_blocks.size() <= 1 && m_end + len <= BlockSize) {
+            // The first block grows by doubling up to a whole block: a short result stays small.
+            const size_t cap = size_t(std::min<quint64>(BlockSize, std::max<quint64>(m_limit ? m_limit * 2 : 256, m_end + len)));
+            auto bigger = std::make_unique_for_overwrite<char[]>(cap);
+            if (m_end)
+                std::memcpy(bigger.get(), m_blocks[0], size_t(m_end));
+            if (m_owned.empty()) {
+                m_owned.push_back(std::move(bigger));
+                m_blocks.push_back(m_owned[0].get());
+            } else {
+                m_owned[0] = std::move(bigger);
+                m_blocks[0] = m_owned[0].get();
+            }
+            m_limit = cap;
+            m_reserved = cap;
+        } else {
+            // A new block at the next block edge; a text longer than a block gets several edges' worth.
+            const quint64 start = quint64(m_blocks.size()) << Shift;
+            const quint64 count = std::max<quint64>(1, (len + BlockSize - 1) / BlockSize);
+            if (start + count * BlockSize > 0x100000000ull)
+                throw VexlException(QStringLiteral("Prea multe date pentru o coloana a setului de date"));
+            auto block = std::make_unique_for_overwrite<char[]>(size_t(count * BlockSize));
+            for (quint64 b = 0; b < count; ++b)
+                m_blocks.push_back(block.get() + b * BlockSize);
+            m_owned.push_back(std::move(block));
+            m_end = start;
+            m_limit = start + count * BlockSize;
+            m_reserved += size_t(count * BlockSize);
+        }
+    }
+    pos = quint32(m_end);
+    m_end += len;
+    return m_blocks[pos >> Shift] + (pos & (BlockSize - 1));
 }
 
 char *TRowStore::textSpace(int row, int col, int len)
 {
     Column &c = m_cols[size_t(col)];
-    if (c.arena.size() + size_t(len) > 0xFFFFFFFFu)
-        throw VexlException(QStringLiteral("Prea multe date pentru o coloana a setului de date"));
-    const size_t start = c.arena.size();
-    c.offs[size_t(row)] = quint32(start);
-    c.lens[size_t(row)] = quint32(len);
-    c.arena.resize(start + size_t(len));
+    quint32 pos = 0;
+    char *to = c.arena.take(size_t(std::max(len, 0)), pos);
+    c.offs[size_t(row)] = pos;
+    c.lens[size_t(row)] = quint32(std::max(len, 0));
     setBit(c.nulls, row, false);
-    return c.arena.data() + start;
+    return to;
 }
 
 QByteArray TRowStore::bytesAt(int row, int col) const
 {
-    const Column &c = m_cols[size_t(col)];
-    return QByteArray(c.arena.data() + c.offs[size_t(row)], int(c.lens[size_t(row)]));
-}
-
-QByteArrayView TRowStore::bytesViewAt(int row, int col) const
-{
-    const Column &c = m_cols[size_t(col)];
-    return QByteArrayView(c.arena.data() + c.offs[size_t(row)], qsizetype(c.lens[size_t(row)]));
+    return bytesViewAt(row, col).toByteArray();
 }
 
 QString TRowStore::textAt(int row, int col) const
 {
-    const Column &c = m_cols[size_t(col)];
-    return QString::fromUtf8(c.arena.data() + c.offs[size_t(row)], qsizetype(c.lens[size_t(row)]));
+    return QString::fromUtf8(bytesViewAt(row, col));
 }
 
 namespace {
@@ -341,9 +368,8 @@ qint64 TRowStore::memoryUsed() const
 {
     qint64 total = qint64(m_deleted.capacity() * sizeof(quint64));
     for (const Column &c : m_cols)
-        total += qint64(c.ints.capacity() * sizeof(qint64) + c.dbls.capacity() * sizeof(double) +
-                        c.offs.capacity() * sizeof(quint32) + c.lens.capacity() * sizeof(quint32) + c.arena.capacity() +
-                        c.nulls.capacity() * sizeof(quint64));
+        total += qint64(c.ints.capacityBytes() + c.dbls.capacityBytes() + c.offs.capacityBytes() + c.lens.capacityBytes() +
+                        c.arena.capacityBytes() + c.nulls.capacity() * sizeof(quint64));
     return total;
 }
 
