@@ -136,6 +136,12 @@ public:
 
     qint64 intAt(int row, int col) const { return m_cols[col].ints[size_t(row)]; }
     double doubleAt(int row, int col) const { return m_cols[col].dbls[size_t(row)]; }
+    // A decimal's value beside its digits, read when it was stored, so that scans parse no text per
+    // row; NaN when the digits are no plain number (DecimalValue then tells what they are).
+    double decimalAt(int row, int col) const { return m_cols[col].nums[size_t(row)]; }
+    // The value of a decimal's digits ("-1234.50") as a double, as the scans compare it; false when
+    // the bytes are no number.
+    static bool DecimalValue(QByteArrayView digits, double &out);
     QByteArray bytesAt(int row, int col) const;
     // The same bytes without a copy; valid until the store changes.
     QByteArrayView bytesViewAt(int row, int col) const
@@ -176,6 +182,8 @@ private:
         TChunkedArray<double> dbls;
         TChunkedArray<quint32> offs; // start of each value in the arena
         TChunkedArray<quint32> lens;
+        TChunkedArray<double> nums; // decimals only: the value of the digits
+        bool decimal = false;
         TextArena arena;
         std::vector<quint64> nulls;
     };

@@ -4,6 +4,7 @@
 #include "VexlException.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -25,8 +26,10 @@ QDateTime msToDateTime(qint64 ms)
 TRowStore::TRowStore(const QVector<TFieldDef> &defs) : m_defs(defs)
 {
     m_cols.resize(size_t(defs.size()));
-    for (int i = 0; i < defs.size(); ++i)
+    for (int i = 0; i < defs.size(); ++i) {
         m_cols[size_t(i)].kind = kindOf(defs[i].type);
+        m_cols[size_t(i)].decimal = defs[i].type == TFieldType::Decimal;
+    }
 }
 
 TRowStore::Kind TRowStore::kindOf(TFieldType t)
@@ -59,6 +62,8 @@ void TRowStore::reserve(int rows)
         case Kind::Bytes:
             c.offs.reserve(size_t(rows));
             c.lens.reserve(size_t(rows));
+            if (c.decimal)
+                c.nums.reserve(size_t(rows));
             break;
         }
         c.nulls.reserve(size_t(rows / 64 + 1));
@@ -77,6 +82,8 @@ int TRowStore::appendRow()
         case Kind::Bytes:
             c.offs.push_back(0);
             c.lens.push_back(0);
+            if (c.decimal)
+                c.nums.push_back(0);
             break;
         }
         if (newWord)
@@ -114,6 +121,49 @@ void TRowStore::setText(int row, int col, const char *utf8, int len)
     char *to = textSpace(row, col, len);
     if (len > 0)
         std::memcpy(to, utf8, size_t(len));
+    Column &c = m_cols[size_t(col)];
+    if (c.decimal) {
+        double x = 0;
+        c.nums[size_t(row)] = DecimalValue(QByteArrayView(utf8, len > 0 ? len : 0), x) && !std::isnan(x) ? x : std::nan("");
+    }
+}
+
+// Up to 15 digits the integer and the power of ten are exact doubles, so one division rounds as
+// from_chars does; anything longer or odd goes through from_chars.
+bool TRowStore::DecimalValue(QByteArrayView b, double &out)
+{
+    static constexpr double Pow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char *p = b.data();
+    const size_t n = size_t(b.size());
+    size_t i = 0;
+    const bool neg = n > 0 && p[0] == '-';
+    if (n > 0 && (p[0] == '-' || p[0] == '+'))
+        i = 1;
+    quint64 m = 0;
+    int digits = 0, frac = -1;
+    for (; i < n; ++i) {
+        const char ch = p[i];
+        if (ch >= '0' && ch <= '9') {
+            m = m * 10 + quint64(ch - '0');
+            ++digits;
+            if (frac >= 0)
+                ++frac;
+        } else if (ch == '.' && frac < 0) {
+            frac = 0;
+        } else {
+            digits = 99;
+            break;
+        }
+    }
+    if (digits > 0 && digits <= 15) {
+        const double x = frac > 0 ? double(m) / Pow10[frac] : double(m);
+        out = neg ? -x : x;
+        return true;
+    }
+    if (n == 0)
+        return false;
+    const auto parsed = std::from_chars(p, p + n, out);
+    return parsed.ec == std::errc() && parsed.ptr == p + n;
 }
 
 char *TRowStore::TextArena::take(size_t len, quint32 &pos)
@@ -368,7 +418,7 @@ qint64 TRowStore::memoryUsed() const
 {
     qint64 total = qint64(m_deleted.capacity() * sizeof(quint64));
     for (const Column &c : m_cols)
-        total += qint64(c.ints.capacityBytes() + c.dbls.capacityBytes() + c.offs.capacityBytes() + c.lens.capacityBytes() +
+        total += qint64(c.ints.capacityBytes() + c.dbls.capacityBytes() + c.offs.capacityBytes() + c.lens.capacityBytes() + c.nums.capacityBytes() +
                         c.arena.capacityBytes() + c.nulls.capacity() * sizeof(quint64));
     return total;
 }

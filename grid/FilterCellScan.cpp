@@ -126,41 +126,14 @@ inline bool asciiBegins(const char *h, size_t hn, const QByteArray &needle)
     return size_t(needle.size()) <= hn && asciiEquals(h, size_t(needle.size()), needle);
 }
 
-// A decimal kept as its digits ("-1234.50"), read as the server's numeric compares it. Up to 15
-// digits the integer and the power of ten are exact doubles, so one division rounds as from_chars
-// does; anything longer or odd goes through from_chars.
-inline bool decimalOf(QByteArrayView b, double &out)
+// A stored decimal's value as the server's numeric compares it: the value read when it was stored,
+// or, for digits that are no plain number (NaN, say), what the digits themselves give.
+inline bool decimalOf(const TRowStore &s, int row, int col, double &out)
 {
-    static constexpr double Pow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const char *p = b.data();
-    const size_t n = size_t(b.size());
-    size_t i = 0;
-    const bool neg = n > 0 && p[0] == '-';
-    if (n > 0 && (p[0] == '-' || p[0] == '+'))
-        i = 1;
-    quint64 m = 0;
-    int digits = 0, frac = -1;
-    for (; i < n; ++i) {
-        const char c = p[i];
-        if (c >= '0' && c <= '9') {
-            m = m * 10 + quint64(c - '0');
-            ++digits;
-            if (frac >= 0)
-                ++frac;
-        } else if (c == '.' && frac < 0) {
-            frac = 0;
-        } else {
-            digits = 99;
-            break;
-        }
-    }
-    if (digits > 0 && digits <= 15) {
-        const double x = frac > 0 ? double(m) / Pow10[frac] : double(m);
-        out = neg ? -x : x;
+    out = s.decimalAt(row, col);
+    if (!std::isnan(out)) [[likely]]
         return true;
-    }
-    const auto parsed = std::from_chars(p, p + n, out);
-    return parsed.ec == std::errc() && parsed.ptr == p + n && n > 0;
+    return TRowStore::DecimalValue(s.bytesViewAt(row, col), out);
 }
 
 inline qint64 floorDiv(qint64 a, qint64 b)
@@ -431,9 +404,10 @@ namespace {
 // Runs one term over the rows that its join leaves open: after an OR only rows not yet accepted,
 // after an AND only rows still accepted. A null value fails the test (and passes when negated).
 template <class Test>
-void runTerm(const TRowStore &s, int col, const int *rows, size_t n, unsigned char *cell, TFilterCellScan::TJoin mode,
-             bool negated, Test test)
+void runTerm(const TRowStore &s, int col, const int *rows, size_t n, unsigned char *__restrict cell,
+             TFilterCellScan::TJoin mode, bool negated, Test test)
 {
+    // cell is written only here: the store's own arrays need not be read again after each write.
     using J = TFilterCellScan::TJoin;
     for (size_t i = 0; i < n; ++i) {
         if (mode == J::Or ? cell[i] != 0 : (mode == J::And && cell[i] == 0))
@@ -502,7 +476,7 @@ void TFilterCellScan::scanTerm(const Term &t, const TRowStore &s, int col, const
         case TFieldType::Decimal:
             runTerm(s, col, rows, n, cell, mode, neg, [&](int r) {
                 double x = 0;
-                return decimalOf(s.bytesViewAt(r, col), x) && qint64(x) == t.code;
+                return decimalOf(s, r, col, x) && qint64(x) == t.code;
             });
             return;
         default: runTerm(s, col, rows, n, cell, mode, neg, [](int) { return false; }); return;
@@ -543,12 +517,12 @@ void TFilterCellScan::scanTerm(const Term &t, const TRowStore &s, int col, const
             if (k == Kind::NumRange)
                 runTerm(s, col, rows, n, cell, mode, neg, [&](int r) {
                     double f = 0;
-                    return decimalOf(s.bytesViewAt(r, col), f) && f >= lo && f <= hi;
+                    return decimalOf(s, r, col, f) && f >= lo && f <= hi;
                 });
             else
                 runTerm(s, col, rows, n, cell, mode, neg, [&](int r) {
                     double f = 0;
-                    return decimalOf(s.bytesViewAt(r, col), f) && cmp(f);
+                    return decimalOf(s, r, col, f) && cmp(f);
                 });
             return;
         default: runTerm(s, col, rows, n, cell, mode, neg, [](int) { return false; }); return;

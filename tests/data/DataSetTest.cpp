@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 QVector<TFieldDef> sampleDefs()
 {
@@ -622,4 +624,81 @@ TEST(FormatFloatText, PatternsOfTheProgram)
         {"0.00", 0.005, "0,01"}, {"#,##0.##", 12, "12"}, {"", 2.5, "2,5"}, {"#,##0", -0.2, "0"}};
     for (const auto &c : cases)
         EXPECT_EQ(FormatFloatText(c.fmt, c.v), c.out) << c.fmt << " " << c.v;
+}
+
+// The row store keeps its values in chunks and text blocks that are added as rows come: every value
+// reads back as it was written across chunk and block edges, with or without room reserved first, and
+// a decimal's value read at write time follows its digits through later writes.
+TEST(RowStore, ValuesReadBackExactlyAcrossChunksAndBlocks)
+{
+    const QVector<TFieldDef> defs = {{"I", TFieldType::LargeInt}, {"S", TFieldType::String, 80},
+                                     {"N", TFieldType::Decimal, 0, 30, 6}, {"B", TFieldType::Blob}};
+    constexpr int Rows = 150000; // more than two chunks of numbers, many blocks of texts
+    const auto textOf = [](int i) { return i % 1000 == 0 ? QByteArray() : "r" + QByteArray::number(i) + QByteArray(i % 60, 'x'); };
+    const auto digitsOf = [](int i) {
+        switch (i % 4) {
+        case 0: return "-" + QByteArray::number(i) + ".125000";
+        case 1: return "123456789012345678901234." + QByteArray::number(100000 + i % 900000);
+        case 2: return QByteArray("0.000000");
+        default: return QByteArray::number(i) + ".5";
+        }
+    };
+    const auto blobOf = [](int i) {
+        // now and then one longer than a text block
+        return i % 40000 == 7 ? QByteArray(2500000, char(i % 251)) : QByteArray::number(i * 3);
+    };
+    for (const bool reserve : {false, true}) {
+        TRowStore s(defs);
+        if (reserve)
+            s.reserve(Rows);
+        for (int i = 0; i < Rows; ++i) {
+            const int r = s.appendRow();
+            ASSERT_EQ(r, i);
+            if (i % 777 == 5)
+                continue; // a row of nulls
+            s.setInt(r, 0, qint64(i) * 1000003);
+            const QByteArray t = textOf(i), d = digitsOf(i), b = blobOf(i);
+            s.setText(r, 1, t.constData(), int(t.size()));
+            s.setText(r, 2, d.constData(), int(d.size()));
+            s.setText(r, 3, b.constData(), int(b.size()));
+        }
+        ASSERT_EQ(s.rowCount(), Rows);
+        for (int i = 0; i < Rows; ++i) {
+            const bool nulls = i % 777 == 5;
+            for (int c = 0; c < 4; ++c)
+                ASSERT_EQ(s.isNull(i, c), nulls) << "row " << i << " column " << c << (reserve ? " reserved" : "");
+            if (nulls)
+                continue;
+            ASSERT_EQ(s.intAt(i, 0), qint64(i) * 1000003) << i;
+            ASSERT_EQ(s.bytesAt(i, 1), textOf(i)) << i;
+            ASSERT_EQ(s.textAt(i, 2), QString::fromLatin1(digitsOf(i))) << i;
+            ASSERT_EQ(s.bytesViewAt(i, 3), blobOf(i)) << i;
+            double want = 0;
+            ASSERT_TRUE(TRowStore::DecimalValue(digitsOf(i), want));
+            ASSERT_EQ(s.decimalAt(i, 2), want) << i;
+        }
+        EXPECT_EQ(s.value(1000, 1).toString(), QString()); // an empty text, not a null
+        EXPECT_FALSE(s.isNull(1000, 1));
+        EXPECT_EQ(s.value(3, 2), QVariant(QStringLiteral("3.5")));
+    }
+
+    // Later writes: through a field value, digits that are no plain number, back to a number.
+    TRowStore s(defs);
+    const int r = s.appendRow();
+    s.setValue(r, 2, QStringLiteral("-0.000001"));
+    EXPECT_EQ(s.decimalAt(r, 2), -0.000001);
+    EXPECT_EQ(s.textAt(r, 2), "-0.000001");
+    s.setValue(r, 2, 2.5); // a double gets the column's decimals
+    EXPECT_EQ(s.textAt(r, 2), "2.500000");
+    EXPECT_EQ(s.decimalAt(r, 2), 2.5);
+    s.setText(r, 2, "NaN", 3); // as the server may send it
+    EXPECT_TRUE(std::isnan(s.decimalAt(r, 2)));
+    double x = 0;
+    EXPECT_TRUE(TRowStore::DecimalValue(s.bytesViewAt(r, 2), x) && std::isnan(x));
+    s.setText(r, 2, "1 2", 3);
+    EXPECT_TRUE(std::isnan(s.decimalAt(r, 2)));
+    EXPECT_FALSE(TRowStore::DecimalValue(s.bytesViewAt(r, 2), x));
+    s.setValue(r, 2, QStringLiteral("99999999999999999999.999999"));
+    EXPECT_EQ(s.decimalAt(r, 2), 1e20);
+    EXPECT_EQ(s.value(r, 2), QVariant(QStringLiteral("99999999999999999999.999999")));
 }

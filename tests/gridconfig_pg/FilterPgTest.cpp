@@ -185,3 +185,83 @@ TEST_F(FilterPgTest, EveryFieldTypeMatchesAsTheServerDoes)
         g.Column(col)->DataType = 0;
     }
 }
+
+// Decimals are kept as the server's digits with their value beside them: the digits come back
+// exactly (read, edited, posted and read again), and number cells keep the rows the server keeps on
+// negatives, many digits, nulls and an edited row.
+TEST_F(FilterPgTest, DecimalsKeepTheirDigitsAndFilterAsTheServerDoes)
+{
+    conn->ExecuteDirect("SET search_path TO " + schema + ";"
+                        "CREATE TABLE dec (id int primary key, v numeric(30,6));"
+                        "INSERT INTO dec VALUES (1, -0.000001), (2, 123456789012345678901.123456), (3, -99999999999999.999999),"
+                        " (4, NULL), (5, 0), (6, 100), (7, 99.999999), (8, 100.000001), (9, -100), (10, 4.5);",
+                        true);
+    TVexlDBSQLTable dec;
+    dec.SetConnection(conn.get());
+    dec.SetSQL("SELECT id, v FROM " + schema + ".dec ORDER BY id");
+    dec.UpdateTableName = schema + ".dec";
+    dec.KeyFields = QStringLiteral("ID");
+    dec.Open();
+    const auto serverDigits = [&] {
+        TVexlDBSQLTable q;
+        q.SetConnection(conn.get());
+        q.SetSQL("SELECT id, v::text FROM " + schema + ".dec ORDER BY id");
+        q.Open();
+        QStringList out;
+        for (q.First(); !q.Eof(); q.Next())
+            out << q.Fields(0)->AsString() + "=" + (q.Fields(1)->IsNull() ? QStringLiteral("null") : q.Fields(1)->AsString());
+        return out;
+    };
+    const auto ourDigits = [&] {
+        QStringList out;
+        const TRowStore &s = *dec.Store();
+        for (int r = 1; r <= dec.RecordCount(); ++r) {
+            const int row = dec.RowIdAt(r);
+            out << QString::number(s.intAt(row, 0)) + "=" + (s.isNull(row, 1) ? QStringLiteral("null") : s.textAt(row, 1));
+        }
+        return out;
+    };
+    EXPECT_EQ(ourDigits(), serverDigits());
+
+    // An edited row posted to the server: its digits arrive as typed and the filter sees its new value.
+    ASSERT_TRUE(dec.Locate(QStringLiteral("ID"), 5));
+    dec.Edit();
+    dec.FieldByName(QStringLiteral("V"))->SetValue(QStringLiteral("-123456789012.500000"));
+    dec.Post();
+    ASSERT_EQ(dec.ApplyUpdates(), 0);
+    dec.CommitUpdates();
+    EXPECT_EQ(ourDigits(), serverDigits());
+    EXPECT_TRUE(serverDigits().contains(QStringLiteral("5=-123456789012.500000")));
+
+    TVexlDataSource decSrc;
+    decSrc.SetDataSet(&dec);
+    TVexlStringGrid cells;
+    TVexlDBGrid g;
+    g.SetDataSource(&decSrc);
+    g.SetFilterGrid(&cells);
+    g.Column(1)->DataType = 1;
+    for (const char *cell : {"<0", ">100", "100/", "/100", "=100", "-100/100", "<>0", ">1000000", "<-1000000",
+                             "99,999999/100,000001", "=-0,000001", "4,5", "<0;>100&<1000"}) {
+        g.ClearFilterCells(0);
+        cells.SetCells(g.FilterColOfColumn(1), QString::fromLatin1(cell));
+        QString sent;
+        QList<qint64> fromServer;
+        g.OnDoFiltrare = [&](QObject *, bool &sqlFiltering) {
+            g.ComposeFilter(false, sent);
+            TVexlDBSQLTable q;
+            q.SetConnection(conn.get());
+            q.SetSQL("SELECT id FROM " + schema + ".dec WHERE " + sent + " ORDER BY id");
+            q.Open();
+            for (q.First(); !q.Eof(); q.Next())
+                fromServer.append(q.Fields(0)->AsLargeInt());
+            sqlFiltering = false;
+        };
+        g.DoFiltrate();
+        QList<qint64> inMemory;
+        for (int r = 1; r <= dec.RecordCount(); ++r)
+            inMemory << dec.ValueAt(r, 0).toLongLong();
+        const std::string label = std::string("'") + cell + "' -> " + sent.toStdString();
+        ASSERT_FALSE(sent.isEmpty()) << label;
+        EXPECT_EQ(inMemory, fromServer) << label;
+    }
+}
