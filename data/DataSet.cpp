@@ -440,14 +440,21 @@ void TVexlDataSet::ensureView()
     const int oldRow = (!m_viewDirty && m_cur >= 0 && m_cur < int(m_view.size())) ? m_view[size_t(m_cur)] : -1;
     m_view.clear();
     const int n = m_store->rowCount();
-    m_view.reserve(size_t(n));
     const TRowsFilter *rowsFilter = m_filtered && m_filter ? m_filter.target<TRowsFilter>() : nullptr;
-    if (rowsFilter && rowsFilter->Rows) {
-        for (int r = 0; r < n; ++r)
-            if (!m_store->isDeleted(r))
-                m_view.push_back(r);
-        rowsFilter->Rows(this, m_view);
+    if (!m_filtered || !m_filter || (rowsFilter && rowsFilter->Rows)) {
+        // Every row but the deleted ones, without a branch per row: each id is written and kept
+        // only when its row is there.
+        m_view.resize(size_t(n));
+        size_t kept = 0;
+        for (int r = 0; r < n; ++r) {
+            m_view[kept] = r;
+            kept += !m_store->isDeleted(r);
+        }
+        m_view.resize(kept);
+        if (rowsFilter)
+            rowsFilter->Rows(this, m_view);
     } else {
+        m_view.reserve(size_t(n));
         for (int r = 0; r < n; ++r)
             if (!m_store->isDeleted(r) && rowMatchesFilter(r))
                 m_view.push_back(r);

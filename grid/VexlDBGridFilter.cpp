@@ -72,10 +72,12 @@ void filterRows(const CompiledCells &cells, TVexlDataSet *ds, std::vector<int> &
         else if (c.join != TFilterCellScan::TJoin::And)
             std::fill(keep.begin(), keep.end(), 1);
     }
+    // Without a branch per row: kept and dropped rows come in no order a branch could guess.
     size_t out = 0;
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (keep[i])
-            rows[out++] = rows[i];
+    for (size_t i = 0; i < rows.size(); ++i) {
+        rows[out] = rows[i];
+        out += keep[i];
+    }
     rows.resize(out);
 }
 } // namespace
