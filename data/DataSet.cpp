@@ -829,6 +829,12 @@ void TVexlDataSet::SetFiltered(bool on)
     if (Active())
         checkBrowse();
     m_filtered = on;
+    if (!m_filter && Active()) {
+        // Without a record filter the view is the same either way: the observers hear of the
+        // switch, but a million rows are not gone through again for it.
+        notifySources(evDataSet);
+        return;
+    }
     invalidateView(true);
 }
 
