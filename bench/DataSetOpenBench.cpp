@@ -217,9 +217,12 @@ void alternate(const std::string &self, const std::string &table, std::vector<Si
 {
     for (Side *s : sides)
         bench::RunChild(self, {"--child", s->name, table});
+    // The sides take turns at going first, so that none always follows the same neighbour.
     for (int i = 0; i < Rounds; ++i)
-        for (Side *s : sides)
+        for (size_t k = 0; k < sides.size(); ++k) {
+            Side *s = sides[(size_t(i) + k) % sides.size()];
             s->runs.push_back(bench::RunChild(self, {"--child", s->name, table}));
+        }
 }
 
 double median(const Side &s, size_t column)

@@ -207,11 +207,14 @@ bool RunGridFilterBench(const std::string &self)
         const Case &c = Cases[which];
         const std::string n = std::to_string(which);
         std::vector<std::vector<double>> grid, proxy, sqlite;
-        for (int i = 0; i < Rounds; ++i) {
-            grid.push_back(bench::RunChild(self, {"--filter-child", "grid", n}));
-            proxy.push_back(bench::RunChild(self, {"--filter-child", "proxy", n}));
-            sqlite.push_back(bench::RunChild(self, {"--filter-child", "sqlite", n}));
-        }
+        // The sides take turns at going first, so that none always follows the same neighbour.
+        const char *const sides[] = {"grid", "proxy", "sqlite"};
+        std::vector<std::vector<double>> *runs[] = {&grid, &proxy, &sqlite};
+        for (int i = 0; i < Rounds; ++i)
+            for (int k = 0; k < 3; ++k) {
+                const int side = (i + k) % 3;
+                runs[side]->push_back(bench::RunChild(self, {"--filter-child", sides[side], n}));
+            }
         const double g = bench::Median(bench::Column(grid, 0)), p = bench::Median(bench::Column(proxy, 0)),
                      s = bench::Median(bench::Column(sqlite, 0));
         const double gc = bench::Median(bench::Column(grid, 1)), pc = bench::Median(bench::Column(proxy, 1)),
