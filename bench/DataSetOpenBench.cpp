@@ -209,19 +209,22 @@ void makeTable(TVexlSQLConnection &c, const char *table, int rows)
 
 struct Side {
     const char *name;
+    std::string table;
     std::vector<std::vector<double>> runs;
 };
 
-// Each side once to warm the server's caches, then Rounds turns of every side.
-void alternate(const std::string &self, const std::string &table, std::vector<Side *> sides)
+// Each side once to warm the server's caches, then Rounds turns of every side. The 1M and 3M opens
+// take turns in the same rounds: measured minutes apart, a change in the machine's load would show
+// as time per row.
+void alternate(const std::string &self, std::vector<Side *> sides)
 {
     for (Side *s : sides)
-        bench::RunChild(self, {"--child", s->name, table});
+        bench::RunChild(self, {"--child", s->name, s->table});
     // The sides take turns at going first, so that none always follows the same neighbour.
     for (int i = 0; i < Rounds; ++i)
         for (size_t k = 0; k < sides.size(); ++k) {
             Side *s = sides[(size_t(i) + k) % sides.size()];
-            s->runs.push_back(bench::RunChild(self, {"--child", s->name, table}));
+            s->runs.push_back(bench::RunChild(self, {"--child", s->name, s->table}));
         }
 }
 
@@ -264,10 +267,9 @@ int main(int argc, char **argv)
         makeTable(c, "vx_bench3", 3000000);
     }
     const std::string self = bench::SelfPath();
-    Side ours{"ours", {}}, rows{"libpq-rows", {}}, whole{"libpq-whole", {}};
-    alternate(self, "vx_bench", {&ours, &rows, &whole});
-    Side ours3{"ours", {}}, rows3{"libpq-rows", {}};
-    alternate(self, "vx_bench3", {&ours3, &rows3});
+    Side ours{"ours", "vx_bench", {}}, rows{"libpq-rows", "vx_bench", {}}, whole{"libpq-whole", "vx_bench", {}};
+    Side ours3{"ours", "vx_bench3", {}}, rows3{"libpq-rows", "vx_bench3", {}};
+    alternate(self, {&ours, &ours3, &rows, &rows3, &whole});
 
     std::printf("1,000,000 rows x 10 columns, %d fresh processes per side, medians:\n", Rounds);
     describe(ours, 1000000);
