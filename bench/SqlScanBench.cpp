@@ -2,14 +2,22 @@
 // bodies entered as code (the autonomous-transaction rewrite's scan) and as plain dollar strings,
 // and the rewrite itself. Each size is timed against the smallest one in the same run: a linear
 // scan gives time ratios close to the ratios of the text lengths. Goal: each time ratio at most 1.5
-// times its text ratio; exits 1 when one misses it.
+// times its text ratio; exits 1 when one misses it. Every kind and size is measured in fresh
+// processes (five of each, the sizes taking turns), each warmed by one unmeasured run and timed as
+// the median of seven; the medians of the processes are compared.
 #include "SqlText.h"
+
+#include "AlternatedRuns.h"
 
 #include <QTextStream>
 
 #include <algorithm>
 #include <iterator>
-#include <limits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include <malloc.h>
 #include <time.h>
@@ -32,22 +40,25 @@ qint64 threadMicroseconds()
     return qint64(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
 }
 
-// Best of seven.
+// One unmeasured run, then the median of seven.
 template <class F>
 qint64 best(F work)
 {
-    qint64 us = std::numeric_limits<qint64>::max();
+    work();
+    std::vector<double> us;
     for (int round = 0; round < 7; ++round) {
         const qint64 start = threadMicroseconds();
         work();
-        us = std::min(us, threadMicroseconds() - start);
+        us.push_back(double(threadMicroseconds() - start));
     }
-    return std::max<qint64>(us, 1);
+    return std::max<qint64>(qint64(bench::Median(us)), 1);
 }
+
+constexpr int Rounds = 5;
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
     // Freed memory stays with the process, so that each size runs on a warm heap and the figures
     // are the scanner's, not the system's handing out of fresh pages.
@@ -69,19 +80,33 @@ int main()
              });
          }},
     };
-    // One run of the largest size first, so that no size pays alone for the heap's first growth.
-    for (const Kind &k : kinds)
+    // A child: one kind, one size; its time on one line. One run of the largest size first, so
+    // that no size pays alone for the heap's first growth.
+    if (argc == 4 && std::strcmp(argv[1], "--child") == 0) {
+        const Kind &k = kinds[std::atoi(argv[2])];
         k.run(unclosedTags(sizes[std::size(sizes) - 1]));
+        std::printf("%lld\n", (long long)k.run(unclosedTags(std::atoi(argv[3]))));
+        return 0;
+    }
+    const std::string self = bench::SelfPath();
+    std::vector<double> times[std::size(kinds)][std::size(sizes)];
+    for (int round = 0; round < Rounds; ++round)
+        for (size_t k = 0; k < std::size(kinds); ++k)
+            for (size_t i = 0; i < std::size(sizes); ++i) {
+                const size_t at = (i + size_t(round)) % std::size(sizes);
+                times[k][at].push_back(bench::RunChild(self, {"--child", std::to_string(k), std::to_string(sizes[at])}).at(0));
+            }
     constexpr double Slack = 1.5;
     bool ok = true;
     QTextStream out(stdout);
-    for (const Kind &k : kinds) {
-        out << k.name << ":\n";
+    for (size_t kind = 0; kind < std::size(kinds); ++kind) {
+        out << kinds[kind].name << ":\n";
         qint64 base = 0;
         qsizetype baseChars = 1;
-        for (const int n : sizes) {
+        for (size_t i = 0; i < std::size(sizes); ++i) {
+            const int n = sizes[i];
             const QString text = unclosedTags(n);
-            const qint64 us = k.run(text);
+            const qint64 us = std::max<qint64>(qint64(bench::Median(times[kind][i])), 1);
             if (base == 0)
                 base = us;
             if (base == us)
