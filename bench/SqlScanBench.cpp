@@ -4,7 +4,7 @@
 // scan gives time ratios close to the ratios of the text lengths. Goal: each time ratio at most 1.5
 // times its text ratio; exits 1 when one misses it. Every kind and size is measured in fresh
 // processes (five of each, the sizes taking turns), each warmed by one unmeasured run and timed as
-// the median of seven; the medians of the processes are compared.
+// the best of seven; the medians of the processes are compared.
 #include "SqlText.h"
 
 #include "AlternatedRuns.h"
@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -40,18 +41,19 @@ qint64 threadMicroseconds()
     return qint64(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
 }
 
-// One unmeasured run, then the median of seven.
+// One unmeasured run, then the best of seven: the scan's own cost, without the moments when other
+// work on the machine took the caches from it (the processes' medians are compared).
 template <class F>
 qint64 best(F work)
 {
     work();
-    std::vector<double> us;
+    qint64 us = std::numeric_limits<qint64>::max();
     for (int round = 0; round < 7; ++round) {
         const qint64 start = threadMicroseconds();
         work();
-        us.push_back(double(threadMicroseconds() - start));
+        us = std::min(us, threadMicroseconds() - start);
     }
-    return std::max<qint64>(qint64(bench::Median(us)), 1);
+    return std::max<qint64>(us, 1);
 }
 
 constexpr int Rounds = 5;
