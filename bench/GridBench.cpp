@@ -221,6 +221,11 @@ int child(const std::string &side, const std::string &what, int arg)
             std::printf("%lld %lld\n", heapInUse() - before, s.table->Store()->memoryUsed());
             return 0;
         }
+        // The small side holds a million rows too, not shown: both processes have the same memory in
+        // use, so that only the rows the grid is given differ, not how the process's caches fare.
+        std::unique_ptr<TVexlMemTable> held;
+        if (what == "paint-small")
+            held = makeTable(Rows);
         std::vector<double> times;
         for (int i = 0; i < Repeats; ++i) {
             s.table->First();
