@@ -3,7 +3,7 @@
 //   rendering the same chart's scene into a QImage and saving it with QImage::save;
 // - twenty charts printed from the print preview to a PDF file, against a plain QPrinter loop that
 //   renders the same charts page after page.
-// Each side runs in fresh processes taking turns (seven of each), warmed by one unmeasured run and
+// Each side runs in fresh processes taking turns (eleven of each), warmed by one unmeasured run and
 // timed on the processor time of the process as the median of three; the medians of the processes are
 // compared. Prints the times and the ratios (goal: within 1.2x); exits 1 when one is missed.
 #include "AskFileName.h"
@@ -33,7 +33,7 @@ namespace {
 
 constexpr int Points = 100000;
 constexpr int PrintedCharts = 20;
-constexpr int Rounds = 7;
+constexpr int Rounds = 11;
 constexpr double Goal = 1.2;
 
 std::unique_ptr<QChartView> makeChart(int points)
