@@ -3,8 +3,11 @@
 //   rendering the same chart's scene into a QImage and saving it with QImage::save;
 // - twenty charts printed from the print preview to a PDF file, against a plain QPrinter loop that
 //   renders the same charts page after page.
-// Prints the times (best of seven) and the ratios (goal: within 1.2x); exits 1 when one is missed.
+// Each side runs in fresh processes taking turns (eleven of each), warmed by one unmeasured run and
+// timed on the processor time of the process as the median of three; the medians of the processes are
+// compared. Prints the times and the ratios (goal: within 1.2x); exits 1 when one is missed.
 #include "AskFileName.h"
+#include "FreshRuns.h"
 #include "FrmChartExport.h"
 #include "FrmChartPrintPreview.h"
 
@@ -12,7 +15,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QLineSeries>
@@ -25,11 +27,14 @@
 #include <memory>
 #include <vector>
 
+#include <time.h>
+
 namespace {
 
 constexpr int Points = 100000;
 constexpr int PrintedCharts = 20;
-constexpr int Rounds = 7;
+constexpr int Rounds = 11;
+constexpr double Goal = 1.2;
 
 std::unique_ptr<QChartView> makeChart(int points)
 {
@@ -50,31 +55,24 @@ std::unique_ptr<QChartView> makeChart(int points)
     return view;
 }
 
-// Best of the rounds of each, taken in turns so that a busy moment of the machine hits both alike.
-std::pair<qint64, qint64> best(const std::function<void()> &ours, const std::function<void()> &base)
+double processCpuMs()
 {
-    qint64 a = -1, b = -1;
-    const auto time = [](const std::function<void()> &run, qint64 &result) {
-        QElapsedTimer t;
-        t.start();
-        run();
-        const qint64 e = t.nsecsElapsed();
-        result = result < 0 ? e : std::min(result, e);
-    };
-    for (int i = 0; i < Rounds; ++i) {
-        time(ours, a);
-        time(base, b);
-    }
-    return {a, b};
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// Prints the ratio beside its goal; whether it is met.
-bool report(const char *what, qint64 ours, qint64 base)
+// One unmeasured run, then the median of three, in processor milliseconds.
+double warmedMedian(const std::function<void()> &run)
 {
-    const double ratio = base > 0 ? double(ours) / double(base) : 1e9;
-    const bool met = ratio <= 1.2;
-    std::printf("%s: %.1f ms, baseline %.1f ms, ratio %.2f (goal <= 1.2) %s\n", what, ours / 1e6, base / 1e6, ratio, met ? "ok" : "MISSED");
-    return met;
+    run();
+    std::vector<double> ms;
+    for (int r = 0; r < 3; ++r) {
+        const double start = processCpuMs();
+        run();
+        ms.push_back(processCpuMs() - start);
+    }
+    return FreshRuns::Median(ms);
 }
 
 } // namespace
@@ -82,58 +80,82 @@ bool report(const char *what, qint64 ours, qint64 base)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    const QString side = FreshRuns::ChildSide(argc, argv);
     QApplication app(argc, argv);
+    if (side.isEmpty()) {
+        FreshRuns::Figures f;
+        const QStringList sides{QStringLiteral("export"), QStringLiteral("export-base"), QStringLiteral("print"), QStringLiteral("print-base")};
+        if (!FreshRuns::Run(QCoreApplication::applicationFilePath(), sides, Rounds, f))
+            return 1;
+        const auto m = [&f](const char *key) { return FreshRuns::Median(f[key]); };
+        std::printf("%d fresh processes of each side, taking turns; processor milliseconds, median (range)\n", Rounds);
+        std::printf("PNG export, %d points, 1600x1000: %s, baseline %s\n", Points, FreshRuns::Describe(f["export"]).c_str(),
+                    FreshRuns::Describe(f["export-base"]).c_str());
+        std::printf("%d charts printed to PDF: %s, baseline %s\n", PrintedCharts, FreshRuns::Describe(f["print"]).c_str(),
+                    FreshRuns::Describe(f["print-base"]).c_str());
+        bool ok = FreshRuns::Goal("PNG export / QImage render + save", m("export") / m("export-base"), Goal);
+        ok = FreshRuns::Goal("printing to PDF / QPrinter loop", m("print") / m("print-base"), Goal) && ok;
+        return ok ? 0 : 1;
+    }
     QTemporaryDir dir;
 
-    // ---- export
-    auto big = makeChart(Points);
-    TFrmChartExport frm;
-    frm.Exp()->SetChart(big->chart());
-    frm.Exp()->SetFormat(TChartExportFormat::Png);
-    frm.Exp()->SetExportSize(QSize(1600, 1000));
-    const QString ours = dir.filePath(QStringLiteral("ours.png"));
-    SetFileDialogHook([ours](const FileDialogSetup &) { return ours; });
-    const QString plain = dir.filePath(QStringLiteral("plain.png"));
-    const auto [exportOurs, exportBase] = best([&] { frm.Exp()->SaveClick(); }, [&] {
-        QImage image(1600, 1000, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        QChart *chart = big->chart();
-        chart->scene()->render(&p, QRectF(0, 0, 1600, 1000), chart->sceneBoundingRect(), Qt::IgnoreAspectRatio);
-        p.end();
-        image.save(plain, "png");
-    });
-    const bool exportMet = report("PNG export, 100000 points, 1600x1000", exportOurs, exportBase);
+    if (side.startsWith(QLatin1String("export"))) {
+        auto big = makeChart(Points);
+        if (side == QLatin1String("export")) {
+            TFrmChartExport frm;
+            frm.Exp()->SetChart(big->chart());
+            frm.Exp()->SetFormat(TChartExportFormat::Png);
+            frm.Exp()->SetExportSize(QSize(1600, 1000));
+            const QString ours = dir.filePath(QStringLiteral("ours.png"));
+            SetFileDialogHook([ours](const FileDialogSetup &) { return ours; });
+            FreshRuns::Report("export", warmedMedian([&] { frm.Exp()->SaveClick(); }));
+            SetFileDialogHook(nullptr);
+        } else {
+            const QString plain = dir.filePath(QStringLiteral("plain.png"));
+            FreshRuns::Report("export-base", warmedMedian([&] {
+                QImage image(1600, 1000, QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::white);
+                QPainter p(&image);
+                p.setRenderHint(QPainter::Antialiasing);
+                QChart *chart = big->chart();
+                chart->scene()->render(&p, QRectF(0, 0, 1600, 1000), chart->sceneBoundingRect(), Qt::IgnoreAspectRatio);
+                p.end();
+                image.save(plain, "png");
+            }));
+        }
+        return 0;
+    }
 
-    // ---- printing
     std::vector<std::unique_ptr<QChartView>> charts;
     for (int i = 0; i < PrintedCharts; ++i)
         charts.push_back(makeChart(200));
-    TFrmChartPrintPreview prev;
-    for (auto &c : charts)
-        prev.Prev()->PreviewPanel->Panels << QPointer<QChart>(c->chart());
-    prev.Prev()->CBPrinters->setCurrentIndex(prev.Prev()->CBPrinters->findText(TChartPreview::PdfPrinterName()));
-    const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
-    SetFileDialogHook([printed](const FileDialogSetup &) { return printed; });
-    const auto [printOurs, printBase] = best([&] { prev.Prev()->PrintClick(); }, [&] {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(dir.filePath(QStringLiteral("plain.pdf")));
-        printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-        QPainter p(&printer);
-        const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
-        for (size_t i = 0; i < charts.size(); ++i) {
-            if (i > 0)
-                printer.newPage();
-            QChart *chart = charts[i]->chart();
-            const QRectF source = chart->sceneBoundingRect();
-            const QSizeF fit = source.size().scaled(page.size(), Qt::KeepAspectRatio);
-            chart->scene()->render(&p, QRectF(QPointF((page.width() - fit.width()) / 2, (page.height() - fit.height()) / 2), fit),
-                                   source, Qt::IgnoreAspectRatio);
-        }
-    });
-    const bool printMet = report("20 charts printed to PDF", printOurs, printBase);
-    SetFileDialogHook(nullptr);
-    return exportMet && printMet ? 0 : 1;
+    if (side == QLatin1String("print")) {
+        TFrmChartPrintPreview prev;
+        for (auto &c : charts)
+            prev.Prev()->PreviewPanel->Panels << QPointer<QChart>(c->chart());
+        prev.Prev()->CBPrinters->setCurrentIndex(prev.Prev()->CBPrinters->findText(TChartPreview::PdfPrinterName()));
+        const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+        SetFileDialogHook([printed](const FileDialogSetup &) { return printed; });
+        FreshRuns::Report("print", warmedMedian([&] { prev.Prev()->PrintClick(); }));
+        SetFileDialogHook(nullptr);
+    } else {
+        FreshRuns::Report("print-base", warmedMedian([&] {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(dir.filePath(QStringLiteral("plain.pdf")));
+            printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+            QPainter p(&printer);
+            const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+            for (size_t i = 0; i < charts.size(); ++i) {
+                if (i > 0)
+                    printer.newPage();
+                QChart *chart = charts[i]->chart();
+                const QRectF source = chart->sceneBoundingRect();
+                const QSizeF fit = source.size().scaled(page.size(), Qt::KeepAspectRatio);
+                chart->scene()->render(&p, QRectF(QPointF((page.width() - fit.width()) / 2, (page.height() - fit.height()) / 2), fit),
+                                       source, Qt::IgnoreAspectRatio);
+            }
+        }));
+    }
+    return 0;
 }

@@ -2,8 +2,8 @@
 // creating 500 controls of the mirrors' classes and writing 500 design rows with WriteTableFile.
 // Then one Ctrl+Right in the object inspector with 500 controls selected, against setGeometry on 500
 // widgets; on both sides the events that follow (moves, paints) are processed before the clock stops.
-// Each side runs in fresh processes taking turns, warmed by one unmeasured run and timed as the
-// median of three; the medians of the processes count. Prints the times and ratios; exits 1 when a
+// Each side runs in fresh processes taking turns, warmed by one unmeasured run and timed (processor
+// time of the process) as the median of three; the medians of the processes count. Prints the times and ratios; exits 1 when a
 // ratio misses its goal (2, and 1.5 for the key).
 #include "DesignCnst.h"
 #include "DesignSurface.h"
@@ -21,13 +21,14 @@
 #include "VexlSqlConnection.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include <time.h>
 
 namespace {
 
@@ -87,12 +88,20 @@ std::unique_ptr<TVexlDBEditForm> makeFlatForm()
     return form;
 }
 
+// The processor time of the process (every thread of it) in milliseconds: on a machine busy with other
+// work the wall-clock time is mostly the wait for a turn on a processor, which no code changes.
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 double elapsedMs(const std::function<void()> &run)
 {
-    QElapsedTimer t;
-    t.start();
+    const double start = processCpuMs();
     run();
-    return double(t.nsecsElapsed()) / 1e6;
+    return processCpuMs() - start;
 }
 
 // One unmeasured run, then the median of three.
@@ -117,7 +126,7 @@ int main(int argc, char **argv)
         if (!FreshRuns::Run(QCoreApplication::applicationFilePath(), {QStringLiteral("surface"), QStringLiteral("baseline")}, Rounds, f))
             return 1;
         const auto m = [&f](const char *key) { return FreshRuns::Median(f[key]); };
-        std::printf("%d fresh processes of each side, taking turns; milliseconds, median (range)\n", Rounds);
+        std::printf("%d fresh processes of each side, taking turns; processor milliseconds, median (range)\n", Rounds);
         std::printf("surface open + save, %d controls: %s\n", Panels * PerPanel, FreshRuns::Describe(f["surface"]).c_str());
         std::printf("create %d controls + write %d rows: %s\n", Panels * PerPanel, Panels * PerPanel, FreshRuns::Describe(f["create"]).c_str());
         std::printf("Ctrl+Right, %.0f selected, events processed: %s\n", m("selected"), FreshRuns::Describe(f["key"], 1, 2).c_str());
@@ -169,12 +178,16 @@ int main(int argc, char **argv)
         FreshRuns::Report("selected", selected);
     } else {
         FreshRuns::Report("create", warmedMedian([&] {
+            // The controls laid out as the form's and shown, as the surface shows its mirrors.
             QWidget host;
+            host.resize(1200, 900);
             for (int p = 0; p < Panels; ++p) {
                 auto *panel = new TVexlPaintedPanel(&host);
+                panel->setGeometry((p % 5) * 230, (p / 5) * 440, 220, 430);
                 for (int i = 0; i < PerPanel; ++i)
-                    make(i, panel, true)->setGeometry(5, 5 + (i % 25) * 16, 100, 15);
+                    make(i, panel, true)->setGeometry(5 + (i / 25) * 105, 5 + (i % 25) * 16, 100, 15);
             }
+            host.show();
             TableFileData data;
             for (const TDesignFields &f : DesignFieldList)
                 data.fields << TableFileField{QLatin1String(f.N),

@@ -29,7 +29,10 @@ constexpr int Rows = 1000000;
 constexpr int SmallRows = 1000;
 constexpr int PageDowns = 500;
 constexpr int Rounds = 3;
-constexpr int Repeats = 3; // first paints within one process, median taken
+// A first paint takes a few milliseconds: more processes and more paints in each, so that a busy
+// moment of the machine does not decide the ratio.
+constexpr int PaintRounds = 7;
+constexpr int Repeats = 7; // first paints within one process, median taken
 const QSize WindowSize(1280, 800);
 
 // Row i's values, the same for both sides.
@@ -218,6 +221,11 @@ int child(const std::string &side, const std::string &what, int arg)
             std::printf("%lld %lld\n", heapInUse() - before, s.table->Store()->memoryUsed());
             return 0;
         }
+        // The small side holds a million rows too, not shown: both processes have the same memory in
+        // use, so that only the rows the grid is given differ, not how the process's caches fare.
+        std::unique_ptr<TVexlMemTable> held;
+        if (what == "paint-small")
+            held = makeTable(Rows);
         std::vector<double> times;
         for (int i = 0; i < Repeats; ++i) {
             s.table->First();
@@ -259,10 +267,10 @@ struct Runs {
     std::vector<std::vector<double>> a, b;
 };
 
-Runs alternate(const std::string &self, std::vector<std::string> argsA, std::vector<std::string> argsB)
+Runs alternate(const std::string &self, std::vector<std::string> argsA, std::vector<std::string> argsB, int rounds = Rounds)
 {
     Runs r;
-    for (int i = 0; i < Rounds; ++i) {
+    for (int i = 0; i < rounds; ++i) {
         r.a.push_back(bench::RunChild(self, argsA));
         r.b.push_back(bench::RunChild(self, argsB));
     }
@@ -289,8 +297,8 @@ int main(int argc, char **argv)
     const std::string self = bench::SelfPath();
     bool ok = true;
 
-    const Runs paint = alternate(self, {"--child", "grid", "paint"}, {"--child", "table", "paint"});
-    const Runs scale = alternate(self, {"--child", "grid", "paint"}, {"--child", "grid", "paint-small"});
+    const Runs paint = alternate(self, {"--child", "grid", "paint"}, {"--child", "table", "paint"}, PaintRounds);
+    const Runs scale = alternate(self, {"--child", "grid", "paint"}, {"--child", "grid", "paint-small"}, PaintRounds);
     // The grid's page is what it is; the table view is sized to move by as many rows.
     const std::vector<double> step = bench::RunChild(self, {"--child", "grid", "step"});
     const int rowsPerPage = int((step[1] - 1) / PageDowns);

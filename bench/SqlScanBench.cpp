@@ -2,14 +2,23 @@
 // bodies entered as code (the autonomous-transaction rewrite's scan) and as plain dollar strings,
 // and the rewrite itself. Each size is timed against the smallest one in the same run: a linear
 // scan gives time ratios close to the ratios of the text lengths. Goal: each time ratio at most 1.5
-// times its text ratio; exits 1 when one misses it.
+// times its text ratio; exits 1 when one misses it. Each kind runs in five fresh processes (the kinds
+// taking turns); in each, every size is warmed by one unmeasured run and then timed seven times, the
+// sizes taking turns, its best time kept; the median of the processes' ratios is compared.
 #include "SqlText.h"
+
+#include "AlternatedRuns.h"
 
 #include <QTextStream>
 
 #include <algorithm>
 #include <iterator>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include <malloc.h>
 #include <time.h>
@@ -32,22 +41,20 @@ qint64 threadMicroseconds()
     return qint64(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
 }
 
-// Best of seven.
+// Processor microseconds of one run.
 template <class F>
-qint64 best(F work)
+qint64 timed(F work)
 {
-    qint64 us = std::numeric_limits<qint64>::max();
-    for (int round = 0; round < 7; ++round) {
-        const qint64 start = threadMicroseconds();
-        work();
-        us = std::min(us, threadMicroseconds() - start);
-    }
-    return std::max<qint64>(us, 1);
+    const qint64 start = threadMicroseconds();
+    work();
+    return threadMicroseconds() - start;
 }
+
+constexpr int Rounds = 5;
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
     // Freed memory stays with the process, so that each size runs on a warm heap and the figures
     // are the scanner's, not the system's handing out of fresh pages.
@@ -59,39 +66,66 @@ int main()
         qint64 (*run)(const QString &);
     };
     const Kind kinds[] = {
-        {"ScanSql, bodies entered", [](const QString &s) { return best([&] { ScanSql(s, true); }); }},
-        {"ScanSql, plain", [](const QString &s) { return best([&] { ScanSql(s, false); }); }},
+        {"ScanSql, bodies entered", [](const QString &s) { return timed([&] { ScanSql(s, true); }); }},
+        {"ScanSql, plain", [](const QString &s) { return timed([&] { ScanSql(s, false); }); }},
         {"autonomous rewrite", [](const QString &s) {
              const QString text = QStringLiteral("DECLARE PRAGMA AUTONOMOUS_TRANSACTION; BEGIN ") + s + QStringLiteral("COMMIT; END;");
-             return best([&] {
+             return timed([&] {
                  QString t = text;
                  RewriteAutonomousTransaction(t);
              });
          }},
     };
-    // One run of the largest size first, so that no size pays alone for the heap's first growth.
-    for (const Kind &k : kinds)
-        k.run(unclosedTags(sizes[std::size(sizes) - 1]));
+    // A child: one kind, every size, the sizes taking turns seven times so that a busy moment of the
+    // machine falls on all of them alike; the best time of each size on one line. One run of each
+    // size first, the largest first, so that no size pays alone for the heap's first growth.
+    constexpr size_t Sizes = std::size(sizes);
+    if (argc == 3 && std::strcmp(argv[1], "--child") == 0) {
+        const Kind &k = kinds[std::atoi(argv[2])];
+        QString texts[Sizes];
+        for (size_t i = 0; i < Sizes; ++i)
+            texts[i] = unclosedTags(sizes[i]);
+        for (size_t i = Sizes; i-- > 0;)
+            k.run(texts[i]);
+        qint64 best[Sizes];
+        std::fill(std::begin(best), std::end(best), std::numeric_limits<qint64>::max());
+        for (size_t round = 0; round < 7; ++round)
+            for (size_t j = 0; j < Sizes; ++j) {
+                const size_t i = (j + round) % Sizes;
+                best[i] = std::min(best[i], k.run(texts[i]));
+            }
+        for (size_t i = 0; i < Sizes; ++i)
+            std::printf("%lld ", (long long)std::max<qint64>(best[i], 1));
+        std::printf("\n");
+        return 0;
+    }
+    // Fresh processes, the kinds taking turns; each process's ratios to its smallest size, and
+    // their medians compared.
+    const std::string self = bench::SelfPath();
+    std::vector<std::vector<double>> runs[std::size(kinds)];
+    for (int round = 0; round < Rounds; ++round)
+        for (size_t k = 0; k < std::size(kinds); ++k)
+            runs[k].push_back(bench::RunChild(self, {"--child", std::to_string(k)}));
     constexpr double Slack = 1.5;
     bool ok = true;
     QTextStream out(stdout);
-    for (const Kind &k : kinds) {
-        out << k.name << ":\n";
-        qint64 base = 0;
-        qsizetype baseChars = 1;
-        for (const int n : sizes) {
+    for (size_t kind = 0; kind < std::size(kinds); ++kind) {
+        out << kinds[kind].name << ":\n";
+        const qsizetype baseChars = unclosedTags(sizes[0]).size();
+        for (size_t i = 0; i < Sizes; ++i) {
+            const int n = sizes[i];
             const QString text = unclosedTags(n);
-            const qint64 us = k.run(text);
-            if (base == 0)
-                base = us;
-            if (base == us)
-                baseChars = text.size();
+            const qint64 us = qint64(bench::Median(bench::Column(runs[kind], i)));
+            std::vector<double> ratios;
+            for (const std::vector<double> &r : runs[kind])
+                ratios.push_back(r.at(i) / r.at(0));
+            const double ratio = bench::Median(ratios);
             out << "  " << qSetFieldWidth(7) << n << qSetFieldWidth(0) << " tags (" << text.size() / 1024 << " KB): "
                 << qSetFieldWidth(8) << us << qSetFieldWidth(0) << " us, ratio "
-                << QString::number(double(us) / double(base), 'f', 2) << "x (tags " << n / sizes[0] << "x, text "
+                << QString::number(ratio, 'f', 2) << "x (tags " << n / sizes[0] << "x, text "
                 << QString::number(double(text.size()) / double(baseChars), 'f', 2) << "x; goal <= "
                 << QString::number(Slack * double(text.size()) / double(baseChars), 'f', 2) << "x)";
-            const bool met = double(us) / double(base) <= Slack * double(text.size()) / double(baseChars);
+            const bool met = ratio <= Slack * double(text.size()) / double(baseChars);
             out << (met ? " ok\n" : " MISSED\n");
             ok = ok && met;
         }

@@ -11,12 +11,14 @@
 // for a turn on a processor, and it is printed beside only.
 //
 // Usage: vx_startup_bench [vxinstaller to measure]
+#include "LaterModule.h"
 #include "QuitAfterFirstPaint.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -170,6 +172,12 @@ int main(int argc, char **argv)
     const QString installer = folder.filePath(QStringLiteral("vxinstaller"));
     if (!folder.isValid() || !QFile::copy(measured, installer)) {
         std::fprintf(stderr, "cannot copy %s\n", qPrintable(measured));
+        return 1;
+    }
+    // The module that the installer loads when a later window opens goes with it (an older build has none).
+    const QString module = QFileInfo(measured).dir().filePath(QStringLiteral(VX_LATER_MODULE_FILE));
+    if (QFile::exists(module) && !QFile::copy(module, folder.filePath(QStringLiteral(VX_LATER_MODULE_FILE)))) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(module));
         return 1;
     }
     QDir(folder.path()).mkdir(QStringLiteral("config"));

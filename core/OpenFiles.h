@@ -52,6 +52,9 @@ quintptr PickMainWindow(const QVector<TTopWindowInfo> &windows, qint64 processId
 bool WaitFileReadable(const QString &fileName, int seconds);
 // The page's text; throws VexlException on a connection, time-out, TLS or status failure.
 QString HttpsGet(const QString &url);
+// What HttpsGet does (HttpsGet.cpp); the installer, whose network library loads at the first page,
+// calls this one in its later-loaded module.
+QString ReadHttpsPage(const QString &url);
 
 enum class TGraphicClass { None, Tiff, Bitmap, Jpeg, Png, Metafile, Gif, Icon };
 // The picture kind of a buffer by its first bytes (the MIME database's signatures; Metafile for both

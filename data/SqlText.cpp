@@ -28,8 +28,10 @@ int dollarTagAt(const QString &s, int i, int to)
     return j < to && s[j] == QLatin1Char('$') ? j - i + 1 : 0;
 }
 
-// The "$tag$"s of the text and, for each, where the same tag stands next. Built once, in one pass,
-// so that a text of many tags that are never closed is not searched to its end per tag.
+// Finds where a "$tag$" is closed. Most texts close their few tags, so the text is searched
+// forward for each; once those searches have read the text several times over (many tags that are
+// never closed), the "$tag$"s are indexed in one pass, each with where the same tag stands next, so
+// that the scan stays linear.
 class DollarTagIndex {
 public:
     explicit DollarTagIndex(const QString &s) : m_s(s) {}
@@ -38,6 +40,12 @@ public:
     // `from` and ends by `to`; -1 when there is none. Asked in the order of `at`, as the scan goes.
     int closing(int at, int len, int from, int to)
     {
+        if (!m_built && m_searched <= SearchBudget * (qint64(m_s.size()) + 64)) {
+            const QStringView tag = QStringView(m_s).mid(at, len);
+            const qsizetype found = QStringView(m_s).first(to).indexOf(tag, from);
+            m_searched += (found < 0 ? to : found) - from;
+            return int(found);
+        }
         build();
         while (m_cursor < m_pos.size() && m_pos[m_cursor] < at)
             ++m_cursor;
@@ -50,6 +58,8 @@ public:
     }
 
 private:
+    static constexpr qint64 SearchBudget = 4; // times the text's length
+
     void build()
     {
         if (m_built)
@@ -76,6 +86,7 @@ private:
 
     const QString &m_s;
     bool m_built = false;
+    qint64 m_searched = 0; // characters read by the forward searches
     QVector<int> m_pos;  // starts of the tags, ascending
     QVector<int> m_next; // per tag: index in m_pos of the next equal tag, -1 when none
     qsizetype m_cursor = 0;

@@ -380,3 +380,8 @@ void TFrmChartExport::layoutPanels()
     if (m_borrowed)
         FExp->PageControl1->setGeometry(0, 0, PAll->width(), PAll->height());
 }
+
+TFrmChartExport *NewChartExport() { return new TFrmChartExport(nullptr); }
+
+// The meta-object code stays in this file: the installer leaves the file out of its start (LaterLibraries.cpp).
+#include "moc_FrmChartExport.cpp"

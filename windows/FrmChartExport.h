@@ -95,3 +95,7 @@ private:
     TTeeExportForm *FExp = nullptr;
     bool m_borrowed = false;
 };
+
+// A new export window without an owner (the installer makes it in its later-loaded module).
+TFrmChartExport *NewChartExport();
+

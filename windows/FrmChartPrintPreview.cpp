@@ -485,3 +485,8 @@ void TFrmChartPrintPreview::layoutPanels()
     FPrev->Panel2->setGeometry(0, 0, side, PAll->height());
     FPrev->PreviewPanel->setGeometry(side, 0, qMax(0, PAll->width() - side), PAll->height());
 }
+
+TFrmChartPrintPreview *NewChartPrintPreview() { return new TFrmChartPrintPreview(nullptr); }
+
+// The meta-object code stays in this file: the installer leaves the file out of its start (LaterLibraries.cpp).
+#include "moc_FrmChartPrintPreview.cpp"

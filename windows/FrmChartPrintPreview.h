@@ -148,3 +148,7 @@ private:
     TChartPreview *FPrev = nullptr;
     bool m_borrowed = false;
 };
+
+// A new print preview without an owner (the installer makes it in its later-loaded module).
+TFrmChartPrintPreview *NewChartPrintPreview();
+

@@ -341,14 +341,14 @@ TVexlMainWnd::~TVexlMainWnd()
 TFrmChartPrintPreview *TVexlMainWnd::PrevGraf()
 {
     if (!FPrevGraf)
-        FPrevGraf = new TFrmChartPrintPreview(nullptr);
+        FPrevGraf = NewChartPrintPreview();
     return FPrevGraf;
 }
 
 TFrmChartExport *TVexlMainWnd::ExpGraf()
 {
     if (!FExpGraf)
-        FExpGraf = new TFrmChartExport(nullptr);
+        FExpGraf = NewChartExport();
     return FExpGraf;
 }
 

@@ -490,24 +490,27 @@ void ShowPicture(const QString &FileName, const QString &, const QString &Captio
     delete window;
 }
 
+void ShowPictureOrBlob(const QString &file, const QString &ext, const QString &caption, const QByteArray &blob)
+{
+    if (blob.isEmpty()) {
+        ShowPicture(file, QString(), caption, nullptr);
+        return;
+    }
+    // A picture held in memory is shown from a private copy that goes with the window.
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return;
+    const QString path = dir.filePath(QStringLiteral("picture.") + ext.toLower());
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(blob) != blob.size() || !out.commit())
+        return;
+    ShowPicture(path, QString(), caption, nullptr);
+}
+
 void InstallPictureWindow()
 {
     TOpenHooks hooks = OpenHooks();
-    hooks.ShowPicture = [](const QString &file, const QString &ext, const QString &caption, const QByteArray &blob) {
-        if (blob.isEmpty()) {
-            ShowPicture(file, QString(), caption, nullptr);
-            return;
-        }
-        // A picture held in memory is shown from a private copy that goes with the window.
-        QTemporaryDir dir;
-        if (!dir.isValid())
-            return;
-        const QString path = dir.filePath(QStringLiteral("picture.") + ext.toLower());
-        QSaveFile out(path);
-        if (!out.open(QIODevice::WriteOnly) || out.write(blob) != blob.size() || !out.commit())
-            return;
-        ShowPicture(path, QString(), caption, nullptr);
-    };
+    hooks.ShowPicture = ShowPictureOrBlob;
     SetOpenHooks(hooks);
 }
 
@@ -522,3 +525,6 @@ void PickScreenColor()
     window->exec();
     delete window;
 }
+
+// The meta-object code stays in this file: the installer leaves the file out of its start (LaterLibraries.cpp).
+#include "moc_VexlPictureWnd.cpp"

@@ -109,6 +109,9 @@ extern int JpegScaleIndex;
 // swallowed and the window is freed at the end.
 void ShowPicture(const QString &FileName, const QString &Reserved, const QString &Caption, TVexlField *BlobField,
                  const QList<TPictureEntry> &List = {});
+// A picture file, or the picture held in blob (written to a private file with the extension ext), in
+// this window: what OpenFileOrUrl does with pictures once InstallPictureWindow has run.
+void ShowPictureOrBlob(const QString &file, const QString &ext, const QString &caption, const QByteArray &blob);
 // Makes this window the one that files and blobs of pictures open in (OpenFileOrUrl).
 void InstallPictureWindow();
 // The screen colour picker, modal.

@@ -84,6 +84,18 @@ TEST(SqlText, ScannerTokensStayInOrderInsideTheirTextAndDoNotOverlap)
     QStringList many; // what 15,000 unclosed tags give when their bodies are entered
     for (int i = 0; i < 15000; ++i)
         many << QStringLiteral("S:$t%1$").arg(i);
+    // Tags that are never closed, then tags that are: the closing ones are still found once the
+    // scanner has given up searching forward and indexed the tags.
+    QStringList opened;
+    for (int i = 0; i < 40; ++i)
+        opened << QStringLiteral("S:$t%1$").arg(i);
+    const QString openedThenClosed = unclosedTags(40) + "$b$ y $b$ $c$ $b$ $c$ z";
+    // Many closed quotes of distinct tags, each found by a short search forward.
+    QString closed, closedTokens;
+    for (int i = 0; i < 2000; ++i) {
+        closed += QStringLiteral("$q%1$ x $q%1$ ").arg(i);
+        closedTokens += QStringLiteral("D:$q%1$ x $q%1$ ").arg(i);
+    }
     struct { QString sql; bool enter; QString tokens; } cases[] = {
         {"do $$ begin x := 1; end $$;", true, "W:do S:$$ W:begin W:x S::= N:1 S:; W:end S:$$ S:;"},
         {"do $$ begin x := 1; end $$;", false, "W:do D:$$ begin x := 1; end $$ S:;"},
@@ -98,6 +110,8 @@ TEST(SqlText, ScannerTokensStayInOrderInsideTheirTextAndDoNotOverlap)
         {"$q$ open", false, "D:$q$ open"},
         {unclosedTags(15000), true, many.join(QLatin1Char(' '))},
         {unclosedTags(15000), false, "D:" + unclosedTags(15000)},
+        {openedThenClosed, true, opened.join(QLatin1Char(' ')) + " S:$b$ W:y S:$b$ S:$c$ S:$b$ S:$c$ W:z"},
+        {closed, false, closedTokens.trimmed()},
     };
     for (const auto &c : cases) {
         const QVector<TSqlToken> toks = ScanSql(c.sql, c.enter);

@@ -1,0 +1,21 @@
+// The installer's later-loaded module: the real makers behind LaterModule.h. Every other function
+// and global these parts use is the program's own.
+#include "LaterModule.h"
+
+#include "FrmChartExport.h"
+#include "FrmChartPrintPreview.h"
+#include "OpenFiles.h"
+#include "OracleToPostGre.h"
+#include "VexlPictureWnd.h"
+
+namespace {
+TFrmChartExport *newChartExport() { return new TFrmChartExport(nullptr); }
+TFrmChartPrintPreview *newChartPrintPreview() { return new TFrmChartPrintPreview(nullptr); }
+IOraToPgTranslator *newTranslator() { return new TOracleToPostGre; }
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) const TLaterModule *VxLaterModule()
+{
+    static const TLaterModule module{newChartExport, newChartPrintPreview, ShowPictureOrBlob, ReadHttpsPage, newTranslator};
+    return &module;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// What the installer's later-loaded module offers: the windows and engines that need Qt libraries
+// the login does not (Charts, PrintSupport and OpenGL for the chart and picture windows, Network for
+// HTTPS pages, Xml and the parser agent's local socket for the translator). The program loads the
+// module at the first call of one of them (LaterLibraries.cpp); the module uses the program's own
+// globals and functions, which the program exports.
+#include <QByteArray>
+#include <QString>
+
+class IOraToPgTranslator;
+class TFrmChartExport;
+class TFrmChartPrintPreview;
+
+struct TLaterModule {
+    TFrmChartExport *(*NewChartExport)();
+    TFrmChartPrintPreview *(*NewChartPrintPreview)();
+    void (*ShowPictureOrBlob)(const QString &file, const QString &ext, const QString &caption, const QByteArray &blob);
+    QString (*ReadHttpsPage)(const QString &url);
+    IOraToPgTranslator *(*NewTranslator)();
+};
+
+// The module's one entry point.
+#define VX_LATER_MODULE_ENTRY "VxLaterModule"
+extern "C" const TLaterModule *VxLaterModule();
+
+// The module's file name, beside the program.
+#define VX_LATER_MODULE_FILE "libvxinstaller_later.so"
