@@ -84,9 +84,10 @@ QAbstractButton *titleButton(QWidget *parent, const char *name, int tag, TVexlBu
     return b;
 }
 
-QAbstractButton *plainButton(QWidget *parent, const char *name, const QString &caption, const char *hint)
+QAbstractButton *plainButton(QWidget *parent, const char *name, const QString &caption, const char *hint,
+                             TVexlButtonKind kind = mkCustom)
 {
-    auto *b = new TVexlButton(parent);
+    auto *b = new TVexlButton(parent, kind);
     b->setObjectName(QLatin1String(name));
     b->setProperty("Caption", caption);
     b->setToolTip(QString::fromUtf8(hint));
@@ -127,8 +128,8 @@ TVexlSForm::TVexlSForm(QWidget *owner) : TVexlDBSearchBaseForm(owner)
     LAll = new QLabel(QStringLiteral("Introdu conditia FILTRU pentru inregistrarile dorite !"), PFilter);
     LAll->setObjectName(QStringLiteral("LAll"));
     BSelectAll = plainButton(PFilter, "BSelectAll", QStringLiteral("&Toate"), "TOATE#<Alt T>");
-    BFindText = plainButton(PFilter, "BFindText", QString(), "Cauta text#<F4>");
-    BFindTextNext = plainButton(PFilter, "BFindTextNext", QString(), "Repeta cautarea#<F5>");
+    BFindText = plainButton(PFilter, "BFindText", QString(), "Cauta text#<F4>", mkLupa);
+    BFindTextNext = plainButton(PFilter, "BFindTextNext", QString(), "Repeta cautarea#<F5>", mkFindNext);
     BSearch = plainButton(PFilter, "BSearch", QString(), "Cautare#complexa#<Alt C>");
     BFilter = plainButton(PFilter, "BFilter", QString(), "Filtrare#inregistrari#<Alt F>");
     GFilter = new TVexlStringGrid(PTot);
