@@ -154,6 +154,13 @@ TEST_F(SearchFormLookTest, TheExtendedFormTakesTheListLook)
         << "the grid below its rows";
     EXPECT_EQ(pixelAt(shot, form, form->GFilter, {form->GFilter->width() - 10, 8}), FilterRowLocalColor);
     expectFilterBarGlyphs({form->BFindText, form->BFindTextNext, form->BSearch}, "extended");
+    // "Detalii" reads on the look's dark toolbar, whose colour the user picks.
+    auto *edit = qobject_cast<TVexlTouchButton *>(form->BEdit);
+    ASSERT_TRUE(edit);
+    edit->setEnabled(true);
+    const QRect caption = ButtonPixels::CaptionRect(edit);
+    ASSERT_FALSE(caption.isEmpty());
+    EXPECT_GE(TextContrast(ButtonPixels::Shot(edit), caption), 3.0);
 
     // The other filter mode colours the row in the filter colour; a row that cannot be used is grey.
     info->SQLFiltered = true;
