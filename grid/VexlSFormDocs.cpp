@@ -322,6 +322,13 @@ void TVexlSForm::applyMultiDocumentLook()
         if (auto *speed = findChild<QWidget *>(QStringLiteral("PSpeedBtn")))
             paintPanel(speed, look->StartTabInactivColor);
         paintPanel(PFilter, look->BaraColor);
+        // The status line's ink is not the look's: black or white, whichever reads on the bar.
+        const QColor bar = ToQColor(look->BaraColor);
+        QPalette ink = LAll->palette();
+        ink.setColor(QPalette::WindowText, VexlPictures::ContrastRatio(Qt::black, bar) >= VexlPictures::ContrastRatio(Qt::white, bar)
+                                               ? QColor(Qt::black)
+                                               : QColor(Qt::white));
+        LAll->setPalette(ink);
         setFilterRowColor(look->BaraColor);
         Grid->Color = look->StartBkColor;
         Grid->viewport()->update();
