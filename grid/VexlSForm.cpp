@@ -117,9 +117,15 @@ TVexlSForm::TVexlSForm(QWidget *owner) : TVexlDBSearchBaseForm(owner)
     BarhivaDoc = titleButton(PSys, "BarhivaDoc", 1, mkDosare2, "ARHIVA#Documente#atasate");
     for (QAbstractButton *b : {BClose, BEdit, BAdaug, SpeedB, EkivB, BObj, BPU, BarhivaDoc})
         Btn[size_t(b->property("Tag").toInt())] = b;
-    BTestViews = plainButton(PTitle, "BTestViews", QStringLiteral("AutoTest Views"), "");
-    btnColoaneSuplimentareView = plainButton(PTitle, "btnColoaneSuplimentareView", QStringLiteral("Coloane suplimentare"), "");
-    BSpecial1 = plainButton(PTitle, "BSpecial1", QStringLiteral("Specific"), "");
+    // Glass buttons, as on the extended form: their picture-only kinds are drawn by the glass face.
+    const auto captioned = [this](const char *name, TVexlButtonKind kind, const QString &caption) {
+        QAbstractButton *b = titleButton(PTitle, name, 0, kind, "");
+        b->setProperty("Caption", caption);
+        return b;
+    };
+    BTestViews = captioned("BTestViews", mkTools1, QStringLiteral("AutoTest Views"));
+    btnColoaneSuplimentareView = captioned("btnColoaneSuplimentareView", mkCalendar1, QStringLiteral("Coloane suplimentare"));
+    BSpecial1 = captioned("BSpecial1", mkUnelte, QStringLiteral("Specific"));
     BSpecial1->hide();
     PTot = new QWidget(this);
     PTot->setObjectName(QStringLiteral("PTot"));
@@ -232,6 +238,15 @@ void TVexlSForm::layoutControls()
         }
     PSys->setGeometry(std::max(0, area.width() - x), 0, x, 30);
     PSys->show();
+    // The view test, extra-columns and special buttons, when shown, side by side on the title's
+    // left, each as wide as its glyph and caption, never over the title-bar buttons.
+    int left = 2;
+    for (QAbstractButton *b : {BTestViews, btnColoaneSuplimentareView, BSpecial1})
+        if (!b->isHidden()) {
+            const int w = b->fontMetrics().horizontalAdvance(b->text()) + 48;
+            b->setGeometry(left, 2, std::max(0, std::min(w, PSys->x() - 2 - left)), 26);
+            left += b->width() + 2;
+        }
     layoutBars();
 }
 

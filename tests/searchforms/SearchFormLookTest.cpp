@@ -222,7 +222,9 @@ TEST_F(SearchFormLookTest, ThePlainFormTakesTheListLook)
     for (const char *name : {"PSpeedBtn", "PFindText", "PDate"})
         delete form->findChild<QWidget *>(QLatin1String(name));
 
-    // An SQL-filtered view: the filter row in the filter colour, usable.
+    // An SQL-filtered view: the filter row in the filter colour, usable; the developers' mode shows
+    // the view test button.
+    DeveloperQaMode = true;
     form->resize(640, 420);
     form->show();
     QApplication::processEvents();
@@ -240,6 +242,13 @@ TEST_F(SearchFormLookTest, ThePlainFormTakesTheListLook)
         << "the indicator column of the second row in the fixed colour";
     EXPECT_EQ(pixelAt(shot, form.get(), form->GFilter, {form->GFilter->width() - 10, 8}), filter);
     expectFilterBarGlyphs({form->BFindText, form->BFindTextNext, form->BSearch, form->BFilter}, "plain");
+    // The view test button stands whole on the title's left with its glyph, apart from the title-bar buttons.
+    QAbstractButton *test = form->BTestViews;
+    ASSERT_TRUE(test->isVisibleTo(form.get()));
+    EXPECT_TRUE(form->PTitle->rect().contains(test->geometry()));
+    EXPECT_FALSE(test->geometry().intersects(form->PSys->geometry()));
+    EXPECT_GE(test->width(), test->fontMetrics().horizontalAdvance(test->text()) + 24);
+    EXPECT_TRUE(ButtonPixels::DrawsGlyph(test));
     form->close();
 }
 
