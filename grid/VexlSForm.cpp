@@ -133,7 +133,7 @@ TVexlSForm::TVexlSForm(QWidget *owner) : TVexlDBSearchBaseForm(owner)
     PFilter->setObjectName(QStringLiteral("PFilter"));
     LAll = new QLabel(QStringLiteral("Introdu conditia FILTRU pentru inregistrarile dorite !"), PFilter);
     LAll->setObjectName(QStringLiteral("LAll"));
-    BSelectAll = plainButton(PFilter, "BSelectAll", QStringLiteral("&Toate"), "TOATE#<Alt T>");
+    BSelectAll = plainButton(PFilter, "BSelectAll", QStringLiteral("&Toate"), "TOATE#<Alt T>", mkLastPag);
     BFindText = plainButton(PFilter, "BFindText", QString(), "Cauta text#<F4>", mkLupa);
     BFindTextNext = plainButton(PFilter, "BFindTextNext", QString(), "Repeta cautarea#<F5>", mkFindNext);
     BSearch = plainButton(PFilter, "BSearch", QString(), "Cautare#complexa#<Alt C>");

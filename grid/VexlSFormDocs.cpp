@@ -147,7 +147,8 @@ void TVexlSForm::layoutBars()
     for (QAbstractButton *b : {BFindTextNext, BFindText, BSelectAll}) {
         if (b->isHidden())
             continue;
-        const int w = b == BSelectAll ? 60 : fh;
+        // Choose-all carries its glyph beside its caption.
+        const int w = b == BSelectAll ? std::max(60, b->fontMetrics().horizontalAdvance(QStringLiteral("Toate")) + 44) : fh;
         b->setGeometry(fright - w, 2, w, fh);
         fright -= w + 2;
     }

@@ -197,6 +197,7 @@ TEST_F(SearchFormLookTest, ThePlainFormTakesTheListLook)
     takeLookAfterLoading();
     info = makeQueryView("DmArt", "VwArt", "SELECT COD, DEN FROM ART", "Articole");
     info->SQLFiltered = true;
+    info->UseSelectAll = true;
     info->SQL()->SetText("SELECT COD, DEN FROM ART <where_filter>");
     openView("ART");
     const TColor lighter = LightenColor(look.ViewColor, 40);
@@ -241,7 +242,7 @@ TEST_F(SearchFormLookTest, ThePlainFormTakesTheListLook)
               LightenColor(look.ViewGColor, 40))
         << "the indicator column of the second row in the fixed colour";
     EXPECT_EQ(pixelAt(shot, form.get(), form->GFilter, {form->GFilter->width() - 10, 8}), filter);
-    expectFilterBarGlyphs({form->BFindText, form->BFindTextNext, form->BSearch, form->BFilter}, "plain");
+    expectFilterBarGlyphs({form->BFindText, form->BFindTextNext, form->BSearch, form->BFilter, form->BSelectAll}, "plain");
     // The view test button stands whole on the title's left with its glyph, apart from the title-bar buttons.
     QAbstractButton *test = form->BTestViews;
     ASSERT_TRUE(test->isVisibleTo(form.get()));
