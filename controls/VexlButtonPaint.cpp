@@ -403,9 +403,14 @@ void TVexlTouchButton::DrawCaption(QPainter &p, const QString &caption, const QR
         DrawTextWithAccel(p, caption, pressed ? rect.translated(1, 1) : rect, accel, flags);
         return;
     }
-    p.setPen(ToQColor(font));
+    // A face that takes the panel's colour (a dark look's toolbar) may not carry the font's colour:
+    // the caption then turns black or white, whichever reads.
+    TColor ink = font;
+    if (VexlPictures::ContrastRatio(ToQColor(ink), back) < 3.0)
+        ink = VexlPictures::ContrastRatio(Qt::black, back) >= VexlPictures::ContrastRatio(Qt::white, back) ? clBlack : clWhite;
+    p.setPen(ToQColor(ink));
     const bool plainAmp = caption == QLatin1String("&&");
-    DrawTextWithAccel(p, caption, pressed && glass ? rect.translated(1, 1) : rect, plainAmp ? font : accel, flags);
+    DrawTextWithAccel(p, caption, pressed && glass ? rect.translated(1, 1) : rect, plainAmp ? ink : accel, flags);
 }
 
 void TVexlTouchButton::DrawItem(QPainter &p)

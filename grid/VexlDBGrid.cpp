@@ -264,7 +264,16 @@ void TVexlDBCustomGrid::buildDefaultColumns()
         m_columns.emplace_back(c);
         c->SetFieldName(f->FieldName());
         const int chars = f->DisplayWidth ? f->DisplayWidth : std::clamp(f->Size() ? f->Size() : 10, 4, 30);
-        c->SetWidth(QFontMetrics(c->Font).averageCharWidth() * chars + 8);
+        const QFontMetrics fm(c->Font);
+        // Numbers stand right-aligned as the toolkit's numeric fields do, in a column measured in
+        // digits, which are wider than the average letter: a ten-digit code shows whole.
+        const TFieldType type = f->DataType();
+        const bool number = type == TFieldType::SmallInt || type == TFieldType::Integer || type == TFieldType::LargeInt ||
+                            type == TFieldType::Float || type == TFieldType::Decimal;
+        if (number)
+            c->Alignment = Qt::AlignRight;
+        const int charWidth = number ? std::max(fm.averageCharWidth(), fm.horizontalAdvance(QLatin1Char('0'))) : fm.averageCharWidth();
+        c->SetWidth(charWidth * chars + 8);
         c->ReadOnly = f->ReadOnly;
     }
     m_defaultColumns = true;

@@ -84,9 +84,10 @@ QAbstractButton *titleButton(QWidget *parent, const char *name, int tag, TVexlBu
     return b;
 }
 
-QAbstractButton *plainButton(QWidget *parent, const char *name, const QString &caption, const char *hint)
+QAbstractButton *plainButton(QWidget *parent, const char *name, const QString &caption, const char *hint,
+                             TVexlButtonKind kind = mkCustom)
 {
-    auto *b = new TVexlButton(parent);
+    auto *b = new TVexlButton(parent, kind);
     b->setObjectName(QLatin1String(name));
     b->setProperty("Caption", caption);
     b->setToolTip(QString::fromUtf8(hint));
@@ -116,9 +117,15 @@ TVexlSForm::TVexlSForm(QWidget *owner) : TVexlDBSearchBaseForm(owner)
     BarhivaDoc = titleButton(PSys, "BarhivaDoc", 1, mkDosare2, "ARHIVA#Documente#atasate");
     for (QAbstractButton *b : {BClose, BEdit, BAdaug, SpeedB, EkivB, BObj, BPU, BarhivaDoc})
         Btn[size_t(b->property("Tag").toInt())] = b;
-    BTestViews = plainButton(PTitle, "BTestViews", QStringLiteral("AutoTest Views"), "");
-    btnColoaneSuplimentareView = plainButton(PTitle, "btnColoaneSuplimentareView", QStringLiteral("Coloane suplimentare"), "");
-    BSpecial1 = plainButton(PTitle, "BSpecial1", QStringLiteral("Specific"), "");
+    // Glass buttons, as on the extended form: their picture-only kinds are drawn by the glass face.
+    const auto captioned = [this](const char *name, TVexlButtonKind kind, const QString &caption) {
+        QAbstractButton *b = titleButton(PTitle, name, 0, kind, "");
+        b->setProperty("Caption", caption);
+        return b;
+    };
+    BTestViews = captioned("BTestViews", mkTools1, QStringLiteral("AutoTest Views"));
+    btnColoaneSuplimentareView = captioned("btnColoaneSuplimentareView", mkCalendar1, QStringLiteral("Coloane suplimentare"));
+    BSpecial1 = captioned("BSpecial1", mkUnelte, QStringLiteral("Specific"));
     BSpecial1->hide();
     PTot = new QWidget(this);
     PTot->setObjectName(QStringLiteral("PTot"));
@@ -126,9 +133,9 @@ TVexlSForm::TVexlSForm(QWidget *owner) : TVexlDBSearchBaseForm(owner)
     PFilter->setObjectName(QStringLiteral("PFilter"));
     LAll = new QLabel(QStringLiteral("Introdu conditia FILTRU pentru inregistrarile dorite !"), PFilter);
     LAll->setObjectName(QStringLiteral("LAll"));
-    BSelectAll = plainButton(PFilter, "BSelectAll", QStringLiteral("&Toate"), "TOATE#<Alt T>");
-    BFindText = plainButton(PFilter, "BFindText", QString(), "Cauta text#<F4>");
-    BFindTextNext = plainButton(PFilter, "BFindTextNext", QString(), "Repeta cautarea#<F5>");
+    BSelectAll = plainButton(PFilter, "BSelectAll", QStringLiteral("&Toate"), "TOATE#<Alt T>", mkLastPag);
+    BFindText = plainButton(PFilter, "BFindText", QString(), "Cauta text#<F4>", mkLupa);
+    BFindTextNext = plainButton(PFilter, "BFindTextNext", QString(), "Repeta cautarea#<F5>", mkFindNext);
     BSearch = plainButton(PFilter, "BSearch", QString(), "Cautare#complexa#<Alt C>");
     BFilter = plainButton(PFilter, "BFilter", QString(), "Filtrare#inregistrari#<Alt F>");
     GFilter = new TVexlStringGrid(PTot);
@@ -231,6 +238,15 @@ void TVexlSForm::layoutControls()
         }
     PSys->setGeometry(std::max(0, area.width() - x), 0, x, 30);
     PSys->show();
+    // The view test, extra-columns and special buttons, when shown, side by side on the title's
+    // left, each as wide as its glyph and caption, never over the title-bar buttons.
+    int left = 2;
+    for (QAbstractButton *b : {BTestViews, btnColoaneSuplimentareView, BSpecial1})
+        if (!b->isHidden()) {
+            const int w = b->fontMetrics().horizontalAdvance(b->text()) + 48;
+            b->setGeometry(left, 2, std::max(0, std::min(w, PSys->x() - 2 - left)), 26);
+            left += b->width() + 2;
+        }
     layoutBars();
 }
 

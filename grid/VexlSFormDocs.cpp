@@ -147,7 +147,8 @@ void TVexlSForm::layoutBars()
     for (QAbstractButton *b : {BFindTextNext, BFindText, BSelectAll}) {
         if (b->isHidden())
             continue;
-        const int w = b == BSelectAll ? 60 : fh;
+        // Choose-all carries its glyph beside its caption.
+        const int w = b == BSelectAll ? std::max(60, b->fontMetrics().horizontalAdvance(QStringLiteral("Toate")) + 44) : fh;
         b->setGeometry(fright - w, 2, w, fh);
         fright -= w + 2;
     }
@@ -322,6 +323,13 @@ void TVexlSForm::applyMultiDocumentLook()
         if (auto *speed = findChild<QWidget *>(QStringLiteral("PSpeedBtn")))
             paintPanel(speed, look->StartTabInactivColor);
         paintPanel(PFilter, look->BaraColor);
+        // The status line's ink is not the look's: black or white, whichever reads on the bar.
+        const QColor bar = ToQColor(look->BaraColor);
+        QPalette ink = LAll->palette();
+        ink.setColor(QPalette::WindowText, VexlPictures::ContrastRatio(Qt::black, bar) >= VexlPictures::ContrastRatio(Qt::white, bar)
+                                               ? QColor(Qt::black)
+                                               : QColor(Qt::white));
+        LAll->setPalette(ink);
         setFilterRowColor(look->BaraColor);
         Grid->Color = look->StartBkColor;
         Grid->viewport()->update();

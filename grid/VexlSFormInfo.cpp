@@ -18,6 +18,7 @@
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -248,23 +249,19 @@ void TVexlSForm::layoutInfoPanel()
         return;
     const int w = PTot->width();
     const int top = GFilter->y() + GFilter->height();
-    int listBottom = PTot->height();
-    if (PInfo && InfoPanelOpen()) {
-        // The panel keeps its height; a form too small for it leaves the list nothing.
-        PInfo->setGeometry(0, PTot->height() - PInfo->height(), w, PInfo->height());
-        Splitter->FollowControl();
-        listBottom = Splitter->y();
-    }
-    Grid->setGeometry(0, top, w, std::max(0, listBottom - top));
     if (PScanare)
         PScanare->setGeometry(std::max(0, PFilter->width() - CScanare->width() - 4), 4, CScanare->width(), 18);
-    if (!PInfo)
+    if (!PInfo) {
+        Grid->setGeometry(0, top, w, std::max(0, PTot->height() - top));
         return;
+    }
 
     // Inside the panel: the options in one row on top (the restrictions on a second one when the
-    // form is too narrow), the text under them, the buttons on the right. Without the date the row
-    // is a thin margin.
+    // form is too narrow), the three buttons at the top row's right end, the text under them over
+    // the whole width. Without the date the row is a thin margin and the buttons sit beside the text.
     const int rowH = ScaleToScreen(PDate->isHidden() ? 7 : 28, logicalDpiY());
+    const int side = BPromise->width() + 2;
+    const int buttons = 3 * side + 2;
     int x = 4;
     const auto place = [rowH](QWidget *c, int &at) {
         if (c->isHidden())
@@ -281,18 +278,44 @@ void TVexlSForm::layoutInfoPanel()
     int inner = 0;
     for (QWidget *c : std::initializer_list<QWidget *>{Label2, CDoarGestiunea, CmbDoarGestiunea, CDoarContul, CmbDoarContul})
         place(c, inner);
-    const bool wrap = !PDate->isHidden() && x + inner > w;
+    const bool dated = !PDate->isHidden();
+    const bool wrap = dated && x + inner + buttons > w;
     Panel1->setGeometry(wrap ? 4 : x, wrap ? rowH : 0, inner, rowH);
     PTopInfo->setGeometry(0, 0, w, wrap ? 2 * rowH : rowH);
     PDate->setGeometry(0, 0, w, PTopInfo->height());
-
-    const int buttons = 30;
     const int textTop = PTopInfo->height();
-    InfoText->setGeometry(0, textTop, std::max(0, w - buttons), std::max(0, PInfo->height() - textTop));
-    int by = textTop + 2;
+
+    // The panel keeps the height the splitter or the stored layout gave it, but never less than its
+    // rows and three lines of text: the splitter stops at the same height, so neither undoes the
+    // other. A form too small for that leaves the list its 100 pixels first.
+    const int frame = 2 * InfoText->frameWidth() + 2 * int(InfoText->document()->documentMargin());
+    int readable = textTop + frame + 3 * InfoText->fontMetrics().lineSpacing() + 2;
+    if (!dated) // the buttons' column beside the text
+        readable = std::max(readable, textTop + 3 * (BPromise->height() + 2) + 2);
+    Splitter->MinSize = std::max(30, readable);
+    if (InfoPanelOpen()) {
+        const int room = PTot->height() - top - Splitter->height() - 100;
+        const int height = std::max(PInfo->height(), std::min(readable, room));
+        PInfo->setGeometry(0, PTot->height() - height, w, height);
+        Splitter->FollowControl();
+        Grid->setGeometry(0, top, w, std::max(0, Splitter->y() - top));
+    } else {
+        Grid->setGeometry(0, top, w, std::max(0, PTot->height() - top));
+    }
+
+    int bx = w - buttons + 2, by = dated ? std::max(0, (rowH - BPromise->height()) / 2) : textTop + 2;
+    if (!dated) {
+        bx = w - side;
+        InfoText->setGeometry(0, textTop, std::max(0, bx - 2), std::max(0, PInfo->height() - textTop));
+    } else {
+        InfoText->setGeometry(0, textTop, w, std::max(0, PInfo->height() - textTop));
+    }
     for (QAbstractButton *b : {BPromise, BNesosite, bInfoProd}) {
-        b->move(w - buttons + 2, by);
-        by += b->height() + 2;
+        b->move(bx, by);
+        if (dated)
+            bx += side;
+        else
+            by += b->height() + 2;
     }
 }
 

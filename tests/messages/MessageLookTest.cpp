@@ -320,6 +320,10 @@ TEST_F(MessageLookTest, ScreenshotsOfEachTypesLook)
         EXPECT_EQ(form->BottPanel->font().pointSize(), 7);
         const QImage shot = form->grab().toImage();
         ASSERT_TRUE(shot.save(QStringLiteral("%1/look_%2.png").arg(dir, QLatin1String(names[t]))));
+        // The caller's text reads in every look, the beige warning among them.
+        const QLabel *text = form->findChild<QLabel *>("Text");
+        ASSERT_TRUE(text);
+        EXPECT_GE(TextContrast(shot, QRect(text->mapTo(form.get(), QPoint()), text->size())), 3.0) << names[t];
         // Smooth: down the left edge, from the message panel to the bottom, no row is greyer than
         // the look's colours around it (no grey band), and the button panel is no box of its own.
         const QColor top = ToQColor(form->DlgColor[t]), bottom = ToQColor(DarkenColor(form->DlgColor[t], 15));

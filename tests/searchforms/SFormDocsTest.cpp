@@ -3,6 +3,7 @@
 // every view, the two filter modes, the position the user moved the form to, the touch pad and the
 // clicks written to test scripts.
 #include "SearchViewFixture.h"
+#include "TestPixels.h"
 #include "DbUtils.h"
 #include "Globals.h"
 #include "MultiForms.h"
@@ -174,6 +175,9 @@ TEST_F(SFormDocsTest, TheFullWindowLookWithTwoDocumentsOpen)
     const QImage shot = form->grab().toImage();
     shot.save(QStringLiteral(VX_SCREENSHOT_DIR) + "/sform-multidoc.png");
     EXPECT_EQ(shot.pixelColor(form->P[1]->mapTo(form.get(), QPoint(1, 1))), DocumentColors[1]);
+    // The bold status line reads on the look's bar colour.
+    const QRect status(form->LAll->mapTo(form.get(), QPoint()), form->LAll->size());
+    EXPECT_GE(TextContrast(shot, status), 3.0);
 }
 
 TEST_F(SFormDocsTest, DocumentsOpenThroughTheHookWithTheirCodeAndKind)

@@ -306,10 +306,22 @@ TEST_F(SFormInfoTest, KeptOpenPanelOpensOnShowAndCloseDetachesTheScrollHook)
     EXPECT_EQ(before, 1);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_TRUE(view->AfterScroll);
-    for (QAbstractButton *b : {form->BPromise, form->BNesosite, form->bInfoProd}) {
-        EXPECT_TRUE(b->isVisible());
-        EXPECT_GT(b->x(), form->InfoText->geometry().right()) << "beside the text";
-    }
+    // At the form's usual size the text shows its three lines and the buttons stand whole, over
+    // neither the text nor the options.
+    const auto expectReadable = [&](const char *when) {
+        const int lines = form->InfoText->viewport()->height() / form->InfoText->fontMetrics().lineSpacing();
+        EXPECT_GE(lines, 3) << when;
+        for (QAbstractButton *b : {form->BPromise, form->BNesosite, form->bInfoProd}) {
+            EXPECT_TRUE(b->isVisible()) << when;
+            EXPECT_TRUE(form->PInfo->rect().contains(b->geometry())) << when << ' ' << b->objectName().toStdString();
+            EXPECT_FALSE(b->geometry().intersects(form->InfoText->geometry())) << when;
+            for (QWidget *option : {static_cast<QWidget *>(form->XD), static_cast<QWidget *>(form->DetaliuPrevizionat),
+                                    static_cast<QWidget *>(form->CDoarContul)})
+                EXPECT_FALSE(b->geometry().intersects(QRect(option->mapTo(form->PInfo, QPoint()), option->size())))
+                    << when << ' ' << option->objectName().toStdString();
+        }
+    };
+    expectReadable("opened");
     QDir().mkpath(QStringLiteral(VX_SCREENSHOT_DIR));
     form->grab().save(QStringLiteral(VX_SCREENSHOT_DIR) + "/sform-info.png");
 
@@ -326,6 +338,18 @@ TEST_F(SFormInfoTest, KeptOpenPanelOpensOnShowAndCloseDetachesTheScrollHook)
     EXPECT_EQ(resized, form->PInfo);
     EXPECT_EQ(form->Splitter->geometry().bottom() + 1, form->PInfo->y());
     EXPECT_EQ(form->Grid->geometry().bottom() + 1, form->Splitter->y());
+    // Dragged down, the panel stops where its text still reads, and stays there.
+    const QPoint down = form->Splitter->mapToGlobal(QPoint(5, 1));
+    QTest::mousePress(form->Splitter, Qt::LeftButton, {}, QPoint(5, 1));
+    QMouseEvent drop(QEvent::MouseButtonRelease, QPointF(5, 301), QPointF(down + QPoint(0, 300)), Qt::LeftButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(form->Splitter, &drop);
+    const int lowest = form->PInfo->height();
+    EXPECT_EQ(lowest, form->Splitter->MinSize);
+    expectReadable("dragged down");
+    form->resize(form->width(), form->height() + 1);
+    QApplication::processEvents();
+    EXPECT_EQ(form->PInfo->height(), lowest);
 
     // Kept open across the close; the hook goes.
     form->BClose->click();

@@ -1,5 +1,6 @@
 // The look both search forms take from the module look of the user's list kind: the panels, the
 // filter row, the grid and the title bar, as properties and as painted pixels.
+#include "TestButtonPixels.h"
 #include "TestScreenshots.h"
 #include "SearchViewFixture.h"
 #include "ColorNumbers.h"
@@ -64,6 +65,24 @@ protected:
         qApp->setProperty("Tag", QVariant());
         SearchViewTest::TearDown();
     }
+    // The program loads the image library first and reads the user's looks into its designs after;
+    // the look of this test is taken the same way, so the library does not replace it.
+    void takeLookAfterLoading()
+    {
+        ASSERT_TRUE(ModuleDesigns[mDate]);
+        *ModuleDesigns[mDate] = look;
+    }
+    // The filter bar's buttons each draw their own glyph, not a plain face, and no two the same.
+    static void expectFilterBarGlyphs(const QList<QAbstractButton *> &buttons, const char *what)
+    {
+        for (QAbstractButton *b : buttons)
+            EXPECT_TRUE(ButtonPixels::DrawsGlyph(b)) << what << ' ' << b->objectName().toStdString();
+        for (int i = 0; i < buttons.size(); ++i)
+            for (int j = i + 1; j < buttons.size(); ++j)
+                EXPECT_FALSE(ButtonPixels::SameGlyph(buttons[i], buttons[j]))
+                    << what << ' ' << buttons[i]->objectName().toStdString() << " and "
+                    << buttons[j]->objectName().toStdString();
+    }
     TVexlDataSet *openView(const char *table)
     {
         script->AddRows(table, rowsOf(3), false);
@@ -96,7 +115,8 @@ protected:
 
 TEST_F(SearchFormLookTest, TheExtendedFormTakesTheListLook)
 {
-    // No image library here: loading it would replace the looks this test sets up.
+    ScreenshotLibrary library; // glyphs and faces as the program shows them
+    takeLookAfterLoading();
     info = makeQueryView("DmDoc", "VwDoc", "SELECT * FROM DOC", "Documente");
     openView("DOC");
     const TColor lighter = LightenColor(look.ViewColor, 40);
@@ -133,6 +153,14 @@ TEST_F(SearchFormLookTest, TheExtendedFormTakesTheListLook)
     EXPECT_EQ(pixelAt(shot, form, form->Grid, {form->Grid->width() / 2, form->Grid->height() - 30}), look.ViewGColor)
         << "the grid below its rows";
     EXPECT_EQ(pixelAt(shot, form, form->GFilter, {form->GFilter->width() - 10, 8}), FilterRowLocalColor);
+    expectFilterBarGlyphs({form->BFindText, form->BFindTextNext, form->BSearch}, "extended");
+    // "Detalii" reads on the look's dark toolbar, whose colour the user picks.
+    auto *edit = qobject_cast<TVexlTouchButton *>(form->BEdit);
+    ASSERT_TRUE(edit);
+    edit->setEnabled(true);
+    const QRect caption = ButtonPixels::CaptionRect(edit);
+    ASSERT_FALSE(caption.isEmpty());
+    EXPECT_GE(TextContrast(ButtonPixels::Shot(edit), caption), 3.0);
 
     // The other filter mode colours the row in the filter colour; a row that cannot be used is grey.
     info->SQLFiltered = true;
@@ -165,9 +193,11 @@ TEST_F(SearchFormLookTest, TheExtendedFormTakesTheListLook)
 
 TEST_F(SearchFormLookTest, ThePlainFormTakesTheListLook)
 {
-    // No image library here: loading it would replace the looks this test sets up.
+    ScreenshotLibrary library; // glyphs and faces as the program shows them
+    takeLookAfterLoading();
     info = makeQueryView("DmArt", "VwArt", "SELECT COD, DEN FROM ART", "Articole");
     info->SQLFiltered = true;
+    info->UseSelectAll = true;
     info->SQL()->SetText("SELECT COD, DEN FROM ART <where_filter>");
     openView("ART");
     const TColor lighter = LightenColor(look.ViewColor, 40);
@@ -193,7 +223,9 @@ TEST_F(SearchFormLookTest, ThePlainFormTakesTheListLook)
     for (const char *name : {"PSpeedBtn", "PFindText", "PDate"})
         delete form->findChild<QWidget *>(QLatin1String(name));
 
-    // An SQL-filtered view: the filter row in the filter colour, usable.
+    // An SQL-filtered view: the filter row in the filter colour, usable; the developers' mode shows
+    // the view test button.
+    DeveloperQaMode = true;
     form->resize(640, 420);
     form->show();
     QApplication::processEvents();
@@ -210,6 +242,14 @@ TEST_F(SearchFormLookTest, ThePlainFormTakesTheListLook)
               LightenColor(look.ViewGColor, 40))
         << "the indicator column of the second row in the fixed colour";
     EXPECT_EQ(pixelAt(shot, form.get(), form->GFilter, {form->GFilter->width() - 10, 8}), filter);
+    expectFilterBarGlyphs({form->BFindText, form->BFindTextNext, form->BSearch, form->BFilter, form->BSelectAll}, "plain");
+    // The view test button stands whole on the title's left with its glyph, apart from the title-bar buttons.
+    QAbstractButton *test = form->BTestViews;
+    ASSERT_TRUE(test->isVisibleTo(form.get()));
+    EXPECT_TRUE(form->PTitle->rect().contains(test->geometry()));
+    EXPECT_FALSE(test->geometry().intersects(form->PSys->geometry()));
+    EXPECT_GE(test->width(), test->fontMetrics().horizontalAdvance(test->text()) + 24);
+    EXPECT_TRUE(ButtonPixels::DrawsGlyph(test));
     form->close();
 }
 

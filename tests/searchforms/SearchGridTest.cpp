@@ -7,6 +7,7 @@
 #include "TestFolders.h"
 #include "TestPixels.h"
 #include "VexlColors.h"
+#include "VexlDBColumn.h"
 #include "VexlDBSearchGrid.h"
 
 #include <QApplication>
@@ -170,6 +171,17 @@ TEST_F(SearchGridTest, OrderedByTheSearchColumnAndReorderedWhenAnotherColumnMove
     // With one fixed column the search position moves right.
     grid->SetNewFixedCols(1);
     EXPECT_EQ(grid->SearchColumn(), 2);
+}
+
+TEST_F(SearchGridTest, NumbersStandRightAlignedAndAWideCodeShowsWhole)
+{
+    TVexlDBColumn *cod = grid->GetColumnByFieldName(QStringLiteral("COD"));
+    TVexlDBColumn *den = grid->GetColumnByFieldName(QStringLiteral("DEN"));
+    ASSERT_TRUE(cod && den);
+    EXPECT_EQ(cod->Alignment & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_EQ(den->Alignment & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    // The cell's text is drawn 2 pixels in from its edge, in the column's font.
+    EXPECT_GE(cod->Width(), QFontMetrics(cod->Font).horizontalAdvance(QStringLiteral("5000000000")) + 4);
 }
 
 TEST_F(SearchGridTest, TypeAheadFindsNearestPaintsTheTitleAndBeepsOnMismatch)

@@ -1,6 +1,7 @@
 // The version window: header and stored version, the message, the portal notification (fetched
 // through a stand-in), find and find-next in the text, and the modal call.
 #include "DocValidation.h"
+#include "TestButtonPixels.h"
 #include "VexlActiveLabel.h"
 #include "VexlTitleBar.h"
 #include "VexlActiveControls.h"
@@ -139,6 +140,10 @@ TEST_F(VersionWndTest, FindAndFindNextInTheText)
     const QString dir = QStringLiteral(VX_SCREENSHOT_DIR);
     QDir().mkpath(dir);
     EXPECT_TRUE(w->grab().save(dir + "/VersionWindow.png"));
+    // Find and find-next each show their own glyph.
+    EXPECT_TRUE(ButtonPixels::DrawsGlyph(w->BFindText));
+    EXPECT_TRUE(ButtonPixels::DrawsGlyph(w->BFindTextNext));
+    EXPECT_FALSE(ButtonPixels::SameGlyph(w->BFindText, w->BFindTextNext));
 }
 
 TEST_F(VersionWndTest, ModalCallFillsShowsAndFrees)

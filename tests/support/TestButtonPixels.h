@@ -1,6 +1,6 @@
 #pragma once
 // Pixel probes of the framework's buttons as they are painted: the glyph a button draws (its picture
-// against the same face without a glyph), the caption's place, and whether two buttons draw the same
+// against the same face without a glyph, so a button that should carry one and shows a plain face fails), the caption's place, and whether two buttons draw the same
 // glyph. Used by the screenshot tests so that a button drawing no glyph, two kinds drawing one picture,
 // or a caption painted over its glyph fails the test.
 #include "TestPixels.h"
@@ -95,17 +95,33 @@ inline QImage WithoutGlyph(TVexlTouchButton *b, bool caption)
     return Shot(&twin);
 }
 
-// Where the glyph is painted (empty when the button draws none), and how many pixels it has.
-inline QRect GlyphRect(TVexlTouchButton *b, int *pixels = nullptr)
+// The face a button shows without its glyph: a touch button painted again with a see-through glyph;
+// any other framework button painted once with no kind (its caption kept), then given its kind back.
+inline QImage PlainFace(QAbstractButton *button)
 {
-    return Differences(Shot(b), WithoutGlyph(b, true), pixels);
+    if (auto *touch = qobject_cast<TVexlTouchButton *>(button))
+        return WithoutGlyph(touch, true);
+    auto *b = qobject_cast<TVexlPushButtonBase *>(button);
+    if (!b)
+        return Shot(button);
+    const TVexlButtonKind kind = b->Kind();
+    const QString caption = b->text();
+    b->SetKind(mkCustom);
+    b->setText(caption);
+    const QImage plain = Shot(b);
+    b->SetKind(kind);
+    b->setText(caption);
+    return plain;
 }
+
+// Where the glyph is painted (empty when the button draws none), and how many pixels it has.
+inline QRect GlyphRect(QAbstractButton *b, int *pixels = nullptr) { return Differences(Shot(b), PlainFace(b), pixels); }
 
 // Where the caption is painted.
 inline QRect CaptionRect(TVexlTouchButton *b) { return Differences(WithoutGlyph(b, true), WithoutGlyph(b, false)); }
 
 // A glyph worth the name: more than a stray pixel or two of a face.
-inline bool DrawsGlyph(TVexlTouchButton *b)
+inline bool DrawsGlyph(QAbstractButton *b)
 {
     int pixels = 0;
     GlyphRect(b, &pixels);
@@ -114,7 +130,7 @@ inline bool DrawsGlyph(TVexlTouchButton *b)
 
 // Two buttons draw the same glyph when the glyphs cut from their captionless pictures are alike
 // (buttons of any size; the faces around the glyphs are left out).
-inline bool SameGlyph(TVexlTouchButton *a, TVexlTouchButton *b)
+inline bool SameGlyph(QAbstractButton *a, QAbstractButton *b)
 {
     const QRect ra = GlyphRect(a), rb = GlyphRect(b);
     if (ra.isEmpty() || rb.isEmpty())
