@@ -549,7 +549,8 @@ void TVexlFmtLabel::LayoutText()
     if (text().isEmpty())
         return;
     const TInfoLines lines = ParseInfoMarkup(text(), TVexlRunFont{font(), FontColor});
-    int textHeight = 0, widest = 0, sum = 0;
+    // Lines stand under one another, so the widest of them is the text's width whatever the alignment.
+    int textHeight = 0, textWidth = 0;
     for (const auto &line : lines) {
         int w = 0, h = 0;
         for (const TInfoSegment &s : line) {
@@ -558,10 +559,8 @@ void TVexlFmtLabel::LayoutText()
             h = qMax(h, m.height());
         }
         textHeight += h;
-        widest = qMax(widest, w);
-        sum += w;
+        textWidth = qMax(textWidth, w);
     }
-    const int textWidth = (alignment() & Qt::AlignHCenter) ? widest : sum;
     m_acces = false;
     if (textWidth > width() || textHeight > height())
         resize(qMax(width(), textWidth), qMax(height(), textHeight));

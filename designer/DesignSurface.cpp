@@ -44,6 +44,41 @@ const char *const DesignHelpLine =
     "[In multiselect, selecteaza obiecte: @6Ctrl+MouseMove@0 sau @6Shift+MouseClick@0] "
     "[NewObjects = @6Click a button+Click on form to drop!@0] [Arata invizibile: @6Buton [!]@0]";
 
+QString WrapInfoGroups(const QString &line, const QFont &font, int room)
+{
+    const auto widthOf = [&font](const QString &text) {
+        int w = 0;
+        for (const auto &row : ParseInfoMarkup(text, TVexlRunFont{font, clBlack})) {
+            int rowWidth = 0;
+            for (const TInfoSegment &s : row)
+                rowWidth += QFontMetrics(s.Font.Font).horizontalAdvance(s.Text);
+            w = qMax(w, rowWidth);
+        }
+        return w;
+    };
+    // The groups, each ending with its "]" (a "]" followed by " [" closes one).
+    QStringList groups;
+    int start = 0;
+    for (int i = line.indexOf(QLatin1String("] [")); i >= 0; i = line.indexOf(QLatin1String("] ["), i + 1)) {
+        groups << line.mid(start, i + 1 - start);
+        start = i + 2;
+    }
+    groups << line.mid(start);
+    QStringList rows;
+    QString row;
+    for (const QString &g : groups) {
+        const QString longer = row.isEmpty() ? g : row + QLatin1Char(' ') + g;
+        if (!row.isEmpty() && widthOf(longer) > room) {
+            rows << row;
+            row = g;
+        } else {
+            row = longer;
+        }
+    }
+    rows << row;
+    return rows.join(QLatin1Char('\r'));
+}
+
 std::function<void(TDesignForm *surface)> DesignSurfaceModalHook;
 std::function<void(TDesignForm *surface)> DesignInspectorFactory;
 
@@ -342,8 +377,7 @@ void TDesignForm::InitDesign(TVexlDBEditForm *F)
     SetVisibleTitleBar(true);
     specialTitleBar(TitleBar());
     SetVisibleLabelInfo(true);
-    if (LabelInfo())
-        LabelInfo()->SetCaption(QLatin1String(DesignHelpLine));
+    PlaceLabelInfo();
     // Mirrors bind to the live form's data sources, and the drops offer the same ones.
     SetMainSource(F->MainSource());
     DSDesignList = F->DSDesignList;
@@ -894,6 +928,23 @@ void TDesignForm::resizeEvent(QResizeEvent *e)
         emit DesignChanged();
         InResize = false;
     }
+}
+
+void TDesignForm::PlaceLabelInfo()
+{
+    TVexlFmtLabel *label = LabelInfo();
+    if (!label)
+        return;
+    const double scale = ScreenPixelsPerInch > 0 ? ScreenPixelsPerInch : 1.0;
+    const int left = int(std::lround(60 * scale)), right = width() - int(std::lround(30 * scale));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const QString text = WrapInfoGroups(QLatin1String(DesignHelpLine), label->font(), right - left);
+    if (label->text() != text)
+        label->SetCaption(text);
+    label->resize(1, 18);
+    label->LayoutText();
+    label->move(left, 1);
+    label->raise();
 }
 
 void TDesignForm::closeEvent(QCloseEvent *e)

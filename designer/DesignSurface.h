@@ -21,6 +21,9 @@ class TVexlDataSource;
 // The texts of the surface.
 extern const char *const DesignInsertStateRequired;
 extern const char *const DesignHelpLine;
+// A line of the information label's markup broken (with CR) between its bracketed groups so that no
+// line is wider than room; a group wider than room stands on a line of its own.
+QString WrapInfoGroups(const QString &line, const QFont &font, int room);
 
 class TDesignForm : public TVexlDBEditForm, public IVexlDesignSurface {
     Q_OBJECT
@@ -105,6 +108,8 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void FormActivated() override;
+    // The help line is longer than most forms are wide: it starts after the icon and wraps.
+    void PlaceLabelInfo() override;
 
 private:
     QWidget *mirrorOf(QWidget *src, int kind, QWidget *dest);

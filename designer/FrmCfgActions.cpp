@@ -471,6 +471,7 @@ void TCfgActionsPage::layoutControls()
     const int side = 40, gridH = 150, msgH = 86, sqlH = 34, bottomH = 40;
     GAct->setGeometry(a.left(), a.top(), a.width() - side - 4, gridH);
     GAct->ExpandToGridWidth(); // the columns fill the grid whenever the page changes size
+    fitColumns();
     btAddA->setGeometry(a.right() - side + 1, a.top(), side, side);
     BDelA->setGeometry(a.right() - side + 1, a.top() + side + 4, side, side);
     PMesaj->setGeometry(a.left(), a.top() + gridH + 4, a.width(), msgH);
@@ -482,6 +483,53 @@ void TCfgActionsPage::layoutControls()
     const int docTop = a.bottom() - bottomH + 1;
     MemoS->setGeometry(a.left(), memoTop, a.width(), qMax(0, docTop - 4 - memoTop));
     BDocumentatieActiuni->setGeometry(a.left(), docTop, qMin(a.width(), 230), bottomH);
+}
+
+void TCfgActionsPage::fitColumns()
+{
+    // The columns stay inside the grid's room, every title whole, and the choices of the two lists
+    // whole while room lasts; the shared-out widths alone cut a title once the page is narrow.
+    const int room = GAct->width() - GAct->FFixDim;
+    struct Fit {
+        TVexlDBColumn *c;
+        int title, wish, width;
+    };
+    QVector<Fit> cols;
+    int used = 0;
+    for (int i = 0; i < GAct->ColumnCount(); ++i) {
+        TVexlDBColumn *c = GAct->Column(i);
+        if (!c->Visible())
+            continue;
+        const int title = QFontMetrics(c->Title()->Font).horizontalAdvance(c->Title()->PatchCaption()) + 6;
+        int wish = title;
+        for (const QString &item : c->PickList)
+            wish = qMax(wish, QFontMetrics(c->Font).horizontalAdvance(item.section(QLatin1String("=="), -1)) + 6);
+        cols.append({c, title, wish, qMax(c->Width(), title)});
+        used += cols.last().width + GAct->ColLineWidth;
+    }
+    // Widths a column wishes for go first, then what its title needs; the widest give first.
+    for (bool titlesOnly : {false, true}) {
+        while (used > room) {
+            Fit *widest = nullptr;
+            for (Fit &f : cols)
+                if (f.c->DynamicWidth && f.width > (titlesOnly ? f.title : f.wish) && (!widest || f.width > widest->width))
+                    widest = &f;
+            if (!widest)
+                break;
+            --widest->width;
+            --used;
+        }
+    }
+    // Room left over goes to the wishes that are still short.
+    for (Fit &f : cols)
+        if (used < room && f.width < f.wish) {
+            const int more = qMin(room - used, f.wish - f.width);
+            f.width += more;
+            used += more;
+        }
+    for (const Fit &f : cols)
+        if (f.c->Width() != f.width)
+            f.c->SetWidth(f.width);
 }
 
 void TCfgActionsPage::resizeEvent(QResizeEvent *event)

@@ -136,6 +136,7 @@ protected:
 
 private:
     void layoutControls();
+    void fitColumns();
     TVexlField *sqlField() const;
     TVexlField *messageField() const;
     // The current row's SQL and message into their editors, and an editor's text into the row.

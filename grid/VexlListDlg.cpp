@@ -170,6 +170,9 @@ TVexlListDialogFrm::TVexlListDialogFrm(QWidget *owner, TVexlListDlg *dlg) : TVex
     Grid->setColumnCount(2);
     Grid->setColumnWidth(0, 0);
     Grid->horizontalHeader()->hide();
+    // The shown column takes what the scroll bar leaves: no sideways scrolling of a one-column list.
+    Grid->horizontalHeader()->setMinimumSectionSize(0);
+    Grid->horizontalHeader()->setStretchLastSection(true);
     Grid->verticalHeader()->hide();
     Grid->verticalHeader()->setDefaultSectionSize(19);
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -292,7 +295,6 @@ void TVexlListDialogFrm::layoutGrid()
     }
     Grid->setGeometry(area);
     Grid->setColumnWidth(0, 0);
-    Grid->setColumnWidth(1, std::max(0, area.width() - 2));
     // The title strip's buttons at its right end.
     if (QWidget *strip = BClose->parentWidget()) {
         const int h = std::max(12, std::min(strip->height(), 24) - 2);

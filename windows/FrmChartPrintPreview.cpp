@@ -388,17 +388,8 @@ void TFrmChartWindow::layoutPanels()
 {
     if (!PTitlu || !PAll)
         return;
-    QRect area = ClientArea();
+    const QRect area = StackCalculatorStrip(ClientArea());
     const int w = area.width();
-    // The form's calculator strip stacks below the title bar instead of lying over its caption.
-    if (SComp && SComp->parentWidget() == this && !SComp->isHidden()) {
-        if (m_watchedStrip != SComp.data()) {
-            m_watchedStrip = SComp.data();
-            SComp->installEventFilter(this);
-        }
-        SComp->setGeometry(area.left(), area.top(), w, SComp->height());
-        area.setTop(area.top() + SComp->height());
-    }
     PTitlu->setGeometry(area.left(), area.top(), w, TitleHeight);
     // The buttons from the right, close first, each as wide as its glyph and caption.
     int x = w - 4;

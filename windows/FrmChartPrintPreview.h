@@ -124,7 +124,6 @@ protected:
     QList<TVexlTouchButton *> TitleButtons;
 
 private:
-    QObject *m_watchedStrip = nullptr;
 };
 
 class TFrmChartPrintPreview : public TFrmChartWindow {

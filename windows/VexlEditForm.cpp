@@ -194,6 +194,16 @@ void TVexlDBEditForm::Loaded()
             strip->hide(); // only its bar shows, on the form; the rest keeps the calculator's state
 }
 
+QRect TVexlDBEditForm::StackCalculatorStrip(QRect area)
+{
+    if (!SComp || SComp->parentWidget() != this || SComp->isHidden())
+        return area;
+    SComp->installEventFilter(this); // once: a filter installed again is not doubled
+    SComp->setGeometry(area.left(), area.top(), area.width(), SComp->height());
+    area.setTop(area.top() + SComp->height());
+    return area;
+}
+
 TAccellObj *TVexlDBEditForm::AccelObj()
 {
     return GetAccelObj(this);

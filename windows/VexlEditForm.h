@@ -189,6 +189,10 @@ protected:
     virtual void FormActivated();
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    // Stacks the calculator strip at the top of area, below the title bar instead of over its
+    // caption, and returns the room under it. The strip's resizes (it opens and closes) reach the
+    // form's event filter, so that a form laying its panels out by hand can follow them.
+    QRect StackCalculatorStrip(QRect area);
 
     QPointer<QWidget> FSearchForm;
     TVexlDBDataSource *FMainSource = nullptr;

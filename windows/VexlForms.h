@@ -227,7 +227,8 @@ public:
     // Where descendants put their controls: inside the frame and below the title bar.
     QRect ClientArea() const;
     // The information line at top 1, sized to its text, its right edge 30 pixels from the form's.
-    void PlaceLabelInfo();
+    // A form whose line is long places it its own way.
+    virtual void PlaceLabelInfo();
 
     QPointer<QWidget> ParavanFrm;
     bool SkipRightClick = false;

@@ -11,6 +11,7 @@
 #include "VexlTitleBar.h"
 
 #include <QAbstractTableModel>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
@@ -217,6 +218,7 @@ void TFrmSQLOnGrid::DoShow()
     TVexlDBEditForm::DoShow();
     if (!first)
         return;
+    layoutPanels(); // the calculator strip came with the first show
     pnl2->setText(m_titlu);
     DSBaza->SetDataSet(m_info.get());
     IVexlResultGrid *grid = ResultGrid();
@@ -234,11 +236,20 @@ void TFrmSQLOnGrid::resizeEvent(QResizeEvent *event)
         ResultGrid()->ExpandToGridWidth();
 }
 
+bool TFrmSQLOnGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool done = TVexlDBEditForm::eventFilter(watched, event);
+    // The calculator strip opens and closes: the panels below it follow.
+    if (watched == SComp.data() && event->type() == QEvent::Resize)
+        layoutPanels();
+    return done;
+}
+
 void TFrmSQLOnGrid::layoutPanels()
 {
     if (!PTitlu || !PLeft || !m_grid)
         return;
-    const QRect area = ClientArea();
+    const QRect area = StackCalculatorStrip(ClientArea());
     PTitlu->setGeometry(area.left(), area.top(), area.width(), 48);
     pnl2->setGeometry(8, 0, qMax(0, area.width() - 240), 48);
     BPrint->setGeometry(area.width() - 220, 4, 100, 40);

@@ -64,6 +64,7 @@ public:
 protected:
     void DoShow() override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void layoutPanels();

@@ -427,6 +427,29 @@ TEST_F(FormActionsOracleTest, TheDocumentationButtonOpensOnlyWebAddresses)
     SetOpenHooks(saved);
 }
 
+// Every column title of the actions grid whole inside its column, and the columns inside the grid's
+// room, at the inspector's widths and narrower.
+TEST_F(FormActionsOracleTest, EveryColumnTitleFitsItsColumn)
+{
+    load({{10, 1005, 2, 1, 7, "select 1 from dual", "Atentie"}, {11, 1005, 1, 3, 8, "", "Lista"}});
+    TCfgActionsPage page(actions.get());
+    page.show();
+    TVexlDBGrid *grid = page.GAct;
+    for (int width : {300, 360, 380, 460}) {
+        SCOPED_TRACE(width);
+        page.resize(width, 560);
+        QApplication::processEvents();
+        int used = 0;
+        for (int i = 0; i < grid->ColumnCount(); ++i) {
+            TVexlDBColumn *c = grid->Column(i);
+            const int title = QFontMetrics(c->Title()->Font).horizontalAdvance(c->Title()->PatchCaption());
+            EXPECT_GE(c->Width(), title + 4) << c->Title()->Caption().toStdString();
+            used += c->Width() + grid->ColLineWidth;
+        }
+        EXPECT_LE(used, grid->width() - grid->FFixDim);
+    }
+}
+
 TEST_F(FormActionsOracleTest, PickingImportInTheGridSwitchesTheEngine)
 {
     load({{10, 1005, 1, 1, 7, "select 1", "a"}});

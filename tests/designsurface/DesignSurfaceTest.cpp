@@ -1,6 +1,7 @@
 // The design surface on a real form, offscreen: when it opens, the mirrors it makes, selection with
 // the mouse, rubber bands and the popup, the values the inspector hands over, the change message.
 #include "DesignSurfaceSupport.h"
+#include "TestButtonPixels.h"
 
 #include "DesignAlign.h"
 #include "DesignMarks.h"
@@ -11,6 +12,7 @@
 #include "VexlDBLookup.h"
 #include "VexlEvents.h"
 #include "VexlTitleBar.h"
+#include "VexlActiveLabel.h"
 
 #include <QAction>
 #include <QMargins>
@@ -142,6 +144,36 @@ TEST_F(DesignSurfaceOpen, SpecialTitleBarAndTheRecorderPanelInFrontOnActivation)
         QApplication::processEvents();
         EXPECT_EQ(topmost(), s.RecPanel);
         EXPECT_TRUE(s.RecPanel->isHidden());
+    }));
+}
+
+// The help line at the surface's usual widths: every word of it inside the window, none over the
+// icon, in the rows its groups were wrapped into, and no row wider than the window.
+TEST_F(DesignSurfaceOpen, TheHelpLineIsWhollyReadable)
+{
+    auto f = liveForm();
+    f->data.Append();
+    EXPECT_TRUE(design(f.get(), [&](TDesignForm &s) {
+        TVexlFmtLabel *label = s.LabelInfo();
+        ASSERT_NE(label, nullptr);
+        for (int width : {700, 1024}) {
+            SCOPED_TRACE(width);
+            s.resize(width, 420);
+            QApplication::processEvents();
+            QString joined = label->text();
+            EXPECT_EQ(joined.replace(QLatin1Char('\r'), QLatin1Char(' ')), QLatin1String(DesignHelpLine));
+            EXPECT_TRUE(s.rect().contains(label->geometry())) << label->geometry().x() << "," << label->geometry().width();
+            // Where it paints: the picture with the line against the one without it.
+            const QImage with = ButtonPixels::Shot(&s);
+            label->hide();
+            const QImage without = ButtonPixels::Shot(&s);
+            label->show();
+            const QRect ink = ButtonPixels::Differences(with, without);
+            ASSERT_FALSE(ink.isEmpty());
+            EXPECT_GT(ink.left(), s.TitleBar()->x() + s.TitleBar()->IconSpace());
+            EXPECT_LT(ink.right(), width - 1);
+            EXPECT_LE(label->text().count(QLatin1Char('\r')), width >= 1024 ? 1 : 2);
+        }
     }));
 }
 

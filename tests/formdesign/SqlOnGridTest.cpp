@@ -1,10 +1,16 @@
 // The SQL result window: column formats by field type, save names per action (so each action keeps
 // its own layout), handed-over rows owned by the window, and the modal show that frees the window.
 #include "FormDesignSupport.h"
+#include "TestButtonPixels.h"
+#include "TestScreenshots.h"
 
 #include "VexlDBTable.h"
+#include "VexlActiveLabel.h"
+#include "VexlPanels.h"
 #include "VexlSqlOnGrid.h"
+#include "VexlTitleBar.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTimer>
 
@@ -98,6 +104,38 @@ TEST_F(SqlOnGridTest, HandedOverRowsBelongToTheWindow)
         frm.close();
     }
     EXPECT_TRUE(rows.isNull());
+}
+
+// The title bar's caption "Informatii" as the bar paints it: nothing of the window lies over it, with
+// the calculator strip closed or open, and the title panel follows the strip down.
+TEST_F(SqlOnGridTest, TheCaptionStandsClearOfTheCalculatorStrip)
+{
+    ScreenshotLibrary library; // glyphs and faces as the program shows them
+    TFrmSQLOnGrid frm;
+    frm.SetInfoTbl(QStringLiteral("Stocuri"), rowsOf({{"cod", TFieldType::Integer}}, 2), 5, 2, true);
+    frm.show();
+    QApplication::processEvents();
+    auto *strip = qobject_cast<TVexlNetscapeToolbar *>(frm.SComp.data());
+    ASSERT_NE(strip, nullptr); // a resizable window of rows has one
+    TVexlTitleBar *bar = frm.TitleBar();
+    for (bool open : {false, true}) {
+        SCOPED_TRACE(open);
+        strip->SetHidden(!open);
+        QApplication::processEvents();
+        for (QWidget *w : frm.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (w != bar && w != frm.LabelInfo() && w->isVisible())
+                EXPECT_FALSE(w->geometry().intersects(bar->geometry())) << w->objectName().toStdString();
+        EXPECT_EQ(frm.PTitlu->y(), strip->geometry().bottom() + 1);
+        // The bar's place looks the same with the strip taken away.
+        const QImage with = ButtonPixels::Shot(&frm).copy(bar->geometry());
+        strip->hide();
+        const QImage without = ButtonPixels::Shot(&frm).copy(bar->geometry());
+        strip->show();
+        int differing = 0;
+        ButtonPixels::Differences(with, without, &differing);
+        EXPECT_EQ(differing, 0);
+    }
+    frm.close();
 }
 
 TEST_F(SqlOnGridTest, RowsShowModallyAndTheWindowGoesAfterwards)

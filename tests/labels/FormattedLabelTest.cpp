@@ -185,3 +185,22 @@ TEST(InfoLabel, CentresItselfInItsParent)
     label->LayoutText();
     EXPECT_EQ(label->x(), 400 - label->width() - 2);
 }
+
+// Lines stand under one another: a label of several lines is as wide as its widest, whatever its
+// alignment, and so stays where its single-line width would put it.
+TEST(InfoLabel, SeveralLinesAreAsWideAsTheWidest)
+{
+    QWidget parent;
+    parent.resize(600, 100);
+    for (Qt::Alignment a : {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter}) {
+        auto *label = new TVexlFmtLabel(&parent);
+        label->setAlignment(a);
+        label->resize(1, 1);
+        label->SetCaption("Prima linie lunga\rdoi\rtrei");
+        label->LayoutText();
+        const QFontMetrics m(label->font());
+        EXPECT_EQ(label->width(), m.horizontalAdvance("Prima linie lunga")) << int(a);
+        EXPECT_EQ(label->height(), 3 * m.height());
+        delete label;
+    }
+}

@@ -17,6 +17,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
+#include <QScrollBar>
+#include <QTableWidget>
 
 namespace {
 
@@ -200,17 +202,19 @@ TEST_F(ObjInspectorWiring, ActionSqlIsEditedInTheSqlMemoWithItsWordList)
 QImage composite(TDesignForm &s, TFrmObjInspector &i, QWidget *editor)
 {
     const QImage surface = s.grab().toImage(), inspector = i.grab().toImage();
-    QImage out(surface.width() + inspector.width() + 10, qMax(surface.height(), inspector.height()), QImage::Format_ARGB32);
+    const QPoint inspectorAt(surface.width() + 10, 0);
+    // The editor over the value cell it was opened from, wholly in the picture: a window of its own
+    // may stand past the inspector's edge.
+    const QImage shown = editor ? editor->grab().toImage() : QImage();
+    const QPoint at = editor ? inspectorAt + i.BMartor->mapTo(&i, QPoint(0, 0)) : QPoint();
+    QImage out(qMax(inspectorAt.x() + inspector.width(), at.x() + shown.width()),
+               qMax(qMax(surface.height(), inspector.height()), at.y() + shown.height()), QImage::Format_ARGB32);
     out.fill(Qt::darkGray);
     QPainter p(&out);
     p.drawImage(0, 0, surface);
-    const QPoint inspectorAt(surface.width() + 10, 0);
     p.drawImage(inspectorAt, inspector);
-    if (editor) {
-        // Over the value cell it was opened from.
-        const QPoint at = inspectorAt + i.BMartor->mapTo(&i, QPoint(0, 0));
-        p.drawImage(at, editor->grab().toImage());
-    }
+    if (editor)
+        p.drawImage(at, shown);
     return out;
 }
 
@@ -232,6 +236,18 @@ TEST_F(ObjInspectorWiring, KindAndBadgeEditorsArePictured)
             form->show();
             QApplication::processEvents();
             listShot = composite(s, i, form).save(shotDir() + QStringLiteral("/surface-inspector-kind.png"));
+            // Every kind's name whole in the list, which never scrolls sideways, and the title strip's
+            // buttons inside the window.
+            EXPECT_EQ(form->Grid->horizontalScrollBar()->maximum(), 0);
+            EXPECT_EQ(form->Grid->columnWidth(0), 0); // the names start at the left
+            const QFontMetrics names(form->Grid->font());
+            for (int row = 0; row < form->Grid->rowCount(); ++row)
+                if (QTableWidgetItem *item = form->Grid->item(row, 1))
+                    EXPECT_LE(names.horizontalAdvance(item->text()) + 4, form->Grid->visualItemRect(item).width())
+                        << item->text().toStdString();
+            EXPECT_LE(form->Grid->visualItemRect(form->Grid->item(0, 1)).right(), form->Grid->viewport()->width());
+            for (QWidget *b : std::initializer_list<QWidget *>{form->BFind, form->BFindNext, form->BClose})
+                EXPECT_TRUE(form->rect().contains(QRect(b->mapTo(form, QPoint(0, 0)), b->size()))) << b->objectName().toStdString();
             form->Selection = int(mkSave);
             return int(mrOk);
         };
