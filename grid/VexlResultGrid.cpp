@@ -33,6 +33,10 @@ void TVexlResultGrid::SetColumns(const QVector<TSqlGridColumn> &columns)
         c->DynamicWidth = true;
         if (col.DataType >= 0)
             c->DataType = col.DataType;
+        // Numbers stand right-aligned, as in a grid's own columns.
+        const TVexlField *field = ds ? ds->FindField(col.FieldName) : nullptr;
+        if (col.DataType == 1 || (field && field->DataType() == TFieldType::LargeInt))
+            c->Alignment = Qt::AlignRight;
         if (!col.DisplayFormat.isEmpty()) {
             c->SetDisplayFormat(col.DisplayFormat);
             // Integers and dates take their format from the field.

@@ -88,6 +88,7 @@ TEST_F(ResultGridTest, TheWindowShowsItsRowsInTheDataGrid)
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(grid->Column(i)->Title()->Caption(), QLatin1String(titles[i]));
         EXPECT_EQ(grid->Column(i)->DataType, kinds[i]) << titles[i];
+        EXPECT_EQ(grid->Column(i)->Alignment, kinds[i] == 1 ? Qt::Alignment(Qt::AlignRight) : Qt::Alignment(Qt::AlignLeft)) << titles[i];
     }
     EXPECT_EQ(grid->CellText(grid->Column(0), 1), FormatFloatText(QStringLiteral("#,##0"), 1234));
     EXPECT_EQ(grid->CellText(grid->Column(2), 2), FormatFloatText(QStringLiteral("#,##0.0##"), 1500));
