@@ -1,7 +1,7 @@
 // The data grid over a 1,000,000-row, 8-column memory table against a QTableView over a plain model
 // that holds the same rows in typed vectors of its own, both showing the same rows and columns. The
 // first paint after attaching, 500 painted page-downs (both sides move the same distance, checked),
-// the first paint at 1,000,000 rows against 1,000 rows, and the heap the grid takes; then the filter
+// the first paint at 1,000,000 rows against 1,000 rows (both in each process, taking turns), and the heap the grid takes; then the filter
 // row (GridFilterBench.cpp). Every figure comes from fresh processes, the sides taking turns, each
 // warmed on a small table first; medians of the measuring thread's CPU time are compared. Exits 1
 // when a ratio misses its goal.
@@ -33,6 +33,7 @@ constexpr int Rounds = 3;
 // moment of the machine does not decide the ratio.
 constexpr int PaintRounds = 7;
 constexpr int Repeats = 7; // first paints within one process, median taken
+constexpr int ScaleRepeats = 15; // first paints of each size within one process
 const QSize WindowSize(1280, 800);
 
 // Row i's values, the same for both sides.
@@ -196,7 +197,7 @@ qint64 heapInUse()
 // A child: one side, one measurement; prints its figures on one line.
 int child(const std::string &side, const std::string &what, int arg)
 {
-    const int rows = what == "paint-small" ? SmallRows : Rows;
+    const int rows = Rows;
     if (side == "grid") {
         { // warm the grid's code paths and fonts on a small table
             GridSide warm(SmallRows);
@@ -221,11 +222,21 @@ int child(const std::string &side, const std::string &what, int arg)
             std::printf("%lld %lld\n", heapInUse() - before, s.table->Store()->memoryUsed());
             return 0;
         }
-        // The small side holds a million rows too, not shown: both processes have the same memory in
-        // use, so that only the rows the grid is given differ, not how the process's caches fare.
-        std::unique_ptr<TVexlMemTable> held;
-        if (what == "paint-small")
-            held = makeTable(Rows);
+        if (what == "scale") {
+            // Both sizes in one process, their first paints taking turns: only the rows the grid is
+            // given differ, not the heap, the caches or a busy moment of the machine.
+            std::unique_ptr<TVexlMemTable> small = makeTable(SmallRows);
+            std::vector<double> big, little;
+            for (int i = 0; i < 2 * ScaleRepeats; ++i) {
+                TVexlMemTable *t = i % 2 == 0 ? s.table.get() : small.get();
+                t->First();
+                GridSide again(0);
+                again.src.SetDataSet(t);
+                (i % 2 == 0 ? big : little).push_back(double(firstPaint(again)));
+            }
+            std::printf("%.0f %.0f\n", bench::Median(big), bench::Median(little));
+            return 0;
+        }
         std::vector<double> times;
         for (int i = 0; i < Repeats; ++i) {
             s.table->First();
@@ -298,7 +309,14 @@ int main(int argc, char **argv)
     bool ok = true;
 
     const Runs paint = alternate(self, {"--child", "grid", "paint"}, {"--child", "table", "paint"}, PaintRounds);
-    const Runs scale = alternate(self, {"--child", "grid", "paint"}, {"--child", "grid", "paint-small"}, PaintRounds);
+    // Per process: the median first paint at 1,000,000 rows over the median at 1,000; the processes'
+    // median ratio counts.
+    std::vector<double> scaleRatios, smallPaints;
+    for (int i = 0; i < PaintRounds; ++i) {
+        const std::vector<double> f = bench::RunChild(self, {"--child", "grid", "scale"});
+        smallPaints.push_back(f[1]);
+        scaleRatios.push_back(f[0] / f[1]);
+    }
     // The grid's page is what it is; the table view is sized to move by as many rows.
     const std::vector<double> step = bench::RunChild(self, {"--child", "grid", "step"});
     const int rowsPerPage = int((step[1] - 1) / PageDowns);
@@ -306,7 +324,7 @@ int main(int argc, char **argv)
     const std::vector<double> heap = bench::RunChild(self, {"--child", "grid", "heap"});
 
     std::printf("first paint after attach: grid %.2f ms, QTableView %.2f ms; grid at 1,000 rows %.2f ms\n",
-                med(paint.a) / 1e6, med(paint.b) / 1e6, med(scale.b) / 1e6);
+                med(paint.a) / 1e6, med(paint.b) / 1e6, bench::Median(smallPaints) / 1e6);
     std::printf("%d painted page-downs: grid %.1f ms to record %.0f, QTableView %.1f ms to row %.0f (%d rows a page)\n",
                 PageDowns, med(pages.a) / 1e6, med(pages.a, 1), med(pages.b) / 1e6, med(pages.b, 1), rowsPerPage);
     std::printf("grid heap growth %.0f bytes, data set %.0f bytes\n", heap[0], heap[1]);
@@ -316,7 +334,7 @@ int main(int argc, char **argv)
     ok &= sameDistance;
     ok &= bench::Report("first paint after attach, grid / QTableView", med(paint.a) / med(paint.b), 1.5);
     ok &= bench::Report("500 painted page-downs, grid / QTableView", med(pages.a) / med(pages.b), 1.5);
-    ok &= bench::Report("first paint, 1,000,000 rows / 1,000 rows", med(scale.a) / med(scale.b), 1.2);
+    ok &= bench::Report("first paint, 1,000,000 rows / 1,000 rows", bench::Median(scaleRatios), 1.2);
     ok &= bench::Report("grid heap growth / data set memoryUsed()", std::max(heap[0], 0.0) / heap[1], 0.01);
     ok &= RunGridFilterBench(self);
     return ok ? 0 : 1;
