@@ -3,8 +3,8 @@
 // Then one Ctrl+Right in the object inspector with 500 controls selected, against setGeometry on 500
 // widgets; on both sides the events that follow (moves, paints) are processed before the clock stops.
 // Each side runs in fresh processes taking turns, warmed by one unmeasured run and timed (processor
-// time of the process) as the median of three; the medians of the processes count. Prints the times and ratios; exits 1 when a
-// ratio misses its goal (2, and 1.5 for the key).
+// time of the process) as the median of several; the medians of the processes count. Prints the
+// times and ratios; exits 1 when a ratio misses its goal (2, and 1.5 for the key).
 #include "DesignCnst.h"
 #include "DesignSurface.h"
 #include "FreshRuns.h"
@@ -37,6 +37,7 @@ constexpr int PerPanel = 50;
 constexpr int Rounds = 7;
 constexpr double Goal = 2.0;
 constexpr double KeyGoal = 1.5;
+constexpr int StepTimes = 15; // timings of one keystroke or one round of moves in each process
 
 // The form's controls; with asMirror, the classes the surface makes of them (a label's mirror is a
 // borderless memo).
@@ -104,12 +105,13 @@ double elapsedMs(const std::function<void()> &run)
     return processCpuMs() - start;
 }
 
-// One unmeasured run, then the median of three.
-double warmedMedian(const std::function<void()> &run)
+// One unmeasured run, then the median of `times` (a short step is timed more often, so that a busy
+// moment of the machine does not decide it).
+double warmedMedian(const std::function<void()> &run, int times = 5)
 {
     run();
     std::vector<double> ms;
-    for (int r = 0; r < 3; ++r)
+    for (int r = 0; r < times; ++r)
         ms.push_back(elapsedMs(run));
     return FreshRuns::Median(ms);
 }
@@ -169,7 +171,7 @@ int main(int argc, char **argv)
             key = warmedMedian([&] {
                 inspector->HandleKey(Qt::Key_Right, Qt::ControlModifier);
                 QApplication::processEvents();
-            });
+            }, StepTimes);
         };
         RunDesignForm(flat.get());
         DesignSingleSelect = true;
@@ -212,7 +214,7 @@ int main(int argc, char **argv)
             for (QWidget *w : widgets)
                 w->setGeometry(w->geometry().translated(5, 0));
             QApplication::processEvents();
-        }));
+        }, StepTimes));
     }
     MainConnection = nullptr;
     return 0;
