@@ -1,8 +1,9 @@
 // A stored design applied through the form base against the same work done in plain code, and a
 // form's controls collected into design rows and written against writing the same rows directly.
 // The form: 250 declared controls on 10 panels; the design: 500 rows, 250 changes of declared
-// controls and 250 added controls of mixed kinds. Prints both times and ratios; exits 1 when a ratio
-// misses its goal (2).
+// controls and 250 added controls of mixed kinds. The apply is timed on the thread's processor time;
+// the collection on wall time, as both of its sides end in writing a file and wait for the disk alike.
+// Prints both times and ratios; exits 1 when a ratio misses its goal (2).
 #include "DesignCnst.h"
 #include "DesignTool.h"
 #include "DesignerInstall.h"
@@ -24,11 +25,13 @@
 #include <memory>
 #include <vector>
 
+#include <time.h>
+
 namespace {
 
 constexpr int Panels = 10;
 constexpr int PerPanel = 25;
-constexpr int Repeats = 5;
+constexpr int Repeats = 11;
 constexpr int CollectRounds = 15;
 constexpr double Goal = 2.0;
 
@@ -181,16 +184,24 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// Milliseconds of work() on a fresh form; prepare() runs outside the clock.
+// Processor milliseconds of this thread: applying a design is work in memory, and on a busy machine
+// its wall time is mostly the wait for a processor.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Processor milliseconds of work() on a fresh form; prepare() runs outside the clock.
 double timeOnFreshForm(const std::function<void(TVexlDBEditForm &)> &prepare,
                        const std::function<void(TVexlDBEditForm &)> &work)
 {
     std::unique_ptr<TVexlDBEditForm> form = makeForm();
     prepare(*form);
-    QElapsedTimer t;
-    t.start();
+    const double start = threadCpuMs();
     work(*form);
-    return t.nsecsElapsed() / 1e6;
+    return threadCpuMs() - start;
 }
 
 } // namespace
