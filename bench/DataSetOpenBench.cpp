@@ -21,7 +21,7 @@
 #include <fstream>
 
 namespace {
-constexpr int Rounds = 3;
+constexpr int Rounds = 5;
 
 const char *env(const char *name)
 {
@@ -281,7 +281,11 @@ int main(int argc, char **argv)
 
     bool ok = median(ours, 3) == 1000000 && median(ours3, 3) == 3000000 && median(rows, 3) == 1000000;
     ok &= bench::Report("open 1M, data set / libpq single-row into vectors (client CPU)", median(ours, 1) / median(rows, 1), 1.2);
-    ok &= bench::Report("time per row, 3M / 1M (data set, client CPU)", (median(ours3, 1) / 3) / median(ours, 1), 1.1);
+    // Per round, the 3M open over the 1M open of the same round; the rounds' median counts.
+    std::vector<double> perRow;
+    for (size_t i = 0; i < ours.runs.size() && i < ours3.runs.size(); ++i)
+        perRow.push_back((ours3.runs[i][1] / 3) / ours.runs[i][1]);
+    ok &= bench::Report("time per row, 3M / 1M (data set, client CPU)", bench::Median(perRow), 1.1);
     ok &= bench::Report("peak memory 1M, data set / libpq holding the whole result", median(ours, 2) / median(whole, 2), 1.0);
     {
         QCoreApplication app(argc, argv);
