@@ -81,6 +81,30 @@ protected:
             keys << view->ValueAt(r, 0).toLongLong();
         return keys;
     }
+    // What a filter row keeps: the condition sent, the rows the grid kept in memory and the rows
+    // the server's condition keeps over `table` (both by the first column, id).
+    struct Outcome {
+        QString sent;
+        QList<qint64> inMemory, fromServer;
+    };
+    Outcome filterBothWays(TVexlDBGrid &g, TVexlDataSet &rows, const QString &table)
+    {
+        Outcome out;
+        g.OnDoFiltrare = [&](QObject *, bool &sqlFiltering) {
+            g.ComposeFilter(false, out.sent);
+            TVexlDBSQLTable q;
+            q.SetConnection(conn.get());
+            q.SetSQL("SELECT id FROM " + schema + "." + table + " WHERE " + out.sent + " ORDER BY id");
+            q.Open();
+            for (q.First(); !q.Eof(); q.Next())
+                out.fromServer.append(q.Fields(0)->AsLargeInt());
+            sqlFiltering = false; // the grid filters in memory as well, for the comparison
+        };
+        g.DoFiltrate();
+        for (int r = 1; r <= rows.RecordCount(); ++r)
+            out.inMemory << rows.ValueAt(r, 0).toLongLong();
+        return out;
+    }
     QString schema;
     std::unique_ptr<TVexlSQLConnection> conn;
     std::unique_ptr<TVexlDBSQLTable> view;
@@ -162,26 +186,11 @@ TEST_F(FilterPgTest, EveryFieldTypeMatchesAsTheServerDoes)
         g.Column(col)->DataType = c.kind;
         g.ClearFilterCells(0);
         cells.SetCells(g.FilterColOfColumn(col), QString::fromLatin1(c.cell));
-        QString sent;
-        QList<qint64> fromServer;
-        g.OnDoFiltrare = [&](QObject *, bool &sqlFiltering) {
-            g.ComposeFilter(false, sent);
-            TVexlDBSQLTable q;
-            q.SetConnection(conn.get());
-            q.SetSQL("SELECT id FROM " + schema + ".typed WHERE " + sent + " ORDER BY id");
-            q.Open();
-            for (q.First(); !q.Eof(); q.Next())
-                fromServer.append(q.Fields(0)->AsLargeInt());
-            sqlFiltering = false;
-        };
-        g.DoFiltrate();
-        QList<qint64> inMemory;
-        for (int r = 1; r <= typed.RecordCount(); ++r)
-            inMemory << typed.ValueAt(r, 0).toLongLong();
+        const Outcome o = filterBothWays(g, typed, QStringLiteral("typed"));
         const std::string label = std::string(c.field) + " kind " + std::to_string(c.kind) + " '" + c.cell + "' -> " +
-                                  sent.toStdString();
-        ASSERT_FALSE(sent.isEmpty()) << label;
-        EXPECT_EQ(inMemory, fromServer) << label;
+                                  o.sent.toStdString();
+        ASSERT_FALSE(o.sent.isEmpty()) << label;
+        EXPECT_EQ(o.inMemory, o.fromServer) << label;
         g.Column(col)->DataType = 0;
     }
 }
@@ -244,24 +253,9 @@ TEST_F(FilterPgTest, DecimalsKeepTheirDigitsAndFilterAsTheServerDoes)
                              "99,999999/100,000001", "=-0,000001", "4,5", "<0;>100&<1000"}) {
         g.ClearFilterCells(0);
         cells.SetCells(g.FilterColOfColumn(1), QString::fromLatin1(cell));
-        QString sent;
-        QList<qint64> fromServer;
-        g.OnDoFiltrare = [&](QObject *, bool &sqlFiltering) {
-            g.ComposeFilter(false, sent);
-            TVexlDBSQLTable q;
-            q.SetConnection(conn.get());
-            q.SetSQL("SELECT id FROM " + schema + ".dec WHERE " + sent + " ORDER BY id");
-            q.Open();
-            for (q.First(); !q.Eof(); q.Next())
-                fromServer.append(q.Fields(0)->AsLargeInt());
-            sqlFiltering = false;
-        };
-        g.DoFiltrate();
-        QList<qint64> inMemory;
-        for (int r = 1; r <= dec.RecordCount(); ++r)
-            inMemory << dec.ValueAt(r, 0).toLongLong();
-        const std::string label = std::string("'") + cell + "' -> " + sent.toStdString();
-        ASSERT_FALSE(sent.isEmpty()) << label;
-        EXPECT_EQ(inMemory, fromServer) << label;
+        const Outcome o = filterBothWays(g, dec, QStringLiteral("dec"));
+        const std::string label = std::string("'") + cell + "' -> " + o.sent.toStdString();
+        ASSERT_FALSE(o.sent.isEmpty()) << label;
+        EXPECT_EQ(o.inMemory, o.fromServer) << label;
     }
 }
