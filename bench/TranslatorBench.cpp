@@ -8,8 +8,9 @@
 // variables, walked (goal <= 2.0 x its parse) and converted whole through the fake agent (goal <= 6.0
 // x the parse of specification and body: the conversion parses and walks the body twice).
 // Each side (the parses, the walks and the conversion) runs in fresh processes taking turns, warmed
-// by one unmeasured run and then timed once (processor time of the thread); the
-// medians of the processes count. Exits 1 when a goal is missed.
+// by one unmeasured run and then timed once (processor time of the thread); the two sizes' walks
+// take turns three times in each process, and the growth is each process's ratio of their medians.
+// The medians of the processes count. Exits 1 when a goal is missed.
 #include "OracleToPostGre.h"
 
 #include "FreshRuns.h"
@@ -41,6 +42,7 @@ qint64 threadMicroseconds()
 }
 
 constexpr int Rounds = 3;
+constexpr int GrowthTurns = 3; // walks of each size in one process, taking turns
 constexpr double WalkGoal = 2.0, GrowthGoal = 2.3, ConversionGoal = 6.0;
 
 // One unmeasured run, then the measured one. work() runs what is timed and returns its
@@ -370,11 +372,21 @@ int measureSide(const QString &side)
         FreshRuns::Report("parse_spec", warmedMedian([&] { return parseOnce(spec); }));
         return 0;
     }
-    int lines = 0;
-    FreshRuns::Report("walk_10000", warmedMedian([&] { return walkOnce(small, &lines); }));
-    FreshRuns::Report("entries_10000", lines);
-    FreshRuns::Report("walk_20000", warmedMedian([&] { return walkOnce(large, &lines); }));
-    FreshRuns::Report("entries_20000", lines);
+    int lines = 0, smallLines = 0, largeLines = 0;
+    // The two sizes walked in turns after one warming walk of each, so that a busy moment of the
+    // machine falls on both; this process's growth is the ratio of their medians.
+    walkOnce(small);
+    walkOnce(large);
+    std::vector<double> smallWalks, largeWalks;
+    for (int i = 0; i < GrowthTurns; ++i) {
+        smallWalks.push_back(double(std::max<qint64>(walkOnce(small, &smallLines), 1)));
+        largeWalks.push_back(double(std::max<qint64>(walkOnce(large, &largeLines), 1)));
+    }
+    FreshRuns::Report("walk_10000", FreshRuns::Median(smallWalks));
+    FreshRuns::Report("entries_10000", smallLines);
+    FreshRuns::Report("walk_20000", FreshRuns::Median(largeWalks));
+    FreshRuns::Report("entries_20000", largeLines);
+    FreshRuns::Report("walk_growth", FreshRuns::Median(largeWalks) / FreshRuns::Median(smallWalks));
     FreshRuns::Report("walk_body", warmedMedian([&] { return packageWalkOnce(spec, body, &lines); }));
     FreshRuns::Report("entries_body", lines);
     const double converted = conversion(QStringLiteral(VX_FAKE_AGENT), spec, body);
@@ -411,7 +423,7 @@ int main(int argc, char **argv)
     std::printf("whole conversion: %s ms; parse of specification and body %.1f ms\n", FreshRuns::Describe(f["conversion"], 1e-3).c_str(),
                 (m("parse_body") + m("parse_spec")) / 1000.0);
     bool ok = FreshRuns::Goal("walk / setContent at 10,000 statements", m("walk_10000") / m("parse_10000"), WalkGoal);
-    ok = FreshRuns::Goal("walk 20,000 / 10,000 statements", m("walk_20000") / m("walk_10000"), GrowthGoal) && ok;
+    ok = FreshRuns::Goal("walk 20,000 / 10,000 statements", m("walk_growth"), GrowthGoal) && ok;
     ok = FreshRuns::Goal("walk / setContent of the package body", m("walk_body") / m("parse_body"), WalkGoal) && ok;
     ok = FreshRuns::Goal("OraPackageToPGFunctions / parse of specification and body", m("conversion") / (m("parse_body") + m("parse_spec")),
                          ConversionGoal) && ok;
