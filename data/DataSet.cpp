@@ -10,7 +10,10 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <bit>
+#include <memory>
 #include <numeric>
+#include <utility>
 
 using namespace VexlDataSetParts;
 
@@ -192,34 +195,98 @@ private:
     std::vector<Field> m_fields;
 };
 
+// Flipping the sign bit orders signed numbers as unsigned ones; descending flips every bit.
+quint64 wholeKeyOrder(qint64 value, bool descending)
+{
+    const quint64 key = quint64(value) ^ (quint64(1) << 63);
+    return descending ? ~key : key;
+}
+
+// A stable least-significant-digit radix sort of the rows by their keys, less the smallest key, in
+// as many digits as the largest takes. The first pass reads the keys from the store and the last
+// one writes the row ids in place, so that two digits need one buffer of fresh memory (first touch
+// of fresh pages is a good part of the time). The null rows given come first, last when descending.
+template <class Key>
+void radixSortRows(const TRowStore &store, int col, bool descending, std::vector<int> &rows, quint64 lowest, int bits, const std::vector<int> &nulls)
+{
+    struct Item {
+        Key key;
+        int row;
+    };
+    constexpr int DigitBits = 10; // more buckets than this are written slower than the passes they save
+    constexpr size_t Buckets = size_t(1) << DigitBits;
+    const int passes = std::max(1, (bits + DigitBits - 1) / DigitBits);
+    const auto digit = [](Key key, int pass) { return size_t(key >> (pass * DigitBits)) & (Buckets - 1); };
+    const auto keyOf = [&](int row) { return Key(wholeKeyOrder(store.intAt(row, col), descending) - lowest); };
+    // Where each digit's items start, in every pass.
+    std::vector<size_t> starts(size_t(passes) * Buckets);
+    for (int row : rows)
+        if (!store.isNull(row, col)) {
+            const Key key = keyOf(row);
+            for (int p = 0; p < passes; ++p)
+                ++starts[size_t(p) * Buckets + digit(key, p)];
+        }
+    for (int p = 0; p < passes; ++p) {
+        size_t at = 0;
+        for (size_t b = 0; b < Buckets; ++b)
+            at += std::exchange(starts[size_t(p) * Buckets + b], at);
+    }
+    const size_t count = rows.size() - nulls.size();
+    // Uninitialised: every item is written before it is read.
+    std::unique_ptr<Item[]> items(new Item[count]), spare(passes > 2 ? new Item[count] : nullptr);
+    size_t *first = starts.data();
+    for (int row : rows)
+        if (!store.isNull(row, col)) {
+            const Key key = keyOf(row);
+            items[first[digit(key, 0)]++] = {key, row};
+        }
+    for (int p = 1; p + 1 < passes; ++p) {
+        size_t *next = starts.data() + size_t(p) * Buckets;
+        for (size_t i = 0; i < count; ++i)
+            spare[next[digit(items[i].key, p)]++] = items[i];
+        items.swap(spare);
+    }
+    const size_t before = descending ? 0 : nulls.size();
+    if (passes == 1) {
+        for (size_t i = 0; i < count; ++i)
+            rows[before + i] = items[i].row;
+    } else {
+        size_t *last = starts.data() + size_t(passes - 1) * Buckets;
+        for (size_t i = 0; i < count; ++i)
+            rows[before + last[digit(items[i].key, passes - 1)]++] = items[i].row;
+    }
+    std::copy(nulls.begin(), nulls.end(), rows.begin() + (descending ? std::ptrdiff_t(count) : 0));
+}
+
+// One whole-number key (codes, dates), the most common order, with the row ids ascending as a view
+// builds them: a radix sort, which is stable, so equal keys stay in the order of their ids. Only the
+// digits in which the keys differ are sorted, in 32-bit keys where the keys' spread allows.
+void sortRowsByWholeKey(const TRowStore &store, int col, bool descending, std::vector<int> &rows)
+{
+    std::vector<int> nulls;
+    quint64 lowest = ~quint64(0), highest = 0;
+    for (int row : rows) {
+        if (store.isNull(row, col)) {
+            nulls.push_back(row);
+            continue;
+        }
+        const quint64 key = wholeKeyOrder(store.intAt(row, col), descending);
+        lowest = std::min(lowest, key);
+        highest = std::max(highest, key);
+    }
+    const int bits = nulls.size() == rows.size() || highest == lowest ? 0 : 64 - std::countl_zero(highest - lowest);
+    if (bits <= 32)
+        radixSortRows<quint32>(store, col, descending, rows, lowest, bits, nulls);
+    else
+        radixSortRows<quint64>(store, col, descending, rows, lowest, bits, nulls);
+}
+
 // Sorts the row ids of a view by the fields given (stable: equal keys keep the order of the ids).
 void sortRows(const TRowStore &store, const QVector<QPair<int, bool>> &fields, std::vector<int> &rows)
 {
-    if (fields.size() == 1 && orderKindOf(store.defs()[fields[0].first].type) == OrderKind::Whole) {
-        // One whole-number key (codes, dates), the most common order: the keys sorted together with
-        // their rows stay in the cache. Equal keys are ordered by row id, as the stable sort leaves them.
-        struct Item {
-            qint64 key;
-            int row;
-            bool null;
-        };
-        const int col = fields[0].first;
-        const bool desc = fields[0].second;
-        std::vector<Item> items;
-        items.reserve(rows.size());
-        for (int row : rows) {
-            const bool null = store.isNull(row, col);
-            items.push_back({null ? 0 : store.intAt(row, col), row, null});
-        }
-        std::sort(items.begin(), items.end(), [desc](const Item &a, const Item &b) {
-            if (a.null != b.null)
-                return desc ? b.null : a.null; // nulls first, last when descending
-            if (!a.null && a.key != b.key)
-                return desc ? a.key > b.key : a.key < b.key;
-            return a.row < b.row;
-        });
-        for (size_t i = 0; i < items.size(); ++i)
-            rows[i] = items[i].row;
+    if (fields.size() == 1 && orderKindOf(store.defs()[fields[0].first].type) == OrderKind::Whole
+        && std::is_sorted(rows.begin(), rows.end())) {
+        sortRowsByWholeKey(store, fields[0].first, fields[0].second, rows);
         return;
     }
     const TSortKeys keys(store, fields, rows);

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
+#include <optional>
 
 namespace {
 QVector<TFieldDef> sampleDefs()
@@ -278,6 +281,60 @@ TEST(DataSetOrder, KeysOfEveryKindInTheUsersLocale)
         posted.SetIndexFieldNames(QString::fromLatin1(c.spec));
         fillOrderRows(posted);
         EXPECT_EQ(idsInView(posted), c.ids) << what << " (posted one by one)";
+    }
+}
+
+// A whole-number order over many rows: keys spread over the whole 64-bit range, over a narrow one
+// and all equal, with nulls and deleted rows, both directions, against the order the definition
+// gives (nulls first, last when descending; equal keys by the order the rows were added).
+TEST(DataSetOrder, WholeNumberKeysOverManyRows)
+{
+    const struct {
+        const char *what;
+        std::function<qint64(quint64)> key;
+    } spreads[] = {
+        {"whole range", [](quint64 r) { return qint64(r); }},
+        {"narrow, negative", [](quint64 r) { return -1000 + qint64(r % 300); }},
+        {"around zero", [](quint64 r) { return qint64(r % 5000) - 2500; }},
+        {"extremes", [](quint64 r) { return r % 3 == 0 ? std::numeric_limits<qint64>::min() : r % 3 == 1 ? std::numeric_limits<qint64>::max() : 0; }},
+        {"all equal", [](quint64) { return qint64(42); }},
+    };
+    for (const auto &spread : spreads) {
+        TVexlMemTable t;
+        t.FieldDefs = {{"K", TFieldType::LargeInt}, {"Id", TFieldType::Integer}};
+        t.Open();
+        struct Row {
+            std::optional<qint64> key;
+            int id;
+        };
+        std::vector<Row> kept;
+        quint64 state = 0x9e3779b97f4a7c15ULL;
+        for (int id = 0; id < 6000; ++id) {
+            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+            const std::optional<qint64> key = (state >> 60) == 0 ? std::nullopt : std::optional<qint64>(spread.key(state ^ (state >> 29)));
+            t.Append();
+            t.Fields(0)->SetValue(key ? QVariant(*key) : QVariant());
+            t.Fields(1)->SetValue(id);
+            t.Post();
+            if (id % 7 == 3)
+                t.Delete();
+            else
+                kept.push_back({key, id});
+        }
+        for (const bool descending : {false, true}) {
+            std::vector<Row> expected = kept;
+            std::stable_sort(expected.begin(), expected.end(), [descending](const Row &a, const Row &b) {
+                if (!a.key || !b.key)
+                    return descending ? (a.key && !b.key) : (!a.key && b.key);
+                return descending ? *a.key > *b.key : *a.key < *b.key;
+            });
+            t.SetIndexFieldNames(descending ? "K:D" : "K");
+            ASSERT_EQ(t.RecordCount(), int(expected.size())) << spread.what;
+            int wrong = 0;
+            for (int r = 1; r <= t.RecordCount(); ++r)
+                wrong += t.ValueAt(r, 1).toInt() != expected[size_t(r - 1)].id;
+            EXPECT_EQ(wrong, 0) << spread.what << (descending ? " descending" : "");
+        }
     }
 }
 
