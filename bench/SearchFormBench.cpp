@@ -3,7 +3,8 @@
 // vectors, orders them by the first column and shows them in a QTableView up to its first paint.
 // And one type-ahead keystroke at 1,000,000 rows against 1,000 rows. Each side runs in fresh
 // processes taking turns, warmed by one unmeasured run (the server's cache, the first use of every
-// class); the medians of the processes count. Exits 1 when a goal is missed.
+// class), then timed three times, the median kept; the medians of the processes count. Exits 1 when
+// a goal is missed.
 // Needs VX_TEST_PG* (scripts/pg-test-server.sh start DIR && source DIR/env.sh).
 #include "DbUtils.h"
 #include "FreshRuns.h"
@@ -35,7 +36,8 @@ QString env(const char *name)
 }
 
 const QString Sql = QStringLiteral("SELECT cod, den FROM %1");
-constexpr int Rounds = 5;
+constexpr int Rounds = 9;
+constexpr int Timed = 3; // measured runs of a side in each process, after one warming run
 constexpr double ShowGoal = 1.25, KeyGoal = 1.5;
 constexpr int KeyBatches = 31;
 constexpr int KeyPairs = 18;
@@ -70,7 +72,8 @@ public:
 };
 
 // Seconds from running the query to the end of the table view's first paint; negative on failure.
-double plainClient(PGconn *pg)
+// With keep, the rows stay in memory afterwards, as the search form's first view keeps its own.
+double plainClient(PGconn *pg, std::unique_ptr<TPlainRowsModel> *keep = nullptr)
 {
     struct PaintWatch : QObject {
         bool painted = false;
@@ -83,7 +86,8 @@ double plainClient(PGconn *pg)
     } watch;
     QElapsedTimer t;
     t.start();
-    TPlainRowsModel model;
+    auto held = std::make_unique<TPlainRowsModel>();
+    TPlainRowsModel &model = *held;
     // Single-row mode: every row read as it arrives, no whole result held by the client library.
     if (!PQsendQuery(pg, Sql.arg(QStringLiteral("vx_sfbench")).toUtf8().constData()) || !PQsetSingleRowMode(pg)) {
         std::fprintf(stderr, "%s", PQerrorMessage(pg));
@@ -117,13 +121,19 @@ double plainClient(PGconn *pg)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     const double seconds = t.elapsed() / 1000.0;
     view.viewport()->removeEventFilter(&watch);
+    view.setModel(nullptr);
+    if (keep)
+        *keep = std::move(held);
     return seconds;
 }
 
-// Seconds from ShowSearch to the end of the grid's first paint.
-double showSearch(TVexlDBModule *module, const QString &table, TVexlSForm **kept)
+// Seconds from ShowSearch to the end of the grid's first paint. The form and its view are left to
+// the caller.
+double showSearch(TVexlDBModule *module, const QString &table, TVexlSForm **kept, TVexlDBDataViewInfo **made = nullptr)
 {
     auto *info = new TVexlDBDataViewInfo(module);
+    if (made)
+        *made = info;
     info->setObjectName(QStringLiteral("Vw_") + table);
     info->ViewMode = vmQuery;
     info->SQL()->SetText(Sql.arg(table));
@@ -196,12 +206,16 @@ int measureSide(const QString &side)
             PQfinish(pg);
             return 1;
         }
-        plainClient(pg);
-        const double seconds = plainClient(pg);
+        // The warming run's rows stay, as the form's do; the timed runs free theirs, as the form's do.
+        std::unique_ptr<TPlainRowsModel> warm;
+        std::vector<double> seconds{plainClient(pg, &warm)};
+        for (int i = 0; i < Timed; ++i)
+            seconds.push_back(plainClient(pg));
         PQfinish(pg);
-        if (seconds < 0)
+        if (*std::min_element(seconds.begin(), seconds.end()) < 0)
             return 1;
-        FreshRuns::Report("plain", seconds);
+        seconds.erase(seconds.begin());
+        FreshRuns::Report("plain", median(seconds));
         return 0;
     }
     GuiApplication = true;
@@ -221,7 +235,15 @@ int measureSide(const QString &side)
     module->setObjectName(QStringLiteral("DmBench"));
     TVexlSForm *big = nullptr, *small = nullptr;
     showSearch(module, QStringLiteral("vx_sfbench"), &big);
-    FreshRuns::Report("form", showSearch(module, QStringLiteral("vx_sfbench"), &big));
+    std::vector<double> shows;
+    for (int i = 0; i < Timed; ++i) {
+        TVexlSForm *shown = nullptr;
+        TVexlDBDataViewInfo *info = nullptr;
+        shows.push_back(showSearch(module, QStringLiteral("vx_sfbench"), &shown, &info));
+        delete shown; // the warming run's form stays for the keystrokes; these are freed
+        delete info;
+    }
+    FreshRuns::Report("form", median(shows));
     showSearch(module, QStringLiteral("vx_sfbench_small"), &small);
     // The keystrokes: both forms shown, short batches of each size taking turns (every digit twice a
     // batch), so that a change in the machine's load falls on both; the medians count.
