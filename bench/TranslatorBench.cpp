@@ -2,14 +2,18 @@
 // DECODE, concatenations, calls resolved against a 5,000-row function table), timed apart from the
 // parse of the same text (QDomDocument::setContent, which the translator itself uses to read the
 // tree, done before the clock starts) against that parse: the walk may cost about twice the parse
-// (goal <= 2.0), and doubling N may at most about double it (goal <= 2.3). A scan of the function
-// table per call, or an insert that copies what was written so far, would show as a growing ratio.
+// (goal <= 2.0), and doubling N may at most about double it: the walk's growth from 10,000 to 20,000
+// statements may be at most 1.15 times the growth of a plain QDom traversal of the same two trees,
+// timed in turns with it (on a quiet machine both grow about 2.0 times; under a parallel build twice
+// the tree costs more than twice, for both alike). A scan of the function table per call, or an
+// insert that copies what was written so far, would show as a growing ratio.
 // Second part: a package body of 10,000 statements in 500 routines reading and writing 200 package
 // variables, walked (goal <= 2.0 x its parse) and converted whole through the fake agent (goal <= 6.0
 // x the parse of specification and body: the conversion parses and walks the body twice).
 // Each side (the parses, the walks and the conversion) runs in fresh processes taking turns, warmed
-// by one unmeasured run and then timed once (processor time of the thread); the two sizes' walks
-// take turns three times in each process, and the growth is each process's ratio of their medians.
+// by one unmeasured run and then timed once (processor time of the thread); the two sizes' walks and
+// traversals take turns five times in each process, and the growth is each process's ratio of their
+// medians.
 // The medians of the processes count. Exits 1 when a goal is missed.
 #include "OracleToPostGre.h"
 
@@ -42,8 +46,8 @@ qint64 threadMicroseconds()
 }
 
 constexpr int Rounds = 3;
-constexpr int GrowthTurns = 3; // walks of each size in one process, taking turns
-constexpr double WalkGoal = 2.0, GrowthGoal = 2.3, ConversionGoal = 6.0;
+constexpr int GrowthTurns = 5; // walks and traversals of each size in one process, taking turns
+constexpr double WalkGoal = 2.0, GrowthGoal = 1.15, ConversionGoal = 6.0;
 
 // One unmeasured run, then the measured one. work() runs what is timed and returns its
 // microseconds (the set-up it needs is not counted).
@@ -168,6 +172,37 @@ qint64 walkOnce(const QString &text, int *lines = nullptr)
     const qint64 us = threadMicroseconds() - start;
     if (lines)
         *lines = int(t.FPGOutput.size());
+    return us;
+}
+
+// A plain traversal of the same tree with QDom alone: every element's name and attributes and every
+// text read once. Its growth from 10,000 to 20,000 statements is what the machine's caches make of
+// twice the tree; the walk's growth is compared against it.
+qint64 traverseOnce(const QString &text)
+{
+    QDomDocument d;
+    d.setContent(text);
+    const qint64 start = threadMicroseconds();
+    qint64 seen = 0;
+    std::vector<QDomNode> stack{d.documentElement()};
+    while (!stack.empty()) {
+        const QDomNode n = stack.back();
+        stack.pop_back();
+        if (n.isElement()) {
+            const QDomElement e = n.toElement();
+            seen += e.tagName().size();
+            const QDomNamedNodeMap attributes = e.attributes();
+            for (int i = 0; i < attributes.count(); ++i)
+                seen += attributes.item(i).nodeValue().size();
+        } else {
+            seen += n.nodeValue().size();
+        }
+        for (QDomNode c = n.lastChild(); !c.isNull(); c = c.previousSibling())
+            stack.push_back(c);
+    }
+    const qint64 us = threadMicroseconds() - start;
+    static volatile qint64 sink;
+    sink = seen;
     return us;
 }
 
@@ -373,20 +408,28 @@ int measureSide(const QString &side)
         return 0;
     }
     int lines = 0, smallLines = 0, largeLines = 0;
-    // The two sizes walked in turns after one warming walk of each, so that a busy moment of the
-    // machine falls on both; this process's growth is the ratio of their medians.
+    // The two sizes walked and traversed in turns after one warming run of each, so that a busy
+    // moment of the machine falls on all four; this process's growths are the ratios of their medians.
     walkOnce(small);
     walkOnce(large);
-    std::vector<double> smallWalks, largeWalks;
+    traverseOnce(small);
+    traverseOnce(large);
+    std::vector<double> smallWalks, largeWalks, smallTraversals, largeTraversals;
     for (int i = 0; i < GrowthTurns; ++i) {
         smallWalks.push_back(double(std::max<qint64>(walkOnce(small, &smallLines), 1)));
+        smallTraversals.push_back(double(std::max<qint64>(traverseOnce(small), 1)));
         largeWalks.push_back(double(std::max<qint64>(walkOnce(large, &largeLines), 1)));
+        largeTraversals.push_back(double(std::max<qint64>(traverseOnce(large), 1)));
     }
     FreshRuns::Report("walk_10000", FreshRuns::Median(smallWalks));
     FreshRuns::Report("entries_10000", smallLines);
     FreshRuns::Report("walk_20000", FreshRuns::Median(largeWalks));
     FreshRuns::Report("entries_20000", largeLines);
-    FreshRuns::Report("walk_growth", FreshRuns::Median(largeWalks) / FreshRuns::Median(smallWalks));
+    const double walkGrowth = FreshRuns::Median(largeWalks) / FreshRuns::Median(smallWalks);
+    const double traversalGrowth = FreshRuns::Median(largeTraversals) / FreshRuns::Median(smallTraversals);
+    FreshRuns::Report("walk_growth", walkGrowth);
+    FreshRuns::Report("traversal_growth", traversalGrowth);
+    FreshRuns::Report("growth_against_traversal", walkGrowth / traversalGrowth);
     FreshRuns::Report("walk_body", warmedMedian([&] { return packageWalkOnce(spec, body, &lines); }));
     FreshRuns::Report("entries_body", lines);
     const double converted = conversion(QStringLiteral(VX_FAKE_AGENT), spec, body);
@@ -423,7 +466,9 @@ int main(int argc, char **argv)
     std::printf("whole conversion: %s ms; parse of specification and body %.1f ms\n", FreshRuns::Describe(f["conversion"], 1e-3).c_str(),
                 (m("parse_body") + m("parse_spec")) / 1000.0);
     bool ok = FreshRuns::Goal("walk / setContent at 10,000 statements", m("walk_10000") / m("parse_10000"), WalkGoal);
-    ok = FreshRuns::Goal("walk 20,000 / 10,000 statements", m("walk_growth"), GrowthGoal) && ok;
+    std::printf("growth from 10,000 to 20,000 statements: walk %s, plain QDom traversal %s\n", FreshRuns::Describe(f["walk_growth"], 1, 2).c_str(),
+                FreshRuns::Describe(f["traversal_growth"], 1, 2).c_str());
+    ok = FreshRuns::Goal("walk growth / plain traversal growth, 20,000 / 10,000 statements", m("growth_against_traversal"), GrowthGoal) && ok;
     ok = FreshRuns::Goal("walk / setContent of the package body", m("walk_body") / m("parse_body"), WalkGoal) && ok;
     ok = FreshRuns::Goal("OraPackageToPGFunctions / parse of specification and body", m("conversion") / (m("parse_body") + m("parse_spec")),
                          ConversionGoal) && ok;
