@@ -1,11 +1,13 @@
 // Two chart benchmarks, each against a plain Qt baseline measured in the same run:
 // - a 100,000-point line chart exported to a 1600 x 1000 PNG through the export window, against
-//   rendering the same chart's scene into a QImage and saving it with QImage::save;
+//   rendering the same chart's scene into a QImage and writing it with QImageWriter through a
+//   QSaveFile, so that, as the export's, the file is whole or not there (written aside, flushed to
+//   the disk, renamed);
 // - twenty charts printed from the print preview to a PDF file, against a plain QPrinter loop that
 //   renders the same charts page after page.
 // Each side runs in fresh processes taking turns (eleven of each), warmed by one unmeasured run and
-// timed on the processor time of the process as the median of three; the medians of the processes are
-// compared. Prints the times and the ratios (goal: within 1.2x); exits 1 when one is missed.
+// timed on the processor time of the process as the median of five; each round's ratio of the two
+// sides is taken, and the median of the rounds' ratios counts. Prints the times and the ratios (goal: within 1.2x); exits 1 when one is missed.
 #include "AskFileName.h"
 #include "FreshRuns.h"
 #include "FrmChartExport.h"
@@ -17,9 +19,11 @@
 #include <QComboBox>
 #include <QGraphicsScene>
 #include <QImage>
+#include <QImageWriter>
 #include <QLineSeries>
 #include <QPainter>
 #include <QPrinter>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -62,12 +66,12 @@ double processCpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// One unmeasured run, then the median of three, in processor milliseconds.
+// One unmeasured run, then the median of five, in processor milliseconds.
 double warmedMedian(const std::function<void()> &run)
 {
     run();
     std::vector<double> ms;
-    for (int r = 0; r < 3; ++r) {
+    for (int r = 0; r < 5; ++r) {
         const double start = processCpuMs();
         run();
         ms.push_back(processCpuMs() - start);
@@ -87,14 +91,13 @@ int main(int argc, char **argv)
         const QStringList sides{QStringLiteral("export"), QStringLiteral("export-base"), QStringLiteral("print"), QStringLiteral("print-base")};
         if (!FreshRuns::Run(QCoreApplication::applicationFilePath(), sides, Rounds, f))
             return 1;
-        const auto m = [&f](const char *key) { return FreshRuns::Median(f[key]); };
         std::printf("%d fresh processes of each side, taking turns; processor milliseconds, median (range)\n", Rounds);
         std::printf("PNG export, %d points, 1600x1000: %s, baseline %s\n", Points, FreshRuns::Describe(f["export"]).c_str(),
                     FreshRuns::Describe(f["export-base"]).c_str());
         std::printf("%d charts printed to PDF: %s, baseline %s\n", PrintedCharts, FreshRuns::Describe(f["print"]).c_str(),
                     FreshRuns::Describe(f["print-base"]).c_str());
-        bool ok = FreshRuns::Goal("PNG export / QImage render + save", m("export") / m("export-base"), Goal);
-        ok = FreshRuns::Goal("printing to PDF / QPrinter loop", m("print") / m("print-base"), Goal) && ok;
+        bool ok = FreshRuns::Goal("PNG export / QImage render + QSaveFile write", FreshRuns::MedianOfRatios(f, "export", "export-base"), Goal);
+        ok = FreshRuns::Goal("printing to PDF / QPrinter loop", FreshRuns::MedianOfRatios(f, "print", "print-base"), Goal) && ok;
         return ok ? 0 : 1;
     }
     QTemporaryDir dir;
@@ -120,7 +123,9 @@ int main(int argc, char **argv)
                 QChart *chart = big->chart();
                 chart->scene()->render(&p, QRectF(0, 0, 1600, 1000), chart->sceneBoundingRect(), Qt::IgnoreAspectRatio);
                 p.end();
-                image.save(plain, "png");
+                QSaveFile file(plain);
+                if (file.open(QIODevice::WriteOnly) && QImageWriter(&file, "png").write(image))
+                    file.commit();
             }));
         }
         return 0;

@@ -67,6 +67,19 @@ inline double Median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// The median of the rounds' ratios of figure a to figure b: each round's two processes ran one after
+// the other, so a change in the machine's load between rounds falls on both sides of a ratio.
+inline double MedianOfRatios(const Figures &figures, const std::string &a, const std::string &b)
+{
+    const auto x = figures.find(a), y = figures.find(b);
+    if (x == figures.end() || y == figures.end())
+        return 0;
+    std::vector<double> ratios;
+    for (size_t i = 0; i < std::min(x->second.size(), y->second.size()); ++i)
+        ratios.push_back(x->second[i] / y->second[i]);
+    return Median(ratios);
+}
+
 // "median (lowest-highest)" of one figure, scaled (1e3 for seconds shown as milliseconds, say).
 inline std::string Describe(const std::vector<double> &v, double scale = 1, int decimals = 1)
 {

@@ -3,8 +3,9 @@
 // vectors, orders them by the first column and shows them in a QTableView up to its first paint.
 // And one type-ahead keystroke at 1,000,000 rows against 1,000 rows. Each side runs in fresh
 // processes taking turns, warmed by one unmeasured run (the server's cache, the first use of every
-// class), then timed three times, the median kept; the medians of the processes count. Exits 1 when
-// a goal is missed.
+// class), then timed three times, the median kept. ShowSearch counts as the median of the rounds'
+// ratios of the two sides, the keystrokes as the ratio of the processes' medians. Exits 1 when a goal
+// is missed.
 // Needs VX_TEST_PG* (scripts/pg-test-server.sh start DIR && source DIR/env.sh).
 #include "DbUtils.h"
 #include "FreshRuns.h"
@@ -312,7 +313,7 @@ int main(int argc, char **argv)
     std::printf("ShowSearch to the grid's first paint, 1,000,000 rows:                  %s s\n", FreshRuns::Describe(f["form"], 1, 3).c_str());
     std::printf("type-ahead keystroke, 1,000,000 rows: %s us\n", FreshRuns::Describe(f["key_big"], 1e6).c_str());
     std::printf("type-ahead keystroke, 1,000 rows:     %s us\n", FreshRuns::Describe(f["key_small"], 1e6).c_str());
-    bool ok = FreshRuns::Goal("ShowSearch / plain client", m("form") / m("plain"), ShowGoal);
+    bool ok = FreshRuns::Goal("ShowSearch / plain client", FreshRuns::MedianOfRatios(f, "form", "plain"), ShowGoal);
     ok = FreshRuns::Goal("keystroke 1,000,000 / 1,000 rows", m("key_big") / m("key_small"), KeyGoal) && ok;
     return ok ? 0 : 1;
 }
