@@ -3,15 +3,8 @@
 // six procedures. The questions are answered by the unattended dialogs; the server's rows and the
 // form's list are checked afterwards. Each test works in a database of its own. A missing server is
 // a failure.
-#include "DbTestSupport.h"
-#include "DbUtils.h"
-#include "TestServer.h"
-#include "VexlDBDataView.h"
-#include "VexlDBMasterTable.h"
-#include "VexlDBModule.h"
-#include "VexlDBNavigator.h"
+#include "ArtViewPgFixture.h"
 #include "VexlDBSearchGrid.h"
-#include "VexlEditForm.h"
 #include "VexlSForm.h"
 #include "VexlSFormExt.h"
 
@@ -20,7 +13,6 @@
 #include <QTimer>
 
 #include <functional>
-#include <iostream>
 
 namespace {
 // The articles in firma1.art, edited through firma1.tmp_art. New codes come from a sequence, so that
@@ -44,21 +36,6 @@ BEGIN
   p_id := v_cod;
 END $$;
 )SQL";
-
-// The view's edit form: its main source on the document table and the ready-made navigator bar.
-class ArtEditForm : public TVexlDBEditForm {
-public:
-    ArtEditForm()
-    {
-        resize(420, 200);
-        source = new TVexlDBDataSource(this);
-        SetMainSource(source);
-        nav = new TVexlDBDefNavigatorToolbar(this);
-        nav->SetDataSource(source);
-    }
-    TVexlDBDataSource *source;
-    TVexlDBDefNavigatorToolbar *nav;
-};
 
 // What the tests need of either search form.
 struct FormKind {
@@ -86,62 +63,9 @@ struct FormOnView {
 const FormOnView FormsOnViews[] = {{Kinds[0], false}, {Kinds[0], true}, {Kinds[1], false}, {Kinds[1], true}};
 } // namespace
 
-class SearchFormsPgEditTest : public RecordingTest {
+class SearchFormsPgEditTest : public ArtViewPgTest {
 protected:
-    void SetUp() override
-    {
-        RecordingTest::SetUp();
-        TVexlSQLConnection::SetDriverFactory(savedFactory); // the real drivers
-        PostgresMode = true;
-        ASSERT_TRUE(TestServerIsSet());
-        qApp->setProperty("Tag", 999); // a host without rights
-        EditRightsEnabled = true;
-        // Every question is answered unseen (Yes where offered) and copied to the trace.
-        StopRecordingMessages();
-        GuiApplication = true;
-        UnattendedDialogs.AutoAnswer = true;
-
-        db = std::make_unique<TestDatabase>(QStringLiteral("vxsfedit"));
-        conn = db->connect();
-        conn->ExecuteDirect(QString::fromUtf8(Schema) + OneTableDocumentRoutines(QStringLiteral("art")), true);
-        conn->ExecuteDirect("SET SEARCH_PATH TO PUBLIC, firma1", true);
-        conn->Admin = "FIRMA1";
-        MainConnection = conn.get();
-
-        module = new TVexlDBModule(nullptr, conn.get());
-        module->setObjectName("DmArt");
-        table = new TVexlDBMasterTable(module);
-        table->setObjectName("TblArt");
-        table->SetConnection(conn.get());
-        table->SetTableName("TMP_ART");
-        info = new TVexlDBDataViewInfo(module);
-        info->setObjectName("VwArt");
-        info->ViewMode = vmQuery;
-        info->SetCaption("Articole");
-        info->Package = "PKG_ART";
-        info->SetTable(table);
-        info->EditMode = eoAdd | eoView | eoEdit | eoDelete;
-        info->EditClass = [this](QObject *) -> QObject * {
-            editor = new ArtEditForm;
-            return editor.data();
-        };
-    }
-    void TearDown() override
-    {
-        if (HasFailure())
-            std::cerr << trace.all().toStdString() << std::endl;
-        form.reset();
-        view.reset();
-        delete module;
-        MainConnection = nullptr;
-        conn.reset();
-        db.reset();
-        UnattendedDialogs = TUnattendedDialogs();
-        GuiApplication = false;
-        EditRightsEnabled = false;
-        qApp->setProperty("Tag", QVariant());
-        RecordingTest::TearDown();
-    }
+    void SetUp() override { SetUpArtView(QStringLiteral("vxsfedit"), Schema); }
     // The form of the given kind on a new view of the definition, shown on the view's rows. An
     // SQL-filtered view fetches what its filter asks for and brings a saved row up to date in place;
     // the other kind reads its rows again.
@@ -183,11 +107,6 @@ protected:
         button->click();
         return ran;
     }
-    QString scalar(const QString &sql)
-    {
-        auto rows = conn->OpenSQL(sql);
-        return rows->rowCount() && !rows->isNull(0, 0) ? rows->value(0, 0).toString() : QString();
-    }
     // The view's current code and name, as the form's grid shows them.
     QString current() const
     {
@@ -204,16 +123,6 @@ protected:
             out << ds->ValueAt(r, 0).toString() + QLatin1Char('=') + ds->ValueAt(r, 1).toString();
         return out;
     }
-
-    std::unique_ptr<TestDatabase> db;
-    std::unique_ptr<TVexlSQLConnection> conn;
-    TVexlDBModule *module = nullptr;
-    TVexlDBMasterTable *table = nullptr;
-    TVexlDBDataViewInfo *info = nullptr;
-    std::unique_ptr<TVexlDBSQLTable> view;
-    TVexlDBDataViewProps *props = nullptr;
-    std::unique_ptr<TVexlDBSearchBaseForm> form;
-    QPointer<ArtEditForm> editor;
 };
 
 TEST_F(SearchFormsPgEditTest, AnEditSavedInTheEditFormReachesTheServerAndTheListStaysOnIt)

@@ -2,16 +2,9 @@
 // the companion does), over a view of the throwaway PostgreSQL whose code is a decimal, with the
 // image library loaded. Keys are typed into the grid widget itself, never into the form: what the
 // grid does not use must reach the form. A missing server is a failure.
-#include "DbTestSupport.h"
-#include "DbUtils.h"
-#include "TestServer.h"
+#include "ArtViewPgFixture.h"
 #include "VexlDBColumn.h"
-#include "VexlDBDataView.h"
-#include "VexlDBMasterTable.h"
-#include "VexlDBModule.h"
-#include "VexlDBNavigator.h"
 #include "VexlDBSearchGrid.h"
-#include "VexlEditForm.h"
 #include "VexlImageSource.h"
 #include "VexlSForm.h"
 #include "VexlSFormExt.h"
@@ -24,7 +17,6 @@
 #include <QTimer>
 
 #include <functional>
-#include <iostream>
 
 namespace {
 // The code is a decimal, as the views of this system have it ("101.00"); 102 may not be deleted.
@@ -42,84 +34,24 @@ QString shotDir()
     QDir().mkpath(QStringLiteral(VX_SCREENSHOT_DIR));
     return QStringLiteral(VX_SCREENSHOT_DIR);
 }
-
-class ArtEditForm : public TVexlDBEditForm {
-public:
-    ArtEditForm()
-    {
-        resize(420, 200);
-        source = new TVexlDBDataSource(this);
-        SetMainSource(source);
-        nav = new TVexlDBDefNavigatorToolbar(this);
-        nav->SetDataSource(source);
-    }
-    TVexlDBDataSource *source;
-    TVexlDBDefNavigatorToolbar *nav;
-};
 } // namespace
 
-class SearchFormsPgKeysTest : public RecordingTest {
+class SearchFormsPgKeysTest : public ArtViewPgTest {
 protected:
     void SetUp() override
     {
-        RecordingTest::SetUp();
-        TVexlSQLConnection::SetDriverFactory(savedFactory);
-        PostgresMode = true;
-        ASSERT_TRUE(TestServerIsSet());
-        qApp->setProperty("Tag", 999); // a host without rights
-        EditRightsEnabled = true;
-        StopRecordingMessages();
-        GuiApplication = true;
-        UnattendedDialogs.AutoAnswer = true;
         RegisterSearchForms();
         RegisterExtSearchForm();
         CreateImageLibrary(); // the buttons' faces, as the program shows them
-
-        db = std::make_unique<TestDatabase>(QStringLiteral("vxsfkeys"));
-        conn = db->connect();
-        conn->ExecuteDirect(QString::fromUtf8(Schema) + OneTableDocumentRoutines(QStringLiteral("art")), true);
-        conn->ExecuteDirect("SET SEARCH_PATH TO PUBLIC, firma1", true);
-        conn->Admin = "FIRMA1";
-        MainConnection = conn.get();
-
-        module = new TVexlDBModule(nullptr, conn.get());
-        module->setObjectName("DmArt");
-        table = new TVexlDBMasterTable(module);
-        table->setObjectName("TblArt");
-        table->SetConnection(conn.get());
-        table->SetTableName("TMP_ART");
-        info = new TVexlDBDataViewInfo(module);
-        info->setObjectName("VwArt");
-        info->ViewMode = vmQuery;
-        info->SetCaption("Articole");
-        info->Package = "PKG_ART";
-        info->SetTable(table);
-        info->EditMode = eoAdd | eoView | eoEdit | eoDelete;
+        SetUpArtView(QStringLiteral("vxsfkeys"), Schema);
+        if (HasFatalFailure())
+            return;
         info->SQL()->SetText("SELECT cod, den, cannotbedeleted FROM <owner>.art ORDER BY cod");
-        info->EditClass = [this](QObject *) -> QObject * {
-            ++editorsMade;
-            editor = new ArtEditForm;
-            return editor.data();
-        };
     }
     void TearDown() override
     {
-        if (HasFailure())
-            std::cerr << trace.all().toStdString() << std::endl;
-        form.reset();
-        if (props)
-            delete props->SearchForm(); // the view forgets its search form, never frees it
-        view.reset();
-        delete module;
-        MainConnection = nullptr;
-        conn.reset();
-        db.reset();
+        ArtViewPgTest::TearDown();
         FreeImageLibrary();
-        UnattendedDialogs = TUnattendedDialogs();
-        GuiApplication = false;
-        EditRightsEnabled = false;
-        qApp->setProperty("Tag", QVariant());
-        RecordingTest::TearDown();
     }
     void openView()
     {
@@ -161,22 +93,6 @@ protected:
         return result;
     }
     QString code() const { return QString::number(view->FieldByName("cod")->AsLargeInt()); }
-    QString scalar(const QString &sql)
-    {
-        auto rows = conn->OpenSQL(sql);
-        return rows->rowCount() && !rows->isNull(0, 0) ? rows->value(0, 0).toString() : QString();
-    }
-
-    std::unique_ptr<TestDatabase> db;
-    std::unique_ptr<TVexlSQLConnection> conn;
-    TVexlDBModule *module = nullptr;
-    TVexlDBMasterTable *table = nullptr;
-    TVexlDBDataViewInfo *info = nullptr;
-    std::unique_ptr<TVexlDBSQLTable> view;
-    TVexlDBDataViewProps *props = nullptr;
-    std::unique_ptr<TVexlDBSearchBaseForm> form;
-    QPointer<ArtEditForm> editor;
-    int editorsMade = 0;
 };
 
 // The search form opened by a lookup: Enter typed in its list chooses the current record and the
