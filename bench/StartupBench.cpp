@@ -1,8 +1,9 @@
 // Start-up: from starting vxinstaller to the end of its login dialog's first paint, against a bare Qt
 // dialog with the same four fields (user, password, server, OK) built by this program. Each run is a
-// fresh process on the offscreen platform; the runs of the two alternate. Prints the median
-// processor time of each to its first paint, their ratio (goal: at most 1.3; exits 1 when missed),
-// the median wall-clock times and the peak memory of each.
+// fresh process on the offscreen platform; the runs of the two are taken in pairs, each first in
+// turn. Prints the median processor time of each to its first paint, the median of the pairs'
+// ratios (goal: at most 1.3; exits 1 when missed), the median wall-clock times and the peak memory
+// of each.
 //
 // The child says "painted" and the processor time it has used on standard output after its first
 // paint (vxinstaller does so when VX_QUIT_AFTER_FIRST_PAINT is set), so the children's shutdown is
@@ -41,7 +42,7 @@ extern char **environ;
 
 namespace {
 // Enough runs for steady medians on a busy machine.
-constexpr int Runs = 15;
+constexpr int Runs = 41;
 constexpr double Goal = 1.3;
 
 // The baseline's child: the login's fields on a plain dialog of the same size, closed after its first paint.
@@ -190,9 +191,17 @@ int main(int argc, char **argv)
     runOnce(installerArgs, env);
     std::vector<double> bareMs, installerMs, bareCpu, installerCpu;
     std::vector<long> bareKb, installerKb;
+    std::vector<double> ratios;
     for (int i = 0; i < Runs; ++i) {
-        const Run b = runOnce(bareArgs, env);
-        const Run v = runOnce(installerArgs, env);
+        // The two of a pair run one after the other, each first in turn; a pair's ratio is taken.
+        Run b, v;
+        if (i % 2 == 0) {
+            b = runOnce(bareArgs, env);
+            v = runOnce(installerArgs, env);
+        } else {
+            v = runOnce(installerArgs, env);
+            b = runOnce(bareArgs, env);
+        }
         if (!b.ok || !v.ok) {
             std::fprintf(stderr, "a run did not reach its first paint (bare %d, vxinstaller %d)\n", b.ok, v.ok);
             return 1;
@@ -203,6 +212,7 @@ int main(int argc, char **argv)
         installerCpu.push_back(v.cpuMs);
         bareKb.push_back(b.maxRssKb);
         installerKb.push_back(v.maxRssKb);
+        ratios.push_back(v.cpuMs / b.cpuMs);
     }
     const auto range = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
@@ -214,7 +224,7 @@ int main(int argc, char **argv)
                 range(bareCpu).c_str(), median(bareMs), range(bareMs).c_str(), medianKb(bareKb) / 1024.0);
     std::printf("vxinstaller    : processor %6.1f ms (%s), wall %7.1f ms (%s), peak memory %6.1f MB\n", vx,
                 range(installerCpu).c_str(), median(installerMs), range(installerMs).c_str(), medianKb(installerKb) / 1024.0);
-    const double ratio = vx / bare;
-    std::printf("ratio (processor time to the first paint): %.2f (goal <= %.1f) %s\n", ratio, Goal, ratio <= Goal ? "ok" : "MISSED");
+    const double ratio = median(ratios);
+    std::printf("ratio (processor time to the first paint, median of the pairs' ratios): %.2f (goal <= %.1f) %s\n", ratio, Goal, ratio <= Goal ? "ok" : "MISSED");
     return ratio <= Goal ? 0 : 1;
 }
