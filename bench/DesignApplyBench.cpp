@@ -3,10 +3,13 @@
 // The form: 250 declared controls on 10 panels; the design: 500 rows, 250 changes of declared
 // controls and 250 added controls of mixed kinds. The apply is timed on the thread's processor time;
 // the collection on wall time, as both of its sides end in writing a file and wait for the disk alike.
-// Prints both times and ratios; exits 1 when a ratio misses its goal (2).
+// Each of five fresh processes warms both sides and then times them in pairs, each side first in
+// turn, and reports the median of its pairs' ratios; the median of the processes counts. Prints the
+// times and ratios; exits 1 when a ratio misses its goal (2).
 #include "DesignCnst.h"
 #include "DesignTool.h"
 #include "DesignerInstall.h"
+#include "FreshRuns.h"
 #include "Globals.h"
 #include "TableFile.h"
 #include "VexlActiveControls.h"
@@ -31,6 +34,7 @@ namespace {
 
 constexpr int Panels = 10;
 constexpr int PerPanel = 25;
+constexpr int Processes = 5;
 constexpr int Repeats = 11;
 constexpr int CollectRounds = 15;
 constexpr double Goal = 2.0;
@@ -210,6 +214,20 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (FreshRuns::ChildSide(argc, argv).isEmpty()) {
+        FreshRuns::Figures f;
+        if (!FreshRuns::Run(QCoreApplication::applicationFilePath(), {QStringLiteral("both")}, Processes, f))
+            return 1;
+        const auto m = [&f](const char *key) { return FreshRuns::Median(f[key]); };
+        std::printf("%d fresh processes; milliseconds (the apply's of processor time), median (range)\n", Processes);
+        std::printf("apply 500 design rows through ExecDesign: %s; plain code: %s\n", FreshRuns::Describe(f["apply"], 1, 2).c_str(),
+                    FreshRuns::Describe(f["plain"], 1, 2).c_str());
+        std::printf("collect %.0f controls and write the file: %s; WriteTableFile of the same rows: %s\n", m("collected"),
+                    FreshRuns::Describe(f["collect"], 1, 2).c_str(), FreshRuns::Describe(f["write"], 1, 2).c_str());
+        bool ok = FreshRuns::Goal("apply through ExecDesign / plain code", m("apply_ratio"), Goal);
+        ok = FreshRuns::Goal("collect and write / WriteTableFile", m("collect_ratio"), Goal) && ok;
+        return ok ? 0 : 1;
+    }
     GuiApplication = false;
     InstallDesigner();
     QTemporaryDir dir;
@@ -225,17 +243,22 @@ int main(int argc, char **argv)
     // each goes unmeasured, then the two take turns, so that both meet the same process.
     applyOnce();
     plainOnce();
-    std::vector<double> applyTimes, plainTimes;
+    std::vector<double> applyTimes, plainTimes, applyRatios;
     for (int r = 0; r < Repeats; ++r) {
-        applyTimes.push_back(applyOnce());
-        plainTimes.push_back(plainOnce());
+        if (r % 2 == 0) {
+            applyTimes.push_back(applyOnce());
+            plainTimes.push_back(plainOnce());
+        } else {
+            plainTimes.push_back(plainOnce());
+            applyTimes.push_back(applyOnce());
+        }
+        applyRatios.push_back(applyTimes.back() / plainTimes.back());
     }
-    const double apply = median(applyTimes), plain = median(plainTimes);
 
     // Collecting: the form after the design (500 designable controls and the panels), into rows and a file.
     // A first round goes unmeasured (first use of the file code); then the collection and the direct
-    // write of the same rows take turns at going first, and the medians of the rounds count.
-    std::vector<double> collectTimes, writeTimes;
+    // write of the same rows take turns at going first, and the median of the rounds' ratios counts.
+    std::vector<double> collectTimes, writeTimes, collectRatios;
     int collected = 0;
     TableFileData data;
     const auto collectOnce = [&](TVexlDBEditForm &form) {
@@ -276,15 +299,15 @@ int main(int argc, char **argv)
         if (r >= 0) {
             collectTimes.push_back(c);
             writeTimes.push_back(w);
+            collectRatios.push_back(c / w);
         }
     }
-    const double collect = median(collectTimes), write = median(writeTimes);
-
-    const double applyRatio = apply / plain, collectRatio = collect / write;
-    std::printf("apply 500 design rows through ExecDesign: %.2f ms; plain code: %.2f ms; ratio %.2f (goal <= %.1f)\n",
-                apply, plain, applyRatio, Goal);
-    std::printf("collect %d controls and write the file: %.2f ms; WriteTableFile of the same rows: %.2f ms; ratio %.2f "
-                "(goal <= %.1f)\n",
-                collected, collect, write, collectRatio, Goal);
-    return applyRatio <= Goal && collectRatio <= Goal ? 0 : 1;
+    FreshRuns::Report("apply", median(applyTimes));
+    FreshRuns::Report("plain", median(plainTimes));
+    FreshRuns::Report("apply_ratio", median(applyRatios));
+    FreshRuns::Report("collected", collected);
+    FreshRuns::Report("collect", median(collectTimes));
+    FreshRuns::Report("write", median(writeTimes));
+    FreshRuns::Report("collect_ratio", median(collectRatios));
+    return 0;
 }
