@@ -3,8 +3,9 @@
 // Then one Ctrl+Right in the object inspector with 500 controls selected, against setGeometry on 500
 // widgets; on both sides the events that follow (moves, paints) are processed before the clock stops.
 // Each side runs in fresh processes taking turns, warmed by one unmeasured run and timed (processor
-// time of the process) as the median of several; the medians of the processes count. Prints the
-// times and ratios; exits 1 when a ratio misses its goal (2, and 1.5 for the key).
+// time of the process) as the median of several; each round's ratio of the two sides is taken, and the
+// median of the rounds' ratios counts. Prints the times and ratios; exits 1 when a ratio misses its
+// goal (2, and 1.5 for the key).
 #include "DesignCnst.h"
 #include "DesignSurface.h"
 #include "FreshRuns.h"
@@ -34,7 +35,7 @@ namespace {
 
 constexpr int Panels = 10;
 constexpr int PerPanel = 50;
-constexpr int Rounds = 7;
+constexpr int Rounds = 11;
 constexpr double Goal = 2.0;
 constexpr double KeyGoal = 1.5;
 constexpr int StepTimes = 15; // timings of one keystroke or one round of moves in each process
@@ -133,8 +134,8 @@ int main(int argc, char **argv)
         std::printf("create %d controls + write %d rows: %s\n", Panels * PerPanel, Panels * PerPanel, FreshRuns::Describe(f["create"]).c_str());
         std::printf("Ctrl+Right, %.0f selected, events processed: %s\n", m("selected"), FreshRuns::Describe(f["key"], 1, 2).c_str());
         std::printf("setGeometry on %d widgets, events processed: %s\n", Panels * PerPanel, FreshRuns::Describe(f["moves"], 1, 2).c_str());
-        bool ok = FreshRuns::Goal("surface open + save / create + write", m("surface") / m("create"), Goal);
-        ok = FreshRuns::Goal("Ctrl+Right / setGeometry", m("key") / m("moves"), KeyGoal) && ok;
+        bool ok = FreshRuns::Goal("surface open + save / create + write", FreshRuns::MedianOfRatios(f, "surface", "create"), Goal);
+        ok = FreshRuns::Goal("Ctrl+Right / setGeometry", FreshRuns::MedianOfRatios(f, "key", "moves"), KeyGoal) && ok;
         return ok && m("selected") == Panels * PerPanel ? 0 : 1;
     }
     QTemporaryDir dir;
