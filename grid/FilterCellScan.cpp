@@ -401,6 +401,14 @@ void TFilterCellScan::compileDate(Term &t, QString lower, const QString &upper, 
 }
 
 namespace {
+// A stored number against a pick list's or a check box's code: its whole part, as the column shows
+// it. Not a NaN, nor a number beyond 64 bits (whose conversion to an integer is undefined): codes are
+// small, and such values match none.
+bool wholePartIs(double x, qint64 code)
+{
+    return std::trunc(x) == double(code);
+}
+
 // Runs one term over the rows that its join leaves open: after an OR only rows not yet accepted,
 // after an AND only rows still accepted. A null value fails the test (and passes when negated).
 template <class Test>
@@ -471,12 +479,12 @@ void TFilterCellScan::scanTerm(const Term &t, const TRowStore &s, int col, const
             runTerm(s, col, rows, n, cell, mode, neg, [&](int r) { return s.intAt(r, col) == t.code; });
             return;
         case TFieldType::Float:
-            runTerm(s, col, rows, n, cell, mode, neg, [&](int r) { return qint64(s.doubleAt(r, col)) == t.code; });
+            runTerm(s, col, rows, n, cell, mode, neg, [&](int r) { return wholePartIs(s.doubleAt(r, col), t.code); });
             return;
         case TFieldType::Decimal:
             runTerm(s, col, rows, n, cell, mode, neg, [&](int r) {
                 double x = 0;
-                return decimalOf(s, r, col, x) && qint64(x) == t.code;
+                return decimalOf(s, r, col, x) && wholePartIs(x, t.code);
             });
             return;
         default: runTerm(s, col, rows, n, cell, mode, neg, [](int) { return false; }); return;

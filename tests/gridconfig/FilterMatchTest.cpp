@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -111,6 +113,14 @@ TEST(FilterMatch, PickListsAndYesNo)
     runCases({{"DA", 3, code(1), true}, {"NU", 3, code(0), true}, {"DA", 3, code(0), false}});
     runCases({{"DA", 3, {TFieldType::Boolean, true}, true}, {"NU", 3, {TFieldType::Boolean, true}, false}});
     runCases({{"DA", 0, code(1), true}, {"NU", 0, code(1), false}}, true, {"0==Nu", "1==Da"});
+    // a number column shown through the list: its whole part; NaN and numbers beyond 64 bits match no code
+    runCases({{"DA", 0, num(1.7), true},
+              {"NU", 0, num(-0.5), true},
+              {"NU", 0, num(std::nan("")), false},
+              {"DA", 0, num(std::nan("")), false},
+              {"NU", 0, num(1e300), false},
+              {"NU", 0, num(-std::numeric_limits<double>::infinity()), false}},
+             true, {"0==Nu", "1==Da"});
     // positions from 0 when the first line begins with "0" and the term is not exact
     runCases({{"ACTIV", 0, code(0), true}, {"INCHIS", 0, code(1), true}, {"XYZ", 0, code(0), false}}, true,
              {"0 activ", "1 inchis", "2 anulat"});
