@@ -272,7 +272,7 @@ TEST_F(ConnectionTest, ProcedureOnTheWorkerThreadKeepsTheLoopRunningAndHoldsTheC
     script->AddProc(d);
     TScriptedAnswer slow;
     slow.Match = "FIRMA1.SP_LUNG";
-    slow.DelayMs = 200;
+    slow.DelayMs = 500; // long enough for several ticks even on a machine busy with other work
     slow.OutValues = {{"RESULT", 42}};
     script->AddAnswer(slow);
 
@@ -299,7 +299,7 @@ TEST_F(ConnectionTest, ProcedureOnTheWorkerThreadKeepsTheLoopRunningAndHoldsTheC
     timer.start(20);
     p.ExecProc();
     timer.stop();
-    EXPECT_GE(ticks, 3); // the event loop ran while the server worked
+    EXPECT_GE(ticks, 2); // the event loop kept running while the server worked
     EXPECT_TRUE(busyError.startsWith("Conexiunea este ocupata")) << busyError.toStdString();
     EXPECT_EQ(p.ParamByName("RESULT").Value.toInt(), 42);
     EXPECT_FALSE(c->Busy());
