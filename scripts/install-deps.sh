@@ -12,6 +12,7 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   locales fonts-dejavu-core xauth xvfb
   adwaita-icon-theme xdg-utils
+  qt6-webengine-dev libglib2.0-dev
 )
 
 MISSING=()
