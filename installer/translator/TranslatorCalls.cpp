@@ -4,6 +4,9 @@
 
 #include "TranslatorText.h"
 
+#include <QDomNodeList>
+#include <QSet>
+
 using namespace tr_xml;
 using tr_text::replaceFirst;
 
@@ -22,6 +25,62 @@ QString decodeRewrite(const QStringList &a)
             s += QStringLiteral(" ELSE  ") + a[i];
     }
     return s + QStringLiteral(" END ");
+}
+
+// Oracle writes a number without a format with its significant digits only: ".1", "-.5", "10", "0";
+// past 40 characters in scientific notation, with 37 decimals beside a two-digit exponent and 36
+// beside a three-digit one. n is a numeric expression; it is read more than once.
+QString oracleNumberText(const QString &n)
+{
+    const QString plain = QStringLiteral("regexp_replace(trim_scale(") + n + QStringLiteral(")::text, '^(-?)0\\.', '\\1.')");
+    auto format = [](int decimals) { return QStringLiteral("'9.") + QString(decimals, QLatin1Char('0')) + QStringLiteral("EEEE'"); };
+    // Rounded first, then written again: to_char alone writes a carried-over mantissa as "10.0...".
+    auto rounded = [&](int decimals) { return QStringLiteral("to_char(") + n + QStringLiteral(", ") + format(decimals) + QStringLiteral(")::numeric"); };
+    auto scientific = [&](int decimals) { return QStringLiteral("to_char(") + rounded(decimals) + QStringLiteral(", ") + format(decimals) + QLatin1Char(')'); };
+    return QStringLiteral("CASE WHEN length(") + plain + QStringLiteral(") <= 40 THEN ") + plain
+        + QStringLiteral(" ELSE upper(ltrim(CASE WHEN abs(") + rounded(37) + QStringLiteral(") >= 1e100 OR abs(") + rounded(37)
+        + QStringLiteral(") < 1e-99 THEN ") + scientific(36) + QStringLiteral(" ELSE ") + scientific(37) + QStringLiteral(" END)) END");
+}
+
+// TO_CHAR of a value v whose type only the server knows: a number as Oracle writes it, anything else
+// (a date, a text) as its own text. to_jsonb tells numbers apart without a cast the planner could try
+// on a text constant.
+QString oracleToCharOf(const QString &v)
+{
+    return QStringLiteral("CASE WHEN jsonb_typeof(to_jsonb(") + v + QStringLiteral(")) = 'number' THEN ")
+        + oracleNumberText(QStringLiteral("(to_jsonb(") + v + QStringLiteral("))::numeric")) + QStringLiteral(" ELSE (") + v
+        + QStringLiteral(")::varchar END");
+}
+
+bool holdsAggregate(const QDomElement &e)
+{
+    static const QSet<QString> aggregates{QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("AVG"), QStringLiteral("MIN"),
+                                          QStringLiteral("MAX"), QStringLiteral("STDDEV"), QStringLiteral("VARIANCE"), QStringLiteral("MEDIAN"),
+                                          QStringLiteral("LISTAGG"), QStringLiteral("STRAGG3200"), QStringLiteral("STRING_AGG")};
+    if (!e.elementsByTagName(QStringLiteral("keep_dense_rank")).isEmpty())
+        return true;
+    const QDomNodeList calls = e.elementsByTagName(QStringLiteral("functionCall"));
+    for (int i = 0; i < calls.size(); ++i)
+        if (aggregates.contains(text(path(calls.at(i).toElement(), QStringLiteral("functionName/full_name"))).trimmed().toUpper()))
+            return true;
+    return false;
+}
+
+// TO_CHAR with one argument, whose PostgreSQL text is a.
+QString toCharWithoutFormat(const QDomElement &arg, const QString &a)
+{
+    if (attr(arg, QStringLiteral("expr_type")) == QLatin1String("simple_constant_t")) {
+        const QString literal = a.trimmed();
+        // A text literal comes back as it is, NULL as NULL.
+        if (literal.startsWith(QLatin1Char('\'')) || literal.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("(") + a + QStringLiteral(")::varchar");
+    }
+    // A name or a sum of names costs nothing to read again; an aggregate must stay at its query's level.
+    if (!a.contains(QLatin1Char('(')) || holdsAggregate(arg))
+        return QStringLiteral("(") + oracleToCharOf(a) + QLatin1Char(')');
+    // A call or a sub-query runs once: the text reads its value from a one-row sub-select.
+    return QStringLiteral("(SELECT ") + oracleToCharOf(QStringLiteral("vxl_arg.vxl_value")) + QStringLiteral(" FROM (SELECT ") + a
+        + QStringLiteral(") vxl_arg(vxl_value))");
 }
 } // namespace
 
@@ -120,7 +179,7 @@ TStringResult TOracleToPostGre::TranslateFunctionCall(const QDomElement &callExp
             }
         }
         if (name == QLatin1String("TO_CHAR") && argList.size() == 1)
-            r.PG = replaceFirst(r.PG, QStringLiteral("TO_CHAR"), QString()) + QStringLiteral("::varchar");
+            r.PG = toCharWithoutFormat(items[0], argList[0]);
         if (!translated && statement && name == QLatin1String("RAISE_APPLICATION_ERROR") && argList.size() >= 2) {
             // The caller sees Oracle's own text, "ORA-20001: message", as its SQLERRM too.
             r.PG = QStringLiteral("RAISE EXCEPTION USING MESSAGE = 'ORA' || (") + argList[0] + QStringLiteral(")::varchar || ': ' || coalesce((")

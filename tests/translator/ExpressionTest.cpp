@@ -178,7 +178,6 @@ TEST_F(TranslatorExpressionTest, ExpressionsInASelectList)
         {call("ROUND", {col("X"), var("N")}), "ROUND((X)::numeric, (N)::int)"},
         {call("TO_NUMBER", {cat(col("A"), col("B"))}), "(coalesce((A)::varchar,'') || coalesce((B)::varchar,''))::numeric"},
         {call("TO_NUMBER", {col("A"), lit("'999.99'")}), "TO_NUMBER(A, '999.99')"},
-        {call("TO_CHAR", {col("D")}), "(D)::varchar"},
         {call("TO_CHAR", {col("D"), lit("'yyyy'")}), "TO_CHAR(D, 'yyyy')"},
         {call("TRUNC", {col("DATA_DOC")}), "DATE_TRUNC('DAY',DATA_DOC)"},
         {call("TRUNC", {col("VAL")}), "TRUNC(VAL)"},
@@ -196,6 +195,39 @@ TEST_F(TranslatorExpressionTest, ExpressionsInASelectList)
         {var("PKG_DOC.GETSERIE"), "nullif(current_setting('PKG_DOC.SERIE', true), '')"},
         {var("PKG_GLOBALS.FIRMAID"), "nullif(current_setting('PKG_GLOBALS.FIRMAID', true), '')::numeric"},
         {call("UNKNOWN_F", {}, false), "UNKNOWN_F()"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(pgOf(c.expr), "SELECT " + c.pg + "\nFROM T;") << c.expr.inner.toStdString();
+}
+
+TEST_F(TranslatorExpressionTest, ToCharWithoutAFormatWritesANumberAsOracleDoes)
+{
+    // The type is known on the server only: a number gets Oracle's text there (the server test runs
+    // it), anything else its own text, as before.
+    const QString number = "CASE WHEN length(regexp_replace(trim_scale((to_jsonb(D))::numeric)::text, '^(-?)0\\.', '\\1.')) <= 40 "
+                           "THEN regexp_replace(trim_scale((to_jsonb(D))::numeric)::text, '^(-?)0\\.', '\\1.') "
+                           "ELSE upper(ltrim(CASE WHEN abs(to_char((to_jsonb(D))::numeric, '9.0000000000000000000000000000000000000EEEE')::numeric) >= 1e100 "
+                           "OR abs(to_char((to_jsonb(D))::numeric, '9.0000000000000000000000000000000000000EEEE')::numeric) < 1e-99 "
+                           "THEN to_char(to_char((to_jsonb(D))::numeric, '9.000000000000000000000000000000000000EEEE')::numeric, '9.000000000000000000000000000000000000EEEE') "
+                           "ELSE to_char(to_char((to_jsonb(D))::numeric, '9.0000000000000000000000000000000000000EEEE')::numeric, '9.0000000000000000000000000000000000000EEEE') END)) END";
+    EXPECT_EQ(pgOf(call("TO_CHAR", {col("D")})), "SELECT (CASE WHEN jsonb_typeof(to_jsonb(D)) = 'number' THEN " + number + " ELSE (D)::varchar END)\nFROM T;");
+
+    // A call is read once, from a one-row sub-select; an aggregate stays where its query computes it.
+    const QString ofCall = pgOf(call("TO_CHAR", {call("ROUND", {col("X"), lit("1")})}));
+    EXPECT_TRUE(ofCall.startsWith("SELECT (SELECT CASE WHEN jsonb_typeof(to_jsonb(vxl_arg.vxl_value)) = 'number' THEN ")) << ofCall.toStdString();
+    EXPECT_TRUE(ofCall.endsWith(" ELSE (vxl_arg.vxl_value)::varchar END FROM (SELECT ROUND((X)::numeric, 1)) vxl_arg(vxl_value))\nFROM T;"))
+        << ofCall.toStdString();
+    const QString ofSum = pgOf(cat(lit("'n='"), call("TO_CHAR", {call("SUM", {col("X")})})));
+    EXPECT_TRUE(ofSum.startsWith("SELECT 'n=' || coalesce(((CASE WHEN jsonb_typeof(to_jsonb(SUM(X))) = 'number' THEN ")) << ofSum.toStdString();
+    EXPECT_FALSE(ofSum.contains("vxl_arg")) << ofSum.toStdString();
+
+    // Oracle gives a text literal back as it is, NULL as NULL.
+    struct Case {
+        X expr;
+        QString pg;
+    } cases[] = {
+        {call("TO_CHAR", {lit("'0.10'")}), "('0.10')::varchar"},
+        {call("TO_CHAR", {lit("NULL")}), "(NULL)::varchar"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(pgOf(c.expr), "SELECT " + c.pg + "\nFROM T;") << c.expr.inner.toStdString();
