@@ -21,8 +21,11 @@ QString DefaultDesktopApp(const QString &ext)
     // By the name alone: the same answer for every document with the extension.
     gchar *type = g_content_type_guess(QString(QStringLiteral("document.") + ext).toUtf8().constData(), nullptr, 0, nullptr);
     QString id;
-    // An unknown kind would get whatever takes any bytes: the extension says nothing sure.
-    if (type && !g_content_type_is_unknown(type)) {
+    // An unknown kind would get whatever takes any bytes: the extension says nothing sure. A kind that
+    // is a program (native, script, Windows program) gets no application either: the one that takes
+    // it would run it, and a document is never run because of its name.
+    if (type && !g_content_type_is_unknown(type) && !g_content_type_is_a(type, "application/x-executable") &&
+        !g_content_type_is_a(type, "application/x-ms-dos-executable")) {
         if (GAppInfo *app = g_app_info_get_default_for_type(type, FALSE)) {
             id = fromUtf8(g_app_info_get_id(app));
             g_object_unref(app);

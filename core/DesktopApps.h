@@ -4,8 +4,8 @@
 #include <QString>
 
 // The default application for files with this extension (without the dot): the id of its desktop
-// entry, empty when the extension tells no kind the MIME database knows or no application takes it.
-// GIO leaves out an entry whose program is not installed.
+// entry, empty when the extension tells no kind the MIME database knows, a kind that is a program
+// (scripts included), or no application takes it. GIO leaves out an entry whose program is not installed.
 QString DefaultDesktopApp(const QString &ext);
 
 struct TDesktopLaunch {

@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -103,7 +104,9 @@ TEST_F(OpenFilesTest, OnlyANativeProgramIsRunAndNeverBecauseOfItsName)
     EXPECT_FALSE(IsNativeProgram(exePath("missing")));
 }
 
-// A desktop of the test's own, read by GIO: the MIME database's globs, desktop entries, mimeapps.list.
+// A desktop of the test's own in the user's folders, read by GIO: the MIME database's globs, desktop
+// entries, mimeapps.list. The system's folders stay as they are (Qt's MIME database reads them too);
+// the kinds here are the test's own, and the defaults of the user's mimeapps.list come first.
 // GIO reads the XDG folders once per process, so the desktop is made once for the suite before its
 // first use and kept for the rest of the process (CTest runs each test in a process of its own; in
 // one run of the whole binary this suite is the only one that reaches GIO).
@@ -111,31 +114,34 @@ class DesktopAppsTest : public OpenFilesTest {
 protected:
     static void SetUpTestSuite()
     {
-        for (const char *var : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS"})
+        for (const char *var : {"XDG_DATA_HOME", "XDG_CONFIG_HOME"})
             savedEnv.append({var, qgetenv(var)});
         static QTemporaryDir folder;
         ASSERT_TRUE(folder.isValid());
         const QDir d(folder.path());
         qputenv("XDG_DATA_HOME", QFile::encodeName(d.filePath("data")));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(d.filePath("config")));
-        qputenv("XDG_DATA_DIRS", QFile::encodeName(d.filePath("system-data")));
-        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(d.filePath("system-config")));
         if (desk)
             return;
         desk = &folder;
-        for (const char *sub : {"data/mime", "data/applications", "config", "system-data", "system-config", "bin", "out"})
+        for (const char *sub : {"data/mime", "data/applications", "config", "bin", "out"})
             d.mkpath(sub);
-        // Kinds of documents of their own, known by their extensions (".vxnone" is known to nobody): a
-        // shared-mime-info package and the glob list that update-mime-database makes of it.
+        // Kinds of documents of their own, known by their extensions (".vxnone" is known to nobody), and
+        // programs by their names (a script kind, Windows programs): a shared-mime-info package, made into
+        // the user's MIME database as a desktop does (shared-mime-info comes with Qt Core).
         QByteArray package = "<?xml version=\"1.0\"?>\n<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
-        QByteArray globs;
-        for (const char *kind : {"env", "sh", "path", "gone"}) {
+        for (const char *kind : {"env", "sh", "path", "gone"})
             package += QByteArray("<mime-type type=\"application/x-vexl-") + kind + "\"><glob pattern=\"*.vx" + kind + "\"/></mime-type>\n";
-            globs += QByteArray("50:application/x-vexl-") + kind + ":*.vx" + kind + "\n";
-        }
+        package += "<mime-type type=\"application/x-shellscript\"><sub-class-of type=\"application/x-executable\"/>"
+                   "<glob pattern=\"*.sh\"/></mime-type>\n"
+                   "<mime-type type=\"application/x-ms-dos-executable\"><glob pattern=\"*.exe\"/></mime-type>\n</mime-info>\n";
         d.mkpath("data/mime/packages");
-        write("data/mime/packages/vexl.xml", package + "</mime-info>\n");
-        write("data/mime/globs2", globs);
+        write("data/mime/packages/vexl.xml", package);
+        QProcess update;
+        update.start(QStringLiteral("update-mime-database"), {d.filePath("data/mime")});
+        ASSERT_TRUE(update.waitForFinished(120000)) << "update-mime-database: " << qPrintable(update.errorString());
+        ASSERT_EQ(update.exitCode(), 0) << update.readAllStandardError().constData();
+        ASSERT_TRUE(QFile::exists(d.filePath("data/mime/mime.cache")));
         // The program behind every entry: writes who started it and what it received.
         write("bin/record", ("#!/bin/sh\nprintf '%s|%s\\n' \"${VEXL_BY:-direct}\" \"$1\" >> '" + out() + "'\n").toUtf8(), true);
         write("bin/broken", "#!/nonexistent/interpreter\n", true); // executable, but cannot be started
@@ -148,9 +154,12 @@ protected:
         entry("vexl-path", "Exec=" + record + " %f\nPath=" + QFile::encodeName(d.filePath("no-such-folder")) +
                                "\nMimeType=application/x-vexl-path;\n");
         entry("vexl-gone", "Exec=" + QFile::encodeName(d.filePath("bin/gone")) + " %f\nMimeType=application/x-vexl-gone;\n");
+        // What a desktop may offer for programs: an application that would run them.
+        entry("vexl-runner", "Exec=env VEXL_BY=runner " + record + " %f\nMimeType=application/x-shellscript;application/x-ms-dos-executable;\n");
         write("config/mimeapps.list", "[Default Applications]\napplication/x-vexl-env=vexl-env.desktop\n"
                                       "application/x-vexl-sh=vexl-sh.desktop\napplication/x-vexl-path=vexl-path.desktop\n"
-                                      "application/x-vexl-gone=vexl-gone.desktop\n");
+                                      "application/x-vexl-gone=vexl-gone.desktop\napplication/x-shellscript=vexl-runner.desktop\n"
+                                      "application/x-ms-dos-executable=vexl-runner.desktop\n");
     }
     static void TearDownTestSuite()
     {
@@ -271,6 +280,28 @@ TEST_F(DesktopAppsTest, WithoutAnInstalledApplicationDefaultsIniThenTheChooser)
     OpenFileOrUrl(nullptr, "", exePath("c.vxgone"));
     EXPECT_EQ(received(1), QStringList{"direct|" + exePath("c.vxgone")});
     EXPECT_EQ(asked.size(), 2);
+}
+
+// A document named like a program is not given to an application that would run it: the user picks
+// the program (Defaults.Ini's or the chooser's), as for a kind the desktop does not know.
+TEST_F(DesktopAppsTest, ADocumentNamedLikeAProgramIsNeverRun)
+{
+    QStringList asked;
+    SetFileDialogHook([&](const FileDialogSetup &) {
+        asked << "chooser";
+        return QString();
+    });
+    for (const char *name : {"run.sh", "Tool.exe"}) {
+        writeExeFile(name, "#!/bin/sh\necho hi\n");
+        QFile(exePath(name)).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        OpenFileOrUrl(nullptr, "", exePath(name));
+    }
+    EXPECT_EQ(asked, QStringList({"chooser", "chooser"}));
+    EXPECT_TRUE(ProgramForExtension("sh").isEmpty());
+    EXPECT_TRUE(ProgramForExtension("exe").isEmpty());
+    writeExeFile("Defaults.Ini", ("[OPEN_WIDTH]\nsh=" + path("bin/record") + "\n").toUtf8());
+    OpenFileOrUrl(nullptr, "", exePath("run.sh"));
+    EXPECT_EQ(received(1), QStringList{"direct|" + exePath("run.sh")});
 }
 
 TEST_F(OpenFilesTest, DocumentProgramIsAskedOnceAndRemembered)
