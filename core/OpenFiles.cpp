@@ -2,6 +2,7 @@
 
 #include "AskFileName.h"
 #include "Desktop.h"
+#include "DesktopApps.h"
 #include "Globals.h"
 #include "MessageDialog.h"
 #include "ProgramFolder.h"
@@ -65,68 +66,11 @@ QString GetBrowserPath()
     return QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
 }
 
-namespace {
-// The program of a desktop entry's Exec line: its first word, field codes and quotes aside, as a
-// full path.
-QString desktopEntryProgram(const QString &desktopFile)
-{
-    QFile f(desktopFile);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    bool inEntry = false;
-    while (!f.atEnd()) {
-        const QString line = QString::fromUtf8(f.readLine()).trimmed();
-        if (line.startsWith(QLatin1Char('['))) {
-            inEntry = line == QLatin1String("[Desktop Entry]");
-            continue;
-        }
-        if (!inEntry || !line.startsWith(QLatin1String("Exec=")))
-            continue;
-        const QStringList words = QProcess::splitCommand(line.mid(5));
-        if (words.isEmpty())
-            return {};
-        const QString program = words.first();
-        return QFileInfo(program).isAbsolute() ? program : QStandardPaths::findExecutable(program);
-    }
-    return {};
-}
-} // namespace
-
-QString DesktopProgramForExtension(const QString &ext)
-{
-    if (ext.isEmpty())
-        return {};
-    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
-    if (xdgMime.isEmpty())
-        return {};
-    // Every MIME type the extension may stand for, the likeliest first; the first with a program wins.
-    for (const QMimeType &type : QMimeDatabase().mimeTypesForFileName(QStringLiteral("x.") + ext)) {
-        QProcess query;
-        query.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), type.name()});
-        if (!query.waitForFinished(5000)) {
-            query.kill();
-            query.waitForFinished(1000);
-            continue;
-        }
-        const QString entry = QString::fromUtf8(query.readAllStandardOutput()).section(QLatin1Char('\n'), 0, 0).trimmed();
-        // A desktop file id, never a path: it is looked up among the applications folders only.
-        if (entry.isEmpty() || entry.contains(QLatin1Char('/')) || !entry.endsWith(QLatin1String(".desktop")))
-            continue;
-        const QString file = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, entry);
-        if (file.isEmpty())
-            continue;
-        const QString program = desktopEntryProgram(file);
-        if (!program.isEmpty())
-            return program;
-    }
-    return {};
-}
-
 QString ProgramForExtension(const QString &ext)
 {
     if (hooks().ProgramForExtension)
         return hooks().ProgramForExtension(ext);
-    return DesktopProgramForExtension(ext);
+    return DefaultDesktopApp(ext);
 }
 
 bool IsNativeProgram(const QString &fileName)
@@ -185,21 +129,24 @@ bool WaitFileReadable(const QString &fileName, int seconds)
 void OpenDocumentWithProgram(QObject *, const QString &fileName, const QByteArray &blob, const QString &params)
 {
     const QString ext = QFileInfo(fileName).suffix();
-    QString program = ProgramForExtension(ext);
-    if (program.isEmpty() || !QFileInfo::exists(program))
-        program = ReadExeDirIniString(QStringLiteral("OPEN_WIDTH"), ext, QString::fromLatin1(SettingsFileNames::Defaults));
+    // The desktop's application first; a program of Defaults.Ini or the chooser only when it knows none.
+    const QString desktopApp = ProgramForExtension(ext);
+    QString program;
     bool chosen = false;
-    if (program.isEmpty() || !QFileInfo::exists(program)) {
-        program = ChooseProgram();
-        chosen = true;
-    }
-    if (program.isEmpty()) {
-        MessageDialog(FormatText(ModuleText(Ml, "mlNuStiuSaDeschidFisiereCuExtensieS"), {ext}), QString(), mtError, btn(mbOK), mbOK);
-        return;
-    }
-    if (!QFileInfo::exists(program)) {
-        MessageDialog(FormatText(ModuleText(Ml, "mlNuGasescS"), {program}), QString(), mtError, btn(mbOK), mbOK);
-        return;
+    if (desktopApp.isEmpty()) {
+        program = ReadExeDirIniString(QStringLiteral("OPEN_WIDTH"), ext, QString::fromLatin1(SettingsFileNames::Defaults));
+        if (program.isEmpty() || !QFileInfo::exists(program)) {
+            program = ChooseProgram();
+            chosen = true;
+        }
+        if (program.isEmpty()) {
+            MessageDialog(FormatText(ModuleText(Ml, "mlNuStiuSaDeschidFisiereCuExtensieS"), {ext}), QString(), mtError, btn(mbOK), mbOK);
+            return;
+        }
+        if (!QFileInfo::exists(program)) {
+            MessageDialog(FormatText(ModuleText(Ml, "mlNuGasescS"), {program}), QString(), mtError, btn(mbOK), mbOK);
+            return;
+        }
     }
     QString target = fileName;
     if (!blob.isEmpty()) {
@@ -214,9 +161,21 @@ void OpenDocumentWithProgram(QObject *, const QString &fileName, const QByteArra
         }
     }
     if (WaitFileReadable(target, 1)) {
-        QStringList args = QProcess::splitCommand(params.trimmed());
-        args << target;
-        startProgram(program, args);
+        QString notStarted;
+        if (!desktopApp.isEmpty()) {
+            // The entry's own command line takes the document; parameters go only to a program from Defaults.Ini or the chooser.
+            const TDesktopLaunch launch = LaunchDesktopApp(desktopApp, target);
+            if (!launch.Started)
+                notStarted = FormatText(ModuleText(Ml, "mlNuPotExecutaComandaS"), {launch.CommandLine}) +
+                             (launch.Error.isEmpty() ? QString() : QStringLiteral("#") + launch.Error);
+        } else {
+            QStringList args = QProcess::splitCommand(params.trimmed());
+            args << target;
+            if (!startProgram(program, args))
+                notStarted = FormatText(ModuleText(Ml, "mlNuPotExecutaComandaS"), {program});
+        }
+        if (!notStarted.isEmpty())
+            MessageDialog(notStarted, QString(), mtError, btn(mbOK), mbOK);
     } else {
         MessageDialog(FormatText(ModuleText(Ml, "mlNuGasescS"), {target}), QString(), mtError, btn(mbOK), mbOK);
     }

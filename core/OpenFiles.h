@@ -1,6 +1,7 @@
 #pragma once
 // Opening files, programs and web addresses by their kind; the program picked for a document kind
-// is remembered in Defaults.Ini. Programs are started directly, never through a shell.
+// is remembered in Defaults.Ini. Programs are started directly, never through a shell; the desktop's
+// applications are started by GIO from their desktop entries.
 #include <QByteArray>
 #include <QString>
 #include <QVector>
@@ -14,12 +15,10 @@ class QObject;
 void OpenFileOrUrl(QObject *form, const QString &caption, const QString &fileName, const QByteArray &blob = {},
                    const QString &params = {});
 void OpenDocumentWithProgram(QObject *form, const QString &fileName, const QByteArray &blob, const QString &params);
-// The program registered on this desktop for an extension, or empty: the hook when set, else the
-// desktop's own answer below.
+// The desktop's default application for documents with this extension (the id of its desktop entry,
+// see DesktopApps.h), or empty: the hook when set, else GIO's answer. The document is then started
+// by GIO as the entry says; a program from Defaults.Ini or the chooser only when this is empty.
 QString ProgramForExtension(const QString &ext);
-// The desktop's default application for the extension's MIME types (asked of "xdg-mime query
-// default" as a direct call, no shell), as the full path of the program its entry runs.
-QString DesktopProgramForExtension(const QString &ext);
 // A file that this system runs as a program: an executable file whose content is a native program
 // (a script is not, whatever its name or its executable bit).
 bool IsNativeProgram(const QString &fileName);
@@ -66,7 +65,7 @@ struct TOpenHooks {
     std::function<bool(const QString &url)> OpenUrl;                                   // browser
     std::function<bool(const QString &program, const QStringList &args)> StartProgram; // detached start
     std::function<void(const QString &file, const QString &ext, const QString &caption, const QByteArray &blob)> ShowPicture;
-    std::function<QString(const QString &ext)> ProgramForExtension;
+    std::function<QString(const QString &ext)> ProgramForExtension; // the desktop's application id
     std::function<bool(qint64 pid)> BringToFront;
 };
 void SetOpenHooks(const TOpenHooks &hooks);

@@ -12,9 +12,12 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 class OpenFilesTest : public ProgramFolderTest, protected MessageRecorder {
 protected:
@@ -101,45 +104,204 @@ TEST_F(OpenFilesTest, OnlyANativeProgramIsRunAndNeverBecauseOfItsName)
     EXPECT_FALSE(IsNativeProgram(exePath("missing")));
 }
 
-// The desktop's association through "xdg-mime query default", here a stand-in on the search path
-// that records its arguments, and a desktop entry in the user's applications folder.
-TEST_F(OpenFilesTest, DesktopAssociationGivesTheEntrysProgram)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    QDir(dir.path()).mkpath(QStringLiteral("bin"));
-    QDir(dir.path()).mkpath(QStringLiteral("share/applications"));
-    const QString args = dir.filePath(QStringLiteral("args"));
+// A desktop of the test's own in the user's folders, read by GIO: the MIME database's globs, desktop
+// entries, mimeapps.list. The system's folders stay as they are (Qt's MIME database reads them too);
+// the kinds here are the test's own, and the defaults of the user's mimeapps.list come first.
+// GIO reads the XDG folders once per process, so the desktop is made once for the suite before its
+// first use and kept for the rest of the process (CTest runs each test in a process of its own; in
+// one run of the whole binary this suite is the only one that reaches GIO).
+class DesktopAppsTest : public OpenFilesTest {
+protected:
+    static void SetUpTestSuite()
     {
-        QFile tool(dir.filePath(QStringLiteral("bin/xdg-mime")));
-        ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
-        tool.write(("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + args + "'\n"
-                    "[ \"$3\" = text/plain ] && echo vexltest-viewer.desktop\nexit 0\n").toUtf8());
-        tool.close();
-        tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QFile entry(dir.filePath(QStringLiteral("share/applications/vexltest-viewer.desktop")));
-        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
-        entry.write("[Desktop Entry]\nType=Application\nName=Viewer\nExec=\"/opt/Vexl Viewer/viewer\" --new %U\n"
-                    "[Desktop Action Other]\nExec=other %U\n");
+        for (const char *var : {"XDG_DATA_HOME", "XDG_CONFIG_HOME"})
+            savedEnv.append({var, qgetenv(var)});
+        static QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QDir d(folder.path());
+        qputenv("XDG_DATA_HOME", QFile::encodeName(d.filePath("data")));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(d.filePath("config")));
+        if (desk)
+            return;
+        desk = &folder;
+        for (const char *sub : {"data/mime", "data/applications", "config", "bin", "out"})
+            d.mkpath(sub);
+        // Kinds of documents of their own, known by their extensions (".vxnone" is known to nobody), and
+        // programs by their names (a script kind, Windows programs): a shared-mime-info package, made into
+        // the user's MIME database as a desktop does (shared-mime-info comes with Qt Core).
+        QByteArray package = "<?xml version=\"1.0\"?>\n<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
+        for (const char *kind : {"env", "sh", "path", "gone"})
+            package += QByteArray("<mime-type type=\"application/x-vexl-") + kind + "\"><glob pattern=\"*.vx" + kind + "\"/></mime-type>\n";
+        package += "<mime-type type=\"application/x-shellscript\"><sub-class-of type=\"application/x-executable\"/>"
+                   "<glob pattern=\"*.sh\"/></mime-type>\n"
+                   "<mime-type type=\"application/x-ms-dos-executable\"><glob pattern=\"*.exe\"/></mime-type>\n</mime-info>\n";
+        d.mkpath("data/mime/packages");
+        write("data/mime/packages/vexl.xml", package);
+        QProcess update;
+        update.start(QStringLiteral("update-mime-database"), {d.filePath("data/mime")});
+        ASSERT_TRUE(update.waitForFinished(120000)) << "update-mime-database: " << qPrintable(update.errorString());
+        ASSERT_EQ(update.exitCode(), 0) << update.readAllStandardError().constData();
+        ASSERT_TRUE(QFile::exists(d.filePath("data/mime/mime.cache")));
+        // The program behind every entry: writes who started it and what it received.
+        write("bin/record", ("#!/bin/sh\nprintf '%s|%s\\n' \"${VEXL_BY:-direct}\" \"$1\" >> '" + out() + "'\n").toUtf8(), true);
+        write("bin/broken", "#!/nonexistent/interpreter\n", true); // executable, but cannot be started
+        const QByteArray record = QFile::encodeName(d.filePath("bin/record"));
+        // Launchers before the program: an entry run by its first word would run env or sh with the document.
+        entry("vexl-env", "Exec=env VEXL_BY=env " + record + " %f\nMimeType=application/x-vexl-env;\n");
+        entry("vexl-sh", "Exec=sh -c \"VEXL_BY=sh exec " + record + " \\\\\"\\\\$1\\\\\"\" sh %f\nMimeType=application/x-vexl-sh;\n");
+        // Takes the same kind as vexl-env but is not the default: mimeapps.list decides.
+        entry("vexl-other", "Exec=env VEXL_BY=other " + record + " %f\nMimeType=application/x-vexl-env;\n");
+        entry("vexl-path", "Exec=" + record + " %f\nPath=" + QFile::encodeName(d.filePath("no-such-folder")) +
+                               "\nMimeType=application/x-vexl-path;\n");
+        entry("vexl-gone", "Exec=" + QFile::encodeName(d.filePath("bin/gone")) + " %f\nMimeType=application/x-vexl-gone;\n");
+        // What a desktop may offer for programs: an application that would run them.
+        entry("vexl-runner", "Exec=env VEXL_BY=runner " + record + " %f\nMimeType=application/x-shellscript;application/x-ms-dos-executable;\n");
+        write("config/mimeapps.list", "[Default Applications]\napplication/x-vexl-env=vexl-env.desktop\n"
+                                      "application/x-vexl-sh=vexl-sh.desktop\napplication/x-vexl-path=vexl-path.desktop\n"
+                                      "application/x-vexl-gone=vexl-gone.desktop\napplication/x-shellscript=vexl-runner.desktop\n"
+                                      "application/x-ms-dos-executable=vexl-runner.desktop\n");
     }
-    const QByteArray oldPath = qgetenv("PATH"), oldData = qgetenv("XDG_DATA_HOME");
-    qputenv("PATH", dir.filePath(QStringLiteral("bin")).toUtf8() + ":" + oldPath);
-    qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("share")).toUtf8());
-    const QString viewer = DesktopProgramForExtension(QStringLiteral("txt"));
-    const QString none = DesktopProgramForExtension(QStringLiteral("qqqzz"));
-    const QString empty = DesktopProgramForExtension(QString());
-    qputenv("PATH", oldPath);
-    if (oldData.isEmpty())
-        qunsetenv("XDG_DATA_HOME");
-    else
-        qputenv("XDG_DATA_HOME", oldData);
-    EXPECT_EQ(viewer, QStringLiteral("/opt/Vexl Viewer/viewer"));
-    EXPECT_TRUE(none.isEmpty());
-    EXPECT_TRUE(empty.isEmpty());
-    // Each argument its own: the MIME type reaches the tool whole, no shell between.
-    QFile recorded(args);
-    ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(recorded.readAll()).startsWith(QStringLiteral("query\ndefault\ntext/plain\n")));
+    static void TearDownTestSuite()
+    {
+        for (const auto &[var, value] : savedEnv) {
+            if (value.isNull())
+                qunsetenv(var);
+            else
+                qputenv(var, value);
+        }
+        savedEnv.clear();
+    }
+    void SetUp() override
+    {
+        OpenFilesTest::SetUp();
+        SetOpenHooks({}); // GIO and the programs themselves, nothing in their place
+        QFile::remove(out());
+    }
+    static QString path(const QString &name) { return QDir(desk->path()).filePath(name); }
+    static QString out() { return path(QStringLiteral("out/received")); }
+    static void write(const QString &name, const QByteArray &content, bool executable = false)
+    {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        if (executable)
+            f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    static void entry(const QString &id, const QByteArray &lines)
+    {
+        write("data/applications/" + id + ".desktop", "[Desktop Entry]\nType=Application\nName=" + id.toUtf8() + "\n" + lines);
+    }
+    // The lines the started programs wrote, once there are that many (a loaded machine may be slow).
+    static QStringList received(int count)
+    {
+        QStringList lines;
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 30000) {
+            QFile f(out());
+            if (f.open(QIODevice::ReadOnly))
+                lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+            if (lines.size() >= count)
+                break;
+            QThread::msleep(50);
+        }
+        return lines;
+    }
+    static QTemporaryDir *desk;
+    static QList<QPair<const char *, QByteArray>> savedEnv;
+};
+QTemporaryDir *DesktopAppsTest::desk = nullptr;
+QList<QPair<const char *, QByteArray>> DesktopAppsTest::savedEnv;
+
+TEST_F(DesktopAppsTest, TheDefaultApplicationGetsTheDocumentThroughItsLauncher)
+{
+    int asked = 0;
+    SetFileDialogHook([&](const FileDialogSetup &) {
+        ++asked;
+        return QString();
+    });
+    writeExeFile("raport lunar.vxenv", "env");
+    writeExeFile("nota.vxsh", "sh");
+    OpenFileOrUrl(nullptr, "", exePath("raport lunar.vxenv"), {}, " --ignored");
+    OpenFileOrUrl(nullptr, "", exePath("nota.vxsh"));
+    // A document from a database field is written to "Documente" and opened from there.
+    OpenFileOrUrl(nullptr, "", "factura.vxenv", QByteArray("field"));
+    QStringList lines = received(3);
+    lines.sort();
+    EXPECT_EQ(lines, QStringList({"env|" + exePath("Documente/factura.vxenv"), "env|" + exePath("raport lunar.vxenv"),
+                                  "sh|" + exePath("nota.vxsh")}));
+    EXPECT_EQ(readExeFile("Documente/factura.vxenv"), "field");
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join('\n'));
+    EXPECT_EQ(ProgramForExtension("vxenv"), "vexl-env.desktop");
+    EXPECT_TRUE(ProgramForExtension("vxnone").isEmpty());
+    EXPECT_TRUE(ProgramForExtension("").isEmpty());
+}
+
+TEST_F(DesktopAppsTest, WhatCannotBeStartedIsSaid)
+{
+    int asked = 0;
+    SetFileDialogHook([&](const FileDialogSetup &) {
+        ++asked;
+        return QString();
+    });
+    // The desktop's entry that fails to start (its working folder is gone).
+    writeExeFile("a.vxpath", "x");
+    OpenFileOrUrl(nullptr, "", exePath("a.vxpath"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Nu pot executa comanda " + path("bin/record") + " %f#")) << qPrintable(messages[0]);
+    EXPECT_TRUE(messages[0].contains("no-such-folder")) << qPrintable(messages[0]);
+    // A program of Defaults.Ini that exists but cannot be started.
+    clearMessages();
+    writeExeFile("b.vxnone", "x");
+    writeExeFile("Defaults.Ini", ("[OPEN_WIDTH]\nvxnone=" + path("bin/broken") + "\n").toUtf8());
+    OpenFileOrUrl(nullptr, "", exePath("b.vxnone"));
+    EXPECT_EQ(messages, QStringList{"Nu pot executa comanda " + path("bin/broken")});
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(QFile::exists(out()));
+}
+
+// GIO leaves out an entry whose program is not installed: then Defaults.Ini's program, else the chooser.
+TEST_F(DesktopAppsTest, WithoutAnInstalledApplicationDefaultsIniThenTheChooser)
+{
+    QStringList asked;
+    SetFileDialogHook([&](const FileDialogSetup &) {
+        asked << "chooser";
+        return QString();
+    });
+    writeExeFile("c.vxgone", "x");
+    writeExeFile("d.vxnone", "x");
+    OpenFileOrUrl(nullptr, "", exePath("c.vxgone"));
+    OpenFileOrUrl(nullptr, "", exePath("d.vxnone"));
+    EXPECT_EQ(asked, QStringList({"chooser", "chooser"}));
+    EXPECT_EQ(messages, QStringList({"Nu stiu sa deschid fisiere cu extensie vxgone", "Nu stiu sa deschid fisiere cu extensie vxnone"}));
+    writeExeFile("Defaults.Ini", ("[OPEN_WIDTH]\nvxgone=" + path("bin/record") + "\n").toUtf8());
+    OpenFileOrUrl(nullptr, "", exePath("c.vxgone"));
+    EXPECT_EQ(received(1), QStringList{"direct|" + exePath("c.vxgone")});
+    EXPECT_EQ(asked.size(), 2);
+}
+
+// A document named like a program is not given to an application that would run it: the user picks
+// the program (Defaults.Ini's or the chooser's), as for a kind the desktop does not know.
+TEST_F(DesktopAppsTest, ADocumentNamedLikeAProgramIsNeverRun)
+{
+    QStringList asked;
+    SetFileDialogHook([&](const FileDialogSetup &) {
+        asked << "chooser";
+        return QString();
+    });
+    for (const char *name : {"run.sh", "Tool.exe"}) {
+        writeExeFile(name, "#!/bin/sh\necho hi\n");
+        QFile(exePath(name)).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        OpenFileOrUrl(nullptr, "", exePath(name));
+    }
+    EXPECT_EQ(asked, QStringList({"chooser", "chooser"}));
+    EXPECT_TRUE(ProgramForExtension("sh").isEmpty());
+    EXPECT_TRUE(ProgramForExtension("exe").isEmpty());
+    writeExeFile("Defaults.Ini", ("[OPEN_WIDTH]\nsh=" + path("bin/record") + "\n").toUtf8());
+    OpenFileOrUrl(nullptr, "", exePath("run.sh"));
+    EXPECT_EQ(received(1), QStringList{"direct|" + exePath("run.sh")});
 }
 
 TEST_F(OpenFilesTest, DocumentProgramIsAskedOnceAndRemembered)
