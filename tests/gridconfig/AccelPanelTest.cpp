@@ -569,8 +569,15 @@ TEST_F(AccelPanelTest, ThePlayerGoesBackAStepOnInapoi)
 // fresh holder and played back on a record that changed meanwhile: every value comes back as it was.
 TEST_F(AccelPanelTest, RecordedValuesComeBackOnPlayback)
 {
-    const auto chooser = WizardHooks::ChooseFromList;
-    const auto editor = WizardHooks::RunRecordsEditor;
+    struct HooksBack {
+        decltype(WizardHooks::ChooseFromList) chooser = WizardHooks::ChooseFromList;
+        decltype(WizardHooks::RunRecordsEditor) editor = WizardHooks::RunRecordsEditor;
+        ~HooksBack()
+        {
+            WizardHooks::ChooseFromList = chooser;
+            WizardHooks::RunRecordsEditor = editor;
+        }
+    } hooksBack;
     // "Pagina curenta" for the page control, "Valoare implicita" / "Cod implicit" for the others.
     WizardHooks::ChooseFromList = [](const WizardHooks::TListRequest &r) { return r.Items.size() == 2 ? 1 : 2; };
     WizardHooks::RunRecordsEditor = [](bool, QString &, QString &) { return int(mrOk); };
@@ -620,8 +627,6 @@ TEST_F(AccelPanelTest, RecordedValuesComeBackOnPlayback)
     form->VX_PlayMODE = true;
     player.Execute(form->VX_PlayMODE);
     answerer.stop();
-    WizardHooks::ChooseFromList = chooser;
-    WizardHooks::RunRecordsEditor = editor;
 
     EXPECT_FALSE(pageShown) << "the page is switched without the window";
     EXPECT_EQ(t.FieldByName("MARIME")->AsInteger(), 30);
