@@ -113,11 +113,9 @@ void clickControl(QObject *c)
         a->trigger();
 }
 
+// The caption a check box, radio group or lookup shows.
 QString captionOf(const QObject *c)
 {
-    const QVariant caption = c->property("Caption");
-    if (caption.isValid())
-        return caption.toString();
     if (const auto *b = qobject_cast<const QAbstractButton *>(c))
         return b->text();
     if (const auto *g = qobject_cast<const QGroupBox *>(c))
@@ -171,6 +169,24 @@ void setEditText(QWidget *c, const QString &text)
         if (auto *inner = s->findChild<QLineEdit *>())
             inner->setText(text);
         s->interpretText();
+    }
+}
+
+// A data-aware check box writes its field by its own rule (a Boolean, a number, or its checked and
+// unchecked texts), so the box takes the state and hands it on. Nothing is written while the record
+// does not edit, as for every other field.
+void writeCheckBoxField(TVexlDBActiveCheckBox *box, bool on)
+{
+    TVexlFieldDataLink &link = box->DataLink();
+    if (!link.Editing())
+        return;
+    box->SetChecked(on);
+    link.Modified();
+    try {
+        link.UpdateRecord();
+    } catch (...) {
+        link.Reset();
+        throw;
     }
 }
 
@@ -495,6 +511,11 @@ void TVexlAccelPanelFrm::prepareValue(TRecordObj &step, QWidget *control)
         case recCombobox: {
             if (!step.Value.isEmpty())
                 PData->SetColor(FilledColor);
+            if (auto *box = qobject_cast<TVexlDBActiveCheckBox *>(control); box && box->Field()) {
+                // The step keeps "1" or "0"; the field takes what the box writes for that state.
+                writeCheckBoxField(box, step.Value == QLatin1String("1"));
+                break;
+            }
             if (TVexlField *f = boundField(control)) {
                 f->SetAsString(step.Value);
                 break;
@@ -503,14 +524,14 @@ void TVexlAccelPanelFrm::prepareValue(TRecordObj &step, QWidget *control)
                 setEditText(control, step.Value);
             } else if (step.CtrlType == recCheckbox) {
                 const bool on = step.Value == QLatin1String("1");
-                if (control->metaObject()->indexOfProperty("Checked") >= 0)
-                    control->setProperty("Checked", on);
+                if (auto *box = qobject_cast<TVexlCustomCheckBox *>(control))
+                    box->SetChecked(on);
                 else if (auto *b = qobject_cast<QAbstractButton *>(control))
                     b->setChecked(on);
+            } else if (auto *group = qobject_cast<TVexlCustomRadioGroup *>(control)) {
+                group->SetItemIndex(step.Value.toInt());
             } else if (auto *combo = qobject_cast<QComboBox *>(control)) {
                 combo->setCurrentIndex(step.Value.toInt());
-            } else {
-                control->setProperty("ItemIndex", step.Value.toInt());
             }
             break;
         }

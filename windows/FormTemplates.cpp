@@ -7,8 +7,11 @@
 #include "Trace.h"
 #include "VexlActiveControls.h"
 #include "VexlActiveLabel.h"
+#include "VexlDBControls.h"
+#include "VexlDBLookup.h"
 #include "VexlForms.h"
 #include "VexlGridServices.h"
+#include "VexlTabCtrl32.h"
 #include "WizardRecordsEditor.h"
 #include "WizardReplay.h"
 
@@ -19,6 +22,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -135,7 +139,7 @@ bool isGrid(const QObject *c)
 
 bool isTab(const QObject *c)
 {
-    return c->inherits("TVexlTabCtrl32") || qobject_cast<const QTabWidget *>(c) || qobject_cast<const QTabBar *>(c);
+    return qobject_cast<const TVexlTabCtrl32 *>(c) || qobject_cast<const QTabWidget *>(c) || qobject_cast<const QTabBar *>(c);
 }
 
 bool isPasswordEdit(const QObject *c)
@@ -144,13 +148,16 @@ bool isPasswordEdit(const QObject *c)
     return e && e->echoMode() != QLineEdit::Normal;
 }
 
+// The text a control shows as its own: a button's or lookup's caption, a check box's text, a radio
+// group's title, a combo's current text.
 QString controlText(const QObject *c)
 {
     if (const auto *b = qobject_cast<const QAbstractButton *>(c))
         return b->text();
-    const QVariant caption = c->property("Caption");
-    if (caption.isValid())
-        return caption.toString();
+    if (const auto *g = qobject_cast<const QGroupBox *>(c))
+        return g->title();
+    if (const auto *combo = qobject_cast<const QComboBox *>(c))
+        return combo->currentText();
     if (const auto *w = qobject_cast<const QWidget *>(c))
         return w->windowTitle();
     return QString();
@@ -159,7 +166,7 @@ QString controlText(const QObject *c)
 // The caption of the label attached to a data-aware control.
 QString attachedLabel(const QObject *c)
 {
-    if (!QString::fromLatin1(c->metaObject()->className()).startsWith(QLatin1String("TVexlDB")))
+    if (!dynamic_cast<const TVexlDBFieldControl *>(c))
         return QString();
     if (const auto *link = dynamic_cast<const TVexlLabelLink *>(c))
         if (link->AssocLabel())
@@ -180,50 +187,56 @@ QString editText(const QObject *c)
     return QString();
 }
 
-// A radio group's or combo box's value: the bound field's text when it tells one, else the item index.
-QString indexValue(const QObject *c)
+// A radio group's or combo box's value. A data-aware one stands for its field, so the field's text is
+// kept (playback writes it back into the field); a plain one keeps its item index.
+QString choiceValue(const QObject *c)
 {
-    const QVariant fieldText = c->property("FieldText");
-    if (fieldText.isValid())
-        return fieldText.toString();
+    if (const auto *bound = dynamic_cast<const TVexlDBFieldControl *>(c))
+        if (const TVexlField *f = bound->Field())
+            return f->IsNull() ? QString() : f->AsString();
+    if (const auto *group = qobject_cast<const TVexlCustomRadioGroup *>(c))
+        return QString::number(group->ItemIndex());
     if (const auto *combo = qobject_cast<const QComboBox *>(c))
         return QString::number(combo->currentIndex());
-    return QString::number(c->property("ItemIndex").toInt());
+    return QString();
+}
+
+bool isChecked(const QObject *c)
+{
+    if (const auto *box = qobject_cast<const TVexlCustomCheckBox *>(c))
+        return box->Checked();
+    const auto *cb = qobject_cast<const QCheckBox *>(c);
+    return cb && cb->isChecked();
 }
 
 QString currentValue(const QObject *c, recType kind)
 {
     switch (kind) {
     case recEdit: return editText(c);
-    case recCheckbox: {
-        const auto *cb = qobject_cast<const QCheckBox *>(c);
-        return cb && cb->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    }
+    case recCheckbox: return isChecked(c) ? QStringLiteral("1") : QStringLiteral("0");
     case recRadio:
-    case recCombobox: return indexValue(c);
+    case recCombobox: return choiceValue(c);
     default: return QString();
     }
 }
 
+// The name of the page a tab control shows (a plain tab bar has only its tab's text).
 QString activePageName(const QObject *c)
 {
+    if (const auto *ctrl = qobject_cast<const TVexlTabCtrl32 *>(c))
+        return ctrl->ActivePage() ? ctrl->ActivePage()->objectName() : QString();
     if (const auto *tabs = qobject_cast<const QTabWidget *>(c))
         return tabs->currentWidget() ? tabs->currentWidget()->objectName() : QString();
-    const QVariant page = c->property("ActivePageName");
-    if (page.isValid())
-        return page.toString();
     if (const auto *bar = qobject_cast<const QTabBar *>(c))
         return bar->tabText(bar->currentIndex());
     return QString();
 }
 
-// A lookup's current code as text ("Cod", else "Code").
+// A lookup's current code as text.
 QString lookupCode(const QObject *c)
 {
-    QVariant v = c->property("Cod");
-    if (!v.isValid())
-        v = c->property("Code");
-    return v.toString();
+    const auto *lookup = qobject_cast<const TVexlDBLookup *>(c);
+    return lookup ? QString::number(lookup->KeyValue()) : QString();
 }
 
 QObject *findOwned(QObject *owner, const QString &name)
@@ -244,14 +257,14 @@ recType InitForRec(TRecordObj &step, QObject *control)
     if (!control)
         return recNone;
     // A radio button stands for its group.
-    if (control->inherits("TVexlRadioButton")) {
+    if (qobject_cast<TVexlRadioButton *>(control) && control->parent()) {
         step.Ctrl = control->parent();
         step.CtrlType = recRadio;
     } else {
         step.Ctrl = control;
         if (qobject_cast<QAction *>(control))
             step.CtrlType = recAction;
-        else if (control->inherits("TVexlDBLookup"))
+        else if (qobject_cast<TVexlDBLookup *>(control))
             step.CtrlType = recLookup;
         else if (isButton(control))
             step.CtrlType = recButton;
@@ -263,7 +276,7 @@ recType InitForRec(TRecordObj &step, QObject *control)
             step.CtrlType = recCheckbox;
         else if (qobject_cast<QComboBox *>(control))
             step.CtrlType = recCombobox;
-        else if (control->inherits("TVexlCustomRadioGroup"))
+        else if (qobject_cast<TVexlCustomRadioGroup *>(control))
             step.CtrlType = recRadio;
         else if (isTab(control))
             step.CtrlType = recTab;
@@ -363,7 +376,7 @@ recType ExecuteRec(TRecordObj &step)
     case recCombobox:
         if (step.CtrlType == recEdit)
             step.sLabel = attachedLabel(c);
-        else if (qobject_cast<QComboBox *>(c) && !attachedLabel(c).isEmpty())
+        else if (qobject_cast<const QComboBox *>(c) && !attachedLabel(c).isEmpty())
             step.sLabel = attachedLabel(c);
         else
             step.sLabel = controlText(c);

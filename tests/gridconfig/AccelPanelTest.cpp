@@ -16,6 +16,7 @@
 #include "VexlEditForm.h"
 #include "VexlGridServices.h"
 #include "VexlPanels.h"
+#include "VexlTabCtrl32.h"
 #include "WizardReplay.h"
 
 #include <QApplication>
@@ -72,9 +73,11 @@ public:
         check = new QCheckBox(QStringLiteral("Platit"), this);
         check->setGeometry(10, 110, 100, 20);
         combo = new QComboBox(this);
+        combo->setObjectName(QStringLiteral("CbMoneda"));
         combo->addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
         combo->setGeometry(10, 140, 100, 22);
         lookup = new TVexlDBLookup(this);
+        lookup->setObjectName(QStringLiteral("LkClient"));
         lookup->SetCaption(QStringLiteral("Client"));
         lookup->setGeometry(10, 170, 200, 30);
         lookup->SetDataSource(src);
@@ -98,6 +101,47 @@ public:
         grid->setObjectName(QStringLiteral("GrdPoz"));
         grid->setGeometry(10, 330, 400, 80);
         grid->SetHasRefreshButton(false);
+
+        // The program's own data-aware controls and page control.
+        dbRadio = new TVexlDBActiveRadioGroup(this);
+        dbRadio->setObjectName(QStringLiteral("RgMarime"));
+        dbRadio->setGeometry(420, 290, 120, 80);
+        dbRadio->setTitle(QStringLiteral("Marime"));
+        dbRadio->SetItems({QStringLiteral("Mic"), QStringLiteral("Mediu"), QStringLiteral("Mare")});
+        dbRadio->SetValues({QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("30")});
+        dbRadio->SetDataSource(src);
+        dbRadio->SetDataField(QStringLiteral("MARIME"));
+        dbCombo = new TVexlDBActiveCombo(this);
+        dbCombo->setObjectName(QStringLiteral("CbCuloare"));
+        dbCombo->setGeometry(120, 140, 100, 22);
+        dbCombo->SetStyle(csDropDownList);
+        dbCombo->SetItems({QStringLiteral("A==Alb"), QStringLiteral("R==Rosu"), QStringLiteral("V==Verde")});
+        dbCombo->SetTranslateValue(true);
+        dbCombo->SetDataSource(src);
+        dbCombo->SetDataField(QStringLiteral("CULOARE"));
+        dbCheck = new TVexlDBActiveCheckBox(this);
+        dbCheck->setObjectName(QStringLiteral("CkAchitat"));
+        dbCheck->setText(QStringLiteral("Achitat"));
+        dbCheck->setGeometry(120, 110, 100, 20);
+        dbCheck->SetValueChecked(QStringLiteral("DA"));
+        dbCheck->SetValueUnchecked(QStringLiteral("NU"));
+        dbCheck->SetDataSource(src);
+        dbCheck->SetDataField(QStringLiteral("ACHITAT"));
+        radio = new TVexlRadioGroup(this);
+        radio->setObjectName(QStringLiteral("RgPlata"));
+        radio->setGeometry(550, 290, 120, 60);
+        radio->setTitle(QStringLiteral("Plata"));
+        radio->SetItems({QStringLiteral("Numerar"), QStringLiteral("Card")});
+        pages = new TVexlTabCtrl32(this);
+        pages->setObjectName(QStringLiteral("PcDoc"));
+        pages->setGeometry(420, 10, 260, 60);
+        antet = new TVexlTabSheet(pages);
+        antet->setObjectName(QStringLiteral("TsAntet"));
+        antet->SetCaption(QStringLiteral("Antet"));
+        linii = new TVexlTabSheet(pages);
+        linii->setObjectName(QStringLiteral("TsLinii"));
+        linii->SetCaption(QStringLiteral("Linii"));
+        pages->SetActivePage(antet);
     }
     QWidget *row;
     QLineEdit *left, *edit, *right, *wide;
@@ -109,6 +153,12 @@ public:
     NavBar *nav;
     QTabWidget *tabs;
     TVexlDBGrid *grid;
+    TVexlDBActiveRadioGroup *dbRadio;
+    TVexlDBActiveCombo *dbCombo;
+    TVexlDBActiveCheckBox *dbCheck;
+    TVexlRadioGroup *radio;
+    TVexlTabCtrl32 *pages;
+    TVexlTabSheet *antet, *linii;
 };
 
 // What the window showed while a step waited.
@@ -127,7 +177,8 @@ protected:
         GridWindowTest::SetUp();
         ScriptRecording = false;
         InstallGrid();
-        t.FieldDefs = {{"NUME", TFieldType::String, 30}, {"COD", TFieldType::LargeInt}};
+        t.FieldDefs = {{"NUME", TFieldType::String, 30}, {"COD", TFieldType::LargeInt}, {"MARIME", TFieldType::Integer},
+                       {"CULOARE", TFieldType::String, 10}, {"ACHITAT", TFieldType::String, 2}};
         t.CreateDataSet();
         t.Append();
         src.SetDataSet(&t);
@@ -219,6 +270,14 @@ TEST_F(AccelPanelTest, ButtonsAndTabPagesAreDoneAtOnce)
     TRecordObj missing = stepFor(form->tabs, recTab, QStringLiteral("PagNicio"));
     EXPECT_EQ(play(missing), 1);
     EXPECT_EQ(form->tabs->currentWidget()->objectName(), QStringLiteral("PagDoi"));
+    // The program's own page control.
+    TRecordObj page = stepFor(form->pages, recTab, QStringLiteral("TsLinii"));
+    EXPECT_EQ(play(page), 1);
+    EXPECT_FALSE(seen.shown);
+    EXPECT_EQ(form->pages->ActivePage(), form->linii);
+    TRecordObj nowhere = stepFor(form->pages, recTab, QStringLiteral("PagNicio"));
+    EXPECT_EQ(play(nowhere), 1);
+    EXPECT_EQ(form->pages->ActivePage(), form->linii);
 
     // Any other button step with an answer to give opens the window and presses the button there.
     TRecordObj answered = stepFor(form->button, recButton, QString(), false, true);
@@ -255,6 +314,17 @@ TEST_F(AccelPanelTest, ValuesAreWrittenPerStepType)
          [&] { return !t.FieldByName("COD")->IsNull() && t.FieldByName("COD")->AsLargeInt() == 0; }},
         {"lookup, 64-bit code", form->lookup, recLookup, "6000000000", false, green, "Client",
          [&] { return t.FieldByName("COD")->AsLargeInt() == 6000000000LL; }},
+        {"bound radio group", form->dbRadio, recRadio, "30", true, green, "Marime",
+         [&] { return t.FieldByName("MARIME")->AsInteger() == 30 && form->dbRadio->ItemIndex() == 2; }},
+        {"bound combo", form->dbCombo, recCombobox, "V", true, green, "Rezolva pasul curent:",
+         [&] { return t.FieldByName("CULOARE")->AsString() == QLatin1String("V") && form->dbCombo->currentText() == QLatin1String("Verde"); }},
+        {"plain radio group", form->radio, recRadio, "1", true, green, "Plata",
+         [&] { return form->radio->ItemIndex() == 1; }},
+        // The box writes its own texts: "1" from the step is no value of the field.
+        {"bound check box", form->dbCheck, recCheckbox, "1", true, green, "Achitat",
+         [&] { return t.FieldByName("ACHITAT")->AsString() == QLatin1String("DA") && form->dbCheck->Checked(); }},
+        {"bound check box, off", form->dbCheck, recCheckbox, "0", true, green, "Achitat",
+         [&] { return t.FieldByName("ACHITAT")->AsString() == QLatin1String("NU") && !form->dbCheck->Checked(); }},
     };
     for (const Case &c : cases) {
         auto *w = qobject_cast<QWidget *>(c.ctrl);
@@ -493,4 +563,82 @@ TEST_F(AccelPanelTest, ThePlayerGoesBackAStepOnInapoi)
     EXPECT_EQ(shown, QList<QWidget *>({form->edit, form->wide, form->edit, form->wide}));
     EXPECT_TRUE(answers.isEmpty());
     EXPECT_EQ(form->wide->parentWidget(), form.get());
+}
+
+// Recorded on the real controls over the form's record, written to the template file, loaded by a
+// fresh holder and played back on a record that changed meanwhile: every value comes back as it was.
+TEST_F(AccelPanelTest, RecordedValuesComeBackOnPlayback)
+{
+    struct HooksBack {
+        decltype(WizardHooks::ChooseFromList) chooser = WizardHooks::ChooseFromList;
+        decltype(WizardHooks::RunRecordsEditor) editor = WizardHooks::RunRecordsEditor;
+        ~HooksBack()
+        {
+            WizardHooks::ChooseFromList = chooser;
+            WizardHooks::RunRecordsEditor = editor;
+        }
+    } hooksBack;
+    // "Pagina curenta" for the page control, "Valoare implicita" / "Cod implicit" for the others.
+    WizardHooks::ChooseFromList = [](const WizardHooks::TListRequest &r) { return r.Items.size() == 2 ? 1 : 2; };
+    WizardHooks::RunRecordsEditor = [](bool, QString &, QString &) { return int(mrOk); };
+
+    const auto setRecord = [this](int marime, const char *culoare, qint64 cod, const char *achitat, TVexlTabSheet *page) {
+        t.FieldByName("MARIME")->SetValue(marime);
+        t.FieldByName("CULOARE")->SetValue(QString::fromLatin1(culoare));
+        t.FieldByName("COD")->SetValue(cod);
+        t.FieldByName("ACHITAT")->SetValue(QString::fromLatin1(achitat));
+        form->pages->SetActivePage(page);
+    };
+    setRecord(30, "V", 4711, "DA", form->linii);
+    form->radio->SetItemIndex(1);
+    form->combo->setCurrentIndex(2);
+    ASSERT_EQ(form->dbRadio->ItemIndex(), 2);
+    ASSERT_EQ(form->dbCombo->currentText(), QStringLiteral("Verde"));
+    ASSERT_TRUE(form->dbCheck->Checked());
+    ASSERT_EQ(form->lookup->KeyValue(), 4711);
+    ASSERT_EQ(form->pages->ActivePage(), form->linii);
+
+    QList<QWidget *> controls{form->dbRadio, form->dbCombo, form->dbCheck, form->radio, form->combo, form->lookup, form->pages};
+    {
+        TAccellObj recorder(form.get());
+        ASSERT_TRUE(recorder.MakeStruct());
+        for (QWidget *c : controls)
+            recorder.DoRec(c);
+        ASSERT_EQ(recorder.AccelColl.size(), size_t(controls.size()));
+        EXPECT_EQ(recorder.Save(), mrOk);
+    }
+
+    setRecord(10, "A", 5, "NU", form->antet);
+    form->radio->SetItemIndex(0);
+    form->combo->setCurrentIndex(0);
+
+    TAccellObj player(form.get());
+    ASSERT_TRUE(player.Load());
+    ASSERT_EQ(player.AccelColl.size(), size_t(controls.size()));
+    bool pageShown = false;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, panel, [&] {
+        if (!panel->isVisible() || !panel->RecObj)
+            return;
+        pageShown = pageShown || panel->RecObj->Ctrl == form->pages;
+        panel->BContinua->click();
+    });
+    answerer.start(5);
+    form->VX_PlayMODE = true;
+    player.Execute(form->VX_PlayMODE);
+    answerer.stop();
+
+    EXPECT_FALSE(pageShown) << "the page is switched without the window";
+    EXPECT_EQ(t.FieldByName("MARIME")->AsInteger(), 30);
+    EXPECT_EQ(form->dbRadio->ItemIndex(), 2);
+    EXPECT_EQ(t.FieldByName("CULOARE")->AsString(), QStringLiteral("V"));
+    EXPECT_EQ(form->dbCombo->currentText(), QStringLiteral("Verde"));
+    EXPECT_EQ(t.FieldByName("ACHITAT")->AsString(), QStringLiteral("DA"));
+    EXPECT_EQ(form->radio->ItemIndex(), 1);
+    EXPECT_EQ(form->combo->currentIndex(), 2);
+    EXPECT_EQ(t.FieldByName("COD")->AsLargeInt(), 4711);
+    EXPECT_EQ(form->lookup->KeyValue(), 4711);
+    EXPECT_EQ(form->pages->ActivePage(), form->linii);
+    for (QWidget *c : controls)
+        EXPECT_EQ(c->parentWidget(), form.get()) << c->objectName().toStdString();
 }

@@ -3,7 +3,10 @@
 #include "RecorderSupport.h"
 #include "VexlActiveControls.h"
 #include "VexlButtons.h"
+#include "VexlDBControls.h"
+#include "VexlDBLookup.h"
 #include "VexlGridServices.h"
+#include "VexlTabCtrl32.h"
 #include "WizardReplay.h"
 
 #include <QAction>
@@ -15,6 +18,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -110,9 +115,18 @@ TEST_F(TemplatesTest, StepKindsByControlClass)
     auto *tabs = new QTabWidget(&form);
     auto *action = new QAction(&form);
     auto *label = new QLabel(&form);
+    // The program's own data-aware controls, lookup and page control.
+    auto *dbGroup = new TVexlDBActiveRadioGroup(&form);
+    auto *dbCombo = new TVexlDBActiveCombo(&form);
+    auto *dbCheck = new TVexlDBActiveCheckBox(&form);
+    auto *dbMemo = new TVexlDBActiveMemo(&form);
+    auto *lookup = new TVexlDBLookup(&form);
+    auto *pages = new TVexlTabCtrl32(&form);
     const std::pair<QObject *, recType> cases[] = {
-        {button, recButton}, {edit, recEdit},  {check, recCheckbox}, {combo, recCombobox}, {group, recRadio},
-        {tabs, recTab},      {action, recAction}, {label, recNone},  {nullptr, recNone},
+        {button, recButton},     {edit, recEdit},          {check, recCheckbox}, {combo, recCombobox},
+        {group, recRadio},       {tabs, recTab},           {action, recAction},  {label, recNone},
+        {nullptr, recNone},      {dbGroup, recRadio},      {dbCombo, recCombobox}, {dbCheck, recCheckbox},
+        {dbMemo, recEdit},       {lookup, recLookup},      {pages, recTab},
     };
     for (const auto &[control, kind] : cases) {
         TRecordObj step;
@@ -394,4 +408,114 @@ TEST_F(TemplatesTest, NoPanelSkipsEverything)
     accel.Execute(playMode);
     EXPECT_EQ(GetAccelPanel(&form), nullptr);
     EXPECT_TRUE(playMode);
+}
+
+// The program's own data-aware controls, lookup and tab control over a real table: each records what
+// it holds, and the value comes back from the template file with the step.
+TEST_F(TemplatesTest, RealControlsRecordWhatTheyHold)
+{
+    TVexlMemTable table;
+    table.FieldDefs = {{QStringLiteral("MARIME"), TFieldType::Integer},
+                       {QStringLiteral("CULOARE"), TFieldType::String, 10},
+                       {QStringLiteral("CLIENT"), TFieldType::LargeInt}};
+    table.CreateDataSet();
+    table.Append();
+    table.FieldByName(QStringLiteral("MARIME"))->SetValue(20);
+    table.FieldByName(QStringLiteral("CULOARE"))->SetValue(QStringLiteral("R"));
+    table.FieldByName(QStringLiteral("CLIENT"))->SetValue(qint64(4711));
+    table.Post();
+    TVexlDataSource source;
+    source.SetDataSet(&table);
+
+    QWidget doc; // after the table and its source: the controls go first
+    doc.setObjectName(QStringLiteral("FrmDoc"));
+    doc.setWindowTitle(QStringLiteral("Document"));
+
+    auto *marime = new TVexlDBActiveRadioGroup(&doc);
+    marime->setObjectName(QStringLiteral("RgMarime"));
+    marime->SetItems({QStringLiteral("Mic"), QStringLiteral("Mediu"), QStringLiteral("Mare")});
+    marime->SetValues({QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("30")});
+    marime->SetDataSource(&source);
+    marime->SetDataField(QStringLiteral("MARIME"));
+
+    auto *culoare = new TVexlDBActiveCombo(&doc);
+    culoare->setObjectName(QStringLiteral("CbCuloare"));
+    culoare->SetStyle(csDropDownList);
+    culoare->SetItems({QStringLiteral("A==Alb"), QStringLiteral("R==Rosu"), QStringLiteral("V==Verde")});
+    culoare->SetTranslateValue(true);
+    culoare->SetDataSource(&source);
+    culoare->SetDataField(QStringLiteral("CULOARE"));
+
+    auto *plata = new TVexlRadioGroup(&doc);
+    plata->setObjectName(QStringLiteral("RgPlata"));
+    plata->SetItems({QStringLiteral("Numerar"), QStringLiteral("Card")});
+    plata->SetItemIndex(1);
+
+    auto *moneda = new TVexlActiveCombo(&doc);
+    moneda->setObjectName(QStringLiteral("CbMoneda"));
+    moneda->addItems({QStringLiteral("RON"), QStringLiteral("EUR"), QStringLiteral("USD")});
+    moneda->setCurrentIndex(2);
+
+    auto *client = new TVexlDBLookup(&doc);
+    client->setObjectName(QStringLiteral("LkClient"));
+    client->SetCaption(QStringLiteral("Client"));
+    client->SetDataSource(&source);
+    client->SetDataField(QStringLiteral("CLIENT"));
+
+    auto *pagini = new TVexlTabCtrl32(&doc);
+    pagini->setObjectName(QStringLiteral("PcDoc"));
+    auto *antet = new TVexlTabSheet(pagini);
+    antet->setObjectName(QStringLiteral("TsAntet"));
+    antet->SetCaption(QStringLiteral("Antet"));
+    auto *linii = new TVexlTabSheet(pagini);
+    linii->setObjectName(QStringLiteral("TsLinii"));
+    linii->SetCaption(QStringLiteral("Linii"));
+    pagini->SetActivePage(linii);
+    ASSERT_EQ(pagini->ActivePage(), linii);
+
+    // What the controls show follows the record.
+    ASSERT_EQ(marime->ItemIndex(), 1);
+    ASSERT_EQ(culoare->currentText(), QStringLiteral("Rosu"));
+    ASSERT_EQ(client->KeyValue(), 4711);
+
+    struct Case {
+        QObject *control;
+        int choice; // "Valoare implicita", "Cod implicit", "Pagina curenta"
+        recType kind;
+        QString value;
+    };
+    const Case cases[] = {
+        {marime, 2, recRadio, QStringLiteral("20")},     // the field's value, not the item index
+        {culoare, 2, recCombobox, QStringLiteral("R")},  // the field's code, not the item index
+        {plata, 2, recRadio, QStringLiteral("1")},       // a plain group: its item index
+        {moneda, 2, recCombobox, QStringLiteral("2")},   // a plain combo: its item index
+        {client, 2, recLookup, QStringLiteral("4711")},  // the code the lookup holds
+        {pagini, 1, recTab, QStringLiteral("TsLinii")},  // the name of the active page
+    };
+    TAccellObj accel(&doc);
+    ASSERT_TRUE(accel.MakeStruct());
+    for (const Case &c : cases) {
+        choice = c.choice;
+        accel.DoRec(c.control);
+        ASSERT_FALSE(accel.AccelColl.empty());
+        const TRecordObj &step = *accel.AccelColl.back();
+        EXPECT_EQ(step.CtrlName, c.control->objectName());
+        EXPECT_EQ(step.CtrlType, c.kind) << c.control->objectName().toStdString();
+        EXPECT_EQ(step.Value, c.value) << c.control->objectName().toStdString();
+    }
+    ASSERT_EQ(accel.AccelColl.size(), std::size(cases));
+    EXPECT_EQ(accel.AccelColl[4]->sLabel, QStringLiteral("Client"));
+    EXPECT_TRUE(accel.AccelColl[4]->IsValueDefault);
+    EXPECT_FALSE(accel.AccelColl[4]->IsValueModify);
+    EXPECT_EQ(accel.Save(), mrOk);
+
+    TAccellObj again(&doc);
+    ASSERT_TRUE(again.Load());
+    ASSERT_EQ(again.AccelColl.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const TRecordObj &step = *again.AccelColl[i];
+        EXPECT_EQ(step.Ctrl.data(), cases[i].control) << i;
+        EXPECT_EQ(step.CtrlType, cases[i].kind) << i;
+        EXPECT_EQ(step.Value, cases[i].value) << i;
+    }
 }
