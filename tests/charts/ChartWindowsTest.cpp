@@ -192,12 +192,8 @@ QStringList screenLabels(QChart *chart)
 std::string joined(const QStringList &labels) { return labels.join(QStringLiteral(" | ")).toStdString(); }
 
 // A printer that keeps the texts drawn on it: what a preview page holds, read back as text.
-class TextPrinter : public QPrinter {
-public:
-    TextPrinter() { setEngines(&m_print, &m_paint); }
-    QStringList Texts() const { return m_paint.texts; }
-
-private:
+// The engines live in a base of their own, so that they outlast the printer that uses them.
+struct TextPrinterEngines {
     class PaintEngine : public QPaintEngine {
     public:
         PaintEngine() : QPaintEngine(AllFeatures) {}
@@ -249,6 +245,12 @@ private:
     };
     PrintEngine m_print;
     PaintEngine m_paint;
+};
+
+class TextPrinter : private TextPrinterEngines, public QPrinter {
+public:
+    TextPrinter() { setEngines(&m_print, &m_paint); }
+    QStringList Texts() const { return m_paint.texts; }
 };
 
 // The title strip shows whole: the form's caption lies inside the window with nothing over it, and
