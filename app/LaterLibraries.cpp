@@ -57,6 +57,9 @@ void InstallPictureWindow()
     SetOpenHooks(hooks);
 }
 
+// The palette's pick button opens the picture window as the screen colour picker.
+void PickScreenColor() { later().PickScreenColor(); }
+
 QString HttpsGet(const QString &url) { return later().ReadHttpsPage(url); }
 
 void RegisterOracleToPostGre()

@@ -12,10 +12,13 @@ namespace {
 TFrmChartExport *newChartExport() { return new TFrmChartExport(nullptr); }
 TFrmChartPrintPreview *newChartPrintPreview() { return new TFrmChartPrintPreview(nullptr); }
 IOraToPgTranslator *newTranslator() { return new TOracleToPostGre; }
+// Not PickScreenColor itself: the program's forwarder of that name would answer the call.
+void pickScreenColor() { TFrmPoza::PickColors(); }
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) const TLaterModule *VxLaterModule()
 {
-    static const TLaterModule module{newChartExport, newChartPrintPreview, ShowPictureOrBlob, ReadHttpsPage, newTranslator};
+    static const TLaterModule module{newChartExport, newChartPrintPreview, ShowPictureOrBlob, ReadHttpsPage, newTranslator,
+                                      pickScreenColor};
     return &module;
 }

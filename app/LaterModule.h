@@ -17,6 +17,7 @@ struct TLaterModule {
     void (*ShowPictureOrBlob)(const QString &file, const QString &ext, const QString &caption, const QByteArray &blob);
     QString (*ReadHttpsPage)(const QString &url);
     IOraToPgTranslator *(*NewTranslator)();
+    void (*PickScreenColor)();
 };
 
 // The module's one entry point.

@@ -1,5 +1,6 @@
 #include "IniFile.h"
 
+#include "SettingsFiles.h"
 #include "StringRoutines.h"
 #include "TextFiles.h"
 
@@ -289,6 +290,13 @@ bool IniFile::save() const
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly)) {
         m_error = file.errorString();
+        return false;
+    }
+    // A file that may hold a password is closed to others before a byte of it is written, whatever the
+    // mode of the file it replaces.
+    if (IsPrivateSettingsFile(m_path) && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        m_error = file.errorString();
+        file.cancelWriting();
         return false;
     }
     const QString text = toText();

@@ -34,7 +34,8 @@ public:
     void deleteKey(const QString &section, const QString &key);
     void eraseSection(const QString &section);
 
-    // Writes the whole file through a temporary file; false when it could not be written.
+    // Writes the whole file through a temporary file; false when it could not be written. A file that
+    // may hold a password (IsPrivateSettingsFile) is written readable by its owner only.
     bool save() const;
     QString lastError() const { return m_error; }
 

@@ -49,3 +49,12 @@ bool FileExistsInExeDir(const QString &fileName, bool deleteIt)
         QFile::remove(path);
     return true;
 }
+
+bool IsPrivateSettingsFile(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    for (const char *privateName : {SettingsFileNames::DBParams, SettingsFileNames::Defaults})
+        if (name.compare(QLatin1String(privateName), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}

@@ -43,3 +43,7 @@ inline const char *const DesignNew = "DesignNew.ini";
 inline const char *const Options = "VXOption.ini";
 inline const char *const Lorand = "Lorand.ini";
 } // namespace SettingsFileNames
+
+// The settings files that may hold a password (DBParams.ini, Defaults.Ini: the application user's),
+// named in any case and in any folder: written readable by their owner only.
+bool IsPrivateSettingsFile(const QString &path);

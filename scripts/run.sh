@@ -28,7 +28,9 @@ fi
 unset PGPASSWORD
 
 APP="$BUILD/app"
-cat > "$APP/DBParams.ini" <<INI
+# shellcheck source=scripts/private-files.sh
+source "$ROOT/scripts/private-files.sh"
+write_private "$APP/DBParams.ini" <<INI
 [DB]
 POSTGRES=1
 [POSTGRESQL]
@@ -37,8 +39,9 @@ ServerName=SERVER_ADDR
 SERVER_ADDR=$VX_TEST_PGHOST:$VX_TEST_PGPORT
 INI
 if ! grep -qs '^DefaultAppUserPassword=' "$APP/Defaults.Ini"; then
-  printf '[INSTALLER]\r\nDefaultAppUserPassword=%s\r\n' "Demo#$(head -c 9 /dev/urandom | base64 | tr -d '/+=')" > "$APP/Defaults.Ini"
+  printf '[INSTALLER]\r\nDefaultAppUserPassword=%s\r\n' "Demo#$(head -c 9 /dev/urandom | base64 | tr -d '/+=')" | write_private "$APP/Defaults.Ini"
 fi
+chmod 600 "$APP/Defaults.Ini" # also a copy kept from an earlier run
 cp "$BUILD/packages/PGService.zip" "$APP/PGService.zip"
 
 echo "Login: user postgres, password $VX_TEST_PGPASSWORD (a throwaway server on $VX_TEST_PGHOST:$VX_TEST_PGPORT)."

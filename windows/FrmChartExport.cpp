@@ -26,6 +26,7 @@
 #include <QImageWriter>
 #include <QLabel>
 #include <QListWidget>
+#include <QLogValueAxis>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
@@ -34,7 +35,11 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <QValueAxis>
 #include <QXYSeries>
+
+#include <cmath>
+#include <type_traits>
 
 namespace {
 struct FormatInfo {
@@ -156,6 +161,119 @@ TTeeExportForm::~TTeeExportForm() = default;
 
 QChart *TTeeExportForm::ExportPanel() const { return m_chart; }
 
+namespace {
+// True when every value is written exactly with this many decimals.
+bool exactWith(const QList<double> &values, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    for (double v : values) {
+        const double scaled = v * scale;
+        if (std::abs(scaled - std::round(scaled)) > 1e-9 * std::max(1.0, std::abs(scaled)))
+            return false;
+    }
+    return true;
+}
+
+// The values an axis writes labels at, as the chart places its ticks.
+QList<double> tickValues(const QValueAxis *axis)
+{
+    QList<double> values;
+    const double min = axis->min(), max = axis->max();
+    if (axis->tickType() == QValueAxis::TicksDynamic) {
+        const double step = axis->tickInterval();
+        if (!(step > 0) || !std::isfinite(step))
+            return values;
+        const double anchor = axis->tickAnchor();
+        for (double k = std::ceil((min - anchor) / step - 1e-9); values.size() < 1000; ++k) {
+            const double v = anchor + k * step;
+            if (v > max + step * 1e-9)
+                break;
+            values << v;
+        }
+    } else {
+        const int ticks = axis->tickCount();
+        for (int i = 0; i < ticks; ++i)
+            values << (ticks > 1 ? min + i * (max - min) / (ticks - 1) : min);
+    }
+    return values;
+}
+
+QList<double> tickValues(const QLogValueAxis *axis)
+{
+    QList<double> values;
+    const double base = axis->base();
+    if (!(axis->min() > 0) || !(base > 0) || base == 1)
+        return values;
+    const double lo = std::log(axis->min()) / std::log(base), hi = std::log(axis->max()) / std::log(base);
+    for (double k = std::ceil(lo - 1e-9); k <= hi + 1e-9 && values.size() < 1000; ++k)
+        values << std::pow(base, k);
+    return values;
+}
+
+// As many decimals as the tick values need, so that a tick at 1.25 reads "1,25" where the chart's own
+// rule writes one decimal for a step of 1.25. Values that never end in decimals keep that rule's count,
+// which keeps neighbouring ticks apart.
+int labelDecimals(const QList<double> &values)
+{
+    double gap = 0;
+    for (int i = 1; i < values.size(); ++i) {
+        const double d = std::abs(values[i] - values[i - 1]);
+        if (d > 0 && (gap == 0 || d < gap))
+            gap = d;
+    }
+    const int usual = gap > 0 ? std::max(int(-std::floor(std::log10(gap))), 0) + 1 : 1;
+    for (int n = 0; n <= std::min(usual + 4, 15); ++n)
+        if (exactWith(values, n))
+            return n;
+    return usual;
+}
+
+// Keeps a value or logarithmic axis's labels to the decimals its ticks need; a format the caller set is kept.
+template <class Axis>
+class AxisLabelDecimals : public QObject {
+public:
+    explicit AxisLabelDecimals(Axis *axis) : QObject(axis), m_axis(axis)
+    {
+        connect(axis, &Axis::rangeChanged, this, [this] { update(); });
+        if constexpr (std::is_same_v<Axis, QValueAxis>) {
+            connect(axis, &QValueAxis::tickCountChanged, this, [this] { update(); });
+            connect(axis, &QValueAxis::tickTypeChanged, this, [this] { update(); });
+            connect(axis, &QValueAxis::tickIntervalChanged, this, [this] { update(); });
+            connect(axis, &QValueAxis::tickAnchorChanged, this, [this] { update(); });
+        } else {
+            connect(axis, &QLogValueAxis::baseChanged, this, [this] { update(); });
+        }
+        update();
+    }
+    void update()
+    {
+        if (!m_axis->labelFormat().isEmpty() && m_axis->labelFormat() != m_set)
+            return;
+        const QList<double> values = tickValues(m_axis);
+        if (values.isEmpty())
+            return;
+        m_set = QStringLiteral("%.%1f").arg(labelDecimals(values));
+        m_axis->setLabelFormat(m_set);
+    }
+
+private:
+    Axis *m_axis;
+    QString m_set; // the format this keeper wrote last
+};
+
+template <class Axis>
+void keepLabelDecimals(QAbstractAxis *axis)
+{
+    auto *typed = qobject_cast<Axis *>(axis);
+    if (!typed)
+        return;
+    for (QObject *child : typed->children())
+        if (dynamic_cast<AxisLabelDecimals<Axis> *>(child))
+            return;
+    new AxisLabelDecimals<Axis>(typed);
+}
+} // namespace
+
 void UseProgramNumbers(QChart *chart)
 {
     if (!chart)
@@ -165,6 +283,10 @@ void UseProgramNumbers(QChart *chart)
                                                                                 : QLocale::c();
     chart->setLocale(numbers);
     chart->setLocalizeNumbers(true);
+    for (QAbstractAxis *axis : chart->axes()) {
+        keepLabelDecimals<QValueAxis>(axis);
+        keepLabelDecimals<QLogValueAxis>(axis);
+    }
 }
 
 void TTeeExportForm::SetChart(QChart *chart)

@@ -26,7 +26,8 @@ enum class TChartExportFormat { Png = 0, Jpeg, Bmp, Pdf, Text };
 // series name, index, X (the category of a bar), value.
 QString ChartPointsAsText(QChart *chart, const QString &delimiter, bool header);
 
-// The chart writes its axis numbers with the program's decimal separator.
+// The chart writes its axis numbers with the program's decimal separator and with as many decimals as
+// its ticks need (a tick at 1.25 reads "1,25"), also after a change of range or ticks.
 void UseProgramNumbers(QChart *chart);
 
 class TTeeExportForm : public QWidget {

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QGraphicsLayout>
 #include <QComboBox>
 #include <QGraphicsScene>
 #include <QGroupBox>
@@ -42,6 +43,9 @@ void RenderChart(QChart *chart, QPainter &painter, const QRectF &target, bool pr
         own = std::make_unique<QGraphicsScene>();
         own->addItem(chart);
     }
+    // What is not laid out yet (a new range or locale) is laid out first: the drawing shows what the screen will.
+    if (QGraphicsLayout *layout = chart->layout())
+        layout->activate();
     const QRectF source = chart->sceneBoundingRect();
     QRectF to = target;
     if (proportional && source.width() > 0 && source.height() > 0) {

@@ -7,6 +7,7 @@
 #include "VexlButtons.h"
 #include "VexlDrawText.h"
 #include "VexlMessageForm.h"
+#include "VexlPictureWnd.h"
 #include "VexlTitleBar.h"
 
 #include <QApplication>
@@ -259,7 +260,6 @@ TESelColor::TESelColor(QWidget *owner)
     BPick->setObjectName(QStringLiteral("BPick"));
     BPick->SetCaption(QStringLiteral("Pick#colors"));
     BPick->setToolTip(QStringLiteral("Alege culori de pe imagini"));
-    BPick->setEnabled(false); // the screen-capture picture window is not part of this build
     for (QWidget *w : std::initializer_list<QWidget *>{BClose, BColor, BEdit, small,
                        BPick})
         bl->addWidget(w);
@@ -273,6 +273,8 @@ TESelColor::TESelColor(QWidget *owner)
     connect(BClose, &QPushButton::clicked, this, [this] { done(mrCancel); });
     connect(BColor, &QPushButton::clicked, this, [this] { ChooseCurrent(); });
     connect(BEdit, &QPushButton::clicked, this, [this] { EditCommand(); });
+    // The picture window picks from the screen; what it collects reaches the clipboard, and "Paste" brings it here.
+    connect(BPick, &QPushButton::clicked, this, [] { PickScreenColor(); });
     connect(GCulori, &QTableWidget::currentCellChanged, this, [this] { cellMoved(); });
     connect(GCulori, &QTableWidget::cellDoubleClicked, this, [this] { ColorCommand(); });
     connect(gPaleta, &QTableWidget::cellDoubleClicked, this, [this](int r, int c) { ShadeToCell(r, c); });

@@ -514,7 +514,9 @@ void InstallPictureWindow()
     SetOpenHooks(hooks);
 }
 
-void PickScreenColor()
+void PickScreenColor() { TFrmPoza::PickColors(); }
+
+void TFrmPoza::PickColors()
 {
     auto *window = new TFrmPoza(nullptr);
     PozaWindow = window;

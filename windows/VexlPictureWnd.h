@@ -80,6 +80,9 @@ public:
     void MsgMemoClick();
     // Before the window closes: offers to copy collected colours.
     void AskCopyColors();
+    // The screen colour picker, modal (PickScreenColor). A name of its own, so that the later-loaded
+    // module reaches its own copy and not the program's forwarder (LaterLibraries.cpp).
+    static void PickColors();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -114,5 +117,6 @@ void ShowPicture(const QString &FileName, const QString &Reserved, const QString
 void ShowPictureOrBlob(const QString &file, const QString &ext, const QString &caption, const QByteArray &blob);
 // Makes this window the one that files and blobs of pictures open in (OpenFileOrUrl).
 void InstallPictureWindow();
-// The screen colour picker, modal.
+// The screen colour picker, modal: the colours Ctrl + clicked are listed in the window and, when the
+// person agrees on closing, copied to the clipboard as "$" and six hexadecimal digits, one a line.
 void PickScreenColor();

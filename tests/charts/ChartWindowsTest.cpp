@@ -1,6 +1,7 @@
 // The chart print-preview and export windows over real charts (a line and a bar series on a small
 // fixed data set): borrowed parts, printing to a PDF file, every export format read back, copy, mail
-// through the program hook, and the main window's two chart windows. Screenshots go to the build folder.
+// through the program hook, axis labels read back from the screen and from a preview page, and the main
+// window's two chart windows. Screenshots go to the build folder.
 #include "AskFileName.h"
 #include "FrmChartExport.h"
 #include "FrmChartPrintPreview.h"
@@ -27,8 +28,13 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QImage>
 #include <QLineSeries>
+#include <QLogValueAxis>
+#include <QPaintEngine>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -162,6 +168,90 @@ QByteArray readAll(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// The labels a chart shows on the screen: the visible texts of its scene, from the bottom up and from
+// the left; texts without a digit (categories, legend, titles) are left out.
+QStringList screenLabels(QChart *chart)
+{
+    QList<QGraphicsTextItem *> items;
+    if (chart->scene())
+        for (QGraphicsItem *i : chart->scene()->items())
+            if (auto *t = dynamic_cast<QGraphicsTextItem *>(i); t && t->isVisible() && t->toPlainText().contains(QRegularExpression(QStringLiteral("\\d"))))
+                items << t;
+    std::ranges::sort(items, [](QGraphicsTextItem *a, QGraphicsTextItem *b) {
+        const QPointF pa = a->sceneBoundingRect().center(), pb = b->sceneBoundingRect().center();
+        return qRound(pa.y()) != qRound(pb.y()) ? pa.y() > pb.y() : pa.x() < pb.x();
+    });
+    QStringList out;
+    for (QGraphicsTextItem *t : items)
+        out << t->toPlainText();
+    return out;
+}
+
+// Labels as one readable line for the comparisons.
+std::string joined(const QStringList &labels) { return labels.join(QStringLiteral(" | ")).toStdString(); }
+
+// A printer that keeps the texts drawn on it: what a preview page holds, read back as text.
+// The engines live in a base of their own, so that they outlast the printer that uses them.
+struct TextPrinterEngines {
+    class PaintEngine : public QPaintEngine {
+    public:
+        PaintEngine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPath(const QPainterPath &) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
+        void drawTextItem(const QPointF &, const QTextItem &item) override { texts << item.text(); }
+        Type type() const override { return User; }
+        QStringList texts;
+    };
+    class PrintEngine : public QPrintEngine {
+    public:
+        PrintEngine()
+        {
+            props[PPK_Resolution] = 300;
+            props[PPK_QPageLayout] = QVariant::fromValue(
+                QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+        }
+        bool newPage() override { return true; }
+        bool abort() override { return false; }
+        int metric(QPaintDevice::PaintDeviceMetric m) const override
+        {
+            const QPageLayout page = props[PPK_QPageLayout].value<QPageLayout>();
+            const int dpi = props[PPK_Resolution].toInt();
+            switch (m) {
+            case QPaintDevice::PdmWidth: return page.paintRectPixels(dpi).width();
+            case QPaintDevice::PdmHeight: return page.paintRectPixels(dpi).height();
+            case QPaintDevice::PdmWidthMM: return qRound(page.paintRect(QPageLayout::Millimeter).width());
+            case QPaintDevice::PdmHeightMM: return qRound(page.paintRect(QPageLayout::Millimeter).height());
+            case QPaintDevice::PdmDpiX:
+            case QPaintDevice::PdmDpiY:
+            case QPaintDevice::PdmPhysicalDpiX:
+            case QPaintDevice::PdmPhysicalDpiY: return dpi;
+            case QPaintDevice::PdmDevicePixelRatio: return 1;
+            case QPaintDevice::PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+            case QPaintDevice::PdmDepth: return 32;
+            case QPaintDevice::PdmNumColors: return INT_MAX;
+            }
+            return 0;
+        }
+        QPrinter::PrinterState printerState() const override { return QPrinter::Idle; }
+        void setProperty(PrintEnginePropertyKey key, const QVariant &value) override { props[key] = value; }
+        QVariant property(PrintEnginePropertyKey key) const override { return props.value(key); }
+        QHash<int, QVariant> props;
+    };
+    PrintEngine m_print;
+    PaintEngine m_paint;
+};
+
+class TextPrinter : private TextPrinterEngines, public QPrinter {
+public:
+    TextPrinter() { setEngines(&m_print, &m_paint); }
+    QStringList Texts() const { return m_paint.texts; }
+};
 
 // The title strip shows whole: the form's caption lies inside the window with nothing over it, and
 // every touch button of the title panel shows its glyph and its whole caption without overlapping another.
@@ -319,6 +409,25 @@ TEST_F(ChartPrintPreviewTest, PageSetupAndMarginsReachThePrinter)
     EXPECT_TRUE(prev->RBLandscape->isChecked());
 }
 
+TEST_F(ChartPrintPreviewTest, PreviewPaintsTheLabelsTheScreenShows)
+{
+    ASSERT_EQ(FormatSettings.DecimalSeparator, QLatin1Char(','));
+    TFrmChartPrintPreview frm;
+    TChartPreview *prev = frm.Prev();
+    prev->AddChart(barChart);
+    // The preview paints its page as soon as the chart is added, before the screen has laid it out again.
+    TextPrinter page;
+    ASSERT_EQ(prev->PreviewPanel->PaintCharts(&page), 1);
+    QStringList painted;
+    for (const QString &t : page.Texts())
+        if (t.contains(QRegularExpression(QStringLiteral("\\d"))))
+            painted << t;
+    const QStringList ticks = {"0,00", "1,25", "2,50", "3,75", "5,00"};
+    EXPECT_EQ(joined(painted), joined(ticks));
+    QApplication::processEvents();
+    EXPECT_EQ(joined(screenLabels(barChart)), joined(ticks));
+}
+
 // ---------------------------------------------------------------- export
 
 using ChartExportTest = ChartFixture;
@@ -351,6 +460,82 @@ TEST_F(ChartExportTest, PicturesReadBackAtTheRequestedSizeWithTheLineWhereItRuns
         EXPECT_FALSE(reddish(image.pixel(2, 2)));
     }
     QImage(tempFile(QStringLiteral("g.png"))).save(QStringLiteral(VX_SCREENSHOT_DIR "/chart-line.png"));
+}
+
+TEST_F(ChartExportTest, AxisLabelsShowTheValuesOfTheirTicks)
+{
+    ASSERT_EQ(FormatSettings.DecimalSeparator, QLatin1Char(','));
+    struct Case {
+        const char *name;
+        double min, max;
+        int ticks;              // fixed ticks; 0: one every interval from the anchor
+        double interval, anchor;
+        bool log;               // a logarithmic axis of base `interval`
+        const char *format;     // the caller's own label format
+        QStringList labels;     // from the bottom up
+    };
+    const Case cases[] = {
+        {"quarters", 0, 5, 5, 0, 0, false, "", {"0,00", "1,25", "2,50", "3,75", "5,00"}},
+        {"whole steps", 0, 10, 6, 0, 0, false, "", {"0", "2", "4", "6", "8", "10"}},
+        {"negatives", -1, 1, 9, 0, 0, false, "", {"-1,00", "-0,75", "-0,50", "-0,25", "0,00", "0,25", "0,50", "0,75", "1,00"}},
+        {"small", 0, 0.1, 5, 0, 0, false, "", {"0,000", "0,025", "0,050", "0,075", "0,100"}},
+        {"eighths", 0, 1, 9, 0, 0, false, "", {"0,000", "0,125", "0,250", "0,375", "0,500", "0,625", "0,750", "0,875", "1,000"}},
+        {"thousands", 0, 1000, 5, 0, 0, false, "", {"0", "250", "500", "750", "1.000"}},
+        {"thirds never end", 0, 1, 4, 0, 0, false, "", {"0,00", "0,33", "0,67", "1,00"}},
+        {"interval from an anchor", 0, 1, 0, 0.2, 0.1, false, "", {"0,1", "0,3", "0,5", "0,7", "0,9"}},
+        {"logarithmic", 0.125, 8, 0, 2, 0, true, "", {"0,125", "0,250", "0,500", "1,000", "2,000", "4,000", "8,000"}},
+        {"the caller's format", 0, 5, 5, 0, 0, false, "%.3f", {"0,000", "1,250", "2,500", "3,750", "5,000"}},
+    };
+    TFrmChartExport frm;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *chart = new QChart;
+        chart->setAnimationOptions(QChart::NoAnimation);
+        chart->legend()->hide();
+        auto *series = new QLineSeries;
+        series->append({{1, c.min > 0 ? c.min : 1}, {2, c.max}});
+        chart->addSeries(series);
+        auto *x = new QValueAxis;
+        x->setLabelsVisible(false);
+        chart->addAxis(x, Qt::AlignBottom);
+        series->attachAxis(x);
+        QAbstractAxis *y = nullptr;
+        if (c.log) {
+            auto *axis = new QLogValueAxis;
+            axis->setBase(c.interval);
+            y = axis;
+        } else {
+            auto *axis = new QValueAxis;
+            if (c.ticks) {
+                axis->setTickCount(c.ticks);
+            } else {
+                axis->setTickType(QValueAxis::TicksDynamic);
+                axis->setTickAnchor(c.anchor);
+                axis->setTickInterval(c.interval);
+            }
+            axis->setLabelFormat(QString::fromLatin1(c.format));
+            y = axis;
+        }
+        chart->addAxis(y, Qt::AlignLeft);
+        series->attachAxis(y);
+        y->setRange(c.min, c.max);
+        QChartView view(chart);
+        view.resize(500, 420);
+        view.show();
+        QApplication::processEvents();
+
+        frm.Exp()->SetChart(chart);
+        QApplication::processEvents();
+        EXPECT_EQ(joined(screenLabels(chart)), joined(c.labels));
+    }
+
+    // A new range takes the decimals its ticks need.
+    frm.Exp()->SetChart(barChart);
+    auto *values = qobject_cast<QValueAxis *>(barChart->axes(Qt::Vertical).value(0));
+    ASSERT_TRUE(values);
+    values->setRange(0, 10);
+    QApplication::processEvents();
+    EXPECT_EQ(joined(screenLabels(barChart)), "0,0 | 2,5 | 5,0 | 7,5 | 10,0");
 }
 
 TEST_F(ChartExportTest, PdfHasOnePageAndTextHasOneLinePerPoint)

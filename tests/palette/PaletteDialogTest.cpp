@@ -1,4 +1,5 @@
-// The palette colour dialog: its files beside the program, picking, pasting, reset and undo.
+// The palette colour dialog: its files beside the program, picking, pasting, reset and undo, and the
+// screen colour picker opened by its pick button.
 #include "Globals.h"
 #include "MessageDialog.h"
 #include "ProgramFolder.h"
@@ -8,13 +9,16 @@
 #include "VexlButtons.h"
 #include "VexlMessageForm.h"
 #include "VexlPaletteDialog.h"
+#include "VexlPictureWnd.h"
 #include "VexlTitleBar.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <memory>
 
@@ -307,4 +311,75 @@ TEST_F(PaletteTest, RightClickOpensThePaletteOnlyInColourMode)
     EXPECT_EQ(VexlButtonHooks::ChooseColorOnRightClick(42), 701);
     EXPECT_FALSE(NormalRightClick);
 }
+TEST_F(PaletteTest, PickButtonPicksColoursFromTheScreenThatPasteIntoThePalette)
+{
+    ASSERT_TRUE(WritePaletteFile(exePath("Colors.dat"), numbered(0x203040)));
+    TESelColor form;
+    form.move(0, 0);
+    form.resize(760, 460);
+    form.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(form.BPick->isEnabled());
+    ASSERT_TRUE(form.BPick->isVisible());
+    QApplication::clipboard()->clear();
+    answer = mrYes; // copy the collected colours when the picker asks
+
+    // Two cells of the palette as they stand on the screen (not the current one, which is marked),
+    // away from the grid lines and any text in them.
+    form.GCulori->scrollTo(form.GCulori->model()->index(2, 3), QAbstractItemView::PositionAtTop);
+    QApplication::processEvents();
+    const QList<QPoint> cells = {{2, 3}, {4, 15}};
+    QList<QPoint> onScreen;
+    for (QPoint rc : cells) {
+        const QRect cell = form.GCulori->visualRect(form.GCulori->model()->index(rc.x(), rc.y()));
+        ASSERT_TRUE(form.GCulori->viewport()->rect().contains(cell)) << rc.x() << "," << rc.y();
+        onScreen << form.GCulori->viewport()->mapToGlobal(cell.topLeft() + QPoint(4, 4));
+    }
+    ASSERT_NE(form.CurrentRow(), 2);
+    ASSERT_NE(form.CurrentRow(), 4);
+
+    // The picker answers through a timer, as a person would: Ctrl + click on the two cells, then close.
+    QString caption;
+    QList<TColor> picked;
+    bool captured = false;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!PozaWindow || !PozaWindow->isVisible())
+            return;
+        timer.stop();
+        TFrmPoza *w = PozaWindow;
+        caption = w->Caption();
+        captured = !w->Picture().isNull();
+        for (QPoint at : onScreen) {
+            // The capture is the whole screen at its own size: a screen point is a point of the picture.
+            if (!w->Picture().valid(at))
+                continue;
+            QTest::mouseRelease(w->Poza, Qt::LeftButton, Qt::ControlModifier, at);
+            picked << FromQColor(w->Picture().pixelColor(at));
+        }
+        w->BClose->Click();
+    });
+    timer.start();
+    QTest::mouseClick(form.BPick, Qt::LeftButton); // returns when the picker has closed
+    timer.stop();
+
+    EXPECT_EQ(caption, "Pick color: Ctrl Mouse!");
+    ASSERT_TRUE(captured) << "the screen was not captured";
+    EXPECT_TRUE(PozaWindow.isNull());
+    ASSERT_EQ(picked.size(), 2);
+    EXPECT_EQ(picked[0], form.CellColor(2, 3));
+    EXPECT_EQ(picked[1], form.CellColor(4, 15));
+    // Asked once, on closing; the colours reach the clipboard one a line.
+    ASSERT_EQ(textsOf(mtConfirmation).size(), 1);
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QStringLiteral("$%1\n$%2").arg(picked[0], 6, 16, QLatin1Char('0')).arg(picked[1], 6, 16, QLatin1Char('0')).toUpper());
+
+    // "Paste" brings them into the palette, down the current column.
+    form.SetCurrentCell(5, 7);
+    form.PasteCommand();
+    EXPECT_EQ(form.CellColor(5, 7), picked[0]);
+    EXPECT_EQ(form.CellColor(6, 7), picked[1]);
+}
+
 } // namespace

@@ -142,6 +142,23 @@ TEST(LaterLibraries, EachPartOpensThroughTheModuleAndBringsItsLibrary)
     OpenHooks().ShowPicture(file, QStringLiteral("png"), QStringLiteral("Poza"), {});
     EXPECT_EQ(*shown, QStringLiteral("TFrmPoza"));
 
+    // The screen colour picker that the palette's pick button opens: the module's window, in picking mode.
+    auto picker = std::make_shared<QString>();
+    auto *pickTimer = new QTimer;
+    pickTimer->setInterval(20);
+    QObject::connect(pickTimer, &QTimer::timeout, [pickTimer, picker] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->inherits("TFrmPoza")) {
+                *picker = w->windowTitle();
+                w->close();
+                pickTimer->deleteLater();
+                return;
+            }
+    });
+    pickTimer->start();
+    PickScreenColor();
+    EXPECT_EQ(*picker, QStringLiteral("Pick color: Ctrl Mouse!"));
+
     // The HTTPS reader: its failure reaches the caller as before.
     EXPECT_THROW(HttpsGet(QStringLiteral("https://127.0.0.1:1/")), VexlException);
 
