@@ -8,8 +8,10 @@
 #include "VexlDBModule.h"
 #include "VexlDBSearchGrid.h"
 #include "SearchFormRegistry.h"
+#include "ViewOptions.h"
 #include "VexlDBColumn.h"
 #include "VexlDBDataConnection.h"
+#include "VexlMsgHolder.h"
 #include "VexlSForm.h"
 #include "VexlStringGrid.h"
 
@@ -172,6 +174,30 @@ TEST_F(SFormTest, AnEmptyFilterRowOfAnSqlFilteredViewShowsNothing)
     form->DoFiltru("COD=2", "Cod", QString());
     EXPECT_EQ(props->SQLFilterText(), QStringLiteral("COD=2"));
     EXPECT_TRUE(form->LAll->text().endsWith(" $5@9 Cod~=~@11 $1Inregistrarea curenta."));
+}
+
+TEST_F(SFormTest, AChoiceStartsTheStopwatchWithTheChosenRecord)
+{
+    std::unique_ptr<TVexlSForm> form(open(3));
+    form->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(view->Active());
+    view->MoveBy(1);
+    // The program's own trace window takes the stopwatch lines.
+    MessageHolderTrace = true;
+    ShowMsgHolder();
+    ASSERT_TRUE(MessageHolder);
+    QStringList lines;
+    MessageHolder->OnTraceMessage = [&](const QString &line) { lines << line; };
+    CronoStartTime = 0;
+    form->ChooseRecord();
+    EXPECT_FALSE(form->isVisible());
+    ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Start CRONO: "))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("->@ales:COD:2"))) << lines[0].toStdString();
+    delete MessageHolder.data();
+    MessageHolderActive = false;
+    CronoStartTime = CronoStepTime = 0;
 }
 
 TEST_F(SFormTest, AViewLookupOverAClosedViewOffersNothingUnlessTheViewOpensOnDemand)
