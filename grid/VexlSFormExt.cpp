@@ -284,10 +284,26 @@ void TVexlSFormExt::ApplyDesign()
 
 TVexlSFormExt::~TVexlSFormExt()
 {
+    if (!FIsRuntime)
+        return;
     BeforeLog = nullptr;
-    if (TVexlDBDataViewProps *props = View())
-        if (props->SearchForm() == this)
-            props->SetSearchForm(nullptr);
+    TVexlDBDataViewProps *props = View();
+    if (!props)
+        return;
+    if (props->SearchForm() == this)
+        props->SetSearchForm(nullptr);
+    // A form that lived beside the others takes its view with it, so that the next opening reads a
+    // fresh one. The view frees its companion (and, on a module's last use, the module): nothing of
+    // them is touched afterwards.
+    TVexlDBDataViewInfo *info = props->Info();
+    TVexlDBSQLTable *view = props->View();
+    if (FModalShow || !info || !view || info->Destroying())
+        return;
+    const int ident = props->FormIdent();
+    if (info->FindView(ident) != view)
+        return;
+    BaseDS()->SetDataSet(nullptr);
+    info->ReleaseView(ident);
 }
 
 void TVexlSFormExt::layoutControls()

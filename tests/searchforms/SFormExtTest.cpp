@@ -22,6 +22,7 @@
 #include "VexlDBAlphaKeys.h"
 #include "VexlDBModule.h"
 #include "VexlDBSearchGrid.h"
+#include "SearchFormRegistry.h"
 #include "VexlSFormExt.h"
 #include "VexlStringGrid.h"
 
@@ -680,4 +681,60 @@ TEST_F(SFormExtTest, ADoubleClickOnTheFilterRowOrTheStatusLineAppliesTheFilter)
     form->GFilter->SetCells(2, "");
     QTest::mouseDClick(form->GFilter->viewport(), Qt::LeftButton, {}, QPoint(30, 5));
     QTRY_COMPARE_WITH_TIMEOUT(view->RecordCount(), 3, 2000);
+}
+
+TEST_F(SFormExtTest, AFormBesideTheOthersTakesItsViewAlongAndTheNextOpeningReadsAFreshOne)
+{
+    RegisterExtSearchForm();
+    info->Detailed = true; // the definition keeps the view of each form ident
+    script->AddRows("DOC", rowsOf("CODTASK", {101, 102}), false);
+    QWidget host;
+    host.resize(900, 600);
+    host.show();
+
+    // Opened the way the program opens it: the companion makes the form and shows it beside the others.
+    QPointer<TVexlDBSQLTable> first(info->GetView(1));
+    ASSERT_TRUE(first);
+    QPointer<TVexlDBDataViewProps> companion(DataViewPropsOf(first));
+    QChar key(13);
+    EXPECT_EQ(companion->ShowSearch(key, &host, -1, -1, -1), 0);
+    QPointer<TVexlSFormExt> form(qobject_cast<TVexlSFormExt *>(companion->SearchForm()));
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(form->isVisible());
+    ASSERT_TRUE(first->Active());
+    form->CloseTraced();
+    QTRY_VERIFY_WITH_TIMEOUT(form.isNull(), 5000);
+    EXPECT_TRUE(first.isNull()) << "the view went with its form";
+    EXPECT_TRUE(companion.isNull());
+    EXPECT_EQ(info->FindView(1), nullptr);
+
+    QPointer<TVexlDBSQLTable> second(info->GetView(1));
+    ASSERT_TRUE(second);
+    companion = DataViewPropsOf(second);
+    EXPECT_EQ(companion->SearchForm(), nullptr) << "a fresh view has no form yet";
+
+    // A form shown modally belongs to its caller's step: its view stays for the caller.
+    QTimer::singleShot(0, [&] {
+        if (auto *modal = qobject_cast<TVexlSFormExt *>(companion->SearchForm()))
+            modal->BClose->click();
+    });
+    key = QChar(13);
+    EXPECT_EQ(companion->ShowSearch(key, nullptr, -1, -1, -1), 2);
+    form = qobject_cast<TVexlSFormExt *>(companion->SearchForm());
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->FModalShow);
+    delete form.data();
+    EXPECT_FALSE(second.isNull());
+    EXPECT_EQ(info->FindView(1), second.data());
+    EXPECT_EQ(companion->SearchForm(), nullptr);
+
+    // Shown again and left open: the module frees the view and the form with it.
+    key = QChar(13);
+    companion->ShowSearch(key, &host, -1, -1, -1);
+    form = qobject_cast<TVexlSFormExt *>(companion->SearchForm());
+    ASSERT_TRUE(form);
+    delete module;
+    module = nullptr;
+    EXPECT_TRUE(form.isNull());
+    UnregisterSearchFormClass("TVexlSFormExt");
 }

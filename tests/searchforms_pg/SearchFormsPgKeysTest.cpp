@@ -159,9 +159,9 @@ TEST_F(SearchFormsPgKeysTest, TheExtendedFormOpensTheRecordOnEnterAndClosesOnEsc
 
     QTest::keyClick(ext->Grid, Qt::Key_Escape);
     EXPECT_TRUE(ext->isVisible());
-    form.reset();
+    closeForm(); // the form took its view along
+    openView();
 
-    info->Detailed = true;
     const int escaped = search([&](TVexlDBSearchBaseForm *f, TVexlDBSearchGrid *grid) {
         EXPECT_NE(qobject_cast<TVexlSFormExt *>(f), nullptr);
         QTest::keyClick(grid, Qt::Key_Escape);
