@@ -507,7 +507,7 @@ void TVexlSFormExt::_BaseDSRecordChanged()
     if (!Activated || m_buttonsHeld || ShutdownUnderWay)
         return;
     BDelete->setEnabled(false);
-    BDelete->setEnabled(_Info() && _View() && CanDeleteRecord());
+    BDelete->setEnabled(CanDeleteCurrent());
     Sterg1->setEnabled(BDelete->isEnabled());
 }
 
@@ -573,7 +573,7 @@ void TVexlSFormExt::EnableButtons()
                                            RightGranted(QStringLiteral("COLSUPLIMVIEW"), QStringLiteral("@")));
     if (info && view) {
         const bool hasRecords = view->Active() && view->RecordCount() > 0;
-        BDelete->setEnabled(CanDeleteRecord());
+        BDelete->setEnabled(EditRightsEnabled && CanDeleteCurrent());
         BAdaug->setEnabled(EditRightsEnabled && (info->EditMode & eoAdd));
         BEdit->setEnabled(EditRightsEnabled && (info->EditMode & eoView) && hasRecords);
         if (view->Active() && view->FieldCount() > 0)

@@ -87,10 +87,13 @@ public:
     // Test-script generation: the edit form's controls over an appended (and cancelled) record.
     void DumpEditForm();
     void DoFiltrare(bool &sqlFiltering);
-    // The deletion rule without the edit-rights condition (record moves use it alone).
+    // The deletion rule: the delete right of the view's edit mode, a current record whose code is
+    // above 100 (or any code in the PKG_CHELTAVANS views) and no "CannotBeDeleted" mark on it.
     bool CanDeleteCurrent() const;
-    bool CanDeleteRecord() const override { return EditRightsEnabled && CanDeleteCurrent(); }
-    // The grid's data source moved or changed the record: the delete guard follows it.
+    // Asked again when a record is deleted: the rule, without the edit-rights switch, which only
+    // decides the delete button's state when the buttons are enabled as a whole.
+    bool CanDeleteRecord() const override { return CanDeleteCurrent(); }
+    // The grid's data source moved or changed the record: the delete button follows the rule.
     void _BaseDSRecordChanged();
 
     // ---- controls

@@ -188,11 +188,11 @@ TEST_F(SearchFormsPgKeysTest, TheDeleteGuardFollowsTheRecordAndIsCheckedAgainWhe
     EXPECT_TRUE(trace.dialogs.isEmpty()) << trace.dialogs.join('\n').toStdString();
     EXPECT_EQ(scalar("select count(*) from firma1.art where cod = 102"), "1");
 
-    // Edit rights off: moving never switches delete on.
+    // Edit rights not enforced: a move still follows the rule alone.
     EditRightsEnabled = false;
     QTest::keyClick(ext->Grid, Qt::Key_Down);
     ASSERT_EQ(code(), "103");
-    EXPECT_FALSE(ext->BDelete->isEnabled());
+    EXPECT_TRUE(ext->BDelete->isEnabled());
     EditRightsEnabled = true;
 
     QTest::keyClick(ext->Grid, Qt::Key_Up);
