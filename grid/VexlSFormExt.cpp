@@ -22,6 +22,7 @@
 #include "VexlDesignObj.h"
 #include "VexlEditForm.h"
 #include "VexlMainWnd.h"
+#include "VexlMsgHolder.h"
 #include "VexlScrollBox.h"
 #include "VexlSearchFormLook.h"
 #include "VexlStringGrid.h"
@@ -637,16 +638,20 @@ void TVexlSFormExt::MakeSpecialBtn(int ind, const QString &hint, const TClickPro
 
 void TVexlSFormExt::CloseTraced()
 {
-    CronoStep(QStringLiteral("0 Close"));
-    if (FModalShow) {
-        // A modal end has no close event: the same steps run here.
-        closeSteps();
-        done(2);
-        m_closing = false;
-    } else {
+    CronoStep(QStringLiteral("0 "), QStringLiteral("Close"));
+    if (FModalShow)
+        endModal(2);
+    else
         close();
-    }
-    CronoStep(QStringLiteral("1 Close"));
+    CronoStep(QStringLiteral("1 "), QStringLiteral("Close"));
+}
+
+void TVexlSFormExt::endModal(int result)
+{
+    // A modal end has no close event: the same steps run here.
+    closeSteps();
+    done(result);
+    m_closing = false;
 }
 
 void TVexlSFormExt::AddOrEditAtPoint(const QPoint &point)
@@ -675,8 +680,9 @@ void TVexlSFormExt::TouchPad(int aCazCuloare)
             BEdit->click();
         break;
     default:
+        // Cancel: it ends a modal show; a form beside the others stays.
         if (FModalShow)
-            done(2);
+            endModal(2);
     }
 }
 

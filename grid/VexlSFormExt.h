@@ -141,6 +141,8 @@ protected:
 private:
     void layoutControls();
     void closeSteps();
+    // Ends a modal show through the close steps, as a close of the window would.
+    void endModal(int result);
     void setStatusLine();
     // The filter row in the colour of its mode.
     void colorFilterRow();

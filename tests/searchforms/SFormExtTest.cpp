@@ -20,6 +20,7 @@
 #include "VexlDBDataView.h"
 #include "TextModules.h"
 #include "VexlDBAlphaKeys.h"
+#include "VexlCustomizers.h"
 #include "VexlDBModule.h"
 #include "VexlDBSearchGrid.h"
 #include "SearchFormRegistry.h"
@@ -737,4 +738,62 @@ TEST_F(SFormExtTest, AFormBesideTheOthersTakesItsViewAlongAndTheNextOpeningReads
     module = nullptr;
     EXPECT_TRUE(form.isNull());
     UnregisterSearchFormClass("TVexlSFormExt");
+}
+
+namespace {
+struct CountedCustomizer : TVexlCustomizer {
+    CountedCustomizer() { ++alive; }
+    ~CountedCustomizer() override { --alive; }
+    static int alive;
+};
+int CountedCustomizer::alive = 0;
+} // namespace
+
+TEST_F(SFormExtTest, ATouchPadAnswerOtherThanEnterAddOrDetailsClosesAModalFormThroughItsCloseSteps)
+{
+    CreateTextModules();
+    CustomizersManager.RegisterCustomizer<TVexlSFormExt, CountedCustomizer>();
+    TouchInputActive = true;
+    for (int answer : {2, 0, 7}) {
+        SCOPED_TRACE(answer);
+        std::unique_ptr<TVexlSFormExt> form(open(rowsOf("CODTASK", {101, 102}), QStringLiteral("DOCPAD%1").arg(answer)));
+        const QString store = ConfigFolder + "DmDoc_VwDoc";
+        QFile::remove(store);
+        int customizersWhileShown = -1;
+        bool padOpened = false;
+        // Once the form runs modally and has been shown, the pad opens over it and is answered.
+        QTimer starter, answerer;
+        QObject::connect(&starter, &QTimer::timeout, [&] {
+            if (!form->Activated || QApplication::activeModalWidget() != form.get())
+                return;
+            starter.stop();
+            customizersWhileShown = CountedCustomizer::alive;
+            form->TouchPad(0);
+        });
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            TFrmDBAlphaKeys *pad = DBAlphaKeysForm;
+            if (!pad || !pad->isVisible())
+                return;
+            answerer.stop();
+            padOpened = true;
+            pad->done(answer);
+        });
+        starter.start(5);
+        answerer.start(5);
+        // A form the pad left open is closed after a generous wait, so that the test fails, not hangs.
+        QTimer::singleShot(20000, form.get(), [&] {
+            if (TFrmDBAlphaKeys *pad = DBAlphaKeysForm; pad && pad->isVisible())
+                pad->done(2);
+            if (form->isVisible())
+                form->done(99);
+        });
+        EXPECT_EQ(form->ShowForm(nullptr, 500, 300), 2);
+        EXPECT_TRUE(padOpened);
+        EXPECT_EQ(customizersWhileShown, 1);
+        EXPECT_EQ(CountedCustomizer::alive, 0) << "the customizers were removed and freed";
+        EXPECT_TRUE(QFile::exists(store)) << "the layout was saved";
+        EXPECT_FALSE(form->isVisible());
+    }
+    TouchInputActive = false;
+    CustomizersManager.Clear();
 }
