@@ -457,6 +457,7 @@ void TVexlSFormExt::DoShow()
                                     : QStringLiteral("Introdu conditia FILTRU pentru inregistrarile dorite !"));
     colorFilterRow();
     Activated = true;
+    m_showActivation = isWindow();
     const QRect s = screenRect(this);
     if (FModalShow)
         setGeometry(0, 0, s.width(), height());
@@ -510,6 +511,49 @@ void TVexlSFormExt::_BaseDSRecordChanged()
     BDelete->setEnabled(false);
     BDelete->setEnabled(CanDeleteCurrent());
     Sterg1->setEnabled(BDelete->isEnabled());
+}
+
+bool TVexlSFormExt::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate && !isWindow()) {
+        // The window around the form was activated, and each form inside it raises itself on that:
+        // none of them came to the front, and the focus stays where it was.
+        const QScopedValueRollback<bool> activating(m_windowActivating, true);
+        return TVexlDBSearchBaseForm::event(e);
+    }
+    const bool result = TVexlDBSearchBaseForm::event(e);
+    switch (e->type()) {
+    case QEvent::ZOrderChange:
+        // A form inside another window came to the top of its siblings.
+        if (!m_windowActivating && !isWindow() && parentWidget() && parentWidget()->children().constLast() == this)
+            broughtToFront();
+        break;
+    case QEvent::WindowActivate:
+        if (isWindow()) {
+            if (m_showActivation)
+                m_showActivation = false;
+            else
+                broughtToFront();
+        }
+        break;
+    case QEvent::WindowDeactivate:
+        m_showActivation = false;
+        break;
+    default:
+        break;
+    }
+    return result;
+}
+
+void TVexlSFormExt::broughtToFront()
+{
+    if (ShutdownUnderWay || !Grid || !isVisible())
+        return;
+    // A form raised because the user clicked into one of its controls keeps the focus there.
+    QWidget *focus = QApplication::focusWidget();
+    if (!isWindow() && focus && isAncestorOf(focus))
+        return;
+    Grid->setFocus();
 }
 
 void TVexlSFormExt::keyPressEvent(QKeyEvent *e)

@@ -131,6 +131,9 @@ public:
 
 protected:
     void DoShow() override;
+    // A form that comes to the front (raised above its siblings, or activated as a window of its
+    // own) gives its grid the focus.
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -143,6 +146,8 @@ private:
     void closeSteps();
     // Ends a modal show through the close steps, as a close of the window would.
     void endModal(int result);
+    // The form came to the front of its parent or was activated: the grid takes the focus.
+    void broughtToFront();
     void setStatusLine();
     // The filter row in the colour of its mode.
     void colorFilterRow();
@@ -152,6 +157,9 @@ private:
     QRect m_restore;
     QPoint m_restorePos;
     bool m_closing = false;
+    // The activation that comes with showing the form leaves the show's own choice of focus.
+    bool m_showActivation = false;
+    bool m_windowActivating = false;
 };
 
 // Registers the extended search form with the data layer.

@@ -797,3 +797,76 @@ TEST_F(SFormExtTest, ATouchPadAnswerOtherThanEnterAddOrDetailsClosesAModalFormTh
     TouchInputActive = false;
     CustomizersManager.Clear();
 }
+
+TEST_F(SFormExtTest, TheGridTakesTheFocusWhenTheFormComesToTheFront)
+{
+    QWidget host;
+    host.resize(1000, 700);
+    host.show();
+    QApplication::setActiveWindow(&host);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    std::unique_ptr<TVexlSFormExt> a(open(rowsOf("CODTASK", {101, 102})));
+    a->ShowForm(&host, 500, 400);
+    TVexlDataSet *viewA = view.release(); // each form keeps its own view
+    std::unique_ptr<TVexlDataSet> keepA(viewA);
+    std::unique_ptr<TVexlSFormExt> b(open(rowsOf("CODTASK", {103}), QStringLiteral("DOCB")));
+    b->ShowForm(&host, 500, 400);
+    QApplication::processEvents();
+
+    // The user works in b's filter row; a comes to the front: its grid takes the focus.
+    b->GFilter->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), b->GFilter);
+    a->raise();
+    EXPECT_EQ(QApplication::focusWidget(), a->Grid);
+    // Raised because the user clicked into its filter row: the focus stays where the click put it.
+    b->GFilter->setFocus();
+    EXPECT_EQ(host.children().constLast(), b.get()) << "b came to the front";
+    EXPECT_EQ(QApplication::focusWidget(), b->GFilter);
+    // Moved back without coming to the front: the focus stays.
+    b->lower();
+    EXPECT_EQ(QApplication::focusWidget(), b->GFilter);
+    b->raise();
+    EXPECT_EQ(QApplication::focusWidget(), b->GFilter) << "already holding the focus";
+    a->raise();
+    ASSERT_EQ(QApplication::focusWidget(), a->Grid);
+
+    // The window around the forms activated again: nothing came to the front, the focus stays.
+    a->GFilter->setFocus();
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QApplication::setActiveWindow(&host);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    EXPECT_EQ(QApplication::focusWidget(), a->GFilter);
+
+    // While the program shuts down nothing takes the focus.
+    ShutdownUnderWay = true;
+    b->raise();
+    EXPECT_EQ(QApplication::focusWidget(), a->GFilter);
+    ShutdownUnderWay = false;
+    b.reset();
+    a.reset();
+}
+
+TEST_F(SFormExtTest, AModalFormActivatedAgainGivesTheFocusToItsGrid)
+{
+    // An empty view: the show leaves the focus in the filter row.
+    std::unique_ptr<TVexlSFormExt> form(open(rowsOf("CODTASK", {})));
+    QWidget *afterShow = nullptr, *afterReturn = nullptr;
+    QWidget other;
+    QTimer::singleShot(0, form.get(), [&] {
+        QTest::qWaitForWindowActive(form.get());
+        afterShow = QApplication::focusWidget();
+        other.show();
+        QApplication::setActiveWindow(&other);
+        QTest::qWaitForWindowActive(&other);
+        QApplication::setActiveWindow(form.get());
+        QTest::qWaitForWindowActive(form.get());
+        afterReturn = QApplication::focusWidget();
+        form->BClose->click();
+    });
+    form->ShowForm(nullptr, 500, 300);
+    EXPECT_EQ(afterShow, form->GFilter);
+    EXPECT_EQ(afterReturn, form->Grid);
+}
