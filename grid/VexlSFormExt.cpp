@@ -113,6 +113,7 @@ QRect maximizedArea(QWidget *form)
 
 TVexlSFormExt::TVexlSFormExt(QWidget *owner) : TVexlDBSearchBaseForm(owner)
 {
+    m_owner = parentWidget(); // the main form when made without an owner
     setObjectName(QStringLiteral("VexlSFormExt"));
     PTitle = new QWidget(this);
     PTitle->setObjectName(QStringLiteral("PTitle"));
@@ -556,6 +557,13 @@ void TVexlSFormExt::broughtToFront()
     Grid->setFocus();
 }
 
+TVexlMainWnd *TVexlSFormExt::OwnerMainWnd() const
+{
+    if (auto *main = qobject_cast<TVexlMainWnd *>(m_owner.data()))
+        return main;
+    return qobject_cast<TVexlMainWnd *>(parentWidget());
+}
+
 void TVexlSFormExt::keyPressEvent(QKeyEvent *e)
 {
     // Esc is the close button's only while the form is modal (then its cancel button); a form
@@ -923,14 +931,14 @@ void TVexlSFormExt::recordClick(QAbstractButton *button, bool dropEnter)
 void TVexlSFormExt::TestViewsClick()
 {
     if (PostgresMode)
-        if (auto *main = qobject_cast<TVexlMainWnd *>(parentWidget()))
+        if (TVexlMainWnd *main = OwnerMainWnd())
             main->DoSomething(1);
     TestViews(BTestViews);
 }
 
 void TVexlSFormExt::MarkClick(bool tested)
 {
-    auto *main = qobject_cast<TVexlMainWnd *>(parentWidget());
+    TVexlMainWnd *main = OwnerMainWnd();
     if (!PostgresMode || !main)
         return;
     PgTrackedAction action;

@@ -7,6 +7,7 @@
 #include "VexlGridServices.h"
 #include "VexlSearchBaseForm.h"
 
+#include <QPointer>
 #include <QRect>
 
 #include <array>
@@ -19,6 +20,7 @@ class QMenu;
 class TVexlStringGrid;
 class TVexlDBSearchGrid;
 class TVexlPaperPanel;
+class TVexlMainWnd;
 
 // May change the index of the field holding the record code for the Log command.
 using TBeforeLog = std::function<void(int &colCodunic)>;
@@ -95,6 +97,9 @@ public:
     bool CanDeleteRecord() const override { return CanDeleteCurrent(); }
     // The grid's data source moved or changed the record: the delete button follows the rule.
     void _BaseDSRecordChanged();
+    // The main window that owns the form: its owner when made (the main form for a form made
+    // without one), or the main window it was placed in; nullptr for none.
+    TVexlMainWnd *OwnerMainWnd() const;
 
     // ---- controls
     QWidget *PTitle = nullptr, *Panel2 = nullptr, *Toolbar = nullptr, *PFilter = nullptr, *PSpeedBtn = nullptr,
@@ -160,6 +165,7 @@ private:
     // The activation that comes with showing the form leaves the show's own choice of focus.
     bool m_showActivation = false;
     bool m_windowActivating = false;
+    QPointer<QWidget> m_owner;
 };
 
 // Registers the extended search form with the data layer.

@@ -870,3 +870,44 @@ TEST_F(SFormExtTest, AModalFormActivatedAgainGivesTheFocusToItsGrid)
     EXPECT_EQ(afterShow, form->GFilter);
     EXPECT_EQ(afterReturn, form->Grid);
 }
+
+TEST_F(SFormExtTest, TheViewTestAsksTheOwningMainWindowFirstWhereverTheFormIsPlaced)
+{
+    TVexlDBSearchBaseForm::ChooseViewsToTest = [](TVexlDBSearchBaseForm *, const QStringList &, QWidget *) {
+        return QString();
+    };
+    TrackingMainWnd main;
+    auto *panel = new QWidget(&main);
+    panel->resize(600, 400);
+
+    // Made by the main window, placed on one of its panels.
+    std::unique_ptr<TVexlSFormExt> owned(new TVexlSFormExt(&main));
+    owned->setParent(panel, Qt::Widget);
+    PostgresMode = false;
+    owned->BTestViews->click();
+    EXPECT_TRUE(main.things.isEmpty()) << "only in the PostgreSQL port";
+    PostgresMode = true;
+    owned->BTestViews->click();
+    EXPECT_EQ(main.things, QList<int>({1}));
+    owned.reset();
+
+    // Made without an owner while the main window is the program's main form.
+    main.things.clear();
+    const QPointer<QWidget> oldMain = MainForm;
+    MainForm = &main;
+    main.show();
+    std::unique_ptr<TVexlSFormExt> loose(new TVexlSFormExt);
+    loose->setParent(panel, Qt::Widget);
+    loose->BTestViews->click();
+    EXPECT_EQ(main.things, QList<int>({1}));
+    loose.reset();
+    MainForm = oldMain;
+
+    // Owned by another widget and placed beside the main window: nothing is asked of it.
+    main.things.clear();
+    QWidget other;
+    std::unique_ptr<TVexlSFormExt> foreign(new TVexlSFormExt(&other));
+    foreign->BTestViews->click();
+    EXPECT_TRUE(main.things.isEmpty());
+    TVexlDBSearchBaseForm::ChooseViewsToTest = nullptr;
+}
