@@ -121,7 +121,7 @@ public:
     bool FModalShow = false;
     bool FIsRuntime = true;
     bool DropConfig = false;
-    bool Activated = false;
+    // Activated (of the form) is set by the show step: the touch pad runs from then on.
     TColor FilterColor = clWindow;
     QString FldZero;
     bool PGTester = false;

@@ -754,6 +754,34 @@ TEST_F(SFormExtTest, ATouchPadAnswerOtherThanEnterAddOrDetailsClosesAModalFormTh
     CreateTextModules();
     CustomizersManager.RegisterCustomizer<TVexlSFormExt, CountedCustomizer>();
     TouchInputActive = true;
+
+    // Inside a window that was active before the form was shown, the pad runs once the form is
+    // shown; the answer leaves a form beside the others open.
+    {
+        QWidget host;
+        host.resize(900, 600);
+        host.show();
+        QApplication::setActiveWindow(&host);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+        std::unique_ptr<TVexlSFormExt> inside(open(rowsOf("CODTASK", {101}), QStringLiteral("DOCPADIN")));
+        inside->ShowForm(&host, 500, 300);
+        bool opened = false;
+        QTimer answerer;
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            if (TFrmDBAlphaKeys *pad = DBAlphaKeysForm; pad && pad->isVisible()) {
+                answerer.stop();
+                opened = true;
+                pad->done(2);
+            }
+        });
+        answerer.start(5);
+        inside->TouchPad(0);
+        EXPECT_TRUE(opened);
+        EXPECT_TRUE(inside->isVisible());
+        inside->CloseTraced();
+        view.reset();
+    }
+
     for (int answer : {2, 0, 7}) {
         SCOPED_TRACE(answer);
         std::unique_ptr<TVexlSFormExt> form(open(rowsOf("CODTASK", {101, 102}), QStringLiteral("DOCPAD%1").arg(answer)));
