@@ -753,7 +753,9 @@ void TVexlDBColumn::Edit()
     m_grid->AddWiz();
     if (LookupStyle == lcsDialog) {
         TVexlDataSet *lds = m_lookupSource ? m_lookupSource->DataSet() : nullptr;
-        if (m_lookupField.isEmpty() || !lds || !field || !TryEditField(field, control))
+        // Nothing to choose from while the lookup's source is closed.
+        if (m_lookupField.isEmpty() || !lds || m_lookupSource->State() == TDataSetState::dsInactive || !field ||
+            !TryEditField(field, control))
             return;
         lds->Locate(m_lookupField, m_keyValue);
         TVexlDBListDlg *dlg = LookupListDialog();
@@ -783,7 +785,8 @@ void TVexlDBColumn::Edit()
         }
     if (props->Info() && props->Info()->GetViewClosed && !view->Active())
         view->Open();
-    if (!TryEditField(field, control))
+    // A view that stays closed offers nothing: the record is not put in edit and no search opens.
+    if (conn->State() == TDataSetState::dsInactive || !TryEditField(field, control))
         return;
     m_hasSavedAfterChoose = false;
     if (props->MultiSelect) {

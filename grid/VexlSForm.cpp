@@ -13,6 +13,7 @@
 #include "VexlDBColumn.h"
 #include "VexlDBModule.h"
 #include "VexlDBSearchGrid.h"
+#include "VexlMsgHolder.h"
 #include "VexlMultiLangDlg.h"
 #include "VexlSearchFormLook.h"
 #include "VexlSqlConnection.h"
@@ -411,6 +412,21 @@ void TVexlSForm::SetEditPos()
 
 // ---- choosing
 
+QString TVexlSForm::chosenText() const
+{
+    // The view's fields are made with the view, so a field is known by its name.
+    if (Grid->ColumnCount() == 0)
+        return QStringLiteral(":?");
+    TVexlDBColumn *c = Grid->Column(0);
+    QString value = QStringLiteral("?");
+    try {
+        if (TVexlField *f = c->Field())
+            value = f->AsString();
+    } catch (const std::exception &) {
+    }
+    return c->FieldName() + QLatin1Char(':') + value;
+}
+
 void TVexlSForm::ChooseRecord()
 {
     if (DesignModeActive)
@@ -432,7 +448,7 @@ void TVexlSForm::ChooseRecord()
             props->AfterChoose(view);
         if (!props || !props->MultiSelect) {
             if (info && !info->EditOnDblClick && info->SingleDocument) {
-                CronoStart();
+                CronoStart(QStringLiteral("@ales:") + chosenText());
                 done(1);
             } else if (info && info->SingleDocument) {
                 EditRecord(HelpContext());

@@ -194,6 +194,8 @@ private:
     void closeSteps();
     bool m_closing = false;
     QString statusText() const;
+    // The first column's field name, ":" and its text ("?" when it cannot be read), for the trace.
+    QString chosenText() const;
 
     // ---- information panel
     void createInfoPanel();

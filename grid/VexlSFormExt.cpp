@@ -22,6 +22,7 @@
 #include "VexlDesignObj.h"
 #include "VexlEditForm.h"
 #include "VexlMainWnd.h"
+#include "VexlMsgHolder.h"
 #include "VexlScrollBox.h"
 #include "VexlSearchFormLook.h"
 #include "VexlStringGrid.h"
@@ -112,6 +113,7 @@ QRect maximizedArea(QWidget *form)
 
 TVexlSFormExt::TVexlSFormExt(QWidget *owner) : TVexlDBSearchBaseForm(owner)
 {
+    m_owner = parentWidget(); // the main form when made without an owner
     setObjectName(QStringLiteral("VexlSFormExt"));
     PTitle = new QWidget(this);
     PTitle->setObjectName(QStringLiteral("PTitle"));
@@ -284,10 +286,26 @@ void TVexlSFormExt::ApplyDesign()
 
 TVexlSFormExt::~TVexlSFormExt()
 {
+    if (!FIsRuntime)
+        return;
     BeforeLog = nullptr;
-    if (TVexlDBDataViewProps *props = View())
-        if (props->SearchForm() == this)
-            props->SetSearchForm(nullptr);
+    TVexlDBDataViewProps *props = View();
+    if (!props)
+        return;
+    if (props->SearchForm() == this)
+        props->SetSearchForm(nullptr);
+    // A form that lived beside the others takes its view with it, so that the next opening reads a
+    // fresh one. The view frees its companion (and, on a module's last use, the module): nothing of
+    // them is touched afterwards.
+    TVexlDBDataViewInfo *info = props->Info();
+    TVexlDBSQLTable *view = props->View();
+    if (FModalShow || !info || !view || info->Destroying())
+        return;
+    const int ident = props->FormIdent();
+    if (info->FindView(ident) != view)
+        return;
+    BaseDS()->SetDataSet(nullptr);
+    info->ReleaseView(ident);
 }
 
 void TVexlSFormExt::layoutControls()
@@ -440,6 +458,7 @@ void TVexlSFormExt::DoShow()
                                     : QStringLiteral("Introdu conditia FILTRU pentru inregistrarile dorite !"));
     colorFilterRow();
     Activated = true;
+    m_showActivation = isWindow();
     const QRect s = screenRect(this);
     if (FModalShow)
         setGeometry(0, 0, s.width(), height());
@@ -491,8 +510,58 @@ void TVexlSFormExt::_BaseDSRecordChanged()
     if (!Activated || m_buttonsHeld || ShutdownUnderWay)
         return;
     BDelete->setEnabled(false);
-    BDelete->setEnabled(_Info() && _View() && CanDeleteRecord());
+    BDelete->setEnabled(CanDeleteCurrent());
     Sterg1->setEnabled(BDelete->isEnabled());
+}
+
+bool TVexlSFormExt::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate && !isWindow()) {
+        // The window around the form was activated, and each form inside it raises itself on that:
+        // none of them came to the front, and the focus stays where it was.
+        const QScopedValueRollback<bool> activating(m_windowActivating, true);
+        return TVexlDBSearchBaseForm::event(e);
+    }
+    const bool result = TVexlDBSearchBaseForm::event(e);
+    switch (e->type()) {
+    case QEvent::ZOrderChange:
+        // A form inside another window came to the top of its siblings.
+        if (!m_windowActivating && !isWindow() && parentWidget() && parentWidget()->children().constLast() == this)
+            broughtToFront();
+        break;
+    case QEvent::WindowActivate:
+        if (isWindow()) {
+            if (m_showActivation)
+                m_showActivation = false;
+            else
+                broughtToFront();
+        }
+        break;
+    case QEvent::WindowDeactivate:
+        m_showActivation = false;
+        break;
+    default:
+        break;
+    }
+    return result;
+}
+
+void TVexlSFormExt::broughtToFront()
+{
+    if (ShutdownUnderWay || !Grid || !isVisible())
+        return;
+    // A form raised because the user clicked into one of its controls keeps the focus there.
+    QWidget *focus = QApplication::focusWidget();
+    if (!isWindow() && focus && isAncestorOf(focus))
+        return;
+    Grid->setFocus();
+}
+
+TVexlMainWnd *TVexlSFormExt::OwnerMainWnd() const
+{
+    if (auto *main = qobject_cast<TVexlMainWnd *>(m_owner.data()))
+        return main;
+    return qobject_cast<TVexlMainWnd *>(parentWidget());
 }
 
 void TVexlSFormExt::keyPressEvent(QKeyEvent *e)
@@ -557,7 +626,7 @@ void TVexlSFormExt::EnableButtons()
                                            RightGranted(QStringLiteral("COLSUPLIMVIEW"), QStringLiteral("@")));
     if (info && view) {
         const bool hasRecords = view->Active() && view->RecordCount() > 0;
-        BDelete->setEnabled(CanDeleteRecord());
+        BDelete->setEnabled(EditRightsEnabled && CanDeleteCurrent());
         BAdaug->setEnabled(EditRightsEnabled && (info->EditMode & eoAdd));
         BEdit->setEnabled(EditRightsEnabled && (info->EditMode & eoView) && hasRecords);
         if (view->Active() && view->FieldCount() > 0)
@@ -621,16 +690,20 @@ void TVexlSFormExt::MakeSpecialBtn(int ind, const QString &hint, const TClickPro
 
 void TVexlSFormExt::CloseTraced()
 {
-    CronoStep(QStringLiteral("0 Close"));
-    if (FModalShow) {
-        // A modal end has no close event: the same steps run here.
-        closeSteps();
-        done(2);
-        m_closing = false;
-    } else {
+    CronoStep(QStringLiteral("0 "), QStringLiteral("Close"));
+    if (FModalShow)
+        endModal(2);
+    else
         close();
-    }
-    CronoStep(QStringLiteral("1 Close"));
+    CronoStep(QStringLiteral("1 "), QStringLiteral("Close"));
+}
+
+void TVexlSFormExt::endModal(int result)
+{
+    // A modal end has no close event: the same steps run here.
+    closeSteps();
+    done(result);
+    m_closing = false;
 }
 
 void TVexlSFormExt::AddOrEditAtPoint(const QPoint &point)
@@ -659,8 +732,9 @@ void TVexlSFormExt::TouchPad(int aCazCuloare)
             BEdit->click();
         break;
     default:
+        // Cancel: it ends a modal show; a form beside the others stays.
         if (FModalShow)
-            done(2);
+            endModal(2);
     }
 }
 
@@ -857,14 +931,14 @@ void TVexlSFormExt::recordClick(QAbstractButton *button, bool dropEnter)
 void TVexlSFormExt::TestViewsClick()
 {
     if (PostgresMode)
-        if (auto *main = qobject_cast<TVexlMainWnd *>(parentWidget()))
+        if (TVexlMainWnd *main = OwnerMainWnd())
             main->DoSomething(1);
     TestViews(BTestViews);
 }
 
 void TVexlSFormExt::MarkClick(bool tested)
 {
-    auto *main = qobject_cast<TVexlMainWnd *>(parentWidget());
+    TVexlMainWnd *main = OwnerMainWnd();
     if (!PostgresMode || !main)
         return;
     PgTrackedAction action;

@@ -7,6 +7,7 @@
 #include "VexlGridServices.h"
 #include "VexlSearchBaseForm.h"
 
+#include <QPointer>
 #include <QRect>
 
 #include <array>
@@ -19,6 +20,7 @@ class QMenu;
 class TVexlStringGrid;
 class TVexlDBSearchGrid;
 class TVexlPaperPanel;
+class TVexlMainWnd;
 
 // May change the index of the field holding the record code for the Log command.
 using TBeforeLog = std::function<void(int &colCodunic)>;
@@ -87,11 +89,17 @@ public:
     // Test-script generation: the edit form's controls over an appended (and cancelled) record.
     void DumpEditForm();
     void DoFiltrare(bool &sqlFiltering);
-    // The deletion rule without the edit-rights condition (record moves use it alone).
+    // The deletion rule: the delete right of the view's edit mode, a current record whose code is
+    // above 100 (or any code in the PKG_CHELTAVANS views) and no "CannotBeDeleted" mark on it.
     bool CanDeleteCurrent() const;
-    bool CanDeleteRecord() const override { return EditRightsEnabled && CanDeleteCurrent(); }
-    // The grid's data source moved or changed the record: the delete guard follows it.
+    // Asked again when a record is deleted: the rule, without the edit-rights switch, which only
+    // decides the delete button's state when the buttons are enabled as a whole.
+    bool CanDeleteRecord() const override { return CanDeleteCurrent(); }
+    // The grid's data source moved or changed the record: the delete button follows the rule.
     void _BaseDSRecordChanged();
+    // The main window that owns the form: its owner when made (the main form for a form made
+    // without one), or the main window it was placed in; nullptr for none.
+    TVexlMainWnd *OwnerMainWnd() const;
 
     // ---- controls
     QWidget *PTitle = nullptr, *Panel2 = nullptr, *Toolbar = nullptr, *PFilter = nullptr, *PSpeedBtn = nullptr,
@@ -113,7 +121,7 @@ public:
     bool FModalShow = false;
     bool FIsRuntime = true;
     bool DropConfig = false;
-    bool Activated = false;
+    // Activated (of the form) is set by the show step: the touch pad runs from then on.
     TColor FilterColor = clWindow;
     QString FldZero;
     bool PGTester = false;
@@ -128,6 +136,9 @@ public:
 
 protected:
     void DoShow() override;
+    // A form that comes to the front (raised above its siblings, or activated as a window of its
+    // own) gives its grid the focus.
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -138,6 +149,10 @@ protected:
 private:
     void layoutControls();
     void closeSteps();
+    // Ends a modal show through the close steps, as a close of the window would.
+    void endModal(int result);
+    // The form came to the front of its parent or was activated: the grid takes the focus.
+    void broughtToFront();
     void setStatusLine();
     // The filter row in the colour of its mode.
     void colorFilterRow();
@@ -147,6 +162,10 @@ private:
     QRect m_restore;
     QPoint m_restorePos;
     bool m_closing = false;
+    // The activation that comes with showing the form leaves the show's own choice of focus.
+    bool m_showActivation = false;
+    bool m_windowActivating = false;
+    QPointer<QWidget> m_owner;
 };
 
 // Registers the extended search form with the data layer.

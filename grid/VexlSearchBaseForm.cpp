@@ -7,6 +7,7 @@
 #include "Globals.h"
 #include "ProgramFolder.h"
 #include "Trace.h"
+#include "UserRights.h"
 #include "MessageDialog.h"
 #include "MultiForms.h"
 #include "DesignerHooks.h"
@@ -915,6 +916,9 @@ void TVexlDBSearchBaseForm::GridDeleteCurrentRecord(bool &deleted)
         return;
     if (!CanDeleteRecord()) {
         TraceLine(QStringLiteral("Delete refused: ") + info->Name());
+        // A user without the delete right is told so, as by the view's own delete by code.
+        if (!(info->EditMode & eoDelete))
+            ShowAccessDenied(QStringLiteral("?Delete? ") + info->PermissionName, QString());
         return;
     }
     // The marker lets the question remember its answer per view.

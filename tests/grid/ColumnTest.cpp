@@ -6,6 +6,8 @@
 #include "VexlDBGrid.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -287,4 +289,53 @@ TEST_F(Lookup, KeyValueFollowsTheRecordAndTheDialogLookupFollowsTheGridsData)
     orders.Close();
     EXPECT_FALSE(city.Active()); // closed with the grid's data
     EXPECT_EQ(c->KeyValue(), 0);
+}
+
+TEST_F(Lookup, NoChooserOpensWhileTheLookupSourceIsClosed)
+{
+    // A record whose city is chosen from the list of cities.
+    TVexlMemTable rec;
+    rec.FieldDefs = {{"COD", TFieldType::LargeInt}};
+    rec.CreateDataSet();
+    rec.Append();
+    rec.FieldByName("COD")->SetValue(qint64(3));
+    rec.Post();
+    TVexlDataSource recSource;
+    recSource.SetDataSet(&rec);
+    TVexlDBGrid g;
+    g.SetDataSource(&recSource);
+    g.resize(300, 150);
+    g.show();
+    TVexlDBColumn *col = g.Column(0);
+    ASSERT_TRUE(col);
+    col->SetButtonStyle(cbsLookupOnly);
+    col->LookupStyle = lcsDialog;
+    col->SetLookupSource(&citySrc);
+    col->SetLookupField(QStringLiteral("COD"));
+    col->SetLookupDisplay(QStringLiteral("DEN"));
+    ASSERT_TRUE(col->IsLookupBtn());
+    // Any chooser that opens is counted and closed.
+    int choosers = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()); d && d->isVisible()) {
+            ++choosers;
+            d->reject();
+        }
+    });
+    poll.start(5);
+
+    // A source switched off is as closed as a closed data set.
+    citySrc.SetEnabled(false);
+    col->Edit();
+    QApplication::processEvents();
+    EXPECT_EQ(choosers, 0);
+    EXPECT_EQ(rec.State(), TDataSetState::dsBrowse) << "the record is not put in edit";
+
+    // Open, the chooser is shown and the record goes into edit.
+    citySrc.SetEnabled(true);
+    col->Edit();
+    EXPECT_EQ(choosers, 1);
+    EXPECT_EQ(rec.State(), TDataSetState::dsEdit);
+    rec.Cancel();
 }

@@ -20,8 +20,10 @@
 #include "VexlDBDataView.h"
 #include "TextModules.h"
 #include "VexlDBAlphaKeys.h"
+#include "VexlCustomizers.h"
 #include "VexlDBModule.h"
 #include "VexlDBSearchGrid.h"
+#include "SearchFormRegistry.h"
 #include "VexlSFormExt.h"
 #include "VexlStringGrid.h"
 
@@ -680,4 +682,260 @@ TEST_F(SFormExtTest, ADoubleClickOnTheFilterRowOrTheStatusLineAppliesTheFilter)
     form->GFilter->SetCells(2, "");
     QTest::mouseDClick(form->GFilter->viewport(), Qt::LeftButton, {}, QPoint(30, 5));
     QTRY_COMPARE_WITH_TIMEOUT(view->RecordCount(), 3, 2000);
+}
+
+TEST_F(SFormExtTest, AFormBesideTheOthersTakesItsViewAlongAndTheNextOpeningReadsAFreshOne)
+{
+    RegisterExtSearchForm();
+    info->Detailed = true; // the definition keeps the view of each form ident
+    script->AddRows("DOC", rowsOf("CODTASK", {101, 102}), false);
+    QWidget host;
+    host.resize(900, 600);
+    host.show();
+
+    // Opened the way the program opens it: the companion makes the form and shows it beside the others.
+    QPointer<TVexlDBSQLTable> first(info->GetView(1));
+    ASSERT_TRUE(first);
+    QPointer<TVexlDBDataViewProps> companion(DataViewPropsOf(first));
+    QChar key(13);
+    EXPECT_EQ(companion->ShowSearch(key, &host, -1, -1, -1), 0);
+    QPointer<TVexlSFormExt> form(qobject_cast<TVexlSFormExt *>(companion->SearchForm()));
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(form->isVisible());
+    ASSERT_TRUE(first->Active());
+    form->CloseTraced();
+    QTRY_VERIFY_WITH_TIMEOUT(form.isNull(), 5000);
+    EXPECT_TRUE(first.isNull()) << "the view went with its form";
+    EXPECT_TRUE(companion.isNull());
+    EXPECT_EQ(info->FindView(1), nullptr);
+
+    QPointer<TVexlDBSQLTable> second(info->GetView(1));
+    ASSERT_TRUE(second);
+    companion = DataViewPropsOf(second);
+    EXPECT_EQ(companion->SearchForm(), nullptr) << "a fresh view has no form yet";
+
+    // A form shown modally belongs to its caller's step: its view stays for the caller.
+    QTimer::singleShot(0, [&] {
+        if (auto *modal = qobject_cast<TVexlSFormExt *>(companion->SearchForm()))
+            modal->BClose->click();
+    });
+    key = QChar(13);
+    EXPECT_EQ(companion->ShowSearch(key, nullptr, -1, -1, -1), 2);
+    form = qobject_cast<TVexlSFormExt *>(companion->SearchForm());
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->FModalShow);
+    delete form.data();
+    EXPECT_FALSE(second.isNull());
+    EXPECT_EQ(info->FindView(1), second.data());
+    EXPECT_EQ(companion->SearchForm(), nullptr);
+
+    // Shown again and left open: the module frees the view and the form with it.
+    key = QChar(13);
+    companion->ShowSearch(key, &host, -1, -1, -1);
+    form = qobject_cast<TVexlSFormExt *>(companion->SearchForm());
+    ASSERT_TRUE(form);
+    delete module;
+    module = nullptr;
+    EXPECT_TRUE(form.isNull());
+    UnregisterSearchFormClass("TVexlSFormExt");
+}
+
+namespace {
+struct CountedCustomizer : TVexlCustomizer {
+    CountedCustomizer() { ++alive; }
+    ~CountedCustomizer() override { --alive; }
+    static int alive;
+};
+int CountedCustomizer::alive = 0;
+} // namespace
+
+TEST_F(SFormExtTest, ATouchPadAnswerOtherThanEnterAddOrDetailsClosesAModalFormThroughItsCloseSteps)
+{
+    CreateTextModules();
+    CustomizersManager.RegisterCustomizer<TVexlSFormExt, CountedCustomizer>();
+    TouchInputActive = true;
+
+    // Inside a window that was active before the form was shown, the pad runs once the form is
+    // shown; the answer leaves a form beside the others open.
+    {
+        QWidget host;
+        host.resize(900, 600);
+        host.show();
+        QApplication::setActiveWindow(&host);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+        std::unique_ptr<TVexlSFormExt> inside(open(rowsOf("CODTASK", {101}), QStringLiteral("DOCPADIN")));
+        inside->ShowForm(&host, 500, 300);
+        bool opened = false;
+        QTimer answerer;
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            if (TFrmDBAlphaKeys *pad = DBAlphaKeysForm; pad && pad->isVisible()) {
+                answerer.stop();
+                opened = true;
+                pad->done(2);
+            }
+        });
+        answerer.start(5);
+        inside->TouchPad(0);
+        EXPECT_TRUE(opened);
+        EXPECT_TRUE(inside->isVisible());
+        inside->CloseTraced();
+        view.reset();
+    }
+
+    for (int answer : {2, 0, 7}) {
+        SCOPED_TRACE(answer);
+        std::unique_ptr<TVexlSFormExt> form(open(rowsOf("CODTASK", {101, 102}), QStringLiteral("DOCPAD%1").arg(answer)));
+        const QString store = ConfigFolder + "DmDoc_VwDoc";
+        QFile::remove(store);
+        int customizersWhileShown = -1;
+        bool padOpened = false;
+        // Once the form runs modally and has been shown, the pad opens over it and is answered.
+        QTimer starter, answerer;
+        QObject::connect(&starter, &QTimer::timeout, [&] {
+            if (!form->Activated || QApplication::activeModalWidget() != form.get())
+                return;
+            starter.stop();
+            customizersWhileShown = CountedCustomizer::alive;
+            form->TouchPad(0);
+        });
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            TFrmDBAlphaKeys *pad = DBAlphaKeysForm;
+            if (!pad || !pad->isVisible())
+                return;
+            answerer.stop();
+            padOpened = true;
+            pad->done(answer);
+        });
+        starter.start(5);
+        answerer.start(5);
+        // A form the pad left open is closed after a generous wait, so that the test fails, not hangs.
+        QTimer::singleShot(20000, form.get(), [&] {
+            if (TFrmDBAlphaKeys *pad = DBAlphaKeysForm; pad && pad->isVisible())
+                pad->done(2);
+            if (form->isVisible())
+                form->done(99);
+        });
+        EXPECT_EQ(form->ShowForm(nullptr, 500, 300), 2);
+        EXPECT_TRUE(padOpened);
+        EXPECT_EQ(customizersWhileShown, 1);
+        EXPECT_EQ(CountedCustomizer::alive, 0) << "the customizers were removed and freed";
+        EXPECT_TRUE(QFile::exists(store)) << "the layout was saved";
+        EXPECT_FALSE(form->isVisible());
+    }
+    TouchInputActive = false;
+    CustomizersManager.Clear();
+}
+
+TEST_F(SFormExtTest, TheGridTakesTheFocusWhenTheFormComesToTheFront)
+{
+    QWidget host;
+    host.resize(1000, 700);
+    host.show();
+    QApplication::setActiveWindow(&host);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    std::unique_ptr<TVexlSFormExt> a(open(rowsOf("CODTASK", {101, 102})));
+    a->ShowForm(&host, 500, 400);
+    TVexlDataSet *viewA = view.release(); // each form keeps its own view
+    std::unique_ptr<TVexlDataSet> keepA(viewA);
+    std::unique_ptr<TVexlSFormExt> b(open(rowsOf("CODTASK", {103}), QStringLiteral("DOCB")));
+    b->ShowForm(&host, 500, 400);
+    QApplication::processEvents();
+
+    // The user works in b's filter row; a comes to the front: its grid takes the focus.
+    b->GFilter->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), b->GFilter);
+    a->raise();
+    EXPECT_EQ(QApplication::focusWidget(), a->Grid);
+    // Raised because the user clicked into its filter row: the focus stays where the click put it.
+    b->GFilter->setFocus();
+    EXPECT_EQ(host.children().constLast(), b.get()) << "b came to the front";
+    EXPECT_EQ(QApplication::focusWidget(), b->GFilter);
+    // Moved back without coming to the front: the focus stays.
+    b->lower();
+    EXPECT_EQ(QApplication::focusWidget(), b->GFilter);
+    b->raise();
+    EXPECT_EQ(QApplication::focusWidget(), b->GFilter) << "already holding the focus";
+    a->raise();
+    ASSERT_EQ(QApplication::focusWidget(), a->Grid);
+
+    // The window around the forms activated again: nothing came to the front, the focus stays.
+    a->GFilter->setFocus();
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QApplication::setActiveWindow(&host);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    EXPECT_EQ(QApplication::focusWidget(), a->GFilter);
+
+    // While the program shuts down nothing takes the focus.
+    ShutdownUnderWay = true;
+    b->raise();
+    EXPECT_EQ(QApplication::focusWidget(), a->GFilter);
+    ShutdownUnderWay = false;
+    b.reset();
+    a.reset();
+}
+
+TEST_F(SFormExtTest, AModalFormActivatedAgainGivesTheFocusToItsGrid)
+{
+    // An empty view: the show leaves the focus in the filter row.
+    std::unique_ptr<TVexlSFormExt> form(open(rowsOf("CODTASK", {})));
+    QWidget *afterShow = nullptr, *afterReturn = nullptr;
+    QWidget other;
+    QTimer::singleShot(0, form.get(), [&] {
+        QTest::qWaitForWindowActive(form.get());
+        afterShow = QApplication::focusWidget();
+        other.show();
+        QApplication::setActiveWindow(&other);
+        QTest::qWaitForWindowActive(&other);
+        QApplication::setActiveWindow(form.get());
+        QTest::qWaitForWindowActive(form.get());
+        afterReturn = QApplication::focusWidget();
+        form->BClose->click();
+    });
+    form->ShowForm(nullptr, 500, 300);
+    EXPECT_EQ(afterShow, form->GFilter);
+    EXPECT_EQ(afterReturn, form->Grid);
+}
+
+TEST_F(SFormExtTest, TheViewTestAsksTheOwningMainWindowFirstWhereverTheFormIsPlaced)
+{
+    TVexlDBSearchBaseForm::ChooseViewsToTest = [](TVexlDBSearchBaseForm *, const QStringList &, QWidget *) {
+        return QString();
+    };
+    TrackingMainWnd main;
+    auto *panel = new QWidget(&main);
+    panel->resize(600, 400);
+
+    // Made by the main window, placed on one of its panels.
+    std::unique_ptr<TVexlSFormExt> owned(new TVexlSFormExt(&main));
+    owned->setParent(panel, Qt::Widget);
+    PostgresMode = false;
+    owned->BTestViews->click();
+    EXPECT_TRUE(main.things.isEmpty()) << "only in the PostgreSQL port";
+    PostgresMode = true;
+    owned->BTestViews->click();
+    EXPECT_EQ(main.things, QList<int>({1}));
+    owned.reset();
+
+    // Made without an owner while the main window is the program's main form.
+    main.things.clear();
+    const QPointer<QWidget> oldMain = MainForm;
+    MainForm = &main;
+    main.show();
+    std::unique_ptr<TVexlSFormExt> loose(new TVexlSFormExt);
+    loose->setParent(panel, Qt::Widget);
+    loose->BTestViews->click();
+    EXPECT_EQ(main.things, QList<int>({1}));
+    loose.reset();
+    MainForm = oldMain;
+
+    // Owned by another widget and placed beside the main window: nothing is asked of it.
+    main.things.clear();
+    QWidget other;
+    std::unique_ptr<TVexlSFormExt> foreign(new TVexlSFormExt(&other));
+    foreign->BTestViews->click();
+    EXPECT_TRUE(main.things.isEmpty());
+    TVexlDBSearchBaseForm::ChooseViewsToTest = nullptr;
 }

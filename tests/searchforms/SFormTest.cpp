@@ -7,12 +7,19 @@
 #include "VexlDBDataView.h"
 #include "VexlDBModule.h"
 #include "VexlDBSearchGrid.h"
+#include "SearchFormRegistry.h"
+#include "ViewOptions.h"
+#include "VexlDBColumn.h"
+#include "VexlDBDataConnection.h"
+#include "VexlMsgHolder.h"
 #include "VexlSForm.h"
 #include "VexlStringGrid.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QPointer>
+#include <QTimer>
 
 namespace {
 TableFileData rowsOf(int n)
@@ -167,4 +174,95 @@ TEST_F(SFormTest, AnEmptyFilterRowOfAnSqlFilteredViewShowsNothing)
     form->DoFiltru("COD=2", "Cod", QString());
     EXPECT_EQ(props->SQLFilterText(), QStringLiteral("COD=2"));
     EXPECT_TRUE(form->LAll->text().endsWith(" $5@9 Cod~=~@11 $1Inregistrarea curenta."));
+}
+
+TEST_F(SFormTest, AChoiceStartsTheStopwatchWithTheChosenRecord)
+{
+    std::unique_ptr<TVexlSForm> form(open(3));
+    form->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(view->Active());
+    view->MoveBy(1);
+    // The program's own trace window takes the stopwatch lines.
+    MessageHolderTrace = true;
+    ShowMsgHolder();
+    ASSERT_TRUE(MessageHolder);
+    QStringList lines;
+    MessageHolder->OnTraceMessage = [&](const QString &line) { lines << line; };
+    CronoStartTime = 0;
+    form->ChooseRecord();
+    EXPECT_FALSE(form->isVisible());
+    ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Start CRONO: "))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("->@ales:COD:2"))) << lines[0].toStdString();
+    delete MessageHolder.data();
+    MessageHolderActive = false;
+    CronoStartTime = CronoStepTime = 0;
+}
+
+TEST_F(SFormTest, AViewLookupOverAClosedViewOffersNothingUnlessTheViewOpensOnDemand)
+{
+    script->AddRows("ART", rowsOf(3), false);
+    RegisterSearchFormClass("TVexlSForm", [](QObject *) -> QObject * { return new TVexlSForm; });
+    // A record whose article is chosen in the view of articles.
+    TVexlMemTable rec;
+    rec.FieldDefs = {{"COD_ART", TFieldType::LargeInt}};
+    rec.CreateDataSet();
+    rec.Append();
+    rec.FieldByName("COD_ART")->SetValue(qint64(1));
+    rec.Post();
+    TVexlDataSource recSource;
+    recSource.SetDataSet(&rec);
+    TVexlDBGrid grid;
+    grid.SetDataSource(&recSource);
+    grid.resize(400, 200);
+    grid.show();
+    TVexlDBColumn *c = grid.Column(0);
+    ASSERT_TRUE(c);
+    auto *articles = new TVexlDBDataConnection; // frees the view it binds
+    std::unique_ptr<TVexlDBDataConnection> keep(articles);
+    articles->SetDataSet(info->GetView(1));
+    TVexlDataSet *lookupView = articles->DataSet();
+    ASSERT_TRUE(lookupView);
+    c->SetButtonStyle(cbsLookupOnly);
+    c->LookupStyle = lcsView;
+    c->SetLookupSource(articles);
+    c->SetLookupField(QStringLiteral("COD"));
+    ASSERT_TRUE(c->IsLookupBtn());
+    int searches = 0;
+    auto answerSearch = [&] {
+        auto *poll = new QTimer(qApp);
+        QObject::connect(poll, &QTimer::timeout, [&, poll] {
+            auto *form = qobject_cast<TVexlSForm *>(QApplication::activeModalWidget());
+            if (!form || !form->isVisible())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            ++searches;
+            lookupView->Locate(QStringLiteral("COD"), qint64(3));
+            form->ChooseRecord();
+        });
+        poll->start(5);
+        return poll;
+    };
+
+    // Closed, and not one that opens on demand: the record is not put in edit and nothing is searched.
+    lookupView->Close();
+    QPointer<QTimer> poll = answerSearch();
+    c->Edit();
+    QApplication::processEvents();
+    EXPECT_EQ(rec.State(), TDataSetState::dsBrowse);
+    EXPECT_FALSE(lookupView->Active());
+    EXPECT_EQ(searches, 0);
+    delete poll.data();
+
+    // One that opens on demand is opened and searched; the chosen article is written.
+    info->GetViewClosed = true;
+    answerSearch();
+    c->Edit();
+    EXPECT_EQ(searches, 1);
+    EXPECT_TRUE(lookupView->Active());
+    EXPECT_EQ(rec.FieldByName("COD_ART")->AsLargeInt(), 3);
+    rec.Cancel();
+    UnregisterSearchFormClass("TVexlSForm");
 }

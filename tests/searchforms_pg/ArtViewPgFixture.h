@@ -81,7 +81,7 @@ protected:
     {
         if (HasFailure())
             std::cerr << trace.all().toStdString() << std::endl;
-        form.reset();
+        closeForm();
         if (props)
             delete props->SearchForm(); // the view forgets its search form, never frees it
         view.reset();
@@ -94,6 +94,17 @@ protected:
         EditRightsEnabled = false;
         qApp->setProperty("Tag", QVariant());
         RecordingTest::TearDown();
+    }
+    // Frees the test's form. An extended form that lived beside the others takes a detailed view
+    // along, which the definition owned all the time: the test then holds no view.
+    void closeForm()
+    {
+        const QPointer<TVexlDBSQLTable> alive(view.get());
+        form.reset();
+        if (!alive) {
+            (void)view.release();
+            props = nullptr;
+        }
     }
     // The first value of a query on the server; empty for no row or a null.
     QString scalar(const QString &sql)

@@ -4,12 +4,16 @@
 // form's list are checked afterwards. Each test works in a database of its own. A missing server is
 // a failure.
 #include "ArtViewPgFixture.h"
+#include "SearchFormRegistry.h"
+#include "UserRights.h"
+#include "UserRightsLoader.h"
 #include "VexlDBSearchGrid.h"
 #include "VexlSForm.h"
 #include "VexlSFormExt.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -282,4 +286,79 @@ TEST_F(SearchFormsPgEditTest, ASaveTheServerRefusesKeepsTheEditForTheNextTry)
     }));
     EXPECT_EQ(scalar("select den from firma1.art where cod = 3"), "prune");
     EXPECT_EQ(current(), "3=prune");
+}
+
+TEST_F(SearchFormsPgEditTest, AfterAMoveAUserWithTheDeleteRightDeletesAndOneWithoutIsRefused)
+{
+    // The rights as the server keeps them: user 17's group may do everything with the articles, user
+    // 18's group everything but delete them.
+    conn->ExecuteDirect(R"SQL(
+CREATE TABLE public.utilizator (codutilizator int primary key, codgruputilizator int);
+CREATE TABLE public.functie (codfunctie int primary key, prot varchar(20), denfunctie varchar(60), ordine int,
+                             modul varchar(20), tipfunctie int, obs varchar(60), date_liste int);
+CREATE TABLE public.grupfunctie (codgrupuser int, codfunctie int, codexternfunctie varchar(40), acces int);
+INSERT INTO public.utilizator VALUES (17, 1), (18, 2);
+INSERT INTO public.functie VALUES (1, 'A1', 'Articole', 1, 'VX', 0, '', 0);
+INSERT INTO public.grupfunctie VALUES (1, 1, 'ART', 31), (2, 1, 'ART', 15);
+)SQL",
+                        true);
+    RegisterExtSearchForm();
+    InstallUserRightsLoader();
+    qApp->setProperty("Tag", QVariant()); // a host that checks the user's rights
+    EditRightsEnabled = false;             // as the program runs
+    info->PermissionName = "ART";
+    info->Detailed = true;
+    info->SQL()->SetText("SELECT cod, den FROM <owner>.art ORDER BY cod");
+    QWidget host;
+    host.resize(900, 600);
+    host.show();
+
+    const struct {
+        int user;
+        qint64 code;
+        bool mayDelete;
+    } cases[] = {{17, 101, true}, {18, 5000000000LL, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.user);
+        FreeUserRights();
+        CurrentUserCode = c.user;
+        info->EditMode = eoAdd | eoView | eoEdit | eoDelete;
+        // Opened as the program opens it: the companion checks the rights and shows the form beside the others.
+        QPointer<TVexlDBSQLTable> v(info->GetView(1));
+        ASSERT_TRUE(v);
+        TVexlDBDataViewProps *companion = DataViewPropsOf(v);
+        QChar key(13);
+        companion->ShowSearch(key, &host, -1, -1, -1);
+        QPointer<TVexlSFormExt> f(qobject_cast<TVexlSFormExt *>(companion->SearchForm()));
+        ASSERT_TRUE(f);
+        ASSERT_TRUE(v->Active());
+        EXPECT_EQ((info->EditMode & eoDelete) != 0, c.mayDelete) << "the user's rights narrowed the view";
+        EXPECT_FALSE(f->BDelete->isEnabled()) << "with edit rights not enforced, the buttons as a whole leave it off";
+
+        // The user moves to the record: the delete button follows the rule.
+        ASSERT_TRUE(v->Locate("cod", c.code));
+        EXPECT_EQ(f->BDelete->isEnabled(), c.mayDelete);
+        EXPECT_EQ(f->Sterg1->isEnabled(), c.mayDelete);
+        trace.dialogs.clear();
+        if (c.mayDelete) {
+            f->BDelete->click();
+            ASSERT_EQ(trace.dialogs.size(), 1) << trace.dialogs.join('\n').toStdString();
+            EXPECT_TRUE(trace.dialogs[0].contains("Stergi inregistrarea curenta.")) << trace.dialogs[0].toStdString();
+            EXPECT_EQ(scalar(QStringLiteral("select count(*) from firma1.art where cod = %1").arg(c.code)), "0");
+            EXPECT_FALSE(v->Locate("cod", c.code)) << "gone from the list";
+        } else {
+            // The grid's delete step, as a delete key or a host would run it, is refused and said so.
+            f->GridDeleteRecords();
+            ASSERT_EQ(trace.dialogs.size(), 1) << trace.dialogs.join('\n').toStdString();
+            EXPECT_TRUE(trace.dialogs[0].startsWith("Sistem de securitate|ACCES INTERZIS !")) << trace.dialogs[0].toStdString();
+            EXPECT_EQ(scalar(QStringLiteral("select count(*) from firma1.art where cod = %1").arg(c.code)), "1");
+        }
+        f->CloseTraced();
+        QTRY_VERIFY_WITH_TIMEOUT(f.isNull(), 5000);
+        EXPECT_TRUE(v.isNull()) << "the closed form took its view along";
+    }
+    CurrentUserCode = 0;
+    FreeUserRights();
+    SetUserRightsLoader(nullptr);
+    UnregisterSearchFormClass("TVexlSFormExt");
 }

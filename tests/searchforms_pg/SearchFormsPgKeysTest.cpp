@@ -159,9 +159,9 @@ TEST_F(SearchFormsPgKeysTest, TheExtendedFormOpensTheRecordOnEnterAndClosesOnEsc
 
     QTest::keyClick(ext->Grid, Qt::Key_Escape);
     EXPECT_TRUE(ext->isVisible());
-    form.reset();
+    closeForm(); // the form took its view along
+    openView();
 
-    info->Detailed = true;
     const int escaped = search([&](TVexlDBSearchBaseForm *f, TVexlDBSearchGrid *grid) {
         EXPECT_NE(qobject_cast<TVexlSFormExt *>(f), nullptr);
         QTest::keyClick(grid, Qt::Key_Escape);
@@ -188,11 +188,11 @@ TEST_F(SearchFormsPgKeysTest, TheDeleteGuardFollowsTheRecordAndIsCheckedAgainWhe
     EXPECT_TRUE(trace.dialogs.isEmpty()) << trace.dialogs.join('\n').toStdString();
     EXPECT_EQ(scalar("select count(*) from firma1.art where cod = 102"), "1");
 
-    // Edit rights off: moving never switches delete on.
+    // Edit rights not enforced: a move still follows the rule alone.
     EditRightsEnabled = false;
     QTest::keyClick(ext->Grid, Qt::Key_Down);
     ASSERT_EQ(code(), "103");
-    EXPECT_FALSE(ext->BDelete->isEnabled());
+    EXPECT_TRUE(ext->BDelete->isEnabled());
     EditRightsEnabled = true;
 
     QTest::keyClick(ext->Grid, Qt::Key_Up);
