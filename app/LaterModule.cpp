@@ -7,6 +7,7 @@
 #include "OpenFiles.h"
 #include "OracleToPostGre.h"
 #include "VexlPictureWnd.h"
+#include "WebEngineView.h"
 
 namespace {
 TFrmChartExport *newChartExport() { return new TFrmChartExport(nullptr); }
@@ -16,6 +17,7 @@ IOraToPgTranslator *newTranslator() { return new TOracleToPostGre; }
 
 extern "C" __attribute__((visibility("default"))) const TLaterModule *VxLaterModule()
 {
-    static const TLaterModule module{newChartExport, newChartPrintPreview, ShowPictureOrBlob, ReadHttpsPage, newTranslator};
+    static const TLaterModule module{newChartExport, newChartPrintPreview, ShowPictureOrBlob, ReadHttpsPage, newTranslator,
+                                     NewWebEngineView};
     return &module;
 }
