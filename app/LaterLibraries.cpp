@@ -1,11 +1,13 @@
-// The chart and picture windows, the HTTPS page reader and the Oracle-to-PostgreSQL translator live
-// in a module beside the program (LaterModule.h), loaded with their Qt libraries when one of them is
-// first used, not when the program starts: Charts, PrintSupport, OpenGL, Network (with its Kerberos
-// and proxy libraries) and Xml are not needed for the login's first paint. These definitions stand in
-// for the functions through which the rest of the program reaches those parts and forward to the
-// module; the parts' own files stay in their libraries, where the tests use them directly.
+// The chart and picture windows, the HTTPS page reader, the Oracle-to-PostgreSQL translator and the
+// browser window's web view live in a module beside the program (LaterModule.h), loaded with their Qt
+// libraries when one of them is first used, not when the program starts: Charts, PrintSupport, OpenGL,
+// Network (with its Kerberos and proxy libraries), Xml and WebEngine are not needed for the login's
+// first paint. These definitions stand in for the functions through which the rest of the program
+// reaches those parts and forward to the module; the parts' own files stay in their libraries, where
+// the tests use them directly (the web view, which has no library, only through the module).
 #include "LaterModule.h"
 
+#include "BrowserFrm.h"
 #include "FrmChartExport.h"
 #include "FrmChartPrintPreview.h"
 #include "OpenFiles.h"
@@ -65,4 +67,9 @@ QString HttpsGet(const QString &url) { return later().ReadHttpsPage(url); }
 void RegisterOracleToPostGre()
 {
     SetOraToPgTranslatorFactory([] { return std::unique_ptr<IOraToPgTranslator>(later().NewTranslator()); });
+}
+
+void InstallWebView()
+{
+    TBrowserFrm::NewWebView = [](QWidget *parent) { return later().NewWebView(parent); };
 }

@@ -7,6 +7,7 @@
 #include "OpenFiles.h"
 #include "OracleToPostGre.h"
 #include "VexlPictureWnd.h"
+#include "WebEngineView.h"
 
 namespace {
 TFrmChartExport *newChartExport() { return new TFrmChartExport(nullptr); }
@@ -19,6 +20,6 @@ void pickScreenColor() { TFrmPoza::PickColors(); }
 extern "C" __attribute__((visibility("default"))) const TLaterModule *VxLaterModule()
 {
     static const TLaterModule module{newChartExport, newChartPrintPreview, ShowPictureOrBlob, ReadHttpsPage, newTranslator,
-                                      pickScreenColor};
+                                      pickScreenColor, NewWebEngineView};
     return &module;
 }

@@ -1,38 +1,30 @@
 #include "BrowserFrm.h"
 
 #include "ColorNumbers.h"
-#include "OpenFiles.h"
+#include "ProgramFolder.h"
 #include "VexlButtons.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QThread>
 #include <QTimer>
-#include <QUrl>
-#include <QVBoxLayout>
 
-std::function<void(const QString &, std::function<void(bool)>)> TBrowserFrm::HandOver =
-    [](const QString &url, std::function<void(bool)> answer) {
-        const TOpenHooks hooks = OpenHooks();
-        if (hooks.OpenUrl)
-            answer(hooks.OpenUrl(url));
-        else
-            answer(QDesktopServices::openUrl(QUrl(url)));
-    };
+std::function<IWebView *(QWidget *parent)> TBrowserFrm::NewWebView;
 int TBrowserFrm::WaitMs = 10000;
 
 QString TBrowserFrm::WaitingText()
 {
-    return QStringLiteral("Asteapta!   Pornire navigator web...");
+    return QStringLiteral("Asteapta!   Initializare Qt WebEngine...");
 }
 
 QString TBrowserFrm::ErrorText()
 {
-    // The address goes to the desktop's own web browser (xdg-open): say what is missing on this system.
-    return QStringLiteral("Eroare: niciun navigator web nu a deschis adresa!   Instalati un navigator web "
-                          "(de exemplu firefox-esr) si alegeti-l ca navigator implicit al sistemului...");
+    // What this system needs for the page: the engine's helper program (its own package) and, for
+    // root, its sandbox turned off.
+    return QStringLiteral("Error: Qt WebEngine inactiv!   Instalati pachetul libqt6webenginecore6-bin; "
+                          "ca root porniti cu QTWEBENGINE_DISABLE_SANDBOX=1...");
 }
 
 TBrowserFrm::TBrowserFrm(QWidget *owner) : TVexlDBEditForm(owner)
@@ -58,16 +50,33 @@ TBrowserFrm::TBrowserFrm(QWidget *owner) : TVexlDBEditForm(owner)
     PInit->setAlignment(Qt::AlignCenter);
     PInit->setFixedHeight(97);
     PInit->setStyleSheet(QStringLiteral("color: silver; font-weight: bold;"));
+    placeControls();
+}
+
+void TBrowserFrm::placeControls()
+{
     const QRect area = ClientArea();
     PInit->setGeometry(area.left(), area.top(), area.width(), 97);
-    close->move(area.right() - close->width() - 4, 2);
+    if (WebBrowser) {
+        QRect rest = area;
+        if (!PInit->isHidden())
+            rest.setTop(area.top() + 97);
+        WebBrowser->Widget()->setGeometry(rest);
+    }
+    BClose->move(area.right() - BClose->width() - 4, 2);
+    BClose->raise();
+}
+
+void TBrowserFrm::resizeEvent(QResizeEvent *event)
+{
+    TVexlDBEditForm::resizeEvent(event);
+    placeControls();
 }
 
 void TBrowserFrm::DoShow()
 {
     TVexlDBEditForm::DoShow();
-    const QRect area = ClientArea();
-    PInit->setGeometry(area.left(), area.top(), area.width(), 97);
+    placeControls();
     // Offscreen and some window managers never activate a modal window: the first show stands in.
     QPointer<TBrowserFrm> self(this);
     QTimer::singleShot(0, this, [self] {
@@ -90,36 +99,46 @@ bool TBrowserFrm::event(QEvent *e)
 
 void TBrowserFrm::InitBrowser()
 {
-    // The answer may come at once or later; a wait across midnight counts like any other.
-    auto state = std::make_shared<int>(0); // 0 waiting, 1 taken, 2 refused
-    QElapsedTimer clock;
-    clock.start();
-    if (HandOver)
-        HandOver(URLBuff, [state](bool taken) {
-            if (*state == 0)
-                *state = taken ? 1 : 2;
-        });
-    else
-        *state = 2;
-    QPointer<TBrowserFrm> self(this);
-    while (*state == 0 && clock.elapsed() < WaitMs) {
-        QThread::msleep(1);
-        QCoreApplication::processEvents();
-        if (!self)
+    // The empty page starts the engine; the engine is up once it has loaded.
+    WebBrowser = NewWebView ? NewWebView(this) : nullptr;
+    if (WebBrowser) {
+        WebBrowser->Widget()->setObjectName(QStringLiteral("WebBrowser"));
+        placeControls();
+        WebBrowser->Widget()->show();
+        WebBrowser->Navigate(QStringLiteral("about:blank"));
+        // A monotonic clock: a wait across midnight lasts as long as any other.
+        QElapsedTimer clock;
+        clock.start();
+        QPointer<TBrowserFrm> self(this);
+        while (!WebBrowser->EngineUp() && clock.elapsed() < WaitMs) {
+            QThread::msleep(1);
+            QCoreApplication::processEvents();
+            if (!self)
+                return;
+            if (!isVisible())
+                return; // closed while waiting: nothing left to show
+        }
+        if (WebBrowser->EngineUp()) {
+            PInit->hide();
+            placeControls();
+            WebBrowser->Navigate(URLBuff);
             return;
+        }
     }
-    if (*state == 1) {
-        PInit->hide();
-        return;
-    }
-    *state = 2; // a late answer no longer counts
     PInit->setText(ErrorText());
     PInit->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
 }
 
 void ShowModalBrowser(const QString &caption, const QString &url)
 {
-    // Nothing is written beside the program, so nothing is deleted there afterwards.
+    struct PageFileRemover {
+        ~PageFileRemover()
+        {
+            const QString page = ExeDirFile(QStringLiteral("Browser.html"));
+            if (QFile::exists(page))
+                QFile::remove(page);
+        }
+    } remover;
     TBrowserFrm form;
     form.URLBuff = url;
     form.SetCaption(caption);

@@ -66,4 +66,8 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "  'convert xwd:$SCREEN_DIR/Xvfb_screen0 shot.png' with imagemagick), or watch it live with"
   echo "  'x11vnc -display :$n -localhost -nopw' (package x11vnc) and a VNC viewer on localhost:5900."
 fi
+# The browser window's web engine refuses to start its sandbox as root (and would say so in red).
+if [ "$(id -u)" = 0 ]; then
+  export QTWEBENGINE_DISABLE_SANDBOX=1
+fi
 "$APP/vxinstaller" "$@"

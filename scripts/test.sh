@@ -37,6 +37,9 @@ bash "$ROOT/scripts/pg-test-server.sh" start "$CLUSTER"
 # shellcheck disable=SC1091
 source "$CLUSTER/env.sh"
 export QT_QPA_PLATFORM=offscreen
+# The browser window's tests start the web engine on local pages: its sandbox cannot start as root nor
+# in most containers.
+export QTWEBENGINE_DISABLE_SANDBOX=1
 
 first=1
 for mode in "${MODES[@]}"; do

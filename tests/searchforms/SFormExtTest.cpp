@@ -4,6 +4,7 @@
 // states, recorded clicks, test-script generation, the double clicks and the tracking marks.
 #include "TestScreenshots.h"
 #include "BrowserFrm.h"
+#include "FakeWebView.h"
 #include "SearchViewFixture.h"
 #include "DbUtils.h"
 #include "Globals.h"
@@ -308,16 +309,15 @@ TEST_F(SFormExtTest, SenseTaskAddressNeedsHttpsAndKeepsTheKeyOutOfTheTrace)
 
     // The command opens the browser window on the address; the trace never holds the key.
     writeExeFile("Defaults.Ini", ("[SENSETASK]\r\nAddress=https://docs.example.test\r\nAccessKey=" + key + "\r\n").toUtf8());
-    auto handOver = TBrowserFrm::HandOver;
-    QString handed;
-    TBrowserFrm::HandOver = [&](const QString &url, std::function<void(bool)> answer) {
-        handed = url;
-        answer(true);
-        QTimer::singleShot(0, [] {
-            if (QWidget *w = QApplication::activeModalWidget())
-                w->close();
-        });
-    };
+    auto views = std::make_unique<ScopedFakeWebViews>(0);
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *b = qobject_cast<TBrowserFrm *>(w); b && b->isVisible() && views->shown.size() == 2)
+                b->BClose->click();
+    });
+    closer.start();
     std::unique_ptr<TVexlSFormExt> form(open(rowsOf("CODTASK", {101})));
     props->Tag = 19;
     form->show();
@@ -327,24 +327,25 @@ TEST_F(SFormExtTest, SenseTaskAddressNeedsHttpsAndKeepsTheKeyOutOfTheTrace)
         ScopedTraceRecorder trace;
         form->SenseTaskClick();
         TraceLine("cheia " + key); // as a careless caller would
-        EXPECT_TRUE(handed.endsWith(key));
+        ASSERT_EQ(views->shown.size(), 2);
+        EXPECT_TRUE(views->shown[1].endsWith(key));
         EXPECT_FALSE(trace.contains(key)) << trace.all().toStdString();
     }
-    TBrowserFrm::HandOver = handOver;
+    closer.stop();
     ForgetMaskedSecrets();
 
     // Plain http: refused with a message, no browser.
     writeExeFile("Defaults.Ini", ("[SENSETASK]\r\nAddress=http://docs.example.test\r\nAccessKey=" + key + "\r\n").toUtf8());
-    handed.clear();
-    TBrowserFrm::HandOver = [&](const QString &url, std::function<void(bool)>) { handed = url; };
+    views.reset();
+    views = std::make_unique<ScopedFakeWebViews>(0);
     clearMessages();
     GuiApplication = true;
     form->SenseTaskClick();
     GuiApplication = false;
-    EXPECT_TRUE(handed.isEmpty());
+    EXPECT_EQ(views->made, 0);
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].text, QStringLiteral("Adresa SenseTask trebuie sa fie https !"));
-    TBrowserFrm::HandOver = handOver;
+    views.reset();
     ForgetMaskedSecrets();
 }
 

@@ -1,11 +1,13 @@
 // The view services of the search forms: translation of a view's texts and the view self-test over
-// a module of the recording driver, and the browser window's hand-over to the system browser.
+// a module of the recording driver, and the browser window's steps around its page view.
 #include "TestScreenshots.h"
 #include "BrowserFrm.h"
 #include "DbTestSupport.h"
 #include "DbUtils.h"
+#include "FakeWebView.h"
 #include "Globals.h"
 #include "OpenFiles.h"
+#include "ProgramFolder.h"
 #include "PgActions.h"
 #include "SearchFormRegistry.h"
 #include "TranslationStore.h"
@@ -20,6 +22,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -233,75 +237,92 @@ TEST_F(SearchViewsTest, TranslatesTheViewTextsOnlyOutsideRomanian)
     EXPECT_EQ(form.button->toolTip(), QStringLiteral("Add a record"));
 }
 
-TEST(BrowserFrmTest, HandsTheAddressToTheBrowserOnceAndSaysWhenNoneTakesIt)
+TEST(BrowserFrmTest, WaitsForTheEngineOnceThenShowsTheAddressOrSaysInRedThatItIsMissing)
 {
     ScreenshotLibrary library; // glyphs and faces as the program shows them
-    const auto savedHandOver = TBrowserFrm::HandOver;
     const int savedWait = TBrowserFrm::WaitMs;
-    QStringList handed;
-    bool takes = true, answers = true;
-    TBrowserFrm::HandOver = [&](const QString &url, std::function<void(bool)> answer) {
-        handed << url;
-        if (answers)
-            answer(takes);
-    };
-    TBrowserFrm::WaitMs = 300;
+    const QString url = "https://example.test/lista";
     struct Case {
-        bool takes, answers;
-        bool waitingShown;
-        QString text;
+        const char *what;
+        int upAfterMs; // -1 never, -2 the maker refuses, -3 no maker at all
+        int waitMs;
+        QStringList shown;
+        bool up;
     };
-    const Case cases[] = {{true, true, false, TBrowserFrm::WaitingText()},
-                          {false, true, true, TBrowserFrm::ErrorText()},
-                          {true, false, true, TBrowserFrm::ErrorText()}};
-    QDir().mkpath(QDir::tempPath());
-    int i = 0;
+    const Case cases[] = {{"up at once", 0, 2000, {"about:blank", url}, true},
+                          {"up while the window waits", 150, 30000, {"about:blank", url}, true},
+                          {"never up", -1, 300, {"about:blank"}, false},
+                          {"the engine cannot start here", -2, 30000, {}, false},
+                          {"no engine in the program", -3, 30000, {}, false}};
+    QDir().mkpath(QStringLiteral(VX_SCREENSHOT_DIR));
     for (const Case &k : cases) {
-        takes = k.takes;
-        answers = k.answers;
-        handed.clear();
+        ScopedFakeWebViews views(k.upAfterMs);
+        if (k.upAfterMs == -3)
+            TBrowserFrm::NewWebView = nullptr;
+        TBrowserFrm::WaitMs = k.waitMs;
         TBrowserFrm form;
-        form.URLBuff = "https://example.test/lista";
+        form.URLBuff = url;
         form.show();
         QApplication::processEvents();
         QApplication::processEvents();
         QEvent activate(QEvent::WindowActivate);
-        QApplication::sendEvent(&form, &activate); // a second activation hands nothing over again
-        EXPECT_EQ(handed, QStringList({"https://example.test/lista"})) << i;
-        EXPECT_EQ(form.PInit->isVisibleTo(&form), k.waitingShown) << i;
-        EXPECT_EQ(form.PInit->text(), k.text) << i;
-        if (i == 1) {
+        QApplication::sendEvent(&form, &activate); // a second activation starts nothing again
+        EXPECT_EQ(views.made, k.upAfterMs == -3 ? 0 : 1) << k.what;
+        EXPECT_EQ(views.shown, k.shown) << k.what;
+        EXPECT_EQ(form.PInit->isHidden(), k.up) << k.what;
+        EXPECT_EQ(form.PInit->text(), k.up ? TBrowserFrm::WaitingText() : TBrowserFrm::ErrorText()) << k.what;
+        EXPECT_EQ(form.PInit->styleSheet().contains("red"), !k.up) << k.what;
+        if (k.up) {
+            ASSERT_TRUE(form.WebBrowser) << k.what;
+            EXPECT_EQ(form.WebBrowser->Widget()->objectName(), "WebBrowser");
+            EXPECT_EQ(form.WebBrowser->Widget()->geometry(), form.ClientArea()) << "the view takes the waiting text's place";
+        }
+        if (k.upAfterMs == -1) {
             form.grab().save(QStringLiteral(VX_SCREENSHOT_DIR) + "/browser_error.png");
+            ASSERT_TRUE(form.WebBrowser);
+            EXPECT_EQ(form.WebBrowser->Widget()->geometry().top(), form.PInit->geometry().bottom() + 1) << "below the text";
             // Words for this system, whole on the window.
             EXPECT_FALSE(form.PInit->text().contains(QStringLiteral(".dll"), Qt::CaseInsensitive));
             EXPECT_FALSE(form.PInit->text().contains(QStringLiteral("Edge")));
             EXPECT_LE(QFontMetrics(form.PInit->font()).horizontalAdvance(form.PInit->text()), form.PInit->width());
         }
-        ++i;
     }
-    TBrowserFrm::HandOver = savedHandOver;
     TBrowserFrm::WaitMs = savedWait;
 }
 
-TEST(BrowserFrmTest, ShowModalBrowserDeletesNothingBesideTheProgram)
+TEST(BrowserFrmTest, ShowModalBrowserRemovesThePageFileBesideTheProgramAlsoAfterAFailure)
 {
-    const auto savedHandOver = TBrowserFrm::HandOver;
-    TBrowserFrm::HandOver = [](const QString &, std::function<void(bool)> answer) { answer(true); };
-    const QString page = QCoreApplication::applicationDirPath() + "/Browser.html";
-    const bool existed = QFile::exists(page);
-    if (!existed) {
-        QFile f(page);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("<html></html>");
+    const int savedWait = TBrowserFrm::WaitMs;
+    TBrowserFrm::WaitMs = 300;
+    for (const int upAfterMs : {0, -1}) {
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        SetProgramFolder(folder.path());
+        ScopedFakeWebViews views(upAfterMs);
+        // Left there by anything else.
+        QFile page(folder.filePath("Browser.html"));
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+        page.write("<html></html>");
+        page.close();
+        QString caption;
+        auto *timer = new QTimer;
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, [&, timer] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *b = qobject_cast<TBrowserFrm *>(w); b && b->isVisible() && b->isActive &&
+                                                              (b->PInit->isHidden() || b->PInit->text() == TBrowserFrm::ErrorText())) {
+                    caption = b->Caption();
+                    timer->stop();
+                    timer->deleteLater();
+                    QTest::keyClick(b, Qt::Key_Escape); // through the cancel button
+                    return;
+                }
+        });
+        timer->start();
+        ShowModalBrowser("SenseTask", "https://example.test");
+        EXPECT_EQ(caption, "SenseTask") << upAfterMs;
+        EXPECT_FALSE(QFile::exists(folder.filePath("Browser.html"))) << upAfterMs;
+        SetProgramFolder(QString());
     }
-    QTimer::singleShot(100, [] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *b = qobject_cast<TBrowserFrm *>(w))
-                b->BClose->click();
-    });
-    ShowModalBrowser("SenseTask", "https://example.test");
-    EXPECT_TRUE(QFile::exists(page));
-    if (!existed)
-        QFile::remove(page);
-    TBrowserFrm::HandOver = savedHandOver;
+    TBrowserFrm::WaitMs = savedWait;
 }

@@ -1,7 +1,8 @@
-// The installer loads Charts, PrintSupport, OpenGL, Network and Xml only when a window or engine
-// that needs them is first used: none of them before the login's first paint (the real program, run
-// with the loader's trace); the chart, picture, HTTPS and translator parts still work through the
-// module, which brings the libraries with it.
+// The installer loads Charts, PrintSupport, OpenGL, Network, Xml and WebEngine only when a window or
+// engine that needs them is first used: none of them before the login's first paint (the real program,
+// run with the loader's trace); the chart, picture, HTTPS and translator parts still work through the
+// module, which brings the libraries with it (the browser window's engine: tests/browser).
+#include "BrowserFrm.h"
 #include "FrmChartExport.h"
 #include "FrmChartPrintPreview.h"
 #include "Globals.h"
@@ -30,7 +31,7 @@
 
 namespace {
 const char *const LaterLibraries[] = {"libQt6Charts.so", "libQt6PrintSupport.so", "libQt6OpenGL.so", "libQt6OpenGLWidgets.so",
-                                      "libQt6Network.so", "libQt6Xml.so"};
+                                      "libQt6Network.so", "libQt6Xml.so", "libQt6WebEngineCore.so", "libQt6WebEngineWidgets.so"};
 
 bool loaded(const char *library)
 {
@@ -50,6 +51,12 @@ bool loaded(const char *library)
 }
 
 QStringList plainMessages;
+
+// As the program's main asks before the application, for the web engine that the module brings.
+const bool sharedContexts = [] {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    return true;
+}();
 } // namespace
 
 TEST(LaterLibraries, NoneIsLoadedBeforeTheLoginsFirstPaint)
@@ -91,7 +98,10 @@ TEST(LaterLibraries, EachPartOpensThroughTheModuleAndBringsItsLibrary)
     // does: nothing of the later libraries until a part is used.
     volatile auto mainBlock = &InstallerMainBlock;
     ASSERT_NE(mainBlock, nullptr);
+    ASSERT_TRUE(sharedContexts);
     InstallerStartUp();
+    InstallWebView(); // as the program's main does
+    ASSERT_TRUE(TBrowserFrm::NewWebView);
     for (const char *library : LaterLibraries)
         ASSERT_FALSE(loaded(library)) << library;
 
@@ -173,6 +183,7 @@ TEST(LaterLibraries, EachPartOpensThroughTheModuleAndBringsItsLibrary)
     EXPECT_TRUE(plainMessages.contains(QStringLiteral("Server TO_XML inactiv"))) << qPrintable(plainMessages.join(QLatin1Char('|')));
     SetPlainMessageSink(nullptr);
     SetOraToPgTranslatorFactory(nullptr);
+    TBrowserFrm::NewWebView = nullptr;
     qputenv("XDG_RUNTIME_DIR", oldRuntime);
     InstallerShutDown();
 }
