@@ -606,6 +606,30 @@ bool TVexlForm::event(QEvent *event)
     return QDialog::event(event);
 }
 
+TVexlPushButtonBase *CancelButtonOf(QWidget *form)
+{
+    for (TVexlPushButtonBase *b : form->findChildren<TVexlPushButtonBase *>())
+        if (b->Cancel() && b->window() == form->window() && b->isVisibleTo(form) && b->isEnabled())
+            return b;
+    return nullptr;
+}
+
+void TVexlForm::keyPressEvent(QKeyEvent *event)
+{
+    // The dialog's own Esc would close any form, also from a key that a browsing grid passes on.
+    if (event->key() == Qt::Key_Escape) {
+        TVexlPushButtonBase *cancel = event->modifiers() == Qt::NoModifier ? CancelButtonOf(this) : nullptr;
+        if (!cancel) {
+            event->ignore(); // a form inside another window leaves it to that window
+            return;
+        }
+        event->accept();
+        cancel->Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void TVexlForm::paintEvent(QPaintEvent *)
 {
     QPainter p(this);

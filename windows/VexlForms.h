@@ -26,6 +26,7 @@ class TVexlMemTable;
 class TVexlTitleBar;
 class TVexlTransparentPanel;
 class TVexlTitleForm;
+class TVexlPushButtonBase;
 
 // The program's main form (set by the main window frame): owner of forms made without one, size of a
 // maximised form, receiver of the button bars' show and hide message.
@@ -46,6 +47,10 @@ QString DecodePickListCodes(const QString &text);
 // One row of a form's controls or parents table: the control, its name, added in the designer or not,
 // its visibility, and its parent.
 void AppendControlsRow(TVexlDataSet *t, QWidget *control, const QString &name, int custom, int visible, QWidget *parent);
+
+// The button Esc clicks on a form: its first visible, enabled framework button marked Cancel (buttons
+// of other windows that the form owns do not count); nullptr when it has none.
+TVexlPushButtonBase *CancelButtonOf(QWidget *form);
 
 class TVexlForm : public QDialog {
     Q_OBJECT
@@ -140,6 +145,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Esc acts only through the form's cancel button; a form without one stays open.
+    void keyPressEvent(QKeyEvent *event) override;
     // WM_ENABLE: the registry's saved states go back on enable, are saved on disable.
     virtual void EnabledChanged(bool enabled);
     // After RefreshBotoane collected the form again.

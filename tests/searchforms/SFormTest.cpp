@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 TableFileData rowsOf(int n)
@@ -167,4 +169,21 @@ TEST_F(SFormTest, AnEmptyFilterRowOfAnSqlFilteredViewShowsNothing)
     form->DoFiltru("COD=2", "Cod", QString());
     EXPECT_EQ(props->SQLFilterText(), QStringLiteral("COD=2"));
     EXPECT_TRUE(form->LAll->text().endsWith(" $5@9 Cod~=~@11 $1Inregistrarea curenta."));
+}
+
+// Esc typed in the list (where the focus is) closes the form through its close button, with Cancel.
+TEST_F(SFormTest, EscInTheListClosesTheFormThroughItsCloseButton)
+{
+    std::unique_ptr<TVexlSForm> form(open(3));
+    QWidget *typedIn = nullptr;
+    QTimer::singleShot(0, form.get(), [&] {
+        QApplication::setActiveWindow(form.get());
+        form->Grid->setFocus();
+        typedIn = QApplication::focusWidget();
+        QTest::keyClick(typedIn ? typedIn : form->Grid, Qt::Key_Escape);
+    });
+    // A form that stayed open is closed here so that the failure shows.
+    QTimer::singleShot(30000, form.get(), [&] { form->close(); });
+    EXPECT_EQ(form->exec(), 2);
+    EXPECT_EQ(typedIn, form->Grid);
 }
