@@ -11,6 +11,7 @@
 #include "VexlButtons.h"
 #include "VexlEvents.h"
 #include "VexlGridServices.h"
+#include "VexlMainWnd.h"
 #include "VexlPanels.h"
 #include "VexlTitleBar.h"
 
@@ -21,6 +22,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -604,6 +606,49 @@ bool TVexlForm::event(QEvent *event)
     if (event->type() == QEvent::WindowActivate && isVisible())
         Activated = true;
     return QDialog::event(event);
+}
+
+QRect KeepRectOnArea(const QRect &frame, const QRect &area)
+{
+    if (area.isEmpty())
+        return frame;
+    const QSize size = frame.size().boundedTo(area.size());
+    const int left = qBound(area.left(), frame.left(), area.right() + 1 - size.width());
+    const int top = qBound(area.top(), frame.top(), area.bottom() + 1 - size.height());
+    return QRect(QPoint(left, top), size);
+}
+
+QRect AvailableScreenArea(const QRect &frame)
+{
+    if (!TVexlMainWnd::ScreenOverride.isEmpty())
+        return TVexlMainWnd::ScreenOverride;
+    QScreen *best = nullptr;
+    qint64 most = 0;
+    for (QScreen *s : QGuiApplication::screens()) {
+        const QRect common = s->geometry().intersected(frame);
+        const qint64 area = qint64(common.width()) * common.height();
+        if (area > most) {
+            most = area;
+            best = s;
+        }
+    }
+    if (!best)
+        best = QGuiApplication::primaryScreen();
+    return best ? best->availableGeometry() : QRect();
+}
+
+void KeepWindowOnScreen(QWidget *window)
+{
+    if (!window || !window->isWindow())
+        return;
+    const QRect inner = window->geometry();
+    const QRect frame = window->frameGeometry(); // the inner rectangle until the window has a frame
+    const QRect kept = KeepRectOnArea(frame, AvailableScreenArea(frame));
+    if (kept == frame)
+        return;
+    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                           frame.bottom() - inner.bottom());
+    window->setGeometry(kept.marginsRemoved(margins));
 }
 
 TVexlPushButtonBase *CancelButtonOf(QWidget *form)

@@ -52,6 +52,15 @@ void AppendControlsRow(TVexlDataSet *t, QWidget *control, const QString &name, i
 // of other windows that the form owns do not count); nullptr when it has none.
 TVexlPushButtonBase *CancelButtonOf(QWidget *form);
 
+// A window's frame kept on an area: shrunk to it where larger, then moved in where it lies outside.
+QRect KeepRectOnArea(const QRect &frame, const QRect &area);
+// The available area (without task bars) of the screen that holds most of a frame, the primary
+// screen's when none does; the main window's screen override when one is set.
+QRect AvailableScreenArea(const QRect &frame);
+// A window placed from saved settings is kept on its screen's available area, frame included, so
+// that its title and buttons can be reached. Child widgets are left alone.
+void KeepWindowOnScreen(QWidget *window);
+
 class TVexlForm : public QDialog {
     Q_OBJECT
     Q_PROPERTY(int Color READ Color WRITE SetColor)
