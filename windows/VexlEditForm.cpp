@@ -437,7 +437,8 @@ void TVexlDBEditForm::DoShow()
     if (!FixedPosition)
         move((main.left() + main.width() - width()) / 2, int(std::lround(120 * ScreenPixelsPerInch)));
     move(KeepFormOnScreen(geometry(), screenRect().height(), main.left() + main.width()));
-    KeepWindowOnScreen(this); // a place saved on a larger or another screen
+    if (FixedPosition)
+        KeepWindowOnScreen(this); // a place saved on a larger or another screen
 
     CurrentTitleForm = this;
     if (TestMode)

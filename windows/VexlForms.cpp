@@ -620,21 +620,32 @@ QRect KeepRectOnArea(const QRect &frame, const QRect &area)
 
 QRect AvailableScreenArea(const QRect &frame)
 {
+    const auto overlap = [&](const QRect &r) {
+        const QRect common = r.intersected(frame);
+        return qint64(common.width()) * common.height();
+    };
+    QList<QRect> areas;
+    if (!TVexlMainWnd::ScreenOverride.isEmpty())
+        areas << TVexlMainWnd::ScreenOverride;
+    else
+        for (QScreen *s : QGuiApplication::screens())
+            areas << s->availableGeometry();
+    QRect best;
+    qint64 most = 0;
+    for (const QRect &r : areas)
+        if (overlap(r) > most) {
+            most = overlap(r);
+            best = r;
+        }
+    if (most > 0)
+        return best;
+    // The main form lies on a screen of the desktop, even one that the platform does not report.
+    if (MainForm && MainForm->isWindow() && overlap(MainForm->frameGeometry()) > 0)
+        return MainForm->frameGeometry();
     if (!TVexlMainWnd::ScreenOverride.isEmpty())
         return TVexlMainWnd::ScreenOverride;
-    QScreen *best = nullptr;
-    qint64 most = 0;
-    for (QScreen *s : QGuiApplication::screens()) {
-        const QRect common = s->geometry().intersected(frame);
-        const qint64 area = qint64(common.width()) * common.height();
-        if (area > most) {
-            most = area;
-            best = s;
-        }
-    }
-    if (!best)
-        best = QGuiApplication::primaryScreen();
-    return best ? best->availableGeometry() : QRect();
+    QScreen *primary = QGuiApplication::primaryScreen();
+    return primary ? primary->availableGeometry() : QRect();
 }
 
 void KeepWindowOnScreen(QWidget *window)

@@ -54,8 +54,9 @@ TVexlPushButtonBase *CancelButtonOf(QWidget *form);
 
 // A window's frame kept on an area: shrunk to it where larger, then moved in where it lies outside.
 QRect KeepRectOnArea(const QRect &frame, const QRect &area);
-// The available area (without task bars) of the screen that holds most of a frame, the primary
-// screen's when none does; the main window's screen override when one is set.
+// The available area (without task bars) of the screen that holds most of a frame (the main window's
+// screen override stands for the screens when set); when none holds any of it, the main form's
+// rectangle when that holds some, else the primary screen's area.
 QRect AvailableScreenArea(const QRect &frame);
 // A window placed from saved settings is kept on its screen's available area, frame included, so
 // that its title and buttons can be reached. Child widgets are left alone.
