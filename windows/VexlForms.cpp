@@ -674,13 +674,19 @@ void TVexlForm::keyPressEvent(QKeyEvent *event)
 {
     // The dialog's own Esc would close any form, also from a key that a browsing grid passes on.
     if (event->key() == Qt::Key_Escape) {
-        TVexlPushButtonBase *cancel = event->modifiers() == Qt::NoModifier ? CancelButtonOf(this) : nullptr;
-        if (!cancel) {
-            event->ignore(); // a form inside another window leaves it to that window
-            return;
+        if (event->modifiers() == Qt::NoModifier) {
+            if (TVexlPushButtonBase *cancel = CancelButtonOf(this)) {
+                event->accept();
+                cancel->Click();
+                return;
+            }
+            if (EscapeButton && EscapeButton->isVisibleTo(this) && EscapeButton->isEnabled()) {
+                event->accept();
+                EscapeButton->click();
+                return;
+            }
         }
-        event->accept();
-        cancel->Click();
+        event->ignore(); // a form inside another window leaves it to that window
         return;
     }
     QDialog::keyPressEvent(event);

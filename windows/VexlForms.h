@@ -133,6 +133,8 @@ public:
     bool KillSplash = false;
     QPointer<QWidget> LastActiveControl;
     QPointer<QWidget> SComp; // the calculator strip, freed with the form
+    // A plain button that answers Esc as the cancel button does (framework buttons carry the flag).
+    QPointer<QAbstractButton> EscapeButton;
     bool SkipNavigate = false;
     bool Activated = false;
     IVexlReader *CurrentReaderT = nullptr;
