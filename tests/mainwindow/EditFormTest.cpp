@@ -449,6 +449,18 @@ TEST_F(EditFormTest, AStoredPlaceOffTheScreenComesBackOnIt)
         EXPECT_TRUE(screen.contains(form.frameGeometry())) << c.top << " " << c.width;
         EXPECT_EQ(form.x(), c.keptLeft) << "moved no further than needed";
     }
+
+    // A modeless form keeps only its size: one saved on a larger screen is shrunk to this one.
+    TVexlXMLControlWriter writer;
+    writer.SetFileName(ConfigFolder + QStringLiteral("FrmSize_3"));
+    writer.WriteProperty(QStringLiteral("Form@FrmSize_3"), QStringLiteral("Width"), QStringLiteral("1900"));
+    writer.WriteProperty(QStringLiteral("Form@FrmSize_3"), QStringLiteral("Height"), QStringLiteral("1300"));
+    writer.Flush();
+    Frm form(main.get(), QStringLiteral("FrmSize_3"), 3);
+    form.SetDynamicWidth(true);
+    form.show();
+    EXPECT_TRUE(screen.contains(form.frameGeometry()));
+    EXPECT_EQ(form.size(), screen.size());
 }
 
 TEST_F(EditFormTest, ActivationSelectsTheOpenDocumentOrReloadsTheSearchFormsModule)
