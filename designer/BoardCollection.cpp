@@ -95,6 +95,7 @@ TVexlABOEditFrm::TVexlABOEditFrm(TABO_Obj *board, const QString &fileName, QWidg
     for (QPushButton *b : {BDel, BSalveaza, BRenunt, BOk})
         b->setAutoDefault(false);
     connect(BRenunt, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    EscapeButton = BRenunt;
     connect(BOk, &QPushButton::clicked, this, &TVexlABOEditFrm::Accept);
     connect(BDel, &QPushButton::clicked, this, &TVexlABOEditFrm::DeleteCurrent);
     connect(BSalveaza, &QPushButton::clicked, this, &TVexlABOEditFrm::SaveNow);

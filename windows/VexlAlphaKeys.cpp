@@ -836,6 +836,11 @@ void TFrmAlphaKeys::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // Escape on the keyboard is its Esc key, shown on every pad.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        reject();
+        return;
+    }
     TVexlDBEditForm::keyPressEvent(event);
 }
 

@@ -432,11 +432,15 @@ void TVexlDBEditForm::DoShow()
     if (SaveName.isEmpty())
         SaveName = SelfName + QLatin1Char('_') + QString::number(Tag());
     KeySaveName = QStringLiteral("Form@") + SaveName;
+    const QSize designed = size();
     ReadLayout();
     const QRect main = mainFormRect();
     if (!FixedPosition)
         move((main.left() + main.width() - width()) / 2, int(std::lround(120 * ScreenPixelsPerInch)));
     move(KeepFormOnScreen(geometry(), screenRect().height(), main.left() + main.width()));
+    // A place or size saved on a larger or another screen.
+    if (FixedPosition || size() != designed)
+        KeepWindowOnScreen(this);
 
     CurrentTitleForm = this;
     if (TestMode)

@@ -11,6 +11,7 @@
 #include "VexlButtons.h"
 #include "VexlEvents.h"
 #include "VexlGridServices.h"
+#include "VexlMainWnd.h"
 #include "VexlPanels.h"
 #include "VexlTitleBar.h"
 
@@ -21,6 +22,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -604,6 +606,90 @@ bool TVexlForm::event(QEvent *event)
     if (event->type() == QEvent::WindowActivate && isVisible())
         Activated = true;
     return QDialog::event(event);
+}
+
+QRect KeepRectOnArea(const QRect &frame, const QRect &area)
+{
+    if (area.isEmpty())
+        return frame;
+    const QSize size = frame.size().boundedTo(area.size());
+    const int left = qBound(area.left(), frame.left(), area.right() + 1 - size.width());
+    const int top = qBound(area.top(), frame.top(), area.bottom() + 1 - size.height());
+    return QRect(QPoint(left, top), size);
+}
+
+QRect AvailableScreenArea(const QRect &frame)
+{
+    const auto overlap = [&](const QRect &r) {
+        const QRect common = r.intersected(frame);
+        return qint64(common.width()) * common.height();
+    };
+    QList<QRect> areas;
+    if (!TVexlMainWnd::ScreenOverride.isEmpty())
+        areas << TVexlMainWnd::ScreenOverride;
+    else
+        for (QScreen *s : QGuiApplication::screens())
+            areas << s->availableGeometry();
+    QRect best;
+    qint64 most = 0;
+    for (const QRect &r : areas)
+        if (overlap(r) > most) {
+            most = overlap(r);
+            best = r;
+        }
+    if (most > 0)
+        return best;
+    // The main form lies on a screen of the desktop, even one that the platform does not report.
+    if (MainForm && MainForm->isWindow() && overlap(MainForm->frameGeometry()) > 0)
+        return MainForm->frameGeometry();
+    if (!TVexlMainWnd::ScreenOverride.isEmpty())
+        return TVexlMainWnd::ScreenOverride;
+    QScreen *primary = QGuiApplication::primaryScreen();
+    return primary ? primary->availableGeometry() : QRect();
+}
+
+void KeepWindowOnScreen(QWidget *window)
+{
+    if (!window || !window->isWindow())
+        return;
+    const QRect inner = window->geometry();
+    const QRect frame = window->frameGeometry(); // the inner rectangle until the window has a frame
+    const QRect kept = KeepRectOnArea(frame, AvailableScreenArea(frame));
+    if (kept == frame)
+        return;
+    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                           frame.bottom() - inner.bottom());
+    window->setGeometry(kept.marginsRemoved(margins));
+}
+
+TVexlPushButtonBase *CancelButtonOf(QWidget *form)
+{
+    for (TVexlPushButtonBase *b : form->findChildren<TVexlPushButtonBase *>())
+        if (b->Cancel() && b->window() == form->window() && b->isVisibleTo(form) && b->isEnabled())
+            return b;
+    return nullptr;
+}
+
+void TVexlForm::keyPressEvent(QKeyEvent *event)
+{
+    // The dialog's own Esc would close any form, also from a key that a browsing grid passes on.
+    if (event->key() == Qt::Key_Escape) {
+        if (event->modifiers() == Qt::NoModifier) {
+            if (TVexlPushButtonBase *cancel = CancelButtonOf(this)) {
+                event->accept();
+                cancel->Click();
+                return;
+            }
+            if (EscapeButton && EscapeButton->isVisibleTo(this) && EscapeButton->isEnabled()) {
+                event->accept();
+                EscapeButton->click();
+                return;
+            }
+        }
+        event->ignore(); // a form inside another window leaves it to that window
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TVexlForm::paintEvent(QPaintEvent *)

@@ -26,6 +26,7 @@ class TVexlMemTable;
 class TVexlTitleBar;
 class TVexlTransparentPanel;
 class TVexlTitleForm;
+class TVexlPushButtonBase;
 
 // The program's main form (set by the main window frame): owner of forms made without one, size of a
 // maximised form, receiver of the button bars' show and hide message.
@@ -46,6 +47,20 @@ QString DecodePickListCodes(const QString &text);
 // One row of a form's controls or parents table: the control, its name, added in the designer or not,
 // its visibility, and its parent.
 void AppendControlsRow(TVexlDataSet *t, QWidget *control, const QString &name, int custom, int visible, QWidget *parent);
+
+// The button Esc clicks on a form: its first visible, enabled framework button marked Cancel (buttons
+// of other windows that the form owns do not count); nullptr when it has none.
+TVexlPushButtonBase *CancelButtonOf(QWidget *form);
+
+// A window's frame kept on an area: shrunk to it where larger, then moved in where it lies outside.
+QRect KeepRectOnArea(const QRect &frame, const QRect &area);
+// The available area (without task bars) of the screen that holds most of a frame (the main window's
+// screen override stands for the screens when set); when none holds any of it, the main form's
+// rectangle when that holds some, else the primary screen's area.
+QRect AvailableScreenArea(const QRect &frame);
+// A window placed from saved settings is kept on its screen's available area, frame included, so
+// that its title and buttons can be reached. Child widgets are left alone.
+void KeepWindowOnScreen(QWidget *window);
 
 class TVexlForm : public QDialog {
     Q_OBJECT
@@ -118,6 +133,8 @@ public:
     bool KillSplash = false;
     QPointer<QWidget> LastActiveControl;
     QPointer<QWidget> SComp; // the calculator strip, freed with the form
+    // A plain button that answers Esc as the cancel button does (framework buttons carry the flag).
+    QPointer<QAbstractButton> EscapeButton;
     bool SkipNavigate = false;
     bool Activated = false;
     IVexlReader *CurrentReaderT = nullptr;
@@ -140,6 +157,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Esc acts only through the form's cancel button; a form without one stays open.
+    void keyPressEvent(QKeyEvent *event) override;
     // WM_ENABLE: the registry's saved states go back on enable, are saved on disable.
     virtual void EnabledChanged(bool enabled);
     // After RefreshBotoane collected the form again.

@@ -1103,6 +1103,12 @@ void TVexlMainWnd::changeEvent(QEvent *event)
 
 void TVexlMainWnd::mousePressEvent(QMouseEvent *event)
 {
+    // A press on a window that is not active activates it and is a click as well: the platform tells
+    // of the activation only after the press, and the first click on the close button would be lost.
+    if (event->button() == Qt::LeftButton && !FActive) {
+        activateWindow();
+        SetActiveState(true);
+    }
     const QPoint global = event->globalPosition().toPoint();
     const int code = NcHitTest(global);
     if (event->button() == Qt::LeftButton) {

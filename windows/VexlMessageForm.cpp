@@ -94,12 +94,10 @@ int VisibleButtonCount(QWidget *form)
 
 bool ClickCancelButton(QWidget *form)
 {
-    for (TVexlPushButtonBase *b : visibleButtons(form))
-        if (b->Cancel() && b->isEnabled()) {
-            b->Click();
-            return true;
-        }
-    return false;
+    TVexlPushButtonBase *b = CancelButtonOf(form);
+    if (b)
+        b->Click();
+    return b;
 }
 
 bool AnswerRightClickWithReturn(QWidget *form, QEvent *event)

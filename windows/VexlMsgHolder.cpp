@@ -29,7 +29,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -967,20 +966,13 @@ void ShowMsgHolder(const TOnDblClickKMemo &Handler)
         MessageHolderLeft = 55;
     }
     w->setGeometry(MessageHolderLeft, MessageHolderTop, MessageHolderWidth, MessageHolderHeight);
-    if (!TestMode) {
-        if (!Handler) {
-            // Keep the window reachable on the screen.
-            const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
-            QPoint pos = w->pos();
-            if (pos.y() > screen.height() - 50)
-                pos.setY(screen.height() - 50);
-            if (pos.x() > screen.width() - 50 || pos.x() < 0)
-                pos.setX(screen.width() - 50);
-            w->move(pos);
-        }
+    if (!TestMode)
         w->ReadChild();
-    }
     w->resize(qMax(300, w->width()), qMax(100, w->height()));
+    // The saved place and size may belong to another screen: the whole window, buttons included,
+    // goes on this one. Test mode keeps its fixed place.
+    if (!TestMode)
+        KeepWindowOnScreen(w);
     w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     RecorderMemo = w;
     w->show();
@@ -1012,6 +1004,8 @@ void ReopenMsgHolder()
     if (!w || LastMessageFile.isEmpty())
         return;
     w->setGeometry(MessageHolderLeft, MessageHolderTop, qMax(300, MessageHolderWidth), qMax(100, MessageHolderHeight));
+    if (!TestMode)
+        KeepWindowOnScreen(w);
     w->MsgMemo->hide();
     w->FlushLines(); // the saved content replaces what the new window traced of its own opening
     loadMemo(w->MsgMemo, LastMessageFile);

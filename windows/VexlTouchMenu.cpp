@@ -50,6 +50,7 @@ TFrmTouchMenu::TFrmTouchMenu(QWidget *owner) : TVexlDBEditForm(owner)
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(-200, -200, 10, 10); // Escape's target, out of sight
     connect(Button1, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    EscapeButton = Button1;
     resize(320, 300);
     EnsureLoaded();
     layoutPanels();

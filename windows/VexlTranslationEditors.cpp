@@ -535,6 +535,7 @@ TFrmVexlTrad::TFrmVexlTrad(QWidget *owner) : TVexlDBEditForm(owner)
     BTrad = editorButton(this, QStringLiteral("BTrad"), QStringLiteral("Lexicon"));
     BOk = editorButton(this, QStringLiteral("BOk"), QStringLiteral("OK"));
     BCancel = editorButton(this, QStringLiteral("BCancel"), QStringLiteral("Renunt"));
+    BCancel->SetCancel(true); // answers Esc
     int x = area.left();
     for (TVexlGlassButton *b : {BTrad, BOk, BCancel}) {
         b->setGeometry(x, area.top() + 232, 90, 32);
@@ -594,6 +595,7 @@ TVexlTradTextFrm::TVexlTradTextFrm(QWidget *owner) : TVexlDBEditForm(owner)
     BGenLex = editorButton(this, QStringLiteral("BGenLex"), QStringLiteral("Refac lexicon"));
     BOk = editorButton(this, QStringLiteral("BOk"), QStringLiteral("OK"));
     auto *cancel = editorButton(this, QStringLiteral("BCancel"), QStringLiteral("Renunt"));
+    cancel->SetCancel(true); // answers Esc
     resize(900, 600);
 
     connect(Grid, &QTableWidget::currentCellChanged, this, [this] { rowChanged(); });
@@ -894,6 +896,7 @@ TFrmTradGrid::TFrmTradGrid(QWidget *owner) : TVexlDBEditForm(owner)
     BGenLex = editorButton(this, QStringLiteral("BGenLex"), QStringLiteral("Refac lexicon"));
     BOk = editorButton(this, QStringLiteral("BOk"), QStringLiteral("OK"));
     auto *cancel = editorButton(this, QStringLiteral("BCancel"), QStringLiteral("Renunt"));
+    cancel->SetCancel(true); // answers Esc
     const QRect area = ClientArea();
     Grid->setGeometry(area.left(), area.top(), 600, 90);
     Memo->setGeometry(area.left(), area.top() + 94, 298, 120);

@@ -100,6 +100,7 @@ TVexlViewFrm::TVexlViewFrm(QWidget *owner) : TVexlDBEditForm(owner)
     BClose->setObjectName(QStringLiteral("BClose"));
     BClose->setToolTip(QStringLiteral("Iesire\n<Esc>"));
     BClose->SetCaption(QStringLiteral("Esc"));
+    BClose->SetCancel(true);
 
     Panel1 = new TVexlPanel(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));

@@ -12,6 +12,8 @@
 #include "VexlEvents.h"
 #include "VexlDBControls.h"
 #include "VexlDBGrid.h"
+#include "VexlButtons.h"
+#include "VexlEditForm.h"
 #include "VexlForms.h"
 
 #include <QApplication>
@@ -19,6 +21,7 @@
 #include <QDir>
 #include <QListWidget>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -898,6 +901,70 @@ TEST_F(GridTest, KeysTheGridDoesNotUseTravelToItsWindow)
     QTest::keyClick(grid, Qt::Key_Down);
     EXPECT_EQ(t.RecNo(), 1);
     grid->setParent(nullptr);
+}
+
+// Esc reaches a data-entry form from its browsing grid (the grid passes it on) and acts there only
+// through a cancel button: without one the form stays open and the edit pending in its other field is
+// kept; with one, the same key closes the form through that button.
+TEST_F(GridTest, EscInABrowsingGridClosesItsDataEntryFormOnlyThroughACancelButton)
+{
+    TVexlMemTable master;
+    master.FieldDefs = {{"NUME", TFieldType::String, 20}};
+    master.CreateDataSet();
+    master.Append();
+    master.FieldByName("NUME")->SetAsString(QStringLiteral("vechi"));
+    master.Post();
+    TVexlDataSource masterSrc;
+    masterSrc.SetDataSet(&master);
+
+    TVexlDBEditForm form;
+    form.setObjectName(QStringLiteral("FrmEsc"));
+    form.resize(640, 420);
+    auto *edit = new TVexlDBActiveEdit(&form);
+    edit->SkipCapitalFirst = true;
+    edit->setGeometry(20, 60, 200, 24);
+    edit->SetDataSource(&masterSrc);
+    edit->SetDataField(QStringLiteral("NUME"));
+    grid->setParent(&form);
+    const auto giveBack = qScopeGuard([this] { grid->setParent(nullptr); });
+    grid->setGeometry(20, 100, 500, 260);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QApplication::processEvents();
+    ASSERT_EQ(t.State(), TDataSetState::dsBrowse);
+
+    master.Edit();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("nou"));
+    grid->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), grid);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(form.isVisible()) << "a form without a cancel button stays open";
+    EXPECT_EQ(master.State(), TDataSetState::dsEdit);
+    EXPECT_EQ(master.FieldByName("NUME")->AsString(), QStringLiteral("nou"));
+    EXPECT_EQ(edit->text(), QStringLiteral("nou"));
+
+    // A cancel button that is hidden or disabled is not there for Esc.
+    auto *cancel = new TVexlNiceButton(&form);
+    cancel->SetCancel(true);
+    cancel->SetModalResult(mrCancel);
+    cancel->setGeometry(540, 380, 90, 30);
+    int clicks = 0;
+    cancel->OnClick = [&] { ++clicks; };
+    cancel->setEnabled(false);
+    cancel->show();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(form.isVisible());
+
+    cancel->setEnabled(true);
+    grid->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(form.isVisible()) << "Esc closes the form through its cancel button";
+    EXPECT_EQ(form.result(), mrCancel);
 }
 
 // After the host's cell event: a text colour the event chose is kept (not replaced by the contrast

@@ -19,6 +19,7 @@
 #include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTest>
 #include <QToolTip>
 
 namespace {
@@ -145,6 +146,21 @@ TEST_F(LoginTest, SuccessfulLoginConnectsAndReadsTheServer)
     EXPECT_TRUE(c.Connected());
     EXPECT_EQ(c.Admin, "SYSTEM");
     EXPECT_EQ(DbaPassword, "Manager#1");
+}
+
+// The main window's close button closes it on the first click, a real press and release at the
+// button being the first events the shown window gets (it is not the active window yet).
+TEST_F(LoginTest, TheMainWindowClosesOnTheFirstClickOfItsCloseButton)
+{
+    PostgresMode = true;
+    TFrmMainInstall window;
+    window.show();
+    const QPoint button = window.GetItemBoundRect(ibrExit).center();
+    QWidget *under = QApplication::widgetAt(button);
+    ASSERT_EQ(under, &window) << button.x() << "," << button.y();
+    QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFromGlobal(button));
+    EXPECT_FALSE(window.isVisible());
+    InstallConnection = nullptr;
 }
 
 // Both connections of the main window carry the one name; the chosen one becomes the installer's.

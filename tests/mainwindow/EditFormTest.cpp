@@ -425,6 +425,44 @@ TEST_F(EditFormTest, AStoredLeftThatEndsOffTheLeftGoesToTheMainFormsLeft)
     EXPECT_EQ(form.pos(), QPoint(-1600, 100));
 }
 
+// A place and size saved on a larger screen, or above this one: the form comes back whole on the
+// screen's available area, shrunk to it where larger.
+TEST_F(EditFormTest, AStoredPlaceOffTheScreenComesBackOnIt)
+{
+    const QRect screen = TVexlMainWnd::ScreenOverride;
+    struct Case {
+        int left, top, width, height, keptLeft;
+    };
+    const Case cases[] = {{100, -300, 500, 300, 100}, {100, 50, 2000, 1400, 0}};
+    for (const Case &c : cases) {
+        TVexlXMLControlWriter writer;
+        writer.SetFileName(ConfigFolder + QStringLiteral("FrmArticole_7"));
+        const QString key = QStringLiteral("Form@FrmArticole_7");
+        writer.WriteProperty(key, QStringLiteral("Left"), QString::number(c.left));
+        writer.WriteProperty(key, QStringLiteral("Top"), QString::number(c.top));
+        writer.WriteProperty(key, QStringLiteral("Width"), QString::number(c.width));
+        writer.WriteProperty(key, QStringLiteral("Height"), QString::number(c.height));
+        writer.Flush();
+        Frm form(main.get());
+        form.SetDynamicWidth(true);
+        form.show();
+        EXPECT_TRUE(screen.contains(form.frameGeometry())) << c.top << " " << c.width;
+        EXPECT_EQ(form.x(), c.keptLeft) << "moved no further than needed";
+    }
+
+    // A modeless form keeps only its size: one saved on a larger screen is shrunk to this one.
+    TVexlXMLControlWriter writer;
+    writer.SetFileName(ConfigFolder + QStringLiteral("FrmSize_3"));
+    writer.WriteProperty(QStringLiteral("Form@FrmSize_3"), QStringLiteral("Width"), QStringLiteral("1900"));
+    writer.WriteProperty(QStringLiteral("Form@FrmSize_3"), QStringLiteral("Height"), QStringLiteral("1300"));
+    writer.Flush();
+    Frm form(main.get(), QStringLiteral("FrmSize_3"), 3);
+    form.SetDynamicWidth(true);
+    form.show();
+    EXPECT_TRUE(screen.contains(form.frameGeometry()));
+    EXPECT_EQ(form.size(), screen.size());
+}
+
 TEST_F(EditFormTest, ActivationSelectsTheOpenDocumentOrReloadsTheSearchFormsModule)
 {
     QWidget search;

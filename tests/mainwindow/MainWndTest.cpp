@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -569,6 +570,24 @@ TEST_F(MainWndTest, ClickOnMonthChooserFiresItAndTheReleaseDecides)
     mouse(w.get(), QEvent::MouseButtonRelease, localCentre(w.get(), ibrExit));
     EXPECT_EQ(fired.size(), 2);
     EXPECT_FALSE(w->isVisible());
+}
+
+// The close button closes on the first click, also while the window is not yet the active one: the
+// press that activates the window is a click on it. The click is a real press and release at the
+// button, the first events the shown window gets.
+TEST_F(MainWndTest, TheCloseButtonClosesOnTheFirstClick)
+{
+    TVexlMainWnd::ScreenOverride = QRect(); // laid out for the display the test runs on
+    for (TVexlModuleKind kind : {mService, mDate, mListe, mDocument}) {
+        auto w = makeWindow(kind, QSize(760, 560));
+        w->move(10, 10);
+        w->show();
+        const QPoint button = w->GetItemBoundRect(ibrExit).center();
+        QWidget *under = QApplication::widgetAt(button);
+        ASSERT_EQ(under, w.get()) << kind;
+        QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFromGlobal(button));
+        EXPECT_FALSE(w->isVisible()) << kind;
+    }
 }
 
 TEST_F(MainWndTest, FailingChooserCommandGivesThePanelsBack)

@@ -132,6 +132,37 @@ TEST_F(SFormExtTest, ShownAsAChildOfItsControlOrModallyOverTheScreenWidth)
     EXPECT_EQ(seenWidth, QGuiApplication::primaryScreen()->geometry().width());
 }
 
+// Esc typed in the list: shown modally the form closes through its close button (Cancel); shown
+// inside a window it stays open and leaves the key to that window.
+TEST_F(SFormExtTest, EscClosesTheModalFormOnlyAndLeavesAChildFormOpen)
+{
+    QWidget host;
+    host.resize(900, 600);
+    host.show();
+    TVexlSFormExt *child = open(rowsOf("CODTASK", {101, 102}));
+    std::unique_ptr<TVexlSFormExt> childOwner(child);
+    EXPECT_EQ(child->ShowForm(&host, 300, 400), 0);
+    QApplication::setActiveWindow(&host);
+    child->Grid->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), child->Grid);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(child->isVisible());
+    child->CloseTraced();
+    childOwner.reset();
+
+    std::unique_ptr<TVexlSFormExt> modal(open(rowsOf("CODTASK", {101})));
+    QWidget *typedIn = nullptr;
+    QTimer::singleShot(0, modal.get(), [&] {
+        QApplication::setActiveWindow(modal.get());
+        modal->Grid->setFocus();
+        typedIn = QApplication::focusWidget();
+        QTest::keyClick(typedIn ? typedIn : modal->Grid, Qt::Key_Escape);
+    });
+    QTimer::singleShot(30000, modal.get(), [&] { modal->close(); }); // a form that stayed open
+    EXPECT_EQ(modal->ShowForm(nullptr, 300, 400), 2);
+    EXPECT_EQ(typedIn, modal->Grid);
+}
+
 TEST_F(SFormExtTest, DeleteAndNavigatorFollowTheCurrentRecord)
 {
     struct Case {

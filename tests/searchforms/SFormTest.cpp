@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -265,4 +266,19 @@ TEST_F(SFormTest, AViewLookupOverAClosedViewOffersNothingUnlessTheViewOpensOnDem
     EXPECT_EQ(rec.FieldByName("COD_ART")->AsLargeInt(), 3);
     rec.Cancel();
     UnregisterSearchFormClass("TVexlSForm");
+// Esc typed in the list (where the focus is) closes the form through its close button, with Cancel.
+TEST_F(SFormTest, EscInTheListClosesTheFormThroughItsCloseButton)
+{
+    std::unique_ptr<TVexlSForm> form(open(3));
+    QWidget *typedIn = nullptr;
+    QTimer::singleShot(0, form.get(), [&] {
+        QApplication::setActiveWindow(form.get());
+        form->Grid->setFocus();
+        typedIn = QApplication::focusWidget();
+        QTest::keyClick(typedIn ? typedIn : form->Grid, Qt::Key_Escape);
+    });
+    // A form that stayed open is closed here so that the failure shows.
+    QTimer::singleShot(30000, form.get(), [&] { form->close(); });
+    EXPECT_EQ(form->exec(), 2);
+    EXPECT_EQ(typedIn, form->Grid);
 }

@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 
@@ -583,6 +584,52 @@ TEST_F(TraceWindowTest, LayoutIsWrittenOnCloseAndReadOnOpen)
     TestMode = true;
     w = open();
     EXPECT_EQ(w->geometry(), QRect(55, 825, 600, 180));
+}
+
+// A trace window saved at a place off this screen (another screen's, a larger one's) comes back whole
+// on the screen's available area, with its saved size where that fits, else shrunk to the area.
+TEST_F(TraceWindowTest, ASavedPlaceOffTheScreenComesBackOnTheAvailableArea)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(screen);
+    const QRect avail = screen->availableGeometry();
+    // The program's options as the program keeps them: read at start, written at the end.
+    const auto closeSaveAndRead = [&](TMsgHolder *w) {
+        {
+            TOptObj opts;
+            opts.Initializare(QStringLiteral("ION"), QStringLiteral("_D"));
+            ASSERT_TRUE(opts.InitializareOk);
+            w->close(); // the place goes to the options, the size to the layout
+            flushDeletes();
+            opts.Salvare(QStringLiteral("ION"), QStringLiteral("_D"));
+        }
+        MessageHolderLeft = MessageHolderTop = 0;
+        TOptObj opts;
+        opts.Initializare(QStringLiteral("ION"), QStringLiteral("_D"));
+    };
+
+    TMsgHolder *w = open();
+    w->setGeometry(avail.right() - 100, avail.bottom() - 40, 500, 240);
+    closeSaveAndRead(w);
+    ASSERT_EQ(QPoint(MessageHolderLeft, MessageHolderTop), QPoint(avail.right() - 100, avail.bottom() - 40));
+    w = open();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(avail.contains(w->frameGeometry())) << w->frameGeometry().x() << "," << w->frameGeometry().y();
+    EXPECT_EQ(w->size(), QSize(500, 240));
+    EXPECT_EQ(w->frameGeometry().bottomRight(), avail.bottomRight()) << "moved in no further than needed";
+
+    // Left of and above the screen, and larger than it.
+    w->setGeometry(avail.left() - 300, avail.top() - 200, avail.width() + 200, avail.height() + 100);
+    closeSaveAndRead(w);
+    w = open();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->frameGeometry(), avail);
+
+    // Reopening takes the window's last place again: kept on the screen as well.
+    w->setGeometry(avail.right() - 50, avail.bottom() - 20, 400, 200);
+    ReopenMsgHolder();
+    ASSERT_TRUE(MessageHolder);
+    EXPECT_TRUE(avail.contains(MessageHolder->frameGeometry()));
 }
 
 TEST_F(TraceWindowTest, StatementsOfTheConnectionReachTheAutosaveMasked)
