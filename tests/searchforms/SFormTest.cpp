@@ -60,12 +60,12 @@ protected:
     void SetUp() override
     {
         SearchViewTest::SetUp();
-        qApp->setProperty("Tag", 999); // a host without rights
+        ApplicationTag = 999; // a host without rights
         info = makeQueryView("DmArt", "VwArt", "SELECT COD, DEN FROM ART", "Articole");
     }
     void TearDown() override
     {
-        qApp->setProperty("Tag", QVariant());
+        ApplicationTag = 0;
         SearchViewTest::TearDown();
     }
     TVexlSForm *open(int rows)

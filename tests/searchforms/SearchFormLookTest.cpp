@@ -43,7 +43,7 @@ protected:
     void SetUp() override
     {
         SearchViewTest::SetUp();
-        qApp->setProperty("Tag", 999); // a host without rights
+        ApplicationTag = 999; // a host without rights
         qaMode = DeveloperQaMode;
         DeveloperQaMode = false;
         saved = ModuleDesigns;
@@ -62,7 +62,7 @@ protected:
     {
         ModuleDesigns = saved;
         DeveloperQaMode = qaMode;
-        qApp->setProperty("Tag", QVariant());
+        ApplicationTag = 0;
         SearchViewTest::TearDown();
     }
     // The program loads the image library first and reads the user's looks into its designs after;

@@ -7,6 +7,8 @@
 #include "TraceSupport.h"
 #include "VexlButtons.h"
 #include "VexlDBModule.h"
+#include "VexlDBSQLTable.h"
+#include "VexlDBStoredProc.h"
 #include "VexlImageSource.h"
 #include "VexlPanels.h"
 #include "VexlSqlConnection.h"
@@ -523,6 +525,14 @@ TEST_F(TraceWindowTest, LiveObjectsDumpGoesOnTop)
     window.setWindowTitle(QStringLiteral("Simpla"));
     TVexlDBModule module;
     module.setObjectName(QStringLiteral("ModFacturi"));
+    // Queries show their text, procedures their name; a query marked 999 is left out.
+    TVexlDBSQLTable query(qApp);
+    query.SetSQL(QStringLiteral("SELECT COD FROM FACTURI"));
+    TVexlDBSQLTable hidden(qApp);
+    hidden.SetSQL(QStringLiteral("SELECT 1 FROM ASCUNS"));
+    hidden.Tag = 999;
+    TVexlDBStoredProc proc(qApp);
+    proc.SetProcName(QStringLiteral("PKG_FACTURI.INCHIDE"));
     w->BComponents->Click();
     const QStringList lines = w->MainLines();
     EXPECT_EQ(lines.last(), QStringLiteral("ultima"));
@@ -530,6 +540,10 @@ TEST_F(TraceWindowTest, LiveObjectsDumpGoesOnTop)
     EXPECT_TRUE(lines.contains(QStringLiteral("Active component[Form TVexlForm=Facturi]")));
     EXPECT_TRUE(lines.contains(QStringLiteral("Active component[Form QWidget=Simpla]")));
     EXPECT_TRUE(lines.contains(QStringLiteral("Active component[Module TVexlDBModule=ModFacturi] + UseCount=0")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Active component[Table TVexlDBSQLTable=SELECT COD FROM FACTURI]")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Active component[StoredProc TVexlDBStoredProc=PKG_FACTURI.INCHIDE]")));
+    for (const QString &l : lines)
+        EXPECT_FALSE(l.contains(QStringLiteral("ASCUNS")));
     for (const QString &l : lines)
         EXPECT_FALSE(l.contains(QStringLiteral("MsgHolder"))) << "the trace window leaves itself out";
 }
