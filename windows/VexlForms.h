@@ -47,7 +47,7 @@ QString DecodePickListCodes(const QString &text);
 // its visibility, and its parent.
 void AppendControlsRow(TVexlDataSet *t, QWidget *control, const QString &name, int custom, int visible, QWidget *parent);
 
-class TVexlForm : public QDialog {
+class TVexlForm : public QDialog, public IVexlColored {
     Q_OBJECT
     Q_PROPERTY(int Color READ Color WRITE SetColor)
     Q_PROPERTY(int Tag READ Tag WRITE SetTag)
@@ -59,8 +59,8 @@ public:
     explicit TVexlForm(QWidget *owner = nullptr);
     ~TVexlForm() override;
 
-    TColor Color() const { return FColor; }
-    void SetColor(TColor value);
+    TColor Color() const override { return FColor; }
+    void SetColor(TColor value) override;
     int Tag() const { return FTag; }
     void SetTag(int value) { FTag = value; }
     bool TransparentMode() const { return FTransparentMode; }
