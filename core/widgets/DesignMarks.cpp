@@ -301,7 +301,7 @@ QString GetPropText(const QObject *object, const QString &propName)
 {
     const QMetaProperty p = FindPropInfo(object, propName);
     if (!p.isValid())
-        return NamedProperty(object, propName.toLatin1().constData()).toString();
+        return object ? object->property(propName.toLatin1().constData()).toString() : QString();
     const QVariant v = p.read(object);
     if (p.isEnumType())
         return QString::fromLatin1(p.enumerator().valueToKey(v.toInt()));

@@ -30,7 +30,13 @@ TableFileData rowsOf(int n)
     return t;
 }
 
-TColor colorOf(const QWidget *w) { return w->property("Color").toInt(); }
+// A panel's own colour, or the colour a plain panel shows.
+TColor colorOf(const QWidget *w)
+{
+    if (const auto *colored = dynamic_cast<const IVexlColored *>(w))
+        return colored->Color();
+    return FromQColor(w->palette().color(QPalette::Window));
+}
 
 TColor pixelAt(const QImage &shot, const QWidget *form, const QWidget *w, QPoint p)
 {

@@ -526,13 +526,14 @@ TEST_F(TraceWindowTest, LiveObjectsDumpGoesOnTop)
     TVexlDBModule module;
     module.setObjectName(QStringLiteral("ModFacturi"));
     // Queries show their text, procedures their name; a query marked 999 is left out.
-    TVexlDBSQLTable query(qApp);
+    TVexlDBSQLTable query, hidden;
     query.SetSQL(QStringLiteral("SELECT COD FROM FACTURI"));
-    TVexlDBSQLTable hidden(qApp);
     hidden.SetSQL(QStringLiteral("SELECT 1 FROM ASCUNS"));
     hidden.Tag = 999;
-    TVexlDBStoredProc proc(qApp);
+    TVexlDBStoredProc proc;
     proc.SetProcName(QStringLiteral("PKG_FACTURI.INCHIDE"));
+    for (QObject *o : {static_cast<QObject *>(&query), static_cast<QObject *>(&hidden), static_cast<QObject *>(&proc)})
+        o->setParent(qApp);
     w->BComponents->Click();
     const QStringList lines = w->MainLines();
     EXPECT_EQ(lines.last(), QStringLiteral("ultima"));
