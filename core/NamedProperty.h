@@ -1,9 +1,12 @@
 #pragma once
-// The one look-up of properties by name, for the names that must stay strings: those read from design
-// files and translation files, and the object inspector's rows. Everywhere else the program calls the
-// members of the real classes. A name the receiving object does not have is the caller's fault: it is
-// reported to the miss handler (the tests make it fatal), nothing is written and an invalid value is
-// read.
+// The one look-up of properties by name, for the names that must stay strings: the design rows, the
+// object inspector's rows, and the toolkit's own properties of widgets that the engines see as objects
+// only. Everywhere else the program calls the members of the real classes. A name the receiving object
+// does not have is the caller's fault: it is reported to the miss handler (the tests make it fatal),
+// nothing is written and an invalid value is read.
+// Below it, the typed accessors of the values the program keeps on objects of any class (the tag, the
+// designer's alignment, help keyword and context, the parent-colour flag): a class's own member where
+// it declares one, else a value hung on the object.
 #include <QString>
 #include <QVariant>
 
