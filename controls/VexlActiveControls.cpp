@@ -350,9 +350,6 @@ void TVexlActiveEdit::SetEditMask(const QString &value)
 void TVexlActiveEdit::InitDesigning()
 {
     FDesigning = true;
-    setProperty("Designing", true);
-    for (QWidget *child : findChildren<QWidget *>())
-        child->setProperty("Designing", true);
 }
 
 void TVexlActiveEdit::AddWiz()

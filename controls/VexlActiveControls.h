@@ -5,6 +5,7 @@
 // The designer state lives in two small mixins (design flags and grips; caption label) that each
 // control class takes beside its own Qt widget; TVexlDesignable joins the first to the widget's events.
 #include "DesignMarks.h"
+#include "VexlCaptioned.h"
 #include "DesignResize.h"
 #include "VexlActiveLabel.h"
 #include "VexlColors.h"
@@ -230,7 +231,7 @@ private:
     bool FDesigning = false;
 };
 
-class TVexlCustomCheckBox : public TVexlDesignable<QCheckBox> {
+class TVexlCustomCheckBox : public TVexlDesignable<QCheckBox>, public IVexlColored, public IVexlCaptioned {
     Q_OBJECT
     Q_PROPERTY(bool Selectat READ Selectat WRITE SetSelectat)
     Q_PROPERTY(bool Invisible READ Invisible WRITE SetInvisible)
@@ -259,8 +260,10 @@ public:
     void SetStateValue(int value) { SetState(TCheckBoxState(value)); }
     bool Checked() const { return FState == cbChecked; }
     void SetChecked(bool value) { SetState(value ? cbChecked : cbUnchecked); }
-    TColor Color() const { return FColor; }
-    void SetColor(TColor value);
+    QString Caption() const override { return text(); }
+    void SetCaption(const QString &value) override { setText(value); }
+    TColor Color() const override { return FColor; }
+    void SetColor(TColor value) override;
 
     // Next state (unchecked -> grayed when allowed, else checked; checked -> unchecked; grayed ->
     // checked); OnChanging may refuse; the recorder line is written either way.
@@ -302,7 +305,7 @@ public:
     explicit TVexlActiveCheckBox(QWidget *owner = nullptr) : TVexlCustomCheckBox(owner) {}
 };
 
-class TVexlRadioButton : public QRadioButton {
+class TVexlRadioButton : public QRadioButton, public IVexlColored, public IVexlCaptioned {
     Q_OBJECT
     Q_PROPERTY(int Alignment READ Alignment WRITE SetAlignment)
     Q_PROPERTY(bool Checked READ Checked WRITE SetChecked)
@@ -317,8 +320,10 @@ public:
     bool Checked() const { return isChecked(); }
     // Checking one unchecks every other radio button of this family with the same parent.
     void SetChecked(bool value);
-    TColor Color() const { return FColor; }
-    void SetColor(TColor value);
+    QString Caption() const override { return text(); }
+    void SetCaption(const QString &value) override { setText(value); }
+    TColor Color() const override { return FColor; }
+    void SetColor(TColor value) override;
 
     std::function<void()> OnClick;
     std::function<void()> OnDblClick;
@@ -366,7 +371,7 @@ private:
     QPointer<TVexlCustomRadioGroup> m_group;
 };
 
-class TVexlCustomRadioGroup : public TVexlDesignable<QGroupBox> {
+class TVexlCustomRadioGroup : public TVexlDesignable<QGroupBox>, public IVexlColored, public IVexlCaptioned {
     Q_OBJECT
     Q_PROPERTY(bool Selectat READ Selectat WRITE SetSelectat)
     Q_PROPERTY(bool Invisible READ Invisible WRITE SetInvisible)
@@ -396,8 +401,10 @@ public:
     int Columns() const { return FColumns; }
     // Clamped to 1..16.
     void SetColumns(int value);
-    TColor Color() const { return FColor; }
-    void SetColor(TColor value);
+    QString Caption() const override { return title(); }
+    void SetCaption(const QString &value) override { setTitle(value); }
+    TColor Color() const override { return FColor; }
+    void SetColor(TColor value) override;
     const QList<TVexlGroupButton *> &Buttons() const { return FButtons; }
 
     // Asks OnModify, starting from True.
@@ -435,7 +442,7 @@ public:
     explicit TVexlRadioGroup(QWidget *owner = nullptr) : TVexlCustomRadioGroup(owner) {}
 };
 
-class TVexlActiveMemo : public TVexlDesignable<QPlainTextEdit>, public TVexlLabelLink {
+class TVexlActiveMemo : public TVexlDesignable<QPlainTextEdit>, public TVexlLabelLink, public IVexlCaptioned {
     Q_OBJECT
     Q_PROPERTY(bool Selectat READ Selectat WRITE SetSelectat)
     Q_PROPERTY(bool Invisible READ Invisible WRITE SetInvisible)
@@ -453,9 +460,9 @@ public:
 
     QString Text() const { return toPlainText(); }
     void SetText(const QString &value) { setPlainText(value); }
-    QString Caption() const { return FCaption; }
+    QString Caption() const override { return FCaption; }
     // Also sets the text.
-    void SetCaption(const QString &value);
+    void SetCaption(const QString &value) override;
 
     bool FaraAddWiz = false; // no recorder lines
     void AddWiz();

@@ -312,9 +312,9 @@ void TVexlActiveLabel::UpdateBlinkingColor()
     QWidget *owner = parentWidget();
     if (!owner)
         return;
-    const QVariant ownerColor = owner->property("LabelColor");
-    if (ownerColor.isValid())
-        m_blinkingColor = ownerColor.toInt();
+    // A form's, panel's or group's own colour; another control's background.
+    if (const auto *colored = dynamic_cast<const IVexlColored *>(owner))
+        m_blinkingColor = colored->Color();
     else
         m_blinkingColor = FromQColor(owner->palette().color(owner->backgroundRole()));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Labels that draw a small inline markup themselves: the designable active label, and the info
 // label of titled forms with its older markup. Both set their text as plain text.
+#include "VexlCaptioned.h"
 #include "VexlColors.h"
 
 #include <QFont>
@@ -80,7 +81,7 @@ struct TActiveMarkup {
 };
 TActiveMarkup ParseActiveMarkup(const QString &caption, const TVexlRunFont &labelFont);
 
-class TVexlActiveLabel : public QLabel {
+class TVexlActiveLabel : public QLabel, public IVexlCaptioned {
     Q_OBJECT
     Q_PROPERTY(bool IsFormated READ IsFormated WRITE SetIsFormated)
     Q_PROPERTY(int ShadowColor READ ShadowColor WRITE SetShadowColor)
@@ -124,8 +125,8 @@ public:
     bool ShowAccelChar = true;
     QPointer<QWidget> FocusControl;
 
-    void SetCaption(const QString &caption);
-    QString Caption() const { return text(); }
+    void SetCaption(const QString &caption) override;
+    QString Caption() const override { return text(); }
 
     // Design fields of every designable control.
     bool VisibleInForm = false;

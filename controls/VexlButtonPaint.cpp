@@ -104,9 +104,8 @@ TColor ParentPanelColor(const QWidget *w, TColor fallback)
     const QWidget *parent = w->parentWidget();
     if (!parent)
         return fallback;
-    const QVariant v = parent->property("Color");
-    if (v.isValid() && v.canConvert<int>())
-        return v.toInt();
+    if (const auto *colored = dynamic_cast<const IVexlColored *>(parent))
+        return colored->Color();
     return FromQColor(parent->palette().color(QPalette::Window));
 }
 
@@ -562,8 +561,8 @@ void TVexlGlassButton::DrawItem(QPainter &p)
     TColor back = BackColor;
     if (ForcedColor > 0)
         back = ForcedColor;
-    else if (parentWidget() && parentWidget()->property("AStartColor").isValid())
-        back = parentWidget()->property("AStartColor").toInt();
+    else if (const auto *gradient = dynamic_cast<const IVexlGradientBack *>(parentWidget()))
+        back = gradient->GradientStartColor();
     if (back == 1)
         back = ColorToRGB(FColor);
     if (back != BackColor || ForceRedraw || FGlifa.size() != QSize(4 * width(), height())) {

@@ -25,12 +25,11 @@ std::function<TColor(TColor current)> ChooseColorOnRightClick;
 } // namespace VexlButtonHooks
 
 namespace {
-// The colour a control shows: its own "Color" property when it has one, else its window colour.
+// The colour a control shows: its own colour when it has one, else its window colour.
 TColor WidgetColor(const QWidget *w)
 {
-    const QVariant v = w->property("Color");
-    if (v.isValid() && v.canConvert<int>())
-        return v.toInt();
+    if (const auto *colored = dynamic_cast<const IVexlColored *>(w))
+        return colored->Color();
     return FromQColor(w->palette().color(QPalette::Window));
 }
 
@@ -178,20 +177,16 @@ void TVexlPushButtonBase::AddWiz()
 
 void TVexlPushButtonBase::InheritedClick()
 {
-    QPointer<QWidget> form = window();
-    const bool handsResult = FModalResult != 0 && form && form != this;
+    QPointer<QDialog> form = qobject_cast<QDialog *>(window());
+    const bool handsResult = FModalResult != 0 && form;
     if (handsResult)
-        form->setProperty("ModalResult", FModalResult);
+        form->setResult(FModalResult);
     if (OnClick)
         OnClick();
     Q_EMIT Clicked();
     // A handler that refuses sets the form's result back to none.
-    if (handsResult && form)
-        if (auto *dialog = qobject_cast<QDialog *>(form.data())) {
-            const int result = form->property("ModalResult").toInt();
-            if (result != 0)
-                dialog->done(result);
-        }
+    if (handsResult && form && form->result() != 0)
+        form->done(form->result());
 }
 
 TVexlToolbar *TVexlPushButtonBase::ParentToolbar() const
@@ -594,8 +589,8 @@ void TVexlGlassButton::TakeParentColor()
     QWidget *parent = parentWidget();
     if (!parent)
         return;
-    const QVariant start = parent->property("AStartColor");
-    BackColor = start.isValid() ? start.toInt() : WidgetColor(parent);
+    const auto *gradient = dynamic_cast<const IVexlGradientBack *>(parent);
+    BackColor = gradient ? gradient->GradientStartColor() : WidgetColor(parent);
     FColor = BackColor;
     FaceStatus = 0;
 }
@@ -777,7 +772,6 @@ TVexlToolbar::TVexlToolbar(QWidget *owner) : QFrame(owner)
     f.setPixelSize(11);
     setFont(f);
     setAutoFillBackground(true);
-    setProperty("ownEnabled", true);
 }
 
 void TVexlToolbar::changeEvent(QEvent *e)
@@ -785,8 +779,8 @@ void TVexlToolbar::changeEvent(QEvent *e)
     // Only the bar's own Enabled is handed to its controls, not a change inherited from its form.
     if (e->type() == QEvent::EnabledChange) {
         const bool own = OwnEnabled(this);
-        if (own != property("ownEnabled").toBool()) {
-            setProperty("ownEnabled", own);
+        if (own != FOwnEnabled) {
+            FOwnEnabled = own;
             for (QObject *child : children())
                 if (auto *w = qobject_cast<QWidget *>(child))
                     w->setEnabled(own);
@@ -875,8 +869,8 @@ void SetFontColor(QWidget *w, TColor color)
 
 void SetBackground(QWidget *w, TColor color)
 {
-    if (w->property("Color").isValid()) {
-        w->setProperty("Color", color);
+    if (auto *colored = dynamic_cast<IVexlColored *>(w)) {
+        colored->SetColor(color);
         return;
     }
     QPalette pal = w->palette();

@@ -3,6 +3,7 @@
 // and picture; a click is guarded against re-entry and may disable its form while it runs; at most
 // one nice button is lighted. Button bars index their buttons by kind.
 #include "VexlButtonKind.h"
+#include "VexlCaptioned.h"
 #include "VexlColors.h"
 
 #include <QFrame>
@@ -30,9 +31,17 @@ extern std::function<TColor(TColor current)> ChooseColorOnRightClick;
 
 class TVexlToolbar;
 
+// A parent that imitates the background's gradient (the dimming panel): a glass button on it takes
+// the gradient's start colour as its back colour.
+class IVexlGradientBack {
+public:
+    virtual ~IVexlGradientBack() = default;
+    virtual TColor GradientStartColor() const = 0;
+};
+
 // What the two push-button families share: the kind, the explicit caption and result, the modal
 // result handed to the form, the recorder line, mouse state and the designer flags.
-class TVexlPushButtonBase : public QPushButton {
+class TVexlPushButtonBase : public QPushButton, public IVexlColored, public IVexlCaptioned {
     Q_OBJECT
     Q_PROPERTY(int Kind READ KindValue WRITE SetKindValue)
     Q_PROPERTY(int ModalResult READ ModalResult WRITE SetModalResult)
@@ -51,9 +60,9 @@ public:
     void SetKindValue(int kind) { SetKind(TVexlButtonKind(kind)); }
     virtual void SetKind(TVexlButtonKind kind) = 0;
 
-    QString Caption() const { return text(); }
+    QString Caption() const override { return text(); }
     QString GetCaption() const { return text(); }
-    virtual void SetCaption(const QString &caption);
+    void SetCaption(const QString &caption) override;
     int ModalResult() const { return FModalResult; }
     void SetModalResult(int value);
     bool CaptionVisible() const { return FCaptionV; }
@@ -64,8 +73,8 @@ public:
     void SetForcedDown(bool value);
     bool IsBold() const { return FIsBold; }
     void SetIsBold(bool value);
-    TColor Color() const { return FColor; }
-    virtual void SetColor(TColor value);
+    TColor Color() const override { return FColor; }
+    void SetColor(TColor value) override;
     int Tag() const { return FTag; }
     void SetTag(int tag) { FTag = tag; update(); }
     QString HelpKeyword() const { return FHelpKeyword; }
@@ -375,6 +384,9 @@ public:
 
 protected:
     void changeEvent(QEvent *e) override;
+
+private:
+    bool FOwnEnabled = true; // the bar's own Enabled last handed to its controls
 };
 
 // A bar with one slot per button kind.

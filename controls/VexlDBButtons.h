@@ -75,9 +75,13 @@ class TVexlDBGlassButton : public TVexlDBButtonOf<TVexlGlassButton> {
     Q_OBJECT
     Q_PROPERTY(TVexlDataSource *DataSource READ GetDataSource WRITE SetDataSource)
     Q_PROPERTY(bool InvertDSState READ InvertDSState WRITE SetInvertDSState)
+    Q_PROPERTY(int ImageIndex MEMBER ImageIndex)
 public:
     explicit TVexlDBGlassButton(QWidget *owner = nullptr);
     void Click() override;
+
+    // The number of the design action a button added in the designer runs (0: none).
+    int ImageIndex = 0;
 };
 
 class TVexlDBButton : public TVexlDBButtonOf<TVexlButton> {

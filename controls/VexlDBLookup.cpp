@@ -256,7 +256,7 @@ void TVexlDBLookup::DoClick()
         // The display values before the search tell whether the chosen row differs.
         FDisplayFields.clear();
         FDisplayValues.clear();
-        const bool customNames = property("HelpKeyword").toString() == QLatin1String("New") && view &&
+        const bool customNames = HelpKeyword() == QLatin1String("New") && view &&
                                  view->FieldCount() > 2 &&
                                  view->Fields(1)->FieldName().compare(QLatin1String("COD"), Qt::CaseInsensitive) == 0 &&
                                  view->Fields(2)->FieldName().startsWith(QLatin1String("CUSTM_"), Qt::CaseInsensitive);

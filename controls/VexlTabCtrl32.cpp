@@ -1,4 +1,5 @@
 #include "VexlTabCtrl32.h"
+#include "DesignMarks.h"
 
 #include "ControlHelpers.h"
 #include "DesignerHooks.h"
@@ -82,7 +83,7 @@ class TVexlSheetRubberBand {
 public:
     TVexlSheetRubberBand(QWidget *sheet, const QPoint &origin) : Origin(origin), Band(QRubberBand::Rectangle, sheet)
     {
-        Band.setProperty("Tag", SelectionGripTag);
+        SetWidgetTag(&Band, SelectionGripTag);
         Band.setGeometry(QRect(origin, QSize(1, 1)));
         Band.show();
     }
@@ -509,8 +510,8 @@ void TVexlTabCtrl32::CheckParentColor()
     QWidget *parent = parentWidget();
     TColor back = NoParentColor;
     if (IsColoredParent(parent)) {
-        const QVariant v = parent->property("Color");
-        back = v.isValid() ? TColor(v.toInt()) : FromQColor(parent->palette().color(parent->backgroundRole()));
+        const auto *colored = dynamic_cast<const IVexlColored *>(parent);
+        back = colored ? colored->Color() : FromQColor(parent->palette().color(parent->backgroundRole()));
     }
     if (back != FMisterColor) {
         FColor = back;
@@ -820,7 +821,7 @@ TVexlMenuTabCtrl32::TVexlMenuTabCtrl32(QWidget *owner) : TVexlTabCtrl32(owner)
     if (ImageLibrary)
         CopyLibraryFace(faceTabCtrl);
     if (owner && owner->inherits("TVexlMainWnd"))
-        SetTipTab(owner->property("Kind").toInt() + 2);
+        SetTipTab(NamedProperty(owner, "Kind").toInt() + 2); // the main window's module kind
     if (owner) {
         owner->installEventFilter(this);
         setGeometry(0, 0, owner->width(), height());

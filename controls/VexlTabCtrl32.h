@@ -20,7 +20,7 @@ class TVexlSheetRubberBand;
 
 // The page control. Its pages are TVexlTabSheet children; the active one fills the page area below
 // the tabs, the others are hidden.
-class TVexlTabCtrl32 : public TVexlDesignable<QWidget> {
+class TVexlTabCtrl32 : public TVexlDesignable<QWidget>, public IVexlColored, public IVexlCaptioned {
     Q_OBJECT
     Q_PROPERTY(bool Selectat READ Selectat WRITE SetSelectat)
     Q_PROPERTY(bool Invisible READ Invisible WRITE SetInvisible)
@@ -66,14 +66,14 @@ public:
     TColor MiddleColor() const { return FMiddleColor; }
     void SetMiddleColor(TColor value);
     // The control's own colour (the strip above the tabs).
-    TColor Color() const { return FColor; }
-    void SetColor(TColor value);
+    TColor Color() const override { return FColor; }
+    void SetColor(TColor value) override;
     bool MultiLine() const { return FMultiLine; }
     void SetMultiLine(bool value);
 
     // The active page's caption; writing it renames the active page.
-    QString Caption() const;
-    void SetCaption(const QString &value);
+    QString Caption() const override;
+    void SetCaption(const QString &value) override;
 
     // ---- design mixin beside the flags of TVexlDesignMixin
     bool fSelectat() const { return Selectat(); }
@@ -193,7 +193,7 @@ private:
 };
 
 // A page of a TVexlTabCtrl32. It carries the designer's flags like every designable control.
-class TVexlTabSheet : public QWidget, public TVexlDesignMixin {
+class TVexlTabSheet : public QWidget, public TVexlDesignMixin, public IVexlColored, public IVexlCaptioned {
     Q_OBJECT
     friend class TVexlTabCtrl32;
     Q_PROPERTY(bool Selectat READ Selectat WRITE SetSelectat)
@@ -220,10 +220,10 @@ public:
     void SetTabEnabled(bool value);
     bool TabVisible() const { return FTabVisible; }
     void SetTabVisible(bool value);
-    QString Caption() const { return FCaption; }
-    void SetCaption(const QString &value);
-    TColor Color() const { return FColor; }
-    void SetColor(TColor value);
+    QString Caption() const override { return FCaption; }
+    void SetCaption(const QString &value) override;
+    TColor Color() const override { return FColor; }
+    void SetColor(TColor value) override;
     int PageIndex() const;
     void SetPageIndex(int value);
     // The index among the visible tabs, -1 when the tab is hidden.

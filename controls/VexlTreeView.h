@@ -23,7 +23,7 @@ enum TExpandButtonStyle { ebsNormal, ebsBitmap, ebsBtnFace };
 
 using TVexlTreeNode = QTreeWidgetItem;
 
-class TVexlTreeView : public QTreeWidget {
+class TVexlTreeView : public QTreeWidget, public IVexlColored {
     Q_OBJECT
     Q_PROPERTY(int LeftMargin READ LeftMargin WRITE SetLeftMargin)
     Q_PROPERTY(bool HasButton READ HasButton WRITE SetHasButton)
@@ -53,8 +53,8 @@ public:
     void SetExpandButtonStyleValue(int value) { SetExpandButtonStyle(TExpandButtonStyle(qBound(0, value, 2))); }
     int Indent() const { return FIndent; }
     void SetIndent(int value);
-    TColor Color() const { return FColor; }
-    void SetColor(TColor value);
+    TColor Color() const override { return FColor; }
+    void SetColor(TColor value) override;
     // The colour node texts are written in (black while enabled, gray while disabled).
     TColor FontColor() const { return FFontColor; }
 

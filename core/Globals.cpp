@@ -24,6 +24,7 @@ QString CurrentUserGroup;
 bool DeveloperQaMode = false;
 bool ForcedCloseAll = false;
 IVexlObjectInfoProvider *ObjectInfoProvider = nullptr;
+int ApplicationTag = 0;
 bool NormalRightClick = true;
 int WorkYear = 0;
 int WorkMonth = 0;

@@ -27,6 +27,7 @@ extern QString CurrentUserName;
 extern QString CurrentUserGroup;
 extern bool DeveloperQaMode;   // developer checking marks are shown
 extern bool ForcedCloseAll;    // every form is being closed by force
+extern int ApplicationTag;      // the application object's Tag: 999 marks a host that runs without user rights
 extern bool NormalRightClick;   // True at start: right clicks run their ordinary features
 extern int WorkYear;
 extern int WorkMonth;

@@ -1,6 +1,7 @@
 #include "UserRights.h"
 
 #include "Globals.h"
+#include "NamedProperty.h"
 #include "MessageDialog.h"
 #include "StringRoutines.h"
 #include "TextModules.h"
@@ -139,7 +140,7 @@ int GetAccessRight(const QString &Code, bool UpdateLabels, const QString &Module
     if (module == QLatin1String("?"))
         module.clear();
     if (module != QLatin1String("@") && RightsModuleLabel)
-        RightsModuleLabel->setProperty("text", module);
+        SetNamedProperty(RightsModuleLabel, "text", module);
     if (!UserRightsTable)
         LoadUserRights(CurrentUserCode);
     const int row = lookupRow(Code);
@@ -148,7 +149,7 @@ int GetAccessRight(const QString &Code, bool UpdateLabels, const QString &Module
     const int access = UserRightsTable->Value(row, 1).toInt();
     if (UpdateLabels && RightsOptionLabel) {
         const QString option = UserRightsTable->Value(row, 2).toString();
-        RightsOptionLabel->setProperty("text", option.isEmpty() ? option : QStringLiteral("Optiune ") + option);
+        SetNamedProperty(RightsOptionLabel, "text", option.isEmpty() ? option : QStringLiteral("Optiune ") + option);
     }
     return access;
 }

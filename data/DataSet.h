@@ -328,9 +328,14 @@ using TFilterRecord = std::function<bool(TVexlDataSet *, int row)>; // row id; t
 // apply the change log to a server; everything else is here.
 class TVexlDataSet : public QObject {
     Q_OBJECT
+    Q_PROPERTY(int Tag MEMBER Tag)
 public:
     explicit TVexlDataSet(QObject *owner = nullptr);
     ~TVexlDataSet() override;
+
+    // The ident of the form whose view this is (0 when none); 999 on a query kept out of the
+    // active-components list.
+    int Tag = 0;
 
     // Structure
     QVector<TFieldDef> FieldDefs;

@@ -5,9 +5,11 @@
 #include "LocalSql.h"
 #include "MessageDialog.h"
 #include "Trace.h"
+#include "NamedProperty.h"
 #include "VexlDBMasterTable.h"
 #include "VexlException.h"
 #include "VexlSqlConnection.h"
+#include "VexlDBTable.h"
 
 #include <memory>
 
@@ -309,10 +311,10 @@ QString TVexlDBDataSource::GetNumeTablaMaster()
 {
     if (!m_numeTablaMaster.isEmpty() || !DataSet())
         return m_numeTablaMaster;
-    const QVariant table = DataSet()->property("TableName");
-    if (!table.isValid())
+    const auto *table = dynamic_cast<const TVexlDBTable *>(DataSet());
+    if (!table)
         return {};
-    QString name = table.toString().toUpper();
+    QString name = table->TableName().toUpper();
     const int dot = name.indexOf(QLatin1Char('.'));
     if (dot >= 0)
         name = name.mid(dot + 1);
@@ -326,13 +328,13 @@ void TVexlDBButtonStateDataLink::ActiveChanged()
         return;
     TVexlDataSet *ds = DataSet();
     if (!ds) {
-        m_control->setProperty("enabled", false);
+        SetNamedProperty(m_control, "enabled", false);
         return;
     }
     if (!ds->Active())
         return;
     const bool editing = ds->State() == TDataSetState::dsEdit || ds->State() == TDataSetState::dsInsert;
-    m_control->setProperty("enabled", m_inverted ? !editing : editing);
+    SetNamedProperty(m_control, "enabled", m_inverted ? !editing : editing);
 }
 
 void TVexlDBGridStateDataLink::ActiveChanged()
@@ -340,7 +342,7 @@ void TVexlDBGridStateDataLink::ActiveChanged()
     if (!m_grid)
         return;
     const bool active = DataSet() && DataSet()->Active();
-    m_grid->setProperty("enabled", active);
+    SetNamedProperty(m_grid, "enabled", active);
     if (active && m_apply)
         m_apply(false);
 }

@@ -6,6 +6,7 @@
 #include "GlobalComponents.h"
 #include "Globals.h"
 #include "MessageDialog.h"
+#include "NamedProperty.h"
 #include "ProcAnaliza.h"
 #include "SearchFormRegistry.h"
 #include "SqlText.h"
@@ -43,8 +44,7 @@ QString viewText(const char *name, const char *fallback)
 // A host that runs without user rights marks its application object with Tag 999.
 bool HostWithoutRights()
 {
-    QCoreApplication *app = QCoreApplication::instance();
-    return app && app->property("Tag").toInt() == 999;
+    return ApplicationTag == 999;
 }
 
 // A piece of SQL from a design file may add joins, columns and conditions, but never end the statement
@@ -299,7 +299,7 @@ void TVexlDBDataViewInfo::Loaded()
 TVexlDBSQLTable *TVexlDBDataViewInfo::FindView(int ident) const
 {
     for (TVexlDBSQLTable *v : m_views)
-        if (v->property("Tag").toInt() == ident)
+        if (v->Tag == ident)
             return v;
     return nullptr;
 }
@@ -397,7 +397,7 @@ TVexlDBSQLTable *TVexlDBDataViewInfo::CreateViewDataSet(int ident)
         return nullptr;
     }
     try {
-        ds->setProperty("Tag", ident);
+        ds->Tag = ident;
         if (TVexlDBDataViewProps *p = DataViewPropsOf(ds)) {
             p->Tag = ident;
             p->bindInfo(this);
@@ -867,8 +867,8 @@ void TVexlDBDataViewProps::CreateSearchForm()
         return;
     if (m_info->OnGetHints)
         m_info->OnGetHints(this);
-    if (!(TestMode && m_searchForm->property("visible").toBool()))
-        m_searchForm->setProperty("windowTitle", m_suplimentCaption + m_info->Caption());
+    if (!(TestMode && NamedProperty(m_searchForm, "visible").toBool()))
+        SetNamedProperty(m_searchForm, "windowTitle", m_suplimentCaption + m_info->Caption());
 }
 
 int TVexlDBDataViewProps::ShowSearch(QChar &key, QObject *control, int aHiddenColl, qint64 initCode, int aHelpContext)
@@ -889,7 +889,7 @@ int TVexlDBDataViewProps::ShowSearch(QChar &key, QObject *control, int aHiddenCo
         if (aHelpContext != -1)
             sf->SetHelpContext(aHelpContext);
         if (sf->HelpContext() == 0) {
-            const int controlHelp = control ? control->property("HelpContext").toInt() : 0;
+            const int controlHelp = HelpContextOf(control);
             sf->SetHelpContext(controlHelp >= 1 ? controlHelp : DefaultSearchHelpContext);
         }
     }
@@ -904,7 +904,7 @@ int TVexlDBDataViewProps::ShowSearch(QChar &key, QObject *control, int aHiddenCo
             if (AfterShowSearch)
                 AfterShowSearch(m_info, m_view);
         } else {
-            m_searchForm->setProperty("visible", true);
+            SetNamedProperty(m_searchForm, "visible", true);
         }
     } catch (...) {
         freeSearchForm();
@@ -975,7 +975,7 @@ void TVexlDBDataViewProps::RefreshCrtRecord(qint64 code, bool forceAppend)
     // The recent-records lists; failures here never stop the refresh.
     try {
         auto *sf = dynamic_cast<IVexlSearchForm *>(m_searchForm.data());
-        if (!sf || !m_table || m_view->property("Tag").toInt() <= 0 || !m_view->Active() || m_view->FieldCount() == 0)
+        if (!sf || !m_table || m_view->Tag <= 0 || !m_view->Active() || m_view->FieldCount() == 0)
             return;
         if (m_view->Fields(0)->IsNull() || code != m_view->Fields(0)->AsLargeInt())
             return;
@@ -988,7 +988,7 @@ void TVexlDBDataViewProps::RefreshCrtRecord(qint64 code, bool forceAppend)
         if (list->size() > 10)
             list->removeAt(10);
         list->prepend(sf->GetTextFromGrid() + QStringLiteral("»") + QString::number(code) + QLatin1Char('/') +
-                      QString::number(m_view->property("Tag").toInt()) + QStringLiteral("«"));
+                      QString::number(m_view->Tag) + QStringLiteral("«"));
     } catch (...) {
     }
 }

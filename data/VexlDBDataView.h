@@ -285,6 +285,10 @@ public:
     virtual QString GetTextFromGrid() { return QStringLiteral("?"); }
     // Extended search forms only.
     virtual bool IsExtended() const { return false; }
+    // The state of the table of the form's view; inactive without one.
+    virtual TVexlDBNetState NetState() const { return TVexlDBNetState::dsNetInactive; }
+    // Reads the view definition of the form's module again.
+    virtual void ReloadModule() {}
     virtual void AddCustomizers() {}
     virtual void EnableButtons() {}
     virtual bool DeleteButtonEnabled() const { return false; }

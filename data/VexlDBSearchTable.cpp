@@ -342,7 +342,7 @@ void ReleaseDataViewProps(TVexlDBSQLTable *view, TVexlDBDataViewProps *&props)
     } catch (...) {
     }
     if (info && info->Detailed && !info->Destroying()) {
-        const int tag = view->property("Tag").toInt();
+        const int tag = view->Tag;
         if (info->FindView(tag) == view)
             info->RemoveView(tag);
         if (TVexlDBModule *m = info->GetModule(); m && !m->Destroying()) {

@@ -1,4 +1,5 @@
 #include "ActionBoard.h"
+#include "DesignMarks.h"
 
 #include "AskFileName.h"
 #include "BoardInspector.h"
@@ -770,10 +771,10 @@ void TABO_Obj::OnClickItem(TVexlGraph *tile)
         if (a)
             tile->SetAction(a);
         QAction *run = tile->Action();
-        const QVariant oldTag = run->property("Tag");
-        run->setProperty("Tag", tile->Tag());
+        const int oldTag = WidgetTag(run);
+        SetWidgetTag(run, tile->Tag());
         run->trigger();
-        run->setProperty("Tag", oldTag);
+        SetWidgetTag(run, oldTag);
     } else
         tile->Action()->trigger();
 }

@@ -1,4 +1,5 @@
 #include "BoardInspector.h"
+#include "DesignMarks.h"
 
 #include "ActionBoard.h"
 #include "AskFileName.h"
@@ -137,7 +138,7 @@ TFrmActiveBrd::TFrmActiveBrd(TABO_Obj *board, QWidget *owner) : TVexlTitleForm(o
     int i = 0;
     for (const auto &a : aligns) {
         auto *b = new QPushButton(QString::fromLatin1(a.text), PAll);
-        b->setProperty("Tag", a.tag);
+        SetWidgetTag(b, a.tag);
         const int tag = a.tag;
         connect(b, &QPushButton::clicked, this, [this, tag] {
             if (tag == 4 || tag == 14)

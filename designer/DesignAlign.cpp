@@ -41,20 +41,30 @@ void watch(QWidget *parent)
 // Parents being laid out now: their own resize events must not start it again.
 QSet<QWidget *> g_realigning;
 
-// The room an aligned control keeps around itself: its "Margins" (3 pixels a side when it gives none)
-// when its "AlignWithMargins" is on, else none.
+// Held on the control itself, whatever its class: Qt's widgets have no such flag.
+const char *const AlignWithMarginsKey = "VxAlignWithMargins";
+
+// The room an aligned control keeps around itself.
 QMargins alignMargins(const QWidget *w)
 {
-    if (!w->property("AlignWithMargins").toBool())
-        return {};
-    const QVariant m = w->property("Margins");
-    return m.canConvert<QMargins>() ? m.value<QMargins>() : QMargins(3, 3, 3, 3);
+    return AlignWithMargins(w) ? QMargins(3, 3, 3, 3) : QMargins();
 }
 } // namespace
 
+bool AlignWithMargins(const QWidget *control)
+{
+    return control && control->property(AlignWithMarginsKey).toBool();
+}
+
+void SetAlignWithMargins(QWidget *control, bool on)
+{
+    if (control)
+        control->setProperty(AlignWithMarginsKey, on);
+}
+
 int ControlAlign(const QWidget *control)
 {
-    const QVariant v = control ? DesignPropertyOf(control, "Align") : QVariant();
+    const QVariant v = DesignAlignOf(control);
     if (!v.isValid())
         return dalNone;
     const QString text = v.toString();
@@ -74,7 +84,7 @@ void SetControlAlign(QWidget *control, int align)
         align = dalNone;
     const int was = ControlAlign(control);
     const bool wasPlaced = was != dalNone && was != dalCustom;
-    control->setProperty("Align", QLatin1String(AlignNames[align]));
+    SetDesignAlignOf(control, QLatin1String(AlignNames[align]));
     // A control that neither was nor is aligned to a side leaves the others where they are.
     if (!wasPlaced && (align == dalNone || align == dalCustom))
         return;

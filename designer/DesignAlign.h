@@ -3,8 +3,7 @@
 // order of the controls' positions (the topmost top-aligned control first, and so on); a client-aligned
 // control fills what is left. The alignment lives in the control's "Align" property (the align name,
 // "alTop"...), which the main window's own layout rules read too; the parent re-aligns when resized.
-// A control whose "AlignWithMargins" is on keeps its "Margins" (a QMargins; 3 pixels a side when it
-// has none) free around itself.
+// A control with align-with-margins on keeps 3 pixels a side free around itself.
 class QWidget;
 
 enum TDesignAlign { dalNone = 0, dalTop, dalBottom, dalLeft, dalRight, dalClient, dalCustom };
@@ -13,6 +12,9 @@ enum TDesignAlign { dalNone = 0, dalTop, dalBottom, dalLeft, dalRight, dalClient
 int ControlAlign(const QWidget *control);
 // Stores the alignment and lays the parent's aligned controls out again.
 void SetControlAlign(QWidget *control, int align);
+// Whether the control keeps its margins free when aligned (off until set).
+bool AlignWithMargins(const QWidget *control);
+void SetAlignWithMargins(QWidget *control, bool on);
 // Lays out the aligned, visible children of parent inside its client area; at equal positions the
 // control that just moved (trigger) goes first.
 void RealignChildren(QWidget *parent, QWidget *trigger = nullptr);

@@ -12,6 +12,7 @@
 #include "VexlDBDataConnection.h"
 #include "VexlDBLookup.h"
 #include "VexlEditForm.h"
+#include "VexlDBTable.h"
 
 #include <memory>
 
@@ -67,13 +68,19 @@ bool locateDictField(TVexlDataSet *dict, const QString &master, const QString &f
                         loCaseInsensitive);
 }
 
-// The work table behind a source's data set, upper-cased, without what comes up to and including "TMP_".
+// The work table behind a source's data set, upper-cased, without what comes up to and including "TMP_";
+// over a data set that is no server table, the master table the source was given.
 QString markingMaster(TVexlDataSource *source)
 {
     TVexlDataSet *ds = source ? source->DataSet() : nullptr;
     if (!ds)
         return {};
-    QString name = ds->property("TableName").toString().toUpper();
+    const auto *table = dynamic_cast<const TVexlDBTable *>(ds);
+    if (!table) {
+        auto *db = qobject_cast<TVexlDBDataSource *>(source);
+        return db ? db->GetNumeTablaMaster().toUpper() : QString();
+    }
+    QString name = table->TableName().toUpper();
     const int at = name.indexOf(QLatin1String("TMP_"));
     return at >= 0 ? name.mid(at + 4) : name;
 }

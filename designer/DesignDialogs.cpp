@@ -13,7 +13,9 @@
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -454,10 +456,16 @@ int EditFieldText(QWidget *Anchor, const QFont &Font, TVexlField *Field, bool Pi
         Field->SetValue(PipeLines ? LinesToPipes(text) : text);
         lines = dialog.Memo->document()->blockCount();
         if (!SkipAnchor && Anchor) {
-            // Designable controls publish "Caption"; plain ones show their "text".
-            const char *shown = Anchor->metaObject()->indexOfProperty("Caption") >= 0 ? "Caption" : "text";
-            if (Anchor->metaObject()->indexOfProperty(shown) >= 0)
-                Anchor->setProperty(shown, Field->AsString());
+            // Designable controls show their caption; plain ones their text.
+            const QString text = Field->AsString();
+            if (auto *captioned = dynamic_cast<IVexlCaptioned *>(Anchor))
+                captioned->SetCaption(text);
+            else if (auto *label = qobject_cast<QLabel *>(Anchor))
+                label->setText(text);
+            else if (auto *button = qobject_cast<QAbstractButton *>(Anchor))
+                button->setText(text);
+            else if (auto *edit = qobject_cast<QLineEdit *>(Anchor))
+                edit->setText(text);
         }
     }
     if (!SkipAnchor && Anchor)

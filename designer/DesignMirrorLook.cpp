@@ -1,88 +1,151 @@
 #include "DesignMirrorLook.h"
 
+#include "DesignAlign.h"
 #include "VexlActiveControls.h"
+#include "VexlActiveLabel.h"
 #include "VexlButtons.h"
 #include "VexlDBGrid.h"
+#include "VexlDBLookup.h"
 #include "VexlEditFormDesign.h"
 #include "VexlPanels.h"
+#include "VexlTabCtrl32.h"
 
 #include <QAbstractButton>
-#include <QByteArrayList>
+#include <QComboBox>
 #include <QTextDocument>
 #include <QTextOption>
+
+#include <optional>
 
 namespace {
 
 // A frame's shape, shadow and widths stand for the bevels, the bevel kind and the border.
-const QByteArrayList FrameLook = {"frameShape", "frameShadow", "lineWidth", "midLineWidth"};
-
-// The properties a kind's mirror takes from its control (each only where both have it).
-const QByteArrayList &copiedProperties(int kind)
+void copyFrameLook(const QWidget *source, QWidget *mirror)
 {
-    static const QByteArrayList none, panel = FrameLook + QByteArrayList{"ParentColor"}, bold = {"IsBold"},
-                                      lookup = {"LookupShowOptions", "Separator", "TextToRightWidth", "ImageIndex"},
-                                      tabs = {"MisterColor", "MiddleColor", "TitleFont", "IsBold"}, edit = {"frame", "BorderStyle", "IsBold"},
-                                      touch = {"IsBold", "Margin", "Spacing", "Layout", "UseBorderColor", "UsedBorderColor",
-                                               "CaptionOver", "ImageIndex"},
-                                      button = {"IsBold", "Margin", "Spacing", "Layout"}, group = {"Columns", "IsBold"},
-                                      combo = {"frame", "IsBold"};
-    switch (kind) {
-    case dkPaintedPanel:
-        return panel;
-    case dkActiveLabel:
-    case dkNiceButton:
-    case dkActiveCheckBox:
-    case dkDBActiveCheckBox:
-    case dkActiveMemo:
-    case dkDBActiveMemo:
-        return bold;
-    case dkDBLookup:
-        return lookup;
-    case dkTabCtrl32:
-        // The outer colour as well; painting matches it to the mirror parent's colour, as on the live form.
-        return tabs;
-    case dkActiveEdit:
-    case dkDBActiveEdit:
-        return edit;
-    case dkGlassButton:
-    case dkTouchButton:
-    case dkDBGlassButton:
-        return touch;
-    case dkButton:
-        return button;
-    case dkRadioGroup:
-    case dkDBActiveRadioGroup:
-        return group;
-    case dkActiveCombo:
-    case dkDBActiveCombo:
-        return combo;
-    case dkDBGrid:
-        return FrameLook;
-    default:
-        return none;
-    }
-}
-
-void copyProperty(const QWidget *source, QWidget *mirror, const QByteArray &name)
-{
-    if (mirror->metaObject()->indexOfProperty(name.constData()) < 0)
+    const auto *s = qobject_cast<const QFrame *>(source);
+    auto *m = qobject_cast<QFrame *>(mirror);
+    if (!s || !m)
         return;
-    // Invalid where the control has no such property, declared or dynamic (a dynamic one never holds an
-    // invalid value): read at once, without listing the control's dynamic names.
-    const QVariant value = source->property(name.constData());
-    if (value.isValid())
-        mirror->setProperty(name.constData(), value);
+    m->setFrameShape(s->frameShape());
+    m->setFrameShadow(s->frameShadow());
+    m->setLineWidth(s->lineWidth());
+    m->setMidLineWidth(s->midLineWidth());
 }
 
-// Align-with-margins and the margins: copied from a control that has them; the collapsible button
-// bar's mirror has them on.
+// Boldness, from and to each class that has it (a label's mirror is a memo).
+std::optional<bool> boldOf(const QWidget *w)
+{
+    if (const auto *d = dynamic_cast<const TVexlDesignMixin *>(w))
+        return d->IsBold();
+    if (const auto *b = qobject_cast<const TVexlPushButtonBase *>(w))
+        return b->IsBold();
+    if (const auto *l = qobject_cast<const TVexlActiveLabel *>(w))
+        return l->IsBold();
+    if (const auto *t = qobject_cast<const TVexlTabCtrl32 *>(w))
+        return t->IsBold();
+    return std::nullopt;
+}
+
+void setBold(QWidget *w, bool value)
+{
+    if (auto *d = dynamic_cast<TVexlDesignMixin *>(w))
+        d->SetIsBold(value);
+    else if (auto *b = qobject_cast<TVexlPushButtonBase *>(w))
+        b->SetIsBold(value);
+    else if (auto *l = qobject_cast<TVexlActiveLabel *>(w))
+        l->SetIsBold(value);
+    else if (auto *t = qobject_cast<TVexlTabCtrl32 *>(w))
+        t->SetIsBold(value);
+}
+
+void copyBold(const QWidget *source, QWidget *mirror)
+{
+    if (const std::optional<bool> bold = boldOf(source))
+        setBold(mirror, *bold);
+}
+
+// The glyph's place and the room around it, with the border colour, of a touch or glass button.
+void copyTouchLook(const QWidget *source, QWidget *mirror)
+{
+    const auto *s = qobject_cast<const TVexlTouchButton *>(source);
+    auto *m = qobject_cast<TVexlTouchButton *>(mirror);
+    if (!s || !m)
+        return;
+    m->SetMargin(s->Margin());
+    m->SetSpacing(s->Spacing());
+    m->SetButtonLayout(s->ButtonLayout());
+    m->SetUseBorderColor(s->UseBorderColor());
+    m->SetUsedBorderColor(s->UsedBorderColor());
+    m->SetCaptionOver(s->CaptionOver());
+}
+
+// The same of a plain button, which has no border colour.
+void copyButtonLook(const QWidget *source, QWidget *mirror)
+{
+    const auto *s = qobject_cast<const TVexlButton *>(source);
+    auto *m = qobject_cast<TVexlButton *>(mirror);
+    if (!s || !m)
+        return;
+    m->SetMargin(s->Margin());
+    m->SetSpacing(s->Spacing());
+    m->SetButtonLayout(s->ButtonLayout());
+}
+
+void copyLookupLook(const QWidget *source, QWidget *mirror)
+{
+    const auto *s = qobject_cast<const TVexlDBLookup *>(source);
+    auto *m = qobject_cast<TVexlDBLookup *>(mirror);
+    if (!s || !m)
+        return;
+    m->SetLookupShowOptions(s->LookupShowOptions());
+    m->Separator = s->Separator;
+    m->SetTextToRightWidth(s->TextToRightWidth());
+    m->ImageIndex = s->ImageIndex;
+}
+
+void copyTabsLook(const QWidget *source, QWidget *mirror)
+{
+    const auto *s = qobject_cast<const TVexlTabCtrl32 *>(source);
+    auto *m = qobject_cast<TVexlTabCtrl32 *>(mirror);
+    if (!s || !m)
+        return;
+    m->SetMisterColor(s->MisterColor());
+    m->SetMiddleColor(s->MiddleColor());
+    m->SetTitleFont(s->TitleFont());
+}
+
+void copyEditLook(const QWidget *source, QWidget *mirror)
+{
+    const auto *s = qobject_cast<const TVexlActiveEdit *>(source);
+    auto *m = qobject_cast<TVexlActiveEdit *>(mirror);
+    if (!s || !m)
+        return;
+    m->setFrame(s->hasFrame());
+    m->SetBorderStyle(s->BorderStyle());
+}
+
+void copyComboLook(const QWidget *source, QWidget *mirror)
+{
+    const auto *s = qobject_cast<const QComboBox *>(source);
+    auto *m = qobject_cast<QComboBox *>(mirror);
+    if (s && m)
+        m->setFrame(s->hasFrame());
+}
+
+void copyGroupLook(const QWidget *source, QWidget *mirror)
+{
+    const auto *s = qobject_cast<const TVexlCustomRadioGroup *>(source);
+    auto *m = qobject_cast<TVexlCustomRadioGroup *>(mirror);
+    if (s && m)
+        m->SetColumns(s->Columns());
+}
+
+// Align-with-margins: copied from a control that has it on; the collapsible button bar's mirror has
+// it on.
 void copyAlignMargins(int kind, const QWidget *source, QWidget *mirror)
 {
-    for (const char *name : {"AlignWithMargins", "Margins"})
-        if (const QVariant value = source->property(name); value.isValid())
-            mirror->setProperty(name, value);
-    if (kind == dkNetscapeToolbar)
-        mirror->setProperty("AlignWithMargins", true);
+    if (kind == dkNetscapeToolbar || AlignWithMargins(source))
+        SetAlignWithMargins(mirror, true);
 }
 
 } // namespace
@@ -91,16 +154,16 @@ void ApplyMirrorLook(int kind, const QWidget *source, QWidget *mirror)
 {
     if (!source || !mirror)
         return;
-    for (const QByteArray &name : copiedProperties(kind))
-        copyProperty(source, mirror, name);
     copyAlignMargins(kind, source, mirror);
 
     switch (kind) {
     case dkPaintedPanel:
+        copyFrameLook(source, mirror);
         if (auto *panel = qobject_cast<TVexlPanel *>(mirror))
             panel->ParentBackground = false;
         break;
     case dkActiveLabel:
+        copyBold(source, mirror);
         // A borderless memo that shows the label's text as it stands.
         if (auto *memo = qobject_cast<TVexlActiveMemo *>(mirror)) {
             memo->setFrameShape(QFrame::NoFrame);
@@ -110,20 +173,50 @@ void ApplyMirrorLook(int kind, const QWidget *source, QWidget *mirror)
             memo->document()->setDefaultTextOption(left);
         }
         break;
+    case dkNiceButton:
+    case dkActiveCheckBox:
+    case dkDBActiveCheckBox:
+    case dkActiveMemo:
+    case dkDBActiveMemo:
+        copyBold(source, mirror);
+        break;
+    case dkDBLookup:
+        copyLookupLook(source, mirror);
+        break;
+    case dkTabCtrl32:
+        // The outer colour as well; painting matches it to the mirror parent's colour, as on the live form.
+        copyTabsLook(source, mirror);
+        copyBold(source, mirror);
+        break;
+    case dkActiveEdit:
+    case dkDBActiveEdit:
+        copyEditLook(source, mirror);
+        copyBold(source, mirror);
+        break;
     case dkGlassButton:
     case dkTouchButton:
     case dkDBGlassButton:
+        copyTouchLook(source, mirror);
+        copyBold(source, mirror);
         // A click on a mirror never closes the surface.
-        if (mirror->metaObject()->indexOfProperty("ModalResult") >= 0)
-            mirror->setProperty("ModalResult", 0);
+        if (auto *b = qobject_cast<TVexlPushButtonBase *>(mirror))
+            b->SetModalResult(0);
+        break;
+    case dkButton:
+        copyButtonLook(source, mirror);
+        copyBold(source, mirror);
         break;
     case dkRadioGroup:
     case dkDBActiveRadioGroup:
+        copyGroupLook(source, mirror);
+        copyBold(source, mirror);
         for (QAbstractButton *b : mirror->findChildren<QAbstractButton *>())
             b->setEnabled(false);
         break;
     case dkActiveCombo:
     case dkDBActiveCombo:
+        copyComboLook(source, mirror);
+        copyBold(source, mirror);
         if (auto *combo = qobject_cast<TVexlActiveCombo *>(mirror)) {
             combo->SkipDrop = true;
             if (kind == dkActiveCombo)
@@ -131,6 +224,7 @@ void ApplyMirrorLook(int kind, const QWidget *source, QWidget *mirror)
         }
         break;
     case dkDBGrid:
+        copyFrameLook(source, mirror);
         if (auto *grid = qobject_cast<TVexlDBGrid *>(mirror)) {
             grid->ReadOnly = true;
             grid->SetOptions(dgTitles | dgIndicator | dgColLines | dgRowLines | dgRowSelect);

@@ -111,11 +111,15 @@ const QList<QPair<const char *, int>> MirroredClasses = {
 
 TDesignForm *g_surface = nullptr;
 
+// Hung on the mirrors and their inner parts: they are widgets of every class.
+const char *const MirrorKey = "VxDesignMirror";
+const char *const MirrorOfKey = "VxDesignMirrorOf";
+
 // The framework's "configure grid" button that grids put on forms: no design of its own.
 bool isGridConfigButton(const QWidget *w)
 {
     const auto *b = qobject_cast<const TVexlTouchButton *>(w);
-    return b && b->property("Kind").toInt() == 63 && w->focusPolicy() == Qt::NoFocus &&
+    return b && b->KindValue() == 63 && w->focusPolicy() == Qt::NoFocus &&
            MLCtrl32 && MLCtrl32->contains(QStringLiteral("mlConfigurareGrila")) &&
            b->Caption() == MLCtrl32->text(QStringLiteral("mlConfigurareGrila"));
 }
@@ -142,8 +146,9 @@ void copyBinding(const QWidget *src, QWidget *dst)
     if (auto *s = qobject_cast<const TVexlDBCustomGrid *>(src))
         if (auto *d = qobject_cast<TVexlDBCustomGrid *>(dst))
             d->SetDataSource(s->DataSource());
-    if (src->metaObject()->indexOfProperty("DataSource") >= 0 && dst->metaObject()->indexOfProperty("DataSource") >= 0)
-        dst->setProperty("DataSource", src->property("DataSource"));
+    // The data-aware buttons: a family of classes, each declaring it.
+    if (HasNamedProperty(src, "DataSource") && HasNamedProperty(dst, "DataSource"))
+        SetNamedProperty(dst, "DataSource", NamedProperty(src, "DataSource"));
 }
 
 bool isContainerMirror(const QWidget *w)
@@ -399,6 +404,16 @@ void TDesignForm::InitDesign(TVexlDBEditForm *F)
     m_current = this;
 }
 
+bool IsDesignMirror(const QObject *widget)
+{
+    return widget && widget->property(MirrorKey).toBool();
+}
+
+QWidget *DesignMirrorOwnerOf(const QObject *part)
+{
+    return part ? qobject_cast<QWidget *>(part->property(MirrorOfKey).value<QObject *>()) : nullptr;
+}
+
 QWidget *TDesignForm::mirrorOf(QWidget *src, int kind, QWidget *dest)
 {
     std::unique_ptr<MirrorCopy> own;
@@ -446,11 +461,11 @@ QWidget *TDesignForm::mirrorOf(QWidget *src, int kind, QWidget *dest)
             p->CustomAdded = false;
     }
     m->setObjectName(src->objectName());
-    m->setProperty("HelpKeyword", src->property("HelpKeyword"));
-    m->setProperty("Tag", kind);
+    SetHelpKeywordOf(m, HelpKeywordOf(src));
+    SetWidgetTag(m, kind);
     m->setFont(src->font());
     m->setGeometry(src->geometry());
-    m->setProperty("Align", src->property("Align"));
+    SetDesignAlignOf(m, DesignAlignOf(src));
     m->setVisible(!src->isHidden());
     ApplyMirrorLook(kind, src, m);
     m_originals.insert(m, src);
@@ -460,13 +475,13 @@ QWidget *TDesignForm::mirrorOf(QWidget *src, int kind, QWidget *dest)
 void TDesignForm::hook(QWidget *mirror, int kind)
 {
     mirror->installEventFilter(this);
-    mirror->setProperty("VxDesignMirror", true);
+    mirror->setProperty(MirrorKey, true);
     if (isContainerMirror(mirror) || kind == dkTabCtrl32)
         return;
     // The inner parts of a control (a combo's edit, a group's buttons) answer for the control.
     for (QWidget *inner : mirror->findChildren<QWidget *>()) {
         inner->installEventFilter(this);
-        inner->setProperty("VxDesignMirrorOf", QVariant::fromValue(static_cast<QObject *>(mirror)));
+        inner->setProperty(MirrorOfKey, QVariant::fromValue(static_cast<QObject *>(mirror)));
     }
     mirror->setFocusPolicy(Qt::NoFocus);
 }
@@ -531,8 +546,8 @@ void TDesignForm::DoPanels(QWidget *Sursa, QWidget *Dest)
                     continue;
                 sheet->setObjectName(page->objectName());
                 sheet->SetCaption(page->Caption());
-                sheet->setProperty("HelpKeyword", page->property("HelpKeyword"));
-                sheet->setProperty("Tag", dkTabSheet);
+                sheet->SetHelpKeyword(HelpKeywordOf(page));
+                SetWidgetTag(sheet, dkTabSheet);
                 m_originals.insert(sheet, page);
                 hook(sheet, dkTabSheet);
                 AppendControlsRow(ControlsTbl.get(), sheet, sheet->objectName(), 0, 1, m);
@@ -575,7 +590,7 @@ bool TDesignForm::IsSelectat(const QWidget *c)
         return p->Selectat();
     if (auto *g = qobject_cast<const TVexlDBGrid *>(c))
         return g->Selectat();
-    return c && c->property("Selectat").toBool();
+    return false;
 }
 
 bool TDesignForm::SwitchSelected(bool How, QWidget *Sender)
@@ -593,8 +608,6 @@ bool TDesignForm::SwitchSelected(bool How, QWidget *Sender)
         p->SetSelectat(How);
     else if (auto *g = qobject_cast<TVexlDBGrid *>(Sender))
         g->SetSelectat(How);
-    else if (Sender->metaObject()->indexOfProperty("Selectat") >= 0)
-        Sender->setProperty("Selectat", How);
     return kind != 0;
 }
 
@@ -700,7 +713,7 @@ void TDesignForm::SelectItems(QWidget *Parinte, int aL, int aT, int aW, int aH, 
             continue;
         auto *w = static_cast<QWidget *>(o);
         // Only the mirrors count: the surface's own chrome is no control of the form.
-        if (!w->property("VxDesignMirror").toBool() && !w->property("HelpKeyword").toString().startsWith(QLatin1String("New")))
+        if (!IsDesignMirror(w) && !HelpKeywordOf(w).startsWith(QLatin1String("New")))
             continue;
         ++total;
         // Borders that touch meet too.
@@ -770,7 +783,7 @@ void TDesignForm::AlignSelected(QWidget *Sender)
     const int kind = WidgetTag(Sender);
     if (!Sender || !((kind >= 1 && kind <= 10) || (kind >= 14 && kind <= 24) || kind == 26))
         return;
-    SetControlAlign(Sender, Sender->property("HelpContext").toInt());
+    SetControlAlign(Sender, HelpContextOf(Sender));
     RedrawSelected(Sender);
 }
 
@@ -779,10 +792,10 @@ void TDesignForm::ColorSelected(QWidget *Sender)
     if (!Sender)
         return;
     const int kind = WidgetTag(Sender);
-    const TColor color = TColor(Sender->property("HelpContext").toInt());
+    const TColor color = TColor(HelpContextOf(Sender));
     if (kind == 1 || kind == 2 || kind == 4 || kind == 5 || (kind >= 14 && kind <= 21) || kind == 23 || kind == 24) {
         SetDesignControlColor(Sender, color);
-        Sender->setProperty("ParentColor", false);
+        SetDesignParentColorOf(Sender, false);
     } else if (kind == dkButton) {
         SetDesignControlColor(Sender, color);
     } else if (kind == dkTabCtrl32) {
@@ -797,21 +810,21 @@ void TDesignForm::BooleanSelected(QWidget *Sender)
     if (!Sender)
         return;
     const int kind = WidgetTag(Sender);
-    const int code = Sender->property("HelpContext").toInt();
+    const int code = HelpContextOf(Sender);
     const bool value = code > 0;
     const bool touch = kind == 6 || kind == 7 || kind == 10 || kind == 11;
     switch (qAbs(code)) {
     case dfCaptionVisible:
         if (touch)
-            Sender->setProperty("CaptionVisible", value);
+            SetNamedProperty(Sender, "CaptionVisible", value);
         break;
     case dfCentered:
         if (touch)
-            Sender->setProperty("Centered", value);
+            SetNamedProperty(Sender, "Centered", value);
         break;
     case dfParentColor:
         if (kind == 1 || kind == 2 || kind == 4 || kind == 5 || (kind >= 14 && kind <= 21) || kind == 23 || kind == 24)
-            Sender->setProperty("ParentColor", value);
+            SetDesignParentColorOf(Sender, value);
         break;
     case dfVisible:
         Sender->setVisible(value);
@@ -823,7 +836,7 @@ void TDesignForm::BooleanSelected(QWidget *Sender)
         break;
     case dfInvertDSState:
         if (kind == 10 || kind == 11)
-            Sender->setProperty("InvertDSState", value);
+            SetNamedProperty(Sender, "InvertDSState", value);
         break;
     default:
         break;
@@ -852,7 +865,7 @@ bool TDesignForm::eventFilter(QObject *watched, QEvent *e)
         auto *w = static_cast<QWidget *>(watched);
         auto *me = static_cast<QMouseEvent *>(e);
         QWidget *mirror = w;
-        if (auto *owner = qobject_cast<QWidget *>(w->property("VxDesignMirrorOf").value<QObject *>()))
+        if (auto *owner = DesignMirrorOwnerOf(w))
             mirror = owner;
         const bool tabs = WidgetTag(mirror) == dkTabCtrl32;
         const QPoint p = w->mapTo(mirror, me->position().toPoint());
@@ -868,7 +881,7 @@ void TDesignForm::mousePressEvent(QMouseEvent *e)
 {
     // A press a mirror left unanswered comes up here: the mirror's own handling has run.
     for (QWidget *hit = childAt(e->position().toPoint()); hit && hit != this; hit = hit->parentWidget())
-        if (hit->property("VxDesignMirror").toBool())
+        if (IsDesignMirror(hit))
             return;
     const QPoint p = e->position().toPoint();
     RunGuarded([&] { MouseDown(this, e->button(), e->modifiers(), p.x(), p.y()); }, this);

@@ -25,6 +25,11 @@ extern const char *const DesignHelpLine;
 // line is wider than room; a group wider than room stands on a line of its own.
 QString WrapInfoGroups(const QString &line, const QFont &font, int room);
 
+// Whether a widget is a mirror of the design surface; the mirror that an inner part of one (a combo's
+// edit, a group's buttons) answers for, else nullptr.
+bool IsDesignMirror(const QObject *widget);
+QWidget *DesignMirrorOwnerOf(const QObject *part);
+
 class TDesignForm : public TVexlDBEditForm, public IVexlDesignSurface {
     Q_OBJECT
 public:

@@ -17,10 +17,14 @@
 #include "VexlDBLookup.h"
 #include "VexlListDlg.h"
 #include "VexlTabCtrl32.h"
+#include "VexlDBTable.h"
 
 #include <QApplication>
 #include <QRegularExpression>
 #include <QSet>
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
 
 namespace {
 // Dictionary positions the drop reads.
@@ -33,7 +37,8 @@ QString masterTableOf(TVexlDataSource *source)
     if (auto *db = qobject_cast<TVexlDBDataSource *>(source))
         return db->GetNumeTablaMaster();
     TVexlDataSet *ds = source ? source->DataSet() : nullptr;
-    return ds ? ds->property("TableName").toString() : QString();
+    const auto *table = dynamic_cast<const TVexlDBTable *>(ds);
+    return table ? table->TableName() : QString();
 }
 
 // The dictionary column its current order starts with: the master table.
@@ -58,7 +63,10 @@ QSet<QString> boundFields(const QWidget *surface)
         const int kind = WidgetTag(w);
         if (kind == dkDBLookup || kind == dkDBActiveEdit || kind == dkDBActiveRadioGroup || kind == dkDBActiveCheckBox ||
             kind == dkDBActiveCombo || kind == dkDBActiveMemo)
-            used.insert(w->property("DataField").toString().toUpper());
+            if (auto *lookup = qobject_cast<TVexlDBLookup *>(w))
+                used.insert(lookup->GetDataField().toUpper());
+            else if (auto *field = dynamic_cast<TVexlDBFieldControl *>(w))
+                used.insert(field->GetDataField().toUpper());
     }
     return used;
 }
@@ -80,10 +88,14 @@ void setText(QWidget *c, const QString &text)
         m->SetCaption(text);
     else if (auto *l = qobject_cast<TVexlActiveLabel *>(c))
         l->SetCaption(text);
-    else if (c->metaObject()->indexOfProperty("Caption") >= 0)
-        c->setProperty("Caption", text);
-    else if (c->metaObject()->indexOfProperty("text") >= 0)
-        c->setProperty("text", text);
+    else if (auto *captioned = dynamic_cast<IVexlCaptioned *>(c))
+        captioned->SetCaption(text);
+    else if (auto *label = qobject_cast<QLabel *>(c))
+        label->setText(text);
+    else if (auto *button = qobject_cast<QAbstractButton *>(c))
+        button->setText(text);
+    else if (auto *edit = qobject_cast<QLineEdit *>(c))
+        edit->setText(text);
 }
 } // namespace
 

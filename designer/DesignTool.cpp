@@ -96,7 +96,8 @@ QString captionOf(const QWidget *X)
         return b->Caption();
     if (auto *c = qobject_cast<const TVexlCustomCheckBox *>(X))
         return c->text();
-    return DesignPropertyOf(X, "Caption").toString();
+    const auto *captioned = dynamic_cast<const IVexlCaptioned *>(X);
+    return captioned ? captioned->Caption() : QString();
 }
 
 void setCaptionOf(QWidget *X, const QString &v)
@@ -111,14 +112,16 @@ void setCaptionOf(QWidget *X, const QString &v)
         b->SetCaption(v);
     else if (auto *c = qobject_cast<TVexlCustomCheckBox *>(X))
         c->setText(v);
-    else
-        X->setProperty("Caption", v);
+    else if (auto *captioned = dynamic_cast<IVexlCaptioned *>(X))
+        captioned->SetCaption(v);
 }
 
 QStringList itemsOf(const QWidget *X)
 {
-    if (X->metaObject()->indexOfProperty("Items") >= 0)
-        return X->property("Items").toStringList();
+    if (auto *g = qobject_cast<const TVexlCustomRadioGroup *>(X))
+        return g->Items();
+    if (auto *c = qobject_cast<const TVexlDBActiveCombo *>(X))
+        return c->Items();
     QStringList items;
     if (auto *c = qobject_cast<const QComboBox *>(X))
         for (int i = 0; i < c->count(); ++i)
@@ -128,8 +131,10 @@ QStringList itemsOf(const QWidget *X)
 
 void setItemsOf(QWidget *X, const QStringList &items)
 {
-    if (X->metaObject()->indexOfProperty("Items") >= 0)
-        X->setProperty("Items", items);
+    if (auto *g = qobject_cast<TVexlCustomRadioGroup *>(X))
+        g->SetItems(items);
+    else if (auto *d = qobject_cast<TVexlDBActiveCombo *>(X))
+        d->SetItems(items);
     else if (auto *c = qobject_cast<QComboBox *>(X)) {
         c->clear();
         c->addItems(items);
@@ -143,8 +148,11 @@ TVexlDataSource *dataSourceOf(const QWidget *X)
         return g->DataSource();
     if (auto *l = qobject_cast<const TVexlDBLookup *>(X))
         return l->GetDataSource();
-    if (X->metaObject()->indexOfProperty("DataSource") >= 0)
-        return DesignPropertyOf(X, "DataSource").value<TVexlDataSource *>();
+    if (auto *f = dynamic_cast<const TVexlDBFieldControl *>(X))
+        return f->GetDataSource();
+    // The data-aware buttons: a family of classes, each declaring it.
+    if (HasNamedProperty(X, "DataSource"))
+        return NamedProperty(X, "DataSource").value<TVexlDataSource *>();
     return nullptr;
 }
 
@@ -154,17 +162,50 @@ void setDataSourceOf(QWidget *X, TVexlDataSource *ds)
         g->SetDataSource(ds);
     else if (auto *l = qobject_cast<TVexlDBLookup *>(X))
         l->SetDataSource(ds);
-    else if (X->metaObject()->indexOfProperty("DataSource") >= 0)
-        X->setProperty("DataSource", QVariant::fromValue(ds));
+    else if (auto *f = dynamic_cast<TVexlDBFieldControl *>(X))
+        f->SetDataSource(ds);
+    else if (HasNamedProperty(X, "DataSource"))
+        SetNamedProperty(X, "DataSource", QVariant::fromValue(ds));
 }
 
-QString dataFieldOf(const QWidget *X) { return DesignPropertyOf(X, "DataField").toString(); }
+QString dataFieldOf(const QWidget *X)
+{
+    if (auto *l = qobject_cast<const TVexlDBLookup *>(X))
+        return l->GetDataField();
+    if (auto *f = dynamic_cast<const TVexlDBFieldControl *>(X))
+        return f->GetDataField();
+    return QString();
+}
 
 bool isBoldOf(const QWidget *X)
 {
     if (auto *p = qobject_cast<const TVexlPaintedPanel *>(X))
         return p->IsBold;
-    return DesignPropertyOf(X, "IsBold").toBool();
+    if (const auto *d = dynamic_cast<const TVexlDesignMixin *>(X))
+        return d->IsBold();
+    if (const auto *b = qobject_cast<const TVexlPushButtonBase *>(X))
+        return b->IsBold();
+    if (const auto *l = qobject_cast<const TVexlActiveLabel *>(X))
+        return l->IsBold();
+    return false;
+}
+
+// The number of the design action a lookup or an action button runs.
+int actionNumberOf(const QWidget *X)
+{
+    if (auto *l = qobject_cast<const TVexlDBLookup *>(X))
+        return l->ImageIndex;
+    if (auto *b = qobject_cast<const TVexlDBGlassButton *>(X))
+        return b->ImageIndex;
+    return 0;
+}
+
+void setActionNumberOf(QWidget *X, int n)
+{
+    if (auto *l = qobject_cast<TVexlDBLookup *>(X))
+        l->ImageIndex = n;
+    else if (auto *b = qobject_cast<TVexlDBGlassButton *>(X))
+        b->ImageIndex = n;
 }
 
 void setBoldOf(QWidget *X, bool v)
@@ -174,8 +215,12 @@ void setBoldOf(QWidget *X, bool v)
         return;
     if (auto *p = qobject_cast<TVexlPaintedPanel *>(X))
         p->IsBold = v;
-    else
-        X->setProperty("IsBold", v);
+    else if (auto *d = dynamic_cast<TVexlDesignMixin *>(X))
+        d->SetIsBold(v);
+    else if (auto *b = qobject_cast<TVexlPushButtonBase *>(X))
+        b->SetIsBold(v);
+    else if (auto *l = qobject_cast<TVexlActiveLabel *>(X))
+        l->SetIsBold(v);
 }
 
 bool editingState(TVexlDataSource *ds)
@@ -195,26 +240,24 @@ TColor DesignControlColor(const QWidget *control)
         return g->Color;
     if (auto *l = qobject_cast<const TVexlActiveLabel *>(control))
         return l->LabelColor();
-    const QVariant v = DesignPropertyOf(control, "Color");
-    if (v.isValid())
-        return v.toInt();
+    if (const auto *colored = dynamic_cast<const IVexlColored *>(control))
+        return colored->Color();
     return FromQColor(control->palette().color(QPalette::Base));
 }
 
 void SetDesignControlColor(QWidget *control, TColor color)
 {
-    if (!control || (DesignPropertyOf(control, "Color").isValid() && DesignControlColor(control) == color))
+    if (!control || DesignControlColor(control) == color)
         return;
     if (auto *g = qobject_cast<TVexlDBCustomGrid *>(control)) {
         g->Color = color;
         g->viewport()->update();
     } else if (auto *l = qobject_cast<TVexlActiveLabel *>(control)) {
         l->SetLabelColor(color);
-    } else if (control->metaObject()->indexOfProperty("Color") >= 0) {
-        control->setProperty("Color", color);
+    } else if (auto *colored = dynamic_cast<IVexlColored *>(control)) {
+        colored->SetColor(color);
     } else {
-        // Controls without a colour of their own keep it here and show it as their base.
-        control->setProperty("Color", color);
+        // Controls without a colour of their own show it as their base.
         QPalette p = control->palette();
         p.setColor(QPalette::Base, ToQColor(color));
         control->setPalette(p);
@@ -400,7 +443,7 @@ bool TDesignTool::XAsInvertDSState(QWidget *X, int kind, int j)
 {
     bool v = false;
     if (kind >= dkDBGlassButton && kind <= dkDBButton)
-        v = DesignPropertyOf(X, "InvertDSState").toBool();
+        v = NamedProperty(X, "InvertDSState").toBool();
     return XAsBoolean(v, j);
 }
 
@@ -419,7 +462,7 @@ bool TDesignTool::PrepareDOrig(QWidget *X, int kind)
             CTbl->Post();
         }
     } else if (!isLoadingFromDisk) {
-        custom = DesignPropertyOf(X, "HelpKeyword").toString() == QLatin1String("New") ? 1 : 0;
+        custom = HelpKeywordOf(X) == QLatin1String("New") ? 1 : 0;
     }
     if (DestRows && !isLoadingFromDisk) {
         m_row = &DestRows->emplace_back();
@@ -538,9 +581,9 @@ void TDesignTool::convertField(QWidget *X, int kind, int j)
         }
         break;
     case dfParentColor:
-        XParentColor = XAsBoolean(DesignPropertyOf(X, "ParentColor").toBool(), j);
+        XParentColor = XAsBoolean(DesignParentColorOf(X), j);
         if (apply) {
-            X->setProperty("ParentColor", XParentColor);
+            SetDesignParentColorOf(X, XParentColor);
             if (XParentColor && X->parentWidget())
                 SetDesignControlColor(X, DesignControlColor(X->parentWidget()));
         }
@@ -592,8 +635,8 @@ void TDesignTool::convertField(QWidget *X, int kind, int j)
                 }
         if (auto *l = qobject_cast<TVexlDBLookup *>(X))
             l->SetDataField(XDatafield);
-        else
-            X->setProperty("DataField", XDatafield);
+        else if (auto *f = dynamic_cast<TVexlDBFieldControl *>(X))
+            f->SetDataField(XDatafield);
         break;
     }
     case dfLookupSource:
@@ -625,18 +668,19 @@ void TDesignTool::convertField(QWidget *X, int kind, int j)
         break;
     case dfValues:
         if (kind == dkDBActiveRadioGroup) {
-            XValuesText = XAsText(X->property("Values").toStringList().join(CRLF), j);
-            if (apply)
-                X->setProperty("Values", linesOf(XValuesText));
+            auto *group = qobject_cast<TVexlDBActiveRadioGroup *>(X);
+            XValuesText = XAsText(group ? group->Values().join(CRLF) : QString(), j);
+            if (apply && group)
+                group->SetValues(linesOf(XValuesText));
         } else {
             // The picture index of a lookup or an action button, which is its action number.
-            XValuesText = XAsString(QString::number(X->property("ImageIndex").toInt()), j);
+            XValuesText = XAsString(QString::number(actionNumberOf(X)), j);
             if (apply) {
                 bool ok = false;
                 const int index = XValuesText.trimmed().toInt(&ok);
                 if (!ok)
                     throw EConvertError(QStringLiteral("'%1' nu este un numar valid").arg(XValuesText));
-                X->setProperty("ImageIndex", index);
+                setActionNumberOf(X, index);
             }
         }
         break;
@@ -644,7 +688,7 @@ void TDesignTool::convertField(QWidget *X, int kind, int j)
         XInvertDSState = XAsInvertDSState(X, kind, j);
         if (!apply)
             break;
-        X->setProperty("InvertDSState", XInvertDSState);
+        SetNamedProperty(X, "InvertDSState", XInvertDSState);
         if (kind == dkDBGlassButton)
             if (TVexlDataSource *ds = dataSourceOf(X))
                 X->setEnabled(XInvertDSState ? !editingState(ds) : editingState(ds));
@@ -731,7 +775,7 @@ void TDesignTool::extraSteps(QWidget *X, int kind)
         }
         break;
     case dkDBGlassButton:
-        if (apply && X->property("ImageIndex").toInt() > 0 && form)
+        if (apply && actionNumberOf(X) > 0 && form)
             if (auto *b = qobject_cast<TVexlPushButtonBase *>(X)) {
                 QPointer<TVexlDBEditForm> f(form);
                 b->OnClick = [f, b] {

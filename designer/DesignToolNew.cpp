@@ -63,7 +63,7 @@ void takeParentColor(QWidget *c)
 {
     if (!c->parentWidget())
         return;
-    c->setProperty("ParentColor", true);
+    SetDesignParentColorOf(c, true);
     SetDesignControlColor(c, DesignControlColor(c->parentWidget()));
 }
 
@@ -237,9 +237,9 @@ void TDesignTool::setUp(QWidget *c, QWidget *D, int kind, int height, int width,
     c->setGeometry(10, 10, width, height);
     // A mirror takes its control's alignment, mark and kind as soon as it is made.
     if (!MakesMirrors) {
-        c->setProperty("Align", QStringLiteral("alNone"));
-        c->setProperty("HelpKeyword", QStringLiteral("New"));
-        c->setProperty("Tag", kind);
+        SetDesignAlignOf(c, QStringLiteral("alNone"));
+        SetHelpKeywordOf(c, QStringLiteral("New"));
+        SetWidgetTag(c, kind);
     }
     c->setToolTip(QString());
     // Visible from the start, also on a parent that is already shown.
@@ -610,10 +610,10 @@ QWidget *TDesignTool::NewTVexlTabSheet(QWidget *D)
         c->SetPageIndex(visibleTabs);
         tabs->SetActivePage(c);
     }
-    c->setProperty("HelpKeyword", QStringLiteral("New"));
+    SetHelpKeywordOf(c, QStringLiteral("New"));
     giveUniqueName(c, QStringLiteral("VXL_TabSheet"));
     c->SetCaption(c->objectName());
-    c->setProperty("Tag", dkTabSheet);
+    SetWidgetTag(c, dkTabSheet);
     return c;
 }
 

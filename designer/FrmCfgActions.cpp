@@ -1,4 +1,5 @@
 #include "FrmCfgActions.h"
+#include "DesignMarks.h"
 
 #include "DbUtils.h"
 #include "DocValidation.h"
@@ -14,6 +15,7 @@
 #include "VexlGlobalException.h"
 #include "VexlPanels.h"
 #include "VexlSqlConnection.h"
+#include "VexlDBNavigator.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -65,7 +67,7 @@ int FormActionsDocType(const QWidget *form, const TVexlDBDataSource *navigatorSo
 {
     if (!form)
         return 0;
-    const int tag = form->property("Tag").toInt();
+    const int tag = WidgetTag(form);
     if (IsExtensionEditor(form) || tag >= 1000)
         return tag;
     if (QLatin1String(form->metaObject()->className()) == QLatin1String("TVPosXFrm"))
@@ -156,7 +158,8 @@ TVexlDBDataSource *NavigatorDataSource(const QObject *navigator)
 {
     if (!navigator)
         return nullptr;
-    return qobject_cast<TVexlDBDataSource *>(navigator->property("DataSource").value<QObject *>());
+    const auto *bar = qobject_cast<const TVexlDBNavigatorToolbar *>(navigator);
+    return bar ? qobject_cast<TVexlDBDataSource *>(bar->DataSource()) : nullptr;
 }
 
 // ---------------------------------------------------------------- the actions

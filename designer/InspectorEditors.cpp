@@ -16,6 +16,7 @@
 #include "VexlActiveLabel.h"
 #include "VexlButtonKind.h"
 #include "VexlButtons.h"
+#include "VexlDBButtons.h"
 #include "VexlDBControls.h"
 #include "VexlDBDataView.h"
 #include "VexlDBModule.h"
@@ -30,6 +31,7 @@
 #include "VexlSqlConnection.h"
 #include "VexlTabCtrl32.h"
 
+#include <QComboBox>
 #include <QMetaEnum>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -101,7 +103,12 @@ TVexlDataSource *dataSourceOf(const QWidget *w)
 {
     if (auto *g = qobject_cast<const TVexlDBCustomGrid *>(w))
         return g->DataSource();
-    return qobject_cast<TVexlDataSource *>(w->property("DataSource").value<QObject *>());
+    if (auto *l = qobject_cast<const TVexlDBLookup *>(w))
+        return l->GetDataSource();
+    if (auto *f = dynamic_cast<const TVexlDBFieldControl *>(w))
+        return f->GetDataSource();
+    // The data-aware buttons: a family of classes, each declaring it.
+    return HasNamedProperty(w, "DataSource") ? NamedProperty(w, "DataSource").value<TVexlDataSource *>() : nullptr;
 }
 
 void setDataSourceOf(QWidget *w, TVexlDataSource *ds)
@@ -110,11 +117,44 @@ void setDataSourceOf(QWidget *w, TVexlDataSource *ds)
         g->SetDataSource(ds);
     else if (auto *f = dynamic_cast<TVexlDBFieldControl *>(w))
         f->SetDataSource(ds);
-    else if (w->metaObject()->indexOfProperty("DataSource") >= 0)
-        w->setProperty("DataSource", QVariant::fromValue(ds));
+    else if (auto *l = qobject_cast<TVexlDBLookup *>(w))
+        l->SetDataSource(ds);
+    else if (HasNamedProperty(w, "DataSource"))
+        SetNamedProperty(w, "DataSource", QVariant::fromValue(ds));
 }
 
-QString dataFieldOf(const QWidget *w) { return w->property("DataField").toString(); }
+// The lines a radio group or a combo box offers.
+QStringList itemsOf(const QWidget *w)
+{
+    if (auto *g = qobject_cast<const TVexlCustomRadioGroup *>(w))
+        return g->Items();
+    if (auto *d = qobject_cast<const TVexlDBActiveCombo *>(w))
+        return d->Items();
+    QStringList items;
+    if (auto *c = qobject_cast<const QComboBox *>(w))
+        for (int i = 0; i < c->count(); ++i)
+            items << c->itemText(i);
+    return items;
+}
+
+// The number of the design action a lookup or an action button runs.
+int actionNumberOf(const QWidget *w)
+{
+    if (auto *l = qobject_cast<const TVexlDBLookup *>(w))
+        return l->ImageIndex;
+    if (auto *b = qobject_cast<const TVexlDBGlassButton *>(w))
+        return b->ImageIndex;
+    return 0;
+}
+
+QString dataFieldOf(const QWidget *w)
+{
+    if (auto *l = qobject_cast<const TVexlDBLookup *>(w))
+        return l->GetDataField();
+    if (auto *f = dynamic_cast<const TVexlDBFieldControl *>(w))
+        return f->GetDataField();
+    return QString();
+}
 
 void setDataFieldOf(QWidget *w, const QString &f)
 {
@@ -122,8 +162,6 @@ void setDataFieldOf(QWidget *w, const QString &f)
         l->SetDataField(f);
     else if (auto *c = dynamic_cast<TVexlDBFieldControl *>(w))
         c->SetDataField(f);
-    else
-        w->setProperty("DataField", f);
 }
 
 QString alignName(int align)
@@ -239,7 +277,8 @@ QString InspectorCaptionOf(const QWidget *c)
         return x->text();
     if (auto *f = qobject_cast<const TVexlForm *>(c))
         return f->Caption();
-    return c->property("Caption").toString();
+    const auto *captioned = dynamic_cast<const IVexlCaptioned *>(c);
+    return captioned ? captioned->Caption() : QString();
 }
 
 void InspectorSetCaption(QWidget *c, const QString &text)
@@ -256,8 +295,8 @@ void InspectorSetCaption(QWidget *c, const QString &text)
         x->setText(text);
     else if (auto *f = qobject_cast<TVexlForm *>(c))
         f->SetCaption(text);
-    else if (c->metaObject()->indexOfProperty("Caption") >= 0)
-        c->setProperty("Caption", text);
+    else if (auto *captioned = dynamic_cast<IVexlCaptioned *>(c))
+        captioned->SetCaption(text);
 }
 
 QString DesignQuotedTableName(const QString &stored, bool postgres)
@@ -345,18 +384,18 @@ void TFrmObjInspector::DoInspect()
     if (applies(dfColor))
         g->AddRow(QStringLiteral("Color"), int(DesignControlColor(c)));
     if (applies(dfParentColor))
-        g->AddRow(QStringLiteral("ParentColor"), c->property("ParentColor").toBool(), prsCheck);
+        g->AddRow(QStringLiteral("ParentColor"), DesignParentColorOf(c), prsCheck);
     if (applies(dfAlign))
         g->AddRow(QStringLiteral("Align"), alignName(ControlAlign(c)));
     if (applies(dfColorSec))
         if (auto *t = qobject_cast<TVexlTabCtrl32 *>(c))
             g->AddRow(QStringLiteral("MiddleColor"), int(t->MiddleColor()));
     if (applies(dfCaptionVisible))
-        g->AddRow(QStringLiteral("CaptionVisible"), c->property("CaptionVisible").toBool(), prsCheck);
+        g->AddRow(QStringLiteral("CaptionVisible"), NamedProperty(c, "CaptionVisible").toBool(), prsCheck);
     if (applies(dfCentered))
-        g->AddRow(QStringLiteral("Centered"), c->property("Centered").toBool(), prsCheck);
+        g->AddRow(QStringLiteral("Centered"), NamedProperty(c, "Centered").toBool(), prsCheck);
     if (applies(dfTranslateValue))
-        g->AddRow(QStringLiteral("IsBold"), c->property("IsBold").toBool() ? QStringLiteral("Yes") : QStringLiteral("No"));
+        g->AddRow(QStringLiteral("IsBold"), NamedProperty(c, "IsBold").toBool() ? QStringLiteral("Yes") : QStringLiteral("No"));
     if (applies(dfKind)) {
         // The kind by its name; the list offers every kind in words, in the enumeration's order.
         QStringList words;
@@ -365,11 +404,11 @@ void TFrmObjInspector::DoInspect()
         g->AddRow(QStringLiteral("Kind"), ButtonKindName(buttonKindOf(c)), prsSelection, words);
     }
     if (applies(dfTipBulina))
-        g->AddRow(QStringLiteral("TipBulina"), c->property("TipBulina").toInt(), prsInteger);
+        g->AddRow(QStringLiteral("TipBulina"), NamedProperty(c, "TipBulina").toInt(), prsInteger);
     if (userAdded) {
         const int kind = kindOf(c, m_surface);
         if (applies(dfInvertDSState))
-            g->AddRow(QStringLiteral("InvertDSState"), c->property("InvertDSState").toBool(), prsCheck);
+            g->AddRow(QStringLiteral("InvertDSState"), NamedProperty(c, "InvertDSState").toBool(), prsCheck);
         if (applies(dfDataSource)) {
             TVexlDataSource *ds = dataSourceOf(c);
             g->AddRow(QStringLiteral("DataSource"), ds ? ds->objectName() : QString());
@@ -385,12 +424,13 @@ void TFrmObjInspector::DoInspect()
         if (applies(dfLookupDisplay))
             g->AddRow(QStringLiteral("LookupDisplay"), lookup ? lookup->GetLookupDisplay() : QString());
         if (applies(dfItems))
-            g->AddRow(QStringLiteral("Items"), c->property("Items").toStringList().join(QLatin1Char('@')));
+            g->AddRow(QStringLiteral("Items"), itemsOf(c).join(QLatin1Char('@')));
         if (applies(dfValues)) {
             const bool action = kind == dkDBLookup || kind == dkDBGlassButton;
+            auto *group = qobject_cast<const TVexlDBActiveRadioGroup *>(c);
             g->AddRow(action ? QStringLiteral("ActionID") : QStringLiteral("Values"),
-                      action ? c->property("ImageIndex").toString()
-                             : c->property("Values").toStringList().join(QLatin1Char('@')));
+                      action ? QString::number(actionNumberOf(c))
+                             : (group ? group->Values().join(QLatin1Char('@')) : QString()));
         }
     }
     SkipChanges = false;
@@ -425,7 +465,7 @@ void TFrmObjInspector::EditProperty(const QString &name)
         g->SetValue(name, bold ? QStringLiteral("Yes") : QStringLiteral("No"));
         for (QWidget *w : Targets())
             if (kindIn(kindOf(w, m_surface), {2, 4, 5, 6, 7, 10, 11, 14, 15, 16, 17, 18, 19, 20, 21}))
-                w->setProperty("IsBold", bold);
+                SetNamedProperty(w, "IsBold", bold);
     } else if (name == QLatin1String("Visible")) {
         SelectParent();
     } else if (name == QLatin1String("Caption")) {
@@ -517,7 +557,7 @@ void TFrmObjInspector::EditProperty(const QString &name)
             return;
         g->SetValue(name, src);
         QString field, display;
-        const int n = BMartor->property("Tag").toInt();
+        const int n = WidgetTag(BMartor);
         if (n >= 1 && n < 100 && n < int(LookupCodeFields.size())) {
             field = QLatin1String(LookupCodeFields[n]);
             display = QLatin1String(LookupDisplayFields[n]);
@@ -540,7 +580,7 @@ void TFrmObjInspector::EditProperty(const QString &name)
             }
     } else if (name == QLatin1String("LookupField") || name == QLatin1String("LookupDisplay")) {
         const QString src = g->Value(QStringLiteral("LookupSource")).toString();
-        BMartor->setProperty("Tag", lookupNumberOf(src));
+        SetWidgetTag(BMartor, lookupNumberOf(src));
         const bool isField = name == QLatin1String("LookupField");
         const QString f = isField ? SetLookupField(src, value.toString()) : SetLookupDisplay(src, value.toString());
         for (QWidget *w : Targets())
@@ -592,7 +632,7 @@ void TFrmObjInspector::ApplyBooleanItem(const QString &name, bool value)
     if (field == 0)
         return;
     for (QWidget *w : Targets()) {
-        w->setProperty("HelpContext", value ? field : -field);
+        SetHelpContextOf(w, value ? field : -field);
         m_surface->BooleanSelected(w);
     }
 }
@@ -603,7 +643,7 @@ void TFrmObjInspector::ApplyColorItem(const QString &name, TColor value)
     if (SkipChanges || !m_surface)
         return;
     for (QWidget *w : Targets()) {
-        w->setProperty("HelpContext", int(value));
+        SetHelpContextOf(w, int(value));
         m_surface->ColorSelected(w);
     }
     ObjectInspector->SetValue(QStringLiteral("ParentColor"), false);
@@ -616,7 +656,7 @@ void TFrmObjInspector::ApplyAlignItem(const QString &value)
     QWidget *cur = m_surface->Current();
     if (!cur || cur == m_surface)
         return;
-    cur->setProperty("HelpContext", alignCode(value) == 1   ? 1
+    SetHelpContextOf(cur, alignCode(value) == 1   ? 1
                                     : alignCode(value) == 2 ? 2
                                     : alignCode(value) == 3 ? 3
                                     : alignCode(value) == 4 ? 4
@@ -663,22 +703,26 @@ void TFrmObjInspector::ApplyTextItem(const QString &name, const QString &value)
     const QStringList lines = value.isEmpty() ? QStringList() : value.split(QLatin1Char('@'));
     if (name == QLatin1String("Items")) {
         if (kind == dkRadioGroup || kind == dkDBActiveRadioGroup) {
-            cur->setProperty("Items", lines);
+            if (auto *group = qobject_cast<TVexlCustomRadioGroup *>(cur))
+                group->SetItems(lines);
             // The buttons the new items bring are disabled, as those of every radio group mirror.
             for (QWidget *b : cur->findChildren<QWidget *>())
                 b->setEnabled(false);
         }
-        if (kind == dkDBActiveRadioGroup && cur->property("Values").toStringList().isEmpty()) {
+        auto *bound = qobject_cast<TVexlDBActiveRadioGroup *>(cur);
+        if (kind == dkDBActiveRadioGroup && bound && bound->Values().isEmpty()) {
             QStringList values;
             for (int i = 1; i <= lines.size(); ++i)
                 values << QString::number(i);
-            cur->setProperty("Values", values);
+            bound->SetValues(values);
         }
     } else if (name == QLatin1String("Values") || name == QLatin1String("ActionID")) {
-        if (kind == dkDBLookup || kind == dkDBGlassButton)
-            cur->setProperty("ImageIndex", value.trimmed().toInt());
-        else if (kind == dkDBActiveRadioGroup)
-            cur->setProperty("Values", lines);
+        if (auto *l = qobject_cast<TVexlDBLookup *>(cur))
+            l->ImageIndex = value.trimmed().toInt();
+        else if (auto *b = qobject_cast<TVexlDBGlassButton *>(cur))
+            b->ImageIndex = value.trimmed().toInt();
+        else if (auto *group = qobject_cast<TVexlDBActiveRadioGroup *>(cur))
+            group->SetValues(lines);
     }
 }
 
@@ -716,11 +760,15 @@ void TFrmObjInspector::refreshPredefined(QWidget *w)
                 values << (at >= 0 ? items[i].left(at) : QString::number(i));
                 texts << (at >= 0 ? items[i].mid(at + 2) : items[i]);
             }
-            w->setProperty("Items", texts);
-            w->setProperty("Values", values);
+            if (auto *group = qobject_cast<TVexlDBActiveRadioGroup *>(w)) {
+                group->SetItems(texts);
+                group->SetValues(values);
+            }
         } else if (items.size() >= 2) {
-            w->setProperty("ValueUnchecked", items[0]);
-            w->setProperty("ValueChecked", items[1]);
+            if (auto *check = qobject_cast<TVexlDBActiveCheckBox *>(w)) {
+                check->SetValueUnchecked(items[0]);
+                check->SetValueChecked(items[1]);
+            }
         }
     }
     DoInspect();
@@ -830,7 +878,7 @@ QString TFrmObjInspector::SetLookupSource(const QString &Value)
     if (i < 0 || i >= entries.size())
         return Value;
     const int n = entries[i].number;
-    BMartor->setProperty("Tag", n);
+    SetWidgetTag(BMartor, n);
     TVexlDataSource *ds = GetDataConnectionByNumber ? GetDataConnectionByNumber(n) : nullptr;
     return ds ? ds->objectName() : entries[i].text;
 }
@@ -838,7 +886,7 @@ QString TFrmObjInspector::SetLookupSource(const QString &Value)
 QString TFrmObjInspector::SetLookupField(const QString &Source, const QString &Value)
 {
     const QStringList fields =
-        DesignLookupSourceFields(Connection ? Connection : MainConnection, BMartor->property("Tag").toInt(), Source);
+        DesignLookupSourceFields(Connection ? Connection : MainConnection, WidgetTag(BMartor), Source);
     if (fields.isEmpty())
         return Value;
     const int i = dialogs().List(BMartor, QStringLiteral("Fields"), fields, int(fields.indexOf(Value.toUpper())));
@@ -848,7 +896,7 @@ QString TFrmObjInspector::SetLookupField(const QString &Source, const QString &V
 QString TFrmObjInspector::SetLookupDisplay(const QString &Source, const QString &Value)
 {
     const QStringList fields =
-        DesignLookupSourceFields(Connection ? Connection : MainConnection, BMartor->property("Tag").toInt(), Source);
+        DesignLookupSourceFields(Connection ? Connection : MainConnection, WidgetTag(BMartor), Source);
     if (fields.isEmpty())
         return Value;
     QList<TChooseItem> items;

@@ -190,7 +190,6 @@ void TFrmObjInspector::build()
     buildPalette();
     layout->addWidget(PNewObj);
     body->setGeometry(rect());
-    setProperty("VxInspectorBody", QVariant::fromValue(static_cast<QObject *>(body)));
 }
 
 void TFrmObjInspector::resizeEvent(QResizeEvent *e)
@@ -243,7 +242,7 @@ void TFrmObjInspector::buildTop()
     connect(BAddObj, &QPushButton::clicked, this, [this] { AddObjClick(); });
     connect(BExt, &QPushButton::clicked, this, [this] {
         if (m_surface && m_surface->TipDoc != 0) {
-            BExt->setProperty("Tag", m_surface->TipDoc);
+            SetWidgetTag(BExt, m_surface->TipDoc);
             CallAddExtensionHandler(BExt);
         }
     });
@@ -397,7 +396,7 @@ void TFrmObjInspector::buildEditPanel(QWidget *page)
                   {"bsus", "tops", 11},     {"bjos", "bottoms", 12},   {"bmij", "centers", 13}};
     for (const auto &a : aligns) {
         QPushButton *b = button(al, a.name, QLatin1String(a.caption));
-        b->setProperty("Tag", a.tag);
+        SetWidgetTag(b, a.tag);
         AlignButtons << b;
         alLayout->addWidget(b, a.tag > 10 ? 1 : 0, (a.tag % 10));
         connect(b, &QPushButton::clicked, this, [this, tag = a.tag] { AlignClick(tag); });
@@ -517,7 +516,7 @@ bool TFrmObjInspector::locateRow(const QWidget *control) const
 bool TFrmObjInspector::IsUserAdded(const QWidget *control) const
 {
     if (!locateRow(control))
-        return control && control->property("HelpKeyword").toString().startsWith(QLatin1String("New"));
+        return control && HelpKeywordOf(control).startsWith(QLatin1String("New"));
     return m_surface->ControlsTbl->FieldByName(QStringLiteral("Custom"))->AsInteger() == 1;
 }
 
@@ -833,8 +832,10 @@ void TFrmObjInspector::ResolveInvisible(QWidget *control, bool IsVisible)
         d->SetInvisible(marker);
     else if (auto *b = qobject_cast<TVexlPushButtonBase *>(control))
         b->SetInvisible(marker);
-    else if (control->metaObject()->indexOfProperty("Invisible") >= 0)
-        control->setProperty("Invisible", marker);
+    else if (auto *p = qobject_cast<TVexlPaintedPanel *>(control))
+        p->SetInvisible(marker);
+    else if (auto *g = qobject_cast<TVexlDBGrid *>(control))
+        g->SetInvisible(marker);
 }
 
 void TFrmObjInspector::InvisibleClick()
@@ -911,7 +912,7 @@ void TFrmObjInspector::ParentEllipsis()
     QWidget *oldParent =
         parentName == m_surface->objectName() ? m_surface.data() : m_surface->findChild<QWidget *>(parentName);
     QList<TVexlPaintedPanel *> panels = m_surface->findChildren<TVexlPaintedPanel *>();
-    panels.removeIf([](TVexlPaintedPanel *p) { return !p->property("VxDesignMirror").toBool() && WidgetTag(p) == 0; });
+    panels.removeIf([](TVexlPaintedPanel *p) { return !IsDesignMirror(p) && WidgetTag(p) == 0; });
     QStringList names;
     for (TVexlPaintedPanel *p : panels)
         names << p->objectName();

@@ -1,4 +1,5 @@
 #include "EditMiniFilterForm.h"
+#include "DesignMarks.h"
 
 #include "FilterCondition.h"
 #include "VexlButtons.h"
@@ -68,7 +69,7 @@ TEditMiniFilterForm::TEditMiniFilterForm(QWidget *owner) : TVexlTitleForm(owner)
     for (int i = 0; i < 6; ++i) {
         auto *e = new QLineEdit(m_body);
         e->setObjectName(QString::fromLatin1(names[i]));
-        e->setProperty("Tag", tags[i]);
+        SetWidgetTag(e, tags[i]);
         e->installEventFilter(this);
         edits->addWidget(e);
         *targets[i] = e;
@@ -213,7 +214,7 @@ bool TEditMiniFilterForm::eventFilter(QObject *watched, QEvent *event)
         done(2);
         return true;
     }
-    if (k->key() == Qt::Key_Left && edit->property("Tag").toInt() == 1) {
+    if (k->key() == Qt::Key_Left && WidgetTag(edit) == 1) {
         Pozitie->setFocus();
         return true;
     }

@@ -1,4 +1,5 @@
 #include "FrmSelCol.h"
+#include "DesignMarks.h"
 
 #include "Globals.h"
 #include "MessageDialog.h"
@@ -164,7 +165,7 @@ QListWidget *TFrmSelCol::makeList(TVexlPanel *&panel, const char *panelName, con
     title->setFont(bold);
     auto *multi = new QCheckBox(QStringLiteral("Multiselect"), header);
     multi->setObjectName(QStringLiteral("CBMulti") + QString::number(tag));
-    multi->setProperty("Tag", tag);
+    SetWidgetTag(multi, tag);
     multi->setToolTip(QStringLiteral("Multiselect#selectie pentru modificare proprietati "));
     connect(multi, &QCheckBox::clicked, this, [this, multi] { MultiselectClick(multi); });
     Multiselect[size_t(tag)] = multi;
@@ -312,7 +313,7 @@ void TFrmSelCol::ChooseColumn(QListWidget *list)
 
 void TFrmSelCol::MultiselectClick(QCheckBox *box)
 {
-    const int tag = box->property("Tag").toInt();
+    const int tag = WidgetTag(box);
     QListWidget *list = tag == 0 ? Baza : tag == 1 ? Principale : tag == 2 ? Secundare : Tertiare;
     CurList = list;
     ObsCol = list->count() ? ItemColumn(list->item(0)) : nullptr;

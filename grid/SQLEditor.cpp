@@ -2,6 +2,7 @@
 
 #include "SqlText.h"
 #include "StringRoutines.h"
+#include "VexlDBControls.h"
 #include "VexlDBSQLTable.h"
 #include "VexlException.h"
 #include "VexlSqlConnection.h"
@@ -308,8 +309,8 @@ TSQLEditor::TSQLEditor(QPlainTextEdit *memo, const QString &tmpTableName, TVexlD
                        TSQLCompletionProposal *list, QObject *owner)
     : QObject(owner), MemoS(memo), SynCompletionProposal(list), TmpTableName(tmpTableName), Table(table)
 {
-    if (memo)
-        SQLField = memo->property("DataField").toString();
+    if (auto *bound = dynamic_cast<TVexlDBFieldControl *>(memo))
+        SQLField = bound->GetDataField();
     if (list) {
         if (AutocompleteDisabled)
             list->RemoveEditor(memo);

@@ -139,7 +139,6 @@ void TVexlDBColumnTitle::makeControl()
         w = c;
     }
     w->setObjectName(QStringLiteral("B_") + suffix);
-    w->setProperty("VxTitleHolder", QStringLiteral("Ctrl_") + suffix);
     w->setGeometry(0, 0, 0, 0);
     w->hide();
     m_ctrl = w;

@@ -232,7 +232,7 @@ public:
     // selection, else HTCLIENT.
     int DesignHitTest(const QPoint &screenPoint) const;
     // Leaving the form: the configuration mode's layout is written (the mode stays on).
-    Q_INVOKABLE virtual void StopConfig();
+    void StopConfig() override;
     TColor OldCfgColor = 0, OldGridColor = 0, OldFixedColor = 0;
     int SeparatorColumn() const { return FSeparatorColumn; }
     void SetSeparatorColumn(int value);

@@ -2,6 +2,7 @@
 // mode ends) and the column groups behind the separator column: which group shows, and how the free
 // width is spread over it.
 #include "AskFileName.h"
+#include "DesignMarks.h"
 #include "Globals.h"
 #include "SettingsFiles.h"
 #include "UserRights.h"
@@ -177,7 +178,7 @@ void TVexlDBCustomGrid::StopConfig()
 
 void TVexlDBCustomGrid::AratacoloaneClick(QObject *sender)
 {
-    const bool noColours = sender && sender->property("Tag").toInt() == 999;
+    const bool noColours = sender && WidgetTag(sender) == 999;
     const bool shadows = OptionsObject ? OptionsObject->Shadows : false;
     if (OptionsObject)
         OptionsObject->Shadows = false;

@@ -8,6 +8,7 @@
 #include "VexlDBColumn.h"
 #include "VexlDBDataView.h"
 #include "VexlDBMasterTable.h"
+#include "VexlPanels.h"
 #include "VexlDrawText.h"
 #include "VexlEditForm.h"
 #include "VexlImageSource.h"
@@ -596,13 +597,13 @@ void TVexlDBDefNavigatorToolbar::Loaded()
     QWidget *parent = parentWidget();
     if (!parent)
         return;
-    if (parent->inherits("TVexlPanel") && parent->parentWidget()) {
-        const QVariant grand = parent->parentWidget()->property("Color");
-        const TColor c = grand.isValid() ? grand.toInt() : FromQColor(parent->parentWidget()->palette().color(QPalette::Window));
-        parent->setProperty("Color", c);
-    }
-    const QVariant now = parent->property("Color");
-    SetColor(now.isValid() ? now.toInt() : FromQColor(parent->palette().color(QPalette::Window)));
+    const auto colorOf = [](const QWidget *w) {
+        const auto *colored = dynamic_cast<const IVexlColored *>(w);
+        return colored ? colored->Color() : FromQColor(w->palette().color(QPalette::Window));
+    };
+    if (auto *panel = qobject_cast<TVexlPanel *>(parent); panel && parent->parentWidget())
+        panel->SetColor(colorOf(parent->parentWidget()));
+    SetColor(colorOf(parent));
 }
 
 void TVexlDBDefNavigatorToolbar::resizeEvent(QResizeEvent *event)

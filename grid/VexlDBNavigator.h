@@ -28,7 +28,7 @@ using TVexlDBNavigateOptions = unsigned;
 enum TVexlDBNavigatorOperation { nopCancel, nopDelete, nopAppend, nopEdit, nopPost, nopNext, nopPrev, nopCancelAppend };
 using TVexlDBNavigatorOperationEvent = std::function<void(QObject *owner, TVexlDBNavigatorOperation op)>;
 
-class TVexlDBNavigatorToolbar : public TVexlBtnToolbar, public IVexlCustomized {
+class TVexlDBNavigatorToolbar : public TVexlBtnToolbar, public IVexlCustomized, public IVexlColored {
     Q_OBJECT
     Q_PROPERTY(int Tag READ Tag WRITE SetTag)
     Q_PROPERTY(int Color READ Color WRITE SetColor)
@@ -45,8 +45,8 @@ public:
     std::function<void(QObject *sender)> OnClick;
     int Tag() const { return FTag; }
     void SetTag(int value) { FTag = value; }
-    TColor Color() const { return FColor; }
-    void SetColor(TColor value);
+    TColor Color() const override { return FColor; }
+    void SetColor(TColor value) override;
 
     bool SkipAfterBeforOp = false;
     bool FaraAddWiz = false;

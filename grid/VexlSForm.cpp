@@ -1,4 +1,5 @@
 #include "VexlSForm.h"
+#include "DesignMarks.h"
 
 #include "DbUtils.h"
 #include "DesignerHooks.h"
@@ -76,11 +77,11 @@ QRect PlaceUnderControl(const QSize &form, const QPoint &p, const QSize &control
 }
 
 namespace {
-QAbstractButton *titleButton(QWidget *parent, const char *name, int tag, TVexlButtonKind kind, const char *hint)
+TVexlGlassButton *titleButton(QWidget *parent, const char *name, int tag, TVexlButtonKind kind, const char *hint)
 {
     auto *b = new TVexlGlassButton(parent, kind);
     b->setObjectName(QLatin1String(name));
-    b->setProperty("Tag", tag);
+    b->SetTag(tag);
     b->setToolTip(QString::fromUtf8(hint));
     return b;
 }
@@ -90,7 +91,7 @@ QAbstractButton *plainButton(QWidget *parent, const char *name, const QString &c
 {
     auto *b = new TVexlButton(parent, kind);
     b->setObjectName(QLatin1String(name));
-    b->setProperty("Caption", caption);
+    b->SetCaption(caption);
     b->setToolTip(QString::fromUtf8(hint));
     return b;
 }
@@ -117,12 +118,12 @@ TVexlSForm::TVexlSForm(QWidget *owner) : TVexlDBSearchBaseForm(owner)
     BPU = titleButton(PSys, "BPU", 2, mkHelp1, "Istoric preturi#<Alt U>");
     BarhivaDoc = titleButton(PSys, "BarhivaDoc", 1, mkDosare2, "ARHIVA#Documente#atasate");
     for (QAbstractButton *b : {BClose, BEdit, BAdaug, SpeedB, EkivB, BObj, BPU, BarhivaDoc})
-        Btn[size_t(b->property("Tag").toInt())] = b;
+        Btn[size_t(WidgetTag(b))] = b;
     // Glass buttons, as on the extended form: their picture-only kinds are drawn by the glass face.
     const auto captioned = [this](const char *name, TVexlButtonKind kind, const QString &caption) {
-        QAbstractButton *b = titleButton(PTitle, name, 0, kind, "");
-        b->setProperty("Caption", caption);
-        return b;
+        TVexlGlassButton *b = titleButton(PTitle, name, 0, kind, "");
+        b->SetCaption(caption);
+        return static_cast<QAbstractButton *>(b);
     };
     BTestViews = captioned("BTestViews", mkTools1, QStringLiteral("AutoTest Views"));
     btnColoaneSuplimentareView = captioned("btnColoaneSuplimentareView", mkCalendar1, QStringLiteral("Coloane suplimentare"));
@@ -154,10 +155,10 @@ TVexlSForm::TVexlSForm(QWidget *owner) : TVexlDBSearchBaseForm(owner)
     PopupMenu1->addSeparator();
     Cautare1 = PopupMenu1->addAction(QStringLiteral("&Cautare"), this, [this] { SearchModeClick(); });
     PopupMenu1->addSeparator();
-    PopupMenu1->addAction(QStringLiteral("Vizibilitate coloane"), this, [this] {
+    SetWidgetTag(PopupMenu1->addAction(QStringLiteral("Vizibilitate coloane"), this, [this] {
         if (!RightDenied(QStringLiteral("CONFIGVIEW"), QStringLiteral("@")))
             Grid->AratacoloaneClick(this);
-    })->setProperty("Tag", 999);
+    }), 999);
     PopupMenu1->addAction(QStringLiteral("Import configurari"), this, [this] { Grid->ImportconfigurariClick(); });
     PopupMenu1->addAction(QStringLiteral("Reset configurari"), this, [this] {
         DropConfig = true;
@@ -373,7 +374,7 @@ bool TVexlSForm::event(QEvent *e)
 
 void TVexlSForm::MultiCaption()
 {
-    LAll->setText(TitleBar() ? TitleBar()->property("Caption").toString() : Caption());
+    LAll->setText(TitleBar() ? TitleBar()->Caption() : Caption());
 }
 
 void TVexlSForm::EnableButtons()
@@ -387,9 +388,9 @@ void TVexlSForm::EnableButtons()
     const bool canAdd = EditRightsEnabled && (mode & eoAdd);
     const bool canView = EditRightsEnabled && (mode & eoView) && hasRecords;
     BAdaug->setVisible(canAdd);
-    BAdaug->setProperty("Tag", canAdd ? 6 : 1);
+    SetWidgetTag(BAdaug, canAdd ? 6 : 1);
     BEdit->setVisible(canView);
-    BEdit->setProperty("Tag", canView ? 7 : 1);
+    SetWidgetTag(BEdit, canView ? 7 : 1);
     if (PopupMenu1->actions().size() > 1) {
         PopupMenu1->actions()[0]->setVisible(canAdd);
         PopupMenu1->actions()[1]->setVisible(canView);
@@ -577,7 +578,7 @@ void TVexlSForm::DoFiltru(const QString &f, const QString &col, const QString &v
 
 void TVexlSForm::EditClick()
 {
-    if (BEdit->property("Tag").toInt() == 1)
+    if (WidgetTag(BEdit) == 1)
         return;
     RecordClick(IsMultiDocument() ? BEdit1 : BEdit, true);
     if (IsMultiDocument()) {
@@ -594,7 +595,7 @@ void TVexlSForm::EditClick()
 void TVexlSForm::AddClick()
 {
     Grid->LastSearchText = Grid->SearchText();
-    if (BAdaug->property("Tag").toInt() == 1)
+    if (WidgetTag(BAdaug) == 1)
         return;
     RecordClick(IsMultiDocument() ? BAdaug1 : BAdaug);
     if (IsMultiDocument()) {

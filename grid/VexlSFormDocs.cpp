@@ -2,6 +2,7 @@
 // a pooled connection of its own), its filter modes, the touch pad, the test-script clicks and the
 // position the user moved the form to.
 #include "VexlSForm.h"
+#include "DesignMarks.h"
 
 #include "DbUtils.h"
 #include "DesignerHooks.h"
@@ -79,11 +80,11 @@ void TVexlSForm::makeDocumentBar()
     for (int i = 0; i < 8; ++i) {
         P[size_t(i)] = new QWidget(PDocs);
         P[size_t(i)]->setObjectName(QStringLiteral("P%1").arg(i));
-        P[size_t(i)]->setProperty("Tag", i);
+        SetWidgetTag(P[size_t(i)], i);
         P[size_t(i)]->setEnabled(false);
         auto *b = new TVexlButton(P[size_t(i)]);
         b->setObjectName(QStringLiteral("B%1").arg(i));
-        b->setProperty("Tag", i);
+        SetWidgetTag(b, i);
         b->SetCaption(QStringLiteral("..."));
         B[size_t(i)] = b;
         OnClick(b, [this, i] { DocumentButtonClick(i); });
@@ -421,8 +422,8 @@ void TVexlSForm::FilterModeClick()
 
 void TVexlSForm::TouchPad(int aCazCuloare)
 {
-    const bool canAdd = BAdaug->property("Tag").toInt() != 1;
-    const bool canView = BEdit->property("Tag").toInt() != 1;
+    const bool canAdd = WidgetTag(BAdaug) != 1;
+    const bool canView = WidgetTag(BEdit) != 1;
     switch (ShowTouchPad(aCazCuloare, Grid, GFilter, canAdd, canView)) {
     case -1:
         break;

@@ -1,4 +1,5 @@
 #include "VexlSFormExt.h"
+#include "DesignMarks.h"
 
 #include "BrowserFrm.h"
 #include "DbUtils.h"
@@ -88,7 +89,7 @@ QAbstractButton *toolButton(QWidget *parent, const char *name, TVexlButtonKind k
     auto *b = new TVexlGlassButton(parent, kind);
     b->setObjectName(QLatin1String(name));
     if (!caption.isEmpty())
-        b->setProperty("Caption", caption);
+        b->SetCaption(caption);
     b->setToolTip(QString::fromUtf8(hint).replace(QLatin1Char('#'), QLatin1Char('\n')));
     return b;
 }
@@ -123,7 +124,7 @@ TVexlSFormExt::TVexlSFormExt(QWidget *owner) : TVexlDBSearchBaseForm(owner)
     BMin = toolButton(Panel2, "BMin", mkSagDown, QString(), "Dimensiunea initiala");
     BMin->hide();
     BClose = toolButton(Panel2, "BClose", mkXRosu, QString(), "Iesire#<Esc>");
-    BClose->setProperty("Tag", 8);
+    SetWidgetTag(BClose, 8);
 
     Toolbar = new QWidget(this);
     Toolbar->setObjectName(QStringLiteral("Toolbar"));
@@ -132,7 +133,7 @@ TVexlSFormExt::TVexlSFormExt(QWidget *owner) : TVexlDBSearchBaseForm(owner)
     BNav = toolButton(Toolbar, "BNav", mkPivot1, QString(), "Navigator");
     BNav->hide();
     BLog = toolButton(Toolbar, "BLog", mkCeas2, QString(), "Istoric modificare#document");
-    BLog->setProperty("Tag", 14);
+    SetWidgetTag(BLog, 14);
     BDelete = toolButton(Toolbar, "BDelete", mkXRosu, QString(), "Stergere#<Alt S>");
     BSpecial3 = toolButton(Toolbar, "BSpecial3", mkFoaie1, QStringLiteral("Specific"), "");
     BSpecial2 = toolButton(Toolbar, "BSpecial2", mkDosare2, QStringLiteral("Special"), "");
@@ -324,7 +325,8 @@ void TVexlSFormExt::layoutControls()
     for (QAbstractButton *b : {BAdaug, BEdit, BNav, BLog, BDelete, BSpecial3, BSpecial2, BSpecial1, BTestViews,
                                btnColoaneSuplimentareView, BSenseTask})
         if (!b->isHidden()) {
-            const int w = b->property("Caption").toString().isEmpty() ? 28 : 110;
+            const auto *captioned = dynamic_cast<const IVexlCaptioned *>(b);
+            const int w = !captioned || captioned->Caption().isEmpty() ? 28 : 110;
             b->setGeometry(x, 2, w, 26);
             x += w + 2;
         }
@@ -945,8 +947,9 @@ void TVexlSFormExt::MarkClick(bool tested)
     PgTrackedAction *tracked = nullptr;
     if (Action) {
         action.Name = Action->objectName();
-        action.Caption = Action->property("text").toString();
-        action.Tag = Action->property("Tag").toInt();
+        auto *command = qobject_cast<QAction *>(Action.data());
+        action.Caption = command ? command->text() : QString();
+        action.Tag = WidgetTag(Action);
         tracked = &action;
     }
     try {

@@ -43,7 +43,7 @@ QString codeText(qint64 code)
 void setTitleCaption(TVexlTitleForm *form, const QString &caption)
 {
     if (form->TitleBar())
-        form->TitleBar()->setProperty("Caption", caption);
+        form->TitleBar()->SetCaption(caption);
 }
 } // namespace
 
@@ -144,7 +144,7 @@ void TVexlDBSearchBaseForm::SetHasFocus(bool value)
 {
     FHasFocus = value;
     if (TitleBar())
-        TitleBar()->setProperty("Grayed", !value);
+        TitleBar()->SetGrayed(!value);
 }
 
 void TVexlDBSearchBaseForm::SetView(TVexlDBDataViewProps *value)
@@ -439,8 +439,8 @@ void TVexlDBSearchBaseForm::runEditForm(TVexlDBEditForm *form, int helpContext)
     form->SetTag(FViewProps ? FViewProps->Tag : 0);
     if (form->EventProxy() && info)
         form->EventProxy()->SetStub(info->EventStub());
-    if (form->property("HelpContext").toInt() == 0)
-        form->setProperty("HelpContext", helpContext);
+    if (HelpContextOf(form) == 0)
+        SetHelpContextOf(form, helpContext);
     if (TVexlDBModule *m = info ? info->Module() : nullptr) {
         m->Reset_TblExtensions();
         form->Module = m;
@@ -569,8 +569,10 @@ void TVexlDBSearchBaseForm::MakeSpecialBtn(int ind, const QString &hint, const T
     b->setVisible(true);
     b->setToolTip(hint);
     if (kind != mkCustom) {
-        b->setProperty("Kind", int(kind));
-        b->setProperty("NumGlyphs", numGlyphs);
+        if (auto *own = qobject_cast<TVexlPushButtonBase *>(b))
+            own->SetKind(kind);
+        if (auto *touch = qobject_cast<TVexlTouchButton *>(b))
+            touch->SetNumGlyphs(numGlyphs);
     }
     // One handler at a time: a second call replaces the first.
     QObject::disconnect(b, &QAbstractButton::clicked, this, nullptr);

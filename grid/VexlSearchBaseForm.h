@@ -84,7 +84,7 @@ public:
     TVexlDBNotPersistentDataSource *BaseDS() const { return FBaseDS; }
     TVexlDBTable *Table() const { return FTable; }
     int HiddenColl() const { return FHiddenColl; }
-    TVexlDBNetState NetState() const;
+    TVexlDBNetState NetState() const override;
     bool HasFocus() const { return FHasFocus; }
     void SetHasFocus(bool value);
 
@@ -160,7 +160,7 @@ public:
     static std::function<QString(TVexlDBSearchBaseForm *, const QStringList &items, QWidget *under)> ChooseViewsToTest;
 
     // The module and connection of the form back in force.
-    Q_INVOKABLE void ReloadModule();
+    void ReloadModule() override;
     void ReloadMulti();
 
     // ---- public state

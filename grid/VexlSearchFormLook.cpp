@@ -24,12 +24,10 @@ void SetPanelColor(QWidget *panel, TColor color)
 {
     if (!panel)
         return;
-    if (auto *own = qobject_cast<TVexlPanel *>(panel)) {
+    if (auto *own = qobject_cast<TVexlPanel *>(panel))
         own->SetColor(color);
-    } else {
-        panel->setProperty("Color", int(color));
+    else
         panel->setAutoFillBackground(true);
-    }
     // The palette change tells the buttons on the panel to take its colour.
     QPalette pal = panel->palette();
     pal.setColor(QPalette::Window, ToQColor(ColorToRGB(color)));

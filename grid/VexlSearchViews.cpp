@@ -21,20 +21,21 @@
 #include <QSaveFile>
 
 namespace {
-// The caption of a framework button or label (its "Caption" property), else its text.
+// The caption of a framework label, else the text of a plain one.
 QString captionOf(QObject *o)
 {
-    if (o->metaObject()->indexOfProperty("Caption") >= 0)
-        return o->property("Caption").toString();
-    return o->property("text").toString();
+    if (const auto *captioned = dynamic_cast<const IVexlCaptioned *>(o))
+        return captioned->Caption();
+    const auto *label = qobject_cast<const QLabel *>(o);
+    return label ? label->text() : QString();
 }
 
 void setCaptionOf(QObject *o, const QString &text)
 {
-    if (o->metaObject()->indexOfProperty("Caption") >= 0)
-        o->setProperty("Caption", text);
-    else
-        o->setProperty("text", text);
+    if (auto *captioned = dynamic_cast<IVexlCaptioned *>(o))
+        captioned->SetCaption(text);
+    else if (auto *label = qobject_cast<QLabel *>(o))
+        label->setText(text);
 }
 
 QString listAllText()
@@ -95,12 +96,12 @@ void TVexlDBSearchBaseForm::GetTrad()
         return;
     const QString view = info->Name();
     if (TitleBar())
-        TitleBar()->setProperty("Caption", r->ReadValue(view, 1, Caption()));
+        TitleBar()->SetCaption(r->ReadValue(view, 1, Caption()));
     for (QObject *c : findChildren<QObject *>()) {
         const QString name = c->objectName();
-        if (qobject_cast<QLabel *>(c) || c->inherits("TVexlActiveLabel")) {
+        if (auto *label = qobject_cast<QLabel *>(c)) {
             setCaptionOf(c, r->ReadValue(name, 1, captionOf(c)));
-            c->setProperty("toolTip", r->ReadValue(name, 2, c->property("toolTip").toString()));
+            label->setToolTip(r->ReadValue(name, 2, label->toolTip()));
         } else if (auto *a = qobject_cast<QAction *>(c)) {
             a->setText(r->ReadValue(name, 1, a->text()));
         } else if (auto *g = qobject_cast<TVexlDBCustomGrid *>(c)) {

@@ -4,6 +4,7 @@
 #include "DbUtils.h"
 #include "DesignMarks.h"
 #include "MessageDialog.h"
+#include "VexlCaptioned.h"
 #include "VexlDBModule.h"
 #include "VexlEvents.h"
 #include "VexlSqlConnection.h"
@@ -36,9 +37,10 @@ void setTitleCaption(QWidget *form, const QString &caption)
         MultiFormsHooks.SetTitleCaption(form, caption);
         return;
     }
-    QObject *bar = form->findChild<QObject *>(QStringLiteral("VexlTitleBar1"));
-    if (bar && bar->setProperty("Caption", caption))
+    if (auto *bar = dynamic_cast<IVexlCaptioned *>(form->findChild<QObject *>(QStringLiteral("VexlTitleBar1")))) {
+        bar->SetCaption(caption);
         return;
+    }
     form->setWindowTitle(caption);
 }
 

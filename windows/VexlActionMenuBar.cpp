@@ -1,4 +1,5 @@
 #include "VexlActionMenuBar.h"
+#include "DesignMarks.h"
 
 #include "ControlHelpers.h"
 #include "Globals.h"
@@ -78,7 +79,7 @@ QAction *TVexlActionManager::AddAction(const QString &name, const QString &capti
 {
     auto *a = new QAction(caption, this);
     a->setObjectName(name);
-    a->setProperty("Tag", tag);
+    SetWidgetTag(a, tag);
     return a;
 }
 

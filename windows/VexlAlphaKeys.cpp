@@ -1,10 +1,13 @@
 #include "VexlAlphaKeys.h"
+#include "DesignMarks.h"
 
 #include "Globals.h"
 #include "MessageDialog.h"
 #include "TextModules.h"
 #include "VexlActiveControls.h"
 #include "VexlButtons.h"
+#include "VexlDBAlphaKeys.h"
+#include "VexlDBControls.h"
 #include "VexlMsgHolder.h"
 #include "VexlPanels.h"
 #include "ViewOptions.h"
@@ -112,7 +115,7 @@ bool isDateField(const TVexlField *f)
 bool growsFont(const QWidget *w)
 {
     return qobject_cast<const QComboBox *>(w) || qobject_cast<const TVexlActiveEdit *>(w) ||
-           w->inherits("TVexlDBActiveEdit") || w->inherits("TVexlDBActiveCombo");
+           qobject_cast<const TVexlDBActiveEdit *>(w) || qobject_cast<const TVexlDBActiveCombo *>(w);
 }
 
 // The buffer edit of a call: a password typed into it never reaches the test-script recorder.
@@ -138,9 +141,8 @@ TColor KeysControlColor(const QWidget *control)
 {
     if (!control)
         return 0;
-    const QVariant c = control->property("Color");
-    if (c.isValid() && c.canConvert<int>())
-        return TColor(c.toInt());
+    if (const auto *colored = dynamic_cast<const IVexlColored *>(control))
+        return colored->Color();
     return FromQColor(control->palette().color(QPalette::Base));
 }
 
@@ -148,9 +150,8 @@ void SetKeysControlColor(QWidget *control, TColor color)
 {
     if (!control)
         return;
-    const int index = control->metaObject()->indexOfProperty("Color");
-    if (index >= 0 && control->metaObject()->property(index).isWritable()) {
-        control->setProperty("Color", int(color));
+    if (auto *colored = dynamic_cast<IVexlColored *>(control)) {
+        colored->SetColor(color);
         return;
     }
     QPalette pal = control->palette();
@@ -779,7 +780,7 @@ void TFrmAlphaKeys::done(int result)
 
 void TFrmAlphaKeys::SetKeysModalResult(int result)
 {
-    setProperty("ModalResult", result);
+    setResult(result);
     if (result != 0)
         done(result);
 }
@@ -854,13 +855,13 @@ void TFrmAlphaKeys::b1Click(TVexlGlassButton *key)
     if (SearchStyle) {
         if (tag == 3) {
             if (OutPutControl != OutPutControlPrim) {
-                setProperty("ModalResult", 0);
+                setResult(0);
                 SendChar(OutPutControl, ch);
                 if (!self)
                     return;
                 ReturnToPrimaryOutput();
             } else if (OnSelectItem) {
-                setProperty("ModalResult", 0);
+                setResult(0);
                 OnSelectItem(OutPutControl.data());
             } else {
                 SetKeysModalResult(mrOk);
@@ -872,7 +873,7 @@ void TFrmAlphaKeys::b1Click(TVexlGlassButton *key)
         }
     } else if (tag == 3) {
         if (!AcceptBufferText()) {
-            setProperty("ModalResult", 0);
+            setResult(0);
             return;
         }
         TVexlDataSet *ds = DBStyle && DataSource ? DataSource->DataSet() : nullptr;
@@ -949,11 +950,11 @@ void TFrmAlphaKeys::BdelClick()
 {
     if (auto *edit = qobject_cast<TVexlActiveEdit *>(AlignControl.data())) {
         // The data-aware buffer stands for its field: deleting empties it.
-        if (edit->property("KeysFieldBuffer").toBool())
+        if (qobject_cast<TVexlKeysFieldEdit *>(edit))
             edit->clear();
         else
             edit->setText(Tag() == 1 ? QStringLiteral("0") : QString());
-    } else if (AlignControl && AlignControl->inherits("TVexlDBActiveEdit") && DataSource && DataSource->DataSet()) {
+    } else if (qobject_cast<TVexlDBActiveEdit *>(AlignControl.data()) && DataSource && DataSource->DataSet()) {
         if (TVexlField *f = DataSource->DataSet()->FindField(DataField)) {
             TVexlDataSet *ds = DataSource->DataSet();
             if (ds->State() != TDataSetState::dsEdit && ds->State() != TDataSetState::dsInsert)
@@ -975,7 +976,9 @@ void TFrmAlphaKeys::bpgdownClick() { SendKeyDown(Qt::Key_PageDown); }
 
 bool TFrmAlphaKeys::CheckWorkMonth()
 {
-    if (!AlignControl || !AlignControl->property("MonthYearReadOnly").toBool())
+    const auto *buffer = qobject_cast<const TVexlKeysFieldEdit *>(AlignControl.data());
+    const auto *bound = qobject_cast<const TVexlDBActiveEdit *>(AlignControl.data());
+    if (!(buffer && buffer->MonthYearReadOnly) && !(bound && bound->MonthYearReadOnly))
         return true;
     const QDate d = DatePad->selectedDate();
     if (d.year() * 12 + d.month() == WorkYear * 12 + WorkMonth)
@@ -1181,7 +1184,7 @@ int TFrmAlphaKeys::Execute(const QString &Titlu, bool Parola, bool Numeric, QWid
         buffer->setPalette(pal);
         buffer->setText(aDataText);
         buffer->SetEditMask(aMask);
-        buffer->setProperty("Tag", aMask.isEmpty() ? 0 : 1);
+        SetWidgetTag(buffer, aMask.isEmpty() ? 0 : 1);
         if (Parola) {
             buffer->setEchoMode(QLineEdit::Password);
             buffer->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));

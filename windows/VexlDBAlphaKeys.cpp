@@ -102,14 +102,15 @@ int TFrmDBAlphaKeys::ExecuteDB(bool Parola, int aCazCuloare, QWidget *aAlignCont
         TVexlDataSet *ds = aDataSource->DataSet();
         if (!editingState(ds))
             return mrNone;
-        if (target && (target->inherits("TVexlDBActiveEdit") || isGridEditor(target))) {
+        auto *boundEdit = qobject_cast<TVexlDBActiveEdit *>(target);
+        if (target && (boundEdit || isGridEditor(target))) {
             buffer = new TVexlKeysFieldEdit(aDataSource, aDataField);
             buffer->hide();
             if (MainForm)
                 buffer->setParent(MainForm);
             buffer->move(0, 0);
             SetKeysControlColor(buffer, KeysTouchColor);
-            buffer->MonthYearReadOnly = target->property("MonthYearReadOnly").toBool();
+            buffer->MonthYearReadOnly = boundEdit && boundEdit->MonthYearReadOnly;
             if (Parola) {
                 buffer->setEchoMode(QLineEdit::Password);
                 buffer->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));

@@ -1,10 +1,12 @@
 #include "VexlDesignActions.h"
+#include "DesignMarks.h"
 
 #include "ControlHelpers.h"
 #include "DbUtils.h"
 #include "DocValidation.h"
 #include "DesignToolHooks.h"
 #include "MessageDialog.h"
+#include "VexlDBButtons.h"
 #include "VexlDBLookup.h"
 #include "VexlDBMasterTable.h"
 #include "VexlEditForm.h"
@@ -16,7 +18,13 @@
 
 int DesignActionNumber(const QObject *control)
 {
-    return control ? control->property("ImageIndex").toInt() : 0;
+    if (auto *lookup = dynamic_cast<const IVexlDesignLookup *>(control))
+        return lookup->ActionNumber();
+    if (auto *lookup = qobject_cast<const TVexlDBLookup *>(control))
+        return lookup->ImageIndex;
+    if (auto *button = qobject_cast<const TVexlDBGlassButton *>(control))
+        return button->ImageIndex;
+    return 0;
 }
 
 TVexlDataSet *DesignExtensionTable(const QObject *table)
@@ -32,7 +40,7 @@ QAction *findCommand(QMenu *menu, int n)
         if (QMenu *sub = a->menu()) {
             if (QAction *found = findCommand(sub, n))
                 return found;
-        } else if (!a->isSeparator() && a->property("Tag").toInt() + 10000 == n) {
+        } else if (!a->isSeparator() && WidgetTag(a) + 10000 == n) {
             return a;
         }
     }
@@ -54,6 +62,7 @@ public:
     QString LookupText() const override { return l->Text(); }
     std::function<void()> OnClickHandler() const override { return l->OnClick; }
     void SetOnClickHandler(std::function<void()> handler) override { l->OnClick = std::move(handler); }
+    int ActionNumber() const override { return l->ImageIndex; }
 
 private:
     TVexlDBLookup *l;
@@ -100,8 +109,8 @@ void TVexlDBEditForm::Design_LookupComeback(QObject *sender)
     QString text;
     if (auto *lookup = dynamic_cast<IVexlDesignLookup *>(sender))
         text = lookup->LookupText();
-    else if (sender)
-        text = sender->property("Text").toString();
+    else if (auto *lookup = qobject_cast<TVexlDBLookup *>(sender))
+        text = lookup->Text();
     if (MessageDialog(QStringLiteral("Import linii ") + text + QStringLiteral(" pe acest document.#Continui?"), title,
                       mtWarning, mbYesNo, mbNo) == mrYes)
         ExecuteImport(rows.get());

@@ -30,6 +30,8 @@ public:
     // The click handler a form gave the lookup.
     virtual std::function<void()> OnClickHandler() const = 0;
     virtual void SetOnClickHandler(std::function<void()> handler) = 0;
+    // The number of the design action it runs (0: none).
+    virtual int ActionNumber() const = 0;
 };
 
 // The extension table of a document table ("TblExtensie" property), or nullptr.

@@ -8,6 +8,7 @@
 #include "MultiForms.h"
 #include "RecorderHook.h"
 #include "VexlButtons.h"
+#include "VexlDBDataView.h"
 #include "VexlDBEventProxy.h"
 #include "VexlEvents.h"
 #include "VexlException.h"
@@ -41,17 +42,18 @@ QRect screenRect()
     return QRect(0, 0, 1024, 768);
 }
 
-// The calculator strip's collapsed state (its "Hidden" property), or its visibility when it has none.
+// The calculator strip's collapsed state (a collapsible bar's), or its visibility when it is none.
 bool stripHiddenOf(const QWidget *strip)
 {
-    const QVariant v = strip->property("Hidden");
-    return v.isValid() ? v.toBool() : strip->isHidden();
+    if (const auto *bar = qobject_cast<const TVexlNetscapeToolbar *>(strip))
+        return bar->Hidden();
+    return strip->isHidden();
 }
 
 void setStripHidden(QWidget *strip, bool hidden)
 {
-    if (strip->metaObject()->indexOfProperty("Hidden") >= 0)
-        strip->setProperty("Hidden", hidden);
+    if (auto *bar = qobject_cast<TVexlNetscapeToolbar *>(strip))
+        bar->SetHidden(hidden);
     else
         strip->setHidden(hidden);
 }
@@ -172,8 +174,6 @@ TVexlDBEditForm::TVexlDBEditForm(QWidget *owner) : TVexlTitleForm(owner)
 TVexlDBEditForm::~TVexlDBEditForm()
 {
     WizardFormDestroying(this);
-    if (FSearchForm)
-        FSearchForm->setProperty("EditForm", QVariant());
     if (CurrentTitleForm == this)
         CurrentTitleForm = nullptr;
 }
@@ -236,12 +236,8 @@ void TVexlDBEditForm::KillWizard()
 
 TVexlDBNetState TVexlDBEditForm::NetState() const
 {
-    if (FSearchForm) {
-        const QVariant v = FSearchForm->property("NetState");
-        if (v.isValid())
-            return TVexlDBNetState(v.toInt());
-    }
-    return TVexlDBNetState::dsNetInactive;
+    const auto *form = dynamic_cast<const IVexlSearchForm *>(FSearchForm.data());
+    return form ? form->NetState() : TVexlDBNetState::dsNetInactive;
 }
 
 // ---------------------------------------------------------------- layout values
@@ -473,8 +469,8 @@ void TVexlDBEditForm::DoCloseSteps()
 {
     if (!SkipDesignSaveOnClose) {
         for (const auto &g : Griduri)
-            if (g.second)
-                QMetaObject::invokeMethod(g.second, "StopConfig", Qt::DirectConnection);
+            if (auto *grid = dynamic_cast<IVexlFormGrid *>(g.second.data()))
+                grid->StopConfig();
         WriteLayout();
     }
     SkipDesignSaveOnClose = false;
@@ -502,7 +498,8 @@ void TVexlDBEditForm::FormActivated()
 {
     CurrentTitleForm = this;
     if (isModal() && FOriginalCurrentView && FSearchForm) {
-        QMetaObject::invokeMethod(FSearchForm, "ReloadModule", Qt::DirectConnection);
+        if (auto *form = dynamic_cast<IVexlSearchForm *>(FSearchForm.data()))
+            form->ReloadModule();
         return;
     }
     if (SkipActivate || isModal())

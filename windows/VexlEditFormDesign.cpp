@@ -2,6 +2,7 @@
 // form's first show, their application through the designer's design tool, and the commands that
 // list, export and reset the form's configuration files.
 #include "VexlEditFormDesign.h"
+#include "VexlTabCtrl32.h"
 
 #include "DbUtils.h"
 #include "DesignToolHooks.h"
@@ -171,8 +172,8 @@ void showFirstPage(QWidget *tabControl)
 {
     if (auto *tabs = qobject_cast<QTabWidget *>(tabControl))
         tabs->setCurrentIndex(0);
-    else if (tabControl && tabControl->metaObject()->indexOfProperty("ActivePageIndex") >= 0)
-        tabControl->setProperty("ActivePageIndex", 0);
+    else if (auto *own = qobject_cast<TVexlTabCtrl32 *>(tabControl))
+        own->SetActivePageIndex(0);
 }
 
 // Appends every row of from to to, field by field by position.

@@ -9,10 +9,12 @@
 #include "UserRights.h"
 #include "VexlActiveLabel.h"
 #include "VexlButtons.h"
+#include "VexlDBControls.h"
 #include "VexlEvents.h"
 #include "VexlGridServices.h"
 #include "VexlMainWnd.h"
 #include "VexlPanels.h"
+#include "VexlTabCtrl32.h"
 #include "VexlTitleBar.h"
 
 #include <QAbstractButton>
@@ -104,8 +106,6 @@ QString ctrlText(const char *name, const char *fallback)
                                                               : QString::fromUtf8(fallback);
 }
 
-bool hasProperty(const QObject *o, const char *name) { return o->metaObject()->indexOfProperty(name) >= 0; }
-
 } // namespace
 
 void AppendControlsRow(TVexlDataSet *t, QWidget *control, const QString &name, int custom, int visible, QWidget *parent)
@@ -170,9 +170,9 @@ TVexlForm::~TVexlForm()
     // The rights status labels of the main window no longer speak of this form's options.
     try {
         if (RightsModuleLabel)
-            RightsModuleLabel->setProperty("text", QString());
+            SetNamedProperty(RightsModuleLabel, "text", QString());
         if (RightsOptionLabel)
-            RightsOptionLabel->setProperty("text", QStringLiteral("Optiuni pe module"));
+            SetNamedProperty(RightsOptionLabel, "text", QStringLiteral("Optiuni pe module"));
     } catch (...) {
     }
     if (SComp && SComp->parent() != this)
@@ -251,17 +251,18 @@ void TVexlForm::EnableBotoane(bool enabled)
 
 int TVexlForm::DesignCustom(const QObject *control) const
 {
-    return control && control->property("HelpKeyword").toString() == QLatin1String("New") ? 1 : 0;
+    return control && HelpKeywordOf(control) == QLatin1String("New") ? 1 : 0;
 }
 
 void TVexlForm::ControlToTables(QWidget *control)
 {
-    const bool tabSheet = control->inherits("TVexlTabSheet");
-    if (!tabSheet && !control->inherits("TVexlDBLabel")) {
+    // The program has no data-aware text label, the other class kept out of the controls' table.
+    const bool tabSheet = qobject_cast<TVexlTabSheet *>(control);
+    if (!tabSheet) {
         QWidget *parent = control == this ? nullptr : control->parentWidget();
         AppendControlsRow(ControlsTbl.get(), control, control->objectName(), DesignCustom(control), 1, parent);
     }
-    if (control == this || qobject_cast<TVexlPaintedPanel *>(control) || control->inherits("TVexlTabCtrl32") || tabSheet)
+    if (control == this || qobject_cast<TVexlPaintedPanel *>(control) || qobject_cast<TVexlTabCtrl32 *>(control) || tabSheet)
         AppendControlsRow(ParentsTbl.get(), control, control->objectName(), DesignCustom(control), 1,
                   control == this ? nullptr : control->parentWidget());
 }
@@ -382,17 +383,14 @@ void TVexlForm::SolveTraducere(QObject *c)
 
     if (c == this) {
         SetCaption(read(name, 1, Caption()));
-    } else if (c->inherits("TVexlDBActiveCombo") && hasProperty(c, "OrigItems")) {
-        const QString orig = c->property("OrigItems").toString();
-        const QString items = read(name + QStringLiteral(".PickList"), 3, orig);
+    } else if (auto *dbCombo = qobject_cast<TVexlDBActiveCombo *>(c)) {
+        const QString items = read(name + QStringLiteral(".PickList"), 3, dbCombo->OrigItemsText());
         if (!items.contains(QLatin1String("[SHOWRECORD]"))) {
-            c->setProperty("OrigItems", QString());
-            if (auto *combo = qobject_cast<QComboBox *>(c)) {
-                combo->clear();
-                combo->addItems(items.split(QLatin1Char('\n')));
-            }
+            dbCombo->SetOrigItemsText(QString());
+            dbCombo->clear();
+            dbCombo->addItems(items.split(QLatin1Char('\n')));
             // The combo rebuilds its shown texts from the new lines and its field's value.
-            QMetaObject::invokeMethod(c, "RefreshFromField");
+            dbCombo->RefreshFromField();
         }
     } else if (auto *combo = qobject_cast<QComboBox *>(c)) {
         QStringList current;
@@ -407,9 +405,8 @@ void TVexlForm::SolveTraducere(QObject *c)
             combo->setCurrentText(read(name, 3, combo->currentText()));
     } else if (auto *check = qobject_cast<QCheckBox *>(c)) {
         check->setText(read(name, 1, check->text()));
-    } else if (hasProperty(c, "Items") && c->inherits("QGroupBox")) {
-        const QString items = read(name, 3, c->property("Items").toStringList().join(QLatin1Char('\n')));
-        c->setProperty("Items", items.split(QLatin1Char('\n')));
+    } else if (auto *radios = qobject_cast<TVexlCustomRadioGroup *>(c)) {
+        radios->SetItems(read(name, 3, radios->Items().join(QLatin1Char('\n'))).split(QLatin1Char('\n')));
     } else if (auto *action = qobject_cast<QAction *>(c)) {
         action->setText(read(name, 1, action->text()));
     } else if (auto *bar = qobject_cast<TVexlTitleBar *>(c)) {
@@ -429,8 +426,8 @@ void TVexlForm::SolveTraducere(QObject *c)
     } else if (dynamic_cast<IVexlFormGrid *>(c)) {
         translateGrid(c);
     } else if (auto *button = qobject_cast<QAbstractButton *>(c)) {
-        if (hasProperty(button, "Caption"))
-            button->setProperty("Caption", read(name, 1, button->property("Caption").toString()));
+        if (auto *captioned = dynamic_cast<IVexlCaptioned *>(button))
+            captioned->SetCaption(read(name, 1, captioned->Caption()));
         else
             button->setText(read(name, 1, button->text()));
         button->setToolTip(read(name, 2, button->toolTip()));
@@ -441,8 +438,8 @@ void TVexlForm::SolveTraducere(QObject *c)
                              ctrlText("mlUrmatoareaAltU", "Urmatoarea#<Alt U>"));
     } else if (auto *group = qobject_cast<QGroupBox *>(c)) {
         group->setTitle(read(name, 1, group->title()));
-    } else if (hasProperty(c, "Caption") && (qobject_cast<TVexlPanel *>(c) || c->inherits("TVexlTabSheet"))) {
-        c->setProperty("Caption", read(name, 1, c->property("Caption").toString()));
+    } else if (auto *captioned = dynamic_cast<IVexlCaptioned *>(c); captioned && (qobject_cast<TVexlPanel *>(c) || qobject_cast<TVexlTabSheet *>(c))) {
+        captioned->SetCaption(read(name, 1, captioned->Caption()));
     }
 }
 

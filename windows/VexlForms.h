@@ -62,7 +62,7 @@ QRect AvailableScreenArea(const QRect &frame);
 // that its title and buttons can be reached. Child widgets are left alone.
 void KeepWindowOnScreen(QWidget *window);
 
-class TVexlForm : public QDialog {
+class TVexlForm : public QDialog, public IVexlColored {
     Q_OBJECT
     Q_PROPERTY(int Color READ Color WRITE SetColor)
     Q_PROPERTY(int Tag READ Tag WRITE SetTag)
@@ -74,8 +74,8 @@ public:
     explicit TVexlForm(QWidget *owner = nullptr);
     ~TVexlForm() override;
 
-    TColor Color() const { return FColor; }
-    void SetColor(TColor value);
+    TColor Color() const override { return FColor; }
+    void SetColor(TColor value) override;
     int Tag() const { return FTag; }
     void SetTag(int value) { FTag = value; }
     bool TransparentMode() const { return FTransparentMode; }

@@ -28,6 +28,8 @@ public:
     virtual void SetColumnPickList(int column, const QString &items) = 0;
     // The name of the grid's layout file in the configuration folder; empty when it keeps none.
     virtual QString ConfigSaveName() const = 0;
+    // Ends a column configuration under way (its layout is kept).
+    virtual void StopConfig() = 0;
 };
 
 // The default record navigator bar: its buttons keep their own states (they stay out of the form's

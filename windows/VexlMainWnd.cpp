@@ -1,4 +1,5 @@
 #include "VexlMainWnd.h"
+#include "DesignMarks.h"
 
 #include "FrmChartExport.h"
 #include "FrmChartPrintPreview.h"
@@ -294,7 +295,7 @@ TVexlMainWnd::TVexlMainWnd(QWidget *owner, TVexlModuleKind kind)
     ModuleLabelsOfKind(FKind, FModulCB->Label, FModulCB->LabelSpre);
 
     NullAction = new QAction(QStringLiteral("...?..."), qApp);
-    NullAction->setProperty("Tag", -1);
+    SetWidgetTag(NullAction, -1);
     connect(NullAction, &QAction::triggered, this, [this] { NothingExecute(NullAction); });
 
     SetSiglaImage();

@@ -38,8 +38,8 @@ void setWidgetColors(QWidget *w, TColor back, TColor font)
 {
     if (!w)
         return;
-    if (w->metaObject()->indexOfProperty("Color") >= 0)
-        w->setProperty("Color", back);
+    if (auto *colored = dynamic_cast<IVexlColored *>(w))
+        colored->SetColor(back);
     QPalette pal = w->palette();
     pal.setColor(QPalette::Window, ToQColor(back));
     pal.setColor(QPalette::Base, ToQColor(back));
@@ -111,7 +111,7 @@ bool IsLeftAligned(const QWidget *widget)
 {
     if (!widget)
         return false;
-    const QVariant align = widget->property("Align");
+    const QVariant align = DesignAlignOf(widget);
     if (align.typeId() == QMetaType::QString)
         return align.toString().compare(QLatin1String("alLeft"), Qt::CaseInsensitive) == 0;
     return widget->height() > widget->width();

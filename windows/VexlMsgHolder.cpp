@@ -8,6 +8,8 @@
 #include "TextModules.h"
 #include "VexlButtons.h"
 #include "VexlDBModule.h"
+#include "VexlDBSQLTable.h"
+#include "VexlDBStoredProc.h"
 #include "VexlException.h"
 #include "VexlPanels.h"
 #include "VexlTitleBar.h"
@@ -799,12 +801,12 @@ void TMsgHolder::DumpComponents()
         if (cls.startsWith(QLatin1String("TMl")) || cls.startsWith(QLatin1String("TML")) ||
             cls == QLatin1String("TVexlHintWindow") || cls == QLatin1String("QAction"))
             continue;
-        if (o->inherits("TVexlDBSQLTable")) {
-            if (o->property("Tag").toInt() == 999)
+        if (auto *table = qobject_cast<TVexlDBSQLTable *>(o)) {
+            if (table->Tag == 999)
                 continue;
-            lines << QStringLiteral("Active component[Table %1=%2]").arg(cls, o->property("SQL").toString());
-        } else if (o->inherits("TVexlDBStoredProc")) {
-            lines << QStringLiteral("Active component[StoredProc %1=%2]").arg(cls, o->property("ProcName").toString());
+            lines << QStringLiteral("Active component[Table %1=%2]").arg(cls, table->SQL());
+        } else if (auto *proc = qobject_cast<TVexlDBStoredProc *>(o)) {
+            lines << QStringLiteral("Active component[StoredProc %1=%2]").arg(cls, proc->ProcName());
         } else if (auto *w = qobject_cast<QWidget *>(o); w && w->isWindow()) {
             if (w == this || w == MainForm)
                 continue;

@@ -539,7 +539,7 @@ TVexlMessageForm *CreateMessageFormFor(const QString &Caption, TVexlPanel *Panel
     form->move(screen.center() - QPoint(form->width() / 2, form->height() / 2));
     form->SetCaption(Caption);
     const int ctx = qAbs(HelpCtx);
-    form->setProperty("HelpContext", ctx == 1 ? 0 : ctx);
+    SetHelpContextOf(form, ctx == 1 ? 0 : ctx);
     return form;
 }
 

@@ -1,4 +1,5 @@
 #include "VexlPanels.h"
+#include "DesignMarks.h"
 
 #include "ControlHelpers.h"
 #include "DesignerHooks.h"
@@ -418,7 +419,7 @@ TVexlResizePanels::TVexlResizePanels(QWidget *aParent, int L, int T) : LastLeft(
         p->setPalette(pal);
         p->setGeometry(L, T, 1, 1);
         p->setEnabled(false);
-        p->setProperty("Tag", SelectionGripTag);
+        SetWidgetTag(p, SelectionGripTag);
         p->show();
         p->raise();
         return p;

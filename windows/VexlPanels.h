@@ -5,6 +5,7 @@
 #include "DesignMarks.h"
 #include "DesignResize.h"
 #include "VexlColors.h"
+#include "VexlButtons.h"
 #include "VexlCtrl32Global.h"
 
 #include <QFrame>
@@ -18,7 +19,7 @@ class TVexlTouchButton;
 enum TVexlPanelAlign { alPanelNone, alPanelTop, alPanelBottom };
 
 // A plain panel: a fill in its colour and a centred caption (set as plain text).
-class TVexlPanel : public QFrame {
+class TVexlPanel : public QFrame, public IVexlColored, public IVexlCaptioned {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
     Q_PROPERTY(int Color READ Color WRITE SetColor)
@@ -27,10 +28,10 @@ class TVexlPanel : public QFrame {
 
 public:
     explicit TVexlPanel(QWidget *parent = nullptr);
-    QString Caption() const { return FCaption; }
-    void SetCaption(const QString &value);
-    TColor Color() const { return FColor; }
-    void SetColor(TColor value);
+    QString Caption() const override { return FCaption; }
+    void SetCaption(const QString &value) override;
+    TColor Color() const override { return FColor; }
+    void SetColor(TColor value) override;
     int Tag() const { return FTag; }
     void SetTag(int value) { FTag = value; }
     QString HelpKeyword() const { return FHelpKeyword; }
@@ -117,7 +118,7 @@ private:
 
 // Imitates the background behind it (the main window's gradient, or what the parent shows there) and
 // lays a blend colour over it; the dimming panel of the forms.
-class TVexlTransparentPanel : public QWidget {
+class TVexlTransparentPanel : public QWidget, public IVexlGradientBack {
     Q_OBJECT
     Q_PROPERTY(int BlendColor READ BlendColor WRITE SetBlendColor)
     Q_PROPERTY(int BlendAlpha READ BlendAlpha WRITE SetBlendAlpha)
@@ -136,6 +137,7 @@ public:
     void DropBackground() { FBackground = QImage(); }
     // The colour at the point with the blend applied.
     TColor GetColor(int x, int y) const;
+    TColor GradientStartColor() const override { return AStartColor; }
 
     int BmpTop = 0;
     TColor AStartColor = 0, AEndColor = 0;

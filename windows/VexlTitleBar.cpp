@@ -275,8 +275,8 @@ void TVexlTitleBar::paintEvent(QPaintEvent *)
         QColor back = palette().color(QPalette::Window);
         if (parentWidget()) {
             // The caption sits on a solid cell of the parent's colour, as on a plain form or panel.
-            const QVariant pc = parentWidget()->property("Color");
-            back = pc.isValid() ? ToQColor(pc.toInt()) : parentWidget()->palette().color(QPalette::Window);
+            const auto *colored = dynamic_cast<const IVexlColored *>(parentWidget());
+            back = colored ? ToQColor(colored->Color()) : parentWidget()->palette().color(QPalette::Window);
             const QRect used = p.fontMetrics().boundingRect(tr, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, FCaption);
             if (!FCaption.isEmpty())
                 p.fillRect(used.intersected(tr), back);
@@ -315,11 +315,11 @@ void TVexlTitleBar::mouseReleaseEvent(QMouseEvent *event)
             }
         }
         QWidget *form = FEditForm;
-        const QVariant current = form->property("Color");
-        const TColor formColor = current.isValid() ? current.toInt() : FromQColor(form->palette().color(QPalette::Window));
+        auto *colored = dynamic_cast<IVexlColored *>(form);
+        const TColor formColor = colored ? colored->Color() : FromQColor(form->palette().color(QPalette::Window));
         if (apply && color > 0 && color != formColor) {
-            if (current.isValid()) {
-                form->setProperty("Color", color);
+            if (colored) {
+                colored->SetColor(color);
             } else {
                 QPalette pal = form->palette();
                 pal.setColor(QPalette::Window, ToQColor(color));

@@ -2,6 +2,7 @@
 // The painted title strip of the framework's forms: a gradient or picture background, an icon area at
 // the left, the caption, a greyed look while its form is disabled and, on data-entry forms, the 3 x 3
 // palette of form colours in the icon area.
+#include "VexlCaptioned.h"
 #include "VexlColors.h"
 
 #include <QImage>
@@ -14,7 +15,7 @@ enum TVexlIconStyle { isNone, isHoriz, isDetail, isMain, isVert };
 // The image library's switch: gradients are painted (else a plain fill in the control colour).
 extern bool GradientPainting;
 
-class TVexlTitleBar : public QWidget {
+class TVexlTitleBar : public QWidget, public IVexlColored, public IVexlCaptioned {
     Q_OBJECT
     Q_PROPERTY(bool Grayed READ Grayed WRITE SetGrayed)
     Q_PROPERTY(int TitleColor READ TitleColor WRITE SetTitleColor)
@@ -39,14 +40,14 @@ public:
     void SetIconStyle(TVexlIconStyle value);
     int IconStyleValue() const { return int(FIconStyle); }
     void SetIconStyleValue(int value) { SetIconStyle(TVexlIconStyle(value)); }
-    QString Caption() const { return FCaption; }
-    void SetCaption(const QString &value);
+    QString Caption() const override { return FCaption; }
+    void SetCaption(const QString &value) override;
     TColor StartColor() const { return FStartColor; }
     void SetStartColor(TColor value);
     TColor EndColor() const { return FEndColor; }
     void SetEndColor(TColor value);
-    TColor Color() const { return FColor; }
-    void SetColor(TColor value);
+    TColor Color() const override { return FColor; }
+    void SetColor(TColor value) override;
     int Tag() const { return FTag; }
     void SetTag(int value);
 

@@ -1,6 +1,7 @@
 #include "VexlTouchMenu.h"
 
 #include "ControlHelpers.h"
+#include "VexlMainWndActions.h"
 #include "MessageDialog.h"
 #include "VexlButtons.h"
 #include "VexlPanels.h"
@@ -120,7 +121,6 @@ void TFrmTouchMenu::MakeButtons(QMenu *aMenu, const QString &aParentCaption)
         b->SetCaption(caption);
         b->SetIsBold(true);
         b->SetModalResult(mrOk);
-        b->setProperty("TabOrder", index);
         b->SetColor(TouchMenuButtonColor);
         b->SetForcedDown(false);
         b->SetButtonLayout(blGlyphRight);
@@ -129,7 +129,7 @@ void TFrmTouchMenu::MakeButtons(QMenu *aMenu, const QString &aParentCaption)
         b->SetUsedBorderColor(PBut->Color());
         b->setFocusPolicy(Qt::NoFocus);
         b->SkipAutoDisableParent();
-        QPointer<QAction> command = qobject_cast<QAction *>(item->property("Action").value<QObject *>());
+        QPointer<QAction> command = qobject_cast<QAction *>(ButtonAction(item));
         QPointer<QAction> menuItem = item;
         if (command) {
             b->OnClick = [command] {
@@ -137,10 +137,8 @@ void TFrmTouchMenu::MakeButtons(QMenu *aMenu, const QString &aParentCaption)
                     command->trigger();
             };
         } else {
-            // The name rides in the hint, which is never shown.
-            b->setProperty("Hint", item->objectName());
-            b->OnClick = [this, b, menuItem] {
-                ClickName = b->property("Hint").toString();
+            b->OnClick = [this, name = item->objectName(), menuItem] {
+                ClickName = name;
                 m_clickedItem = menuItem;
             };
         }

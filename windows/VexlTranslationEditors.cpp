@@ -13,6 +13,7 @@
 #include "VexlActionMenuBar.h"
 #include "VexlActiveLabel.h"
 #include "VexlButtons.h"
+#include "VexlDBControls.h"
 #include "VexlMainWnd.h"
 #include "VexlMenuTree.h"
 #include "VexlPanels.h"
@@ -124,18 +125,14 @@ void setComboItems(QComboBox *combo, const QString &items)
         combo->setCurrentText(current);
 }
 
-bool isRadioGroup(const QObject *c)
-{
-    return c->inherits("QGroupBox") && c->metaObject()->indexOfProperty("Items") >= 0;
-}
-
 QString captionOf(const QObject *c)
 {
     if (auto *f = qobject_cast<const TVexlForm *>(c))
         return f->Caption();
     if (auto *w = qobject_cast<const QWidget *>(c); w && w->isWindow())
         return w->windowTitle();
-    return c->property("Caption").toString();
+    const auto *captioned = dynamic_cast<const IVexlCaptioned *>(c);
+    return captioned ? captioned->Caption() : QString();
 }
 
 void setCaptionOf(QObject *c, const QString &value)
@@ -144,8 +141,8 @@ void setCaptionOf(QObject *c, const QString &value)
         f->SetCaption(value);
     else if (auto *w = qobject_cast<QWidget *>(c); w && w->isWindow())
         w->setWindowTitle(value);
-    else
-        c->setProperty("Caption", value);
+    else if (auto *captioned = dynamic_cast<IVexlCaptioned *>(c))
+        captioned->SetCaption(value);
 }
 
 // The store key a control's property goes under.
@@ -305,13 +302,11 @@ void EditControlTranslationImpl(QObject *control)
         ExecTranslationDialog(frm.get());
         return;
     }
-    if (control->inherits("TVexlDBActiveCombo") && control->metaObject()->indexOfProperty("OrigItems") >= 0) {
-        auto *combo = qobject_cast<QComboBox *>(control);
-        editAndSet(control, 3, control->property("OrigItems").toString(), [control, combo](const QString &t) {
-            control->setProperty("OrigItems", QString());
-            if (combo)
-                setComboItems(combo, t);
-            QMetaObject::invokeMethod(control, "RefreshFromField");
+    if (auto *combo = qobject_cast<TVexlDBActiveCombo *>(control)) {
+        editAndSet(control, 3, combo->OrigItemsText(), [combo](const QString &t) {
+            combo->SetOrigItemsText(QString());
+            setComboItems(combo, t);
+            combo->RefreshFromField();
         }, control->objectName() + QStringLiteral(".PickList"), true);
         return;
     }
@@ -328,9 +323,9 @@ void EditControlTranslationImpl(QObject *control)
         editAndSet(control, 1, check->text(), [check](const QString &t) { check->setText(t); });
         return;
     }
-    if (isRadioGroup(control)) {
-        editAndSet(control, 3, control->property("Items").toStringList().join(QLatin1Char('\n')),
-                   [control](const QString &t) { control->setProperty("Items", t.split(QLatin1Char('\n'))); });
+    if (auto *radios = qobject_cast<TVexlCustomRadioGroup *>(control)) {
+        editAndSet(control, 3, radios->Items().join(QLatin1Char('\n')),
+                   [radios](const QString &t) { radios->SetItems(t.split(QLatin1Char('\n'))); });
         return;
     }
     if (auto *action = qobject_cast<QAction *>(control)) {
@@ -681,8 +676,8 @@ void TVexlTradTextFrm::BuildList()
             addRow(n + QStringLiteral(".PickList"), c, 3, comboItems(combo));
         else if (auto *check = qobject_cast<QCheckBox *>(c))
             addRow(n, c, 1, check->text());
-        else if (isRadioGroup(c))
-            addRow(n, c, 3, c->property("Items").toStringList().join(QLatin1Char('\n')));
+        else if (auto *radios = qobject_cast<TVexlCustomRadioGroup *>(c))
+            addRow(n, c, 3, radios->Items().join(QLatin1Char('\n')));
         else if (auto *a = qobject_cast<QAction *>(c))
             addRow(n, c, 1, a->text());
         else if (auto *active = qobject_cast<TVexlActiveLabel *>(c))

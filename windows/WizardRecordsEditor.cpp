@@ -336,7 +336,7 @@ bool TVexlMemoEditFrm::mayClose(int result)
 void TVexlMemoEditFrm::done(int result)
 {
     if (!mayClose(result)) {
-        setProperty("ModalResult", 0);
+        setResult(0);
         return;
     }
     MsgTimer->stop();

@@ -112,8 +112,8 @@ QWidget *focusedControl(QWidget *form)
 
 void setButtonCaption(QAbstractButton *b, const QString &caption)
 {
-    if (b->metaObject()->indexOfProperty("Caption") >= 0)
-        b->setProperty("Caption", caption);
+    if (auto *captioned = dynamic_cast<IVexlCaptioned *>(b))
+        captioned->SetCaption(caption);
     else
         b->setText(caption);
 }

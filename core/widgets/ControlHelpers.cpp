@@ -1,4 +1,5 @@
 #include "ControlHelpers.h"
+#include "DesignMarks.h"
 
 #include "Globals.h"
 #include "VexlException.h"
@@ -61,7 +62,7 @@ void NumberMenuCaptions(QMenu *menu)
             NumberMenuCaptions(sub);
             continue;
         }
-        const int tag = action->property("Tag").toInt();
+        const int tag = WidgetTag(action);
         if (tag != 0)
             action->setText(QStringLiteral("%1 - ").arg(tag, 2) + action->text());
     }

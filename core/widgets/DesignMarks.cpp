@@ -12,24 +12,6 @@
 
 #include <algorithm>
 
-int WidgetTag(const QObject *object)
-{
-    return object ? DesignPropertyOf(object, "Tag").toInt() : 0;
-}
-
-QVariant DesignPropertyOf(const QObject *object, const char *name)
-{
-    static QHash<QPair<const QMetaObject *, const char *>, int> declared;
-    const QMetaObject *mo = object->metaObject();
-    const auto key = qMakePair(mo, name);
-    auto it = declared.constFind(key);
-    if (it == declared.cend())
-        it = declared.insert(key, mo->indexOfProperty(name));
-    if (*it >= 0)
-        return mo->property(*it).read(object);
-    return object->dynamicPropertyNames().contains(name) ? object->property(name) : QVariant();
-}
-
 bool IsSelectionGrip(const QObject *object)
 {
     return WidgetTag(object) == SelectionGripTag;
@@ -40,7 +22,7 @@ QLabel *newMark(QWidget *control, const QString &name, TColor color, int size)
 {
     auto *p = new QLabel(control->parentWidget());
     p->setObjectName(name);
-    p->setProperty("Tag", SelectionGripTag);
+    SetWidgetTag(p, SelectionGripTag);
     p->setFrameShape(QFrame::Box);
     p->setLineWidth(1);
     p->setAutoFillBackground(true);
@@ -160,7 +142,7 @@ void FollowSelectionGrips(QWidget *control, TVexlSelectionGrips &grips, TVexlInv
 TVexlSelectionOverlay::TVexlSelectionOverlay(QWidget *parent) : QFrame(parent), m_parent(parent)
 {
     setObjectName(parent->objectName() + QStringLiteral("PSelection"));
-    setProperty("Tag", SelectionGripTag);
+    SetWidgetTag(this, SelectionGripTag);
     setFrameShape(QFrame::NoFrame);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);

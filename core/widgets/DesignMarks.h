@@ -6,6 +6,7 @@
 // call these from their Invisible and Selectat setters. Also the designer's small property helpers.
 #include "Desktop.h" // the busy text and the cursors, which the base now declares
 #include "Globals.h"
+#include "NamedProperty.h"
 #include "VexlColors.h"
 #include "VexlException.h"
 
@@ -38,14 +39,6 @@ struct TVexlSelectionGrips {
     explicit operator bool() const;
 };
 
-// The "Tag" of a widget (its property of that name), 0 when it has none.
-int WidgetTag(const QObject *object);
-// What QObject::property() gives, found faster: property() looks the name up among the declared
-// properties of the class and all its bases every time, which made most of the cost of walking a
-// form's controls. Where a class declares the name is kept per class; a name it does not declare is
-// read only when the object holds it as a dynamic property. `name` must be a string literal (its
-// address is the key). For the GUI thread only.
-QVariant DesignPropertyOf(const QObject *object, const char *name);
 bool IsSelectionGrip(const QObject *object);
 
 // Nothing without a parent; the marker is made once, then put at (left - 2, top - 2) and shown.

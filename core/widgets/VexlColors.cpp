@@ -1,5 +1,6 @@
 #include "VexlColors.h"
 
+#include "NamedProperty.h"
 #include "ProgramFolder.h"
 
 #include <QColorDialog>
@@ -61,10 +62,10 @@ void SetButtonPanelsParentColor(QWidget *button)
     if (!qobject_cast<QFrame *>(parent))
         return;
     parent->setAutoFillBackground(false);
-    parent->setProperty("ParentColor", true);
+    SetDesignParentColorOf(parent, true);
     QWidget *grand = parent->parentWidget();
     if (qobject_cast<QFrame *>(grand)) {
         grand->setAutoFillBackground(false);
-        grand->setProperty("ParentColor", true);
+        SetDesignParentColorOf(grand, true);
     }
 }

@@ -7,6 +7,16 @@
 
 class QWidget;
 
+// A control with a colour of its own, its "Color": panels, title bars, forms, buttons, check boxes,
+// radio buttons and groups, tab controls and sheets, trees and navigator bars. Code that meets a
+// control of any class asks it through this.
+class IVexlColored {
+public:
+    virtual ~IVexlColored() = default;
+    virtual TColor Color() const = 0;
+    virtual void SetColor(TColor value) = 0;
+};
+
 // For painting.
 QColor ToQColor(TColor color);
 TColor FromQColor(const QColor &color);

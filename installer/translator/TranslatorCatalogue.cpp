@@ -4,6 +4,7 @@
 
 #include "DataSet.h"
 #include "Globals.h"
+#include "NamedProperty.h"
 #include "TranslatorText.h"
 #include "VexlSqlConnection.h"
 
@@ -36,15 +37,16 @@ void resetGauge(QObject *gauge, int count)
 {
     if (!gauge)
         return;
-    gauge->setProperty("minimum", 1);
-    gauge->setProperty("maximum", count);
-    gauge->setProperty("value", 0);
+    // A progress bar, which this engine sees as an object only.
+    SetNamedProperty(gauge, "minimum", 1);
+    SetNamedProperty(gauge, "maximum", count);
+    SetNamedProperty(gauge, "value", 0);
 }
 
 void step(QObject *gauge)
 {
     if (gauge)
-        gauge->setProperty("value", gauge->property("value").toInt() + 1);
+        SetNamedProperty(gauge, "value", NamedProperty(gauge, "value").toInt() + 1);
     QCoreApplication::processEvents();
 }
 } // namespace

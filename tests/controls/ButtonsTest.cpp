@@ -200,7 +200,6 @@ TEST_F(ButtonsTest, ModalResultGoesToTheDialogUnlessTheHandlerRefuses)
     ok->SetKind(mkOK);
     ok->Click();
     EXPECT_EQ(dialog.result(), 1);
-    EXPECT_EQ(dialog.property("ModalResult").toInt(), 1);
 
     QDialog refusing;
     refusing.setResult(0);
@@ -208,8 +207,8 @@ TEST_F(ButtonsTest, ModalResultGoesToTheDialogUnlessTheHandlerRefuses)
     yes->SetKind(mkYes);
     int seen = -1;
     yes->OnClick = [&] {
-        seen = refusing.property("ModalResult").toInt();
-        refusing.setProperty("ModalResult", 0);
+        seen = refusing.result();
+        refusing.setResult(0);
     };
     yes->Click();
     EXPECT_EQ(seen, 6); // the result was handed before the handler ran

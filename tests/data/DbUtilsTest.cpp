@@ -4,6 +4,7 @@
 #include "DataSources.h"
 #include "DbTestSupport.h"
 #include "DbUtils.h"
+#include "VexlDBMasterTable.h"
 #include "VexlDBSQLTable.h"
 #include "LocalSql.h"
 #include "VexlDBStoredProc.h"
@@ -110,7 +111,6 @@ TEST(DataSourcesAndLinks, RecordChangesMasterNameAndStateLinks)
 {
     TVexlMemTable t;
     t.FieldDefs = {{"Cod", TFieldType::Integer}};
-    t.setProperty("TableName", "FIRMA1.TMP_FACTURI");
     TVexlDBDataSource src;
     int changes = 0;
     src.OnRecordChanged = [&](TVexlDBDataSource *) { ++changes; };
@@ -120,9 +120,15 @@ TEST(DataSourcesAndLinks, RecordChangesMasterNameAndStateLinks)
     t.Fields(0)->SetValue(1);
     t.Post();
     EXPECT_GE(changes, 2);
-    EXPECT_EQ(src.GetNumeTablaMaster(), "FACTURI");
-    TVexlMemTable plain;
-    plain.setProperty("TableName", "FACTURI");
+    EXPECT_EQ(src.GetNumeTablaMaster(), "") << "a memory table has no work table";
+    // The master table is the one the work table (TMP_) of a server table stands for.
+    TVexlDBMasterTable work;
+    work.SetTableName(QStringLiteral("FIRMA1.TMP_FACTURI"));
+    TVexlDBDataSource workSource;
+    workSource.SetDataSet(&work);
+    EXPECT_EQ(workSource.GetNumeTablaMaster(), "FACTURI");
+    TVexlDBMasterTable plain;
+    plain.SetTableName(QStringLiteral("FACTURI"));
     TVexlDBNotPersistentDataSource other;
     other.SetDataSet(&plain);
     EXPECT_EQ(other.GetNumeTablaMaster(), "");

@@ -98,7 +98,7 @@ protected:
     {
         UnregisterSearchFormClass("TVexlSForm");
         UnregisterSearchFormClass("TVexlSFormExt");
-        qApp->setProperty("Tag", QVariant());
+        ApplicationTag = 0;
         ViewEditFormOps = {};
         CurrentUserCode = 0;
         SetUserRightsLoader(nullptr);
@@ -341,7 +341,7 @@ TEST_F(ViewsTest, TheRightsCheckNarrowsTheOperationsAndNeverAddsThem)
         TVexlDBDataViewInfo *info = makeView(TServerKind::PostgreSQL, vmSQLTable, QString());
         info->EditMode = all;
         info->PermissionName = k.permission;
-        qApp->setProperty("Tag", k.appTag);
+        ApplicationTag = k.appTag;
         if (k.access == -2) {
             grantRights(1);
             info->PermissionName = "ALTCEVA";
@@ -365,7 +365,7 @@ TEST_F(ViewsTest, TheRightsCheckNarrowsTheOperationsAndNeverAddsThem)
         }
         delete module;
         module = nullptr;
-        qApp->setProperty("Tag", QVariant());
+        ApplicationTag = 0;
     }
 }
 

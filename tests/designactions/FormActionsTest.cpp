@@ -11,6 +11,7 @@
 #include "VexlDBControls.h"
 #include "VexlDBGrid.h"
 #include "VexlDBMasterTable.h"
+#include "VexlDBNavigator.h"
 #include "VexlDBSQLTable.h"
 #include "VexlPanels.h"
 #include "VexlColors.h"
@@ -73,13 +74,17 @@ TEST_F(FormActionsRules, DocumentTypeOfAForm)
     }
 }
 
-TEST_F(FormActionsRules, TheNavigatorsSourceIsItsDataSourceProperty)
+TEST_F(FormActionsRules, TheNavigatorsSourceIsTheSourceTheBarNavigates)
 {
     TVexlDBDataSource source;
-    TVexlDBActiveEdit bar; // any control that publishes "DataSource"
+    TVexlDBDefNavigatorToolbar bar;
     EXPECT_EQ(NavigatorDataSource(&bar), nullptr);
     bar.SetDataSource(&source);
     EXPECT_EQ(NavigatorDataSource(&bar), &source);
+    // A data-aware control is no navigator, whatever source it shows.
+    TVexlDBActiveEdit edit;
+    edit.SetDataSource(&source);
+    EXPECT_EQ(NavigatorDataSource(&edit), nullptr);
     QWidget plain;
     EXPECT_EQ(NavigatorDataSource(&plain), nullptr);
     EXPECT_EQ(NavigatorDataSource(nullptr), nullptr);

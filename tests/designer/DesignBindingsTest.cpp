@@ -47,9 +47,10 @@ protected:
         invoice.FieldDefs = {{QStringLiteral("ID"), TFieldType::Integer},  {QStringLiteral("COD"), TFieldType::Integer},
                              {QStringLiteral("VALOARE"), TFieldType::Float}, {QStringLiteral("TOTAL"), TFieldType::Integer},
                              {QStringLiteral("DATA"), TFieldType::Date},    {QStringLiteral("STARE"), TFieldType::String, 5}};
-        invoice.setProperty("TableName", QStringLiteral("VADUVIDUR.TMP_FACTURI"));
         invoice.CreateDataSet();
         source.setObjectName(QStringLiteral("DSFactura"));
+        // The document's work table (VADUVIDUR.TMP_FACTURI) edits the master table FACTURI.
+        source.SetNumeTablaMaster(QStringLiteral("FACTURI"));
         source.SetDataSet(&invoice);
         form->DSDesignList << form->MainSource() << &source;
     }

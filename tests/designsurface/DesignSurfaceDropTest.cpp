@@ -170,7 +170,7 @@ protected:
 TEST_F(DesignSurfaceDictionary, ChosenFieldsBecomeLabelledControlsStackedDownwards)
 {
     auto f = liveForm();
-    f->data.setProperty("TableName", QStringLiteral("VADUVIDUR.TMP_FACTURI"));
+    f->MainSource()->SetNumeTablaMaster(QStringLiteral("FACTURI")); // its work table is TMP_FACTURI
     f->data.Append();
     QStringList offered;
     QString caption;
@@ -247,7 +247,7 @@ TEST_F(DesignSurfaceDictionary, ChosenFieldsBecomeLabelledControlsStackedDownwar
 TEST_F(DesignSurfaceDictionary, CancelOrNoDictionaryDropsNothing)
 {
     auto f = liveForm();
-    f->data.setProperty("TableName", QStringLiteral("VADUVIDUR.TMP_FACTURI"));
+    f->MainSource()->SetNumeTablaMaster(QStringLiteral("FACTURI")); // its work table is TMP_FACTURI
     f->data.Append();
     SetChooseFormHook([](const QString &, QList<TChooseItem> &) { return false; });
     EXPECT_TRUE(design(f.get(), [&](TDesignForm &s) {

@@ -254,14 +254,13 @@ TEST_F(DesignSurfaceMirrors, EachKindTakesTheLookOfItsControl)
     f->master->setLineWidth(2);
     f->master->setMidLineWidth(1);
     f->master->ParentBackground = true;
-    f->master->setProperty("AlignWithMargins", true);
-    f->master->setProperty("Margins", QVariant::fromValue(QMargins(5, 6, 7, 8)));
+    SetAlignWithMargins(f->master, true);
     f->nume->setFrame(false);
     f->nume->SetBorderStyle(bsNone);
     f->nume->SetIsBold(true);
     auto *group = place<TVexlRadioGroup>(f.get(), "RgTip", {20, 300, 150, 60});
     group->SetItems({QStringLiteral("Unu"), QStringLiteral("Doi")});
-    group->setProperty("Columns", 2);
+    group->SetColumns(2);
     auto *combo = place<TVexlActiveCombo>(f.get(), "CbTip", {200, 300, 100, 20});
     combo->setEditable(true);
     auto *grid = place<TVexlDBGrid>(f.get(), "GLinii", {320, 240, 200, 100});
@@ -269,8 +268,20 @@ TEST_F(DesignSurfaceMirrors, EachKindTakesTheLookOfItsControl)
     grid->setLineWidth(3);
     auto *touch = place<TVexlTouchButton>(f.get(), "BtnTouch", {540, 240, 80, 30});
     touch->SetModalResult(mrOk);
-    touch->setProperty("Margin", 7);
-    touch->setProperty("Spacing", 3);
+    touch->SetMargin(7);
+    touch->SetSpacing(3);
+    touch->SetButtonLayout(blGlyphTop);
+    touch->SetUseBorderColor(true);
+    touch->SetUsedBorderColor(0x123456);
+    touch->SetCaptionOver(true);
+    touch->SetIsBold(true);
+    auto *glass = place<TVexlGlassButton>(f.get(), "BtnGlass", {540, 280, 80, 30});
+    glass->SetButtonLayout(blGlyphBottom);
+    glass->SetMargin(4);
+    auto *plain = place<TVexlButton>(f.get(), "BtnPlain", {540, 320, 80, 30});
+    plain->SetButtonLayout(blGlyphRight);
+    plain->SetMargin(5);
+    plain->SetSpacing(6);
     place<TVexlNetscapeToolbar>(f.get(), "BarSus", {0, 0, 700, 38});
     auto *lookup = place<TVexlDBLookup>(f->master, "LkClient", {10, 100, 200, 24});
     lookup->Separator = QStringLiteral("|");
@@ -294,7 +305,6 @@ TEST_F(DesignSurfaceMirrors, EachKindTakesTheLookOfItsControl)
             {"PMaster", "frameShadow", QFrame::Raised},
             {"PMaster", "lineWidth", 2},
             {"PMaster", "midLineWidth", 1},
-            {"PMaster", "AlignWithMargins", 1},
             // An edit's bevels, border style and boldness.
             {"EdNume", "frame", 0},
             {"EdNume", "BorderStyle", bsNone},
@@ -309,7 +319,6 @@ TEST_F(DesignSurfaceMirrors, EachKindTakesTheLookOfItsControl)
             {"LkClient", "TextToRightWidth", 40},
             {"LkClient", "LookupShowOptions", lsoShowText},
             // The collapsible bar's mirror keeps margins when aligned.
-            {"BarSus", "AlignWithMargins", 1},
         };
         for (const Case &c : cases) {
             SCOPED_TRACE(std::string(c.mirror) + "." + c.property);
@@ -318,12 +327,31 @@ TEST_F(DesignSurfaceMirrors, EachKindTakesTheLookOfItsControl)
             ASSERT_TRUE(m->property(c.property).isValid());
             EXPECT_EQ(m->property(c.property).toInt(), c.expected);
         }
-        EXPECT_EQ(mirror(s, "PMaster")->property("Margins").value<QMargins>(), QMargins(5, 6, 7, 8));
+        EXPECT_TRUE(AlignWithMargins(mirror(s, "PMaster")));
+        // The collapsible bar's mirror keeps margins when aligned.
+        EXPECT_TRUE(AlignWithMargins(mirror(s, "BarSus")));
+        // Glass, touch and plain buttons: the glyph's place and the room around it.
+        auto *t = qobject_cast<TVexlTouchButton *>(mirror(s, "BtnTouch"));
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->ButtonLayout(), blGlyphTop);
+        EXPECT_TRUE(t->UseBorderColor());
+        EXPECT_EQ(t->UsedBorderColor(), TColor(0x123456));
+        EXPECT_TRUE(t->CaptionOver());
+        EXPECT_TRUE(t->IsBold());
+        auto *gl = qobject_cast<TVexlGlassButton *>(mirror(s, "BtnGlass"));
+        ASSERT_NE(gl, nullptr);
+        EXPECT_EQ(gl->ButtonLayout(), blGlyphBottom);
+        EXPECT_EQ(gl->Margin(), 4);
+        auto *pl = qobject_cast<TVexlButton *>(mirror(s, "BtnPlain"));
+        ASSERT_NE(pl, nullptr);
+        EXPECT_EQ(pl->ButtonLayout(), blGlyphRight);
+        EXPECT_EQ(pl->Margin(), 5);
+        EXPECT_EQ(pl->Spacing(), 6);
         EXPECT_EQ(mirror(s, "LkClient")->property("Separator").toString(), QStringLiteral("|"));
         EXPECT_EQ(qobject_cast<TVexlTabCtrl32 *>(mirror(s, "Tabs"))->TitleFont().pointSize(), 13);
         EXPECT_FALSE(qobject_cast<TVexlPaintedPanel *>(mirror(s, "PMaster"))->ParentBackground);
         // Only a control that has align-with-margins passes it on.
-        EXPECT_FALSE(mirror(s, "EdNume")->property("AlignWithMargins").isValid());
+        EXPECT_FALSE(AlignWithMargins(mirror(s, "EdNume")));
         // The label's memo: read-only, no frame.
         auto *label = qobject_cast<TVexlActiveMemo *>(mirror(s, "LblNume"));
         ASSERT_NE(label, nullptr);
@@ -359,19 +387,18 @@ TEST(DesignAlignMargins, AlignedControlsKeepTheirMarginsFree)
         return w;
     };
     QWidget *top = child("Sus", {0, 0, 50, 20});
-    top->setProperty("AlignWithMargins", true);
-    top->setProperty("Margins", QVariant::fromValue(QMargins(5, 6, 7, 8)));
+    SetAlignWithMargins(top, true); // 3 pixels a side
     QWidget *left = child("Stanga", {0, 0, 30, 10});
     QWidget *client = child("Rest", {0, 0, 10, 10});
-    client->setProperty("AlignWithMargins", true); // 3 pixels a side
+    SetAlignWithMargins(client, true);
     SetControlAlign(top, dalTop);
     SetControlAlign(left, dalLeft);
     SetControlAlign(client, dalClient);
-    EXPECT_EQ(top->geometry(), QRect(5, 6, 188, 20));
-    EXPECT_EQ(left->geometry(), QRect(0, 34, 30, 66));
-    EXPECT_EQ(client->geometry(), QRect(33, 37, 164, 60));
+    EXPECT_EQ(top->geometry(), QRect(3, 3, 194, 20));
+    EXPECT_EQ(left->geometry(), QRect(0, 26, 30, 74));
+    EXPECT_EQ(client->geometry(), QRect(33, 29, 164, 68));
     // Margins off: the control fills its side again.
-    top->setProperty("AlignWithMargins", false);
+    SetAlignWithMargins(top, false);
     RealignChildren(&parent);
     EXPECT_EQ(top->geometry(), QRect(0, 0, 200, 20));
 }
@@ -504,11 +531,11 @@ TEST_F(DesignSurfaceSelection, InspectorValuesAndTheChangeMessage)
     f->data.Append();
     EXPECT_TRUE(design(f.get(), [&](TDesignForm &s) {
         QWidget *btn = mirror(s, "BtnA"), *check = mirror(s, "ChkActiv"), *panel = mirror(s, "PMaster");
-        panel->setProperty("HelpContext", int(0x00FF00));
+        SetHelpContextOf(panel, int(0x00FF00));
         s.ColorSelected(panel);
         EXPECT_EQ(DesignControlColor(panel), 0x00FF00);
-        EXPECT_FALSE(panel->property("ParentColor").toBool());
-        check->setProperty("HelpContext", -dfVisible);
+        EXPECT_FALSE(DesignParentColorOf(panel));
+        SetHelpContextOf(check, -dfVisible);
         s.BooleanSelected(check);
         EXPECT_TRUE(check->isHidden());
         ASSERT_TRUE(s.ControlsTbl->Locate(QStringLiteral("ControlName"), QStringLiteral("ChkActiv")));

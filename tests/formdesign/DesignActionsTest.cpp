@@ -3,6 +3,7 @@
 // action's rows or run a document command.
 #include "FormDesignSupport.h"
 
+#include "VexlDBButtons.h"
 #include "VexlDBLookup.h"
 #include "VexlDBMasterTable.h"
 #include "VexlDesignActions.h"
@@ -64,7 +65,9 @@ public:
     QString LookupText() const override { return QStringLiteral("Articole"); }
     std::function<void()> OnClickHandler() const override { return onClick; }
     void SetOnClickHandler(std::function<void()> handler) override { onClick = std::move(handler); }
+    int ActionNumber() const override { return actionNumber; }
 
+    int actionNumber = 0;
     TVexlDataSource *source;
     QString field;
     bool hasSource = true;
@@ -224,7 +227,7 @@ TEST_F(DesignActionsTest, ActionLookupImportsAfterTheUsersYes)
         return infoRows({{"CodArt", TFieldType::LargeInt}}, {{21}, {22}});
     });
     FakeLookup lookup(nullptr, form.MainSource(), QStringLiteral("CODART"));
-    lookup.setProperty("ImageIndex", 4);
+    lookup.actionNumber = 4;
 
     answer = mrNo;
     form.Design_LookupComeback(&lookup);
@@ -239,7 +242,7 @@ TEST_F(DesignActionsTest, ActionLookupImportsAfterTheUsersYes)
     lines.CheckBrowseMode();
     EXPECT_EQ(lineCount(), 2);
 
-    lookup.setProperty("ImageIndex", 0); // no action number: nothing is asked
+    lookup.actionNumber = 0; // no action number: nothing is asked
     form.Design_LookupComeback(&lookup);
     EXPECT_EQ(asked, 2);
 }
@@ -257,15 +260,15 @@ TEST_F(DesignActionsTest, ActionButtonsRunDocumentCommandsOnlyOutsideEditing)
     form.Design_SetPopupDocs(&docs);
     EXPECT_EQ(print->text().trimmed(), QStringLiteral("5 - Factura")); // numbered for the designer
 
-    QObject button;
-    button.setProperty("ImageIndex", 10005);
+    TVexlDBGlassButton button;
+    button.ImageIndex = 10005;
     master.Edit();
     form.Design_GlassButtonClick(&button);
     EXPECT_EQ(runs, 0); // not while the document is being edited
     master.Cancel();
     form.Design_GlassButtonClick(&button);
     EXPECT_EQ(runs, 1);
-    button.setProperty("ImageIndex", 10099); // no such command
+    button.ImageIndex = 10099; // no such command
     form.Design_GlassButtonClick(&button);
     EXPECT_EQ(runs, 1);
 }
@@ -273,8 +276,8 @@ TEST_F(DesignActionsTest, ActionButtonsRunDocumentCommandsOnlyOutsideEditing)
 TEST_F(DesignActionsTest, ActionButtonsUpToTenThousandShowTheActionsRows)
 {
     SetDesignSqlCursorHook([&](TVexlDataSet *, int, QString &) -> TVexlDataSet * { return infoRows({{"A", TFieldType::Integer}}, {}); });
-    QObject button;
-    button.setProperty("ImageIndex", 3);
+    TVexlDBGlassButton button;
+    button.ImageIndex = 3;
     form.Design_GlassButtonClick(&button);
     EXPECT_EQ(captioned(), QStringList({"CustomSQL: Nu sunt date de afisat.."}));
     EXPECT_TRUE(FrmSQLOnGrid.isNull());

@@ -807,18 +807,19 @@ TEST_F(GridTest, DesignerResizesTheSelectedGridAndTellsTheForm)
     grid->setParent(nullptr);
 }
 
-TEST_F(GridTest, StopConfigIsCalledByNameAndOnlyInConfigurationMode)
+TEST_F(GridTest, StopConfigThroughTheFormsInterfaceActsOnlyInConfigurationMode)
 {
     int stops = 0;
     grid->OnStopConfig = [&](QObject *) { ++stops; };
-    ASSERT_TRUE(QMetaObject::invokeMethod(grid, "StopConfig", Qt::DirectConnection));
+    IVexlFormGrid *asForm = grid;
+    asForm->StopConfig();
     EXPECT_EQ(stops, 0);
     grid->ConfigState = true;
-    QMetaObject::invokeMethod(grid, "StopConfig", Qt::DirectConnection);
+    asForm->StopConfig();
     EXPECT_EQ(stops, 1);
     EXPECT_TRUE(grid->ConfigState) << "the mode stays on";
     TestMode = true;
-    QMetaObject::invokeMethod(grid, "StopConfig", Qt::DirectConnection);
+    asForm->StopConfig();
     TestMode = false;
     EXPECT_EQ(stops, 1);
 }

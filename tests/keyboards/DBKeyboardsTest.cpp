@@ -147,8 +147,8 @@ TEST_F(KeysTest, WorkMonthLimitsTheCalendarAndRefusesAnotherMonth)
     t.table.Edit();
     WorkYear = 2024;
     WorkMonth = 2;
-    GridEditor g;
-    g.editor->setProperty("MonthYearReadOnly", true);
+    TVexlDBActiveEdit edit;
+    edit.MonthYearReadOnly = true;
     QString text;
     QDate minDate, maxDate;
     whenShown([&] {
@@ -158,7 +158,7 @@ TEST_F(KeysTest, WorkMonthLimitsTheCalendarAndRefusesAnotherMonth)
         f->DatePad->setSelectedDate(QDate(2024, 2, 29));
         press(f, "BOk");
     });
-    ASSERT_EQ(TFrmDBAlphaKeys::ExecuteDB(false, -1, g.editor, nullptr, &t.source, QStringLiteral("DATA"), text, nullptr,
+    ASSERT_EQ(TFrmDBAlphaKeys::ExecuteDB(false, -1, &edit, nullptr, &t.source, QStringLiteral("DATA"), text, nullptr,
                                          false, QString(), nullptr),
               mrOk);
     EXPECT_EQ(minDate, QDate(2024, 2, 1));
@@ -168,8 +168,8 @@ TEST_F(KeysTest, WorkMonthLimitsTheCalendarAndRefusesAnotherMonth)
 
     // The check behind the calendar: a day of another month is refused with the message.
     TFrmAlphaKeys f;
-    QLineEdit target;
-    target.setProperty("MonthYearReadOnly", true);
+    TVexlDBActiveEdit target;
+    target.MonthYearReadOnly = true;
     f.AlignControl = &target;
     f.DatePad->setSelectedDate(QDate(2024, 1, 31));
     EXPECT_FALSE(f.CheckWorkMonth());

@@ -3,6 +3,7 @@
 #include "KeysTestSupport.h"
 
 #include "ControlHelpers.h"
+#include "VexlMainWndActions.h"
 #include "VexlForms.h"
 #include "VexlTouchMenu.h"
 
@@ -35,7 +36,7 @@ struct Menu {
         print->setObjectName(QStringLiteral("MTipareste"));
         runAction = sub->addAction(QStringLiteral("Trimite"));
         runAction->setObjectName(QStringLiteral("MTrimite"));
-        runAction->setProperty("Action", QVariant::fromValue<QObject *>(&command));
+        SetButtonAction(runAction, &command);
         QObject::connect(open, &QAction::triggered, [this] { ++openClicks; });
         QObject::connect(print, &QAction::triggered, [this] { ++printClicks; });
         QObject::connect(runAction, &QAction::triggered, [this] { ++runActionClicks; });

@@ -8,6 +8,7 @@
 #include "MessageDialog.h"
 #include "MultiForms.h"
 #include "TestFolders.h"
+#include "VexlDBDataView.h"
 #include "VexlDBEventProxy.h"
 #include "VexlEditForm.h"
 #include "VexlEvents.h"
@@ -332,11 +333,23 @@ TEST_F(EditFormTest, ClosingADocumentOfAMultiFormItemTellsItsSearchForm)
 // ---------------------------------------------------------------- construction, activation, hide
 
 // A search form that reloads its module when a modal form it opened is activated.
-class ReloadingSearchForm : public QWidget {
+class ReloadingSearchForm : public QWidget, public IVexlSearchForm {
     Q_OBJECT
 public:
-    Q_INVOKABLE void ReloadModule() { ++reloads; }
+    void ReloadModule() override { ++reloads; }
+    TVexlDBNetState NetState() const override { return state; }
     int reloads = 0;
+    TVexlDBNetState state = TVexlDBNetState::dsNetBrowse;
+    void SetView(TVexlDBDataViewProps *) override {}
+    void SetDrawEvents(const TVexlDBDrawTreeIconEvent &, const TVexlDBCheckNodeTypeEvent &, const TVexlDBDrawACellEvent &) override {}
+    void SetHiddenColl(int) override {}
+    void SetSearchStart(QChar) override {}
+    void SetSearchInitCode(qint64) override {}
+    qint64 SearchInitCode() const override { return 0; }
+    QChar SearchStart() const override { return {}; }
+    int HelpContext() const override { return 0; }
+    void SetHelpContext(int) override {}
+    int ShowForm(QObject *, int, int) override { return 0; }
 };
 
 namespace {
@@ -494,6 +507,12 @@ TEST_F(EditFormTest, ActivationSelectsTheOpenDocumentOrReloadsTheSearchFormsModu
     modal.setModal(true);
     modal.FormActivated();
     EXPECT_EQ(opener.reloads, 1);
+    // The form's state is the state of its search form's table.
+    EXPECT_EQ(modal.NetState(), TVexlDBNetState::dsNetBrowse);
+    opener.state = TVexlDBNetState::dsNetInsert;
+    EXPECT_EQ(modal.NetState(), TVexlDBNetState::dsNetInsert);
+    modal.SetSearchForm(nullptr);
+    EXPECT_EQ(modal.NetState(), TVexlDBNetState::dsNetInactive);
     delete item;
 }
 

@@ -153,7 +153,7 @@ TEST_F(ObjInspectorWiring, PredefinedValuesReachTheControlsWhole)
     GetFieldDictionary = [&](bool) -> TVexlDataSet * { return &dict; };
     GetFieldValueLists = [&]() -> TVexlDataSet * { return &values; };
     auto f = liveForm();
-    f->data.setProperty("TableName", QStringLiteral("VADUVIDUR.TMP_FACTURI"));
+    f->MainSource()->SetNumeTablaMaster(QStringLiteral("FACTURI")); // its work table is TMP_FACTURI
     inspect(f.get(), [&](TDesignForm &s, TFrmObjInspector &i) {
         listAnswer = [](const QString &, const QStringList &items) { return int(items.indexOf(QStringLiteral("NUME"))); };
         QWidget *check = drop(s, dkDBActiveCheckBox, mirror(s, "PMaster"), 200, 150);

@@ -51,7 +51,7 @@ protected:
     void SetUp() override
     {
         SearchViewTest::SetUp();
-        qApp->setProperty("Tag", 999); // a host without rights
+        ApplicationTag = 999; // a host without rights
         info = makeQueryView("DmDoc", "VwDoc", "SELECT * FROM DOC", "Documente");
         info->SingleDocument = false;
         EditRightsEnabled = true;
@@ -75,7 +75,7 @@ protected:
         ScriptRecording = false;
         MainForm = nullptr;
         FreeDBOnScreenKeyboards();
-        qApp->setProperty("Tag", QVariant());
+        ApplicationTag = 0;
         SearchViewTest::TearDown();
     }
     TVexlSForm *open(const QList<qint64> &codes)

@@ -63,14 +63,14 @@ protected:
     void SetUp() override
     {
         SearchViewTest::SetUp();
-        qApp->setProperty("Tag", 999); // a host without rights
+        ApplicationTag = 999; // a host without rights
         info = makeQueryView("DmDoc", "VwDoc", "SELECT * FROM DOC", "Documente");
         EditRightsEnabled = true;
     }
     void TearDown() override
     {
         EditRightsEnabled = false;
-        qApp->setProperty("Tag", QVariant());
+        ApplicationTag = 0;
         SearchViewTest::TearDown();
     }
     TVexlSFormExt *open(const TableFileData &rows, const QString &table = QStringLiteral("DOC"))

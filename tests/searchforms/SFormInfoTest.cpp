@@ -46,7 +46,7 @@ protected:
     void SetUp() override
     {
         SearchViewTest::SetUp();
-        qApp->setProperty("Tag", 999); // a host without rights
+        ApplicationTag = 999; // a host without rights
         info = makeQueryView("DmArt", "VwArt", "SELECT COD, DEN FROM ART", "Articole");
         info->UseInfo = true;
         info->UseDate = true;
@@ -64,7 +64,7 @@ protected:
         CurrentUserCode = 0;
         FreeUserRights();
         SetUserRightsLoader(nullptr);
-        qApp->setProperty("Tag", QVariant());
+        ApplicationTag = 0;
         SearchViewTest::TearDown();
     }
     std::unique_ptr<TVexlSForm> open(int rows)

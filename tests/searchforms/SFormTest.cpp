@@ -68,12 +68,12 @@ protected:
     void SetUp() override
     {
         SearchViewTest::SetUp();
-        qApp->setProperty("Tag", 999); // a host without rights
+        ApplicationTag = 999; // a host without rights
         info = makeQueryView("DmArt", "VwArt", "SELECT COD, DEN FROM ART", "Articole");
     }
     void TearDown() override
     {
-        qApp->setProperty("Tag", QVariant());
+        ApplicationTag = 0;
         SearchViewTest::TearDown();
     }
     TVexlSForm *open(int rows)
@@ -266,6 +266,8 @@ TEST_F(SFormTest, AViewLookupOverAClosedViewOffersNothingUnlessTheViewOpensOnDem
     EXPECT_EQ(rec.FieldByName("COD_ART")->AsLargeInt(), 3);
     rec.Cancel();
     UnregisterSearchFormClass("TVexlSForm");
+}
+
 // Esc typed in the list (where the focus is) closes the form through its close button, with Cancel.
 TEST_F(SFormTest, EscInTheListClosesTheFormThroughItsCloseButton)
 {

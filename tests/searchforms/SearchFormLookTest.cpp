@@ -30,7 +30,13 @@ TableFileData rowsOf(int n)
     return t;
 }
 
-TColor colorOf(const QWidget *w) { return w->property("Color").toInt(); }
+// A panel's own colour, or the colour a plain panel shows.
+TColor colorOf(const QWidget *w)
+{
+    if (const auto *colored = dynamic_cast<const IVexlColored *>(w))
+        return colored->Color();
+    return FromQColor(w->palette().color(QPalette::Window));
+}
 
 TColor pixelAt(const QImage &shot, const QWidget *form, const QWidget *w, QPoint p)
 {
@@ -43,7 +49,7 @@ protected:
     void SetUp() override
     {
         SearchViewTest::SetUp();
-        qApp->setProperty("Tag", 999); // a host without rights
+        ApplicationTag = 999; // a host without rights
         qaMode = DeveloperQaMode;
         DeveloperQaMode = false;
         saved = ModuleDesigns;
@@ -62,7 +68,7 @@ protected:
     {
         ModuleDesigns = saved;
         DeveloperQaMode = qaMode;
-        qApp->setProperty("Tag", QVariant());
+        ApplicationTag = 0;
         SearchViewTest::TearDown();
     }
     // The program loads the image library first and reads the user's looks into its designs after;

@@ -102,12 +102,12 @@ protected:
         PgActionsFolder = m_exeDir.path() + "/";
         CurrentUserName = "ion/../x";
         savedChoose = TVexlDBSearchBaseForm::ChooseViewsToTest;
-        qApp->setProperty("Tag", 999); // a host without rights: every view may be searched
+        ApplicationTag = 999; // a host without rights: every view may be searched
     }
     void TearDown() override
     {
         TVexlDBSearchBaseForm::ChooseViewsToTest = savedChoose;
-        qApp->setProperty("Tag", QVariant());
+        ApplicationTag = 0;
         UnregisterSearchFormClass("TVexlSForm");
         PgActionsFolder = savedFolder;
         CurrentUserName.clear();

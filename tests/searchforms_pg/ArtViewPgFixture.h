@@ -45,7 +45,7 @@ protected:
         TVexlSQLConnection::SetDriverFactory(savedFactory); // the real drivers
         PostgresMode = true;
         ASSERT_TRUE(TestServerIsSet());
-        qApp->setProperty("Tag", 999); // a host without rights
+        ApplicationTag = 999; // a host without rights
         EditRightsEnabled = true;
         StopRecordingMessages();
         GuiApplication = true;
@@ -92,7 +92,7 @@ protected:
         UnattendedDialogs = TUnattendedDialogs();
         GuiApplication = false;
         EditRightsEnabled = false;
-        qApp->setProperty("Tag", QVariant());
+        ApplicationTag = 0;
         RecordingTest::TearDown();
     }
     // Frees the test's form. An extended form that lived beside the others takes a detailed view

@@ -19,7 +19,7 @@ protected:
         TVexlSQLConnection::SetDriverFactory(savedFactory); // the real drivers
         PostgresMode = true;
         ASSERT_TRUE(TestServerIsSet());
-        qApp->setProperty("Tag", 999); // a host without rights
+        ApplicationTag = 999; // a host without rights
         schema = QStringLiteral("vxsforms_%1").arg(QRandomGenerator::global()->generate64(), 0, 16);
         conn = ConnectTestServer(TestServerEnv("VX_TEST_PGDATABASE"));
         conn->ExecuteDirect("CREATE SCHEMA " + schema + "; SET search_path TO " + schema + ";"
@@ -46,7 +46,7 @@ protected:
             }
         }
         conn.reset();
-        qApp->setProperty("Tag", QVariant());
+        ApplicationTag = 0;
         RecordingTest::TearDown();
     }
     void open(const QString &sql)

@@ -72,8 +72,8 @@ inline QImage WithoutGlyph(TVexlTouchButton *b, bool caption)
     TColor color = b->Color();
     if ((b->Kind() == mkAdd || b->Kind() == mkPlusAdd || b->Kind() == mkMinusDel) && b->parentWidget()) {
         // These kinds stand on their panel's colour, without a caption.
-        const QVariant v = b->parentWidget()->property("Color");
-        color = v.isValid() ? TColor(v.toInt()) : FromQColor(b->parentWidget()->palette().color(QPalette::Window));
+        const auto *colored = dynamic_cast<const IVexlColored *>(b->parentWidget());
+        color = colored ? colored->Color() : FromQColor(b->parentWidget()->palette().color(QPalette::Window));
         caption = false;
     }
     twin.SetColor(color);

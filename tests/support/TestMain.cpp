@@ -1,4 +1,5 @@
 // One QApplication per test binary, headless, with the desktop the program installs at start-up.
+#include "NamedProperty.h"
 #include "WidgetDesktop.h"
 
 #include <QApplication>
@@ -19,5 +20,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     InstallCoreWidgets();
     ::testing::InitGoogleTest(&argc, argv);
+    // A property asked of an object by a name its class does not have fails the test that asked.
+    SetNamedPropertyMissHandler([](const char *cls, const char *name, bool write) {
+        ADD_FAILURE() << cls << (write ? " cannot take" : " has no") << " property " << name;
+    });
     return RUN_ALL_TESTS();
 }

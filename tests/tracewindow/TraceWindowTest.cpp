@@ -7,6 +7,8 @@
 #include "TraceSupport.h"
 #include "VexlButtons.h"
 #include "VexlDBModule.h"
+#include "VexlDBSQLTable.h"
+#include "VexlDBStoredProc.h"
 #include "VexlImageSource.h"
 #include "VexlPanels.h"
 #include "VexlSqlConnection.h"
@@ -524,6 +526,15 @@ TEST_F(TraceWindowTest, LiveObjectsDumpGoesOnTop)
     window.setWindowTitle(QStringLiteral("Simpla"));
     TVexlDBModule module;
     module.setObjectName(QStringLiteral("ModFacturi"));
+    // Queries show their text, procedures their name; a query marked 999 is left out.
+    TVexlDBSQLTable query, hidden;
+    query.SetSQL(QStringLiteral("SELECT COD FROM FACTURI"));
+    hidden.SetSQL(QStringLiteral("SELECT 1 FROM ASCUNS"));
+    hidden.Tag = 999;
+    TVexlDBStoredProc proc;
+    proc.SetProcName(QStringLiteral("PKG_FACTURI.INCHIDE"));
+    for (QObject *o : {static_cast<QObject *>(&query), static_cast<QObject *>(&hidden), static_cast<QObject *>(&proc)})
+        o->setParent(qApp);
     w->BComponents->Click();
     const QStringList lines = w->MainLines();
     EXPECT_EQ(lines.last(), QStringLiteral("ultima"));
@@ -531,6 +542,10 @@ TEST_F(TraceWindowTest, LiveObjectsDumpGoesOnTop)
     EXPECT_TRUE(lines.contains(QStringLiteral("Active component[Form TVexlForm=Facturi]")));
     EXPECT_TRUE(lines.contains(QStringLiteral("Active component[Form QWidget=Simpla]")));
     EXPECT_TRUE(lines.contains(QStringLiteral("Active component[Module TVexlDBModule=ModFacturi] + UseCount=0")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Active component[Table TVexlDBSQLTable=SELECT COD FROM FACTURI]")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Active component[StoredProc TVexlDBStoredProc=PKG_FACTURI.INCHIDE]")));
+    for (const QString &l : lines)
+        EXPECT_FALSE(l.contains(QStringLiteral("ASCUNS")));
     for (const QString &l : lines)
         EXPECT_FALSE(l.contains(QStringLiteral("MsgHolder"))) << "the trace window leaves itself out";
 }

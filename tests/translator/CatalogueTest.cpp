@@ -7,6 +7,7 @@
 #include "TranslatorFixtures.h"
 #include "VexlSqlConnection.h"
 
+#include <QProgressBar>
 #include <QObject>
 #include <QVariant>
 #include <gtest/gtest.h>
@@ -72,7 +73,7 @@ TEST_F(TranslatorCatalogueTest, EveryPackageAndRoutineIsRegisteredAndAFailingPac
     script->AddRows("TYPE in ('PACKAGE BODY')", column("TEXT", {}));
     script->AddRows("='FUNCTION' OR", column("OBJECT_NAME", {"F_VALOARE"}));
     script->AddRows("TYPE in ('FUNCTION','PROCEDURE')", column("TEXT", FixtureSourceLines("routine_no_data_found")));
-    QObject gauge;
+    QProgressBar gauge; // the installer's progress bar
     TOracleToPostGre t;
     t.DataBaseOra = "ORA_MARTOR";
     t.aGauge = &gauge;
@@ -99,9 +100,9 @@ TEST_F(TranslatorCatalogueTest, EveryPackageAndRoutineIsRegisteredAndAFailingPac
         for (const auto &p : c.Params)
             bound << p.second.toString();
     EXPECT_EQ(bound, (QStringList{"PKG_T", "PKG_T", "PKG_RAU", "PKG_RAU", "F_VALOARE"}));
-    EXPECT_EQ(gauge.property("minimum").toInt(), 1);
-    EXPECT_EQ(gauge.property("maximum").toInt(), 1);
-    EXPECT_EQ(gauge.property("value").toInt(), 1);
+    EXPECT_EQ(gauge.minimum(), 1);
+    EXPECT_EQ(gauge.maximum(), 1);
+    EXPECT_EQ(gauge.value(), 1);
     noPasswordAnywhere();
 }
 

@@ -306,6 +306,7 @@ public:
     QString ColumnPickList(int c) const override { return picks[c]; }
     void SetColumnPickList(int c, const QString &s) override { picks[c] = s; }
     QString ConfigSaveName() const override { return QString(); }
+    void StopConfig() override {}
 };
 } // namespace
 

@@ -190,6 +190,29 @@ TEST(NetscapeToolbar, ButtonTogglesAndTellsTheMainForm)
     MainForm = nullptr;
 }
 
+TEST(TransparentPanel, AGlassButtonOnItTakesTheGradientsStartColour)
+{
+    QWidget host;
+    host.resize(300, 200);
+    auto *panel = new TVexlTransparentPanel(&host);
+    panel->setGeometry(0, 0, 300, 200);
+    panel->AStartColor = 0x3366CC;
+    auto *button = new TVexlGlassButton(panel);
+    button->setGeometry(10, 10, 80, 30);
+    EXPECT_EQ(button->BackColor, TColor(0x3366CC));
+    // On a plain panel it takes the panel's own colour instead.
+    auto *plain = new TVexlPanel(&host);
+    plain->SetColor(0x00AA00);
+    auto *other = new TVexlGlassButton(plain);
+    EXPECT_EQ(other->BackColor, TColor(0x00AA00));
+    // Painting keeps the start colour.
+    panel->AStartColor = 0x123456;
+    host.show();
+    QImage img(button->size(), QImage::Format_ARGB32);
+    button->render(&img);
+    EXPECT_EQ(button->BackColor, TColor(0x123456));
+}
+
 TEST(TransparentPanel, ImitatesWhatLiesBehindAndBlends)
 {
     QWidget parent;
