@@ -304,7 +304,7 @@ INSERT INTO public.grupfunctie VALUES (1, 1, 'ART', 31), (2, 1, 'ART', 15);
                         true);
     RegisterExtSearchForm();
     InstallUserRightsLoader();
-    qApp->setProperty("Tag", QVariant()); // a host that checks the user's rights
+    ApplicationTag = 0; // a host that checks the user's rights
     EditRightsEnabled = false;             // as the program runs
     info->PermissionName = "ART";
     info->Detailed = true;
