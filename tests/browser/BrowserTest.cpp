@@ -3,7 +3,9 @@
 // window says so in red. Each test starts the engine at most once.
 #include "BrowserFrm.h"
 #include "LaterModule.h"
+#include "LoadedLibraries.h"
 #include "ProgramFolder.h"
+#include "TestFolders.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,7 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <link.h>
 #include <unistd.h>
 
 #ifdef __SANITIZE_ADDRESS__
@@ -42,22 +43,7 @@ const bool sharedContexts = [] {
     return true;
 }();
 
-bool loaded(const char *library)
-{
-    struct Query {
-        const char *name;
-        bool found;
-    } q{library, false};
-    dl_iterate_phdr(
-        [](dl_phdr_info *info, size_t, void *data) {
-            auto *q = static_cast<Query *>(data);
-            if (info->dlpi_name && std::strstr(info->dlpi_name, q->name))
-                q->found = true;
-            return 0;
-        },
-        &q);
-    return q.found;
-}
+bool loaded(const char *library) { return LibraryLoaded(library); }
 
 TBrowserFrm *openBrowser()
 {
@@ -91,24 +77,20 @@ struct Seen {
 };
 } // namespace
 
-class BrowserTest : public ::testing::Test {
+class BrowserTest : public ProgramFolderTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(sharedContexts);
-        ASSERT_TRUE(folder.isValid());
-        SetProgramFolder(folder.path());
+        ProgramFolderTest::SetUp();
         // A page file left beside the program by anything else.
-        QFile page(folder.filePath(QStringLiteral("Browser.html")));
-        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-        page.write("<html></html>");
+        writeExeFile(QStringLiteral("Browser.html"), "<html></html>");
     }
     void TearDown() override
     {
-        SetProgramFolder(QString());
         TBrowserFrm::NewWebView = nullptr;
+        ProgramFolderTest::TearDown();
     }
-    QTemporaryDir folder;
 };
 
 TEST_F(BrowserTest, ShowsALocalPageInsideTheWindowAndClosesOnEsc)
@@ -170,7 +152,7 @@ TEST_F(BrowserTest, ShowsALocalPageInsideTheWindowAndClosesOnEsc)
     EXPECT_TRUE(seen.startedOnce);
     EXPECT_TRUE(seen.closedByEsc);
     EXPECT_TRUE(loaded("libQt6WebEngineCore.so"));
-    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("Browser.html"))));
+    EXPECT_FALSE(QFile::exists(exePath(QStringLiteral("Browser.html"))));
 }
 
 TEST_F(BrowserTest, WhereTheEngineWouldEndTheProgramTheWindowSaysInRedThatItIsMissing)
@@ -182,7 +164,7 @@ TEST_F(BrowserTest, WhereTheEngineWouldEndTheProgramTheWindowSaysInRedThatItIsMi
         const char *variable;
         QByteArray value; // empty: the variable is removed
     };
-    const Case cases[] = {{"no helper program", "QTWEBENGINEPROCESS_PATH", QFile::encodeName(folder.filePath("missing/QtWebEngineProcess"))},
+    const Case cases[] = {{"no helper program", "QTWEBENGINEPROCESS_PATH", QFile::encodeName(exePath(QStringLiteral("missing/QtWebEngineProcess")))},
                           {"root with the sandbox on", "QTWEBENGINE_DISABLE_SANDBOX", {}}};
     InstallWebView();
     for (const Case &k : cases) {
@@ -193,7 +175,7 @@ TEST_F(BrowserTest, WhereTheEngineWouldEndTheProgramTheWindowSaysInRedThatItIsMi
             qunsetenv(k.variable);
         else
             qputenv(k.variable, k.value);
-        QFile page(folder.filePath(QStringLiteral("Browser.html")));
+        QFile page(exePath(QStringLiteral("Browser.html")));
         ASSERT_TRUE(page.open(QIODevice::WriteOnly));
         page.close();
         QString text, style;
@@ -216,7 +198,7 @@ TEST_F(BrowserTest, WhereTheEngineWouldEndTheProgramTheWindowSaysInRedThatItIsMi
         EXPECT_EQ(text, TBrowserFrm::ErrorText()) << k.what;
         EXPECT_TRUE(style.contains(QStringLiteral("red"))) << k.what;
         EXPECT_FALSE(viewMade) << k.what;
-        EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("Browser.html")))) << k.what << ": removed after a failure too";
+        EXPECT_FALSE(QFile::exists(exePath(QStringLiteral("Browser.html")))) << k.what << ": removed after a failure too";
     }
 }
 

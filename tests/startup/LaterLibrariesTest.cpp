@@ -8,6 +8,7 @@
 #include "Globals.h"
 #include "InstallerMain.h"
 #include "LaterModule.h"
+#include "LoadedLibraries.h"
 #include "OpenFiles.h"
 #include "OraSqlToPg.h"
 #include "OracleToPostGre.h"
@@ -25,30 +26,13 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <link.h>
 #include <memory>
 
 namespace {
 const char *const LaterLibraries[] = {"libQt6Charts.so", "libQt6PrintSupport.so", "libQt6OpenGL.so", "libQt6OpenGLWidgets.so",
                                       "libQt6Network.so", "libQt6Xml.so", "libQt6WebEngineCore.so", "libQt6WebEngineWidgets.so"};
 
-bool loaded(const char *library)
-{
-    struct Query {
-        const char *name;
-        bool found;
-    } q{library, false};
-    dl_iterate_phdr(
-        [](dl_phdr_info *info, size_t, void *data) {
-            auto *q = static_cast<Query *>(data);
-            if (info->dlpi_name && std::strstr(info->dlpi_name, q->name))
-                q->found = true;
-            return 0;
-        },
-        &q);
-    return q.found;
-}
+bool loaded(const char *library) { return LibraryLoaded(library); }
 
 QStringList plainMessages;
 
