@@ -99,7 +99,7 @@ public:
     xcb_atom_t atom(const char *name) const
     {
         xcb_intern_atom_reply_t *r = xcb().intern_atom_reply(m_c, xcb().intern_atom(m_c, 1, uint16_t(qstrlen(name)), name), nullptr);
-        const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
         std::free(r);
         return a;
     }

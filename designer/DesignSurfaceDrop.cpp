@@ -62,11 +62,12 @@ QSet<QString> boundFields(const QWidget *surface)
     for (QWidget *w : surface->findChildren<QWidget *>()) {
         const int kind = WidgetTag(w);
         if (kind == dkDBLookup || kind == dkDBActiveEdit || kind == dkDBActiveRadioGroup || kind == dkDBActiveCheckBox ||
-            kind == dkDBActiveCombo || kind == dkDBActiveMemo)
+            kind == dkDBActiveCombo || kind == dkDBActiveMemo) {
             if (auto *lookup = qobject_cast<TVexlDBLookup *>(w))
                 used.insert(lookup->GetDataField().toUpper());
             else if (auto *field = dynamic_cast<TVexlDBFieldControl *>(w))
                 used.insert(field->GetDataField().toUpper());
+        }
     }
     return used;
 }
