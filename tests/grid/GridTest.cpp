@@ -40,6 +40,8 @@ bool near(QColor a, QColor b, int tol = 12)
 
 class GridTest : public ProgramFolderTest {
 protected:
+    // Loaded before any window is built: the pictures show glyphs and faces as the program does.
+    ScreenshotLibrary library;
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
@@ -138,7 +140,6 @@ TEST_F(GridTest, ExpandToGridWidthSpreadsExactly)
 
 TEST_F(GridTest, PaintsZebraRowsRefreshLetterRemarksAndRowFrame)
 {
-    ScreenshotLibrary library; // glyphs and faces as the program shows them
     grid->Column(1)->SetObservatii(QStringLiteral("prima#a doua"));
     const QImage img = shot("zebra");
     const QRect r1 = grid->GetCellRect(2, 1), r2 = grid->GetCellRect(2, 2);
@@ -165,7 +166,6 @@ TEST_F(GridTest, PaintsZebraRowsRefreshLetterRemarksAndRowFrame)
 
 TEST_F(GridTest, IndicatorPictureByStateAndSelection)
 {
-    ScreenshotLibrary library; // glyphs and faces as the program shows them
     grid->SetMultiSelectField(0);
     auto indicator = [&](int row) {
         const QImage img = grid->viewport()->grab().toImage();
@@ -229,7 +229,6 @@ TEST_F(GridTest, IndicatorPictureByStateAndSelection)
 
 TEST_F(GridTest, SameColourColumnAndMaskingHideTheText)
 {
-    ScreenshotLibrary library; // glyphs and faces as the program shows them
     TVexlDBColumn *c = grid->Column(1);
     c->FontColor = c->Color;
     c->UseZebraColor = false;
@@ -249,7 +248,6 @@ TEST_F(GridTest, SameColourColumnAndMaskingHideTheText)
 
 TEST_F(GridTest, LogoBelowTheRowsAndOnlyPlainNames)
 {
-    ScreenshotLibrary library; // glyphs and faces as the program shows them
     QImage logo(40, 30, QImage::Format_ARGB32);
     logo.fill(QColor(0, 0, 200));
     ASSERT_TRUE(logo.save(exePath(QStringLiteral("sigla.png"))));
@@ -269,7 +267,6 @@ TEST_F(GridTest, LogoBelowTheRowsAndOnlyPlainNames)
 
 TEST_F(GridTest, TypingInASortableColumnSortsAndSearches)
 {
-    ScreenshotLibrary library; // glyphs and faces as the program shows them
     TVexlDBColumn *den = grid->Column(1);
     den->Sortable = true;
     int changes = 0;
@@ -395,7 +392,6 @@ TEST_F(GridTest, CloneFileCopiesSelectedRowsAndAppendsByName)
 
 TEST_F(GridTest, EditorEvaluatesExpressionsAndRefusesBadDates)
 {
-    ScreenshotLibrary library; // glyphs and faces as the program shows them
     grid->setFocus();
     t.First();
     grid->SetSelectedIndex(2);
@@ -697,7 +693,6 @@ TEST_F(GridTest, TopLeftRightClickOffersAColourAndTranslationModeOpensTheEditor)
 
 TEST_F(GridTest, RowHeightsPerRowAndByFactor)
 {
-    ScreenshotLibrary library; // glyphs and faces as the program shows them
     const int d = grid->DefaultRowHeight, title = grid->TitleRowHeight();
     const int rowsAtOne = grid->VisibleDataRows();
     grid->SetHeightFactor(2);

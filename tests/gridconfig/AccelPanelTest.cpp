@@ -2,7 +2,6 @@
 // written per step type with the panel's colour, the ways out of the window (back, close, Enter, Esc,
 // double click, F8 and "Stop"), the window size, the fade-in values, the lookup's come-back handler,
 // and the control back in its place after every step, also after a failure.
-#include "TestScreenshots.h"
 #include "DataSet.h"
 #include "FormTemplates.h"
 #include "Globals.h"
@@ -404,7 +403,6 @@ TEST_F(AccelPanelTest, F8AndStopEndPlayMode)
 
 TEST_F(AccelPanelTest, WindowSizeFollowsTheControl)
 {
-    ScreenshotLibrary library; // glyphs and faces as the program shows them
     struct Case {
         QSize control, window;
     } cases[] = {{{600, 24}, {630, 200}}, {{100, 24}, {500, 200}}, {{470, 80}, {500, 200}},

@@ -60,6 +60,8 @@ TableFileData rowsOf(const char *firstField, const QList<qint64> &codes, bool gu
 
 class SFormExtTest : public SearchViewTest {
 protected:
+    // Loaded before any window is built: the pictures show glyphs and faces as the program does.
+    ScreenshotLibrary library;
     void SetUp() override
     {
         SearchViewTest::SetUp();
@@ -93,7 +95,6 @@ protected:
 
 TEST_F(SFormExtTest, ShownAsAChildOfItsControlOrModallyOverTheScreenWidth)
 {
-    ScreenshotLibrary library; // glyphs and faces as the program shows them
     QWidget host;
     host.resize(900, 600);
     host.show();

@@ -43,6 +43,8 @@ struct InfoCall {
 
 class SFormInfoTest : public SearchViewTest {
 protected:
+    // Loaded before any window is built: the pictures show glyphs and faces as the program does.
+    ScreenshotLibrary library;
     void SetUp() override
     {
         SearchViewTest::SetUp();
@@ -296,7 +298,6 @@ TEST_F(SFormInfoTest, ScanningHandsTheViewsHandlerToTheFilterRow)
 
 TEST_F(SFormInfoTest, KeptOpenPanelOpensOnShowAndCloseDetachesTheScrollHook)
 {
-    ScreenshotLibrary library; // glyphs and faces as the program shows them
     KeepInfoPanelOpen = true;
     int before = 0;
     info->BeforeShowInfo = [&](QObject *sender) { before += sender != nullptr; };

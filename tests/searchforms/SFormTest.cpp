@@ -65,6 +65,8 @@ TEST(SFormPlacement, BelowAboveOrShrunkAndLeftRightOrShrunk)
 
 class SFormTest : public SearchViewTest {
 protected:
+    // Loaded before any window is built: the pictures show glyphs and faces as the program does.
+    ScreenshotLibrary library;
     void SetUp() override
     {
         SearchViewTest::SetUp();
@@ -91,7 +93,6 @@ protected:
 
 TEST_F(SFormTest, ChoosingClosesWithOkUnlessRefusedOrMultiSelect)
 {
-    ScreenshotLibrary library; // glyphs and faces as the program shows them
     std::unique_ptr<TVexlSForm> form(open(3));
     EXPECT_EQ(form->BaseGrid(), form->Grid);
     form->show();
