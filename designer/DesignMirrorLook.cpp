@@ -1,6 +1,7 @@
 #include "DesignMirrorLook.h"
 
 #include "DesignAlign.h"
+#include "DesignControlValues.h"
 #include "VexlActiveControls.h"
 #include "VexlActiveLabel.h"
 #include "VexlButtons.h"
@@ -32,36 +33,11 @@ void copyFrameLook(const QWidget *source, QWidget *mirror)
     m->setMidLineWidth(s->midLineWidth());
 }
 
-// Boldness, from and to each class that has it (a label's mirror is a memo).
-std::optional<bool> boldOf(const QWidget *w)
-{
-    if (const auto *d = dynamic_cast<const TVexlDesignMixin *>(w))
-        return d->IsBold();
-    if (const auto *b = qobject_cast<const TVexlPushButtonBase *>(w))
-        return b->IsBold();
-    if (const auto *l = qobject_cast<const TVexlActiveLabel *>(w))
-        return l->IsBold();
-    if (const auto *t = qobject_cast<const TVexlTabCtrl32 *>(w))
-        return t->IsBold();
-    return std::nullopt;
-}
-
-void setBold(QWidget *w, bool value)
-{
-    if (auto *d = dynamic_cast<TVexlDesignMixin *>(w))
-        d->SetIsBold(value);
-    else if (auto *b = qobject_cast<TVexlPushButtonBase *>(w))
-        b->SetIsBold(value);
-    else if (auto *l = qobject_cast<TVexlActiveLabel *>(w))
-        l->SetIsBold(value);
-    else if (auto *t = qobject_cast<TVexlTabCtrl32 *>(w))
-        t->SetIsBold(value);
-}
-
+// Boldness, from each class that has it to the mirror's (a label's mirror is a memo).
 void copyBold(const QWidget *source, QWidget *mirror)
 {
-    if (const std::optional<bool> bold = boldOf(source))
-        setBold(mirror, *bold);
+    if (const std::optional<bool> bold = DesignBoldOf(source))
+        SetDesignBold(mirror, *bold);
 }
 
 // The glyph's place and the room around it, with the border colour, of a touch or glass button.

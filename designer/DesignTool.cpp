@@ -2,6 +2,7 @@
 #include "DesignTool.h"
 
 #include "DesignAlign.h"
+#include "DesignControlValues.h"
 #include "DesignMarks.h"
 #include "VexlActiveControls.h"
 #include "VexlActiveLabel.h"
@@ -114,113 +115,6 @@ void setCaptionOf(QWidget *X, const QString &v)
         c->setText(v);
     else if (auto *captioned = dynamic_cast<IVexlCaptioned *>(X))
         captioned->SetCaption(v);
-}
-
-QStringList itemsOf(const QWidget *X)
-{
-    if (auto *g = qobject_cast<const TVexlCustomRadioGroup *>(X))
-        return g->Items();
-    if (auto *c = qobject_cast<const TVexlDBActiveCombo *>(X))
-        return c->Items();
-    QStringList items;
-    if (auto *c = qobject_cast<const QComboBox *>(X))
-        for (int i = 0; i < c->count(); ++i)
-            items << c->itemText(i);
-    return items;
-}
-
-void setItemsOf(QWidget *X, const QStringList &items)
-{
-    if (auto *g = qobject_cast<TVexlCustomRadioGroup *>(X))
-        g->SetItems(items);
-    else if (auto *d = qobject_cast<TVexlDBActiveCombo *>(X))
-        d->SetItems(items);
-    else if (auto *c = qobject_cast<QComboBox *>(X)) {
-        c->clear();
-        c->addItems(items);
-    }
-}
-
-// The data source of a data-aware control, grid or lookup.
-TVexlDataSource *dataSourceOf(const QWidget *X)
-{
-    if (auto *g = qobject_cast<const TVexlDBCustomGrid *>(X))
-        return g->DataSource();
-    if (auto *l = qobject_cast<const TVexlDBLookup *>(X))
-        return l->GetDataSource();
-    if (auto *f = dynamic_cast<const TVexlDBFieldControl *>(X))
-        return f->GetDataSource();
-    // The data-aware buttons: a family of classes, each declaring it.
-    if (HasNamedProperty(X, "DataSource"))
-        return NamedProperty(X, "DataSource").value<TVexlDataSource *>();
-    return nullptr;
-}
-
-void setDataSourceOf(QWidget *X, TVexlDataSource *ds)
-{
-    if (auto *g = qobject_cast<TVexlDBCustomGrid *>(X))
-        g->SetDataSource(ds);
-    else if (auto *l = qobject_cast<TVexlDBLookup *>(X))
-        l->SetDataSource(ds);
-    else if (auto *f = dynamic_cast<TVexlDBFieldControl *>(X))
-        f->SetDataSource(ds);
-    else if (HasNamedProperty(X, "DataSource"))
-        SetNamedProperty(X, "DataSource", QVariant::fromValue(ds));
-}
-
-QString dataFieldOf(const QWidget *X)
-{
-    if (auto *l = qobject_cast<const TVexlDBLookup *>(X))
-        return l->GetDataField();
-    if (auto *f = dynamic_cast<const TVexlDBFieldControl *>(X))
-        return f->GetDataField();
-    return QString();
-}
-
-bool isBoldOf(const QWidget *X)
-{
-    if (auto *p = qobject_cast<const TVexlPaintedPanel *>(X))
-        return p->IsBold;
-    if (const auto *d = dynamic_cast<const TVexlDesignMixin *>(X))
-        return d->IsBold();
-    if (const auto *b = qobject_cast<const TVexlPushButtonBase *>(X))
-        return b->IsBold();
-    if (const auto *l = qobject_cast<const TVexlActiveLabel *>(X))
-        return l->IsBold();
-    return false;
-}
-
-// The number of the design action a lookup or an action button runs.
-int actionNumberOf(const QWidget *X)
-{
-    if (auto *l = qobject_cast<const TVexlDBLookup *>(X))
-        return l->ImageIndex;
-    if (auto *b = qobject_cast<const TVexlDBGlassButton *>(X))
-        return b->ImageIndex;
-    return 0;
-}
-
-void setActionNumberOf(QWidget *X, int n)
-{
-    if (auto *l = qobject_cast<TVexlDBLookup *>(X))
-        l->ImageIndex = n;
-    else if (auto *b = qobject_cast<TVexlDBGlassButton *>(X))
-        b->ImageIndex = n;
-}
-
-void setBoldOf(QWidget *X, bool v)
-{
-    // A font set again costs a relayout of the control and its parts; an equal value changes nothing.
-    if (isBoldOf(X) == v)
-        return;
-    if (auto *p = qobject_cast<TVexlPaintedPanel *>(X))
-        p->IsBold = v;
-    else if (auto *d = dynamic_cast<TVexlDesignMixin *>(X))
-        d->SetIsBold(v);
-    else if (auto *b = qobject_cast<TVexlPushButtonBase *>(X))
-        b->SetIsBold(v);
-    else if (auto *l = qobject_cast<TVexlActiveLabel *>(X))
-        l->SetIsBold(v);
 }
 
 bool editingState(TVexlDataSource *ds)
@@ -622,7 +516,7 @@ void TDesignTool::convertField(QWidget *X, int kind, int j)
         dataSourceStep(X, kind, j);
         break;
     case dfDataField: {
-        XDatafield = XAsString(dataFieldOf(X), j);
+        XDatafield = XAsString(DesignDataFieldOf(X), j);
         if (!apply)
             break;
         if (kind == dkDBActiveCombo)
@@ -633,10 +527,7 @@ void TDesignTool::convertField(QWidget *X, int kind, int j)
                     combo->SetTranslateValue(pv.TranslateValue);
                     combo->SetStyle(pv.ReadOnly == 1 ? csDropDownList : csDropDown);
                 }
-        if (auto *l = qobject_cast<TVexlDBLookup *>(X))
-            l->SetDataField(XDatafield);
-        else if (auto *f = dynamic_cast<TVexlDBFieldControl *>(X))
-            f->SetDataField(XDatafield);
+        SetDesignDataFieldOf(X, XDatafield);
         break;
     }
     case dfLookupSource:
@@ -657,14 +548,14 @@ void TDesignTool::convertField(QWidget *X, int kind, int j)
         }
         break;
     case dfTranslateValue:
-        XBold = XAsBoolean(isBoldOf(X), j);
+        XBold = XAsBoolean(DesignBoldOf(X).value_or(false), j);
         if (apply)
-            setBoldOf(X, XBold);
+            SetDesignBold(X, XBold);
         break;
     case dfItems:
-        XItemsText = XAsText(itemsOf(X).join(CRLF), j);
+        XItemsText = XAsText(DesignItemsOf(X).join(CRLF), j);
         if (apply)
-            setItemsOf(X, linesOf(XItemsText));
+            SetDesignItemsOf(X, linesOf(XItemsText));
         break;
     case dfValues:
         if (kind == dkDBActiveRadioGroup) {
@@ -674,13 +565,13 @@ void TDesignTool::convertField(QWidget *X, int kind, int j)
                 group->SetValues(linesOf(XValuesText));
         } else {
             // The picture index of a lookup or an action button, which is its action number.
-            XValuesText = XAsString(QString::number(actionNumberOf(X)), j);
+            XValuesText = XAsString(QString::number(DesignActionNumberOf(X)), j);
             if (apply) {
                 bool ok = false;
                 const int index = XValuesText.trimmed().toInt(&ok);
                 if (!ok)
                     throw EConvertError(QStringLiteral("'%1' nu este un numar valid").arg(XValuesText));
-                setActionNumberOf(X, index);
+                SetDesignActionNumberOf(X, index);
             }
         }
         break;
@@ -690,7 +581,7 @@ void TDesignTool::convertField(QWidget *X, int kind, int j)
             break;
         SetNamedProperty(X, "InvertDSState", XInvertDSState);
         if (kind == dkDBGlassButton)
-            if (TVexlDataSource *ds = dataSourceOf(X))
+            if (TVexlDataSource *ds = DesignDataSourceOf(X))
                 X->setEnabled(XInvertDSState ? !editingState(ds) : editingState(ds));
         break;
     default:
@@ -706,15 +597,15 @@ void TDesignTool::dataSourceStep(QWidget *X, int kind, int j)
         if (grid)
             grid->AutoAppendOnMove = r.toUpper() != QLatin1String("DSEXTDETAIL");
         if (isLoadingFromDisk) {
-            setDataSourceOf(X, ExtDatasource(j, r));
-        } else if (TVexlDataSource *ds = dataSourceOf(X)) {
+            SetDesignDataSourceOf(X, ExtDatasource(j, r));
+        } else if (TVexlDataSource *ds = DesignDataSourceOf(X)) {
             ExtDatasource(j, XAsString(ds->objectName(), j));
         }
         return;
     }
     if (isLoadingFromDisk) {
-        setDataSourceOf(X, ExtDatasource(j, XAsString(QStringLiteral("?"), j)));
-    } else if (TVexlDataSource *ds = dataSourceOf(X)) {
+        SetDesignDataSourceOf(X, ExtDatasource(j, XAsString(QStringLiteral("?"), j)));
+    } else if (TVexlDataSource *ds = DesignDataSourceOf(X)) {
         ExtDatasource(j, XAsString(ds->objectName(), j));
     }
 }
@@ -775,7 +666,7 @@ void TDesignTool::extraSteps(QWidget *X, int kind)
         }
         break;
     case dkDBGlassButton:
-        if (apply && actionNumberOf(X) > 0 && form)
+        if (apply && DesignActionNumberOf(X) > 0 && form)
             if (auto *b = qobject_cast<TVexlPushButtonBase *>(X)) {
                 QPointer<TVexlDBEditForm> f(form);
                 b->OnClick = [f, b] {
@@ -804,7 +695,7 @@ void TDesignTool::extraSteps(QWidget *X, int kind)
     case dkDBActiveCheckBox:
     case dkDBActiveCombo:
         if (apply && IsCustom)
-            X->setEnabled(!SetUsedField(dataSourceOf(X), dataFieldOf(X)));
+            X->setEnabled(!SetUsedField(DesignDataSourceOf(X), DesignDataFieldOf(X)));
         break;
     case dkDBActiveMemo:
         if (auto *memo = qobject_cast<TVexlDBActiveMemo *>(X); memo && apply && IsCustom) {
@@ -814,7 +705,7 @@ void TDesignTool::extraSteps(QWidget *X, int kind)
         break;
     case dkDBGrid:
         if (apply && IsCustom)
-            SetUsedGridFields(dataSourceOf(X));
+            SetUsedGridFields(DesignDataSourceOf(X));
         break;
     default:
         break;
@@ -833,7 +724,7 @@ void TDesignTool::afterPost(QWidget *X, int kind)
         anyPanel = anyPanel || form->PanelAddDel[size_t(i)];
     if (!anyPanel)
         return;
-    TVexlDataSource *ds = dataSourceOf(X);
+    TVexlDataSource *ds = DesignDataSourceOf(X);
     if (!ds)
         return;
     for (int i = 1; i <= 3 && i < form->DSDesignList.size(); ++i) {

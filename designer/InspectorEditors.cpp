@@ -6,6 +6,7 @@
 #include "DbUtils.h"
 #include "DesignAlign.h"
 #include "DesignCnst.h"
+#include "DesignControlValues.h"
 #include "DesignMarks.h"
 #include "DesignSurface.h"
 #include "DesignTool.h"
@@ -98,71 +99,6 @@ int kindOf(const QWidget *w, const QWidget *surface)
 }
 
 bool kindIn(int kind, std::initializer_list<int> kinds) { return std::find(kinds.begin(), kinds.end(), kind) != kinds.end(); }
-
-TVexlDataSource *dataSourceOf(const QWidget *w)
-{
-    if (auto *g = qobject_cast<const TVexlDBCustomGrid *>(w))
-        return g->DataSource();
-    if (auto *l = qobject_cast<const TVexlDBLookup *>(w))
-        return l->GetDataSource();
-    if (auto *f = dynamic_cast<const TVexlDBFieldControl *>(w))
-        return f->GetDataSource();
-    // The data-aware buttons: a family of classes, each declaring it.
-    return HasNamedProperty(w, "DataSource") ? NamedProperty(w, "DataSource").value<TVexlDataSource *>() : nullptr;
-}
-
-void setDataSourceOf(QWidget *w, TVexlDataSource *ds)
-{
-    if (auto *g = qobject_cast<TVexlDBCustomGrid *>(w))
-        g->SetDataSource(ds);
-    else if (auto *f = dynamic_cast<TVexlDBFieldControl *>(w))
-        f->SetDataSource(ds);
-    else if (auto *l = qobject_cast<TVexlDBLookup *>(w))
-        l->SetDataSource(ds);
-    else if (HasNamedProperty(w, "DataSource"))
-        SetNamedProperty(w, "DataSource", QVariant::fromValue(ds));
-}
-
-// The lines a radio group or a combo box offers.
-QStringList itemsOf(const QWidget *w)
-{
-    if (auto *g = qobject_cast<const TVexlCustomRadioGroup *>(w))
-        return g->Items();
-    if (auto *d = qobject_cast<const TVexlDBActiveCombo *>(w))
-        return d->Items();
-    QStringList items;
-    if (auto *c = qobject_cast<const QComboBox *>(w))
-        for (int i = 0; i < c->count(); ++i)
-            items << c->itemText(i);
-    return items;
-}
-
-// The number of the design action a lookup or an action button runs.
-int actionNumberOf(const QWidget *w)
-{
-    if (auto *l = qobject_cast<const TVexlDBLookup *>(w))
-        return l->ImageIndex;
-    if (auto *b = qobject_cast<const TVexlDBGlassButton *>(w))
-        return b->ImageIndex;
-    return 0;
-}
-
-QString dataFieldOf(const QWidget *w)
-{
-    if (auto *l = qobject_cast<const TVexlDBLookup *>(w))
-        return l->GetDataField();
-    if (auto *f = dynamic_cast<const TVexlDBFieldControl *>(w))
-        return f->GetDataField();
-    return QString();
-}
-
-void setDataFieldOf(QWidget *w, const QString &f)
-{
-    if (auto *l = qobject_cast<TVexlDBLookup *>(w))
-        l->SetDataField(f);
-    else if (auto *c = dynamic_cast<TVexlDBFieldControl *>(w))
-        c->SetDataField(f);
-}
 
 QString alignName(int align)
 {
@@ -395,7 +331,7 @@ void TFrmObjInspector::DoInspect()
     if (applies(dfCentered))
         g->AddRow(QStringLiteral("Centered"), NamedProperty(c, "Centered").toBool(), prsCheck);
     if (applies(dfTranslateValue))
-        g->AddRow(QStringLiteral("IsBold"), NamedProperty(c, "IsBold").toBool() ? QStringLiteral("Yes") : QStringLiteral("No"));
+        g->AddRow(QStringLiteral("IsBold"), DesignBoldOf(c).value_or(false) ? QStringLiteral("Yes") : QStringLiteral("No"));
     if (applies(dfKind)) {
         // The kind by its name; the list offers every kind in words, in the enumeration's order.
         QStringList words;
@@ -410,11 +346,11 @@ void TFrmObjInspector::DoInspect()
         if (applies(dfInvertDSState))
             g->AddRow(QStringLiteral("InvertDSState"), NamedProperty(c, "InvertDSState").toBool(), prsCheck);
         if (applies(dfDataSource)) {
-            TVexlDataSource *ds = dataSourceOf(c);
+            TVexlDataSource *ds = DesignDataSourceOf(c);
             g->AddRow(QStringLiteral("DataSource"), ds ? ds->objectName() : QString());
         }
         if (applies(dfDataField))
-            g->AddRow(QStringLiteral("DataField"), dataFieldOf(c));
+            g->AddRow(QStringLiteral("DataField"), DesignDataFieldOf(c));
         auto *lookup = qobject_cast<TVexlDBLookup *>(c);
         if (applies(dfLookupSource))
             g->AddRow(QStringLiteral("LookupSource"),
@@ -424,12 +360,12 @@ void TFrmObjInspector::DoInspect()
         if (applies(dfLookupDisplay))
             g->AddRow(QStringLiteral("LookupDisplay"), lookup ? lookup->GetLookupDisplay() : QString());
         if (applies(dfItems))
-            g->AddRow(QStringLiteral("Items"), itemsOf(c).join(QLatin1Char('@')));
+            g->AddRow(QStringLiteral("Items"), DesignItemsOf(c).join(QLatin1Char('@')));
         if (applies(dfValues)) {
             const bool action = kind == dkDBLookup || kind == dkDBGlassButton;
             auto *group = qobject_cast<const TVexlDBActiveRadioGroup *>(c);
             g->AddRow(action ? QStringLiteral("ActionID") : QStringLiteral("Values"),
-                      action ? QString::number(actionNumberOf(c))
+                      action ? QString::number(DesignActionNumberOf(c))
                              : (group ? group->Values().join(QLatin1Char('@')) : QString()));
         }
     }
@@ -465,7 +401,7 @@ void TFrmObjInspector::EditProperty(const QString &name)
         g->SetValue(name, bold ? QStringLiteral("Yes") : QStringLiteral("No"));
         for (QWidget *w : Targets())
             if (kindIn(kindOf(w, m_surface), {2, 4, 5, 6, 7, 10, 11, 14, 15, 16, 17, 18, 19, 20, 21}))
-                SetNamedProperty(w, "IsBold", bold);
+                SetDesignBold(w, bold);
     } else if (name == QLatin1String("Visible")) {
         SelectParent();
     } else if (name == QLatin1String("Caption")) {
@@ -532,7 +468,7 @@ void TFrmObjInspector::EditProperty(const QString &name)
             ApplyTextItem(name, QString::number(v));
         }
     } else if (name == QLatin1String("DataSource")) {
-        TVexlDataSource *old = dataSourceOf(cur);
+        TVexlDataSource *old = DesignDataSourceOf(cur);
         TVexlDataSource *ds = SetDatasource(old, kindOf(cur, m_surface));
         applyDataSource(ds, old);
         g->SetValue(name, ds ? ds->objectName() : QString());
@@ -546,7 +482,7 @@ void TFrmObjInspector::EditProperty(const QString &name)
                 continue;
             if (kind == dkDBLookup || kind == dkDBActiveCheckBox)
                 numericCheck(w, f, false);
-            setDataFieldOf(w, f);
+            SetDesignDataFieldOf(w, f);
             refreshPredefined(w);
         }
         g->SetValue(name, f);
@@ -717,12 +653,10 @@ void TFrmObjInspector::ApplyTextItem(const QString &name, const QString &value)
             bound->SetValues(values);
         }
     } else if (name == QLatin1String("Values") || name == QLatin1String("ActionID")) {
-        if (auto *l = qobject_cast<TVexlDBLookup *>(cur))
-            l->ImageIndex = value.trimmed().toInt();
-        else if (auto *b = qobject_cast<TVexlDBGlassButton *>(cur))
-            b->ImageIndex = value.trimmed().toInt();
-        else if (auto *group = qobject_cast<TVexlDBActiveRadioGroup *>(cur))
+        if (auto *group = qobject_cast<TVexlDBActiveRadioGroup *>(cur))
             group->SetValues(lines);
+        else
+            SetDesignActionNumberOf(cur, value.trimmed().toInt());
     }
 }
 
@@ -734,10 +668,10 @@ void TFrmObjInspector::applyDataSource(TVexlDataSource *ds, TVexlDataSource *old
         const int kind = kindOf(w, m_surface);
         if (kindIn(kind, {3, 5, 15, 17, 19, 21})) {
             if (ds != old)
-                setDataFieldOf(w, QString());
-            setDataSourceOf(w, ds);
+                SetDesignDataFieldOf(w, QString());
+            SetDesignDataSourceOf(w, ds);
         } else if (kind == dkDBGlassButton || kind == dkDBGrid) {
-            setDataSourceOf(w, ds);
+            SetDesignDataSourceOf(w, ds);
         }
         refreshPredefined(w);
     }
@@ -746,8 +680,8 @@ void TFrmObjInspector::applyDataSource(TVexlDataSource *ds, TVexlDataSource *old
 void TFrmObjInspector::refreshPredefined(QWidget *w)
 {
     const int kind = kindOf(w, m_surface);
-    TVexlDataSource *ds = dataSourceOf(w);
-    const QString field = dataFieldOf(w);
+    TVexlDataSource *ds = DesignDataSourceOf(w);
+    const QString field = DesignDataFieldOf(w);
     if (!kindIn(kind, {15, 17, 19}))
         return;
     if (ds && !field.isEmpty() && (kind == 15 || kind == 17)) {
@@ -780,7 +714,7 @@ bool TFrmObjInspector::numericCheck(const QWidget *control, const QString &field
     if (auto *l = qobject_cast<const TVexlDBLookup *>(control))
         ds = lookupSide ? l->GetLookupSource() : l->GetDataSource();
     else
-        ds = dataSourceOf(control);
+        ds = DesignDataSourceOf(control);
     TVexlDataSet *set = ds ? ds->DataSet() : nullptr;
     TVexlField *f = set && !field.isEmpty() ? set->FindField(field) : nullptr;
     if (f && !isNumericType(f->DataType())) {

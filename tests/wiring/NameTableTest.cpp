@@ -198,10 +198,6 @@ const QList<Receiving> &receivers()
                                     &TVexlTitleBar::staticMetaObject,       &TVexlTabCtrl32::staticMetaObject,
                                     &TVexlTabSheet::staticMetaObject,       &TVexlCustomCheckBox::staticMetaObject,
                                     &TVexlRadioButton::staticMetaObject,    &TVexlCustomRadioGroup::staticMetaObject};
-    // The kinds whose boldness the inspector sets: labels' memos, edits, buttons, groups, check boxes, combos.
-    static const Metas bold = {&TVexlActiveMemo::staticMetaObject,       &TVexlActiveEdit::staticMetaObject,
-                               &TVexlPushButtonBase::staticMetaObject,   &TVexlCustomRadioGroup::staticMetaObject,
-                               &TVexlCustomCheckBox::staticMetaObject,   &TVexlActiveCombo::staticMetaObject};
     static const Metas designable = {&TVexlActiveEdit::staticMetaObject, &TVexlActiveMemo::staticMetaObject,
                                      &TVexlActiveCombo::staticMetaObject, &TVexlCustomCheckBox::staticMetaObject,
                                      &TVexlCustomRadioGroup::staticMetaObject, &TVexlTabCtrl32::staticMetaObject,
@@ -236,16 +232,14 @@ const QList<Receiving> &receivers()
         // The inspector's rows and the design files, by kind.
         {"designer/DesignSurface.cpp", "CaptionVisible", {&TVexlPushButtonBase::staticMetaObject}},
         {"designer/DesignSurface.cpp", "Centered", {&TVexlTouchButton::staticMetaObject}},
+        {"designer/DesignControlValues.cpp", "DataSource", dbButtons},
         {"designer/DesignSurface.cpp", "DataSource", dbButtons},
         {"designer/DesignSurface.cpp", "InvertDSState", dbButtons},
-        {"designer/DesignTool.cpp", "DataSource", dbButtons},
         {"designer/DesignTool.cpp", "InvertDSState", dbButtons},
         {"designer/InspectorEditors.cpp", "CaptionVisible", {&TVexlPushButtonBase::staticMetaObject}},
         {"designer/InspectorEditors.cpp", "Centered", {&TVexlTouchButton::staticMetaObject}},
         {"designer/InspectorEditors.cpp", "TipBulina", {&TVexlTouchButton::staticMetaObject}},
-        {"designer/InspectorEditors.cpp", "DataSource", dbButtons},
         {"designer/InspectorEditors.cpp", "InvertDSState", dbButtons},
-        {"designer/InspectorEditors.cpp", "IsBold", bold},
         // The form-filling templates' recorder and player.
         {"windows/FormTemplates.cpp", "Caption", captioned},
         {"windows/FormTemplates.cpp", "ItemIndex", {&TVexlRadioGroup::staticMetaObject}},
@@ -340,8 +334,9 @@ TEST(NameTable, EveryNameHandedOverAsAStringIsCheckedAgainstTheClassThatReceives
     // but for the template recorder's, which may read the controls' members by then.
     for (const Receiving &r : receivers()) {
         const QString place = QLatin1String(r.file) + QLatin1Char(':') + QLatin1String(r.name);
-        if (!place.startsWith(QLatin1String("windows/FormTemplates.cpp")) && !place.startsWith(QLatin1String("grid/VexlAccelPanel.cpp")))
+        if (!place.startsWith(QLatin1String("windows/FormTemplates.cpp")) && !place.startsWith(QLatin1String("grid/VexlAccelPanel.cpp"))) {
             EXPECT_TRUE(usedPlaces.contains(place)) << place.toStdString() << " hands over no such name any more";
+        }
     }
     // Where the owner is at hand, the real object has the child.
     for (const ChildOwner &o : childOwners()) {
