@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
 
@@ -131,14 +132,8 @@ void TBrowserFrm::InitBrowser()
 
 void ShowModalBrowser(const QString &caption, const QString &url)
 {
-    struct PageFileRemover {
-        ~PageFileRemover()
-        {
-            const QString page = ExeDirFile(QStringLiteral("Browser.html"));
-            if (QFile::exists(page))
-                QFile::remove(page);
-        }
-    } remover;
+    // Last, after the window is gone, whichever way it ended.
+    const auto removePage = qScopeGuard([] { QFile::remove(ExeDirFile(QStringLiteral("Browser.html"))); });
     TBrowserFrm form;
     form.URLBuff = url;
     form.SetCaption(caption);
