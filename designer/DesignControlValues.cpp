@@ -8,10 +8,47 @@
 #include "VexlDBControls.h"
 #include "VexlDBGrid.h"
 #include "VexlDBLookup.h"
+#include "VexlForms.h"
 #include "VexlPanels.h"
 #include "VexlTabCtrl32.h"
 
 #include <QComboBox>
+
+QString DesignCaptionOf(const QWidget *c)
+{
+    if (auto *p = qobject_cast<const TVexlPanel *>(c))
+        return p->Caption();
+    if (auto *l = qobject_cast<const TVexlActiveLabel *>(c))
+        return l->Caption();
+    if (auto *m = qobject_cast<const TVexlActiveMemo *>(c))
+        return m->Text();
+    if (auto *b = qobject_cast<const TVexlPushButtonBase *>(c))
+        return b->Caption();
+    if (auto *x = qobject_cast<const TVexlCustomCheckBox *>(c))
+        return x->text();
+    if (auto *f = qobject_cast<const TVexlForm *>(c))
+        return f->Caption();
+    const auto *captioned = dynamic_cast<const IVexlCaptioned *>(c);
+    return captioned ? captioned->Caption() : QString();
+}
+
+void SetDesignCaption(QWidget *c, const QString &text)
+{
+    if (auto *p = qobject_cast<TVexlPanel *>(c))
+        p->SetCaption(text);
+    else if (auto *l = qobject_cast<TVexlActiveLabel *>(c))
+        l->SetCaption(text);
+    else if (auto *m = qobject_cast<TVexlActiveMemo *>(c))
+        m->SetCaption(text);
+    else if (auto *b = qobject_cast<TVexlPushButtonBase *>(c))
+        b->SetCaption(text);
+    else if (auto *x = qobject_cast<TVexlCustomCheckBox *>(c))
+        x->setText(text);
+    else if (auto *f = qobject_cast<TVexlForm *>(c))
+        f->SetCaption(text);
+    else if (auto *captioned = dynamic_cast<IVexlCaptioned *>(c))
+        captioned->SetCaption(text);
+}
 
 TVexlDataSource *DesignDataSourceOf(const QWidget *control)
 {

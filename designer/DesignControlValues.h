@@ -9,6 +9,9 @@
 class QWidget;
 class TVexlDataSource;
 
+// The caption or text of a designed control (a form's caption too), and setting it by kind.
+QString DesignCaptionOf(const QWidget *control);
+void SetDesignCaption(QWidget *control, const QString &text);
 // The data source of a data-aware control, grid, lookup or data-aware button.
 TVexlDataSource *DesignDataSourceOf(const QWidget *control);
 void SetDesignDataSourceOf(QWidget *control, TVexlDataSource *ds);

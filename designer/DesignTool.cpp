@@ -83,40 +83,6 @@ const QString CRLF = QStringLiteral("\r\n");
 
 QStringList linesOf(const QString &text) { return text.isEmpty() ? QStringList() : text.split(CRLF); }
 
-// ---- the controls' values, by property
-
-QString captionOf(const QWidget *X)
-{
-    if (auto *p = qobject_cast<const TVexlPanel *>(X))
-        return p->Caption();
-    if (auto *l = qobject_cast<const TVexlActiveLabel *>(X))
-        return l->Caption();
-    if (auto *m = qobject_cast<const TVexlActiveMemo *>(X))
-        return m->Text();
-    if (auto *b = qobject_cast<const TVexlPushButtonBase *>(X))
-        return b->Caption();
-    if (auto *c = qobject_cast<const TVexlCustomCheckBox *>(X))
-        return c->text();
-    const auto *captioned = dynamic_cast<const IVexlCaptioned *>(X);
-    return captioned ? captioned->Caption() : QString();
-}
-
-void setCaptionOf(QWidget *X, const QString &v)
-{
-    if (auto *p = qobject_cast<TVexlPanel *>(X))
-        p->SetCaption(v);
-    else if (auto *l = qobject_cast<TVexlActiveLabel *>(X))
-        l->SetCaption(v);
-    else if (auto *m = qobject_cast<TVexlActiveMemo *>(X))
-        m->SetCaption(v);
-    else if (auto *b = qobject_cast<TVexlPushButtonBase *>(X))
-        b->SetCaption(v);
-    else if (auto *c = qobject_cast<TVexlCustomCheckBox *>(X))
-        c->setText(v);
-    else if (auto *captioned = dynamic_cast<IVexlCaptioned *>(X))
-        captioned->SetCaption(v);
-}
-
 bool editingState(TVexlDataSource *ds)
 {
     const TDataSetState s = ds ? ds->State() : TDataSetState::dsInactive;
@@ -430,9 +396,9 @@ void TDesignTool::convertField(QWidget *X, int kind, int j)
     const bool apply = isLoadingFromDisk;
     switch (j) {
     case dfCaption:
-        XCaption = XAsString(captionOf(X), j);
+        XCaption = XAsString(DesignCaptionOf(X), j);
         if (apply)
-            setCaptionOf(X, XCaption);
+            SetDesignCaption(X, XCaption);
         break;
     case dfCaptionVisible:
         if (auto *b = qobject_cast<TVexlPushButtonBase *>(X)) {

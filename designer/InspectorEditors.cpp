@@ -199,42 +199,6 @@ QStringList queryFields(TVexlSQLConnection *c, const QString &quotedTable)
 TInspectorDialogs &InspectorDialogs() { return dialogs(); }
 void ResetInspectorDialogs() { dialogs() = defaultDialogs(); }
 
-QString InspectorCaptionOf(const QWidget *c)
-{
-    if (auto *p = qobject_cast<const TVexlPanel *>(c))
-        return p->Caption();
-    if (auto *l = qobject_cast<const TVexlActiveLabel *>(c))
-        return l->Caption();
-    if (auto *m = qobject_cast<const TVexlActiveMemo *>(c))
-        return m->Text();
-    if (auto *b = qobject_cast<const TVexlPushButtonBase *>(c))
-        return b->Caption();
-    if (auto *x = qobject_cast<const TVexlCustomCheckBox *>(c))
-        return x->text();
-    if (auto *f = qobject_cast<const TVexlForm *>(c))
-        return f->Caption();
-    const auto *captioned = dynamic_cast<const IVexlCaptioned *>(c);
-    return captioned ? captioned->Caption() : QString();
-}
-
-void InspectorSetCaption(QWidget *c, const QString &text)
-{
-    if (auto *p = qobject_cast<TVexlPanel *>(c))
-        p->SetCaption(text);
-    else if (auto *l = qobject_cast<TVexlActiveLabel *>(c))
-        l->SetCaption(text);
-    else if (auto *m = qobject_cast<TVexlActiveMemo *>(c))
-        m->SetCaption(text);
-    else if (auto *b = qobject_cast<TVexlPushButtonBase *>(c))
-        b->SetCaption(text);
-    else if (auto *x = qobject_cast<TVexlCustomCheckBox *>(c))
-        x->setText(text);
-    else if (auto *f = qobject_cast<TVexlForm *>(c))
-        f->SetCaption(text);
-    else if (auto *captioned = dynamic_cast<IVexlCaptioned *>(c))
-        captioned->SetCaption(text);
-}
-
 QString DesignQuotedTableName(const QString &stored, bool postgres)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*(\\.[A-Za-z_][A-Za-z0-9_$]*)?$"));
@@ -306,7 +270,7 @@ void TFrmObjInspector::DoInspect()
     if (DesignSingleSelect)
         g->AddRow(QStringLiteral("Name"), c->objectName());
     if (applies(dfCaption))
-        g->AddRow(QStringLiteral("Caption"), InspectorCaptionOf(c));
+        g->AddRow(QStringLiteral("Caption"), DesignCaptionOf(c));
     if (applies(dfLeft))
         g->AddRow(QStringLiteral("Left"), c->x());
     if (applies(dfTop))
@@ -624,8 +588,8 @@ void TFrmObjInspector::ApplyTextItem(const QString &name, const QString &value)
             m_surface->ControlsTbl->FieldByName(QStringLiteral("ControlName"))->SetValue(fresh);
             m_surface->ControlsTbl->Post();
         }
-        if (InspectorCaptionOf(cur) == old)
-            InspectorSetCaption(cur, fresh);
+        if (DesignCaptionOf(cur) == old)
+            SetDesignCaption(cur, fresh);
         DoInspect();
         return;
     }
@@ -633,7 +597,7 @@ void TFrmObjInspector::ApplyTextItem(const QString &name, const QString &value)
     if (name == QLatin1String("Caption")) {
         for (QWidget *w : Targets().isEmpty() ? QList<QWidget *>{cur} : Targets())
             if (kindIn(kindOf(w, m_surface), {0, 1, 2, 3, 6, 7, 8, 9, 10, 11, 17, 22}))
-                InspectorSetCaption(w, value);
+                SetDesignCaption(w, value);
         return;
     }
     const QStringList lines = value.isEmpty() ? QStringList() : value.split(QLatin1Char('@'));

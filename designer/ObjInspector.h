@@ -40,10 +40,6 @@ struct TInspectorDialogs {
 TInspectorDialogs &InspectorDialogs();
 void ResetInspectorDialogs();
 
-// The caption or text of a designed control, and setting it by kind.
-QString InspectorCaptionOf(const QWidget *control);
-void InspectorSetCaption(QWidget *control, const QString &text);
-
 // Field names for a lookup source number: a standard source, a user document (its table read from
 // VADUVIDUR.MaketeProprii) or a document template. A table name that is not a plain [schema.]name
 // lists nothing.

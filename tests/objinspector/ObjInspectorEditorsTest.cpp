@@ -1,6 +1,7 @@
 // The property grid of the inspector: which rows a control shows, where a click opens an editor, and
 // what each editor does to the mirrors.
 #include "ObjInspectorSupport.h"
+#include "DesignControlValues.h"
 
 #include "DbUtils.h"
 #include "VexlDBDataView.h"
@@ -127,18 +128,18 @@ TEST_F(ObjInspectorProperties, RenameAddsThePrefixKeepsNamesUniqueAndTheCaptionF
     auto f = liveForm();
     inspect(f.get(), [&](TDesignForm &s, TFrmObjInspector &i) {
         QWidget *first = drop(s, dkDBGlassButton, &s, 500, 300);
-        InspectorSetCaption(first, first->objectName());
+        SetDesignCaption(first, first->objectName());
         textAnswer = QStringLiteral("Total");
         i.EditProperty(QStringLiteral("Name"));
         EXPECT_EQ(first->objectName(), QStringLiteral("xTotal"));
-        EXPECT_EQ(InspectorCaptionOf(first), QStringLiteral("xTotal"));
+        EXPECT_EQ(DesignCaptionOf(first), QStringLiteral("xTotal"));
         EXPECT_TRUE(s.ControlsTbl->Locate(QStringLiteral("ControlName"), QStringLiteral("xTotal")));
         QWidget *second = drop(s, dkDBGlassButton, &s, 500, 340);
-        InspectorSetCaption(second, QStringLiteral("Altceva"));
+        SetDesignCaption(second, QStringLiteral("Altceva"));
         i.EditProperty(QStringLiteral("Name"));
         EXPECT_NE(second->objectName(), QStringLiteral("xTotal"));
         EXPECT_TRUE(second->objectName().startsWith(QLatin1String("xTotal")));
-        EXPECT_EQ(InspectorCaptionOf(second), QStringLiteral("Altceva"));
+        EXPECT_EQ(DesignCaptionOf(second), QStringLiteral("Altceva"));
         // A name another control bears (any case) changes nothing; built controls are never renamed.
         const QString before = second->objectName();
         textAnswer = QStringLiteral("BTNA");
@@ -184,8 +185,9 @@ TEST_F(ObjInspectorProperties, RadioGroupItemsKeepTheMirrorsButtonsDisabled)
             ASSERT_EQ(buttons.size(), 3);
             for (QAbstractButton *b : buttons)
                 EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
-            if (kind == dkDBActiveRadioGroup)
+            if (kind == dkDBActiveRadioGroup) {
                 EXPECT_EQ(group->property("Values").toStringList(), (QStringList{"1", "2", "3"}));
+            }
         }
     });
 }

@@ -241,10 +241,12 @@ TEST_F(ObjInspectorWiring, KindAndBadgeEditorsArePictured)
             EXPECT_EQ(form->Grid->horizontalScrollBar()->maximum(), 0);
             EXPECT_EQ(form->Grid->columnWidth(0), 0); // the names start at the left
             const QFontMetrics names(form->Grid->font());
-            for (int row = 0; row < form->Grid->rowCount(); ++row)
-                if (QTableWidgetItem *item = form->Grid->item(row, 1))
+            for (int row = 0; row < form->Grid->rowCount(); ++row) {
+                if (QTableWidgetItem *item = form->Grid->item(row, 1)) {
                     EXPECT_LE(names.horizontalAdvance(item->text()) + 4, form->Grid->visualItemRect(item).width())
                         << item->text().toStdString();
+                }
+            }
             EXPECT_LE(form->Grid->visualItemRect(form->Grid->item(0, 1)).right(), form->Grid->viewport()->width());
             for (QWidget *b : std::initializer_list<QWidget *>{form->BFind, form->BFindNext, form->BClose})
                 EXPECT_TRUE(form->rect().contains(QRect(b->mapTo(form, QPoint(0, 0)), b->size()))) << b->objectName().toStdString();
