@@ -41,10 +41,13 @@ TBrowserFrm::TBrowserFrm(QWidget *owner) : TVexlDBEditForm(owner)
     setFont(f);
     auto *close = new TVexlGlassButton(this, mkExit1);
     close->setObjectName(QStringLiteral("BClose"));
-    close->setProperty("Tag", 8);
+    close->SetTag(8);
     close->setToolTip(QStringLiteral("Iesire#<Esc>"));
+    // The cancel button, whose modal result closes the window: Esc reaches it through the form also
+    // while the window is not the active one.
+    close->SetCancel(true);
+    close->SetModalResult(2);
     close->setShortcut(QKeySequence(Qt::Key_Escape));
-    connect(close, &QAbstractButton::clicked, this, [this] { done(2); });
     BClose = close;
     PInit = new QLabel(WaitingText(), this);
     PInit->setObjectName(QStringLiteral("PInit"));

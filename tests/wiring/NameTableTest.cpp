@@ -256,7 +256,6 @@ const QList<Receiving> &receivers()
         {"windows/VexlMainWndActions.cpp", "BMenuClickWired", {}, true},
         {"windows/VexlActionMenuBar.cpp", "Unused", {}, true},
         {"windows/VexlAlphaKeys.cpp", "CapsRed", {}, true},
-        {"grid/BrowserFrm.cpp", "Tag", {}, true},
     };
     return l;
 }
