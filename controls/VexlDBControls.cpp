@@ -84,6 +84,11 @@ QString withoutBlankTime(const QString &text)
 
 } // namespace
 
+bool FieldAcceptsChar(const TVexlField *field, QChar c)
+{
+    return fieldAcceptsChar(field, c);
+}
+
 // ---------------------------------------------------------------- field link
 
 TVexlFieldDataLink::~TVexlFieldDataLink()

@@ -104,6 +104,8 @@ protected:
 // Field type groups the controls tell apart.
 bool IsDateFieldType(TFieldType type);
 bool IsNumericEditType(TFieldType type); // float and decimal: arithmetic is allowed
+// The field's valid-character test: what the standard data-aware key check lets into it.
+bool FieldAcceptsChar(const TVexlField *field, QChar c);
 // With large fonts a font of size 8 becomes LargeFontSize.
 void ApplyLargeFontSize(QWidget *control);
 

@@ -312,8 +312,10 @@ void TFilterCellScan::compileTerm(Term &t, const QString &lower, const QString &
         } else if (!lower.isEmpty() && hasSlash) {
             t.kind = toNumber(lower, t.lo) ? Kind::NumGe : Kind::Always;
         } else if (!lower.isEmpty()) {
-            if (exact)
-                t.kind = toNumber(lower, t.lo) ? Kind::NumEq : Kind::Always;
+            if (!toNumber(lower, t.lo))
+                t.kind = Kind::Always; // not a number: the term errs and matches
+            else if (exact)
+                t.kind = Kind::NumEq;
             else {
                 // the server compares the number's text (field::VARCHAR LIKE '%n%'), with a decimal point
                 t.kind = Kind::TextContains;

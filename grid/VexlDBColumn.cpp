@@ -314,6 +314,10 @@ void TVexlDBColumn::SetVisible(bool v)
     if (v == m_visible)
         return;
     m_visible = v;
+    // A hidden column has no title cell to paint its control in: the control goes at once.
+    if (!v)
+        if (QWidget *w = Title()->CtrlIfMade())
+            w->hide();
     changed();
 }
 

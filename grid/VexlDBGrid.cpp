@@ -211,6 +211,7 @@ void TVexlDBCustomGrid::SetOptions(TDBGridOptions options)
     m_leftCol = std::max(m_leftCol - oldInd + IndicatorOffset(), FixedColsCount());
     syncScrollBars();
     viewport()->update();
+    FilterRowFollowLeftCol();
 }
 
 TVexlDBColumn *TVexlDBCustomGrid::Column(int index) const
@@ -246,6 +247,7 @@ void TVexlDBCustomGrid::ClearColumns()
     m_columns.clear();
     m_defaultColumns = false;
     syncScrollBars();
+    UpdateGridWidth(); // the whole collection changed
 }
 
 void TVexlDBCustomGrid::buildDefaultColumns()
@@ -277,6 +279,7 @@ void TVexlDBCustomGrid::buildDefaultColumns()
         c->ReadOnly = f->ReadOnly;
     }
     m_defaultColumns = true;
+    UpdateGridWidth(); // the whole collection changed
 }
 
 TVexlDBColumn *TVexlDBCustomGrid::GetColumnByFieldName(const QString &fieldName) const
@@ -461,13 +464,22 @@ void TVexlDBCustomGrid::SetLeftCol(int col)
     m_leftCol = col;
     syncScrollBars();
     viewport()->update();
-    if (FFilterGrid && !SkipLeftChangeF) {
-        SkipLeftChangeF = true;
-        const int fc = FilterColOfColumn(col - IndicatorOffset());
-        if (fc >= 0)
-            FFilterGrid->SetLeftCol(fc);
-        SkipLeftChangeF = false;
-    }
+    FilterRowFollowLeftCol();
+}
+
+void TVexlDBCustomGrid::FilterRowFollowLeftCol()
+{
+    if (!FFilterGrid || SkipLeftChangeF)
+        return;
+    SkipLeftChangeF = true;
+    // The row keeps its first cell and the cells over the grid's fixed data columns in place.
+    FFilterGrid->SetFrozenCols(FFixedCols > 0 ? FilterColAfterColumn(FFixedCols - 1) : FFilterGrid->FixedCols());
+    const int index = m_leftCol - IndicatorOffset();
+    TVexlDBColumn *c = Column(index);
+    // A hidden left column has no cell of its own: the row starts at the next shown one.
+    const int fc = c && c->Visible() ? FilterColOfColumn(index) : FilterColAfterColumn(index);
+    FFilterGrid->SetLeftCol(fc);
+    SkipLeftChangeF = false;
 }
 
 void TVexlDBCustomGrid::SetCol(int col)
@@ -477,6 +489,7 @@ void TVexlDBCustomGrid::SetCol(int col)
         return;
     HideEditor();
     m_col = col;
+    const int oldLeft = m_leftCol;
     if (m_col >= FixedColsCount()) {
         if (m_col < m_leftCol)
             m_leftCol = m_col;
@@ -487,6 +500,8 @@ void TVexlDBCustomGrid::SetCol(int col)
     }
     syncScrollBars();
     viewport()->update();
+    if (m_leftCol != oldLeft)
+        FilterRowFollowLeftCol();
 }
 
 void TVexlDBCustomGrid::SetCurCol(int v)
@@ -523,10 +538,13 @@ void TVexlDBCustomGrid::syncScrollBars()
 
 void TVexlDBCustomGrid::scrollContentsBy(int, int)
 {
+    const int oldLeft = m_leftCol;
     m_topRec = std::max(1, verticalScrollBar()->value());
     m_leftCol = std::max(FixedColsCount(), horizontalScrollBar()->value());
     HideEditor();
     viewport()->update();
+    if (m_leftCol != oldLeft)
+        FilterRowFollowLeftCol();
 }
 
 void TVexlDBCustomGrid::makeCurrentVisible()
@@ -656,6 +674,7 @@ void TVexlDBCustomGrid::SetNewFixedCols(int value)
     }
     syncScrollBars();
     viewport()->update();
+    FilterRowFollowLeftCol();
 }
 
 void TVexlDBCustomGrid::UpdateGridWidth()
@@ -978,6 +997,8 @@ void TVexlDBCustomGrid::ClearSelection()
 
 bool TVexlDBCustomGrid::RowSelectedAt(int recNo)
 {
+    // Painting asks for the key field, so the first paint of a list keyed by a code switches it on.
+    MultiSelectField();
     if (!FMultiSelectColl || FMultiSelectColl->isEmpty() || recNo <= 0)
         return false;
     return FMultiSelectColl->contains(keyAt(DataSet(), recNo));
@@ -992,7 +1013,7 @@ bool TVexlDBCustomGrid::FindRowSelected()
 
 bool TVexlDBCustomGrid::SelectieValida()
 {
-    if (FMultiSelectField == -1 || !FMultiSelectColl || FMultiSelectColl->isEmpty())
+    if (MultiSelectField() == -1 || !FMultiSelectColl || FMultiSelectColl->isEmpty())
         return true;
     return FDataLink.Active() && FMultiSelectColl->contains(currentKey(DataSet()));
 }
@@ -1042,7 +1063,7 @@ QString TVexlDBCustomGrid::GridCloneFile()
 bool TVexlDBCustomGrid::SaveSelectedToDataset()
 {
     TVexlDataSet *ds = DataSet();
-    if (FMultiSelectField == -1 || !FMultiSelectColl || FMultiSelectColl->isEmpty() || !ds || !ds->Active())
+    if (MultiSelectField() == -1 || !FMultiSelectColl || FMultiSelectColl->isEmpty() || !ds || !ds->Active())
         return false;
     TVexlMemTable mem;
     mem.CopyStructure(*ds);
@@ -1123,7 +1144,7 @@ void TVexlDBCustomGrid::DeleteSelectedRecords()
     if (!ds || !ds->Active())
         return;
     PostIfEditing(ds);
-    if (FMultiSelectField == -1) {
+    if (MultiSelectField() == -1) {
         TryDeleteSelected(DataSource());
         return;
     }
@@ -1155,6 +1176,17 @@ bool TVexlDBCustomGrid::ColumnInShownGroup(const TVexlDBColumn *c) const
     }
 }
 
+void TVexlDBCustomGrid::RememberLoadedColours()
+{
+    OldGridColor = Color;
+    OldFixedColor = FixedColor;
+    for (int i = 0; i < ColumnCount(); ++i) {
+        TVexlDBColumn *c = Column(i);
+        c->OldColColor = c->Color ? c->Color : Color;
+        c->OldTitleColor = c->Title()->Color;
+    }
+}
+
 void TVexlDBCustomGrid::InitForLoaded()
 {
     FSeparatorColumn = -1;
@@ -1170,12 +1202,9 @@ void TVexlDBCustomGrid::InitForLoaded()
     m_options &= ~dgCancelOnExit;
     ColLineWidth = (m_options & dgColLines) ? GridLineWidth : 0;
     FFixDim = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4 * ColLineWidth + ((m_options & dgIndicator) ? 11 : 0) + 2;
-    OldGridColor = Color;
-    OldFixedColor = FixedColor;
+    RememberLoadedColours();
     for (int i = 0; i < ColumnCount(); ++i) {
         TVexlDBColumn *c = Column(i);
-        c->OldColColor = c->Color ? c->Color : Color;
-        c->OldTitleColor = c->Title()->Color;
         SetGridFontSize(c->Font);
         SetGridFontSize(c->Title()->Font);
         c->FOriginalFieldName = c->FieldName();

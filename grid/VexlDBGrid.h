@@ -86,6 +86,11 @@ public:
     void UpdateContents();
     void DoEditButtonClick();
     QRect ButtonRect() const;
+    // The text as the field reads it: a date frame with nothing typed is empty, a blank time part
+    // is left off.
+    QString FieldText() const;
+    // The text with the blanks of the date frame ("07.  .    ").
+    QString MaskedText() const { return inputMask().isEmpty() ? text() : displayText(); }
 
     // The pick list's drop-down shows the text part of each line; the choice goes back as a code for
     // columns that translate values, else as the cell's text.
@@ -107,6 +112,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     bool keyPress(QKeyEvent *event);
@@ -328,6 +335,9 @@ public:
     void SetRowHeights();
     void UpdateGridWidth();
     void InitForLoaded();
+    // The design colours a colour reset brings back: a grid built in code remembers them when it
+    // is prepared (InitConfig), as a loaded one does in InitForLoaded.
+    void RememberLoadedColours();
     void ExpandToGridWidth();
     void ShowHideSeparatorCol();
     void HideSecondaryColls();
@@ -475,6 +485,8 @@ public:
     // The first filter column after a data column, also when that column is hidden (a separator
     // with no room): the cells of the columns behind it.
     int FilterColAfterColumn(int index) const;
+    // Sets the filter row's left column to the grid's after every sideways move of the grid.
+    void FilterRowFollowLeftCol();
     void InitFilter();
     void ShowFilterColumns();
     void ResizeFilterColumns();
@@ -576,6 +588,8 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
 
 public:
     // Steps the data link calls.

@@ -87,6 +87,7 @@ void TVexlDBCustomGrid::InitConfig(const QString &frmName, const QString &docNam
         b->raise();
         BConfig = b;
     }
+    RememberLoadedColours();
     OnColumnMoved = [this](QObject *sender, int from, int to) { CfgColumnMoved(sender, from, to); };
     // The visibility the user chose starts as designed (a layout read may change it); columns of
     // a group are hidden by the group switch, not by the user.

@@ -183,18 +183,17 @@ void TVexlDBCustomGrid::SetFilterGrid(TVexlStringGrid *row)
         TVexlDataSet *ds = DataSet();
         if (Loading || !isVisible() || fSelectat || (ds && ds->ControlsDisabled()))
             return false;
+        // Every key is recorded, so that the script line replays what was done in the row.
+        AppendRecordedQtKey(e->key(), e->modifiers(), fKeysBuffer);
         if (e->key() == Qt::Key_Down && e->modifiers() == Qt::NoModifier) {
-            AppendRecordedQtKey(e->key(), e->modifiers(), fKeysBuffer);
             setFocus();
             return true;
         }
         if (e->key() == Qt::Key_F1 && (e->modifiers() & Qt::AltModifier)) {
-            AppendRecordedQtKey(e->key(), e->modifiers(), fKeysBuffer);
             FilterPopupPopup();
             return true;
         }
         if (e->key() == Qt::Key_F3) {
-            AppendRecordedQtKey(e->key(), e->modifiers(), fKeysBuffer);
             // F3 goes on to the form, except to one whose information panel is open; the focus
             // comes back to the row in both cases.
             QWidget *w = QApplication::activeWindow();
@@ -284,6 +283,7 @@ void TVexlDBCustomGrid::ResizeFilterColumns()
         if (fc >= 0 && fc < FFilterGrid->ColCount())
             FFilterGrid->SetColWidth(fc, Column(i)->Width() + std::max(0, GFilterStartCol()) + ColLineWidth);
     }
+    FilterRowFollowLeftCol();
 }
 
 void TVexlDBCustomGrid::ActivateFilterRow()

@@ -15,6 +15,7 @@
 #include "VexlDBMasterTable.h"
 #include "VexlDBModule.h"
 #include "VexlForms.h"
+#include "VexlMsgHolder.h"
 #include "VexlPaletteDialog.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -230,7 +232,7 @@ void TVexlDBCustomGrid::KeyDown(QKeyEvent *event, bool &handled)
         handled = true;
         return;
     }
-    if (FMultiSelectField != -1 && FMultiSelectColl) {
+    if (MultiSelectField() != -1 && FMultiSelectColl) {
         const bool shiftOnly = mods == Qt::ShiftModifier, ctrlOnly = mods == Qt::ControlModifier;
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (shiftOnly || ctrlOnly)) {
             InvertRowSelected();
@@ -444,8 +446,15 @@ void TVexlDBCustomGrid::KeyPress(QChar key)
     if (key.unicode() >= 32 && CanEditShow()) {
         ShowEditor();
         if (EditorMode() && !m_editor->isReadOnly()) {
-            m_editor->setText(QString(key));
-            SetEditText(m_editor->text());
+            if (m_editor->inputMask().isEmpty()) {
+                m_editor->setText(QString(key));
+            } else {
+                // into an empty date frame, at its start
+                m_editor->setText(QString());
+                m_editor->setCursorPosition(0);
+                m_editor->insert(QString(key));
+            }
+            SetEditText(m_editor->FieldText());
         }
     }
 }
@@ -459,7 +468,7 @@ void TVexlDBCustomGrid::SearchKey(QChar key)
     if (key == QChar(8)) {
         if (!FSearchText.isEmpty())
             FSearchText.chop(1);
-    } else if (key.unicode() >= 32 && key.unicode() <= 255) {
+    } else if (key.unicode() >= 32 && key.unicode() <= 255 && FieldAcceptsChar(c->Field(), key)) {
         if (FSearchText.isEmpty() && FChangeCase && key >= QLatin1Char('a') && key <= QLatin1Char('z'))
             key = key.toUpper();
         FSearchText += key;
@@ -684,6 +693,8 @@ void TVexlDBCustomGrid::MoveToColumn(int aCol, int direction)
         HideEditor();
     SetCol(aCol);
     columnEntered();
+    // As after a row move: a grid that always shows its editor opens it in the new column.
+    Click();
 }
 
 int TVexlDBCustomGrid::hitColumnBorder(int x, int y) const
@@ -708,7 +719,9 @@ void TVexlDBCustomGrid::toolkitPress(QMouseEvent *event, int aCol, int aRow)
         if (rec > 0 && rec != ds->RecNo())
             guarded([&] { ds->SetRecNo(rec); });
         if (aCol >= IndicatorOffset() && aCol != m_col && SelectCell(aCol, aRow))
-            MoveToColumn(aCol, 0);
+            MoveToColumn(aCol, 0); // its click opens the editor where the grid always shows it
+        else if (rec > 0 && ds->RecNo() != oldRec && event->button() == Qt::LeftButton)
+            Click();
         else if (aCol == m_col && event->button() == Qt::LeftButton && rec == oldRec && CanEditShow() &&
                  (m_options & dgEditing) && !EditorMode())
             ShowEditor();
@@ -777,7 +790,7 @@ void TVexlDBCustomGrid::mousePressEvent(QMouseEvent *event)
                     : -1;
     m_moveStartX = pos.x();
     toolkitPress(event, aCol, aRow);
-    if (FMultiSelectField != -1 && FMultiSelectColl && ds && ds->Active()) {
+    if (MultiSelectField() != -1 && FMultiSelectColl && ds && ds->Active()) {
         const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
         if (event->button() == Qt::RightButton && mods == Qt::NoModifier) {
             ClearSelection();
@@ -1000,6 +1013,37 @@ void TVexlDBCustomGrid::focusOutEvent(QFocusEvent *event)
     viewport()->update();
 }
 
+namespace {
+bool isPlainTab(QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto *k = static_cast<QKeyEvent *>(event);
+    return (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) &&
+           !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+} // namespace
+
+bool TVexlDBCustomGrid::event(QEvent *event)
+{
+    // With tabs on, Tab moves between the columns instead of leaving the grid.
+    if ((m_options & dgTabs) && isPlainTab(event)) {
+        keyPressEvent(static_cast<QKeyEvent *>(event));
+        return true;
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+bool TVexlDBGridInplaceEdit::event(QEvent *event)
+{
+    // Tab commits the cell and goes on to the grid's key map, as the editor's other moves do.
+    if (isPlainTab(event) && (m_grid->Options() & dgTabs)) {
+        keyPressEvent(static_cast<QKeyEvent *>(event));
+        return true;
+    }
+    return QLineEdit::event(event);
+}
+
 bool TVexlDBCustomGrid::viewportEvent(QEvent *event)
 {
     if (event->type() == QEvent::ContextMenu && FSkipContextMenu) {
@@ -1020,9 +1064,9 @@ TVexlDBGridInplaceEdit::TVexlDBGridInplaceEdit(TVexlDBCustomGrid *grid) : QLineE
     setObjectName(QStringLiteral("Inplace_") + grid->objectName());
     setFrame(false);
     hide();
-    connect(this, &QLineEdit::textEdited, this, [this](const QString &text) {
+    connect(this, &QLineEdit::textEdited, this, [this] {
         if (!FInUpdateContents)
-            m_grid->SetEditText(text);
+            m_grid->SetEditText(FieldText());
     });
     // The text of lookup-only and read-only cells cannot be selected.
     connect(this, &QLineEdit::selectionChanged, this, [this] {
@@ -1053,7 +1097,18 @@ void TVexlDBGridInplaceEdit::UpdateContents()
     FInUpdateContents = true;
     EditStyle = m_grid->GetEditStyle();
     TVexlDBColumn *c = m_grid->SelColumn();
+    // Dates are typed into a fixed frame, as in the form's edits: the day alone can be typed.
+    TVexlField *f = c ? c->Field() : nullptr;
+    QString mask;
+    if (f && isDateType(f->DataType())) {
+        mask = f->EditMask;
+        if (mask.isEmpty())
+            mask = f->DataType() == TFieldType::Date ? QStringLiteral("!99/99/9999;1; ") : QStringLiteral("!99/99/9999 99:99;1; ");
+    }
+    setInputMask(EditMaskToInputMask(mask));
     setText(m_grid->GetEditText());
+    if (!mask.isEmpty())
+        setCursorPosition(0); // typing starts with the day
     if (c) {
         setReadOnly(c->ReadOnly || c->ButtonStyle() == cbsLookupOnly || c->ButtonStyle() == cbsComboOnly);
         setFont(c->Font);
@@ -1062,6 +1117,32 @@ void TVexlDBGridInplaceEdit::UpdateContents()
     setTextMargins(0, 0, EditStyle == esSimple ? 0 : std::min(ButtonWidth(), width()), 0);
     FInUpdateContents = false;
     update();
+}
+
+QString TVexlDBGridInplaceEdit::FieldText() const
+{
+    if (inputMask().isEmpty())
+        return text();
+    const QString shown = displayText();
+    if (!shown.contains(QRegularExpression(QStringLiteral("\\d"))))
+        return QString();
+    if (shown.size() > 10 && !shown.mid(10).contains(QRegularExpression(QStringLiteral("\\d"))))
+        return shown.left(10);
+    return shown;
+}
+
+void TVexlDBGridInplaceEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The editor takes the grid's popup menu (the configuration menu in configuration mode); the
+    // line edit's own menu only when the grid has none.
+    if (!m_grid->PopupMenu) {
+        QLineEdit::contextMenuEvent(event);
+        return;
+    }
+    QContextMenuEvent onGrid(event->reason(), mapTo(m_grid->viewport(), event->pos()), event->globalPos(),
+                             event->modifiers());
+    QApplication::sendEvent(m_grid->viewport(), &onGrid);
+    event->accept();
 }
 
 void TVexlDBGridInplaceEdit::DoEditButtonClick()
@@ -1109,8 +1190,9 @@ bool TVexlDBGridInplaceEdit::keyPress(QKeyEvent *event)
             return true;
         }
     }
-    if (isDateType(type) && c->MonthYearReadOnly && cursorPosition() >= 2 && cursorPosition() <= 10 &&
-        ch.unicode() >= 32)
+    // The caret is where a selection starts (the editor opens with its text selected).
+    const int caret = hasSelectedText() ? selectionStart() : cursorPosition();
+    if (isDateType(type) && c->MonthYearReadOnly && caret >= 2 && caret <= 10 && (ch.unicode() >= 32 || ch == QChar(8)))
         return true;
     return false;
 }
@@ -1228,11 +1310,11 @@ void TVexlDBGridInplaceEdit::keyPressEvent(QKeyEvent *event)
     default:
         break;
     }
-    const QString before = text();
+    const QString before = MaskedText();
     QLineEdit::keyPressEvent(event);
     // Month and year completed from the working period when only the day was typed.
-    if (c && c->DefaultMonthYear && c->Field() && isDateType(c->Field()->DataType()) && text() != before) {
-        QString t = text();
+    if (c && c->DefaultMonthYear && c->Field() && isDateType(c->Field()->DataType()) && MaskedText() != before) {
+        const QString t = MaskedText();
         if (t.size() >= 10 && t.mid(3, 7) == QLatin1String("  .    ")) {
             const int pos = cursorPosition();
             QString done = t.left(2) + QLatin1Char('.') + QStringLiteral("%1").arg(WorkMonth, 2, 10, QLatin1Char('0')) +
@@ -1374,7 +1456,7 @@ void TVexlDBGridInplaceEdit::mouseDoubleClickEvent(QMouseEvent *event)
 
 void TVexlDBGridInplaceEdit::Click()
 {
-    CronoStart();
+    CronoStart(QStringLiteral("*EditButtonClick"));
     TVexlDataSet *ds = m_grid->DataSet();
     if (ds && ds->ControlsDisabled())
         return;

@@ -126,7 +126,9 @@ void TVexlDBColumn::ReadChildObj(const QString &parentKey, IVexlReader *reader)
     if (plainGrid) {
         if (!visible.isEmpty())
             SetVisible(textToBool(visible));
-    } else if (m_grid->SeparatorColumn() >= 0) {
+    } else if (m_grid->SeparatorMode != smsNone) {
+        // Column groups are the separator mode's: a separator column alone (a search form's
+        // designed view) keeps the user's visibility.
         const QString sec2 = read(reader, sec, "IsSecondary"), ter = read(reader, sec, "IsTertiary");
         if (!sec2.isEmpty())
             IsSecondary = textToBool(sec2);

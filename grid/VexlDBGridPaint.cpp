@@ -9,6 +9,7 @@
 #include "VexlDrawText.h"
 #include "VexlImageSource.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
@@ -387,6 +388,14 @@ void TVexlDBCustomGrid::paintEvent(QPaintEvent *)
     int lastBottom = TitleRowHeight();
     int coveredRight = 0;
     const int rows = RowCount();
+    // Title controls of columns with no title cell on screen (hidden or scrolled away) go too.
+    if (TitleOffset())
+        for (int i = 0; i < ColumnCount(); ++i) {
+            TVexlDBColumn *c = Column(i);
+            const QRect r = GetCellRect(i + IndicatorOffset(), 0);
+            if (c->Title()->CtrlIfMade() && (r.isEmpty() || r.left() > client.right()))
+                c->Title()->Draw(QRect());
+        }
     for (int aRow = 0; aRow < rows; ++aRow) {
         const int dataRow = aRow - TitleOffset();
         if (dataRow >= 0 && RecNoOfDataRow(dataRow) <= 0)
@@ -458,6 +467,24 @@ void TVexlDBCustomGrid::ShowCellHint(const QString &text, const QRect &at)
     WTXT->setGeometry(left, top, w, h);
     WTXT->show();
     WTXT->raise();
+}
+
+bool TVexlDBCustomGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    // A click on the hint panel or its text only hides the panel; the cell under it stays current.
+    if (watched == WTXT || watched == MsgLabel) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            HideCellHint(-1, -1);
+            return true;
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            return true;
+        default:
+            break;
+        }
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 void TVexlDBCustomGrid::HideCellHint(int aCol, int aRow)

@@ -6,6 +6,10 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 class FilterCellDelegate : public QStyledItemDelegate {
@@ -56,9 +60,14 @@ TVexlStringGrid::TVexlStringGrid(QWidget *parent) : QTableWidget(1, 1, parent)
     verticalHeader()->setDefaultSectionSize(20);
     // The fixed first cell sits over the grid's 11-pixel indicator: no wider minimum.
     horizontalHeader()->setMinimumSectionSize(0);
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        if (OnLeftColChanged)
-            OnLeftColChanged();
+    // Nothing scrolls the row's contents: a scroll that slips through (a drag at the edge) is
+    // turned into a left column.
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
+        if (v == 0)
+            return;
+        horizontalScrollBar()->setValue(0);
+        if (v > m_leftCol)
+            SetLeftCol(v);
     });
     setFixedHeight(22);
 }
@@ -66,6 +75,7 @@ TVexlStringGrid::TVexlStringGrid(QWidget *parent) : QTableWidget(1, 1, parent)
 void TVexlStringGrid::SetFixedCols(int n)
 {
     m_fixedCols = std::max(0, n);
+    applyLeftCol();
 }
 
 void TVexlStringGrid::SetColCount(int n)
@@ -73,6 +83,42 @@ void TVexlStringGrid::SetColCount(int n)
     n = std::max(n, m_fixedCols + 1);
     if (n != columnCount())
         setColumnCount(n);
+    applyLeftCol();
+}
+
+void TVexlStringGrid::SetColWidth(int col, int width)
+{
+    if (col < 0)
+        return;
+    if (col >= m_widths.size())
+        m_widths.resize(col + 1, -1);
+    m_widths[col] = width;
+    setColumnWidth(col, width);
+}
+
+int TVexlStringGrid::cellWidth(int col) const
+{
+    if (!isColumnHidden(col))
+        return columnWidth(col);
+    return col < m_widths.size() && m_widths[col] >= 0 ? m_widths[col] : horizontalHeader()->defaultSectionSize();
+}
+
+void TVexlStringGrid::SetFrozenCols(int n)
+{
+    m_frozenCols = std::max(0, n);
+    applyLeftCol();
+}
+
+void TVexlStringGrid::applyLeftCol()
+{
+    const int first = FrozenCols();
+    m_leftCol = std::clamp(m_leftCol, first, std::max(first, columnCount() - 1));
+    for (int c = 0; c < columnCount(); ++c) {
+        const bool hide = c >= first && c < m_leftCol;
+        if (isColumnHidden(c) != hide)
+            setColumnHidden(c, hide);
+    }
+    horizontalScrollBar()->setValue(0);
 }
 
 QString TVexlStringGrid::Cells(int col) const
@@ -103,14 +149,58 @@ void TVexlStringGrid::SetCol(int col)
         setCurrentCell(0, col);
 }
 
-int TVexlStringGrid::LeftCol() const
-{
-    return horizontalScrollBar()->value() + m_fixedCols;
-}
-
 void TVexlStringGrid::SetLeftCol(int col)
 {
-    horizontalScrollBar()->setValue(std::max(0, col - m_fixedCols));
+    const int old = m_leftCol;
+    m_leftCol = col;
+    applyLeftCol();
+    if (m_leftCol != old && OnLeftColChanged)
+        OnLeftColChanged();
+}
+
+void TVexlStringGrid::scrollTo(const QModelIndex &index, ScrollHint)
+{
+    if (!index.isValid())
+        return;
+    const int col = index.column();
+    const int first = FrozenCols();
+    if (col < first) {
+        SetLeftCol(first);
+        return;
+    }
+    int frozen = 0;
+    for (int c = 0; c < first && c < columnCount(); ++c)
+        frozen += columnWidth(c);
+    const auto rightEdge = [&](int left) {
+        int x = frozen;
+        for (int c = left; c <= col; ++c)
+            x += cellWidth(c);
+        return x;
+    };
+    int left = std::min(m_leftCol, col);
+    while (left < col && rightEdge(left) > viewport()->width())
+        ++left;
+    SetLeftCol(left);
+}
+
+QModelIndex TVexlStringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // The toolkit steps over hidden cells; the cell left of the left column is the one to go to.
+    const int cur = currentColumn();
+    if ((action == MoveLeft || action == MovePrevious) && cur - 1 >= FrozenCols() && isColumnHidden(cur - 1))
+        return model()->index(0, cur - 1);
+    return QTableWidget::moveCursor(action, modifiers);
+}
+
+void TVexlStringGrid::wheelEvent(QWheelEvent *event)
+{
+    const QPoint d = event->angleDelta();
+    if (d.x() != 0 && std::abs(d.x()) >= std::abs(d.y())) {
+        SetLeftCol(m_leftCol + (d.x() < 0 ? 1 : -1));
+        event->accept();
+        return;
+    }
+    QTableWidget::wheelEvent(event);
 }
 
 void TVexlStringGrid::SetEditorOn(bool on)
@@ -145,6 +235,9 @@ bool TVexlStringGrid::handleKey(QKeyEvent *event)
 {
     if (OnKeyDown && OnKeyDown(event))
         return true;
+    // Tab and Shift+Tab move between the cells; they are no characters for the cell's key check.
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+        return false;
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_editor &&
         state() == QAbstractItemView::EditingState) {
         if (QTableWidgetItem *it = item(0, currentColumn()))

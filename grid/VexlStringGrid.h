@@ -24,9 +24,14 @@ public:
     void SetCells(int col, const QString &text);
     int Col() const { return currentColumn(); }
     void SetCol(int col);
-    int LeftCol() const;
+    // The first cell shown after the frozen ones. The row never scrolls: the cells between the
+    // frozen ones and the left column are hidden, so that the frozen cells stay over the grid's
+    // indicator and fixed columns while the others follow the grid's left column.
+    int LeftCol() const { return m_leftCol; }
     void SetLeftCol(int col);
-    void SetColWidth(int col, int width) { setColumnWidth(col, width); }
+    int FrozenCols() const { return std::max(m_frozenCols, m_fixedCols); }
+    void SetFrozenCols(int n);
+    void SetColWidth(int col, int width);
 
     // The editor switched on opens on the current cell when the row takes the focus.
     bool EditorOn() const { return m_editorOn; }
@@ -52,7 +57,11 @@ public:
     bool handleKey(QKeyEvent *event);
     void dblClicked();
 
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+
 protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -61,7 +70,12 @@ protected:
 
 private:
     void focusMoved(QWidget *old, QWidget *now);
+    void applyLeftCol();
+    int cellWidth(int col) const;
     int m_fixedCols = 1;
+    int m_frozenCols = 0;
+    int m_leftCol = 1;
+    QList<int> m_widths;
     bool m_editorOn = true;
     QPointer<QLineEdit> m_editor;
 };

@@ -18,6 +18,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
 #include <QDir>
 #include <QListWidget>
 #include <QPainter>
@@ -990,4 +994,266 @@ TEST_F(GridTest, TheCellEventsTextColourIsKeptAndRowsFollowTheFont)
     f.setPixelSize(22);
     grid->setFont(f);
     EXPECT_GT(grid->DefaultRowHeight, before + 8);
+}
+
+// A click on the hint panel, or on its text, hides it and leaves the current cell where it was.
+TEST_F(GridTest, AClickOnTheHintPanelHidesItWithoutMovingTheCell)
+{
+    t.SetRecNo(5);
+    t.Edit();
+    t.FieldByName("DEN")->SetAsString(QStringLiteral("zmeura de padure"));
+    t.Post();
+    grid->Column(1)->SetWidth(40); // too narrow: pressing on the text shows the panel
+    QApplication::processEvents();
+    for (QWidget *target : {static_cast<QWidget *>(grid->WTXT), static_cast<QWidget *>(grid->MsgLabel)}) {
+        t.First();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->GetCellRect(2, 5).topLeft() + QPoint(4, 4));
+        ASSERT_EQ(t.RecNo(), 5);
+        ASSERT_TRUE(grid->WTXT->isVisible());
+        const int col = grid->SelectedIndex();
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+        EXPECT_FALSE(grid->WTXT->isVisible()) << target->objectName().toStdString();
+        EXPECT_EQ(t.RecNo(), 5) << target->objectName().toStdString();
+        EXPECT_EQ(grid->SelectedIndex(), col);
+    }
+}
+
+namespace {
+// A list keyed by a decimal code, as search lists are; the grid is shown but not yet painted.
+struct DecimalList {
+    DecimalList()
+    {
+        t.FieldDefs = {{"COD", TFieldType::Decimal}, {"DEN", TFieldType::String, 20}};
+        t.CreateDataSet();
+        for (int i = 1; i <= 5; ++i) {
+            t.Append();
+            t.FieldByName("COD")->SetAsString(QString::number(100 + i));
+            t.FieldByName("DEN")->SetAsString(QStringLiteral("art %1").arg(i));
+            t.Post();
+        }
+        t.First();
+        src.SetDataSet(&t);
+        grid.resize(400, 200);
+        grid.SetDataSource(&src);
+        grid.show();
+    }
+    TVexlMemTable t;
+    TVexlDataSource src;
+    TVexlDBGrid grid;
+};
+} // namespace
+
+// In a freshly opened list keyed by a decimal code the first key, click or paint switches
+// selection on; nothing has asked for the key field before.
+TEST_F(GridTest, AFreshListKeyedByADecimalCodeSelectsFromTheFirstKeyClickOrPaint)
+{
+    {
+        DecimalList l;
+        QTest::keyClick(&l.grid, Qt::Key_End, Qt::ShiftModifier);
+        EXPECT_EQ(l.grid.MultiSelectCount(), 5) << "Shift+End";
+        QTest::keyClick(&l.grid, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(l.grid.MultiSelectCount(), 4) << "Ctrl+Enter";
+    }
+    {
+        DecimalList l;
+        QTest::mouseClick(l.grid.viewport(), Qt::LeftButton, Qt::ControlModifier, l.grid.GetCellRect(2, 3).center());
+        ASSERT_EQ(l.t.RecNo(), 3);
+        ASSERT_NE(l.grid.MultiSelectColl(), nullptr);
+        EXPECT_EQ(*l.grid.MultiSelectColl(), (QList<qint64>{103})) << "Ctrl+click";
+    }
+    {
+        DecimalList l;
+        QTest::mouseClick(l.grid.viewport(), Qt::LeftButton, {}, l.grid.GetCellRect(2, 2).center());
+        QTest::mouseClick(l.grid.viewport(), Qt::LeftButton, Qt::ShiftModifier, l.grid.GetCellRect(2, 4).center());
+        ASSERT_NE(l.grid.MultiSelectColl(), nullptr);
+        EXPECT_EQ(l.grid.MultiSelectCount(), 3) << "Shift+click";
+        EXPECT_TRUE(l.grid.RowSelectedAt(3));
+    }
+    {
+        DecimalList l;
+        QApplication::processEvents(); // the first paint
+        EXPECT_EQ(l.grid.MultiSelectField(), 0);
+        ASSERT_NE(l.grid.MultiSelectColl(), nullptr);
+    }
+    // A list keyed otherwise stays without selection.
+    TVexlDBGrid plain;
+    plain.SetDataSource(&src);
+    plain.show();
+    QTest::keyClick(&plain, Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(plain.MultiSelectField(), -1);
+    EXPECT_EQ(plain.MultiSelectCount(), 0);
+}
+
+// A right click in the open cell shows the grid's popup menu, not the line edit's own one.
+TEST_F(GridTest, TheOpenCellTakesTheGridsPopupMenu)
+{
+    QMenu menu;
+    int shown = 0;
+    QObject::connect(&menu, &QMenu::aboutToShow, [&] {
+        ++shown;
+        QTimer::singleShot(0, &menu, &QMenu::close);
+    });
+    menu.addAction(QStringLiteral("Comanda"));
+    grid->PopupMenu = &menu;
+    grid->setFocus();
+    grid->SetSelectedIndex(1);
+    QTest::keyClick(grid, Qt::Key_F2);
+    ASSERT_TRUE(grid->EditorMode());
+    QLineEdit *ed = grid->InplaceEditor();
+    QContextMenuEvent ev(QContextMenuEvent::Mouse, ed->rect().center(), ed->mapToGlobal(ed->rect().center()));
+    QApplication::sendEvent(ed, &ev);
+    QApplication::processEvents();
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(ev.isAccepted());
+    grid->PopupMenu = nullptr;
+}
+
+namespace {
+struct DateGrid {
+    explicit DateGrid(QDate value)
+    {
+        d.FieldDefs = {{"ZI", TFieldType::Date}};
+        d.CreateDataSet();
+        d.Append();
+        if (value.isValid())
+            d.FieldByName("ZI")->SetValue(value);
+        d.Post();
+        src.SetDataSet(&d);
+        grid.resize(300, 120);
+        grid.SetDataSource(&src);
+        grid.show();
+        QApplication::processEvents();
+        grid.setFocus();
+    }
+    QLineEdit *open()
+    {
+        QTest::keyClick(&grid, Qt::Key_F2);
+        return grid.EditorMode() ? grid.InplaceEditor() : nullptr;
+    }
+    TVexlMemTable d;
+    TVexlDataSource src;
+    TVexlDBGrid grid;
+};
+} // namespace
+
+// A date cell is typed into a fixed frame: the day alone gives that day of the working month and
+// year; a month-year read-only cell takes keys only in the day.
+TEST_F(GridTest, DateCellsTypeTheDayIntoTheFrameOfTheWorkingMonth)
+{
+    const int month = WorkMonth, year = WorkYear;
+    const auto restore = qScopeGuard([&] {
+        WorkMonth = month;
+        WorkYear = year;
+    });
+    WorkMonth = 3;
+    WorkYear = 2025;
+    {
+        DateGrid g{QDate()};
+        g.grid.Column(0)->DefaultMonthYear = true;
+        QLineEdit *ed = g.open();
+        ASSERT_TRUE(ed);
+        EXPECT_EQ(ed->displayText(), QStringLiteral("  .  .    "));
+        EXPECT_EQ(ed->cursorPosition(), 0) << "the caret in the day";
+        QTest::keyClicks(ed, QStringLiteral("07"));
+        EXPECT_EQ(ed->displayText(), QStringLiteral("07.03.2025"));
+        QTest::keyClick(ed, Qt::Key_Return);
+        g.d.Post();
+        EXPECT_EQ(g.d.FieldByName("ZI")->AsDate(), QDate(2025, 3, 7));
+    }
+    {
+        DateGrid g{QDate(2024, 5, 15)};
+        g.grid.Column(0)->MonthYearReadOnly = true;
+        QLineEdit *ed = g.open();
+        ASSERT_TRUE(ed);
+        ed->setCursorPosition(4);
+        QTest::keyClick(ed, Qt::Key_9);
+        QTest::keyClick(ed, Qt::Key_Backspace);
+        EXPECT_EQ(ed->displayText(), QStringLiteral("15.05.2024"));
+        ed->setCursorPosition(0);
+        QTest::keyClick(ed, Qt::Key_2);
+        EXPECT_EQ(ed->displayText(), QStringLiteral("25.05.2024"));
+        QTest::keyClick(ed, Qt::Key_Return);
+        g.d.Post();
+        EXPECT_EQ(g.d.FieldByName("ZI")->AsDate(), QDate(2024, 5, 25));
+    }
+    {
+        // An emptied frame empties the field.
+        DateGrid g{QDate(2024, 5, 15)};
+        QLineEdit *ed = g.open();
+        ASSERT_TRUE(ed);
+        ed->selectAll();
+        QTest::keyClick(ed, Qt::Key_Delete);
+        QTest::keyClick(ed, Qt::Key_Return);
+        g.d.Post();
+        EXPECT_TRUE(g.d.FieldByName("ZI")->IsNull());
+    }
+}
+
+// A grid that always shows its editor opens it in the cell a click or a column move goes to.
+TEST_F(GridTest, AnAlwaysShownEditorFollowsClicksAndColumnMoves)
+{
+    grid->SetOptions(grid->Options() | dgEditing | dgAlwaysShowEditor);
+    grid->setFocus();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(2, 2));
+    EXPECT_TRUE(grid->EditorMode()) << "a click";
+    EXPECT_EQ(grid->SelectedIndex(), 1);
+    EXPECT_EQ(grid->InplaceEditor()->text(), QStringLiteral("para"));
+    QTest::keyClick(grid->InplaceEditor(), Qt::Key_Right);
+    EXPECT_TRUE(grid->EditorMode()) << "Right";
+    EXPECT_EQ(grid->SelectedIndex(), 2);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(1, 3));
+    EXPECT_TRUE(grid->EditorMode()) << "a click on another row and column";
+    EXPECT_EQ(grid->SelectedIndex(), 0);
+    EXPECT_EQ(t.RecNo(), 3);
+}
+
+// The search text of a number column takes only what the field accepts.
+TEST_F(GridTest, TheSearchTextTakesOnlyCharactersTheFieldAccepts)
+{
+    grid->Column(0)->Sortable = true;
+    grid->SetSelectedIndex(0);
+    grid->setFocus();
+    QTest::keyClicks(grid, QStringLiteral("a5x"));
+    EXPECT_TRUE(grid->SearchMode());
+    EXPECT_EQ(grid->SearchText(), QStringLiteral("5"));
+}
+
+// Hiding a column hides its title control at once; so does scrolling it out of sight.
+TEST_F(GridTest, AHiddenColumnTakesItsTitleControlAlong)
+{
+    TVexlDBColumn *den = grid->Column(1);
+    den->Title()->ButtonProps().SetActive(true);
+    grid->viewport()->grab();
+    QWidget *b = den->Title()->CtrlIfMade();
+    ASSERT_TRUE(b);
+    ASSERT_TRUE(b->isVisible());
+    den->SetVisible(false);
+    EXPECT_FALSE(b->isVisible());
+    den->SetVisible(true);
+    grid->viewport()->grab();
+    EXPECT_TRUE(b->isVisible());
+    for (int i = 0; i < grid->ColumnCount(); ++i)
+        grid->Column(i)->SetWidth(400);
+    grid->SetLeftCol(3);
+    grid->viewport()->grab();
+    EXPECT_FALSE(b->isVisible());
+}
+
+// A grid built in code remembers its colours when it is prepared: a reset brings them back.
+TEST_F(GridTest, AGridBuiltInCodeRemembersItsColoursWhenPrepared)
+{
+    grid->Column(1)->Color = 0x00FFFF;
+    grid->Column(1)->Title()->Color = 0xFF00FF;
+    grid->InitConfig(QStringLiteral("FrmTest"), QStringLiteral("Doc"), QStringLiteral("?"));
+    EXPECT_EQ(grid->Column(1)->OldColColor, 0x00FFFF);
+    EXPECT_EQ(grid->Column(1)->OldTitleColor, 0xFF00FF);
+    EXPECT_EQ(grid->OldFixedColor, grid->FixedColor);
+    const TColor gridColour = grid->Color;
+    grid->Column(0)->Color = 0x123456;
+    grid->Column(1)->Color = 0x654321;
+    grid->Column(1)->Title()->Color = 0x111111;
+    grid->AllColorsClick();
+    EXPECT_EQ(grid->Column(0)->Color, gridColour) << "not black";
+    EXPECT_EQ(grid->Column(1)->Color, 0x00FFFF);
+    EXPECT_EQ(grid->Column(1)->Title()->Color, 0xFF00FF);
 }

@@ -52,7 +52,9 @@ TEST(FilterMatch, Numbers)
         {"100/500", 1, num(100), true}, {"100/500", 1, num(500), true}, {"100/500", 1, num(501), false},
         {"100/", 1, num(100), true}, {"100/", 1, num(99), false}, {"/100", 1, num(100), true}, {"/100", 1, num(101), false},
         {">5", 1, num(5), false}, {">=5", 1, num(5), true}, {"<5", 1, num(5), false}, {"<=5", 1, num(5), true},
-        {"ABC", 1, num(5), false}, // textual containment: not a number but no error either
+        // a plain term that is not a number errs and matches, also negated
+        {"ABC", 1, num(5), true}, {"!ABC", 1, num(5), true}, {"5,5,5", 1, num(7), true}, {"@>100", 1, num(5), true},
+        {"-", 1, num(5), true},
         {"=ABC", 1, num(5), true}, {"!=ABC", 1, num(5), true}, // a term that errs matches, negated or not
         {"5;;7", 1, num(7), false}, {"5;;7", 1, num(5), true}, // an empty term ends the test
         {"12", 1, num(112), true}, {"12", 1, num(120), true},

@@ -16,6 +16,8 @@
 #include <QKeyEvent>
 #include <QDir>
 #include <QRegularExpression>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -475,4 +477,129 @@ TEST_F(FilterRowTest, EveryFieldTypeUnderEveryColumnKind)
         g->Column(col)->DataType = 0;
     }
     PostgresMode = wasPg;
+}
+
+// Columns wider than the grid: every sideways move of the grid (arrow keys, Tab, a click, the scroll
+// bar) takes the filter row along cell for cell, and moving in the row takes the grid along; a
+// condition typed above a column after a scroll filters that column.
+TEST_F(FilterRowTest, TheRowFollowsEverySidewaysMoveCellForCell)
+{
+    for (int i = 0; i < grid->ColumnCount(); ++i)
+        grid->Column(i)->SetWidth(260);
+    QApplication::processEvents();
+    // Left edges in the form's coordinates; -1 for a column scrolled away.
+    const auto gridX = [&](int column) {
+        const QRect r = grid->GetCellRect(column + grid->IndicatorOffset(), 0);
+        return r.isEmpty() ? -1 : grid->viewport()->mapTo(form, r.topLeft()).x();
+    };
+    const auto rowX = [&](int column) {
+        const int fc = grid->FilterColOfColumn(column);
+        return fc < 0 || row->isColumnHidden(fc) ? -1 : row->viewport()->mapTo(form, QPoint(row->columnViewportPosition(fc), 0)).x();
+    };
+    const int offset = rowX(0) - gridX(0); // the two frames may differ; the cells must not
+    const auto aligned = [&](const char *what) {
+        const int left = grid->LeftCol() - grid->IndicatorOffset();
+        EXPECT_EQ(row->LeftCol(), grid->FilterColOfColumn(left)) << what;
+        EXPECT_FALSE(row->isColumnHidden(0)) << what;
+        for (int c = 0; c < grid->ColumnCount(); ++c) {
+            EXPECT_EQ(gridX(c) < 0, rowX(c) < 0) << what << ", column " << c;
+            if (gridX(c) >= 0) {
+                EXPECT_EQ(rowX(c) - gridX(c), offset) << what << ", column " << c;
+            }
+        }
+    };
+    aligned("at the start");
+
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Right);
+    QTest::keyClick(grid, Qt::Key_Right);
+    ASSERT_GT(grid->LeftCol(), grid->FixedColsCount()) << "the grid scrolled";
+    aligned("arrow keys");
+    QTest::keyClick(grid, Qt::Key_Left);
+    QTest::keyClick(grid, Qt::Key_Left);
+    ASSERT_EQ(grid->LeftCol(), grid->FixedColsCount());
+    aligned("back with arrow keys");
+    QTest::keyClick(grid, Qt::Key_Tab);
+    QTest::keyClick(grid, Qt::Key_Tab);
+    QTest::keyClick(grid, Qt::Key_Tab);
+    ASSERT_EQ(grid->SelectedIndex(), 3);
+    aligned("Tab");
+    QTest::keyClick(grid, Qt::Key_Home);
+    aligned("Home");
+
+    // A click on the column cut at the right edge brings it in.
+    const int before = grid->LeftCol();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(grid->viewport()->width() - 4, grid->GetCellRect(1, 2).center().y()));
+    ASSERT_GT(grid->LeftCol(), before);
+    aligned("click");
+    QTest::keyClick(grid, Qt::Key_Home);
+
+    // The scroll bar, clicked in its groove on the right.
+    QScrollBar *bar = grid->horizontalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - bar->height() - 4, bar->height() / 2));
+    QApplication::processEvents();
+    ASSERT_GT(grid->LeftCol(), grid->FixedColsCount());
+    aligned("scroll bar");
+
+    // The scroll bar moved to PRET; typed above PRET: PRET is filtered.
+    bar->setValue(2 + grid->IndicatorOffset());
+    QApplication::processEvents();
+    aligned("scroll bar moved");
+    const int x = gridX(2) + 20;
+    ASSERT_GE(gridX(2), 0);
+    QTest::mouseClick(row->viewport(), Qt::LeftButton, {}, row->viewport()->mapFrom(form, QPoint(x + offset, 0)) + QPoint(0, 5));
+    QApplication::processEvents();
+    ASSERT_EQ(grid->ColumnOfFilterCol(row->Col()), 2);
+    QWidget *ed = QApplication::focusWidget();
+    ASSERT_TRUE(qobject_cast<QLineEdit *>(ed));
+    QTest::keyClicks(ed, QStringLiteral("=300"));
+    QTest::keyClick(ed, Qt::Key_Return);
+    EXPECT_EQ(codes(), (QList<qint64>{6000000000LL}));
+    grid->CalcelAllFilters();
+
+    // Moving in the row takes the grid along: Tab to the last cell, Shift+Tab back to the first.
+    grid->SetLeftCol(grid->FixedColsCount());
+    row->setFocus();
+    row->SetCol(grid->FilterColOfColumn(0));
+    row->ShowEditor();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(grid->ColumnOfFilterCol(row->Col()), 3);
+    EXPECT_GT(grid->LeftCol(), grid->FixedColsCount());
+    aligned("Tab in the row");
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(grid->ColumnOfFilterCol(row->Col()), 0);
+    EXPECT_EQ(grid->LeftCol(), grid->FixedColsCount());
+    aligned("Shift+Tab in the row");
+
+    // A hidden column has no cell; the others stay aligned.
+    grid->Column(1)->SetVisible(false);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_End);
+    aligned("End with a hidden column");
+}
+
+// Every key pressed in the row is recorded, so that the script line replays the moves too.
+TEST_F(FilterRowTest, EveryKeyOfTheRowIsRecorded)
+{
+    MemoLines memo;
+    RecorderMemo = &memo;
+    ScriptRecording = true;
+    form->setObjectName(QStringLiteral("FrmArt"));
+    row->setObjectName(QStringLiteral("GFilter"));
+    form->activateWindow();
+    typeInto(1, QStringLiteral("po"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    grid->setFocus();
+    QApplication::processEvents();
+    ScriptRecording = false;
+    RecorderMemo = nullptr;
+    ASSERT_EQ(memo.lines.size(), 1) << memo.lines.join('\n').toStdString();
+    EXPECT_TRUE(memo.lines[0].contains(QStringLiteral("GFilter', 'po[Home][Del][Tab]"))) << memo.lines[0].toStdString();
+    EXPECT_TRUE(memo.lines[0].contains(QStringLiteral("[Left]', '"))) << memo.lines[0].toStdString();
 }

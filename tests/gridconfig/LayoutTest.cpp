@@ -185,3 +185,24 @@ TEST_F(LayoutTest, MalformedValuesAndTestMode)
     TVexlPersistenceConfig::GetReader()->ReadProperty(QStringLiteral("Grid@GrdArt@COD"), QStringLiteral("Titlu"), v);
     EXPECT_EQ(v, QStringLiteral("x"));
 }
+
+// "With column groups" is the separator mode: a separator column alone, as a search form's designed
+// view sets it, still restores the visibility the user chose; in separator mode the groups are read.
+TEST_F(LayoutTest, TheSeparatorModeDecidesBetweenGroupsAndTheUsersVisibility)
+{
+    put(QStringLiteral("DEN"), "OldVisible", QStringLiteral("False"));
+    put(QStringLiteral("PRET"), "IsSecondary", QStringLiteral("True"));
+    {
+        auto g = makeGrid();
+        g->SetSeparatorColumn(0);
+        ASSERT_EQ(g->SeparatorMode, smsNone);
+        load(g.get());
+        EXPECT_FALSE(g->Column(1)->Visible());
+        EXPECT_FALSE(g->Column(1)->OldVisible);
+        EXPECT_FALSE(g->Column(2)->IsSecondary);
+    }
+    auto g = makeGrid();
+    g->SeparatorMode = smsPrincipale;
+    load(g.get());
+    EXPECT_TRUE(g->Column(2)->IsSecondary);
+}

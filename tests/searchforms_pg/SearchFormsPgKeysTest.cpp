@@ -212,9 +212,9 @@ TEST_F(SearchFormsPgKeysTest, ShiftRangesOverDecimalCodesSelectTheRightRows)
 {
     TVexlSFormExt *ext = openExt();
     TVexlDBSearchGrid *grid = ext->Grid;
-    ASSERT_EQ(grid->MultiSelectField(), 0); // the first field is a decimal
     ASSERT_TRUE(view->Locate("cod", 102));
     QTest::keyClick(grid, Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(grid->MultiSelectField(), 0); // the first field is a decimal: on without being asked
     ASSERT_NE(grid->MultiSelectColl(), nullptr);
     EXPECT_EQ(*grid->MultiSelectColl(), (QList<qint64>{102, 103, 104, 105}));
     for (int r = 1; r <= 5; ++r)
