@@ -380,3 +380,36 @@ TEST_F(ActionBoardDialogsTest, TheWindowsBandIsTheBoardsResizeCursor)
 }
 
 } // namespace
+
+// The collection editor always shows its cell editor: a click on another column and a column move
+// by key open it there, with that cell's text.
+TEST_F(ActionBoardDialogsTest, CollectionEditorOpensTheCellEditorWhereAClickOrAMoveGoes)
+{
+    BoardHost h;
+    TABO_Obj &b = *h.board;
+    b.EditLevelDEXECUTE();
+    addTile(b, QRect(10, 10, 100, 40), QStringLiteral("Alfa"));
+    addTile(b, QRect(200, 10, 100, 40), QStringLiteral("Beta"));
+    WhenShown([&] {
+        TVexlABOEditFrm *f = OpenEditor();
+        ASSERT_TRUE(f);
+        TVexlDBGrid *g = f->Grid;
+        TVexlDBColumn *text = g->ColumnByFieldName(QStringLiteral("Text"));
+        ASSERT_TRUE(text);
+        g->SetLeftCol(text->Index() + g->IndicatorOffset());
+        QApplication::processEvents();
+        const QRect cell = g->GetCellRect(text->Index() + g->IndicatorOffset(), 1);
+        ASSERT_FALSE(cell.isEmpty());
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
+        EXPECT_EQ(g->SelectedIndex(), text->Index());
+        ASSERT_TRUE(g->EditorMode()) << "a click";
+        EXPECT_EQ(g->InplaceEditor()->text(), f->CD->FieldByName(QStringLiteral("Text"))->AsString());
+        g->InplaceEditor()->selectAll();
+        QTest::keyClick(g->InplaceEditor(), Qt::Key_Left);
+        EXPECT_EQ(g->SelectedIndex(), text->Index() - 1);
+        EXPECT_TRUE(g->EditorMode()) << "a column move";
+        QTest::mouseClick(f->BRenunt, Qt::LeftButton);
+    });
+    b.ShowCollExecute();
+    EXPECT_FALSE(OpenEditor());
+}

@@ -15,6 +15,8 @@
 #include "VexlButtons.h"
 #include "VexlEditForm.h"
 #include "VexlForms.h"
+#include "VexlMsgHolder.h"
+#include "ViewOptions.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -1256,4 +1258,27 @@ TEST_F(GridTest, AGridBuiltInCodeRemembersItsColoursWhenPrepared)
     EXPECT_EQ(grid->Column(0)->Color, gridColour) << "not black";
     EXPECT_EQ(grid->Column(1)->Color, 0x00FFFF);
     EXPECT_EQ(grid->Column(1)->Title()->Color, 0xFF00FF);
+}
+
+// A click in the open cell starts the trace stopwatch with its label.
+TEST_F(GridTest, AClickInTheOpenCellStartsTheStopwatch)
+{
+    MessageHolderTrace = true;
+    ShowMsgHolder();
+    ASSERT_TRUE(MessageHolder);
+    QStringList lines;
+    MessageHolder->OnTraceMessage = [&](const QString &line) { lines << line; };
+    CronoStartTime = 0;
+    grid->setFocus();
+    grid->SetSelectedIndex(1);
+    QTest::keyClick(grid, Qt::Key_F2);
+    ASSERT_TRUE(grid->EditorMode());
+    QTest::mouseClick(grid->InplaceEditor(), Qt::LeftButton, {}, QPoint(3, 3));
+    ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Start CRONO: "))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("->*EditButtonClick"))) << lines[0].toStdString();
+    delete MessageHolder.data();
+    MessageHolderActive = false;
+    MessageHolderTrace = false;
+    CronoStartTime = CronoStepTime = 0;
 }

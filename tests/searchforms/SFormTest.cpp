@@ -18,6 +18,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -284,4 +286,90 @@ TEST_F(SFormTest, EscInTheListClosesTheFormThroughItsCloseButton)
     QTimer::singleShot(30000, form.get(), [&] { form->close(); });
     EXPECT_EQ(form->exec(), 2);
     EXPECT_EQ(typedIn, form->Grid);
+}
+
+namespace {
+TableFileData decimalRowsOf(int n)
+{
+    TableFileData t;
+    t.fields = {{"COD", TableFieldType::Decimal, 0}, {"DEN", TableFieldType::String, 20}};
+    for (int i = 1; i <= n; ++i)
+        t.rows << QVariantList{QString::number(100 + i), QStringLiteral("art %1").arg(i)};
+    return t;
+}
+} // namespace
+
+// A freshly opened list keyed by a decimal code takes a selection from the first keys and clicks;
+// nothing asks for the key field before.
+TEST_F(SFormTest, AFreshListKeyedByADecimalCodeSelectsFromTheFirstKeysAndClicks)
+{
+    const auto openDecimal = [&] {
+        script->AddRows("ART", decimalRowsOf(4), false);
+        view.reset(info->GetView(1));
+        props = DataViewPropsOf(view.get());
+        auto *form = new TVexlSForm;
+        form->SetView(props);
+        form->show();
+        return std::unique_ptr<TVexlSForm>(form);
+    };
+    {
+        auto form = openDecimal();
+        ASSERT_TRUE(view->Active());
+        ASSERT_EQ(view->Fields(0)->DataType(), TFieldType::Decimal);
+        form->Grid->setFocus();
+        QTest::keyClick(form->Grid, Qt::Key_End, Qt::ShiftModifier);
+        EXPECT_EQ(form->Grid->MultiSelectCount(), 4) << "Shift+End";
+        QTest::keyClick(form->Grid, Qt::Key_Return, Qt::ShiftModifier);
+        EXPECT_EQ(form->Grid->MultiSelectCount(), 3) << "Shift+Enter";
+    }
+    {
+        auto form = openDecimal();
+        TVexlDBSearchGrid *grid = form->Grid;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, grid->GetCellRect(2, 2).center());
+        ASSERT_NE(grid->MultiSelectColl(), nullptr);
+        EXPECT_EQ(*grid->MultiSelectColl(), (QList<qint64>{102})) << "Ctrl+click";
+        QApplication::processEvents();
+        EXPECT_TRUE(grid->RowSelectedAt(2));
+    }
+}
+
+// Columns wider than the list: the filter row scrolls with the list by Tab and the scroll bar,
+// and a condition typed above a column filters that column.
+TEST_F(SFormTest, TheFilterRowFollowsTheListSidewaysAndFiltersTheColumnUnderTheCell)
+{
+    std::unique_ptr<TVexlSForm> form(open(5));
+    form->show();
+    QApplication::processEvents();
+    TVexlDBSearchGrid *grid = form->Grid;
+    TVexlStringGrid *row = form->GFilter;
+    for (int i = 0; i < grid->ColumnCount(); ++i)
+        grid->Column(i)->SetWidth(grid->viewport()->width() - 40);
+    QApplication::processEvents();
+    const auto rowLeftAgrees = [&] {
+        return row->LeftCol() == grid->FilterColOfColumn(grid->LeftCol() - grid->IndicatorOffset());
+    };
+    // In the list the arrows extend the search text: Tab moves between the columns.
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Tab);
+    ASSERT_GT(grid->LeftCol(), grid->FixedColsCount());
+    EXPECT_TRUE(rowLeftAgrees()) << "Tab";
+    QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(grid->LeftCol(), grid->FixedColsCount());
+    EXPECT_TRUE(rowLeftAgrees()) << "Shift+Tab";
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_TRUE(rowLeftAgrees()) << "scroll bar";
+    // The cell over DEN, where the grid shows DEN.
+    const QRect den = grid->GetCellRect(1 + grid->IndicatorOffset(), 0);
+    ASSERT_FALSE(den.isEmpty());
+    const QPoint at = row->viewport()->mapFromGlobal(grid->viewport()->mapToGlobal(den.topLeft() + QPoint(10, 0)));
+    QTest::mouseClick(row->viewport(), Qt::LeftButton, {}, QPoint(at.x(), 5));
+    QApplication::processEvents();
+    ASSERT_EQ(grid->ColumnOfFilterCol(row->Col()), 1);
+    QWidget *ed = QApplication::focusWidget();
+    ASSERT_TRUE(qobject_cast<QLineEdit *>(ed));
+    QTest::keyClicks(ed, QStringLiteral("art 3"));
+    QTest::keyClick(ed, Qt::Key_Return);
+    EXPECT_EQ(view->RecordCount(), 1);
+    EXPECT_EQ(view->FieldByName("DEN")->AsString(), QStringLiteral("art 3"));
 }
