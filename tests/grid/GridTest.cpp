@@ -1282,3 +1282,15 @@ TEST_F(GridTest, AClickInTheOpenCellStartsTheStopwatch)
     MessageHolderTrace = false;
     CronoStartTime = CronoStepTime = 0;
 }
+
+// A grid whose width follows its columns takes the new width when its whole column set changes.
+TEST_F(GridTest, AWholeNewColumnSetResizesAGridThatFollowsItsColumns)
+{
+    grid->GridWorkingMods = gwmAutoResizeOnColChange;
+    const int frame = grid->width() - grid->viewport()->width();
+    grid->ClearColumns();
+    EXPECT_EQ(grid->width(), frame + grid->GridColWidth(0) + grid->ColLineWidth) << "the indicator alone";
+    grid->AddColumn(QStringLiteral("DEN"))->SetWidth(90);
+    grid->ClearColumns();
+    EXPECT_EQ(grid->width(), frame + grid->GridColWidth(0) + grid->ColLineWidth);
+}
