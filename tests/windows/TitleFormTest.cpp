@@ -289,9 +289,26 @@ TEST(TitleForm, Screenshots)
             const QImage img = bar.grab().toImage();
             ASSERT_TRUE(img.save(QStringLiteral("%1/titlebar_%2%3.png").arg(dir, QLatin1String(s.name),
                                                                               grayed ? QStringLiteral("_grayed") : QString())));
-            // The caption reads on the bar's own background where no colour of the look fixes it.
-            if (s.style == isNone && !grayed)
-                EXPECT_GE(TextContrast(img, bar.TextRect()), 3.0) << s.name;
+            // The caption reads on the bar's own background where no colour of the look fixes it, and a
+            // greyed caption (a disabled form's) reads on every style.
+            if ((s.style == isNone && !grayed) || grayed)
+                EXPECT_GE(TextContrast(img, bar.TextRect()), 3.0) << s.name << (grayed ? " greyed" : "");
+            // The detail style's picture stands whole on the bar: nothing of it on the bottom rows.
+            if (s.style == isDetail) {
+                const QImage pic = bar.DetailPicture();
+                ASSERT_FALSE(pic.isNull());
+                const QColor fill = img.pixelColor(bar.width() - 2, 1);
+                int drawn = 0, onBottom = 0;
+                for (int x = 5; x < 5 + pic.width(); ++x) {
+                    for (int y = 3; y < bar.height() - 2; ++y)
+                        drawn += ColorDistance(img.pixelColor(x, y), fill) > 60;
+                    for (int y = bar.height() - 2; y < bar.height(); ++y)
+                        onBottom += ColorDistance(img.pixelColor(x, y), fill) > 30;
+                }
+                EXPECT_GT(drawn, 40) << "the picture is drawn";
+                EXPECT_EQ(onBottom, 0) << "the picture is not cut at the bottom";
+                EXPECT_LE(3 + pic.height(), bar.height() - 2);
+            }
         }
     }
     FreeImageLibrary();
