@@ -9,6 +9,7 @@
 #include "InstallerMain.h"
 #include "MessageDialog.h"
 #include "TestFolders.h"
+#include "TestPixels.h"
 #include "TestServer.h"
 #include "Trace.h"
 #include "VexlMsgHolder.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
@@ -311,6 +313,7 @@ TEST_F(InstallerWindowsTest, WindowsStayAliveDuringASlowLoad)
     int paintsWhileWaiting = 0;
     bool asked = false;
     bool mainStayed = false, mainDisabled = false, noModalInTheWay = false, closeRefused = false;
+    double greyedContrast = 21;
     QTimer watch;
     watch.setInterval(20);
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -335,6 +338,12 @@ TEST_F(InstallerWindowsTest, WindowsStayAliveDuringASlowLoad)
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (auto *main = qobject_cast<TFrmMainInstall *>(w)) {
                     mainDisabled = !main->isEnabled();
+                    saveShot(main, "main_during_load");
+                    // Its greyed texts still read on the window's background.
+                    const QImage shot = main->grab().toImage();
+                    for (QLabel *l : main->lHost->parentWidget()->findChildren<QLabel *>())
+                        if (!l->text().isEmpty())
+                            greyedContrast = std::min(greyedContrast, TextContrast(shot, QRect(l->mapTo(main, QPoint(0, 0)), l->size())));
                     noModalInTheWay = QApplication::activeModalWidget() == nullptr;
                     closeRefused = !windowSystemClose(main);
                     closeRefused = !windowSystemClose(main) && closeRefused; // asked twice, told once
@@ -367,6 +376,7 @@ TEST_F(InstallerWindowsTest, WindowsStayAliveDuringASlowLoad)
     EXPECT_TRUE(traced.contains("'firme', <Date/firme.xml")) << qPrintable(traced.right(500));
     EXPECT_GT(paintsWhileWaiting, 0);
     EXPECT_TRUE(mainDisabled);
+    EXPECT_GE(greyedContrast, 3.0);
     EXPECT_TRUE(noModalInTheWay);
     EXPECT_TRUE(closeRefused);
     EXPECT_TRUE(mainStayed);

@@ -274,6 +274,14 @@ TEST(TitleForm, Screenshots)
     ASSERT_TRUE(shot.save(dir + QStringLiteral("/titled_form.png")));
     if (form->TitleBar()->IconStyle() == isNone)
         EXPECT_GE(TextContrast(shot, form->TitleBar()->TextRect().translated(form->TitleBar()->mapTo(form.get(), QPoint(0, 0)))), 3.0);
+    // Disabled, the form greys its title bar; the greyed caption still reads.
+    form->setEnabled(false);
+    QApplication::processEvents();
+    ASSERT_TRUE(form->TitleBar()->Grayed());
+    const QImage disabled = form->grab().toImage();
+    ASSERT_TRUE(disabled.save(dir + QStringLiteral("/titled_form_disabled.png")));
+    EXPECT_GE(TextContrast(disabled, form->TitleBar()->TextRect().translated(form->TitleBar()->mapTo(form.get(), QPoint(0, 0)))), 3.0);
+    form->setEnabled(true);
 
     const struct {
         TVexlIconStyle style;
