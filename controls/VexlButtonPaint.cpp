@@ -384,16 +384,28 @@ void TVexlTouchButton::DrawCaption(QPainter &p, const QString &caption, const QR
     const TColor font = FontColorOf(this);
     // The accelerator's red, lighter on a dark face and darker on a mid one, so that it reads.
     QColor back = ToQColor((pressed || lighted) && !IsAddKind(FKind) ? LightColor : FColor);
+    // What stands behind the caption: the face's cell at the caption's middle and corners.
+    QList<QColor> backs{back};
     if (auto *self = qobject_cast<TVexlGlassButton *>(this)) {
         const int idx = !enabled ? 3 : pressed ? 2 : lighted ? 1 : 0;
-        const QPoint at(idx * width() + qBound(0, rect.center().x(), width() - 1), qBound(0, rect.center().y(), height() - 1));
-        if (self->FGlifa.rect().contains(at))
+        const auto faceAt = [&](const QPoint &q) {
+            return QPoint(idx * width() + qBound(0, q.x(), width() - 1), qBound(0, q.y(), height() - 1));
+        };
+        const QPoint at = faceAt(rect.center());
+        if (self->FGlifa.rect().contains(at)) {
             back = self->FGlifa.pixelColor(at);
+            backs = {back};
+            for (const QPoint &q : {rect.topLeft(), rect.topRight(), rect.bottomLeft(), rect.bottomRight()})
+                if (self->FGlifa.rect().contains(faceAt(q)))
+                    backs << self->FGlifa.pixelColor(faceAt(q));
+        }
     }
     const TColor accel = ReadableRed(back);
     p.setFont(this->font());
     if (!enabled && FTag >= -9899) {
-        DrawTextInColor(p, rect, caption, DisableColor(), Qt::AlignCenter | Qt::TextWordWrap);
+        // The greyed colour, as dark or light as it must be to stay readable on this face.
+        const QColor ink = VexlPictures::ReadableInk(ToQColor(DisableColor()), backs);
+        DrawTextInColor(p, rect, caption, FromQColor(ink), Qt::AlignCenter | Qt::TextWordWrap);
         return;
     }
     if (enabled && lighted) {

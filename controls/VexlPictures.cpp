@@ -561,6 +561,28 @@ double ContrastRatio(const QColor &a, const QColor &b)
     return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
 }
 
+QColor ReadableInk(const QColor &ink, const QList<QColor> &backs, double minimum)
+{
+    const auto worst = [&backs](const QColor &c) {
+        double w = 21;
+        for (const QColor &b : backs)
+            w = qMin(w, ContrastRatio(c, b));
+        return w;
+    };
+    if (backs.isEmpty() || worst(ink) >= minimum)
+        return ink;
+    const QColor black(Qt::black), white(Qt::white);
+    const QColor target = worst(black) >= worst(white) ? black : white;
+    const auto mix = [&](double t) {
+        return QColor(qRound(ink.red() + (target.red() - ink.red()) * t), qRound(ink.green() + (target.green() - ink.green()) * t),
+                      qRound(ink.blue() + (target.blue() - ink.blue()) * t));
+    };
+    for (int step = 1; step <= 40; ++step)
+        if (worst(mix(step / 40.0)) >= minimum)
+            return mix(step / 40.0);
+    return target;
+}
+
 QImage WordMark(int width, int height, const QColor &text)
 {
     QImage img = Blank(width, height);

@@ -46,6 +46,10 @@ QImage Paper(int size);
 // The contrast of two colours as readers perceive it: 1 (the same) to 21 (black on white); text
 // reads from about 3 on.
 double ContrastRatio(const QColor &a, const QColor &b);
+// The ink that reads on every one of the backgrounds at the given contrast: the wanted ink itself
+// when it does, else the nearest shade of it on the way to black or to white (whichever reads
+// better there), so that a greyed text keeps its look as far as it can and never vanishes.
+QColor ReadableInk(const QColor &ink, const QList<QColor> &backs, double minimum = 3.0);
 // The neutral word mark that stands in for a logo.
 QImage WordMark(int width, int height, const QColor &text);
 

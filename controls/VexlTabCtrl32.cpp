@@ -8,6 +8,7 @@
 #include "VexlDesignObj.h"
 #include "VexlDrawText.h"
 #include "VexlImageSource.h"
+#include "VexlPictures.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -562,19 +563,30 @@ void TVexlTabCtrl32::DrawTabFace(QPainter &painter, int Index, bool Enabled, boo
         return;
     const QImage &face = FTabCtlFace;
     const int e = face.width() / 9;
+    // The colours behind the caption, for a greyed caption that must still read.
+    QList<QColor> backs;
+    QRect textRect = r;
+    if (textRect.height() > 30)
+        textRect.setTop(textRect.bottom() + 1 - 30);
     if (!face.isNull() && e > 0) {
         const int slice = face.width() / 3;
         const int sx = Selected ? 2 * slice : (Hot ? slice : 0);
         const int rows = qMin(r.height(), face.height());
         const int sy = face.height() - rows;
         const int dy = r.bottom() + 1 - rows;
+        const QRect inner = textRect.adjusted(0, 3, 0, -3);
+        for (int y : {inner.top(), inner.center().y(), inner.bottom()})
+            if (y >= dy)
+                backs << face.pixelColor(sx + e + e / 2, qBound(0, sy + y - dy, face.height() - 1));
         painter.drawImage(QRect(r.left(), dy, e, rows), face, QRect(sx, sy, e, rows));
         const int middles = (r.width() - e) / e;
         for (int k = 0; k < middles; ++k)
             painter.drawImage(QRect(r.left() + e + k * e, dy, e, rows), face, QRect(sx + e, sy, e, rows));
         painter.drawImage(QRect(r.right() + 1 - e, dy, e, rows), face, QRect(sx + 2 * e, sy, e, rows));
     } else {
-        painter.fillRect(r, ToQColor(Selected ? FMiddleColor : (Hot ? LightenColor(FColor, 5) : FColor)));
+        const QColor fill = ToQColor(Selected ? FMiddleColor : (Hot ? LightenColor(FColor, 5) : FColor));
+        painter.fillRect(r, fill);
+        backs << fill;
     }
 
     FTmpFont = painter.font();
@@ -585,15 +597,14 @@ void TVexlTabCtrl32::DrawTabFace(QPainter &painter, int Index, bool Enabled, boo
     f.setStrikeOut(false);
     painter.setFont(f);
     painter.setBrush(Qt::NoBrush);
-    QRect textRect = r;
-    if (textRect.height() > 30)
-        textRect.setTop(textRect.bottom() + 1 - 30);
     const int flags = Qt::AlignCenter | Qt::TextSingleLine;
     if (Enabled) {
         painter.setPen(ToQColor(TabCaptionColor(Selected)));
         DrawTextWithAccel(painter, page->Caption(), textRect, FShortcutColor, flags);
     } else {
-        DrawTextInColor(painter, textRect, page->Caption(), clBtnShadow, flags);
+        // The button shadow's grey where it reads on the tab, else a shade of it that does.
+        const QColor ink = VexlPictures::ReadableInk(ToQColor(ColorToRGB(clBtnShadow)), backs);
+        DrawTextInColor(painter, textRect, page->Caption(), FromQColor(ink), flags);
     }
     painter.setFont(FTmpFont);
 }

@@ -52,6 +52,8 @@ TBrowserFrm::TBrowserFrm(QWidget *owner) : TVexlDBEditForm(owner)
     PInit = new QLabel(WaitingText(), this);
     PInit->setObjectName(QStringLiteral("PInit"));
     PInit->setAlignment(Qt::AlignCenter);
+    // A narrower window breaks the text into lines rather than cutting it.
+    PInit->setWordWrap(true);
     PInit->setFixedHeight(97);
     PInit->setStyleSheet(QStringLiteral("color: silver; font-weight: bold;"));
     placeControls();

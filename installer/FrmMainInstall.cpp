@@ -16,6 +16,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPalette>
 #include <QVBoxLayout>
 
 TVexlSQLConnection *InstallConnection = nullptr;
@@ -137,6 +138,13 @@ TFrmMainInstall::TFrmMainInstall(QWidget *owner) : TVexlMainWnd(owner, mService)
     oBtnInstall->OnClick = [this] { oBtnInstallClick(); };
     layout->addWidget(oBtnInstall, 0, Qt::AlignHCenter);
     layout->addStretch();
+
+    // The window is disabled while "Start" runs: its greyed texts stay readable on its light
+    // background (the toolkit's own disabled grey all but vanishes there).
+    QPalette greyed = m_content->palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        greyed.setColor(QPalette::Disabled, role, QColor(0x66, 0x66, 0x66));
+    m_content->setPalette(greyed);
 
     if (PostgresMode)
         PchkConfigDB->hide();

@@ -16,7 +16,9 @@ PGBIN="$(ls -d /usr/lib/postgresql/15/bin 2>/dev/null || true)"
 
 if [ "$(id -u)" -eq 0 ]; then
   RUNAS=vxpgtest
-  as_user() { runuser -u "$RUNAS" -- "$@"; }
+  # From the root folder: the caller's folder (a private home or mktemp -d folder) is closed to
+  # vxpgtest, and the server's programs would complain that they cannot change back into it.
+  as_user() { (cd / && runuser -u "$RUNAS" -- "$@"); }
 else
   RUNAS="$(id -un)"
   as_user() { "$@"; }

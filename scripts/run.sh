@@ -13,9 +13,11 @@ bash "$ROOT/scripts/build.sh" vxinstaller package_PGService
 
 CLUSTER="$BUILD/demo-pg"
 XVFB_PID=""
+RUNTIME_DIR=""
 cleanup() {
   [ -z "$XVFB_PID" ] || kill "$XVFB_PID" 2>/dev/null || true
   bash "$ROOT/scripts/pg-test-server.sh" stop "$CLUSTER"
+  [ -z "$RUNTIME_DIR" ] || rm -rf "$RUNTIME_DIR"
 }
 trap cleanup EXIT
 bash "$ROOT/scripts/pg-test-server.sh" start "$CLUSTER"
@@ -65,6 +67,12 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "To look at it: open the picture $SCREEN_DIR/Xvfb_screen0 (XWD format, kept up to date; for example"
   echo "  'convert xwd:$SCREEN_DIR/Xvfb_screen0 shot.png' with imagemagick), or watch it live with"
   echo "  'x11vnc -display :$n -localhost -nopw' (package x11vnc) and a VNC viewer on localhost:5900."
+fi
+# A session without a desktop (root on a console, ssh) has no runtime folder; the toolkit would warn
+# that it makes one of its own. A private one for this run, removed at the end.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  RUNTIME_DIR="$(mktemp -d)"
+  export XDG_RUNTIME_DIR="$RUNTIME_DIR"
 fi
 # The browser window's web engine refuses to start its sandbox as root (and would say so in red).
 if [ "$(id -u)" = 0 ]; then

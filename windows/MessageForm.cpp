@@ -127,6 +127,9 @@ TMessageForm::TMessageForm(QWidget *owner) : TVexlTitleForm(owner)
     CheckNuMaiAfisa = new QCheckBox(PBaza);
     CheckNuMaiAfisa->setObjectName(QStringLiteral("CheckNuMaiAfisa"));
     CheckNuMaiAfisa->setFocusPolicy(Qt::NoFocus);
+    // The box stands at the panel's left edge: its square is drawn a few pixels in, so that it does
+    // not touch the window's edge.
+    CheckNuMaiAfisa->setStyleSheet(QStringLiteral("QCheckBox { padding-left: 3px; }"));
 
     PMess = new TVexlPanel(PBaza);
     PMess->setObjectName(QStringLiteral("PMess"));

@@ -99,8 +99,8 @@ void TVexlTitleBar::recalcWidths()
     switch (FIconStyle) {
     case isNone: FIconSpace = FEditForm ? ScaledPixel[50] : ScaledPixel[20]; break;
     case isDetail: {
-        const QImage *pic = customDialogPicture();
-        FIconSpace = (pic ? pic->width() : 32) + ScaledPixel[25];
+        const QImage pic = DetailPicture();
+        FIconSpace = (pic.isNull() ? 32 : pic.width()) + ScaledPixel[25];
         break;
     }
     case isMain: FIconSpace = logoPicture(StartColor() == clWhite, height()).width() + ScaledPixel[25]; break;
@@ -196,6 +196,45 @@ TColor TVexlTitleBar::CaptionColor() const
     return (FTag % 2 != 0) ? clBlack : FTitleColor;
 }
 
+QImage TVexlTitleBar::DetailPicture() const
+{
+    const QImage *pic = customDialogPicture();
+    if (!pic)
+        return QImage();
+    // Drawn 3 pixels down: a picture taller than the room below that would lose its bottom.
+    const int room = height() - 3 - 2;
+    if (room <= 0 || pic->height() <= room)
+        return *pic;
+    return pic->scaledToHeight(room, Qt::SmoothTransformation);
+}
+
+QList<QColor> TVexlTitleBar::BackgroundBehind(const QRect &text, int textWidth) const
+{
+    switch (FIconStyle) {
+    case isHoriz:
+    case isVert: {
+        if (!GradientPainting)
+            return {ToQColor(FColor)};
+        const bool vertical = FIconStyle == isVert;
+        const int length = vertical ? height() : width();
+        const int from = vertical ? text.top() : text.left();
+        const int to = vertical ? text.bottom() : text.left() + qMin(textWidth, text.width());
+        QList<QColor> backs;
+        for (int i = 0; i <= 4; ++i)
+            backs << ToQColor(GradientColorAt(FStartColor, FEndColor, qBound(0, from + (to - from) * i / 4, length), length));
+        return backs;
+    }
+    case isDetail: {
+        const QImage *pic = customDialogPicture();
+        const QColor corner = pic ? pic->pixelColor(0, 0) : QColor();
+        return {pic ? (corner.alpha() == 255 ? corner : ToQColor(FEndColor)) : ToQColor(FColor)};
+    }
+    case isMain: return {ToQColor(FStartColor == clWhite ? 0xEDEDED : 0x1E1E1E)};
+    case isNone: break;
+    }
+    return {};
+}
+
 QRect TVexlTitleBar::PaletteCellRect(int column, int row) const
 {
     const int c = ScaledPixel[8];
@@ -235,7 +274,7 @@ void TVexlTitleBar::paintEvent(QPaintEvent *)
             // The picture's corner is its background; a see-through corner leaves the bar's own end colour.
             const QColor corner = pic->pixelColor(0, 0);
             p.fillRect(rect(), corner.alpha() == 255 ? corner : ToQColor(FEndColor));
-            p.drawImage(5, 3, *pic);
+            p.drawImage(5, 3, DetailPicture());
         } else {
             p.fillRect(rect(), ToQColor(FColor));
         }
@@ -285,6 +324,9 @@ void TVexlTitleBar::paintEvent(QPaintEvent *)
         if (VexlPictures::ContrastRatio(ink, back) < 3.0)
             ink = VexlPictures::ContrastRatio(Qt::black, back) >= VexlPictures::ContrastRatio(Qt::white, back) ? QColor(Qt::black)
                                                                                                           : QColor(Qt::white);
+    } else if (FGrayed) {
+        // The greyed caption of a disabled form stays readable on the background it stands on.
+        ink = VexlPictures::ReadableInk(ink, BackgroundBehind(tr, p.fontMetrics().horizontalAdvance(FCaption)));
     }
     p.setClipRect(tr);
     p.setPen(ink);

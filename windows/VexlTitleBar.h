@@ -70,6 +70,11 @@ public:
     int CaptionWidth() const { return width() - FIconSpace - ScaledPixelAt(15); }
     QRect TextRect() const;
     TColor CaptionColor() const;
+    // The colours the caption stands on (along its text), for a greyed caption that must read.
+    QList<QColor> BackgroundBehind(const QRect &text, int textWidth) const;
+    // The picture of the detail style as drawn: the dialog picture, made smaller when it would
+    // reach past the bar's bottom edge.
+    QImage DetailPicture() const;
     // Palette cell (column, row), 1-based, under a point; (0, 0) outside the palette square.
     QPoint PaletteCellAt(const QPoint &p) const;
     QRect PaletteCellRect(int column, int row) const;

@@ -297,8 +297,8 @@ void TInstallRequest::CreateUsersAndRoles(const QString &name, bool isRole)
         grant = QStringLiteral("GRANT CONNECT, RESOURCE, DBA, ALL PRIVILEGES TO ") + name;
     }
     if (PostgresMode) {
+        // LogAndExec has put it in the trace already: once is enough.
         LogAndExec(create, secrets);
-        TraceLine(MaskSecrets(create, secrets));
         return;
     }
     std::exception_ptr failure;

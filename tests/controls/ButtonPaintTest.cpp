@@ -156,6 +156,8 @@ TEST_F(ButtonPaintTest, TouchButtonStates)
         r[s] = render(b, s, "touch");
         delete b;
     }
+    // The greyed caption (right of the disc) still reads on the button.
+    EXPECT_GE(TextContrast(r[State::Disabled], QRect(70, 5, 68, 50)), 3.0);
     const QColor light = ToQColor(LightenColor(color, 20));
     EXPECT_EQ(r[State::Normal].pixelColor(4, 4), ToQColor(color));
     EXPECT_EQ(r[State::Hot].pixelColor(4, 4), light);
@@ -187,6 +189,8 @@ TEST_F(ButtonPaintTest, GlassButtonStates)
     // The glyph (blue) and the accelerator (red) are the only colours on a grey face; disabled greys both.
     EXPECT_GT(CountPixels(r[State::Normal], r[State::Normal].rect(), Colourful), 20);
     EXPECT_EQ(CountPixels(r[State::Disabled], r[State::Disabled].rect(), Colourful), 0);
+    // The greyed caption, right of the glyph, reads on the face.
+    EXPECT_GE(TextContrast(r[State::Disabled], QRect(50, 10, 70, 20)), 3.0);
 }
 
 TEST_F(ButtonPaintTest, SpeedButtonStates)

@@ -9,6 +9,7 @@
 #include "InstallerMain.h"
 #include "MessageDialog.h"
 #include "TestFolders.h"
+#include "TestPixels.h"
 #include "TestServer.h"
 #include "Trace.h"
 #include "VexlMsgHolder.h"
@@ -17,15 +18,18 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -66,6 +70,18 @@ int largestStepDown(TFrmMainInstall *main)
         worst = std::max({worst, qAbs(a.red() - b.red()), qAbs(a.green() - b.green()), qAbs(a.blue() - b.blue())});
     }
     return worst;
+}
+
+// A close asked for by the window system (the window manager's close key, the task bar): the close
+// event that the platform hands to the window itself, not a call of close().
+bool windowSystemClose(QWidget *w)
+{
+    QWindow *window = w->windowHandle();
+    if (!window)
+        return false;
+    QCloseEvent event;
+    QCoreApplication::sendEvent(window, &event);
+    return event.isAccepted();
 }
 
 // Counts the paint events of one widget.
@@ -211,9 +227,11 @@ protected:
 TEST_F(InstallerWindowsTest, RefusedPackageThenTheDemoWithANewPassword)
 {
     bool refusalTold = false;
+    QString firstStartTrace;
     const int code = runInstaller({"Adm1n#Pass@99", "N3w#Admin@77"}, [&](TFrmMainInstall *main) {
         steps << (start(main, "PGUnknownMode") ? "loaded" : "refused");
         refusalTold = traceText().contains("Arhiva nu este valida !!! Tipuri acceptate :TEXT, XML, SPLITXML");
+        firstStartTrace = traceText();
         steps << (start(main, "PGService") ? "loaded" : "refused");
         saveShot(main, "main");
         seam = largestStepDown(main);
@@ -233,6 +251,19 @@ TEST_F(InstallerWindowsTest, RefusedPackageThenTheDemoWithANewPassword)
     EXPECT_EQ(code, 0);
     EXPECT_EQ(steps, QStringList({"login", "password", "refused", "password", "loaded"}));
     EXPECT_TRUE(refusalTold);
+    // With "Debug" and "SQL" ticked, each statement of the first Start stands once among the installer's
+    // own lines (" " and the statement) and once among the connection's statements.
+    const QStringList lines = firstStartTrace.split(QLatin1Char('\n'));
+    for (const char *statement : {"CREATE USER \"vaduvidur\"", "CREATE USER \"VXLAPPUSER\"", "CREATE ROLE \"vexlrole_sys\"",
+                                  "GRANT pg_monitor           TO \"VXLAPPUSER\";", "GRANT pg_stat_scan_tables  TO vexlrole_sys;",
+                                  "GRANT vexlrole_sys         TO vaduvidur;"}) {
+        const QString s = QString::fromLatin1(statement);
+        const auto count = [&](const QString &head) {
+            return std::count_if(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(head); });
+        };
+        EXPECT_EQ(count(QLatin1Char(' ') + s), 1) << statement << " among the installer's lines";
+        EXPECT_EQ(count(s), 1) << statement << " among the statements";
+    }
     auto check = connect(m_db);
     auto rows = check->OpenSQL("select count(*) from vaduvidur.firme");
     EXPECT_EQ(rows->value(0, 0).toInt(), 2);
@@ -281,7 +312,8 @@ TEST_F(InstallerWindowsTest, WindowsStayAliveDuringASlowLoad)
     QString shown, traced;
     int paintsWhileWaiting = 0;
     bool asked = false;
-    bool mainStayed = false;
+    bool mainStayed = false, mainDisabled = false, noModalInTheWay = false, closeRefused = false;
+    double greyedContrast = 21;
     QTimer watch;
     watch.setInterval(20);
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -300,12 +332,21 @@ TEST_F(InstallerWindowsTest, WindowsStayAliveDuringASlowLoad)
             progress->installEventFilter(&counter);
             progress->update(); // as an uncovered window asks
             asked = true;
-            // Closing the main window while the load runs is answered: the load owns its connection, and
-            // the window closes when the load ends.
+            // The main window is disabled while the load runs, so its own close button does nothing; a
+            // close from the window system still reaches it (no modal window stands in the way) and is
+            // answered: the load owns its connection, and the window closes when the load ends.
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (auto *main = qobject_cast<TFrmMainInstall *>(w)) {
-                    main->close();
-                    main->close(); // asked twice, told once
+                    mainDisabled = !main->isEnabled();
+                    saveShot(main, "main_during_load");
+                    // Its greyed texts still read on the window's background.
+                    const QImage shot = main->grab().toImage();
+                    for (QLabel *l : main->lHost->parentWidget()->findChildren<QLabel *>())
+                        if (!l->text().isEmpty())
+                            greyedContrast = std::min(greyedContrast, TextContrast(shot, QRect(l->mapTo(main, QPoint(0, 0)), l->size())));
+                    noModalInTheWay = QApplication::activeModalWidget() == nullptr;
+                    closeRefused = !windowSystemClose(main);
+                    closeRefused = !windowSystemClose(main) && closeRefused; // asked twice, told once
                     mainStayed = main->isVisible();
                 }
             return;
@@ -334,6 +375,10 @@ TEST_F(InstallerWindowsTest, WindowsStayAliveDuringASlowLoad)
     EXPECT_TRUE(shown.startsWith("firme")) << qPrintable(shown);
     EXPECT_TRUE(traced.contains("'firme', <Date/firme.xml")) << qPrintable(traced.right(500));
     EXPECT_GT(paintsWhileWaiting, 0);
+    EXPECT_TRUE(mainDisabled);
+    EXPECT_GE(greyedContrast, 3.0);
+    EXPECT_TRUE(noModalInTheWay);
+    EXPECT_TRUE(closeRefused);
     EXPECT_TRUE(mainStayed);
     EXPECT_EQ(told.count("Instalarea este in curs. Fereastra se inchide cand instalarea se termina."), 1) << qPrintable(told.right(800));
 }

@@ -1,6 +1,7 @@
 // The message form as the central message dialog shows it: built from the dialog's plan (buttons,
 // default, Escape, box, title, user), laid out by kind, answered by clicks, keys and the auto-close
 // timer, and driven end to end through MessageDialog with timers in place of a person.
+#include "TestPixels.h"
 #include "TestScreenshots.h"
 #include "Globals.h"
 #include "MessageDialog.h"
@@ -227,6 +228,17 @@ TEST_F(MessageFormTest, EachKindHasItsColourPicturesAndScreenshot)
         EXPECT_EQ(form->MsgLAbel->text().count(QLatin1Char('\n')), 1);
         const QImage shot = form->grab().toImage();
         EXPECT_LT(ColorDistance(shot.pixelColor(form->width() / 2, 3), ToQColor(k.title)), 12);
+        // The "don't show again" box is drawn clear of the window's left edge (and of its one-pixel
+        // border): the first column that carries its square, against the same column just above the
+        // box, stands a few pixels in, and the square is there.
+        const QRect box(form->CheckNuMaiAfisa->mapTo(form.get(), QPoint(0, 0)), form->CheckNuMaiAfisa->size());
+        int firstInk = -1;
+        for (int x = 0; x < box.right() && firstInk < 0; ++x)
+            for (int y = box.top(); y <= box.bottom() && firstInk < 0; ++y)
+                if (ColorDistance(shot.pixelColor(x, y), shot.pixelColor(x, box.top() - 4)) > 60)
+                    firstInk = x;
+        EXPECT_GE(firstInk, 3) << "the box touches the window's left edge";
+        EXPECT_LT(firstInk, 8);
         ASSERT_TRUE(shot.save(QStringLiteral("%1/message_%2.png").arg(dir, QLatin1String(k.file))));
         MessageUserCaption.clear();
     }

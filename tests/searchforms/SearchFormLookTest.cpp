@@ -160,9 +160,22 @@ TEST_F(SearchFormLookTest, TheExtendedFormTakesTheListLook)
         << "the grid below its rows";
     EXPECT_EQ(pixelAt(shot, form, form->GFilter, {form->GFilter->width() - 10, 8}), FilterRowLocalColor);
     expectFilterBarGlyphs({form->BFindText, form->BFindTextNext, form->BSearch}, "extended");
-    // "Detalii" reads on the look's dark toolbar, whose colour the user picks.
+    // "Detalii" reads on the look's dark toolbar, whose colour the user picks: greyed while the form
+    // holds its buttons (an edit form is open), with the greyed title, and enabled.
     auto *edit = qobject_cast<TVexlTouchButton *>(form->BEdit);
     ASSERT_TRUE(edit);
+    form->DisableButtons();
+    QApplication::processEvents();
+    ASSERT_FALSE(edit->isEnabled());
+    ASSERT_TRUE(form->TitleBar()->Grayed());
+    const QImage greyed = form->grab().toImage();
+    greyed.save(QStringLiteral(VX_SCREENSHOT_DIR) + "/sformext_greyed.png");
+    const QRect greyCaption = ButtonPixels::CaptionRect(edit);
+    ASSERT_FALSE(greyCaption.isEmpty());
+    EXPECT_GE(TextContrast(greyed, greyCaption.translated(edit->mapTo(form, QPoint(0, 0)))), 3.0) << "greyed Detalii";
+    TVexlTitleBar *title = form->TitleBar();
+    EXPECT_GE(TextContrast(greyed, title->TextRect().translated(title->mapTo(form, QPoint(0, 0)))), 3.0) << "greyed title";
+    form->EnableButtons();
     edit->setEnabled(true);
     const QRect caption = ButtonPixels::CaptionRect(edit);
     ASSERT_FALSE(caption.isEmpty());

@@ -285,6 +285,27 @@ TEST(BrowserFrmTest, WaitsForTheEngineOnceThenShowsTheAddressOrSaysInRedThatItIs
             EXPECT_FALSE(form.PInit->text().contains(QStringLiteral(".dll"), Qt::CaseInsensitive));
             EXPECT_FALSE(form.PInit->text().contains(QStringLiteral("Edge")));
             EXPECT_LE(QFontMetrics(form.PInit->font()).horizontalAdvance(form.PInit->text()), form.PInit->width());
+            // In a narrow window the text breaks into lines that all stand inside the window: red ink
+            // on several rows, none on the window's outer columns.
+            form.resize(520, 400);
+            QApplication::processEvents();
+            const QImage narrow = form.grab().toImage();
+            narrow.save(QStringLiteral(VX_SCREENSHOT_DIR) + "/browser_error_narrow.png");
+            EXPECT_LE(form.PInit->heightForWidth(form.PInit->width()), form.PInit->height());
+            const QRect band(form.PInit->mapTo(&form, QPoint(0, 0)), form.PInit->size());
+            const auto red = [](const QColor &c) { return c.red() > 150 && c.green() < 90 && c.blue() < 90; };
+            int redRows = 0, redAtEdges = 0;
+            for (int y = band.top(); y <= band.bottom(); ++y) {
+                bool any = false;
+                for (int x = 0; x < narrow.width(); ++x)
+                    if (red(narrow.pixelColor(x, y))) {
+                        any = true;
+                        redAtEdges += x < band.left() + 2 || x > band.right() - 2;
+                    }
+                redRows += any;
+            }
+            EXPECT_GT(redRows, QFontMetrics(form.PInit->font()).height()) << "more than one line";
+            EXPECT_EQ(redAtEdges, 0) << "the text is cut at the window's edge";
         }
     }
     TBrowserFrm::WaitMs = savedWait;

@@ -25,9 +25,12 @@ inline double ContrastRatio(const QColor &a, const QColor &b)
     return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
 }
 
-// The contrast of the text in a part of a picture: its commonest colour is the background, the pixel
-// farthest from it the ink. 1 when the part holds one colour only.
-inline double TextContrast(const QImage &img, const QRect &part)
+// The text in a part of a picture: its commonest colour is the background, the pixel farthest from
+// it the ink (both the background's colour when the part holds one colour only).
+struct TextColors {
+    QColor back, ink;
+};
+inline TextColors TextColorsIn(const QImage &img, const QRect &part)
 {
     QHash<QRgb, int> counts;
     const QRect r = part.intersected(img.rect());
@@ -35,7 +38,7 @@ inline double TextContrast(const QImage &img, const QRect &part)
         for (int x = r.left(); x <= r.right(); ++x)
             ++counts[img.pixel(x, y) | 0xff000000u];
     if (counts.isEmpty())
-        return 1;
+        return {};
     QRgb back = counts.constBegin().key();
     for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
         if (it.value() > counts.value(back))
@@ -44,5 +47,12 @@ inline double TextContrast(const QImage &img, const QRect &part)
     for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
         if (ColorDistance(QColor(it.key()), QColor(back)) > ColorDistance(ink, QColor(back)))
             ink = QColor(it.key());
-    return ContrastRatio(ink, QColor(back));
+    return {QColor(back), ink};
+}
+
+// The contrast of the text in a part of a picture (1 when the part holds one colour only).
+inline double TextContrast(const QImage &img, const QRect &part)
+{
+    const TextColors c = TextColorsIn(img, part);
+    return c.back.isValid() ? ContrastRatio(c.ink, c.back) : 1;
 }

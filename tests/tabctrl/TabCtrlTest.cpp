@@ -169,15 +169,14 @@ TEST_F(TabCtrlTest, DisabledTabCannotBeSelectedAndDrawsGrayed)
     EXPECT_TRUE(tabs->drawn[2].selected);
     EXPECT_FALSE(tabs->drawn[0].selected);
 
-    // The grayed caption is drawn in the button-shadow colour somewhere inside its tab.
+    // The grayed caption is a grey: the button shadow's where that reads on the tab, else a darker
+    // shade of it; never a colour, never lighter, and at least 3:1 on its tab.
     const QImage img = Render(tabs);
-    const QRgb shadow = ToQColor(static_cast<TColor>(0xFF000010)).rgb();
-    bool found = false;
-    const QRect r = tabs->TabRect(1);
-    for (int y = r.top(); y <= r.bottom() && !found; ++y)
-        for (int x = r.left(); x <= r.right() && !found; ++x)
-            found = (img.pixel(x, y) & 0xFFFFFF) == (shadow & 0xFFFFFF);
-    EXPECT_TRUE(found);
+    const QColor shadow = ToQColor(static_cast<TColor>(0xFF000010));
+    const TextColors grey = TextColorsIn(img, tabs->TabRect(1).adjusted(8, 6, -8, -4));
+    EXPECT_LE(qAbs(grey.ink.red() - grey.ink.green()) + qAbs(grey.ink.green() - grey.ink.blue()), 2);
+    EXPECT_LE(grey.ink.lightness(), shadow.lightness());
+    EXPECT_GE(ContrastRatio(grey.ink, grey.back), 3.0);
 
     // While the window description is read every selection passes; while designing too.
     tabs->Loading = true;
@@ -497,7 +496,11 @@ TEST_F(TabCtrlTest, PicturesForTheEye)
     tabs->setGeometry(10, 10, 360, 220);
     tabs->Pages(2)->SetTabEnabled(false);
     SendMouse(tabs, QEvent::MouseMove, tabs->TabRect(1).center(), Qt::NoButton);
-    EXPECT_TRUE(Render(panel).save(dir + "/TabCtrl32.png"));
+    const QImage plain = Render(panel);
+    EXPECT_TRUE(plain.save(dir + "/TabCtrl32.png"));
+    // Every caption reads on its tab, the disabled "Note" too.
+    for (int t : {0, 1, 2})
+        EXPECT_GE(TextContrast(plain, QRect(tabs->mapTo(panel, tabs->TabRect(t).topLeft()), tabs->TabRect(t).size()).adjusted(10, 8, -10, -4)), 3.0) << t;
 
     TVexlMainWnd main(nullptr, mDate);
     main.resize(500, 200);

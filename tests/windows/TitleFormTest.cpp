@@ -274,6 +274,14 @@ TEST(TitleForm, Screenshots)
     ASSERT_TRUE(shot.save(dir + QStringLiteral("/titled_form.png")));
     if (form->TitleBar()->IconStyle() == isNone)
         EXPECT_GE(TextContrast(shot, form->TitleBar()->TextRect().translated(form->TitleBar()->mapTo(form.get(), QPoint(0, 0)))), 3.0);
+    // Disabled, the form greys its title bar; the greyed caption still reads.
+    form->setEnabled(false);
+    QApplication::processEvents();
+    ASSERT_TRUE(form->TitleBar()->Grayed());
+    const QImage disabled = form->grab().toImage();
+    ASSERT_TRUE(disabled.save(dir + QStringLiteral("/titled_form_disabled.png")));
+    EXPECT_GE(TextContrast(disabled, form->TitleBar()->TextRect().translated(form->TitleBar()->mapTo(form.get(), QPoint(0, 0)))), 3.0);
+    form->setEnabled(true);
 
     const struct {
         TVexlIconStyle style;
@@ -289,9 +297,26 @@ TEST(TitleForm, Screenshots)
             const QImage img = bar.grab().toImage();
             ASSERT_TRUE(img.save(QStringLiteral("%1/titlebar_%2%3.png").arg(dir, QLatin1String(s.name),
                                                                               grayed ? QStringLiteral("_grayed") : QString())));
-            // The caption reads on the bar's own background where no colour of the look fixes it.
-            if (s.style == isNone && !grayed)
-                EXPECT_GE(TextContrast(img, bar.TextRect()), 3.0) << s.name;
+            // The caption reads on the bar's own background where no colour of the look fixes it, and a
+            // greyed caption (a disabled form's) reads on every style.
+            if ((s.style == isNone && !grayed) || grayed)
+                EXPECT_GE(TextContrast(img, bar.TextRect()), 3.0) << s.name << (grayed ? " greyed" : "");
+            // The detail style's picture stands whole on the bar: nothing of it on the bottom rows.
+            if (s.style == isDetail) {
+                const QImage pic = bar.DetailPicture();
+                ASSERT_FALSE(pic.isNull());
+                const QColor fill = img.pixelColor(bar.width() - 2, 1);
+                int drawn = 0, onBottom = 0;
+                for (int x = 5; x < 5 + pic.width(); ++x) {
+                    for (int y = 3; y < bar.height() - 2; ++y)
+                        drawn += ColorDistance(img.pixelColor(x, y), fill) > 60;
+                    for (int y = bar.height() - 2; y < bar.height(); ++y)
+                        onBottom += ColorDistance(img.pixelColor(x, y), fill) > 30;
+                }
+                EXPECT_GT(drawn, 40) << "the picture is drawn";
+                EXPECT_EQ(onBottom, 0) << "the picture is not cut at the bottom";
+                EXPECT_LE(3 + pic.height(), bar.height() - 2);
+            }
         }
     }
     FreeImageLibrary();
