@@ -75,8 +75,21 @@ void copyLookupLook(const QWidget *source, QWidget *mirror)
         return;
     m->SetLookupShowOptions(s->LookupShowOptions());
     m->Separator = s->Separator;
+    // The bindings of an added lookup are design values: its mirror must hand them on to the save.
+    m->SetLookupSource(s->GetLookupSource());
+    m->SetLookupField(s->GetLookupField());
+    m->SetLookupDisplay(s->GetLookupDisplay());
+    m->SetText(s->Text());
     m->SetTextToRightWidth(s->TextToRightWidth());
     m->ImageIndex = s->ImageIndex;
+}
+
+// The action number and the inverted state of a data-aware button, design values of an added one.
+void copyActionLook(const QWidget *source, QWidget *mirror)
+{
+    SetDesignActionNumberOf(mirror, DesignActionNumberOf(source));
+    if (const std::optional<bool> inverted = DesignInvertDSStateOf(source))
+        SetDesignInvertDSStateOf(mirror, *inverted);
 }
 
 void copyTabsLook(const QWidget *source, QWidget *mirror)
@@ -172,15 +185,19 @@ void ApplyMirrorLook(int kind, const QWidget *source, QWidget *mirror)
     case dkGlassButton:
     case dkTouchButton:
     case dkDBGlassButton:
+    case dkDBTouchButton:
         copyTouchLook(source, mirror);
         copyBold(source, mirror);
+        copyActionLook(source, mirror);
         // A click on a mirror never closes the surface.
         if (auto *b = qobject_cast<TVexlPushButtonBase *>(mirror))
             b->SetModalResult(0);
         break;
     case dkButton:
+    case dkDBButton:
         copyButtonLook(source, mirror);
         copyBold(source, mirror);
+        copyActionLook(source, mirror);
         break;
     case dkRadioGroup:
     case dkDBActiveRadioGroup:
