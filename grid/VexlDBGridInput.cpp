@@ -440,7 +440,11 @@ void TVexlDBCustomGrid::KeyPress(QChar key)
             return;
         }
     }
-    // Typing over the cell opens the editor with that character.
+    // Typing over the cell opens the editor with that character, one the field accepts.
+    if (key.unicode() >= 32 && c->Field() && !c->Field()->IsValidChar(key)) {
+        QApplication::beep();
+        return;
+    }
     if (key.unicode() >= 32 && CanEditShow()) {
         ShowEditor();
         if (EditorMode() && !m_editor->isReadOnly()) {
@@ -1112,6 +1116,11 @@ bool TVexlDBGridInplaceEdit::keyPress(QKeyEvent *event)
     if (isDateType(type) && c->MonthYearReadOnly && cursorPosition() >= 2 && cursorPosition() <= 10 &&
         ch.unicode() >= 32)
         return true;
+    // A character the field refuses never reaches the text.
+    if (ch.unicode() >= 32 && !f->IsValidChar(ch)) {
+        QApplication::beep();
+        return true;
+    }
     return false;
 }
 
