@@ -2,6 +2,7 @@
 
 #include "DesignAlign.h"
 #include "DesignControlValues.h"
+#include "NamedProperty.h"
 #include "VexlActiveControls.h"
 #include "VexlActiveLabel.h"
 #include "VexlButtons.h"
@@ -75,10 +76,12 @@ void copyLookupLook(const QWidget *source, QWidget *mirror)
         return;
     m->SetLookupShowOptions(s->LookupShowOptions());
     m->Separator = s->Separator;
-    // The bindings of an added lookup are design values: its mirror must hand them on to the save.
-    m->SetLookupSource(s->GetLookupSource());
     m->SetLookupField(s->GetLookupField());
     m->SetLookupDisplay(s->GetLookupDisplay());
+    // The source of an added lookup is a design value its mirror hands on to the save, as when the user
+    // chose it here; a built lookup's stays with the form (the mirror would move its view).
+    if (HelpKeywordOf(source) == QLatin1String("New"))
+        m->SetLookupSource(s->GetLookupSource());
     m->SetText(s->Text());
     m->SetTextToRightWidth(s->TextToRightWidth());
     m->ImageIndex = s->ImageIndex;
