@@ -6,7 +6,6 @@
 #include "VexlForms.h"
 
 #include <QFontDialog>
-
 #include <QList>
 #include <QPointer>
 
