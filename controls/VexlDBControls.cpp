@@ -59,6 +59,9 @@ bool fieldAcceptsChar(const TVexlField *field, QChar c)
 {
     if (!field)
         return true;
+    // A field given its own characters accepts those only.
+    if (!field->ValidChars.isEmpty())
+        return field->IsValidChar(c);
     const bool sign = c == QLatin1Char('+') || c == QLatin1Char('-');
     switch (field->DataType()) {
     case TFieldType::SmallInt:

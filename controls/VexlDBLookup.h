@@ -50,7 +50,7 @@ class TVexlDBLookup : public TVexlGlassButton {
     Q_PROPERTY(QString LookupDisplay READ GetLookupDisplay WRITE SetLookupDisplay)
     Q_PROPERTY(unsigned LookupShowOptions READ LookupShowOptions WRITE SetLookupShowOptions)
     Q_PROPERTY(QString Separator MEMBER Separator)
-    Q_PROPERTY(QString Text READ Text)
+    Q_PROPERTY(QString Text READ Text WRITE SetText)
     Q_PROPERTY(int TextToRightWidth READ TextToRightWidth WRITE SetTextToRightWidth)
     Q_PROPERTY(unsigned EditMode MEMBER EditMode)
     Q_PROPERTY(int ImageIndex MEMBER ImageIndex)
@@ -75,6 +75,12 @@ public:
     int TextToRightWidth() const { return FTextToRightWidth; }
     void SetTextToRightWidth(int value);
     QString Text() const { return FText; }
+    // The text shown until a lookup source builds it from the key.
+    void SetText(const QString &value)
+    {
+        FText = value;
+        update();
+    }
     TVexlField *Field() const { return FFieldLink.Field(); }
     TVexlFieldDataLink &FieldLink() { return FFieldLink; }
 

@@ -222,6 +222,9 @@ public:
     QString DisplayLabel;  // caption in grids; the field name when empty
     QString DisplayFormat; // "#,##0.00", "dd.mm.yyyy"...; empty = the program's formats
     QString EditMask;
+    // The characters that typing may put into the field; empty: any.
+    QString ValidChars;
+    bool IsValidChar(QChar c) const { return ValidChars.isEmpty() || ValidChars.contains(c); }
     bool ReadOnly = false;
     bool Required = false;
     bool Visible = true;

@@ -31,7 +31,44 @@ const TColor kPalette[9] = {0x00B8898A, 0x00C79C4E, 0x0036D6AE, 0x005FB6EF, 0x00
                             clOther,    0x0091BD55, 0x00465AEA, 0x00995B5C};
 
 int Floor10(int v) { return v >= 0 ? v / 10 * 10 : -((-v + 9) / 10 * 10); }
+
+// The text edit shows a tile's text in the tile's font and text colour.
+void ShowTextColor(QPlainTextEdit *edit, TColor color)
+{
+    QPalette p = edit->palette();
+    p.setColor(QPalette::Text, ToQColor(color));
+    edit->setPalette(p);
+}
 } // namespace
+
+TBoardFontDialog::TBoardFontDialog(const QFont &font, TColor color, QWidget *parent)
+    : QFontDialog(font, parent), FColor(color)
+{
+    // Our own widgets go into the dialog's layout; a native dialog has none.
+    setOption(QFontDialog::DontUseNativeDialog);
+    ColorButton = new QPushButton(QStringLiteral("Culoare"), this);
+    ColorButton->setObjectName(QStringLiteral("BFontColor"));
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Culoare text"), this));
+    row->addWidget(ColorButton);
+    row->addStretch(1);
+    if (auto *grid = qobject_cast<QGridLayout *>(layout()))
+        grid->addLayout(row, grid->rowCount(), 0, 1, grid->columnCount());
+    else if (auto *box = qobject_cast<QBoxLayout *>(layout()))
+        box->addLayout(row);
+    SetFontColor(color);
+    connect(ColorButton, &QPushButton::clicked, this, [this] {
+        const TColor c = ChooseColorDialog(FColor);
+        if (c != clNone)
+            SetFontColor(c);
+    });
+}
+
+void TBoardFontDialog::SetFontColor(TColor color)
+{
+    FColor = color;
+    ColorButton->setStyleSheet(QStringLiteral("background-color: %1").arg(ToQColor(color).name()));
+}
 
 TFrmActiveBrd::TFrmActiveBrd(TABO_Obj *board, QWidget *owner) : TVexlTitleForm(owner), FBoard(board)
 {
@@ -186,12 +223,12 @@ TFrmActiveBrd::TFrmActiveBrd(TABO_Obj *board, QWidget *owner) : TVexlTitleForm(o
             PickColor(c);
     });
     connect(BFont, &QPushButton::clicked, this, [this] {
-        bool ok = false;
-        const QFont f = QFontDialog::getFont(&ok, FFont, this);
-        if (ok) {
-            FFont = f;
-            ValueChanged(BFont);
-        }
+        TBoardFontDialog dialog(FFont, FFontColor, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        FFont = dialog.selectedFont();
+        FFontColor = dialog.FontColor();
+        ValueChanged(BFont);
     });
     connect(BBrowse, &QPushButton::clicked, this, [this] {
         QString name = eComanda->text();
@@ -289,6 +326,7 @@ void TFrmActiveBrd::Init(TVexlGraph *tile, QList<TVexlGraph *> *list)
     FFont = tile->Font();
     FFontColor = tile->FontColor();
     eText->setFont(FFont);
+    ShowTextColor(eText, FFontColor);
     eShape->setCurrentIndex(int(tile->FShape));
     eIs3D->setChecked(tile->is3D);
     eUmbra->setChecked(tile->FIsShadow);
@@ -340,6 +378,7 @@ void TFrmActiveBrd::ValueChanged(QObject *sender)
             t->SetFont(FFont);
             t->SetFontColor(FFontColor);
             eText->setFont(FFont);
+            ShowTextColor(eText, FFontColor);
         } else if (sender == eShape) {
             t->FShape = TGrShape(std::clamp(eShape->currentIndex(), 0, GrShapeCount - 1));
             if (t->FShape > tsCircular) {

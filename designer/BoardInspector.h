@@ -5,6 +5,7 @@
 #include "ColorNumbers.h"
 #include "VexlForms.h"
 
+#include <QFontDialog>
 #include <QList>
 #include <QPointer>
 
@@ -19,6 +20,20 @@ class QRadioButton;
 class QToolButton;
 class TABO_Obj;
 class TVexlGraph;
+
+// The font dialog of the inspector: the existing fonts and, beside them, the colour of the text.
+class TBoardFontDialog : public QFontDialog {
+    Q_OBJECT
+public:
+    TBoardFontDialog(const QFont &font, TColor color, QWidget *parent);
+    TColor FontColor() const { return FColor; }
+    void SetFontColor(TColor color);
+
+    QPushButton *ColorButton = nullptr; // "Culoare": opens the palette
+
+private:
+    TColor FColor;
+};
 
 class TFrmActiveBrd : public TVexlTitleForm {
     Q_OBJECT

@@ -133,6 +133,38 @@ void SetDesignActionNumberOf(QWidget *control, int number)
         b->ImageIndex = number;
 }
 
+namespace {
+// Calls f with the control as its data-aware button class; false when it is none.
+template <class F>
+bool withDBButton(QWidget *control, F f)
+{
+    if (auto *b = qobject_cast<TVexlDBGlassButton *>(control))
+        return f(*b), true;
+    if (auto *b = qobject_cast<TVexlDBTouchButton *>(control))
+        return f(*b), true;
+    if (auto *b = qobject_cast<TVexlDBNiceButton *>(control))
+        return f(*b), true;
+    if (auto *b = qobject_cast<TVexlDBButton *>(control))
+        return f(*b), true;
+    return false;
+}
+} // namespace
+
+std::optional<bool> DesignInvertDSStateOf(const QWidget *control)
+{
+    std::optional<bool> inverted;
+    withDBButton(const_cast<QWidget *>(control), [&inverted](const auto &b) { inverted = b.InvertDSState(); });
+    return inverted;
+}
+
+void SetDesignInvertDSStateOf(QWidget *control, bool inverted)
+{
+    withDBButton(control, [inverted](auto &b) {
+        if (b.InvertDSState() != inverted)
+            b.SetInvertDSState(inverted);
+    });
+}
+
 std::optional<bool> DesignBoldOf(const QWidget *control)
 {
     if (auto *p = qobject_cast<const TVexlPaintedPanel *>(control))

@@ -24,6 +24,9 @@ void SetDesignItemsOf(QWidget *control, const QStringList &items);
 // The number of the design action a lookup or an action button runs (its picture index).
 int DesignActionNumberOf(const QWidget *control);
 void SetDesignActionNumberOf(QWidget *control, int number);
+// Whether a data-aware button is enabled while its data set does not edit (none for other classes).
+std::optional<bool> DesignInvertDSStateOf(const QWidget *control);
+void SetDesignInvertDSStateOf(QWidget *control, bool inverted);
 // Whether the caption is bold; none for a class without boldness. Setting an equal value changes
 // nothing (a font set again costs a relayout of the control and its parts).
 std::optional<bool> DesignBoldOf(const QWidget *control);

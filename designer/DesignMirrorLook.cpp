@@ -2,6 +2,7 @@
 
 #include "DesignAlign.h"
 #include "DesignControlValues.h"
+#include "NamedProperty.h"
 #include "VexlActiveControls.h"
 #include "VexlActiveLabel.h"
 #include "VexlButtons.h"
@@ -75,8 +76,23 @@ void copyLookupLook(const QWidget *source, QWidget *mirror)
         return;
     m->SetLookupShowOptions(s->LookupShowOptions());
     m->Separator = s->Separator;
+    m->SetLookupField(s->GetLookupField());
+    m->SetLookupDisplay(s->GetLookupDisplay());
+    // The source of an added lookup is a design value its mirror hands on to the save, as when the user
+    // chose it here; a built lookup's stays with the form (the mirror would move its view).
+    if (HelpKeywordOf(source) == QLatin1String("New"))
+        m->SetLookupSource(s->GetLookupSource());
+    m->SetText(s->Text());
     m->SetTextToRightWidth(s->TextToRightWidth());
     m->ImageIndex = s->ImageIndex;
+}
+
+// The action number and the inverted state of a data-aware button, design values of an added one.
+void copyActionLook(const QWidget *source, QWidget *mirror)
+{
+    SetDesignActionNumberOf(mirror, DesignActionNumberOf(source));
+    if (const std::optional<bool> inverted = DesignInvertDSStateOf(source))
+        SetDesignInvertDSStateOf(mirror, *inverted);
 }
 
 void copyTabsLook(const QWidget *source, QWidget *mirror)
@@ -172,15 +188,19 @@ void ApplyMirrorLook(int kind, const QWidget *source, QWidget *mirror)
     case dkGlassButton:
     case dkTouchButton:
     case dkDBGlassButton:
+    case dkDBTouchButton:
         copyTouchLook(source, mirror);
         copyBold(source, mirror);
+        copyActionLook(source, mirror);
         // A click on a mirror never closes the surface.
         if (auto *b = qobject_cast<TVexlPushButtonBase *>(mirror))
             b->SetModalResult(0);
         break;
     case dkButton:
+    case dkDBButton:
         copyButtonLook(source, mirror);
         copyBold(source, mirror);
+        copyActionLook(source, mirror);
         break;
     case dkRadioGroup:
     case dkDBActiveRadioGroup:

@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHash>
+#include <QSet>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -189,6 +190,17 @@ struct TDesignForm::MirrorCopy {
             if (!listed.contains(w))
                 listed.insert(w, {custom->AsInteger(), visible->AsInteger()});
         }
+        // The built controls a saved design hid: the form keeps their built visibility for them.
+        TVexlMemTable *orig = form->OrigDesignTbl.get();
+        if (!orig || !orig->Active())
+            return;
+        for (int rec = 1; rec <= orig->RecordCount(); ++rec) {
+            orig->SetRecNo(rec);
+            if (orig->Fields(dfCustom)->AsInteger() == 0 && (orig->Fields(dfNULL)->AsInteger() & DesignNullBit(dfVisible)) &&
+                orig->Fields(dfVisible)->AsBoolean())
+                hiddenByDesign.insert(orig->Fields(dfName)->AsString().toUpper());
+        }
+        orig->First();
     }
     // The mirrors take their controls' names at once: the names the tool makes up are checked on an
     // empty form, not on every control of the live one.
@@ -200,6 +212,8 @@ struct TDesignForm::MirrorCopy {
         int custom = 0, visible = 0;
     };
     QHash<const QWidget *, Listed> listed;
+    // Upper-cased names.
+    QSet<QString> hiddenByDesign;
 };
 
 int DesignMirrorKind(const QWidget *control)
@@ -516,8 +530,10 @@ void TDesignForm::DoPanels(QWidget *Sursa, QWidget *Dest)
         const int custom = row->custom;
         if (custom + row->visible == 0)
             continue;
-        // A control the form itself hides has no mirror.
-        if (custom == 0 && w->isHidden() && !dynamic_cast<IVexlDefNavigatorBar *>(w))
+        // A control the form itself hides has no mirror; one that a saved design hid has one, hidden,
+        // so that the next save keeps it hidden and the user can show it again.
+        if (custom == 0 && w->isHidden() && !dynamic_cast<IVexlDefNavigatorBar *>(w) &&
+            !m_copy->hiddenByDesign.contains(w->objectName().toUpper()))
             continue;
         // An added control carries its kind (a label added here is a memo).
         const int tag = WidgetTag(w);

@@ -5,6 +5,7 @@
 #include "DbUtils.h"
 #include "DesignAlign.h"
 #include "DesignMarks.h"
+#include "Globals.h"
 #include "MessageDialog.h"
 #include "VexlActiveControls.h"
 #include "VexlActiveLabel.h"
@@ -373,6 +374,7 @@ QWidget *TDesignTool::NewTVexlDBLookup(QWidget *D)
     c->EditMode = 0;
     c->SetLookupShowOptions(lsoShowCaption | lsoShowText | lsoUsePicture | lsoTextOnButton);
     c->Separator = QStringLiteral(";");
+    c->SetText(QStringLiteral("?"));
     c->SetTextToRightWidth(90);
     return finish(c);
 }
@@ -686,9 +688,14 @@ void TDesignTool::addFieldColumns(TVexlDBCustomGrid *FGrid, TVexlDataSource *sou
         // Numbers right, dates centred; numbers show up to three decimals.
         switch (DesignFieldGroupOf(field->DataType())) {
         case TDesignFieldGroup::Integer:
+            col->Alignment = Qt::AlignRight;
+            col->DataType = 1;
+            break;
         case TDesignFieldGroup::Number:
             col->Alignment = Qt::AlignRight;
             col->DataType = 1;
+            // Typed digits, a sign and the decimal separator only: letters never wait for the post to fail.
+            field->ValidChars = QStringLiteral("+-0123456789") + FormatSettings.DecimalSeparator;
             break;
         case TDesignFieldGroup::Date:
             col->Alignment = Qt::AlignHCenter;

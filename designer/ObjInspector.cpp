@@ -477,6 +477,25 @@ void TFrmObjInspector::attach()
     InspectObj(m_surface->Current() ? m_surface->Current() : m_surface.data());
 }
 
+void TFrmObjInspector::DoShow()
+{
+    TVexlDBEditForm::DoShow();
+    if (m_started)
+        return;
+    m_started = true;
+    // The mode in force is the one the pressed button shows: a designer that was closed in multi-select
+    // mode opens in single-select mode, as its button says.
+    if (m_surface)
+        m_surface->SetSingleSelect(BSingle->isChecked());
+    else
+        DesignSingleSelect = BSingle->isChecked();
+    EditCtrlPanel->setVisible(true);
+    InModify = false;
+    SkipChanges = false;
+    Salvat = false;
+    DoInspect();
+}
+
 void TFrmObjInspector::ReadChild()
 {
     auto *split = findChild<QSplitter *>(QStringLiteral("SplitObiecte"));

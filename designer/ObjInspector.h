@@ -140,6 +140,7 @@ public:
     TVexlSQLConnection *Connection = nullptr; // the main connection when none
 
 protected:
+    void DoShow() override;
     void keyPressEvent(QKeyEvent *e) override;
     void ReadChild() override;
     void WriteChild() override;
@@ -161,6 +162,7 @@ private:
     bool numericCheck(const QWidget *control, const QString &field, bool lookupSide) const;
     QPointer<TDesignForm> m_surface;
     QPointer<QWidget> m_shown;
+    bool m_started = false; // the first show has set the inspector up
 };
 
 // Opens the documentation address of Defaults.Ini [DESIGNER] key (web addresses only).

@@ -442,7 +442,11 @@ void TVexlDBCustomGrid::KeyPress(QChar key)
             return;
         }
     }
-    // Typing over the cell opens the editor with that character.
+    // Typing over the cell opens the editor with that character, one the field accepts.
+    if (key.unicode() >= 32 && c->Field() && !c->Field()->IsValidChar(key)) {
+        QApplication::beep();
+        return;
+    }
     if (key.unicode() >= 32 && CanEditShow()) {
         ShowEditor();
         if (EditorMode() && !m_editor->isReadOnly()) {
@@ -1194,6 +1198,11 @@ bool TVexlDBGridInplaceEdit::keyPress(QKeyEvent *event)
     const int caret = hasSelectedText() ? selectionStart() : cursorPosition();
     if (isDateType(type) && c->MonthYearReadOnly && caret >= 2 && caret <= 10 && (ch.unicode() >= 32 || ch == QChar(8)))
         return true;
+    // A character the field refuses never reaches the text.
+    if (ch.unicode() >= 32 && !f->IsValidChar(ch)) {
+        QApplication::beep();
+        return true;
+    }
     return false;
 }
 

@@ -261,8 +261,9 @@ bool TOracleToPostGre::FindPackageVariable(const QString &name, QString &oracleT
         return true;
     };
     if (parts.size() == 1)
-        // PL/SQL scoping: a parameter or local of the routine hides the package's variable.
-        return !m_routineLocals.contains(parts[0]) && local(parts[0]);
+        // PL/SQL scoping: a parameter or local of the routine hides the package's variable; outside a
+        // package a one-part name is never one.
+        return !FPackageName.isEmpty() && !m_routineLocals.contains(parts[0]) && local(parts[0]);
     if (parts[0] == FPackageName.toUpper() && local(parts[1]))
         return true;
     const int r = m_functiiSetIndex.value(key(SkemaOraMartor, parts[0], parts[1]), -1);

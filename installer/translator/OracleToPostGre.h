@@ -221,7 +221,7 @@ private:
     TStringResult TranslateTableReference(const QDomElement &ref);
     TStringResult TranslateJoinedTable(const QDomElement &joined);
     TStringResult TranslateOrderBy(const QDomElement &orderByClause);
-    TStringResult TranslateWhere(const QDomElement &condition, QString &limit);
+    TStringResult TranslateWhere(const QDomElement &condition, QString &limit, bool limitAllowed);
     TStringResult TranslateValueWithAlias(const QDomElement &value);
     // The translated expressions joined by sep on both sides.
     TStringResult TranslateJoined(const QVector<QDomElement> &items, const QString &sep);

@@ -52,22 +52,8 @@ QString oracleToCharOf(const QString &v)
         + QStringLiteral(")::varchar END");
 }
 
-bool holdsAggregate(const QDomElement &e)
-{
-    static const QSet<QString> aggregates{QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("AVG"), QStringLiteral("MIN"),
-                                          QStringLiteral("MAX"), QStringLiteral("STDDEV"), QStringLiteral("VARIANCE"), QStringLiteral("MEDIAN"),
-                                          QStringLiteral("LISTAGG"), QStringLiteral("STRAGG3200"), QStringLiteral("STRING_AGG")};
-    if (!e.elementsByTagName(QStringLiteral("keep_dense_rank")).isEmpty())
-        return true;
-    const QDomNodeList calls = e.elementsByTagName(QStringLiteral("functionCall"));
-    for (int i = 0; i < calls.size(); ++i)
-        if (aggregates.contains(text(path(calls.at(i).toElement(), QStringLiteral("functionName/full_name"))).trimmed().toUpper()))
-            return true;
-    return false;
-}
-
-// TO_CHAR with one argument, whose PostgreSQL text is a.
-QString toCharWithoutFormat(const QDomElement &arg, const QString &a)
+// TO_CHAR with one argument, whose PostgreSQL text is a, in a query that groups or not.
+QString toCharWithoutFormat(const QDomElement &arg, const QString &a, bool grouped)
 {
     if (attr(arg, QStringLiteral("expr_type")) == QLatin1String("simple_constant_t")) {
         const QString literal = a.trimmed();
@@ -75,8 +61,9 @@ QString toCharWithoutFormat(const QDomElement &arg, const QString &a)
         if (literal.startsWith(QLatin1Char('\'')) || literal.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
             return QStringLiteral("(") + a + QStringLiteral(")::varchar");
     }
-    // A name or a sum of names costs nothing to read again; an aggregate must stay at its query's level.
-    if (!a.contains(QLatin1Char('(')) || holdsAggregate(arg))
+    // A name or a sum of names costs nothing to read again; an aggregate must stay at its query's level,
+    // and so must anything a grouping query reads: a sub-select would see its columns ungrouped.
+    if (!a.contains(QLatin1Char('(')) || holdsAggregate(arg) || grouped)
         return QStringLiteral("(") + oracleToCharOf(a) + QLatin1Char(')');
     // A call or a sub-query runs once: the text reads its value from a one-row sub-select.
     return QStringLiteral("(SELECT ") + oracleToCharOf(QStringLiteral("vxl_arg.vxl_value")) + QStringLiteral(" FROM (SELECT ") + a
@@ -179,7 +166,7 @@ TStringResult TOracleToPostGre::TranslateFunctionCall(const QDomElement &callExp
             }
         }
         if (name == QLatin1String("TO_CHAR") && argList.size() == 1)
-            r.PG = toCharWithoutFormat(items[0], argList[0]);
+            r.PG = toCharWithoutFormat(items[0], argList[0], !m_groupByStack.isEmpty() && !m_groupByStack.last().isEmpty());
         if (!translated && statement && name == QLatin1String("RAISE_APPLICATION_ERROR") && argList.size() >= 2) {
             // The caller sees Oracle's own text, "ORA-20001: message", as its SQLERRM too.
             r.PG = QStringLiteral("RAISE EXCEPTION USING MESSAGE = 'ORA' || (") + argList[0] + QStringLiteral(")::varchar || ': ' || coalesce((")

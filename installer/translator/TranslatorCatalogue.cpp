@@ -99,6 +99,8 @@ bool TOracleToPostGre::GetInfoFunctiiVXL(const QString &SkemaMartor, const QStri
         for (const QString &routine : routines) {
             step(aGauge);
             FPackageName.clear();
+            // A standalone routine sees no package's variables, least of all the last package's.
+            EmptyVarGlobale();
             if (OracleToXmlByClipBoard(source(QStringLiteral("'FUNCTION','PROCEDURE'"), routine), false))
                 XmlToPostgres();
             else

@@ -297,11 +297,11 @@ TStringResult TOracleToPostGre::TranslateOrderBy(const QDomElement &orderByClaus
     return r;
 }
 
-TStringResult TOracleToPostGre::TranslateWhere(const QDomElement &condition, QString &limit)
+TStringResult TOracleToPostGre::TranslateWhere(const QDomElement &condition, QString &limit, bool limitAllowed)
 {
     // Oracle keeps the condition as written. PostgreSQL: a bare ROWNUM compared with an integer
-    // literal, alone or in the top-level AND chain, becomes a LIMIT; any other use of ROWNUM stays
-    // and PostgreSQL refuses it.
+    // literal, alone or in the top-level AND chain, becomes a LIMIT where the query has a place for
+    // it; any other use of ROWNUM stays and PostgreSQL refuses it.
     limit.clear();
     const int aliasBefore = FLastAlias;
     const MarkState marksBefore = markState();
@@ -321,7 +321,7 @@ TStringResult TOracleToPostGre::TranslateWhere(const QDomElement &condition, QSt
         if (l.limit && (!rows || *l.limit < *rows))
             rows = l.limit;
     }
-    if (!any)
+    if (!any || (rows && !limitAllowed))
         return r;
     // The rest is written again: its sub-queries take the same automatic aliases as before, and
     // what it leaves untranslated is marked once.
@@ -409,10 +409,33 @@ TStringResult TOracleToPostGre::TranslateQuerySpecification(const QDomElement &s
         from.Ora += (i ? QStringLiteral(", ") : QString()) + t.Ora;
         from.PG += (i ? QStringLiteral(", ") : QString()) + t.PG;
     }
-    // 6. WHERE
+    // 6. WHERE. Oracle numbers the rows as the condition lets them through, before it groups,
+    // aggregates or drops duplicates: a ROWNUM limit of such a query goes into a sub-select of the one
+    // table it reads, and with more tables there is no place for it.
+    const bool aggregating = !groupBy.Ora.isEmpty() || !child(spec, QStringLiteral("having_clause")).isNull()
+                             || !child(spec, QStringLiteral("distinct_clause")).isNull()
+                             || holdsAggregate(child(spec, QStringLiteral("select_list")));
+    const QString refType = refs.size() == 1 ? attr(refs[0], QStringLiteral("type")) : QString();
+    const QString fromName = from.Ora.toUpper();
+    const bool oneTable = (refType == QLatin1String("objectname") || refType == QLatin1String("subquery"))
+                          && fromName != QLatin1String("DUAL") && fromName != QLatin1String("USER_OBJECTS")
+                          && fromName != QLatin1String("USER_TAB_COLS") && fromName != QLatin1String("USER_TAB_COLUMNS");
     QString limit;
     const QDomElement whereCond = path(spec, QStringLiteral("where_clause/condition"));
-    const TStringResult where = whereCond.isNull() ? TStringResult() : TranslateWhere(whereCond, limit);
+    const TStringResult where = whereCond.isNull() ? TStringResult() : TranslateWhere(whereCond, limit, !aggregating || oneTable);
+    // The sub-select keeps the name the query reads the table by.
+    QString rowsAlias;
+    if (!limit.isEmpty() && aggregating) {
+        const QDomElement named = child(refs[0], QStringLiteral("named_table_reference"));
+        const QDomElement aliasClause = refType == QLatin1String("subquery")
+                                            ? path(refs[0], QStringLiteral("query_table_reference/alias_clause"))
+                                            : child(named, QStringLiteral("alias_clause"));
+        rowsAlias = text(path(aliasClause, QStringLiteral("object_name/full_name")));
+        if (rowsAlias.isEmpty())
+            rowsAlias = refType == QLatin1String("subquery")
+                            ? QStringLiteral("vxl_rownum")
+                            : text(path(named, QStringLiteral("table_name/full_name"))).section(QLatin1Char('.'), -1).trimmed();
+    }
     // 7. ORDER BY
     const TStringResult orderBy = TranslateOrderBy(child(spec, QStringLiteral("order_by_clause")));
     // 9. HAVING
@@ -460,11 +483,18 @@ TStringResult TOracleToPostGre::TranslateQuerySpecification(const QDomElement &s
                 pg << QStringLiteral("FROM pg_statio_all_sequences");
             else if (columnQuery)
                 pg << QStringLiteral("FROM information_schema.Columns");
-            else
+            else if (!rowsAlias.isEmpty()) {
+                pg << QStringLiteral("FROM (SELECT * FROM ") + from.PG;
+                if (!trim(where.PG).isEmpty())
+                    pg << QStringLiteral("WHERE ") << QStringLiteral("  ") + where.PG;
+                pg << QStringLiteral("  ") + limit + QStringLiteral(") ") + rowsAlias;
+            } else
                 pg << QStringLiteral("FROM ") + from.PG;
         }
     }
-    if (!where.Ora.isEmpty()) {
+    if (!rowsAlias.isEmpty()) {
+        ora << QStringLiteral("WHERE ") << QStringLiteral("  ") + where.Ora;
+    } else if (!where.Ora.isEmpty()) {
         ora << QStringLiteral("WHERE ") << QStringLiteral("  ") + where.Ora;
         QString cond = where.PG;
         if (sequenceQuery) {
@@ -500,7 +530,7 @@ TStringResult TOracleToPostGre::TranslateQuerySpecification(const QDomElement &s
         ora << QStringLiteral("ORDER BY ") << QStringLiteral("  ") + orderBy.Ora;
         pg << QStringLiteral("ORDER BY ") << QStringLiteral("  ") + orderBy.PG;
     }
-    if (!limit.isEmpty())
+    if (!limit.isEmpty() && rowsAlias.isEmpty())
         pg << QStringLiteral("  ") + limit;
     // FOR UPDATE closes the query on both servers; before ORDER BY both refuse it.
     if (!child(spec, QStringLiteral("for_update_clause")).isNull()) {

@@ -1,6 +1,8 @@
 #pragma once
 // Small readers of the parse tree and text helpers shared by the translator's files.
 #include <QDomElement>
+#include <QDomNodeList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -72,6 +74,23 @@ inline QString parentName(const QDomElement &node)
 {
     const QDomNode p = node.parentNode();
     return p.isElement() ? p.toElement().tagName() : QString();
+}
+
+// Whether an expression calls an aggregate (a KEEP counts as one), sub-queries included.
+inline bool holdsAggregate(const QDomElement &e)
+{
+    static const QSet<QString> aggregates{QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("AVG"), QStringLiteral("MIN"),
+                                          QStringLiteral("MAX"), QStringLiteral("STDDEV"), QStringLiteral("VARIANCE"), QStringLiteral("MEDIAN"),
+                                          QStringLiteral("LISTAGG"), QStringLiteral("STRAGG3200"), QStringLiteral("STRING_AGG")};
+    if (e.isNull())
+        return false;
+    if (!e.elementsByTagName(QStringLiteral("keep_dense_rank")).isEmpty())
+        return true;
+    const QDomNodeList calls = e.elementsByTagName(QStringLiteral("functionCall"));
+    for (int i = 0; i < calls.size(); ++i)
+        if (aggregates.contains(text(path(calls.at(i).toElement(), QStringLiteral("functionName/full_name"))).trimmed().toUpper()))
+            return true;
+    return false;
 }
 
 } // namespace tr_xml

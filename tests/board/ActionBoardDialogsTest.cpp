@@ -379,6 +379,61 @@ TEST_F(ActionBoardDialogsTest, TheWindowsBandIsTheBoardsResizeCursor)
     EXPECT_EQ(b.Changes, 0); // the band counts no change
 }
 
+// The font dialog carries the text colour: one choice sets font and colour of every selected tile,
+// and the text edit shows the tile's text in both.
+TEST_F(ActionBoardDialogsTest, InspectorFontDialogSetsTheTextColourOfTheSelection)
+{
+    BoardHost h;
+    TABO_Obj &b = *h.board;
+    b.EditLevelDEXECUTE();
+    TVexlGraph *a = addTile(b, QRect(100, 100, 200, 60), QStringLiteral("Unu"));
+    TVexlGraph *c = addTile(b, QRect(100, 200, 200, 60), QStringLiteral("Doi"));
+    a->SetFontColor(0x00112233);
+    c->SetFontColor(0x00445566);
+    a->SetSelectat(true);
+    c->SetSelectat(true);
+    b.SetLastIcon(a);
+    b.RunInspector();
+    TFrmActiveBrd *f = b.Inspector();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->Multi());
+    f->Init(a, &b.IconsColl);
+    EXPECT_EQ(f->eText->palette().color(QPalette::Text), ToQColor(0x00112233));
+
+    bool offered = false;
+    TColor shownOnOpen = clNone;
+    WhenShown([&] {
+        auto *dlg = qobject_cast<TBoardFontDialog *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dlg);
+        offered = true;
+        shownOnOpen = dlg->FontColor();
+        AnswerPalette(0x000000FF);
+        QTest::mouseClick(dlg->ColorButton, Qt::LeftButton);
+        QFont chosen = dlg->currentFont();
+        chosen.setPointSize(16);
+        dlg->setCurrentFont(chosen);
+        dlg->accept();
+    });
+    QTest::mouseClick(f->BFont, Qt::LeftButton);
+    ASSERT_TRUE(offered);
+    EXPECT_EQ(shownOnOpen, 0x00112233); // the dialog starts from the tile's colour
+    for (TVexlGraph *t : {a, c}) {
+        EXPECT_EQ(t->FontColor(), 0x000000FF);
+        EXPECT_EQ(t->Font().pointSize(), 16);
+    }
+    EXPECT_EQ(f->eText->palette().color(QPalette::Text), ToQColor(0x000000FF));
+
+    // A cancelled dialog changes nothing.
+    WhenShown([] {
+        auto *dlg = qobject_cast<TBoardFontDialog *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dlg);
+        dlg->SetFontColor(0x0000FF00);
+        dlg->reject();
+    });
+    QTest::mouseClick(f->BFont, Qt::LeftButton);
+    EXPECT_EQ(a->FontColor(), 0x000000FF);
+}
+
 } // namespace
 
 // The collection editor always shows its cell editor: a click on another column and a column move

@@ -2,7 +2,10 @@
 #include "Globals.h"
 #include "OraSqlToPg.h"
 #include "OracleToPostGre.h"
+#include "RecordingDriver.h"
+#include "TableFile.h"
 #include "TranslatorFixtures.h"
+#include "VexlSqlConnection.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -314,5 +317,41 @@ TEST_F(TranslatorPgTest, APackagesOutArgumentsTextVariablesAndDefaultsKeepOracle
     EXPECT_EQ(inFreshSession(schema, {QStringLiteral("SELECT coalesce(vxl_result, '<is null>') FROM pkg_out_descriere(NULL, NULL)"), ultim},
                              "text set to NULL"),
               (QVector<QStringList>{{"<is null>"}, {"<is null>"}}));
+    exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema));
+}
+
+// The catalogue run converts a package, then the standalone routines: a routine reads the names of
+// its own tables, never the variables of the package converted before it.
+TEST_F(TranslatorPgTest, AStandaloneRoutineAfterAPackageReadsItsOwnColumns)
+{
+    FakeAgent agent;
+    ASSERT_TRUE(agent.started());
+    const auto column = [](const QString &name, const QStringList &values) {
+        TableFileData t;
+        t.fields.append({name, TableFieldType::String, 4000});
+        for (const QString &v : values)
+            t.rows.append({v});
+        return t;
+    };
+    auto script = std::make_shared<TRecordingScript>();
+    script->AddRows("'PACKAGE BODY' AND object_name", column("OBJECT_NAME", {"PKG_T"}));
+    script->AddRows("TYPE in ('PACKAGE')", column("TEXT", FixtureSourceLines("package_spec")));
+    script->AddRows("TYPE in ('PACKAGE BODY')", column("TEXT", FixtureSourceLines("package_body")));
+    script->AddRows("='FUNCTION' OR", column("OBJECT_NAME", {"F_NOTA"}));
+    script->AddRows("TYPE in ('FUNCTION','PROCEDURE')", column("TEXT", FixtureSourceLines("routine_standalone_names")));
+    TVexlSQLConnection::SetDriverFactory([script](TServerKind kind) { return std::make_shared<TRecordingDriver>(kind, script); });
+    TOracleToPostGre t;
+    t.DataBaseOra = QStringLiteral("ORA_MARTOR");
+    const bool ran = t.GetInfoFunctiiVXL(QStringLiteral("VXTR"), QStringLiteral("parola"));
+    TVexlSQLConnection::SetDriverFactory({});
+    ASSERT_TRUE(ran);
+    const QString pg = t.FPGOutput.join(QStringLiteral("\r\n"));
+    // PKG_T declares V_TXT; the standalone F_NOTA reads its table's column of that name.
+    EXPECT_FALSE(pg.contains(QStringLiteral("'.V_TXT'"))) << pg.toStdString();
+    TranslatorFixture f = LoadFixture(QStringLiteral("routine_standalone_names"));
+    f.name = QStringLiteral("catalogue_standalone");
+    ASSERT_TRUE(runRoutineKept(f, pg));
+    const QString schema = QStringLiteral("vxr_catalogue_standalone");
+    EXPECT_EQ(inFreshSession(schema, {f.check}, "standalone after a package").value(0), f.rows);
     exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema));
 }
