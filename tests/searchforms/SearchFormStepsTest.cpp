@@ -2,7 +2,8 @@
 // the main window by mouse clicks, the column dialog of "Vizibilitate coloane" and the layout it
 // saves, the definition's refresh step, the refused-rights lines, the menu items' names, the
 // customizers of every show, choose-all, the first column's own order after filtering, the texts of
-// the text module and the view test's first step.
+// the text module, the view test's first step, the custom code told on activation, the tree icons
+// drawn by the definition and the focus kept while a script is recorded.
 #include "TestScreenshots.h"
 #include "SearchViewFixture.h"
 #include "FrmSelCol.h"
@@ -21,10 +22,14 @@
 #include "VexlSFormExt.h"
 #include "VexlStringGrid.h"
 #include "VexlTitleBar.h"
+#include "RecorderHook.h"
+#include "WizardReplay.h"
+#include "VexlDBDataView.h"
 #include "FormTemplates.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -415,4 +420,144 @@ TEST_F(SearchFormStepsTest, PlainFormTextsFromTheTextModuleAndTheViewTestsFirstS
     PostgresMode = port;
     EXPECT_EQ(main.things, QList<int>({1}));
     TVexlDBSearchBaseForm::ChooseViewsToTest = savedChooser;
+}
+
+// A form of a custom view tells the server its code on activation; the server's refusal reaches the
+// user as any other failure does, and the form stays usable.
+TEST_F(SearchFormStepsTest, TheCustomCodeRefusedOnActivationIsTold)
+{
+    info->IsCustomForm = true;
+    info->Tag = 4711;
+    TProcDescription proc;
+    proc.QualifiedName = QStringLiteral("FIRMA1.PKG_CUSTOMFORM_SETCODCUSTOM");
+    proc.IsProcedure = true;
+    proc.Params.Add(QStringLiteral("P_COD"));
+    script->AddProc(proc);
+    GuiApplication = true;
+    for (bool refused : {false, true}) {
+        SCOPED_TRACE(refused);
+        clearMessages();
+        std::unique_ptr<TVexlSForm> form(open<TVexlSForm>(info, "DOC", {101, 102}, refused ? 2 : 1));
+        script->ClearCalls();
+        if (refused)
+            script->AddError(QStringLiteral("SetCodCustom"),
+                             TDriverError(QStringLiteral("ORA-20001: formular nepermis"), QString(), 20001), false);
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        QApplication::processEvents();
+        bool called = false;
+        for (const TRecordedCall &call : script->Calls())
+            if (call.Kind == QLatin1String("call") && call.Sql.contains(QLatin1String("SetCodCustom"), Qt::CaseInsensitive)) {
+                called = true;
+                ASSERT_FALSE(call.Params.isEmpty());
+                EXPECT_EQ(call.Params.first().second.toLongLong(), 4711);
+            }
+        EXPECT_TRUE(called);
+
+        if (refused)
+            EXPECT_TRUE(messages.join('\n').contains(QStringLiteral("formular nepermis"))) << messages.join('\n').toStdString();
+        else
+            EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+        EXPECT_TRUE(base(form.get())->HasFocus()) << "the activation is done";
+        EXPECT_TRUE(form->isVisible());
+        form->close();
+        views.clear();
+    }
+    GuiApplication = false;
+}
+
+// The view's definition draws the tree icons of a search form's tree column into the grid's own icon
+// image, which the grid then shows.
+TEST_F(SearchFormStepsTest, TheTreeIconImageReachesTheDefinitionsEvent)
+{
+    const auto savedEditor = TVexlDBCustomGrid::FilterCellEditor;
+    const auto savedChooser = WizardHooks::ChooseFromList;
+    InstallGrid();
+    TVexlDBCustomGrid::FilterCellEditor = savedEditor;
+    WizardHooks::ChooseFromList = savedChooser;
+    int drawn = 0;
+    QSize imageSize;
+    info->OnDrawTreeIcon = [&](QObject *, QPainter *, QImage *image, QObject *, int, int, bool, int, bool &painted) {
+        ASSERT_TRUE(image);
+        ++drawn;
+        imageSize = image->size();
+        image->fill(QColor(255, 0, 0));
+        painted = true;
+    };
+    script->AddRows("DOC", rowsOf("CODTASK", {101, 102}), false);
+    views.emplace_back(info->GetView(1));
+    TVexlDBDataViewProps *p = DataViewPropsOf(views.back().get());
+    p->CreateSearch();
+    auto *form = qobject_cast<TVexlSForm *>(p->SearchForm());
+    ASSERT_TRUE(form) << "the companion made the plain search form";
+    form->show();
+    QApplication::processEvents();
+    ASSERT_GT(form->Grid->ColumnCount(), 0);
+    form->Grid->Column(0)->SetTreeColumn(true);
+    const QImage shot = form->Grid->viewport()->grab().toImage();
+    EXPECT_GE(drawn, 2) << "one icon a record";
+    EXPECT_FALSE(imageSize.isEmpty());
+    int red = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width() / 2; ++x)
+            red += shot.pixelColor(x, y) == QColor(255, 0, 0);
+    EXPECT_GE(red, 2 * imageSize.width() * imageSize.height() / 2) << "the grid shows the image the event drew";
+    form->close();
+    delete p->SearchForm();
+}
+
+// While a test script is being recorded the commands of the extended form leave the focus where the
+// user put it, so that the recorded keys go where they were typed; otherwise the grid takes it back.
+TEST_F(SearchFormStepsTest, RecordingScriptsKeepsTheFocusAfterACommand)
+{
+    struct Lines : IVexlRecorderMemo {
+        QStringList lines;
+        void AddLine(const QString &line) override { lines << line; }
+    } recorded;
+    RecorderMemo = &recorded;
+    InstallRecorderHooks();
+    info->EditMode = eoView | eoEdit;
+    int edits = 0;
+    info->EditClass = [&](QObject *) -> QObject * {
+        ++edits;
+        return new TVexlDBEditForm;
+    };
+    TVexlMainWnd main;
+    main.resize(900, 600);
+    main.show();
+    QApplication::setActiveWindow(&main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    for (bool recording : {false, true}) {
+        SCOPED_TRACE(recording);
+        std::unique_ptr<TVexlSFormExt> ext(open<TVexlSFormExt>(info, "DOC", {101, 102}, recording ? 2 : 1));
+        ext->ShowForm(&main, 600, 400);
+        QApplication::processEvents();
+        click(ext->GFilter->viewport());
+        ASSERT_TRUE(ext->isAncestorOf(QApplication::focusWidget()));
+        ASSERT_FALSE(ext->Grid->hasFocus());
+        ScriptRecording = recording;
+        QTimer::singleShot(0, [] {
+            if (auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                dlg->reject();
+        });
+        ASSERT_TRUE(ext->BEdit->isEnabled());
+        QTest::mouseClick(ext->BEdit, Qt::LeftButton);
+        QApplication::processEvents();
+        ScriptRecording = false;
+        QApplication::setActiveWindow(&main);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        EXPECT_EQ(edits, recording ? 2 : 1);
+        if (recording) {
+            QWidget *now = QApplication::focusWidget();
+            EXPECT_TRUE(now == ext->GFilter || ext->GFilter->isAncestorOf(now)) << "the filter row keeps it";
+            EXPECT_FALSE(ext->Grid->hasFocus());
+        } else {
+            EXPECT_TRUE(ext->Grid->hasFocus());
+        }
+        ext.reset();
+        views.clear();
+    }
+    UninstallRecorderHooks();
+    RecorderMemo = nullptr;
 }
