@@ -330,6 +330,8 @@ void TVexlSForm::DoShow()
     TVexlDBSearchBaseForm::DoShow();
     ReadLayoutTraced();
     GFilter->setEnabled(true);
+    // A filter row left disabled by the last showing had its editor switched off with it.
+    GFilter->SetEditorOn(true);
     ColumnsTakeGridColor(Grid);
     ColorFilterRow(GFilter, Grid->UseFilter(), FilterColor);
     TVexlDataSet *view = _View();
@@ -361,6 +363,11 @@ void TVexlSForm::DoShow()
     }
     EnableButtons();
     TraceDeniedRights(false);
+    GFilter->SetEditorOn(true);
+    // Their edit form is modal anyway: the list stays enabled while they run.
+    for (QAbstractButton *b : {BAdaug, BEdit})
+        if (auto *nice = qobject_cast<TVexlNiceButton *>(b))
+            nice->SkipAutoDisableParent();
     if (info) {
         if (!info->SuplimFilter.isEmpty())
             SetCaption(Caption() + QStringLiteral(" (") + info->SuplimFilter + QLatin1Char(')'));

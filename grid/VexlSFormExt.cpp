@@ -477,6 +477,8 @@ void TVexlSFormExt::DoShow()
         Grid->setFocus();
     else
         GFilter->setFocus();
+    // A filter row left disabled by the last showing had its editor switched off with it.
+    GFilter->SetEditorOn(true);
     if (ShutdownUnderWay)
         BlockControls();
     PTester->setVisible(DeveloperQaMode && PostgresMode);

@@ -12,6 +12,7 @@
 #include "MessageDialog.h"
 #include "ProgramFolder.h"
 #include "TextModules.h"
+#include "VexlButtons.h"
 #include "VexlCustomizers.h"
 #include "VexlDBColumn.h"
 #include "VexlDBSearchGrid.h"
@@ -560,4 +561,34 @@ TEST_F(SearchFormStepsTest, RecordingScriptsKeepsTheFocusAfterACommand)
     }
     UninstallRecorderHooks();
     RecorderMemo = nullptr;
+}
+
+// A filter row that was disabled while its grid activated it lost its editor; the next showing of
+// either form switches the editor on again. The plain form's add and details keep the list enabled.
+TEST_F(SearchFormStepsTest, EveryShowingSwitchesTheFilterRowEditorOn)
+{
+    QWidget host;
+    host.show();
+    std::unique_ptr<TVexlSFormExt> ext(open<TVexlSFormExt>(info, "DOC", {101}, 1));
+    std::unique_ptr<TVexlSForm> plain(open<TVexlSForm>(info, "DOC", {101}, 2));
+    qobject_cast<TVexlNiceButton *>(plain->BAdaug)->SetAutoDisableParent();
+    qobject_cast<TVexlNiceButton *>(plain->BEdit)->SetAutoDisableParent();
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ext->ShowForm(&host, 500, 300);
+        plain->show();
+        QApplication::processEvents();
+        for (TVexlDBSearchBaseForm *f : {static_cast<TVexlDBSearchBaseForm *>(ext.get()), static_cast<TVexlDBSearchBaseForm *>(plain.get())}) {
+            auto *filter = f->findChild<TVexlStringGrid *>(QStringLiteral("GFilter"));
+            ASSERT_TRUE(filter);
+            EXPECT_TRUE(filter->EditorOn()) << f->metaObject()->className();
+            filter->setEnabled(false);
+            f->findChild<TVexlDBSearchGrid *>(QStringLiteral("Grid"))->ActivateFilterRow();
+            ASSERT_FALSE(filter->EditorOn());
+        }
+        EXPECT_EQ(qobject_cast<TVexlNiceButton *>(plain->BAdaug)->ParentFormWidget(), nullptr);
+        EXPECT_EQ(qobject_cast<TVexlNiceButton *>(plain->BEdit)->ParentFormWidget(), nullptr);
+        ext->hide();
+        plain->hide();
+    }
 }
