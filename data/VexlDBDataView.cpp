@@ -849,7 +849,7 @@ void TVexlDBDataViewProps::CreateSearchForm()
             sf->SetView(this);
             QPointer<TVexlDBDataViewProps> self(this);
             sf->SetDrawEvents(
-                [self](QObject *s, QPainter *c, QPixmap *b, QObject *col, int ac, int ar, bool leaf, int lvl, bool &p) {
+                [self](QObject *s, QPainter *c, QImage *b, QObject *col, int ac, int ar, bool leaf, int lvl, bool &p) {
                     if (self)
                         self->DoDrawTreeIcon(s, c, b, col, ac, ar, leaf, lvl, p);
                 },
@@ -1015,7 +1015,7 @@ bool TVexlDBDataViewProps::DeleteCode(qint64 code)
     return deleted;
 }
 
-void TVexlDBDataViewProps::DoDrawTreeIcon(QObject *sender, QPainter *canvas, QPixmap *bitmap, QObject *drawColumn,
+void TVexlDBDataViewProps::DoDrawTreeIcon(QObject *sender, QPainter *canvas, QImage *bitmap, QObject *drawColumn,
                                           int aCol, int aRow, bool isLeaf, int level, bool &painted)
 {
     if (m_info && m_info->OnDrawTreeIcon)

@@ -22,7 +22,7 @@
 #include <functional>
 
 class QPainter;
-class QPixmap;
+class QImage;
 class TVexlSQLConnection;
 class TVexlDBSQLTable;
 class TVexlDBTable;
@@ -45,7 +45,7 @@ using TOnChooseEvent = std::function<void(QChar &key, TVexlDataSet *dataSet, boo
 using TVexlDBSearchEvent = std::function<void(QObject *sender, TVexlDataSet *dataSet)>;
 using TVexlDBCustomizeGridEvent = std::function<void(QObject *grid, TVexlDataSet *dataSet)>;
 using TVexlDBDrawTreeIconEvent =
-    std::function<void(QObject *sender, QPainter *canvas, QPixmap *bitmap, QObject *drawColumn, int aCol, int aRow,
+    std::function<void(QObject *sender, QPainter *canvas, QImage *bitmap, QObject *drawColumn, int aCol, int aRow,
                        bool isLeaf, int level, bool &painted)>;
 using TVexlDBCheckNodeTypeEvent =
     std::function<void(QObject *sender, QObject *drawColumn, int aCol, int aRow, bool &isLeaf, int &level)>;
@@ -353,7 +353,7 @@ public:
     bool DeleteCode(qint64 code);
 
     // Forwarders given to the search form as its drawing events.
-    void DoDrawTreeIcon(QObject *sender, QPainter *canvas, QPixmap *bitmap, QObject *drawColumn, int aCol, int aRow,
+    void DoDrawTreeIcon(QObject *sender, QPainter *canvas, QImage *bitmap, QObject *drawColumn, int aCol, int aRow,
                         bool isLeaf, int level, bool &painted);
     void DoCheckNodeType(QObject *sender, QObject *drawColumn, int aCol, int aRow, bool &isLeaf, int &level);
     void DoDrawACell(QObject *sender, QPainter *canvas, const QRect &rect, int dataCol, QObject *column, int state,

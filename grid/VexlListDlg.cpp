@@ -12,6 +12,9 @@
 #include "VexlImageSource.h"
 #include "VexlMainWnd.h"
 #include "VexlTitleBar.h"
+#include "VexlDesignObj.h"
+#include "VexlSearchFormLook.h"
+#include "ViewOptions.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -110,7 +113,7 @@ public:
         font.setWeight(QFont::Normal);
         font.setItalic(false);
         QColor text = current ? QColor(Qt::white) : QColor(Qt::black);
-        QColor back = current ? QColor(0, 120, 215) : QColor(Qt::white);
+        QColor back = current ? QColor(0, 120, 215) : ToQColor(ColorToRGB(m_form->GridColor));
         if (dlg->UseColors) {
             TColor bk = item->BkColor;
             if ((index.row() % 2) && ColorToRGB(bk) != clWhite)
@@ -216,6 +219,30 @@ TVexlListDialogFrm::TVexlListDialogFrm(QWidget *owner, TVexlListDlg *dlg) : TVex
     BClose->setFocusPolicy(Qt::NoFocus);
     BClose->OnClick = [this] { reject(); };
     resize(192, 192);
+    ApplyModuleLook();
+}
+
+void TVexlListDialogFrm::ApplyModuleLook()
+{
+    if (!OptionsObject)
+        return;
+    const TDesignObj *look = SearchFormLook();
+    if (!look)
+        return;
+    SetColor(look->ViewColor);
+    GridColor = LightenColor(look->ViewGColor, 40);
+    FixedColor = GridColor;
+    QPalette pal = Grid->palette();
+    pal.setColor(QPalette::Base, ToQColor(ColorToRGB(GridColor)));
+    pal.setColor(QPalette::Window, ToQColor(ColorToRGB(FixedColor)));
+    Grid->setPalette(pal);
+    if (TVexlTitleBar *bar = TitleBar()) {
+        bar->SetTitleColor(look->VTitleFontColor);
+        bar->FontColor = look->VTitleFontColor;
+        if (!look->VTitleFontName.isEmpty())
+            bar->FontName = look->VTitleFontName;
+        bar->update();
+    }
 }
 
 void TVexlListDialogFrm::FindText()

@@ -88,8 +88,15 @@ public:
     QString KeysBuffer;
     int Selection = -1;
     TVexlListDlg *Dlg = nullptr;
+    // The list's colours: the module look's view grid colour lightened by 40 when the view options
+    // exist, else white.
+    TColor GridColor = clWhite;
+    TColor FixedColor = clWhite;
 
     void Fill();
+    // The window in the module look the view options select: the form in the view colour, the list
+    // in the lightened view grid colour, the title in the view title font's colour and name.
+    void ApplyModuleLook();
     void ChooseCurrent();
     // One typed key of the type-ahead; true when it was taken.
     bool TypeAhead(int key, const QString &text);

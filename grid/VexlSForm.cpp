@@ -14,6 +14,7 @@
 #include "VexlDBColumn.h"
 #include "VexlDBModule.h"
 #include "VexlDBSearchGrid.h"
+#include "VexlMainWnd.h"
 #include "VexlMsgHolder.h"
 #include "VexlMultiLangDlg.h"
 #include "VexlSearchFormLook.h"
@@ -150,22 +151,31 @@ TVexlSForm::TVexlSForm(QWidget *owner) : TVexlDBSearchBaseForm(owner)
     resize(700, 450);
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu1->addAction(QStringLiteral("&Adaug"), this, [this] { AddClick(); });
-    PopupMenu1->addAction(QStringLiteral("&Detalii"), this, [this] { EditClick(); });
-    PopupMenu1->addSeparator();
-    Cautare1 = PopupMenu1->addAction(QStringLiteral("&Cautare"), this, [this] { SearchModeClick(); });
-    PopupMenu1->addSeparator();
-    SetWidgetTag(PopupMenu1->addAction(QStringLiteral("Vizibilitate coloane"), this, [this] {
-        if (!RightDenied(QStringLiteral("CONFIGVIEW"), QStringLiteral("@")))
-            Grid->AratacoloaneClick(this);
-    }), 999);
-    PopupMenu1->addAction(QStringLiteral("Import configurari"), this, [this] { Grid->ImportconfigurariClick(); });
-    PopupMenu1->addAction(QStringLiteral("Reset configurari"), this, [this] {
+    // The items are named, so that the translation store finds their texts.
+    const auto item = [this](const char *name, const QString &text) {
+        QAction *a = PopupMenu1->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    connect(item("Adaug1", QStringLiteral("&Adaug")), &QAction::triggered, this, [this] { AddClick(); });
+    connect(item("Detalii1", QStringLiteral("&Detalii")), &QAction::triggered, this, [this] { EditClick(); });
+    PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N1"));
+    Cautare1 = item("Cautare1", QStringLiteral("&Cautare"));
+    connect(Cautare1, &QAction::triggered, this, [this] { SearchModeClick(); });
+    PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N3"));
+    QAction *columns = item("Aratacoloane1", QStringLiteral("Vizibilitate coloane"));
+    SetWidgetTag(columns, 999);
+    connect(columns, &QAction::triggered, this, [this, columns] { RunGuarded([&] { ColumnVisibilityClick(columns); }, this); });
+    connect(item("Importconfigurari1", QStringLiteral("Import configurari")), &QAction::triggered, this,
+            [this] { Grid->ImportconfigurariClick(); });
+    connect(item("Resetconfigurari1", QStringLiteral("Reset configurari")), &QAction::triggered, this, [this] {
         DropConfig = true;
         close();
     });
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(QStringLiteral("Selecteaza toate"), this, [this] { ChooseAll(); });
+    N2 = PopupMenu1->addSeparator();
+    N2->setObjectName(QStringLiteral("N2"));
+    Selecteazatoate1 = item("Selecteazatoate1", QStringLiteral("Selecteaza toate"));
+    connect(Selecteazatoate1, &QAction::triggered, this, [this] { ChooseAll(); });
     ShowInfoTimer.setInterval(500);
     ForceAddRec.setInterval(200);
     ForceAddRec.setSingleShot(false);
@@ -181,7 +191,12 @@ TVexlSForm::TVexlSForm(QWidget *owner) : TVexlDBSearchBaseForm(owner)
     OnClick(BSelectAll, [this] { ChooseAll(); });
     OnClick(BFindText, [this] { Grid->FindText(); });
     OnClick(BFindTextNext, [this] { Grid->FindNext(); });
-    OnClick(BTestViews, [this] { TestViews(BTestViews); });
+    OnClick(BTestViews, [this] {
+        if (PostgresMode)
+            if (auto *main = qobject_cast<TVexlMainWnd *>(parentWidget()))
+                main->DoSomething(1);
+        TestViews(BTestViews);
+    });
     OnClick(btnColoaneSuplimentareView, [this] {
         // The next opening reads the new extra columns.
         if (RunViewColsDesigner && RunViewColsDesigner(this))
@@ -302,15 +317,21 @@ void TVexlSForm::DoShow()
         BPU->setVisible(bool(info->OnShowPretIntrare));
         BarhivaDoc->setVisible(bool(info->OnShowArhivaDoc));
         BSelectAll->setVisible(info->UseSelectAll);
+        N2->setVisible(info->UseSelectAll);
+        Selecteazatoate1->setVisible(info->UseSelectAll);
         Grid->SetUseFilter(!info->SQLFiltered);
         BFilter->setVisible(info->SQLFiltered);
         Grid->ClearFilterCells(-1);
-        LAll->setText(Grid->UseFilter() ? QStringLiteral("Toate inregistrarile disponibile pe SERVER")
+        LAll->setText(Grid->UseFilter() ? GridText("mlToateInregistrarileDisponibilePeServer",
+                                                   "Toate inregistrarile disponibile pe SERVER")
                                         : QStringLiteral("Introdu conditia FILTRU pentru inregistrarile dorite !"));
     }
+    BindBeforeRefreshView();
     TVexlDBSearchBaseForm::DoShow();
     ReadLayoutTraced();
     GFilter->setEnabled(true);
+    // A filter row left disabled by the last showing had its editor switched off with it.
+    GFilter->SetEditorOn(true);
     ColumnsTakeGridColor(Grid);
     ColorFilterRow(GFilter, Grid->UseFilter(), FilterColor);
     TVexlDataSet *view = _View();
@@ -341,14 +362,13 @@ void TVexlSForm::DoShow()
         QMetaObject::invokeMethod(BTouchScreen, &QAbstractButton::click, Qt::QueuedConnection);
     }
     EnableButtons();
+    TraceDeniedRights(false);
+    GFilter->SetEditorOn(true);
+    // Their edit form is modal anyway: the list stays enabled while they run.
+    for (QAbstractButton *b : {BAdaug, BEdit})
+        if (auto *nice = qobject_cast<TVexlNiceButton *>(b))
+            nice->SkipAutoDisableParent();
     if (info) {
-        const struct {
-            unsigned mode;
-            const char *name;
-        } denied[] = {{eoAdd, "Add:"}, {eoView, "View:"}, {eoEdit, "Edit:"}};
-        for (const auto &d : denied)
-            if (!(info->EditMode & d.mode))
-                TraceLine(QLatin1String(d.name) + QStringLiteral(" denied"));
         if (!info->SuplimFilter.isEmpty())
             SetCaption(Caption() + QStringLiteral(" (") + info->SuplimFilter + QLatin1Char(')'));
     }
@@ -476,7 +496,7 @@ void TVexlSForm::ChooseAll()
 {
     TVexlDataSet *view = _View();
     TVexlDBDataViewInfo *info = _Info();
-    if (!view || !view->Active() || !info)
+    if (!view || !view->Active() || !info || !info->UseSelectAll)
         return;
     const int selected = Grid->MultiSelectCount();
     const int n = selected > 0 ? selected : view->RecordCount();
@@ -490,6 +510,8 @@ void TVexlSForm::ChooseAll()
         return;
     info->InSelectAll = true;
     SetWaitCursor();
+    // Each choice only sets the result: the form closes once, at the end, with Cancel.
+    m_choosingAll = true;
     struct Done {
         TVexlSForm *f;
         TVexlDBDataViewInfo *info;
@@ -498,6 +520,7 @@ void TVexlSForm::ChooseAll()
             f->Grid->ClearSelection();
             info->InSelectAll = false;
             SetDefaultCursor();
+            f->m_choosingAll = false;
             f->done(2); // the choices went out through OnChoose
         }
     } done{this, info};
@@ -528,8 +551,9 @@ QString TVexlSForm::statusText() const
 {
     TVexlDataSet *view = _View();
     const int n = view && view->Active() ? view->RecordCount() : 0;
-    const QString lines = n == 1 ? QStringLiteral("o linie") : QStringLiteral("%1 linii").arg(n);
-    return QStringLiteral("Filtru : %1").arg(lines) + Grid->FilterCaption;
+    const QString lines = n == 1 ? GridText("mlOLinie", "o linie")
+                                 : GridText("mlSLinii", "%s linii").replace(QStringLiteral("%s"), QString::number(n));
+    return GridText("mlFiltruS", "Filtru : %s").replace(QStringLiteral("%s"), lines) + Grid->FilterCaption;
 }
 
 void TVexlSForm::DoFiltrare(bool &sqlFiltering)
@@ -560,8 +584,7 @@ void TVexlSForm::DoFiltrare(bool &sqlFiltering)
     LAll->setText(statusText());
     EnableButtons();
     Grid->viewport()->update();
-    if (Grid->ColumnCount() > 0 && _View() && Grid->Column(0)->Field())
-        SortDataSetByField(_View(), Grid->Column(0)->FieldName(), false);
+    SortByFirstColumn();
 }
 
 void TVexlSForm::DoFiltru(const QString &f, const QString &col, const QString &value)
@@ -589,7 +612,7 @@ void TVexlSForm::EditClick()
     if (Grid->isVisible() && !ShutdownUnderWay)
         Grid->setFocus();
     if (TestMode)
-        MessageDialog(QStringLiteral("Gata!"), QString(), mtInformation, btn(mbOK), mbOK);
+        MessageDialog(GridText("mlGata", "Gata!"), QString(), mtInformation, btn(mbOK), mbOK);
 }
 
 void TVexlSForm::AddClick()
@@ -609,7 +632,7 @@ void TVexlSForm::AddClick()
     if (code > 0)
         ChooseRecord();
     if (TestMode)
-        MessageDialog(QStringLiteral("Gata!"), QString(), mtInformation, btn(mbOK), mbOK);
+        MessageDialog(GridText("mlGata", "Gata!"), QString(), mtInformation, btn(mbOK), mbOK);
 }
 
 void TVexlSForm::keyPressEvent(QKeyEvent *e)
@@ -658,6 +681,10 @@ void TVexlSForm::closeEvent(QCloseEvent *e)
 
 void TVexlSForm::done(int result)
 {
+    if (m_choosingAll) {
+        setResult(result); // choose-all closes the form once, when every record went out
+        return;
+    }
     // A choice or Esc ends the modal show without a close event: the same steps run.
     if (!CloseQueryDocuments())
         return;

@@ -165,6 +165,8 @@ public:
     std::array<QAbstractButton *, 8> B{};
     QLabel *SiglaBlack100L = nullptr;
     QAction *Cautare1 = nullptr;
+    // The separator and the item of choose-all, shown only for views that allow it.
+    QAction *N2 = nullptr, *Selecteazatoate1 = nullptr;
     int FocusIndex = 0;
 
 protected:
@@ -193,6 +195,7 @@ private:
     void layoutControls();
     void closeSteps();
     bool m_closing = false;
+    bool m_choosingAll = false;
     QString statusText() const;
     // The first column's field name, ":" and its text ("?" when it cannot be read), for the trace.
     QString chosenText() const;

@@ -183,28 +183,40 @@ TVexlSFormExt::TVexlSFormExt(QWidget *owner) : TVexlDBSearchBaseForm(owner)
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Adaug1 = PopupMenu1->addAction(QStringLiteral("&Adaug"), this, [this] { AddClick(); });
-    Detalii1 = PopupMenu1->addAction(QStringLiteral("&Detalii"), this, [this] { EditClick(); });
-    NAvigator1 = PopupMenu1->addAction(QStringLiteral("Navigator"), this, [this] { NavClick(); });
-    Log1 = PopupMenu1->addAction(QStringLiteral("Log"), this, [this] { LogClick(); });
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(QStringLiteral("&Cautare"), this, [this] { SearchModeClick(); });
-    PopupMenu1->addSeparator();
-    Sterg1 = PopupMenu1->addAction(QStringLiteral("&Sterg"), this, [this] { DeleteClick(); });
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(QStringLiteral("A&nulare"))->setVisible(false);
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(QStringLiteral("Vizibilitate coloane"), this, [this] {
-        if (!RightDenied(QStringLiteral("CONFIGVIEW"), QStringLiteral("@")))
-            Grid->AratacoloaneClick(this);
-    });
-    PopupMenu1->addAction(QStringLiteral("Import configurari"), this, [this] { Grid->ImportconfigurariClick(); });
-    PopupMenu1->addAction(QStringLiteral("Reset configurari"), this, [this] {
+    // The items are named, so that the translation store finds their texts.
+    const auto item = [this](const char *name, const QString &text) {
+        QAction *a = PopupMenu1->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    const auto separator = [this](const char *name) { PopupMenu1->addSeparator()->setObjectName(QLatin1String(name)); };
+    Adaug1 = item("Adaug1", QStringLiteral("&Adaug"));
+    connect(Adaug1, &QAction::triggered, this, [this] { AddClick(); });
+    Detalii1 = item("Detalii1", QStringLiteral("&Detalii"));
+    connect(Detalii1, &QAction::triggered, this, [this] { EditClick(); });
+    NAvigator1 = item("NAvigator1", QStringLiteral("Navigator"));
+    connect(NAvigator1, &QAction::triggered, this, [this] { NavClick(); });
+    Log1 = item("Log1", QStringLiteral("Log"));
+    connect(Log1, &QAction::triggered, this, [this] { LogClick(); });
+    separator("N1");
+    connect(item("Cautare1", QStringLiteral("&Cautare")), &QAction::triggered, this, [this] { SearchModeClick(); });
+    separator("N2");
+    Sterg1 = item("Sterg1", QStringLiteral("&Sterg"));
+    connect(Sterg1, &QAction::triggered, this, [this] { DeleteClick(); });
+    separator("N3");
+    item("Anulare1", QStringLiteral("A&nulare"))->setVisible(false);
+    separator("N4");
+    QAction *columns = item("Aratacoloane1", QStringLiteral("Vizibilitate coloane"));
+    SetWidgetTag(columns, 999);
+    connect(columns, &QAction::triggered, this, [this, columns] { RunGuarded([&] { ColumnVisibilityClick(columns); }, this); });
+    connect(item("Importconfigurari1", QStringLiteral("Import configurari")), &QAction::triggered, this,
+            [this] { Grid->ImportconfigurariClick(); });
+    connect(item("Resetconfigurari1", QStringLiteral("Reset configurari")), &QAction::triggered, this, [this] {
         DropConfig = true;
         BClose->click();
     });
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(QStringLiteral("I&esire"), this, [this] { CloseTraced(); });
+    separator("N5");
+    connect(item("Iesire1", QStringLiteral("I&esire")), &QAction::triggered, this, [this] { CloseTraced(); });
 
     OnClick(BClose, [this] { CloseTraced(); });
     OnClick(BMAx, [this] { Maximize(); });
@@ -396,15 +408,7 @@ int TVexlSFormExt::ShowForm(QObject *control, int newWidth, int newHeight)
         result = exec();
         EnableButtons();
     }
-    if (info) {
-        const struct {
-            unsigned mode;
-            const char *name;
-        } denied[] = {{eoDelete, "Delete:"}, {eoAdd, "Add:"}, {eoView, "View:"}, {eoEdit, "Edit:"}};
-        for (const auto &d : denied)
-            if (!(info->EditMode & d.mode))
-                TraceLine(QLatin1String(d.name) + QStringLiteral(" denied"));
-    }
+    TraceDeniedRights(true);
     // These commands keep the form enabled while they run: their edit form is modal anyway.
     for (QAbstractButton *b : {BAdaug, BEdit, BDelete})
         if (auto *nice = qobject_cast<TVexlNiceButton *>(b))
@@ -448,6 +452,7 @@ void TVexlSFormExt::DoShow()
         BFilter->setVisible(info->SQLFiltered);
     }
     GFilter->setEnabled(true);
+    BindBeforeRefreshView();
     TVexlDBSearchBaseForm::DoShow();
     ReadLayoutTraced();
     AlignColumnsByDataType();
@@ -472,6 +477,8 @@ void TVexlSFormExt::DoShow()
         Grid->setFocus();
     else
         GFilter->setFocus();
+    // A filter row left disabled by the last showing had its editor switched off with it.
+    GFilter->SetEditorOn(true);
     if (ShutdownUnderWay)
         BlockControls();
     PTester->setVisible(DeveloperQaMode && PostgresMode);
@@ -763,7 +770,7 @@ void TVexlSFormExt::AddClick()
         AddRecord(HelpContext());
     }
     EnableButtons();
-    if (!ShutdownUnderWay && isEnabled())
+    if (!ScriptRecording && !ShutdownUnderWay && isEnabled())
         Grid->setFocus();
 }
 
@@ -786,7 +793,7 @@ void TVexlSFormExt::EditClick()
     TraceLine(line);
     recordClick(BEdit, true);
     EditRecord(HelpContext());
-    if (!ShutdownUnderWay && isEnabled())
+    if (!ScriptRecording && !ShutdownUnderWay && isEnabled())
         Grid->setFocus();
 }
 
@@ -1044,9 +1051,8 @@ void TVexlSFormExt::DoFiltrare(bool &sqlFiltering)
     setStatusLine();
     EnableButtons();
     TraceLine(QStringLiteral("##") + LAll->text());
+    SortByFirstColumn();
     TVexlDataSet *view = _View();
-    if (Grid->ColumnCount() > 0 && view && Grid->Column(0)->Field())
-        SortDataSetByField(view, Grid->Column(0)->FieldName(), false);
     if (view && view->Active())
         view->First();
 }

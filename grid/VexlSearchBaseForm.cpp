@@ -15,12 +15,14 @@
 #include "VexlDBModule.h"
 #include "VexlDBSearchGrid.h"
 #include "VexlButtons.h"
+#include "VexlCustomizers.h"
 #include "VexlDBAlphaKeys.h"
 #include "VexlDBStoredProc.h"
 #include "VexlEditForm.h"
 #include "VexlEvents.h"
 #include "VexlException.h"
 #include "VexlMainWnd.h"
+#include "VexlMsgHolder.h"
 #include "VexlSqlConnection.h"
 #include "VexlTitleBar.h"
 
@@ -57,10 +59,44 @@ void CallCodeProcedure(qint64 code, const QString &procName, TVexlSQLConnection 
     p.ExecProc();
 }
 
+namespace {
+// Tells the form of a mouse press on any of its controls (the parent notification of a form shown
+// inside another window).
+class TParentNotifyWatcher : public QObject {
+public:
+    explicit TParentNotifyWatcher(TVexlDBSearchBaseForm *form) : QObject(form), m_form(form) {}
+    std::function<void()> notify;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress && watched->isWidgetType() && notify) {
+            auto *w = static_cast<QWidget *>(watched);
+            if (!m_form->isWindow() && m_form->isAncestorOf(w) && w->window() == m_form->window())
+                notify();
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    TVexlDBSearchBaseForm *m_form;
+};
+} // namespace
+
 TVexlDBSearchBaseForm::TVexlDBSearchBaseForm(QWidget *owner) : TVexlTitleForm(owner)
 {
     FBaseDS = new TVexlDBNotPersistentDataSource(this);
     FBaseDS->setObjectName(QStringLiteral("BaseDS"));
+    // Focus moving from one of the form's controls to another control of the same window leaves
+    // the form; a window losing the activation keeps its focused control, so that is no exit.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        const auto inside = [this](QWidget *w) { return w && (w == this || isAncestorOf(w)); };
+        if (inside(old) && now && !inside(now) && now->window() == window())
+            CMExit();
+    });
+    auto *watcher = new TParentNotifyWatcher(this);
+    watcher->notify = [this] { ParentNotified(); };
+    qApp->installEventFilter(watcher);
 }
 
 TVexlDBSearchBaseForm::~TVexlDBSearchBaseForm()
@@ -101,11 +137,21 @@ void TVexlDBSearchBaseForm::hookGridEvents()
         if (self && self->OnCheckNodeType)
             self->OnCheckNodeType(sender, c, aCol, recNo, isLeaf, level);
     };
-    FBaseGrid->OnDrawTreeIcon = [self](QObject *sender, QPainter *p, QImage &, TVexlDBColumn *c, int aCol, int recNo,
+    FBaseGrid->OnDrawTreeIcon = [self](QObject *sender, QPainter *p, QImage &image, TVexlDBColumn *c, int aCol, int recNo,
                                        bool isLeaf, int level, bool &painted) {
         if (self && self->OnDrawTreeIcon)
-            self->OnDrawTreeIcon(sender, p, nullptr, c, aCol, recNo, isLeaf, level, painted);
+            self->OnDrawTreeIcon(sender, p, &image, c, aCol, recNo, isLeaf, level, painted);
     };
+}
+
+void TVexlDBSearchBaseForm::AddCustomizers()
+{
+    TVexlTitleForm::AddCustomizers();
+    if (Customizer(0))
+        return;
+    for (TVexlCustomizerClass make : CustomizersManager.GetCustomizers(metaObject()))
+        if (make)
+            AddCustomizer(make());
 }
 
 void TVexlDBSearchBaseForm::SetDrawEvents(const TVexlDBDrawTreeIconEvent &treeIcon,
@@ -764,7 +810,8 @@ void TVexlDBSearchBaseForm::Activated_()
 
 bool TVexlDBSearchBaseForm::event(QEvent *e)
 {
-    if (e->type() == QEvent::WindowActivate) {
+    // Only a form that is a window of its own is activated; one inside another window is entered.
+    if (e->type() == QEvent::WindowActivate && isWindow()) {
         setTitleCaption(this, windowTitle());
         const bool r = TVexlTitleForm::event(e);
         if (ShutdownUnderWay)
@@ -772,14 +819,12 @@ bool TVexlDBSearchBaseForm::event(QEvent *e)
         SetHasFocus(true);
         Activated_();
         TVexlDBDataViewInfo *info = Get_Info();
-        if (info && info->IsCustomForm) {
-            try {
+        if (info && info->IsCustomForm)
+            // The server's refusal is told as any other failure is; the activation is done.
+            RunGuarded([info] {
                 CallCodeProcedure(info->Tag, QStringLiteral("PKG_CUSTOMFORM.SetCodCustom"),
                                   info->Module() ? info->Module()->SQLConnection() : nullptr);
-            } catch (const std::exception &) {
-                // activation goes on; the server told its reason to the trace
-            }
-        }
+            }, this);
         return r;
     }
     if (VexlMessageOf(e) == WM_VEXL_FORMCLOSED) {
@@ -801,6 +846,49 @@ void TVexlDBSearchBaseForm::ResortBySortedColumn()
         c->SetSortedWay(way);
         FBaseGrid->viewport()->update();
     }
+}
+
+void TVexlDBSearchBaseForm::BindBeforeRefreshView()
+{
+    if (!FBaseGrid)
+        return;
+    TVexlDBDataViewInfo *info = Get_Info();
+    if (info && info->BeforeRefreshView)
+        FBaseGrid->BeforeRefreshView = [handler = info->BeforeRefreshView](TVexlDataSet *ds) { handler(ds); };
+    else
+        FBaseGrid->BeforeRefreshView = nullptr;
+}
+
+void TVexlDBSearchBaseForm::SortByFirstColumn()
+{
+    TVexlDataSet *view = _View();
+    if (!FBaseGrid || !view || FBaseGrid->ColumnCount() == 0)
+        return;
+    TVexlDBColumn *first = FBaseGrid->Column(0);
+    if (first->Field())
+        SortDataSetByField(view, first->FieldName(), first->SortedWay() == 2);
+}
+
+void TVexlDBSearchBaseForm::ColumnVisibilityClick(QObject *item)
+{
+    if (!FBaseGrid || RightDenied(QStringLiteral("CONFIGVIEW"), QStringLiteral("@")))
+        return;
+    FBaseGrid->AratacoloaneClick(item);
+    SaveConfig();
+}
+
+void TVexlDBSearchBaseForm::TraceDeniedRights(bool withDelete)
+{
+    TVexlDBDataViewInfo *info = Get_Info();
+    if (!info)
+        return;
+    const struct {
+        unsigned mode;
+        const char *name;
+    } rights[] = {{eoDelete, "Delete:"}, {eoAdd, "Add:"}, {eoView, "View:"}, {eoEdit, "Edit:"}};
+    for (const auto &r : rights)
+        if ((withDelete || r.mode != eoDelete) && !(info->EditMode & r.mode))
+            TraceLineP(QLatin1String(r.name), QStringLiteral(" denied"));
 }
 
 void TVexlDBSearchBaseForm::DocumentClosed(QWidget *editWidget)
@@ -833,20 +921,34 @@ void TVexlDBSearchBaseForm::DocumentClosed(QWidget *editWidget)
         list->SetNextForm();
 }
 
-void TVexlDBSearchBaseForm::focusInEvent(QFocusEvent *e)
+void TVexlDBSearchBaseForm::CMEnter()
 {
     setTitleCaption(this, windowTitle());
-    TVexlTitleForm::focusInEvent(e);
+    TVexlTitleForm::CMEnter();
     if (ShutdownUnderWay)
         BlockControls();
     SetHasFocus(true);
     Activated_();
 }
 
-void TVexlDBSearchBaseForm::focusOutEvent(QFocusEvent *e)
+void TVexlDBSearchBaseForm::CMExit()
 {
     SetHasFocus(false);
-    TVexlTitleForm::focusOutEvent(e);
+}
+
+void TVexlDBSearchBaseForm::ParentNotified()
+{
+    QWidget *parent = parentWidget();
+    if (isWindow() || !parent)
+        return;
+    QWidget *top = nullptr;
+    for (QObject *o : parent->children())
+        if (auto *w = qobject_cast<QWidget *>(o); w && !w->isWindow() && w->isVisible())
+            top = w;
+    if (top != this)
+        raise();
+    if (ShutdownUnderWay)
+        BlockControls();
 }
 
 void TVexlDBSearchBaseForm::closeEvent(QCloseEvent *e)

@@ -71,7 +71,9 @@ public:
     QObject *SearchGrid() const override;
     QObject *EditForm() override;
     QString GetTextFromGrid() override;
-    void AddCustomizers() override { TVexlTitleForm::AddCustomizers(); }
+    // The customizers registered for the form's class; made again on every show, because the close
+    // freed those of the last one and the companion shows the same form again.
+    void AddCustomizers() override;
     // The extra columns of the view design (SuplimCols, SuplimColsDisplay) added to the grid; the
     // columns that were new.
     QList<TVexlDBColumn *> AddSuplimColumns();
@@ -182,8 +184,14 @@ protected:
     void DoShow() override;
     bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
+    // The focus came in through any of the form's controls (a click into its grid or filter row
+    // included): the form holds the focus, its module and connection come back, it comes to the
+    // front. Leaving it for another control of the window greys its title.
+    void CMEnter() override;
+    void CMExit();
+    // A mouse press anywhere on a form shown inside another window brings it to the front, also on
+    // a control that takes no focus.
+    void ParentNotified();
     // Binds the grid's columns to the definition's.
     void InitColumns();
     // The activation steps (also the focus entry's, without the inherited part).
@@ -204,6 +212,17 @@ protected:
     // The sorted column's order set to none and back: the view is sorted again by it, so that its
     // arrow and the rows agree after the show's other sorting.
     void ResortBySortedColumn();
+    // The grid's refresh button runs the definition's BeforeRefreshView first.
+    void BindBeforeRefreshView();
+    // After filtering the view is sorted by the grid's first column again, in that column's own
+    // order (descending when its SortedWay says so).
+    void SortByFirstColumn();
+    // "Vizibilitate coloane" (its item tagged 999 is the sender, so the dialog opens without the
+    // colour panel and "Titlu left"); unless the right "CONFIGVIEW" is denied. The form's layout is
+    // saved at once.
+    void ColumnVisibilityClick(QObject *item);
+    // The lines of the rights the view lacks go to the refused-rights memo.
+    void TraceDeniedRights(bool withDelete);
     // The SQL condition of the filter row becomes the view's filter and SQL filtering goes on. An
     // empty condition where the view does not allow one becomes "1=0" (nothing fetched): true then.
     bool ApplyFilterRowSql();

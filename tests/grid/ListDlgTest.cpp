@@ -9,6 +9,9 @@
 #include "VexlListDlg.h"
 #include "VexlMainWnd.h"
 #include "VexlTitleBar.h"
+#include "VexlDesignObj.h"
+#include "VexlSearchFormLook.h"
+#include "ViewOptions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -361,4 +364,64 @@ TEST(ListDlg, QaStripMarksTheActionNamedByTheRow)
     GuiApplication = false;
     PgActionsFolder = oldFolder;
     CurrentUserName = oldUser;
+}
+
+// The window takes the module look the view options select: the form in the view colour, the list
+// (and its fixed colour) in the view grid colour lightened by 40, the title in the view title font's
+// colour and name. Without the options object it keeps its own colours.
+TEST(ListDlg, TheWindowTakesTheModuleLookOfTheViewOptions)
+{
+    const auto saved = ModuleDesigns;
+    TDesignObj lists;
+    lists.ViewColor = RgbColor(10, 120, 60);
+    lists.ViewGColor = RgbColor(120, 60, 160);
+    lists.VTitleFontColor = RgbColor(255, 230, 0);
+    lists.VTitleFontName = QStringLiteral("DejaVu Serif");
+    ModuleDesigns.fill(nullptr);
+    ModuleDesigns[mListe] = &lists;
+    TVexlListDlg dlg;
+    dlg.Sorted = false;
+    for (const char *t : {"mar", "para", "prun"})
+        dlg.Add(QString::fromLatin1(t));
+    struct Seen {
+        TColor form = 0, grid = 0, fixed = 0, titleColor = 0;
+        QString titleFont;
+        QColor rowPixel;
+    };
+    const auto showOnce = [&] {
+        Seen seen;
+        RunnerGuard guard([&](TVexlListDialogFrm *f) {
+            f->show();
+            QApplication::processEvents();
+            seen.form = f->Color();
+            seen.grid = f->GridColor;
+            seen.fixed = f->FixedColor;
+            seen.titleColor = f->TitleBar()->FontColor;
+            seen.titleFont = f->TitleBar()->FontName;
+            // A row that is not the current one, as painted.
+            const QImage shot = f->Grid->viewport()->grab().toImage();
+            const QRect r = f->Grid->visualRect(f->Grid->model()->index(2, 1));
+            seen.rowPixel = shot.pixelColor(r.right() - 3, r.center().y());
+            return int(mrCancel);
+        });
+        dlg.Execute();
+        return seen;
+    };
+
+    const Seen plain = showOnce();
+    EXPECT_EQ(plain.grid, clWhite) << "no options object: the list stays white";
+    EXPECT_EQ(plain.rowPixel, QColor(Qt::white));
+
+    TOptObj options;
+    options.DateSauListe = mListe;
+    OptionsObject = &options;
+    const Seen themed = showOnce();
+    OptionsObject = nullptr;
+    ModuleDesigns = saved;
+    EXPECT_EQ(themed.form, lists.ViewColor);
+    EXPECT_EQ(themed.grid, LightenColor(lists.ViewGColor, 40));
+    EXPECT_EQ(themed.fixed, LightenColor(lists.ViewGColor, 40));
+    EXPECT_EQ(themed.titleColor, lists.VTitleFontColor);
+    EXPECT_EQ(themed.titleFont, QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(themed.rowPixel, ToQColor(ColorToRGB(LightenColor(lists.ViewGColor, 40))));
 }

@@ -132,6 +132,7 @@ TEST_F(SFormTest, ChoosingClosesWithOkUnlessRefusedOrMultiSelect)
 
 TEST_F(SFormTest, ChooseAllAsksTwiceOverAHundredAndEndsWithCancel)
 {
+    info->UseSelectAll = true;
     std::unique_ptr<TVexlSForm> form(open(150));
     form->show();
     QApplication::processEvents();
