@@ -45,6 +45,7 @@ protected:
         t->SetConnection(c);
         t->SetTableName("TMP_FACT");
         t->PackageName = "PKG_FACT";
+        t->KeyFields = "cod";
         t->MasterRecordSource = [this] { return master; };
         return t;
     }
