@@ -239,8 +239,9 @@ void InstallTranslationEditors()
 
 QWidget *TranslationOwnerForm(const QObject *component)
 {
+    // A search form keeps its own store also while it is shown inside the main window.
     for (QObject *o = component ? component->parent() : nullptr; o; o = o->parent())
-        if (auto *w = qobject_cast<QWidget *>(o); w && w->isWindow())
+        if (auto *w = qobject_cast<QWidget *>(o); w && (w->isWindow() || dynamic_cast<const IVexlSearchFormStore *>(w)))
             return w;
     return nullptr;
 }
@@ -333,7 +334,7 @@ void EditControlTranslationImpl(QObject *control)
         return;
     }
     if (auto *bar = qobject_cast<TVexlTitleBar *>(control)) {
-        QWidget *form = bar->window();
+        QWidget *form = owner ? owner : bar->window();
         std::unique_ptr<TVexlTradTextFrm> frm(new TVexlTradTextFrm(form));
         frm->FormOwner = form;
         ExecTranslationDialog(frm.get());
