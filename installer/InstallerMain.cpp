@@ -13,6 +13,9 @@
 #include "TextModules.h"
 #include "TranslationStore.h"
 #include "UserRights.h"
+#include "VexlApplication.h"
+#include "VexlDBTable.h"
+#include "VexlGlobalException.h"
 #include "UserRightsLoader.h"
 #include "ViewOptions.h"
 #include "VexlAlphaKeys.h"
@@ -78,9 +81,14 @@ void ApplyHintSettings()
 void InstallerStartUp()
 {
     InstallCoreWidgets();
+    // A failure that no step handles, escaping an event handler, is shown by the global handler and
+    // the program goes on.
+    ApplicationExceptionEvent = [](QObject *receiver) { TVexlGlobalException::Instance()->HandleCurrentException(receiver); };
     CreateTextModules();
     CreateImageLibrary();
     RegisterOracleToPostGre();
+    // The variants of applying cached changes, switched by marker files beside the program.
+    ReadApplyUpdatesMarkers();
     InstallMessageDialogForm();
     InstallTraceWindow();
     InstallProgressWindow();
@@ -110,6 +118,7 @@ void InstallerStartUp()
 
 void InstallerShutDown()
 {
+    ApplicationExceptionEvent = nullptr;
     UninstallWizardReplay();
     UninstallMessageDialogForm();
     FreeImageLibrary();

@@ -2,6 +2,10 @@
 // and the real extended search forms, the form base and a real grid's layout file, and the bubble of a
 // refused edit that start-up installs, pointing at the real navigator bar's edit button.
 #include "DataSet.h"
+#include "VexlAccelPanel.h"
+#include "VexlDBButtons.h"
+#include "VexlDBTable.h"
+#include "WizardReplay.h"
 #include "DataSources.h"
 #include "DbUtils.h"
 #include "DesignToolHooks.h"
@@ -14,6 +18,7 @@
 #include "VexlDBNavigator.h"
 #include "VexlDesignObj.h"
 #include "VexlEditForm.h"
+#include "VexlApplication.h"
 #include "VexlException.h"
 #include "VexlMainWnd.h"
 #include "VexlMultiLangDlg.h"
@@ -23,6 +28,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QTest>
 
 #include <array>
 #include <memory>
@@ -173,6 +179,108 @@ TEST_F(Wiring, StartUpMakesARefusedEditPointAtTheFormsEditButton)
     edit->SetDataSource(nullptr);
     InstallerShutDown();
     EditRefusedHook = nullptr;
+}
+
+// A failure that no step handles, leaving a grid's key handler (a post refused on the arrow key), is
+// shown by the global handler under start-up's application event, and the program goes on.
+TEST_F(Wiring, AFailureEscapingAGridsKeyIsShownAndTheProgramGoesOn)
+{
+    InstallerStartUp();
+    ASSERT_TRUE(dynamic_cast<TVexlApplication *>(qApp));
+    TVexlMemTable table;
+    table.FieldDefs = {{QStringLiteral("NUME"), TFieldType::String, 30}};
+    table.CreateDataSet();
+    for (const char *name : {"Ion", "Ana"}) {
+        table.Append();
+        table.Fields(0)->SetValue(QString::fromLatin1(name));
+        table.Post();
+    }
+    table.Fields(0)->Required = true;
+    table.First();
+    TVexlDataSource source;
+    source.SetDataSet(&table);
+    TVexlDBGrid grid;
+    grid.SetDataSource(&source);
+    grid.resize(400, 200);
+    grid.show();
+    QApplication::processEvents();
+    table.Edit();
+    table.Fields(0)->Clear();
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Down);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("Campul NUME trebuie completat"));
+    EXPECT_EQ(shown[0].type, mtError);
+    EXPECT_EQ(table.State(), TDataSetState::dsEdit);
+    // The program goes on: the name given, the same key moves on.
+    table.Fields(0)->SetValue(QStringLiteral("Dan"));
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_EQ(table.RecNo(), 2);
+    grid.SetDataSource(nullptr);
+    InstallerShutDown();
+    EXPECT_FALSE(ApplicationExceptionEvent);
+}
+
+// The marker files beside the program switch the ways cached changes are applied, read at start-up.
+TEST_F(Wiring, StartUpReadsTheMarkerFilesOfApplyingChanges)
+{
+    InstallerStartUp();
+    EXPECT_TRUE(FastApplyUpdates);
+    EXPECT_FALSE(TestNetPost);
+    EXPECT_FALSE(OldCommitUpdate);
+    InstallerShutDown();
+    for (const char *file : {"SkipFastApplyUpdates.dat", "TestNetPost.dat", "OldCommitUpdate.dat"})
+        writeExeFile(QString::fromLatin1(file), QByteArray());
+    InstallerStartUp();
+    EXPECT_FALSE(FastApplyUpdates);
+    EXPECT_TRUE(TestNetPost);
+    EXPECT_TRUE(OldCommitUpdate);
+    InstallerShutDown();
+    FastApplyUpdates = true;
+    TestNetPost = OldCommitUpdate = false;
+}
+
+// During playback a click on a data-aware button colours the shown wizard panel and gives its next
+// button the focus; the panel and the hooks are those start-up installs.
+TEST_F(Wiring, APlaybackClickOnADataAwareButtonColoursTheWizardPanel)
+{
+    InstallerStartUp();
+    TVexlDBEditForm form(nullptr);
+    form.setObjectName(QStringLiteral("FrmDoc"));
+    form.resize(500, 300);
+    TVexlMemTable table;
+    table.FieldDefs = {{QStringLiteral("NUME"), TFieldType::String, 30}};
+    table.CreateDataSet();
+    TVexlDataSource source;
+    source.SetDataSet(&table);
+    auto *button = new TVexlDBNiceButton(&form);
+    button->setGeometry(20, 60, 120, 30);
+    button->SetInvertDSState(true); // enabled while the table browses
+    button->SetDataSource(&source);
+    int clicks = 0;
+    button->OnClick = [&] { ++clicks; };
+    form.show();
+    form.VX_PlayMODE = true;
+    auto *panel = dynamic_cast<TVexlAccelPanelFrm *>(GetAccelPanel(&form));
+    ASSERT_NE(panel, nullptr);
+    panel->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(panel->PData->Color(), PlaybackDoneColor);
+    EXPECT_EQ(button->Color(), PlaybackDoneColor);
+    EXPECT_EQ(panel->focusWidget(), panel->BContinua);
+    // Out of playback the panel is left alone.
+    form.VX_PlayMODE = false;
+    panel->PData->SetColor(TVexlAccelPanelFrm::DataColor);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(panel->PData->Color(), TVexlAccelPanelFrm::DataColor);
+    panel->hide();
+    button->SetDataSource(nullptr);
+    InstallerShutDown();
 }
 
 } // namespace
