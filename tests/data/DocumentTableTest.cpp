@@ -247,6 +247,7 @@ TEST_F(MasterDetailTest, DetailsFollowTheMasterWithTemporaryKeys)
     m.SetConnection(c.get());
     m.SetTableName("TMP_FACT");
     m.PackageName = "PKG_FACT";
+    m.KeyFields = "cod";
     m.MasterRecordSource = [] { return 7; };
     QStringList tablesInEdit;
     TablesInEdit = &tablesInEdit;
@@ -257,6 +258,7 @@ TEST_F(MasterDetailTest, DetailsFollowTheMasterWithTemporaryKeys)
         d->SetMasterTable(&m);
         d->MasterSource = &masterSource;
         d->MasterFields = "cod";
+        d->KeyFields = "cod";
         d->SetIndexFieldNames("codfact");
     }
     linii.SetTableName("TMP_LINII");
