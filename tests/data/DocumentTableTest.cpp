@@ -3,6 +3,7 @@
 #include "DbTestSupport.h"
 #include "VexlDBStoredProc.h"
 #include "VexlDBMasterTable.h"
+#include "VexlDBModule.h"
 #include "VexlGlobalException.h"
 #include "ProcAnaliza.h"
 
@@ -230,6 +231,41 @@ TEST_F(DocumentTableTest, CachedRowsGoInBatchesDeletesFirst)
     EXPECT_FALSE(script->Statements({"array"}).join('\n').contains("INSERT"));
     EXPECT_EQ(t->ChangeCount(), 2); // the changes wait for the next try
     EXPECT_TRUE(trace.lines.join('\n').contains("Eroare Apply updates"));
+}
+
+// A module's document tables marked to open with it are open once the module is allocated: they are
+// made by the descendant's constructor, after the base's.
+class TFactModule : public TVexlDBModule {
+public:
+    TFactModule(QObject *owner, TVexlSQLConnection *connection) : TVexlDBModule(owner, connection)
+    {
+        Fact = new TVexlDBTable(this);
+        Fact->SetConnection(connection);
+        Fact->SetTableName("TMP_FACT");
+        Fact->PackageName = "PKG_FACT";
+        Fact->KeyFields = "cod";
+        Fact->MasterRecordSource = [] { return 7; };
+        Fact->ModuleOpen = true;
+        Closed = new TVexlDBTable(this);
+        Closed->SetConnection(connection);
+        Closed->SetTableName("TMP_FACT");
+    }
+    TVexlDBTable *Fact = nullptr;
+    TVexlDBTable *Closed = nullptr;
+};
+
+TEST_F(DocumentTableTest, AnAllocatedModuleOpensItsTablesMarkedToOpenWithIt)
+{
+    auto c = connect();
+    describeProcs("FIRMA1.", true);
+    script->AddRows("TMP_FACT", workRows({{7, "antet"}}), false);
+    TFactModule *module = nullptr;
+    TVexlDBModule::AllocModule(module, c.get());
+    ASSERT_NE(module, nullptr);
+    EXPECT_TRUE(module->Fact->Active());
+    EXPECT_FALSE(module->Closed->Active());
+    TVexlDBModule::ReleaseModule(module);
+    EXPECT_EQ(module, nullptr);
 }
 
 class MasterDetailTest : public DocumentTableTest {};
