@@ -245,7 +245,6 @@ const QMap<QString, const char *> &leftOpen()
         // window's session header and the recorder's grid title buttons.
         {"VexlDBDataView.h:ItemCopier@TDBGridColumns", "the view definitions' column copy; not yet set by the grid"},
         {"VexlMsgHolder.h:MsgHolderSessionHeaderHook", "the trace window's session header; not yet set by the main window"},
-        {"SetRecorderGridTitleHook", "the recorder's grid title buttons; not yet registered by the grid"},
     };
     return list;
 }
