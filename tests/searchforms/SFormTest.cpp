@@ -5,6 +5,7 @@
 #include "DbUtils.h"
 #include "Globals.h"
 #include "VexlDBDataView.h"
+#include "VexlDBLookup.h"
 #include "VexlDBModule.h"
 #include "VexlDBSearchTable.h"
 #include "VexlDBSearchGrid.h"
@@ -17,6 +18,9 @@
 #include "VexlMultiLangDlg.h"
 #include "VexlSForm.h"
 #include "VexlStringGrid.h"
+#include "MultiForms.h"
+#include "VexlEditForm.h"
+#include "ViewEditForms.h"
 #include "VexlTitleBar.h"
 #include "VexlTranslationEditors.h"
 #include "TranslationStore.h"
@@ -271,6 +275,54 @@ TEST_F(SFormTest, ASearchFormsTextsAreTranslatedInItsViewModulesStore)
     QTest::mouseClick(form->TitleBar(), Qt::RightButton, Qt::NoModifier, QPoint(20, 5));
     form->setParent(nullptr);
     EXPECT_EQ(stores, (QStringList{"DmArt", "DmArt"}));
+}
+
+// A lookup on a non-modal document of an open-document slot searches on the current connection (the
+// rule start-up installs for data-entry forms); on a form outside a slot the definition keeps its own.
+TEST_F(SFormTest, ALookupOnAnOpenDocumentSearchesOnTheCurrentConnection)
+{
+    InstallViewEditForms();
+    script->AddRows("ART", rowsOf(3), false);
+    view.reset(info->GetView(1));
+    view->Open();
+    TVexlDataSource viewSource;
+    viewSource.SetDataSet(view.get());
+    TVexlSQLConnection *own = conn.get();
+    auto other = connect("FIRMA1");
+    other->setObjectName("VexlConn_2");
+    info->GetViewClosed = true; // closed for the switch, the view opens again for the search
+    for (const bool inSlot : {false, true}) {
+        info->SetSQLConnection(own);
+        TVexlDBEditForm form(nullptr);
+        form.setObjectName(QStringLiteral("FrmDoc"));
+        form.resize(400, 200);
+        TMultiFormsObj list(module, nullptr);
+        TMultiFormsItem item(&list);
+        if (inSlot)
+            form.MultiFormItem = &item;
+        auto *lookup = new TVexlDBLookup(&form);
+        lookup->setGeometry(10, 40, 200, 41);
+        lookup->SetLookupField("cod");
+        lookup->SetLookupSource(&viewSource);
+        TVexlSQLConnection *searchedOn = nullptr;
+        // Seen as the search is prepared; no search form opens.
+        lookup->OnPrepareView = [&](QChar &, TVexlDataSource *&source) {
+            searchedOn = view->Connection();
+            source = nullptr;
+        };
+        form.show();
+        QApplication::processEvents();
+        MainConnection = other.get();
+        QTest::mouseClick(lookup, Qt::LeftButton);
+        MainConnection = own;
+        EXPECT_EQ(searchedOn, inSlot ? other.get() : own) << inSlot;
+        EXPECT_TRUE(view->Active());
+        lookup->SetLookupSource(nullptr);
+        view->Close();
+        view->SetConnection(own);
+    }
+    info->GetViewClosed = false;
+    VexlDBLookupHooks::FormUsesMainConnection = nullptr;
 }
 
 TEST_F(SFormTest, AChoiceStartsTheStopwatchWithTheChosenRecord)
