@@ -238,7 +238,6 @@ const QMap<QString, const char *> &leftOpen()
         {"SetNamedPropertyMissHandler", "unset: a warning"},
         {"SetRecorderAliasHook", "unset: the alias path of the form's windows"},
         {"SetDriverFactory", "unset: the server's own client library"},
-        {"SetMsgHolderInputHook", "unset: the trace window's own input dialog"},
         // Set by the program's main with the later-loaded module (checked by the start-up tests).
         {"BrowserFrm.h:NewWebView@TBrowserFrm", "set by InstallWebView in the program's main, with the later module"},
         // Not yet set by the program: the grid's column copy of the view definitions, the trace

@@ -10,6 +10,7 @@
 #include "DbUtils.h"
 #include "DesignToolHooks.h"
 #include "Globals.h"
+#include "InputText.h"
 #include "InstallerMain.h"
 #include "TestFolders.h"
 #include "TestMessages.h"
@@ -21,6 +22,7 @@
 #include "VexlApplication.h"
 #include "VexlException.h"
 #include "VexlMainWnd.h"
+#include "VexlMsgHolder.h"
 #include "VexlMultiLangDlg.h"
 #include "VexlSFormExt.h"
 #include "VexlSearchFormLook.h"
@@ -28,7 +30,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QTest>
+#include <QTimer>
 
 #include <array>
 #include <memory>
@@ -280,6 +286,33 @@ TEST_F(Wiring, APlaybackClickOnADataAwareButtonColoursTheWizardPanel)
     EXPECT_EQ(panel->PData->Color(), TVexlAccelPanelFrm::DataColor);
     panel->hide();
     button->SetDataSource(nullptr);
+    InstallerShutDown();
+}
+
+// The trace window's search asks for its text with the framework's one-line input dialog that
+// start-up installs, placed under the option strip.
+TEST_F(Wiring, TheTraceWindowsSearchAsksThroughTheInputDialog)
+{
+    InstallerStartUp();
+    ShowMsgHolder();
+    ASSERT_TRUE(MessageHolder);
+    TMsgHolder *w = MessageHolder;
+    w->MsgMemo->setPlainText(QStringLiteral("x SELECT a"));
+    QString asked;
+    QTimer::singleShot(50, [&] {
+        auto *dialog = qobject_cast<TEInputText *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        asked = dialog->PLabel->Caption();
+        dialog->AE->setText(QStringLiteral("select"));
+        dialog->done(mrOk);
+    });
+    QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+    QApplication::sendEvent(w, &f4);
+    EXPECT_EQ(asked, QStringLiteral("Cauta:"));
+    EXPECT_EQ(w->MsgMemo->textCursor().selectedText(), QStringLiteral("SELECT"));
+    delete MessageHolder.data();
+    MessageHolderActive = false;
     InstallerShutDown();
 }
 
