@@ -1,5 +1,7 @@
 #include "VexlTranslationEditors.h"
 
+#include "VexlColors.h"
+
 #include "ControlHelpers.h"
 #include "Globals.h"
 #include "MessageDialog.h"
@@ -953,9 +955,14 @@ void TFrmTradGrid::BuildTables()
     Grid->setColumnCount(n);
     Grid->setRowCount(2);
     Grid->setHorizontalHeaderLabels(titles);
-    for (int c = 0; c < n; ++c)
+    for (int c = 0; c < n; ++c) {
         Grid->setColumnWidth(c, qMax(20, g->ColumnWidth(c)));
+        Grid->setColumnHidden(c, !g->ColumnShown(c));
+    }
     Grid->blockSignals(false);
+    // The form takes the width of the grid it translates.
+    if (auto *orig = qobject_cast<QWidget *>(GridOrig.data()))
+        resize(qMax(minimumWidth(), orig->width() + width() - Grid->width()), height());
 
     loadRow(0, SourceLanguage);
     loadRow(1, CurrentLanguage);
@@ -965,6 +972,8 @@ void TFrmTradGrid::BuildTables()
             auto *it = new QTableWidgetItem(CD[r][c]);
             if (r == 0 || skipped(c))
                 it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+            if (const qint32 colour = g->ColumnColour(c); colour >= 0)
+                it->setBackground(ToQColor(colour));
             Grid->setItem(r, c, it);
         }
     Grid->blockSignals(false);
