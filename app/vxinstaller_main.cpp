@@ -2,13 +2,14 @@
 #include "InstallerMain.h"
 #include "LaterModule.h"
 
-#include <QApplication>
+#include "VexlApplication.h"
 
 int main(int argc, char **argv)
 {
     // The browser window's web engine, loaded later with its module, needs this before the application.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
+    // Failures that escape an event handler reach the global handler that start-up sets.
+    TVexlApplication app(argc, argv);
     InstallerStartUp();
     InstallWebView();
     const int code = InstallerMainBlock();

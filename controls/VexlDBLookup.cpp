@@ -10,6 +10,7 @@
 #include "VexlDBEventProxy.h"
 #include "VexlDBMasterTable.h"
 #include "VexlDBModule.h"
+#include "VexlDBSQLTable.h"
 #include "VexlGlobalException.h"
 #include "VexlImageSource.h"
 #include "VexlSqlConnection.h"
@@ -214,12 +215,18 @@ void TVexlDBLookup::DoClick()
     FOldKeyValue = FKeyValue;
 
     // A document of an open-document slot searches on the current connection.
-    if (VexlDBLookupHooks::FormUsesMainConnection && VexlDBLookupHooks::FormUsesMainConnection(window()))
+    // The view dataset reads through a connection of its own: it follows too, as a grid column's does.
+    if (VexlDBLookupHooks::FormUsesMainConnection && MainConnection && VexlDBLookupHooks::FormUsesMainConnection(window()))
         if (TVexlDBDataViewProps *props = LookupProps())
-            if (TVexlDBDataViewInfo *info = props->Info(); info && info->SQLConnection() != MainConnection) {
-                if (props->GetView())
-                    props->GetView()->Close();
-                info->SetSQLConnection(MainConnection);
+            if (TVexlDBDataViewInfo *info = props->Info()) {
+                auto *table = qobject_cast<TVexlDBSQLTable *>(props->GetView());
+                if (info->SQLConnection() != MainConnection || (table && table->Connection() != MainConnection)) {
+                    if (props->GetView())
+                        props->GetView()->Close();
+                    if (table)
+                        table->SetConnection(MainConnection);
+                    info->SetSQLConnection(MainConnection);
+                }
             }
 
     // Only the panel's data area takes the colours; the next button follows.

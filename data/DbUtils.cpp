@@ -3,6 +3,7 @@
 #include "Globals.h"
 #include "ProgramFolder.h"
 #include "VexlDBSQLTable.h"
+#include "VexlDBSearchTable.h"
 #include "VexlDBStoredProc.h"
 #include "VexlSqlConnection.h"
 
@@ -299,6 +300,11 @@ bool EnsureFieldIndex(TVexlDataSet *dataSet, const QString &fieldName, bool crea
 
 void SortDataSetByField(TVexlDataSet *dataSet, const QString &fieldName, bool descending)
 {
+    // A search table keeps the order its statement gave: its own field index does nothing.
+    if (auto *search = qobject_cast<TVexlDBSearchTable *>(dataSet)) {
+        search->SwitchToFieldIndex();
+        return;
+    }
     if (!dataSet || !dataSet->FindField(fieldName))
         return;
     const bool hadIndex = !dataSet->IndexName().isEmpty() || !dataSet->IndexFieldNames().isEmpty();
@@ -311,6 +317,10 @@ void SortDataSetByField(TVexlDataSet *dataSet, const QString &fieldName, bool de
 
 void FindNearestText(TVexlDataSet *dataSet, const QString &text)
 {
+    if (auto *search = qobject_cast<TVexlDBSearchTable *>(dataSet)) {
+        search->FindNearestKey();
+        return;
+    }
     try {
         if (dataSet && dataSet->Active())
             dataSet->FindNearest(text);

@@ -329,22 +329,52 @@ void FilterEditKey(int kind, QChar &key)
         key = QChar(0);
 }
 
+namespace {
+void buildPieces(const Ctx &c, const QString &caption, const QString &filterText, const QStringList *pickList, int columnKind,
+                 int &nullMode, QString &cond, QString &description);
+} // namespace
+
 void BuildFilterCondition(const QString &caption, const QString &fieldName, const QString &filterText, QString &condition,
                           bool firedacSyntax, const QStringList *pickList, QString &description, int columnKind)
 {
     condition.clear();
     description.clear();
     const Ctx c{fieldName, firedacSyntax};
+    int nullMode = 0; // 1 null rows too, 2 non-null rows only
+    QString cond;
     const int at = filterText.indexOf(QLatin1Char('@'));
     if (at >= 0) {
-        // The user's own condition: written on purpose, run with the user's rights.
-        condition = filterText.mid(at + 1, 500);
-        description = QStringLiteral("@11 $1") + condition;
-        return;
+        // The user's own condition: written on purpose, run with the user's rights; it is closed
+        // like a built one below.
+        cond = filterText.mid(at + 1, 500);
+        description = QStringLiteral("@11 $1") + cond;
+    } else {
+        buildPieces(c, caption, filterText, pickList, columnKind, nullMode, cond, description);
     }
+    if (!cond.isEmpty()) {
+        // A joiner left at the end would not parse.
+        if (cond.endsWith(QLatin1String(" AND ")))
+            cond.chop(5);
+        if (cond.endsWith(QLatin1String(" OR ")))
+            cond.chop(4);
+        cond = fieldName + QStringLiteral(" is not null and (") + cond + QLatin1Char(')');
+        if (nullMode == 1)
+            cond = fieldName + QStringLiteral(" is null or (") + cond + QLatin1Char(')');
+        condition = cond;
+    } else if (nullMode != 0) {
+        condition = fieldName + QStringLiteral(" is ") + (nullMode == 2 ? QStringLiteral("not") : QString()) + QStringLiteral(" null ");
+    } else {
+        description.clear();
+    }
+}
+
+namespace {
+// The pieces of a filter text that is not raw SQL: their joined condition and their description.
+void buildPieces(const Ctx &c, const QString &caption, const QString &filterText, const QStringList *pickList, int columnKind,
+                 int &nullMode, QString &cond, QString &description)
+{
     description = QStringLiteral(" $5@9 ") + caption + QStringLiteral("~=~@11 $1");
     QString text = filterText;
-    int nullMode = 0; // 1 null rows too, 2 non-null rows only
     if (text.startsWith(FilterNullMarker)) {
         nullMode = 1;
         text.remove(0, text.size() == 1 ? 1 : 2);
@@ -411,7 +441,6 @@ void BuildFilterCondition(const QString &caption, const QString &fieldName, cons
         const QString word = columnKind == 0 ? QStringLiteral("NU") : QStringLiteral("<>");
         pieces.append({pc, (negated ? word : QString()) + QLatin1Char(' ') + frag + QStringLiteral(" $5"), joiner});
     }
-    QString cond;
     for (int i = 0; i < pieces.size(); ++i) {
         cond += pieces[i].cond;
         description += pieces[i].text;
@@ -421,14 +450,5 @@ void BuildFilterCondition(const QString &caption, const QString &fieldName, cons
             description += orJoin ? QStringLiteral("$5 sau $1") : QStringLiteral("$5 si $1");
         }
     }
-    if (!cond.isEmpty()) {
-        cond = fieldName + QStringLiteral(" is not null and (") + cond + QLatin1Char(')');
-        if (nullMode == 1)
-            cond = fieldName + QStringLiteral(" is null or (") + cond + QLatin1Char(')');
-        condition = cond;
-    } else if (nullMode != 0) {
-        condition = fieldName + QStringLiteral(" is ") + (nullMode == 2 ? QStringLiteral("not") : QString()) + QStringLiteral(" null ");
-    } else {
-        description.clear();
-    }
 }
+} // namespace

@@ -289,6 +289,10 @@ public:
     virtual TVexlDBNetState NetState() const { return TVexlDBNetState::dsNetInactive; }
     // Reads the view definition of the form's module again.
     virtual void ReloadModule() {}
+    // The module of the form's view definition, nullptr when none.
+    virtual TVexlDBModule *ViewModule() const { return nullptr; }
+    // With no open document left, the connection and module of the open-documents list come back.
+    virtual void ReloadMulti() {}
     virtual void AddCustomizers() {}
     virtual void EnableButtons() {}
     virtual bool DeleteButtonEnabled() const { return false; }

@@ -124,6 +124,13 @@ private:
         module->LastAdmin = AdminOf(useConnection);
         module->m_uses = 1;
         module->m_holder = reinterpret_cast<TVexlDBModule **>(&module);
+        // The descendant's tables exist only now that its constructor ran: they open here.
+        try {
+            module->ActivateTables(true);
+        } catch (...) {
+            delete module; // clears the variable
+            throw;
+        }
         return module;
     }
     [[noreturn]] static void mismatchAbort(const QString &moduleName);

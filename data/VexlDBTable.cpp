@@ -532,8 +532,6 @@ void TVexlDBTable::DoAfterOpen()
 {
     TVexlDBSQLTable::DoAfterOpen();
     IndexDefs.clear();
-    if (KeyFields.isEmpty() && FieldCount() > 0)
-        KeyFields = Fields(0)->FieldName(); // the first field is the row key of every work table
     SetNetState(TVexlDBNetState::dsNetBrowse);
     m_opening = false;
     try {
@@ -816,6 +814,8 @@ void TVexlDBTable::ApplyCachedUpdates()
         return;
     begin();
     bool ok = true;
+    // A table that names its key fields goes in batches keyed on its first field; one without them,
+    // or every table while the batches are switched off, row by row.
     if (!KeyFields.isEmpty() && FastApplyUpdates) {
         ok = applyBatches();
     } else {

@@ -5,6 +5,7 @@
 #include "FormTemplates.h"
 #include "FrmSelCol.h"
 #include "FrmViewCols.h"
+#include "Recorder.h"
 #include "VexlAccelPanel.h"
 #include "VexlDBGrid.h"
 #include "VexlListDlg.h"
@@ -33,6 +34,18 @@ int chooseFromList(const WizardHooks::TListRequest &request)
     const QString text = dlg.GetItem(chosen) ? dlg.GetItem(chosen)->Display : QString();
     return request.Items.indexOf(text);
 }
+// A column title control of a data grid stands on the grid's viewport, named "B_" + the grid's name +
+// "_" + the field: the recorder names the form that holds the grid for it.
+QWidget *gridTitleForm(const QObject *control)
+{
+    auto *w = qobject_cast<const QWidget *>(control);
+    QWidget *viewport = w ? w->parentWidget() : nullptr;
+    auto *grid = viewport ? qobject_cast<TVexlDBCustomGrid *>(viewport->parentWidget()) : nullptr;
+    if (!grid || grid->viewport() != viewport ||
+        !w->objectName().startsWith(QStringLiteral("B_") + grid->objectName() + QLatin1Char('_')))
+        return nullptr;
+    return grid->window();
+}
 } // namespace
 
 void InstallGrid()
@@ -52,4 +65,5 @@ void InstallGrid()
     WizardHooks::MakeAccelPanel = [](QWidget *form) -> QObject * { return new TVexlAccelPanelFrm(form); };
     InstallChooseFormHook();
     InstallResultGrid();
+    SetRecorderGridTitleHook(gridTitleForm);
 }

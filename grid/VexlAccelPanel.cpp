@@ -313,6 +313,16 @@ QSize TVexlAccelPanelFrm::PanelSizeFor(const QSize &control)
     return {std::max(MinWidth, control.width() + 30), std::max(MinHeight, control.height() + 120)};
 }
 
+void TVexlAccelPanelFrm::PaintData(qint32 color)
+{
+    PData->SetColor(color);
+}
+
+void TVexlAccelPanelFrm::ActivateNext()
+{
+    BContinua->setFocus(Qt::OtherFocusReason);
+}
+
 void TVexlAccelPanelFrm::KillWizard()
 {
     if (auto *form = qobject_cast<TVexlDBEditForm *>(parentWidget()))

@@ -33,6 +33,8 @@ public:
     // IVexlAccelPanel: plays one step; -1 when the user went back ("Inapoi"), else 1.
     bool PanelVisible() const override { return isVisible(); }
     int Execute(TRecordObj &step) override;
+    void PaintData(qint32 color) override;
+    void ActivateNext() override;
     // Shows one control on a panel of its own for one answer (no value written); 1. onBeforeShow gets
     // the control just before the window opens.
     static int ExecuteSingle(TRecordObj &step, const std::function<void(QWidget *control)> &onBeforeShow = {});

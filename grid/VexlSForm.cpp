@@ -577,7 +577,7 @@ void TVexlSForm::DoFiltrare(bool &sqlFiltering)
         if (ApplyFilterRowSql()) {
             // Nothing is shown: the user is pointed at the button.
             const QPoint at = BFilter->mapToGlobal(QPoint(BFilter->width() + 1, BFilter->height() + 1));
-            ShowTimedBubble(2, BFilter, at, 25, 30, TVexlFacesKindType(140));
+            ShowTimedBubble(2, BFilter, at, 140, 30, faceNoFilter);
             GFilter->setFocus();
         }
     }

@@ -781,6 +781,18 @@ void TVexlDBSearchBaseForm::ReloadModule()
         FTable->SetCurrentView(FViewProps);
 }
 
+TVexlDBModule *TVexlDBSearchBaseForm::ViewModule() const
+{
+    TVexlDBDataViewInfo *info = Get_Info();
+    return info ? info->Module() : nullptr;
+}
+
+QString TVexlDBSearchBaseForm::ViewModuleName() const
+{
+    TVexlDBModule *module = ViewModule();
+    return module ? module->objectName() : objectName();
+}
+
 void TVexlDBSearchBaseForm::ReloadMulti()
 {
     TVexlDBDataViewInfo *info = Get_Info();

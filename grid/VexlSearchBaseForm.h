@@ -9,6 +9,7 @@
 #include "VexlDBDataView.h"
 #include "VexlForms.h"
 #include "VexlGlobalException.h"
+#include "VexlTranslationEditors.h"
 
 #include <QAbstractButton>
 #include <QPointer>
@@ -36,7 +37,10 @@ using TClickProc = std::function<void(QObject *sender)>;
 // main one when none is given.
 void CallCodeProcedure(qint64 code, const QString &procName, TVexlSQLConnection *connection);
 
-class TVexlDBSearchBaseForm : public TVexlTitleForm, public IVexlSearchForm, public IVexlPersistent {
+class TVexlDBSearchBaseForm : public TVexlTitleForm,
+                              public IVexlSearchForm,
+                              public IVexlPersistent,
+                              public IVexlSearchFormStore {
     Q_OBJECT
 public:
     // Runs the command on every click of the button. A click is one of the event loop's catch
@@ -163,7 +167,10 @@ public:
 
     // The module and connection of the form back in force.
     void ReloadModule() override;
-    void ReloadMulti();
+    TVexlDBModule *ViewModule() const override;
+    // The form's texts are kept in the store of its view's data module, where GetTrad reads them.
+    QString ViewModuleName() const override;
+    void ReloadMulti() override;
 
     // ---- public state
     QString KeySaveName;

@@ -6,6 +6,7 @@
 #include "FrmMainInstall.h"
 #include "GridInstall.h"
 #include "Globals.h"
+#include "InputText.h"
 #include "MessageDialog.h"
 #include "OracleToPostGre.h"
 #include "ProgramFolder.h"
@@ -13,6 +14,9 @@
 #include "TextModules.h"
 #include "TranslationStore.h"
 #include "UserRights.h"
+#include "VexlApplication.h"
+#include "VexlDBTable.h"
+#include "VexlGlobalException.h"
 #include "UserRightsLoader.h"
 #include "ViewOptions.h"
 #include "VexlAlphaKeys.h"
@@ -78,11 +82,20 @@ void ApplyHintSettings()
 void InstallerStartUp()
 {
     InstallCoreWidgets();
+    // A failure that no step handles, escaping an event handler, is shown by the global handler and
+    // the program goes on.
+    ApplicationExceptionEvent = [](QObject *receiver) { TVexlGlobalException::Instance()->HandleCurrentException(receiver); };
     CreateTextModules();
     CreateImageLibrary();
     RegisterOracleToPostGre();
+    // The variants of applying cached changes, switched by marker files beside the program.
+    ReadApplyUpdatesMarkers();
     InstallMessageDialogForm();
     InstallTraceWindow();
+    // The trace window asks for its search text with the framework's one-line input dialog.
+    SetMsgHolderInputHook([](QWidget *anchor, const QString &label, QString &value) {
+        return ExecuteInputText(label, anchor, value, false, false, false) == mrOk;
+    });
     InstallProgressWindow();
     InstallPaletteDialog();
     // Touch input: the keyboards, the touch menu and the find window answer the controls' calls.
@@ -110,6 +123,7 @@ void InstallerStartUp()
 
 void InstallerShutDown()
 {
+    ApplicationExceptionEvent = nullptr;
     UninstallWizardReplay();
     UninstallMessageDialogForm();
     FreeImageLibrary();

@@ -38,6 +38,10 @@ public:
     virtual ~IVexlAccelPanel() = default;
     virtual bool PanelVisible() const = 0;
     virtual int Execute(TRecordObj &step) = 0;
+    // Around a data-aware button's click during playback: the colour of the data area, and the
+    // panel's next button as its active control.
+    virtual void PaintData(qint32 color) { (void)color; }
+    virtual void ActivateNext() {}
 };
 
 // Hooks of the neighbouring subsystems; while one is unset its feature stays off.

@@ -60,6 +60,8 @@ public:
 
     void DoMouse(QObject *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
     int RightClickKey() const override { return Qt::Key_Return; }
+    // A right press on the form copies the message; the Enter posted after it answers the form.
+    void RightPressOnForm() override { copyMessage(); }
 
     // Title colour of a kind (blue-green-red), and its icon and corner picture.
     static TColor TitleColorOf(TMsgDlgType type);

@@ -5,11 +5,12 @@
 #include "DesignMarks.h"
 #include "MessageDialog.h"
 #include "VexlCaptioned.h"
+#include "VexlDBDataView.h"
 #include "VexlDBModule.h"
+#include "VexlEditForm.h"
 #include "VexlEvents.h"
 #include "VexlSqlConnection.h"
 
-TMultiFormsHooks MultiFormsHooks;
 const std::array<QColor, 8> DocumentColors = {QColor(129, 153, 211), QColor(84, 151, 184),  QColor(112, 159, 175),
                                               QColor(123, 119, 164), QColor(188, 118, 129), QColor(114, 175, 135),
                                               QColor(199, 193, 157), QColor(119, 196, 174)};
@@ -33,10 +34,6 @@ void pressButton(QAbstractButton *button, bool down)
 
 void setTitleCaption(QWidget *form, const QString &caption)
 {
-    if (MultiFormsHooks.SetTitleCaption) {
-        MultiFormsHooks.SetTitleCaption(form, caption);
-        return;
-    }
     if (auto *bar = dynamic_cast<IVexlCaptioned *>(form->findChild<QObject *>(QStringLiteral("VexlTitleBar1")))) {
         bar->SetCaption(caption);
         return;
@@ -44,15 +41,14 @@ void setTitleCaption(QWidget *form, const QString &caption)
     form->setWindowTitle(caption);
 }
 
-// The record id of the document: the first field of the form's main data source.
+// The record id of the document: the first field of the form's main data source (a form that is no
+// data-entry form: its source "BaseDS").
 bool documentRecId(QWidget *form, qint64 &id)
 {
-    if (MultiFormsHooks.DocumentRecId) {
-        bool known = false;
-        id = MultiFormsHooks.DocumentRecId(form, known);
-        return known;
-    }
-    auto *source = form->findChild<TVexlDataSource *>(QStringLiteral("BaseDS"));
+    auto *editForm = qobject_cast<TVexlDBEditForm *>(form);
+    TVexlDataSource *source = editForm ? editForm->MainSource() : nullptr;
+    if (!source)
+        source = form->findChild<TVexlDataSource *>(QStringLiteral("BaseDS"));
     if (!source || !source->DataSet() || !source->DataSet()->Active() || source->DataSet()->FieldCount() == 0)
         return false;
     id = source->DataSet()->Fields(0)->AsLargeInt();
@@ -190,7 +186,11 @@ void TMultiFormsObj::SelectItem(TMultiFormsItem *aItem, bool withShow)
     m_current = aItem;
     pressButton(aItem->Button, true);
     ::MainConnection = aItem->Connection;
-    TVexlDBModule *module = MultiFormsHooks.SearchFormModule ? MultiFormsHooks.SearchFormModule(m_searchForm) : m_origModul.data();
+    // The module of the search form's view definition learns which document is current.
+    auto *searchForm = dynamic_cast<IVexlSearchForm *>(m_searchForm.data());
+    TVexlDBModule *module = searchForm ? searchForm->ViewModule() : nullptr;
+    if (!module)
+        module = m_origModul.data();
     if (module)
         module->SetCurrentModuleVar(aItem->Modul);
     QWidget *form = aItem->EditForm;
@@ -204,8 +204,8 @@ void TMultiFormsObj::SelectItem(TMultiFormsItem *aItem, bool withShow)
     setTitleCaption(form, (mark >= 0 ? name.left(mark) : name) + ModuleMark +
                               (aItem->Connection ? aItem->Connection->objectName() : QString()) + QLatin1Char('.') +
                               (aItem->Modul ? aItem->Modul->objectName() : QString()));
-    if (MultiFormsHooks.MultiFormCaption)
-        MultiFormsHooks.MultiFormCaption(form);
+    if (auto *editForm = qobject_cast<TVexlDBEditForm *>(form))
+        editForm->MultiFormCaption();
     if (withShow)
         form->show();
     form->setFocus();
@@ -218,6 +218,6 @@ void TMultiFormsObj::SetNextForm()
             SelectItem(m_items[i], true);
             return;
         }
-    if (MultiFormsHooks.ReloadMulti)
-        MultiFormsHooks.ReloadMulti(m_searchForm);
+    if (auto *searchForm = dynamic_cast<IVexlSearchForm *>(m_searchForm.data()))
+        searchForm->ReloadMulti();
 }

@@ -51,18 +51,6 @@ private:
     QString m_caption;
 };
 
-// What the list asks of the search form and of the edit forms (filled by the layers that make them).
-// Unset: the list's own module is told, the title bar named "VexlTitleBar1" (else the window title)
-// shows the caption, the record id is read from the form's data source "BaseDS", and nothing reloads.
-struct TMultiFormsHooks {
-    std::function<TVexlDBModule *(QObject *searchForm)> SearchFormModule;
-    std::function<void(QObject *searchForm)> ReloadMulti;
-    std::function<void(QWidget *editForm, const QString &caption)> SetTitleCaption;
-    std::function<void(QWidget *editForm)> MultiFormCaption;
-    std::function<qint64(QWidget *editForm, bool &known)> DocumentRecId;
-};
-extern TMultiFormsHooks MultiFormsHooks;
-
 class TMultiFormsObj : public QObject {
     Q_OBJECT
 public:

@@ -62,6 +62,8 @@ public:
         QWidget *active = QApplication::activeWindow();
         if (auto *closer = dynamic_cast<IVexlRightClickCloser *>(active)) {
             if (const int key = closer->RightClickKey()) {
+                if (w->window() == active)
+                    closer->RightPressOnForm();
                 QCoreApplication::postEvent(active, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
                 QCoreApplication::postEvent(active, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
                 return true;

@@ -61,6 +61,8 @@ class IVexlRightClickCloser {
 public:
     virtual ~IVexlRightClickCloser() = default;
     virtual int RightClickKey() const = 0;
+    // The press itself landed on the form, before its key answers it: a message form copies its text.
+    virtual void RightPressOnForm() {}
 };
 
 // The calculator strip attached to a form.

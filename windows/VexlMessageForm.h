@@ -41,6 +41,8 @@ public:
 
     // A right click answers with the focused (default) button.
     int RightClickKey() const override { return Qt::Key_Return; }
+    // A right press on the form copies the message; the Enter posted after it answers the form.
+    void RightPressOnForm() override { copyMessage(); }
 
     // Watches a panel or label for the form's mouse rules (mouse-down to DoMouse, double click to DblClick).
     void WatchMouse(QWidget *control);

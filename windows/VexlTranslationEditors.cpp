@@ -1,5 +1,7 @@
 #include "VexlTranslationEditors.h"
 
+#include "VexlColors.h"
+
 #include "ControlHelpers.h"
 #include "Globals.h"
 #include "MessageDialog.h"
@@ -239,8 +241,9 @@ void InstallTranslationEditors()
 
 QWidget *TranslationOwnerForm(const QObject *component)
 {
+    // A search form keeps its own store also while it is shown inside the main window.
     for (QObject *o = component ? component->parent() : nullptr; o; o = o->parent())
-        if (auto *w = qobject_cast<QWidget *>(o); w && w->isWindow())
+        if (auto *w = qobject_cast<QWidget *>(o); w && (w->isWindow() || dynamic_cast<const IVexlSearchFormStore *>(w)))
             return w;
     return nullptr;
 }
@@ -333,7 +336,7 @@ void EditControlTranslationImpl(QObject *control)
         return;
     }
     if (auto *bar = qobject_cast<TVexlTitleBar *>(control)) {
-        QWidget *form = bar->window();
+        QWidget *form = owner ? owner : bar->window();
         std::unique_ptr<TVexlTradTextFrm> frm(new TVexlTradTextFrm(form));
         frm->FormOwner = form;
         ExecTranslationDialog(frm.get());
@@ -952,9 +955,14 @@ void TFrmTradGrid::BuildTables()
     Grid->setColumnCount(n);
     Grid->setRowCount(2);
     Grid->setHorizontalHeaderLabels(titles);
-    for (int c = 0; c < n; ++c)
+    for (int c = 0; c < n; ++c) {
         Grid->setColumnWidth(c, qMax(20, g->ColumnWidth(c)));
+        Grid->setColumnHidden(c, !g->ColumnShown(c));
+    }
     Grid->blockSignals(false);
+    // The form takes the width of the grid it translates.
+    if (auto *orig = qobject_cast<QWidget *>(GridOrig.data()))
+        resize(qMax(minimumWidth(), orig->width() + width() - Grid->width()), height());
 
     loadRow(0, SourceLanguage);
     loadRow(1, CurrentLanguage);
@@ -964,6 +972,8 @@ void TFrmTradGrid::BuildTables()
             auto *it = new QTableWidgetItem(CD[r][c]);
             if (r == 0 || skipped(c))
                 it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+            if (const qint32 colour = g->ColumnColour(c); colour >= 0)
+                it->setBackground(ToQColor(colour));
             Grid->setItem(r, c, it);
         }
     Grid->blockSignals(false);

@@ -44,6 +44,10 @@ public:
     // The pick list as one text, one item a line (empty: none).
     virtual QString ColumnPickList(int column) const = 0;
     virtual void SetColumnPickList(int column, const QString &items) = 0;
+    // What the editor copies of a column besides its width and title: shown or not, and its colour
+    // ($BBGGRR; negative: the grid's own).
+    virtual bool ColumnShown(int column) const { (void)column; return true; }
+    virtual qint32 ColumnColour(int column) const { (void)column; return -1; }
 };
 
 // A search form names its store after its view's data module (the search form implements it).

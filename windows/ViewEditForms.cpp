@@ -3,6 +3,7 @@
 #include "MultiForms.h"
 #include "VexlDBDataView.h"
 #include "VexlDBEventProxy.h"
+#include "VexlDBLookup.h"
 #include "VexlDBTable.h"
 #include "VexlEditForm.h"
 
@@ -111,4 +112,9 @@ void InstallViewEditForms()
     ViewEditFormOps.Prepare = prepareViewEditForm;
     ViewEditFormOps.Place = placeViewEditForm;
     ViewEditFormOps.Show = showViewEditForm;
+    // A non-modal document of an open-document slot looks its lookups up on the current connection.
+    VexlDBLookupHooks::FormUsesMainConnection = [](QWidget *form) {
+        auto *editForm = qobject_cast<TVexlDBEditForm *>(form);
+        return editForm && editForm->MultiFormItem && !editForm->isModal();
+    };
 }

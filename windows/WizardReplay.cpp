@@ -5,7 +5,9 @@
 #include "Globals.h"
 #include "MessageDialog.h"
 #include "Recorder.h"
+#include "VexlActiveControls.h"
 #include "VexlButtons.h"
+#include "VexlDBButtons.h"
 #include "VexlEditForm.h"
 #include "VexlEvents.h"
 #include "VexlGridServices.h"
@@ -452,12 +454,18 @@ void InstallRecorderHooks()
     VexlButtonHooks::RecorderAppend = [](const QString &line) {
         AppendRecorderLine(MaskRecordedPassword(g_lastForm, g_lastFormLine, line));
     };
+    // A titled form's controls write their lines once its first activation ran.
+    VexlActiveHooks::FormActivated = [](QWidget *form) {
+        auto *f = qobject_cast<TVexlForm *>(form);
+        return !f || f->Activated;
+    };
 }
 
 void UninstallRecorderHooks()
 {
     VexlButtonHooks::RecorderFormLine = nullptr;
     VexlButtonHooks::RecorderAppend = nullptr;
+    VexlActiveHooks::FormActivated = nullptr;
     g_lastForm = nullptr;
     g_lastFormLine.clear();
 }
@@ -512,9 +520,33 @@ public:
 TWizardAppFilter *g_filter = nullptr;
 } // namespace
 
+namespace {
+// The shown wizard panel of the data-entry form that plays a template back, from the window of the
+// clicked control: the form, or the panel itself while the control stands in it.
+QWidget *playbackPanel(QWidget *window)
+{
+    auto *form = qobject_cast<TVexlDBEditForm *>(window);
+    if (!form && window && dynamic_cast<IVexlAccelPanel *>(window) && window->parentWidget())
+        form = qobject_cast<TVexlDBEditForm *>(window->parentWidget()->window());
+    if (!form || !form->VX_PlayMODE || !IsAccelPanel(form))
+        return nullptr;
+    return dynamic_cast<QWidget *>(GetAccelPanel(form));
+}
+} // namespace
+
 void InstallWizardReplay()
 {
     InstallRecorderHooks();
+    // Data-aware buttons and lookups colour the panel of a playback around their clicks.
+    VexlPlaybackHooks::PlaybackPanel = playbackPanel;
+    VexlPlaybackHooks::PaintPanelData = [](QWidget *panel, TColor color) {
+        if (auto *p = dynamic_cast<IVexlAccelPanel *>(panel))
+            p->PaintData(color);
+    };
+    VexlPlaybackHooks::ActivatePanelNext = [](QWidget *panel) {
+        if (auto *p = dynamic_cast<IVexlAccelPanel *>(panel))
+            p->ActivateNext();
+    };
     if (!g_filter && qApp) {
         g_filter = new TWizardAppFilter;
         qApp->installEventFilter(g_filter);
@@ -524,6 +556,9 @@ void InstallWizardReplay()
 void UninstallWizardReplay()
 {
     UninstallRecorderHooks();
+    VexlPlaybackHooks::PlaybackPanel = nullptr;
+    VexlPlaybackHooks::PaintPanelData = nullptr;
+    VexlPlaybackHooks::ActivatePanelNext = nullptr;
     if (g_filter) {
         if (qApp)
             qApp->removeEventFilter(g_filter);

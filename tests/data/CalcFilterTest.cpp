@@ -127,7 +127,11 @@ TEST_F(FilterTest, ConditionsByColumnKind)
         {"?", 0, true, nullptr, "t.nume is  null "},
         {"!?", 0, true, nullptr, "t.nume is not null "},
         {"?;A", 0, false, nullptr, "t.nume is null or (t.nume is not null and (UPPER(t.nume) like '%A%'))"},
-        {"@t.nume in (1,2)", 0, true, nullptr, "t.nume in (1,2)"},
+        // The user's own condition is closed like a built one: only rows with a value, no joiner left at the end.
+        {"@t.nume in (1,2)", 0, true, nullptr, "t.nume is not null and (t.nume in (1,2))"},
+        {"@t.nume > 3 AND ", 0, true, nullptr, "t.nume is not null and (t.nume > 3)"},
+        {"@t.nume > 3 OR ", 1, false, nullptr, "t.nume is not null and (t.nume > 3)"},
+        {"@", 0, true, nullptr, ""},
         {"", 0, true, nullptr, ""},
     };
     for (const auto &c : cases) {

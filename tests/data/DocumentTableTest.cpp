@@ -3,6 +3,7 @@
 #include "DbTestSupport.h"
 #include "VexlDBStoredProc.h"
 #include "VexlDBMasterTable.h"
+#include "VexlDBModule.h"
 #include "VexlGlobalException.h"
 #include "ProcAnaliza.h"
 
@@ -45,6 +46,7 @@ protected:
         t->SetConnection(c);
         t->SetTableName("TMP_FACT");
         t->PackageName = "PKG_FACT";
+        t->KeyFields = "cod";
         t->MasterRecordSource = [this] { return master; };
         return t;
     }
@@ -231,6 +233,41 @@ TEST_F(DocumentTableTest, CachedRowsGoInBatchesDeletesFirst)
     EXPECT_TRUE(trace.lines.join('\n').contains("Eroare Apply updates"));
 }
 
+// A module's document tables marked to open with it are open once the module is allocated: they are
+// made by the descendant's constructor, after the base's.
+class TFactModule : public TVexlDBModule {
+public:
+    TFactModule(QObject *owner, TVexlSQLConnection *connection) : TVexlDBModule(owner, connection)
+    {
+        Fact = new TVexlDBTable(this);
+        Fact->SetConnection(connection);
+        Fact->SetTableName("TMP_FACT");
+        Fact->PackageName = "PKG_FACT";
+        Fact->KeyFields = "cod";
+        Fact->MasterRecordSource = [] { return 7; };
+        Fact->ModuleOpen = true;
+        Closed = new TVexlDBTable(this);
+        Closed->SetConnection(connection);
+        Closed->SetTableName("TMP_FACT");
+    }
+    TVexlDBTable *Fact = nullptr;
+    TVexlDBTable *Closed = nullptr;
+};
+
+TEST_F(DocumentTableTest, AnAllocatedModuleOpensItsTablesMarkedToOpenWithIt)
+{
+    auto c = connect();
+    describeProcs("FIRMA1.", true);
+    script->AddRows("TMP_FACT", workRows({{7, "antet"}}), false);
+    TFactModule *module = nullptr;
+    TVexlDBModule::AllocModule(module, c.get());
+    ASSERT_NE(module, nullptr);
+    EXPECT_TRUE(module->Fact->Active());
+    EXPECT_FALSE(module->Closed->Active());
+    TVexlDBModule::ReleaseModule(module);
+    EXPECT_EQ(module, nullptr);
+}
+
 class MasterDetailTest : public DocumentTableTest {};
 
 TEST_F(MasterDetailTest, DetailsFollowTheMasterWithTemporaryKeys)
@@ -246,6 +283,7 @@ TEST_F(MasterDetailTest, DetailsFollowTheMasterWithTemporaryKeys)
     m.SetConnection(c.get());
     m.SetTableName("TMP_FACT");
     m.PackageName = "PKG_FACT";
+    m.KeyFields = "cod";
     m.MasterRecordSource = [] { return 7; };
     QStringList tablesInEdit;
     TablesInEdit = &tablesInEdit;
@@ -256,6 +294,7 @@ TEST_F(MasterDetailTest, DetailsFollowTheMasterWithTemporaryKeys)
         d->SetMasterTable(&m);
         d->MasterSource = &masterSource;
         d->MasterFields = "cod";
+        d->KeyFields = "cod";
         d->SetIndexFieldNames("codfact");
     }
     linii.SetTableName("TMP_LINII");

@@ -1,6 +1,8 @@
 // Shared data modules (firm checks, variables by index, extension tables), the open-documents list
 // and the data connection bound to a module's view.
 #include "DocTestSupport.h"
+#include "DataSet.h"
+#include "DataSources.h"
 
 #include "MultiForms.h"
 #include "VexlDBDataConnection.h"
@@ -119,7 +121,6 @@ protected:
         items.clear();
         forms.clear();
         list.reset();
-        MultiFormsHooks = {};
         DocumentFixture::TearDown();
     }
     // Opens one more document as the search form does.
@@ -194,11 +195,16 @@ TEST_F(MultiFormsTest, SelectingADocumentSwitchesTheFramework)
     second.setObjectName("DmFact");
     b->Connection = other.get();
     b->Modul = &second;
-    qint64 recId = 0;
-    MultiFormsHooks.DocumentRecId = [&](QWidget *, bool &known) {
-        known = true;
-        return recId = 4711;
-    };
+    // The document's record id: the first field of the form's data source.
+    TVexlMemTable doc;
+    doc.FieldDefs = {{"COD", TFieldType::LargeInt}};
+    doc.CreateDataSet();
+    doc.Append();
+    doc.Fields(0)->SetValue(qint64(4711));
+    doc.Post();
+    auto *baseDS = new TVexlDataSource(forms[1].get());
+    baseDS->setObjectName("BaseDS");
+    baseDS->SetDataSet(&doc);
     script->ClearCalls();
     list->SelectItem(b, true);
     EXPECT_EQ(MainConnection, other.get());
@@ -217,13 +223,9 @@ TEST_F(MultiFormsTest, SelectingADocumentSwitchesTheFramework)
     list->ReleaseCurrent();
     EXPECT_FALSE(forms[1]->isVisible());
     EXPECT_FALSE(b->Button->isChecked());
-    int reloads = 0;
-    MultiFormsHooks.ReloadMulti = [&](QObject *sf) { reloads += sf == &searchForm; };
     list->SetNextForm();
     EXPECT_EQ(list->CurrentItem(), b);
-    items.clear();
-    list->SetNextForm();
-    EXPECT_EQ(reloads, 1);
+    baseDS->SetDataSet(nullptr);
     (void)a;
 }
 

@@ -89,11 +89,13 @@ protected:
         master->SetConnection(conn.get());
         master->SetTableName("TMP_FACT");
         master->PackageName = "PKG_FACT";
+        master->KeyFields = "cod";
         master->MasterRecordSource = [] { return 7; };
         masterSource.SetDataSet(master.get());
         detail = std::make_unique<TVexlDBDetailTable>();
         detail->setObjectName("TblLinii");
         detail->SetTableName("TMP_LINII");
+        detail->KeyFields = "cod";
         detail->SetMasterTable(master.get());
         detail->MasterSource = &masterSource;
         detail->MasterFields = "cod";
@@ -318,7 +320,9 @@ TEST_F(PgDocumentTablesTest, TestNetPostSnapshotsAskAboutWhatTheServerChanged)
 
 TEST_F(PgDocumentTablesTest, AFailedLineIsUndoneAndReported)
 {
-    FastApplyUpdates = false; // row by row
+    // Lines that name no key fields go row by row, although the batches are on.
+    detail->KeyFields.clear();
+    ASSERT_TRUE(FastApplyUpdates);
     master->Open();
     master->NetEdit();
     detail->First();

@@ -2,9 +2,13 @@
 #include "DataSet.h"
 #include "DataSources.h"
 #include "Globals.h"
+#include "GridInstall.h"
+#include "Recorder.h"
 #include "VexlActiveControls.h"
 #include "VexlDBGrid.h"
 
+#include "GridInstall.h"
+#include "Recorder.h"
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
@@ -72,6 +76,24 @@ TEST(Column, TestModeReadsLookupEditAsNoneAndNoTitleControl)
     c->Title()->ButtonProps().SetActive(true);
     EXPECT_FALSE(c->Title()->ButtonProps().Active());
     TestMode = false;
+}
+
+// A script line of a column's title button names the form that holds the grid (start-up's recorder
+// hook).
+TEST(Column, TheRecorderNamesTheGridsFormForATitleButton)
+{
+    InstallGrid();
+    QWidget form;
+    form.setObjectName(QStringLiteral("FrmArt"));
+    auto *grid = new TVexlDBGrid(&form);
+    grid->setObjectName(QStringLiteral("Grid1"));
+    TVexlDBColumn *c = grid->AddColumn(QStringLiteral("X"));
+    c->Title()->ButtonProps().SetActive(true);
+    QWidget *button = c->Title()->Ctrl();
+    ASSERT_NE(button, nullptr);
+    QString line;
+    RecordExecuteFormLine(button, line);
+    EXPECT_EQ(line, QStringLiteral("  ExecuteForm(Aliases.VXL.FrmArt,'"));
 }
 
 TEST(Column, TitleControlRectangles)

@@ -5,6 +5,7 @@
 #include "GridInstall.h"
 #include "MessageDialog.h"
 #include "PgActions.h"
+#include "TextModules.h"
 #include "VexlButtons.h"
 #include "VexlListDlg.h"
 #include "VexlMainWnd.h"
@@ -126,6 +127,25 @@ TEST(ListDlg, Placement)
     }
     for (const Case &c : cases)
         EXPECT_EQ(ListDlgPlacement(c.in), c.expected) << c.name;
+}
+
+// The dialog's own caption comes from the control texts: the window shown is titled "Alege".
+TEST(ListDlg, ItsDefaultCaptionIsTheControlTextsAlege)
+{
+    CreateTextModules();
+    {
+        TVexlListDlg dlg;
+        dlg.Add(QStringLiteral("Alfa"));
+        EXPECT_EQ(dlg.Caption(), QStringLiteral("Alege"));
+        QString title;
+        RunnerGuard guard([&](TVexlListDialogFrm *f) {
+            title = f->Caption();
+            return int(mrCancel);
+        });
+        dlg.Execute();
+        EXPECT_EQ(title, QStringLiteral("Alege"));
+    }
+    FreeTextModules();
 }
 
 TEST(ListDlg, TypeAheadUpperCasesTheFirstLetterAndTellsExactPrefix)

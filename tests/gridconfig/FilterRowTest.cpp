@@ -158,6 +158,17 @@ TEST_F(FilterRowTest, EnterFiltersInMemoryAndTraces)
     EXPECT_TRUE(row->Cells(2).isEmpty());
 }
 
+// A condition typed after "@" is the user's own, for the server: it is closed as a built one, so that
+// rows without a value in the column stay out, and a joiner typed at its end is cut.
+TEST_F(FilterRowTest, ARawConditionKeepsToRowsWithAValueAndLosesATrailingJoiner)
+{
+    typeInto(1, QStringLiteral("@cod > 2 and "));
+    enter();
+    QString cond;
+    grid->ComposeFilter(false, cond);
+    EXPECT_EQ(cond, QStringLiteral("(DEN is not null and (COD > 2))"));
+}
+
 TEST_F(FilterRowTest, NumberAndDateKeys)
 {
     struct K {

@@ -396,6 +396,31 @@ TEST_F(MessageFormTest, DialogEndToEndWithTheRealForm)
     EXPECT_FALSE(shownAgain);
 }
 
+TEST_F(MessageFormTest, ARightPressOnTheCentralMessageCopiesItsTextAndAnswersIt)
+{
+    SafetyNet();
+    QGuiApplication::clipboard()->setText(QStringLiteral("altceva"));
+    for (const bool normal : {true, false}) {
+        NormalRightClick = normal;
+        bool pressed = false;
+        WhenModal([&](QWidget *w) {
+            auto *form = qobject_cast<TMessageForm *>(w);
+            ASSERT_TRUE(form);
+            form->activateWindow();
+            ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == form; }, 2000));
+            // The press goes through the application as a user's does, past the program-wide filter.
+            press(form->MsgLAbel, Qt::RightButton);
+            pressed = true;
+        });
+        // The focused default button answers, also while right clicks are not normal.
+        EXPECT_EQ(MessageDialog("Salvez documentul?", "", mtConfirmation, mbYesNo, mbNo), mrNo) << normal;
+        EXPECT_TRUE(pressed);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), "Salvez documentul?") << normal;
+        QGuiApplication::clipboard()->setText(QStringLiteral("altceva"));
+    }
+    NormalRightClick = true;
+}
+
 TEST_F(MessageFormTest, PlaceholdersBreaksAndTheTraceMirror)
 {
     TraceRecorder sink;

@@ -237,14 +237,24 @@ TEST_F(MessageLookTest, ClicksThatAnswer)
     auto right = textForm("Dreapta", "Click dreapta");
     right->show();
     NormalRightClick = false;
-    // (Called directly: the program-wide right-click filter turns a real press on the active message
-    // form into Enter, which the next check covers.)
     right->DoMouse(right->MsgPanel, Qt::RightButton, Qt::NoModifier, 5, 5);
     EXPECT_TRUE(right->isVisible());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "Click dreapta");
     NormalRightClick = true;
     right->DoMouse(right->MsgPanel, Qt::RightButton, Qt::NoModifier, 5, 5);
     EXPECT_EQ(right->result(), mrOk);
+
+    // A real right press on the active form: the program-wide filter lets the form copy its text and
+    // answers it with Enter.
+    auto real = textForm("Real", "Apasare reala");
+    real->show();
+    real->activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == real.get(); }, 2000));
+    QGuiApplication::clipboard()->setText(QStringLiteral("altceva"));
+    mouse(real->findChild<QLabel *>("Text"), QEvent::MouseButtonPress, Qt::RightButton);
+    ASSERT_TRUE(WaitFor([&] { return !real->isVisible(); }, 2000));
+    EXPECT_EQ(real->result(), mrOk);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Apasare reala");
 
     // The framework's right-click message presses the default button through Enter.
     auto message = textForm("Mesaj", "Mesajul 0x1401");

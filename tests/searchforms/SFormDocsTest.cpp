@@ -259,6 +259,52 @@ TEST_F(SFormDocsTest, DocumentButtonsSelectTheirDocument)
     EXPECT_EQ(list->CurrentItem(), items[1].get());
 }
 
+// The documents are real data-entry forms on a connection of their own: selecting one runs its
+// caption step, and closing the last one brings the search form's connection back.
+TEST_F(SFormDocsTest, TheLastClosedDocumentGivesTheConnectionBackAndSelectingRunsTheFormsCaption)
+{
+    struct TDocForm : TVexlDBEditForm {
+        using TVexlDBEditForm::TVexlDBEditForm;
+        void MultiFormCaption() override { ++captions; }
+        int captions = 0;
+    };
+    open({1, 2});
+    auto other = connect("FIRMA1");
+    other->setObjectName("VexlConn_2");
+    QPointer<TDocForm> document;
+    form->On_EDIT_MULTI = [&](QObject *list, qint64 &code, qint64) {
+        auto *multi = qobject_cast<TMultiFormsObj *>(list);
+        document = new TDocForm(nullptr);
+        document->setWindowTitle("Factura");
+        auto *item = new TMultiFormsItem(multi); // freed by the search form when the document closes
+        item->EditForm = document;
+        item->Connection = other.get();
+        document->MultiFormItem = item;
+        if (code == 0)
+            code = newCode;
+        multi->NewItem(item);
+        multi->EngageCurrent(item);
+        return true;
+    };
+    showForm();
+    TVexlSQLConnection *own = MainConnection;
+    form->AddMultiRecord();
+    ASSERT_TRUE(document);
+    EXPECT_EQ(MainConnection, other.get());
+    EXPECT_EQ(document->captions, 1);
+    form->B[0]->click();
+    EXPECT_EQ(document->captions, 2);
+
+    document->show();
+    document->close(); // tells the search form, which frees the document
+    QElapsedTimer clock;
+    clock.start();
+    while (document && clock.elapsed() < 2000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_FALSE(document);
+    EXPECT_EQ(MainConnection, own);
+}
+
 TEST_F(SFormDocsTest, ClosingAndDeletingWaitForTheDocumentsUnlessForced)
 {
     open({101, 102});

@@ -5,15 +5,25 @@
 #include "DbUtils.h"
 #include "Globals.h"
 #include "VexlDBDataView.h"
+#include "VexlDBLookup.h"
 #include "VexlDBModule.h"
+#include "VexlDBSearchTable.h"
 #include "VexlDBSearchGrid.h"
 #include "SearchFormRegistry.h"
 #include "ViewOptions.h"
 #include "VexlDBColumn.h"
 #include "VexlDBDataConnection.h"
+#include "VexlImageSource.h"
 #include "VexlMsgHolder.h"
+#include "VexlMultiLangDlg.h"
 #include "VexlSForm.h"
 #include "VexlStringGrid.h"
+#include "MultiForms.h"
+#include "VexlEditForm.h"
+#include "ViewEditForms.h"
+#include "VexlTitleBar.h"
+#include "VexlTranslationEditors.h"
+#include "TranslationStore.h"
 
 #include <QApplication>
 #include <QDir>
@@ -175,10 +185,147 @@ TEST_F(SFormTest, AnEmptyFilterRowOfAnSqlFilteredViewShowsNothing)
     EXPECT_EQ(props->SQLFilterText(), QStringLiteral("1=0"));
     EXPECT_TRUE(statements().join("\n").contains("1=0")) << statements().join("\n").toStdString();
     EXPECT_TRUE(form->LAll->text().startsWith("Filtru : "));
+    // The user is pointed at the filter button by the bubble with the no-filter face.
+    ASSERT_NE(ActiveBubble, nullptr);
+    EXPECT_EQ(ActiveBubble->Face, faceNoFilter);
+    EXPECT_EQ(ActiveBubble->btn.data(), static_cast<QAbstractButton *>(form->BFilter));
+    EXPECT_EQ(ActiveBubble->size(), QSize(140, 30));
+    EXPECT_EQ(ActiveBubble->PeriodMs, 400);
+    ASSERT_TRUE(ImageLibrary);
+    const QImage *face = ImageLibrary->FacesImg()->FacesGetImage(ActiveBubble->Face);
+    EXPECT_TRUE(face && !face->isNull());
+    delete ActiveBubble.data();
 
     form->DoFiltru("COD=2", "Cod", QString());
     EXPECT_EQ(props->SQLFilterText(), QStringLiteral("COD=2"));
     EXPECT_TRUE(form->LAll->text().endsWith(" $5@9 Cod~=~@11 $1Inregistrarea curenta."));
+}
+
+// An SQL view is shown in the order its statement gave: the form's sort by the first column and a
+// typed search leave it, and its rows, where they are.
+TEST_F(SFormTest, AnSqlViewKeepsTheServersOrder)
+{
+    info->ViewMode = vmSQL;
+    TableFileData t;
+    t.fields = {{"COD", TableFieldType::LargeInt, 0}, {"DEN", TableFieldType::String, 20}};
+    for (qint64 c : {3, 1, 2})
+        t.rows << QVariantList{c, QStringLiteral("art %1").arg(c)};
+    script->AddRows("ART", t, false);
+    view.reset(info->GetView(1));
+    ASSERT_TRUE(qobject_cast<TVexlDBSearchTable *>(view.get()));
+    props = DataViewPropsOf(view.get());
+    std::unique_ptr<TVexlSForm> form(new TVexlSForm);
+    form->SetView(props);
+    form->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(view->Active());
+    const auto codes = [&] {
+        QList<qint64> out;
+        for (int r = 1; r <= view->RecordCount(); ++r)
+            out << view->ValueAt(r, 0).toLongLong();
+        return out;
+    };
+    EXPECT_EQ(codes(), (QList<qint64>{3, 1, 2}));
+    EXPECT_TRUE(view->IndexName().isEmpty());
+    view->First();
+    form->Grid->setFocus();
+    QTest::keyClicks(form->Grid, QStringLiteral("2"));
+    EXPECT_EQ(view->RecNo(), 1);
+    EXPECT_EQ(codes(), (QList<qint64>{3, 1, 2}));
+}
+
+// A translator's right click on a search form's title bar edits the texts in the store of the view's
+// data module, where the form reads them, also while the form stands inside another window.
+TEST_F(SFormTest, ASearchFormsTextsAreTranslatedInItsViewModulesStore)
+{
+    InstallTranslationEditors();
+    TranslationEditMode = true;
+    TranslationActive = true;
+    CurrentLanguage = QStringLiteral("EN");
+    struct Restore {
+        ~Restore()
+        {
+            SetTranslationDialogRunner(nullptr);
+            SetEditControlTranslationHook(nullptr);
+            TranslationEditMode = false;
+            TranslationActive = false;
+            CurrentLanguage = QStringLiteral("RO");
+        }
+    } restore;
+    QStringList stores;
+    SetTranslationDialogRunner([&](QDialog *d) {
+        auto *frm = qobject_cast<TVexlTradTextFrm *>(d);
+        if (!frm)
+            return 0;
+        stores << frm->FormaName;
+        frm->done(mrCancel);
+        return frm->result();
+    });
+    std::unique_ptr<TVexlSForm> form(open(3));
+    form->setObjectName(QStringLiteral("V_DmArt_VwArt_1"));
+    form->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(form->TitleBar());
+    QTest::mouseClick(form->TitleBar(), Qt::RightButton, Qt::NoModifier, QPoint(20, 5));
+    // Inside another window: still the module's store, not the window's.
+    QWidget outer;
+    outer.setObjectName(QStringLiteral("FrmMain"));
+    outer.resize(900, 700);
+    form->setParent(&outer, Qt::Widget);
+    outer.show();
+    form->show();
+    QApplication::processEvents();
+    QTest::mouseClick(form->TitleBar(), Qt::RightButton, Qt::NoModifier, QPoint(20, 5));
+    form->setParent(nullptr);
+    EXPECT_EQ(stores, (QStringList{"DmArt", "DmArt"}));
+}
+
+// A lookup on a non-modal document of an open-document slot searches on the current connection (the
+// rule start-up installs for data-entry forms); on a form outside a slot the definition keeps its own.
+TEST_F(SFormTest, ALookupOnAnOpenDocumentSearchesOnTheCurrentConnection)
+{
+    InstallViewEditForms();
+    script->AddRows("ART", rowsOf(3), false);
+    view.reset(info->GetView(1));
+    view->Open();
+    TVexlDataSource viewSource;
+    viewSource.SetDataSet(view.get());
+    TVexlSQLConnection *own = conn.get();
+    auto other = connect("FIRMA1");
+    other->setObjectName("VexlConn_2");
+    info->GetViewClosed = true; // closed for the switch, the view opens again for the search
+    for (const bool inSlot : {false, true}) {
+        info->SetSQLConnection(own);
+        TVexlDBEditForm form(nullptr);
+        form.setObjectName(QStringLiteral("FrmDoc"));
+        form.resize(400, 200);
+        TMultiFormsObj list(module, nullptr);
+        TMultiFormsItem item(&list);
+        if (inSlot)
+            form.MultiFormItem = &item;
+        auto *lookup = new TVexlDBLookup(&form);
+        lookup->setGeometry(10, 40, 200, 41);
+        lookup->SetLookupField("cod");
+        lookup->SetLookupSource(&viewSource);
+        TVexlSQLConnection *searchedOn = nullptr;
+        // Seen as the search is prepared; no search form opens.
+        lookup->OnPrepareView = [&](QChar &, TVexlDataSource *&source) {
+            searchedOn = view->Connection();
+            source = nullptr;
+        };
+        form.show();
+        QApplication::processEvents();
+        MainConnection = other.get();
+        QTest::mouseClick(lookup, Qt::LeftButton);
+        MainConnection = own;
+        EXPECT_EQ(searchedOn, inSlot ? other.get() : own) << inSlot;
+        EXPECT_TRUE(view->Active());
+        lookup->SetLookupSource(nullptr);
+        view->Close();
+        view->SetConnection(own);
+    }
+    info->GetViewClosed = false;
+    VexlDBLookupHooks::FormUsesMainConnection = nullptr;
 }
 
 TEST_F(SFormTest, AChoiceStartsTheStopwatchWithTheChosenRecord)

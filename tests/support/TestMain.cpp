@@ -1,5 +1,7 @@
-// One QApplication per test binary, headless, with the desktop the program installs at start-up.
+// One application object per test binary, the program's own, headless, with the desktop the program
+// installs at start-up.
 #include "NamedProperty.h"
+#include "VexlApplication.h"
 #include "WidgetDesktop.h"
 
 #include <QApplication>
@@ -17,7 +19,7 @@ extern "C" const char *__ubsan_default_options()
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
+    TVexlApplication app(argc, argv);
     InstallCoreWidgets();
     ::testing::InitGoogleTest(&argc, argv);
     // A property asked of an object by a name its class does not have fails the test that asked.

@@ -39,6 +39,8 @@ public:
         bool button = false;
         QString buttonCaption;
         QString pick;
+        bool shown = true;
+        qint32 colour = -1;
     };
     explicit FakeGrid(QWidget *parent) : QWidget(parent) { setObjectName("Grid1"); }
     QList<Col> cols;
@@ -53,6 +55,8 @@ public:
     void SetColumnTitleButtonCaption(int c, const QString &v) override { cols[c].buttonCaption = v; }
     QString ColumnPickList(int c) const override { return cols[c].pick; }
     void SetColumnPickList(int c, const QString &v) override { cols[c].pick = v; }
+    bool ColumnShown(int c) const override { return cols[c].shown; }
+    qint32 ColumnColour(int c) const override { return cols[c].colour; }
 };
 
 class TranslationEditorsTest : public ProgramFolderTest, protected MessageRecorder {
@@ -415,6 +419,9 @@ TEST_F(TranslationEditorsTest, GridEditorTranslatesTitlesButtonsAndPickLists)
     auto *grid = new FakeGrid(form);
     grid->cols = {{"SEL", "", true}, {"AUTONUMBERING", "#"}, {"DENUMIRE", "Denumire"},
                   {"TIP", "Tip", false, true, "Tip doc", "1==Intrare\n2==Iesire"}};
+    grid->cols[1].shown = false;       // a hidden column stays hidden in the editor
+    grid->cols[2].colour = 0x0000FF;   // and a column's colour comes along
+    grid->resize(900, 200);
     writeStore("EN", "FrmTest", {{"Grid1.Title.DENUMIRE", 1, "Name"}});
     LocalLexicon = new TVexlLexicon(QString(), "LexiconLocal_EN", true, true);
     SetTranslationDialogRunner([&](QDialog *d) {
@@ -422,6 +429,11 @@ TEST_F(TranslationEditorsTest, GridEditorTranslatesTitlesButtonsAndPickLists)
         EXPECT_NE(frm, nullptr);
         if (!frm)
             return 0;
+        EXPECT_TRUE(frm->Grid->isColumnHidden(1));
+        EXPECT_FALSE(frm->Grid->isColumnHidden(2));
+        EXPECT_EQ(frm->Grid->item(0, 2)->background().color(), QColor(0xFF, 0, 0));
+        EXPECT_EQ(frm->Grid->item(0, 3)->background().style(), Qt::NoBrush);
+        EXPECT_GT(frm->width(), 900) << "the form takes the grid's width";
         EXPECT_EQ(frm->CDColumns, (QStringList{"Selector", "AUTONUMBERING", "DENUMIRE", "TIP"}));
         EXPECT_EQ(frm->CD[0][2], "Denumire");
         EXPECT_EQ(frm->CD[1][2], "Name");

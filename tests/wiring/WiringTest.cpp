@@ -2,10 +2,15 @@
 // and the real extended search forms, the form base and a real grid's layout file, and the bubble of a
 // refused edit that start-up installs, pointing at the real navigator bar's edit button.
 #include "DataSet.h"
+#include "VexlAccelPanel.h"
+#include "VexlDBButtons.h"
+#include "VexlDBTable.h"
+#include "WizardReplay.h"
 #include "DataSources.h"
 #include "DbUtils.h"
 #include "DesignToolHooks.h"
 #include "Globals.h"
+#include "InputText.h"
 #include "InstallerMain.h"
 #include "TestFolders.h"
 #include "TestMessages.h"
@@ -14,8 +19,10 @@
 #include "VexlDBNavigator.h"
 #include "VexlDesignObj.h"
 #include "VexlEditForm.h"
+#include "VexlApplication.h"
 #include "VexlException.h"
 #include "VexlMainWnd.h"
+#include "VexlMsgHolder.h"
 #include "VexlMultiLangDlg.h"
 #include "VexlSFormExt.h"
 #include "VexlSearchFormLook.h"
@@ -23,6 +30,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTest>
+#include <QTimer>
 
 #include <array>
 #include <memory>
@@ -173,6 +185,135 @@ TEST_F(Wiring, StartUpMakesARefusedEditPointAtTheFormsEditButton)
     edit->SetDataSource(nullptr);
     InstallerShutDown();
     EditRefusedHook = nullptr;
+}
+
+// A failure that no step handles, leaving a grid's key handler (a post refused on the arrow key), is
+// shown by the global handler under start-up's application event, and the program goes on.
+TEST_F(Wiring, AFailureEscapingAGridsKeyIsShownAndTheProgramGoesOn)
+{
+    InstallerStartUp();
+    ASSERT_TRUE(dynamic_cast<TVexlApplication *>(qApp));
+    TVexlMemTable table;
+    table.FieldDefs = {{QStringLiteral("NUME"), TFieldType::String, 30}};
+    table.CreateDataSet();
+    for (const char *name : {"Ion", "Ana"}) {
+        table.Append();
+        table.Fields(0)->SetValue(QString::fromLatin1(name));
+        table.Post();
+    }
+    table.Fields(0)->Required = true;
+    table.First();
+    TVexlDataSource source;
+    source.SetDataSet(&table);
+    TVexlDBGrid grid;
+    grid.SetDataSource(&source);
+    grid.resize(400, 200);
+    grid.show();
+    QApplication::processEvents();
+    table.Edit();
+    table.Fields(0)->Clear();
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Down);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("Campul NUME trebuie completat"));
+    EXPECT_EQ(shown[0].type, mtError);
+    EXPECT_EQ(table.State(), TDataSetState::dsEdit);
+    // The program goes on: the name given, the same key moves on.
+    table.Fields(0)->SetValue(QStringLiteral("Dan"));
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_EQ(table.RecNo(), 2);
+    grid.SetDataSource(nullptr);
+    InstallerShutDown();
+    EXPECT_FALSE(ApplicationExceptionEvent);
+}
+
+// The marker files beside the program switch the ways cached changes are applied, read at start-up.
+TEST_F(Wiring, StartUpReadsTheMarkerFilesOfApplyingChanges)
+{
+    InstallerStartUp();
+    EXPECT_TRUE(FastApplyUpdates);
+    EXPECT_FALSE(TestNetPost);
+    EXPECT_FALSE(OldCommitUpdate);
+    InstallerShutDown();
+    for (const char *file : {"SkipFastApplyUpdates.dat", "TestNetPost.dat", "OldCommitUpdate.dat"})
+        writeExeFile(QString::fromLatin1(file), QByteArray());
+    InstallerStartUp();
+    EXPECT_FALSE(FastApplyUpdates);
+    EXPECT_TRUE(TestNetPost);
+    EXPECT_TRUE(OldCommitUpdate);
+    InstallerShutDown();
+    FastApplyUpdates = true;
+    TestNetPost = OldCommitUpdate = false;
+}
+
+// During playback a click on a data-aware button colours the shown wizard panel and gives its next
+// button the focus; the panel and the hooks are those start-up installs.
+TEST_F(Wiring, APlaybackClickOnADataAwareButtonColoursTheWizardPanel)
+{
+    InstallerStartUp();
+    TVexlDBEditForm form(nullptr);
+    form.setObjectName(QStringLiteral("FrmDoc"));
+    form.resize(500, 300);
+    TVexlMemTable table;
+    table.FieldDefs = {{QStringLiteral("NUME"), TFieldType::String, 30}};
+    table.CreateDataSet();
+    TVexlDataSource source;
+    source.SetDataSet(&table);
+    auto *button = new TVexlDBNiceButton(&form);
+    button->setGeometry(20, 60, 120, 30);
+    button->SetInvertDSState(true); // enabled while the table browses
+    button->SetDataSource(&source);
+    int clicks = 0;
+    button->OnClick = [&] { ++clicks; };
+    form.show();
+    form.VX_PlayMODE = true;
+    auto *panel = dynamic_cast<TVexlAccelPanelFrm *>(GetAccelPanel(&form));
+    ASSERT_NE(panel, nullptr);
+    panel->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(panel->PData->Color(), PlaybackDoneColor);
+    EXPECT_EQ(button->Color(), PlaybackDoneColor);
+    EXPECT_EQ(panel->focusWidget(), panel->BContinua);
+    // Out of playback the panel is left alone.
+    form.VX_PlayMODE = false;
+    panel->PData->SetColor(TVexlAccelPanelFrm::DataColor);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(panel->PData->Color(), TVexlAccelPanelFrm::DataColor);
+    panel->hide();
+    button->SetDataSource(nullptr);
+    InstallerShutDown();
+}
+
+// The trace window's search asks for its text with the framework's one-line input dialog that
+// start-up installs, placed under the option strip.
+TEST_F(Wiring, TheTraceWindowsSearchAsksThroughTheInputDialog)
+{
+    InstallerStartUp();
+    ShowMsgHolder();
+    ASSERT_TRUE(MessageHolder);
+    TMsgHolder *w = MessageHolder;
+    w->MsgMemo->setPlainText(QStringLiteral("x SELECT a"));
+    QString asked;
+    QTimer::singleShot(50, [&] {
+        auto *dialog = qobject_cast<TEInputText *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        asked = dialog->PLabel->Caption();
+        dialog->AE->setText(QStringLiteral("select"));
+        dialog->done(mrOk);
+    });
+    QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+    QApplication::sendEvent(w, &f4);
+    EXPECT_EQ(asked, QStringLiteral("Cauta:"));
+    EXPECT_EQ(w->MsgMemo->textCursor().selectedText(), QStringLiteral("SELECT"));
+    delete MessageHolder.data();
+    MessageHolderActive = false;
+    InstallerShutDown();
 }
 
 } // namespace
