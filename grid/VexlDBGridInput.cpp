@@ -1374,7 +1374,7 @@ void TVexlDBGridInplaceEdit::mouseDoubleClickEvent(QMouseEvent *event)
 
 void TVexlDBGridInplaceEdit::Click()
 {
-    CronoStart();
+    CronoStart(QStringLiteral("*EditButtonClick"));
     TVexlDataSet *ds = m_grid->DataSet();
     if (ds && ds->ControlsDisabled())
         return;
