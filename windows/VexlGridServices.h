@@ -63,6 +63,12 @@ public:
     virtual int RightClickKey() const = 0;
 };
 
+// The list dialog as the main window sees it: a click on the main window closes it.
+class IVexlListDialogForm {
+public:
+    virtual ~IVexlListDialogForm() = default;
+};
+
 // The calculator strip attached to a form.
 class IVexlCalculatorStrip {
 public:
