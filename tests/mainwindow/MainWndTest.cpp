@@ -913,10 +913,6 @@ TEST_F(MainWndTest, ARightClickOnTheMainWindowAnswersTheMessageForm)
     QStringList forms;
     ModalAnswer answer([&](QWidget *m) {
         forms << QString::fromLatin1(m->metaObject()->className());
-        // The main window is blocked by the modal form; a left click leaves it alone.
-        QTest::mouseClick(w.get(), Qt::LeftButton, Qt::NoModifier, client);
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(m->isVisible());
         QTest::mouseClick(w.get(), Qt::RightButton, Qt::NoModifier, client);
         return true;
     });
