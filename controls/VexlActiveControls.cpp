@@ -289,7 +289,7 @@ void TVexlLabelLink::SetAssocLabel(TVexlActiveLabel *label)
 {
     FAssocLabel = label;
     if (label)
-        label->FocusControl = m_self;
+        label->SetFocusControl(m_self);
 }
 
 QString TVexlLabelLink::LabelCaptionOrHint() const

@@ -8,7 +8,9 @@
 #include <QGroupBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QKeySequence>
 #include <QShortcutEvent>
+#include <QStyle>
 
 // ---- runs, rows and text ----
 
@@ -219,6 +221,7 @@ void TVexlActiveLabel::SetCaption(const QString &caption)
     m_textIsDraw = false;
     if (m_isFormated)
         ParseMarkup();
+    updateAccelShortcut();
     update();
     if (QWidget *p = parentWidget())
         p->update();
@@ -227,7 +230,49 @@ void TVexlActiveLabel::SetCaption(const QString &caption)
 void TVexlActiveLabel::SetIsFormated(bool value)
 {
     m_isFormated = value;
+    updateAccelShortcut();
     update();
+}
+
+void TVexlActiveLabel::SetFocusControl(QWidget *control)
+{
+    FocusControl = control;
+    updateAccelShortcut();
+}
+
+QChar TVexlActiveLabel::AccelChar() const
+{
+    if (m_isFormated) {
+        const TActiveMarkup parsed = ParseActiveMarkup(text(), labelFont());
+        if (!parsed.Text || parsed.ShortcutLine < 0 || parsed.ShortcutColumn < 0)
+            return {};
+        const TVexl_Row *row = parsed.Text->GetRow(parsed.ShortcutLine);
+        const TVexl_Word *word = row ? row->GetWord(parsed.ShortcutColumn) : nullptr;
+        return word && !word->Word().isEmpty() ? word->Word().at(0) : QChar();
+    }
+    const QString t = text();
+    for (int i = 0; i + 1 < t.size(); ++i) {
+        if (t.at(i) != QLatin1Char('&'))
+            continue;
+        if (t.at(i + 1) == QLatin1Char('&')) {
+            ++i; // "&&" is a plain "&"
+            continue;
+        }
+        return t.at(i + 1);
+    }
+    return {};
+}
+
+void TVexlActiveLabel::updateAccelShortcut()
+{
+    if (m_shortcutId) {
+        releaseShortcut(m_shortcutId);
+        m_shortcutId = 0;
+    }
+    const QChar c = FocusControl ? AccelChar() : QChar();
+    if (c.isNull() || c.isSpace())
+        return;
+    m_shortcutId = grabShortcut(QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(c.toUpper().unicode()))));
 }
 
 void TVexlActiveLabel::SetShadowColor(TColor value)
@@ -368,11 +413,17 @@ void TVexlActiveLabel::DrawFormattedText(QPainter &painter)
 void TVexlActiveLabel::paintEvent(QPaintEvent *event)
 {
     if (!m_isFormated) {
-        if (!Transparent) {
-            QPainter p(this);
+        // A plain label: "&" marks the accelerator (underlined), "&&" shows one "&".
+        QPainter p(this);
+        if (!Transparent)
             p.fillRect(rect(), ToQColor(m_color));
-        }
-        QLabel::paintEvent(event);
+        int flags = int(alignment()) | Qt::TextShowMnemonic;
+        if (wordWrap())
+            flags |= Qt::TextWordWrap;
+        const QRect r = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+        // Without the accelerator every "&" stands as written.
+        const QString shown = ShowAccelChar ? text() : QString(text()).replace(QLatin1Char('&'), QLatin1String("&&"));
+        style()->drawItemText(&p, r, flags, palette(), isEnabled(), shown, foregroundRole());
         return;
     }
     QPainter painter(this);
@@ -419,16 +470,26 @@ void TVexlActiveLabel::mousePressEvent(QMouseEvent *event)
 void TVexlActiveLabel::mouseReleaseEvent(QMouseEvent *event)
 {
     QLabel::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && FocusControl &&
-        FocusControl->isEnabled() && FocusControl->isVisible())
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
+        return;
+    QPointer<TVexlActiveLabel> self(this);
+    if (OnClick)
+        OnClick();
+    if (self && FocusControl && FocusControl->isEnabled() && FocusControl->isVisible())
         FocusControl->setFocus(Qt::MouseFocusReason);
 }
 
 bool TVexlActiveLabel::event(QEvent *e)
 {
     if (e->type() == QEvent::Shortcut && FocusControl && isEnabled() && ShowAccelChar) {
-        if (FocusControl->isEnabled() && FocusControl->isVisible())
-            FocusControl->setFocus(Qt::ShortcutFocusReason);
+        // The accelerator clicks the label: the label's click, then the focus goes to its control.
+        if (FocusControl->isEnabled() && FocusControl->isVisible()) {
+            QPointer<TVexlActiveLabel> self(this);
+            if (OnClick)
+                OnClick();
+            if (self && FocusControl)
+                FocusControl->setFocus(Qt::ShortcutFocusReason);
+        }
         e->accept();
         return true;
     }

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -123,7 +124,13 @@ public:
     void SetFontColor(TColor value);
     bool Transparent = true;
     bool ShowAccelChar = true;
+    // The control that the label's click and accelerator focus (set through SetFocusControl).
     QPointer<QWidget> FocusControl;
+    void SetFocusControl(QWidget *control);
+    // The label's click (the mouse's, or its accelerator's).
+    std::function<void()> OnClick;
+    // The accelerator character of the caption (the formatted markup's or the plain "&"), null when none.
+    QChar AccelChar() const;
 
     void SetCaption(const QString &caption) override;
     QString Caption() const override { return text(); }
@@ -157,6 +164,10 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    // The caption's accelerator as a window shortcut, while it has a control to focus.
+    void updateAccelShortcut();
+    int m_shortcutId = 0;
+
     void DrawFormattedText(QPainter &painter);
     TVexlRunFont labelFont() const;
 

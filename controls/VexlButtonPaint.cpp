@@ -558,7 +558,12 @@ void TVexlGlassButton::BuildFaceCell(int state)
     QPainter p(&FGlifa);
     const QRect cell(idx * W, 0, W, H);
     if (face.isNull() || face.width() < 3) {
+        // Without a face a panel's captured background shows through: its strip behind the button.
+        const auto *panel = dynamic_cast<const IVexlGradientBack *>(parentWidget());
+        const QImage *background = panel ? panel->CapturedBackground() : nullptr;
         p.fillRect(cell, ToQColor(BackColor));
+        if (background && !background->isNull())
+            p.drawImage(cell.topLeft(), *background, QRect(pos(), size()));
     } else {
         const int column = state == 4 ? 2 : state == 2 ? 1 : 0;
         const QImage col = FaceColumn(face, column, BackColor, FUseColor, FaceColor, fCorner, cornerSize, margin);

@@ -141,16 +141,56 @@ void TVexlPushButtonBase::SetGlyph(const QImage &glyph)
     update();
 }
 
+TVexlPushButtonBase::~TVexlPushButtonBase()
+{
+    HideSelectionGrips(FSelPanels);
+    HideInvisibleMarker(PInvisible);
+}
+
 void TVexlPushButtonBase::SetSelectat(bool value)
 {
+    if (value == fSelectat)
+        return;
     fSelectat = value;
+    ShowDesignSelection(this, value, FSelPanels, PInvisible);
     update();
 }
 
 void TVexlPushButtonBase::SetInvisible(bool value)
 {
     FInvisible = value;
+    if (value)
+        ShowInvisibleMarker(this, PInvisible);
+    else
+        HideInvisibleMarker(PInvisible);
     update();
+}
+
+bool TVexlPushButtonBase::event(QEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+        if (m_resize.Press(static_cast<QMouseEvent *>(e), fSelectat))
+            return true;
+        break;
+    case QEvent::MouseMove:
+        if (m_resize.Move(static_cast<QMouseEvent *>(e)))
+            return true;
+        break;
+    case QEvent::MouseButtonRelease:
+        if (m_resize.Release())
+            return true;
+        break;
+    case QEvent::Move:
+    case QEvent::Resize: {
+        const bool done = QPushButton::event(e);
+        DesignSelectionMoved(this, fSelectat, FSelPanels, PInvisible);
+        return done;
+    }
+    default:
+        break;
+    }
+    return QPushButton::event(e);
 }
 
 TColor TVexlPushButtonBase::DisableColor()
@@ -318,7 +358,7 @@ void TVexlNiceButton::Click()
 
     AddWiz();
     if (!VoodooButton)
-        CronoStart();
+        CronoStart(text());
     if (NeverDisablesForm(FKind))
         ParentForm = nullptr;
     QPointer<QWidget> form = ParentForm;
@@ -609,6 +649,12 @@ void TVexlGlassButton::resizeEvent(QResizeEvent *e)
 {
     FaceStatus = 0;
     TVexlTouchButton::resizeEvent(e);
+}
+
+void TVexlGlassButton::moveEvent(QMoveEvent *e)
+{
+    FaceStatus = 0;
+    TVexlTouchButton::moveEvent(e);
 }
 
 // ---- the older colour button

@@ -2,6 +2,7 @@
 // The framework's push buttons. A button has a kind that gives it a default caption, modal result
 // and picture; a click is guarded against re-entry and may disable its form while it runs; at most
 // one nice button is lighted. Button bars index their buttons by kind.
+#include "DesignResize.h"
 #include "VexlButtonKind.h"
 #include "VexlCaptioned.h"
 #include "VexlColors.h"
@@ -37,6 +38,9 @@ class IVexlGradientBack {
 public:
     virtual ~IVexlGradientBack() = default;
     virtual TColor GradientStartColor() const = 0;
+    // The picture captured behind the panel when glass buttons without a face show it through
+    // (nullptr: none, or the panel is one colour).
+    virtual const QImage *CapturedBackground() const { return nullptr; }
 };
 
 // What the two push-button families share: the kind, the explicit caption and result, the modal
@@ -87,6 +91,10 @@ public:
     void SetSelectat(bool value);
     bool Invisible() const { return FInvisible; }
     void SetInvisible(bool value);
+    // The resize zone under a screen point while the button is the designer's single selection.
+    int DesignHitTest(const QPoint &screenPoint) const { return m_resize.HitTest(screenPoint, fSelectat); }
+    const TVexlSelectionGrips &SelectionGrips() const { return FSelPanels; }
+    const TVexlInvisibleMarker &InvisibleMarker() const { return PInvisible; }
 
     // The button's click: the handler runs inside it. Mouse, keyboard, accelerator and code all end here.
     virtual void Click() = 0;
@@ -113,8 +121,13 @@ Q_SIGNALS:
     // After the handler, inside the guarded click.
     void Clicked();
 
+public:
+    ~TVexlPushButtonBase() override;
+
 protected:
     TVexlPushButtonBase(QWidget *owner, TVexlButtonKind kind);
+    // The designer's border resize, and the grips that follow every move and resize.
+    bool event(QEvent *e) override;
     // Hands the modal result to the form, runs the handler and closes a dialog whose result stayed set.
     void InheritedClick();
     // Moves the button between the bar's slots when its kind changes.
@@ -141,6 +154,9 @@ protected:
     QString FHelpKeyword;
     QImage FGlyph;
     QTimer *FTimer = nullptr;
+    TVexlSelectionGrips FSelPanels;
+    TVexlInvisibleMarker PInvisible;
+    TVexlBorderResize m_resize{this};
 };
 
 class TVexlNiceButton : public TVexlPushButtonBase {
@@ -289,6 +305,8 @@ protected:
     void TakeParentColor() override;
     bool eventFilter(QObject *watched, QEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
+    // A face that shows its panel's background changes with the place.
+    void moveEvent(QMoveEvent *e) override;
     void BuildFaceCell(int state);
 };
 

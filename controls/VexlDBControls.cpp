@@ -301,7 +301,8 @@ void TVexlDBActiveEdit::DataChange()
         return;
     }
     ApplyFieldMask(f);
-    SetEditText(FFocused && FDataLink.CanModify() ? f->EditText() : f->DisplayText());
+    // The keyboard's buffer always holds the text to type over: the one handed back to the caller.
+    SetEditText((FFocused || isAlphaEditor) && FDataLink.CanModify() ? f->EditText() : f->DisplayText());
 }
 
 void TVexlDBActiveEdit::EditingChange()

@@ -126,8 +126,7 @@ void TVexlXMLControlReader::SetFileName(const QString &fileName)
     if (fileName == FFileName)
         return;
     TVexlFileReader::SetFileName(fileName);
-    TraceLine(QStringLiteral(" Reader: SetFilename ") + fileName);
-    CronoStart();
+    CronoStart(QStringLiteral(" Reader: SetFilename ") + fileName);
     load();
 }
 

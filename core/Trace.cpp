@@ -1,12 +1,13 @@
 #include "Trace.h"
 
-#include <QElapsedTimer>
+#include "ViewOptions.h"
+
+#include <QDateTime>
 #include <QStringList>
 #include <algorithm>
 
 namespace {
 ITraceSink *g_sink = nullptr;
-QElapsedTimer g_crono;
 QStringList &secrets()
 {
     static QStringList list;
@@ -112,17 +113,66 @@ void TraceDialogMessage(const QString &caption, const QString &text)
 }
 
 QTime TraceStartTime;
+qint64 CronoStartTime = 0;
+qint64 CronoStepTime = 0;
 
-void CronoStart()
+QString CronoElapsedText(qint64 ms)
 {
-    TraceStartTime = QTime::currentTime();
-    g_crono.start();
+    if (ms < 0)
+        ms = 0;
+    return QStringLiteral("%1:%2:%3")
+        .arg((ms / 60000) % 60, 2, 10, QLatin1Char('0'))
+        .arg((ms / 1000) % 60, 2, 10, QLatin1Char('0'))
+        .arg(ms % 1000, 3, 10, QLatin1Char('0'));
 }
 
-void CronoStep(const QString &text)
+namespace {
+// The stopwatch writes while a window takes lines and the permanent trace option is on.
+ITraceSink *cronoSink()
 {
-    const qint64 ms = g_crono.isValid() ? g_crono.elapsed() : 0;
-    TraceLine(QStringLiteral("crono=%1 ms %2").arg(ms).arg(text));
+    ITraceSink *s = g_sink;
+    return s && s->Active() && MessageHolderTrace ? s : nullptr;
+}
+
+QString startLine(qint64 now, const QString &text)
+{
+    return QStringLiteral("Start CRONO: ") +
+           QDateTime::fromMSecsSinceEpoch(now).time().toString(QStringLiteral("hh mm:ss:zzz")) + QStringLiteral("->") +
+           text;
+}
+} // namespace
+
+void CronoStart(const QString &Text)
+{
+    ITraceSink *s = cronoSink();
+    if (!s)
+        return;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (CronoStartTime > 0)
+        s->CronoLine(QStringLiteral(" Total=") + CronoElapsedText(now - CronoStartTime) + QStringLiteral("->Stop prev CRONO"),
+                     ITraceSink::TCronoLine::Plain);
+    CronoStartTime = now;
+    CronoStepTime = now;
+    s->CronoLine(startLine(now, MaskKnownSecrets(Text)), ITraceSink::TCronoLine::Start);
+}
+
+void CronoStep(const QString &Label, const QString &Text)
+{
+    ITraceSink *s = cronoSink();
+    if (!s)
+        return;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const QString what = MaskKnownSecrets(Label + QLatin1Char(' ') + Text);
+    if (CronoStartTime != 0) {
+        s->CronoLine(QStringLiteral("__ Total=") + CronoElapsedText(now - CronoStartTime) + QStringLiteral("(Last step=") +
+                         CronoElapsedText(now - CronoStepTime) + QStringLiteral(")->") + what,
+                     ITraceSink::TCronoLine::Step);
+        CronoStepTime = now;
+    } else {
+        CronoStartTime = now;
+        CronoStepTime = now;
+        s->CronoLine(startLine(now, what), ITraceSink::TCronoLine::Step);
+    }
 }
 
 QString MaskSecrets(const QString &text, const QStringList &secrets)

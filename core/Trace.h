@@ -17,6 +17,13 @@ public:
     virtual void Sql(const QString &sql) = 0;
     virtual void SqlTime(const QString &text, qint64 elapsedMs) = 0;
     virtual void DialogMessage(const QString &caption, const QString &text) = 0;
+    // A line of the stopwatch (CronoStart, CronoStep), already gated by the stopwatch's own rule.
+    enum class TCronoLine { Plain, Start, Step };
+    virtual void CronoLine(const QString &line, TCronoLine kind)
+    {
+        Q_UNUSED(kind);
+        Line(line, true);
+    }
 };
 
 void SetTraceSink(ITraceSink *sink);
@@ -35,11 +42,20 @@ void TraceSql(const QString &sql);
 void TraceSqlTime(const QString &text, qint64 elapsedMs);
 void TraceDialogMessage(const QString &caption, const QString &text);
 
-// Timing of an operation: CronoStart remembers the time, CronoStep traces "crono=" with the time since.
-void CronoStart();
-// Time of day of the last CronoStart.
+// The trace stopwatch, the one for every caller. While a trace window takes lines and the permanent
+// trace option is on: CronoStart writes "Start CRONO: hh mm:ss:zzz->" + Text (after closing a running
+// one with " Total=...->Stop prev CRONO"); CronoStep writes "__ Total=...(Last step=...)->" + Label +
+// " " + Text, or starts the stopwatch when none runs.
+void CronoStart(const QString &Text);
+void CronoStep(const QString &Label, const QString &Text = QString());
+// Start and last lap of the stopwatch (milliseconds since the epoch; 0 = not running).
+extern qint64 CronoStartTime;
+extern qint64 CronoStepTime;
+// The stopwatch's differences, "nn:ss:zzz".
+QString CronoElapsedText(qint64 ms);
+// Time of day at which a timed operation started, for the "crono=" lines of the callers that time
+// themselves (filtering, navigator operations, rights loading).
 extern QTime TraceStartTime;
-void CronoStep(const QString &text);
 
 // Replaces each secret by "***" (longest first) so that no password reaches a trace line or a message.
 QString MaskSecrets(const QString &text, const QStringList &secrets);

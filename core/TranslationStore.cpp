@@ -232,8 +232,7 @@ void TVexlXMLControlReaderT::SetFileName(const QString &fileName)
     if (fileName == FFileName)
         return;
     TVexlFileReader::SetFileName(fileName);
-    TraceLine(QStringLiteral(" Reader: SetFilename ") + fileName);
-    CronoStart();
+    CronoStart(QStringLiteral(" Reader: SetFilename ") + fileName);
     FInput.clear();
     m_open = false;
     if (fileName.isEmpty())

@@ -65,7 +65,7 @@ struct TListDlgPlacementInput {
 QRect ListDlgPlacement(const TListDlgPlacementInput &in);
 
 // The window of the dialog.
-class TVexlListDialogFrm : public TVexlTitleForm, public IVexlRightClickCloser {
+class TVexlListDialogFrm : public TVexlTitleForm, public IVexlRightClickCloser, public IVexlListDialogForm {
     Q_OBJECT
 public:
     TVexlListDialogFrm(QWidget *owner, TVexlListDlg *dlg);

@@ -30,7 +30,14 @@ void TVexlResultGrid::SetColumns(const QVector<TSqlGridColumn> &columns)
         TVexlDBColumn *c = m_grid->AddColumn(col.FieldName);
         c->Title()->SetCaption(col.Title);
         c->ReadOnly = true;
+        // Every column can be sorted and searched by typing, starts narrow and is spread over the
+        // width; light grey under a white title until a stored layout says otherwise.
         c->DynamicWidth = true;
+        c->Sortable = true;
+        c->SetWidth(10);
+        c->InvisibleWidth = 10;
+        c->Color = ResultColumnColor;
+        c->Title()->Color = clWhite;
         if (col.DataType >= 0)
             c->DataType = col.DataType;
         // Numbers stand right-aligned, as in a grid's own columns.
@@ -44,7 +51,14 @@ void TVexlResultGrid::SetColumns(const QVector<TSqlGridColumn> &columns)
                 f->DisplayFormat = col.DisplayFormat;
         }
     }
+    resizeFilterRow();
+}
+
+void TVexlResultGrid::resizeFilterRow()
+{
     m_grid->ResizeFilterColumns();
+    if (m_filterVisible && m_filter->ColCount() > 0)
+        m_filter->SetColWidth(0, ResultFilterFirstColWidth);
 }
 
 void TVexlResultGrid::InitConfig(const QString &frmName, const QString &docName, const QString &masterName)
@@ -60,7 +74,7 @@ void TVexlResultGrid::ExpandToGridWidth()
     layoutParts();
     m_grid->ExpandToGridWidth();
     if (m_filterVisible)
-        m_grid->ResizeFilterColumns();
+        resizeFilterRow();
 }
 
 void TVexlResultGrid::SetFilterVisible(bool visible)

@@ -11,6 +11,9 @@ class TVexlStringGrid;
 class TVexlResultGrid : public QWidget, public IVexlResultGrid {
     Q_OBJECT
 public:
+    static constexpr TColor ResultColumnColor = 0xD3D3D3;
+    static constexpr int ResultFilterFirstColWidth = 12;
+
     explicit TVexlResultGrid(QWidget *parent = nullptr);
 
     TVexlDBGrid *Grid() const { return m_grid; }
@@ -29,6 +32,8 @@ protected:
 
 private:
     void layoutParts();
+    // The filter row follows the columns; its first column is 12 wide.
+    void resizeFilterRow();
     TVexlDBGrid *m_grid = nullptr;
     TVexlStringGrid *m_filter = nullptr;
     bool m_filterVisible = true;

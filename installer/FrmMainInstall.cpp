@@ -212,7 +212,8 @@ void TFrmMainInstall::SetMainWindowEnabled(bool enabled)
 
 void TFrmMainInstall::ShowTrace()
 {
-    if (GuiApplication && !TestMode)
+    // In test mode too: a failed request's server error stands only in the trace.
+    if (GuiApplication)
         ShowMsgHolder();
 }
 

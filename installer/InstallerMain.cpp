@@ -6,7 +6,6 @@
 #include "FrmMainInstall.h"
 #include "GridInstall.h"
 #include "Globals.h"
-#include "InputText.h"
 #include "MessageDialog.h"
 #include "OracleToPostGre.h"
 #include "ProgramFolder.h"
@@ -92,10 +91,6 @@ void InstallerStartUp()
     ReadApplyUpdatesMarkers();
     InstallMessageDialogForm();
     InstallTraceWindow();
-    // The trace window asks for its search text with the framework's one-line input dialog.
-    SetMsgHolderInputHook([](QWidget *anchor, const QString &label, QString &value) {
-        return ExecuteInputText(label, anchor, value, false, false, false) == mrOk;
-    });
     InstallProgressWindow();
     InstallPaletteDialog();
     // Touch input: the keyboards, the touch menu and the find window answer the controls' calls.

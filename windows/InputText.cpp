@@ -1,6 +1,7 @@
 #include "InputText.h"
 
 #include "Globals.h"
+#include "VexlActiveControls.h"
 #include "VexlButtons.h"
 #include "VexlMessageForm.h"
 #include "VexlPanels.h"
@@ -37,7 +38,7 @@ TEInputText::TEInputText(QWidget *owner) : TVexlTitleForm(owner)
     lf.setPointSize(9);
     lf.setBold(true);
     PLabel->setFont(lf);
-    AE = new QLineEdit(PPlatiti);
+    AE = new TVexlActiveEdit(PPlatiti);
     AE->setObjectName(QStringLiteral("AE"));
     AE->setText(QStringLiteral("Introdu"));
     QFont ef(QStringLiteral("Tahoma"));
@@ -123,6 +124,7 @@ void TEInputText::DoShow()
     pal.setColor(QPalette::Base, ToQColor(Storno ? StornoColor : NormalColor));
     pal.setColor(QPalette::Text, Qt::black);
     AE->setPalette(pal);
+    AE->Numeric = Numeric;
     AE->setText(DataText);
     if (Parola) {
         AE->setEchoMode(QLineEdit::Password);

@@ -1,13 +1,13 @@
 #pragma once
 // The one-line text input dialog: a caption panel, one edit and the buttons OK and Cancel, placed
 // under the control that asked for it (the trace window's search puts it under its option strip).
+#include "VexlActiveControls.h"
 #include "VexlForms.h"
 
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 
-class QLineEdit;
 class TVexlGlassButton;
 class TVexlPanel;
 
@@ -17,7 +17,7 @@ public:
     explicit TEInputText(QWidget *owner = nullptr);
 
     TVexlPanel *PAll = nullptr, *PDate = nullptr, *Panel29 = nullptr, *PPlatiti = nullptr;
-    QLineEdit *AE = nullptr;
+    TVexlActiveEdit *AE = nullptr; // the framework's active edit
     TVexlPanel *PLabel = nullptr;
     TVexlPanel *Panel1 = nullptr, *Panel2 = nullptr;
     TVexlGlassButton *VexlGlassButton1 = nullptr; // Cancel: Escape, result 2

@@ -49,25 +49,19 @@ TFrmDBAlphaKeys *instance(QPointer<TFrmDBAlphaKeys> &ref, const QString &saveNam
 
 } // namespace
 
-TVexlKeysFieldEdit::TVexlKeysFieldEdit(TVexlDataSource *source, const QString &field)
-    : TVexlActiveEdit(nullptr), DataSource(source), DataField(field)
+TVexlKeysFieldEdit::TVexlKeysFieldEdit(TVexlDataSource *source, const QString &field) : TVexlDBActiveEdit(nullptr)
 {
     setObjectName(QStringLiteral("DBAlphaKeysBuffer"));
     isAlphaKeyEditor = true;
-    if (TVexlField *f = Field())
-        setText(f->IsNull() ? QString() : f->EditText());
-}
-
-TVexlField *TVexlKeysFieldEdit::Field() const
-{
-    TVexlDataSet *ds = DataSource ? DataSource->DataSet() : nullptr;
-    return ds && ds->Active() ? ds->FindField(DataField) : nullptr;
+    isAlphaEditor = true;
+    SetDataSource(source);
+    SetDataField(field);
 }
 
 void TVexlKeysFieldEdit::focusOutEvent(QFocusEvent *event)
 {
     if (echoMode() == QLineEdit::Normal) {
-        TVexlActiveEdit::focusOutEvent(event);
+        TVexlDBActiveEdit::focusOutEvent(event);
         return;
     }
     QLineEdit::focusOutEvent(event);
@@ -203,8 +197,9 @@ int TFrmDBAlphaKeys::ExecuteDB(bool Parola, int aCazCuloare, QWidget *aAlignCont
     const TColor oldAlign = form->OldAlignColor, oldFilter = form->OldFilterColor;
     const bool search = form->SearchStyle;
     const int result = form->exec();
+    // The buffer follows its field: after the date pad it holds the date the pad wrote.
     if (buffer && result == mrOk)
-        aDataText = buffer->text();
+        aDataText = buffer->EditText();
     if (search) {
         SetKeysControlColor(filterGuard, oldFilter);
         SetKeysControlColor(alignGuard, oldAlign);
@@ -228,7 +223,7 @@ bool TFrmDBAlphaKeys::AcceptBufferText()
         TVexlDataSet *ds = f->DataSet();
         if (!editingState(ds))
             ds->Edit();
-        f->SetAsString(edit->text());
+        f->SetAsString(edit->EditText());
     } catch (const VexlException &e) {
         MessageDialog(e.message(), QString(), mtError, btn(mbOK), mbOK);
         return false;

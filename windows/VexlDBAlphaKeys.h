@@ -4,25 +4,21 @@
 // search pad of the search forms, where the keys type into the grid or its filter edit, move in the
 // grid, sort and find, and close with the user's choice: select (1), add (6) or details (14).
 #include "VexlActiveControls.h"
+#include "VexlDBControls.h"
 #include "VexlAlphaKeys.h"
 
 class TVexlField;
 
-// The hidden edit that takes the keys of a field entry: it starts with the field's text and stands
-// for the field while the keyboard is open.
-class TVexlKeysFieldEdit : public TVexlActiveEdit {
+// The hidden edit that takes the keys of a field entry: a data-aware edit bound to the field, so that
+// it shows the field's text and follows every change of the field (the date pad writes the field
+// itself) while the keyboard is open.
+class TVexlKeysFieldEdit : public TVexlDBActiveEdit {
     Q_OBJECT
-    Q_PROPERTY(bool MonthYearReadOnly MEMBER MonthYearReadOnly)
     Q_PROPERTY(bool KeysFieldBuffer READ KeysFieldBuffer)
 
 public:
     TVexlKeysFieldEdit(TVexlDataSource *source, const QString &field);
     bool KeysFieldBuffer() const { return true; }
-    TVexlField *Field() const;
-
-    QPointer<TVexlDataSource> DataSource;
-    QString DataField;
-    bool MonthYearReadOnly = false;
 
 protected:
     // A password typed here never reaches the test-script recorder.

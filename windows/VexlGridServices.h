@@ -65,6 +65,12 @@ public:
     virtual void RightPressOnForm() {}
 };
 
+// The list dialog as the main window sees it: a click on the main window closes it.
+class IVexlListDialogForm {
+public:
+    virtual ~IVexlListDialogForm() = default;
+};
+
 // The calculator strip attached to a form.
 class IVexlCalculatorStrip {
 public:

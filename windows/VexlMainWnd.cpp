@@ -5,6 +5,7 @@
 #include "FrmChartPrintPreview.h"
 #include "DataSet.h"
 #include "Globals.h"
+#include "MainWndClickRules.h"
 #include "MessageDialog.h"
 #include "ProgramFolder.h"
 #include "SettingsFiles.h"
@@ -241,6 +242,7 @@ TVexlMainWnd::TVexlMainWnd(QWidget *owner, TVexlModuleKind kind)
     ScreenPixelsPerInch = ppi;
     SetScaledPixels(ppi);
     installShortcutFilter();
+    InstallMainWndClickRules();
     DialogMargin = int(std::lround(16 * ppi));
 
     // The look of the data window until the window's own kind is known.
@@ -1112,6 +1114,11 @@ void TVexlMainWnd::mousePressEvent(QMouseEvent *event)
     }
     const QPoint global = event->globalPosition().toPoint();
     const int code = NcHitTest(global);
+    // A translator's right click on the logo opens the window's own translation entry.
+    if (event->button() == Qt::RightButton && TranslationEditMode && FActive && code == HTVX_SIGLA) {
+        EditControlTranslation(this);
+        return;
+    }
     if (event->button() == Qt::LeftButton) {
         LBUTTONDOWN = FActive && code >= HTVX_FIRMA && code <= HTVX_MODUL;
         if (LBUTTONDOWN)

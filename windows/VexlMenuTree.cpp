@@ -210,14 +210,13 @@ TTreeHolder::TTreeHolder(QWidget *owner) : TVexlDBEditForm(owner)
     BOk = glassButton(Panel10, QStringLiteral("BOk"), QStringLiteral("OK"));
     VexlGlassButton1 = glassButton(Panel10, QStringLiteral("VexlGlassButton1"), QStringLiteral("Renunt"));
 
-    MenuTree = new QTreeWidget(PMenuTree);
+    MenuTree = new TVexlTreeView(PMenuTree);
     MenuTree->setObjectName(QStringLiteral("MenuTree"));
-    MenuTree->setHeaderHidden(true);
     MenuTree->setFrameShape(QFrame::NoFrame);
-    MenuTree->setIndentation(5);
-    MenuTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    MenuTree->SetIndent(5);
     MenuTree->setSelectionBehavior(QAbstractItemView::SelectRows);
-    MenuTree->setRootIsDecorated(false);
+    // A translator renames the selected node through the tree's in-place button.
+    MenuTree->OnImplaceBtnClick = [this](QObject *) { MenuTree1ImplaceBtnClick(); };
     MenuTree->setContextMenuPolicy(Qt::PreventContextMenu);
     MenuTree->installEventFilter(this);
     MenuTree->viewport()->installEventFilter(this);
@@ -239,9 +238,10 @@ TTreeHolder::TTreeHolder(QWidget *owner) : TVexlDBEditForm(owner)
 
     // OnCreate: the scroll-bar width and the hidden tooltip that double clicks reach the tree through.
     WScroll = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    WTXT = new QFrame(owner, Qt::ToolTip | Qt::FramelessWindowHint);
+    WTXT = new TToolTipFrm(owner);
     WTXT->setObjectName(QStringLiteral("WTXT"));
-    MsgLabel = new QLabel(WTXT);
+    WTXT->Master = MenuTree;
+    MsgLabel = WTXT->MsgLabel;
     MsgLabel->move(MsgLabel->x(), 1);
     WTXT->resize(WTXT->width(), MsgLabel->height() + 2);
     WTXT->hide();
@@ -258,7 +258,7 @@ TTreeHolder::~TTreeHolder()
     UnhookTreeHolder();
     // The tooltip is a window of the owner's and goes with the holder. The holder stops filtering it
     // first: its label's destruction would otherwise reach eventFilter with the tooltip half destroyed.
-    QFrame *tip = WTXT.data();
+    TToolTipFrm *tip = WTXT.data();
     WTXT = nullptr;
     if (MsgLabel)
         MsgLabel->removeEventFilter(this);
@@ -329,9 +329,7 @@ void TTreeHolder::HookTreeHolder(QWidget *aParent, bool poLeft)
     PTop->move(PTop->x(), PMenuTree->y());
     Split->setGeometry(PMenuTree->x() + PMenuTree->width(), PMenuTree->y(), Split->width(), PMenuTree->height());
     // The tree takes its parent's colour.
-    QPalette pal = MenuTree->palette();
-    pal.setColor(QPalette::Base, aParent->palette().color(QPalette::Window));
-    MenuTree->setPalette(pal);
+    MenuTree->SetColor(FromQColor(aParent->palette().color(QPalette::Window)));
     PMenuTree->lower();
     Split->lower();
     MenuTree->horizontalScrollBar()->setValue(0);
@@ -581,7 +579,8 @@ void TTreeHolder::DoShow()
         FAlphaBlend = false;
         SetAlphaBlendValue(FAlphaBlendValue);
         PTrad->setVisible(true);
-        MenuTree->setRootIsDecorated(true);
+        MenuTree->ShowButtons = true;
+        MenuTree->SetHasButton(true);
         MenuTree->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
         for (QTreeWidgetItem *n : allNodes(MenuTree))
             n->setFlags(n->flags() | Qt::ItemIsEditable);

@@ -5,6 +5,8 @@
 // translated. Which groups are open, the selected node and the panel width are kept per module in
 // "VXLMenuDate_<n>.ini" or "VXLMenuListe_<n>.ini" beside the program.
 #include "VexlEditForm.h"
+#include "VexlToolTipFrm.h"
+#include "VexlTreeView.h"
 
 #include <QFrame>
 #include <QPointer>
@@ -110,10 +112,10 @@ public:
     TVexlGlassButton *BOk = nullptr;
     TVexlPanel *PTopX = nullptr;
     TVexlPanel *PTop = nullptr;
-    QTreeWidget *MenuTree = nullptr;
+    TVexlTreeView *MenuTree = nullptr; // the framework's tree, with its in-place button for translators
     TVexlSplitter *Split = nullptr;
     // The tooltip belongs to the holder's owner, which may free it first.
-    QPointer<QFrame> WTXT;
+    QPointer<TToolTipFrm> WTXT;
     QPointer<QLabel> MsgLabel;
     int MinX = 0, MaxX = 0;
     int WScroll = 0;

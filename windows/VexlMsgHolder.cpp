@@ -1,6 +1,7 @@
 #include "VexlMsgHolder.h"
 
 #include "Globals.h"
+#include "InputText.h"
 #include "LayoutStore.h"
 #include "MessageDialog.h"
 #include "ProgramFolder.h"
@@ -11,6 +12,7 @@
 #include "VexlDBSQLTable.h"
 #include "VexlDBStoredProc.h"
 #include "VexlException.h"
+#include "VexlMainWnd.h"
 #include "VexlPanels.h"
 #include "VexlTitleBar.h"
 #include "ViewOptions.h"
@@ -37,12 +39,9 @@
 
 QPointer<TMsgHolder> MessageHolder;
 bool MessageHolderActive = false;
-qint64 CronoStartTime = 0;
-qint64 CronoStepTime = 0;
 qint64 SqlStartTime = 0;
 QString LastMessageFile;
 TOnDblClickKMemo KMemoHandler;
-std::function<void()> MsgHolderSessionHeaderHook;
 
 namespace {
 
@@ -56,12 +55,7 @@ QString macronLine(int n)
 // A time difference as "nn:ss:zzz".
 QString elapsedText(qint64 ms)
 {
-    if (ms < 0)
-        ms = 0;
-    return QStringLiteral("%1:%2:%3")
-        .arg((ms / 60000) % 60, 2, 10, QLatin1Char('0'))
-        .arg((ms / 1000) % 60, 2, 10, QLatin1Char('0'))
-        .arg(ms % 1000, 3, 10, QLatin1Char('0'));
+    return CronoElapsedText(ms);
 }
 
 qint64 nowMs()
@@ -119,36 +113,6 @@ void loadMemo(QPlainTextEdit *memo, const QString &path)
         return;
     memo->setPlainText(fromMemoLines(text));
     memo->moveCursor(QTextCursor::End);
-}
-
-bool defaultAsk(QWidget *anchor, const QString &label, QString &value)
-{
-    // A one-line input dialog placed under the option strip.
-    QDialog dlg(anchor ? anchor->window() : nullptr);
-    dlg.setWindowFlag(Qt::WindowStaysOnTopHint);
-    auto *lay = new QHBoxLayout(&dlg);
-    lay->addWidget(new QLabel(label, &dlg));
-    auto *edit = new QLineEdit(value, &dlg);
-    edit->selectAll();
-    lay->addWidget(edit, 1);
-    auto *ok = new TVexlNiceButton(&dlg, mkOK);
-    auto *cancel = new TVexlNiceButton(&dlg, mkCancel);
-    lay->addWidget(ok);
-    lay->addWidget(cancel);
-    QObject::connect(ok, &QPushButton::clicked, &dlg, &QDialog::accept);
-    QObject::connect(cancel, &QPushButton::clicked, &dlg, &QDialog::reject);
-    if (anchor)
-        dlg.move(anchor->mapToGlobal(QPoint(0, anchor->height())));
-    if (dlg.exec() != QDialog::Accepted)
-        return false;
-    value = edit->text();
-    return true;
-}
-
-TMsgHolderInputHook &inputHook()
-{
-    static TMsgHolderInputHook hook = defaultAsk;
-    return hook;
 }
 
 class TMsgHolderSink : public ITraceSink {
@@ -209,6 +173,18 @@ public:
         w->MakeNoise();
         w->FirmaLunaDone = false;
     }
+    // The stopwatch's lines keep their text as written (a button's caption with its "&").
+    void CronoLine(const QString &line, TCronoLine kind) override
+    {
+        TMsgHolder *w = tracingWindow();
+        if (!w)
+            return;
+        w->AddLine(line);
+        if (kind == TCronoLine::Step)
+            w->FirmaLunaDone = false;
+        if (kind == TCronoLine::Start && w->OnTraceMessage)
+            w->OnTraceMessage(line);
+    }
 };
 
 TMsgHolderSink &sink()
@@ -218,11 +194,6 @@ TMsgHolderSink &sink()
 }
 
 } // namespace
-
-void SetMsgHolderInputHook(TMsgHolderInputHook hook)
-{
-    inputHook() = hook ? std::move(hook) : TMsgHolderInputHook(defaultAsk);
-}
 
 ITraceSink *TraceWindowSink()
 {
@@ -733,7 +704,8 @@ void TMsgHolder::Find()
 {
     SelIndex = 0;
     QString text = SearchText;
-    if (!inputHook()(PStart, QStringLiteral("Cauta:"), text))
+    // The one-line input dialog, placed under the option strip.
+    if (ExecuteInputText(QStringLiteral("Cauta:"), PStart, text, false, false, false) != mrOk)
         return;
     SearchText = text;
     if (SearchText.isEmpty())
@@ -859,44 +831,6 @@ void TraceLineP(const QString &Head, const QString &Text)
         w->AddLineP(Head + Text);
 }
 
-void CronoStart(const QString &Text)
-{
-    TMsgHolder *w = tracingWindow();
-    if (!w || !MessageHolderTrace)
-        return;
-    const qint64 now = nowMs();
-    if (CronoStartTime > 0)
-        w->AddLine(QStringLiteral(" Total=") + elapsedText(now - CronoStartTime) + QStringLiteral("->Stop prev CRONO"));
-    CronoStartTime = now;
-    CronoStepTime = now;
-    const QString line = QStringLiteral("Start CRONO: ") +
-                         QDateTime::fromMSecsSinceEpoch(now).time().toString(QStringLiteral("hh mm:ss:zzz")) +
-                         QStringLiteral("->") + Text;
-    w->AddLine(line);
-    if (w->OnTraceMessage)
-        w->OnTraceMessage(line);
-}
-
-void CronoStep(const QString &Label, const QString &Text)
-{
-    TMsgHolder *w = tracingWindow();
-    if (!w || !MessageHolderTrace)
-        return;
-    const qint64 now = nowMs();
-    if (CronoStartTime != 0) {
-        w->AddLine(QStringLiteral("__ Total=") + elapsedText(now - CronoStartTime) + QStringLiteral("(Last step=") +
-                   elapsedText(now - CronoStepTime) + QStringLiteral(")->") + Label + QLatin1Char(' ') + Text);
-        CronoStepTime = now;
-    } else {
-        CronoStartTime = now;
-        CronoStepTime = now;
-        w->AddLine(QStringLiteral("Start CRONO: ") +
-                   QDateTime::fromMSecsSinceEpoch(now).time().toString(QStringLiteral("hh mm:ss:zzz")) +
-                   QStringLiteral("->") + Label + QLatin1Char(' ') + Text);
-    }
-    w->FirmaLunaDone = false;
-}
-
 void TraceSessionHeader(const QString &Firm, const QString &Month)
 {
     TMsgHolder *w = tracingWindow();
@@ -978,8 +912,9 @@ void ShowMsgHolder(const TOnDblClickKMemo &Handler)
     w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     RecorderMemo = w;
     w->show();
-    if (MsgHolderSessionHeaderHook)
-        MsgHolderSessionHeaderHook();
+    // The application's main window writes the session header through its firm-and-month routine.
+    if (auto *main = qobject_cast<TVexlMainWnd *>(MainForm.data()))
+        main->TraceFirmaLuna();
     if (before && before->isVisible() && before != w)
         before->activateWindow();
 }

@@ -122,20 +122,13 @@ private:
 extern QPointer<TMsgHolder> MessageHolder;
 // A window is open and takes lines.
 extern bool MessageHolderActive;
-// Stopwatch start and last lap, and the start of the last traced statement (milliseconds since the
-// epoch; 0 = none).
-extern qint64 CronoStartTime;
-extern qint64 CronoStepTime;
+// The start of the last traced statement (milliseconds since the epoch; 0 = none). The stopwatch's
+// times are the trace routines' own (Trace.h).
 extern qint64 SqlStartTime;
 // Full name of the last autosaved main-memo file.
 extern QString LastMessageFile;
 // Unit-wide K-memo handler (nothing in this program sets it).
 extern TOnDblClickKMemo KMemoHandler;
-// Writes the session header when a window opens (the main window sets it to its firm-and-month routine).
-extern std::function<void()> MsgHolderSessionHeaderHook;
-// Asks for a text, with a label; False when cancelled. Tests replace it; by default a small input dialog.
-using TMsgHolderInputHook = std::function<bool(QWidget *anchor, const QString &label, QString &value)>;
-void SetMsgHolderInputHook(TMsgHolderInputHook hook);
 
 // Registers the trace window as the process's trace sink; the main routine calls it at start.
 void InstallTraceWindow();
@@ -147,9 +140,6 @@ void TraceLine(const QString &Head, const QString &Text);
 void TraceLineForced(const QString &Head, const QString &Text);
 // A line in the refused-rights memo while tracing.
 void TraceLineP(const QString &Head, const QString &Text);
-// The trace stopwatch: "Start CRONO: ..." and "__ Total=...(Last step=...)->" lines.
-void CronoStart(const QString &Text);
-void CronoStep(const QString &Label, const QString &Text);
 // "Firma: <firm>, <month>" (or the administration line) once after each trace line.
 void TraceSessionHeader(const QString &Firm, const QString &Month);
 // Removes the formatted label's codes from S in place and returns it.

@@ -552,7 +552,7 @@ bool InputInt64Dialog(const QString &Caption, const QString &Prompt, qint64 &Val
     edit->setGeometry(label->width() + DialogMargin + 5, label->y() - 3, 120, edit->sizeHint().height());
     edit->setFrame(false);
     edit->setText(QString::number(Value));
-    label->FocusControl = edit;
+    label->SetFocusControl(edit);
     auto holder = std::make_unique<TEditIntegerObj>();
     edit->installEventFilter(holder.get());
     panel->resize(label->width() + edit->width() + 2 * DialogMargin + 5, label->height() + 2 * DialogMargin);
@@ -603,7 +603,7 @@ bool InputTextDialog(const QString &Caption, const QString &Prompt, QString &Val
         edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     }
     edit->setText(Base64 ? QString::fromUtf8(QByteArray::fromBase64(Value.toLatin1())) : Value);
-    label->FocusControl = edit;
+    label->SetFocusControl(edit);
     panel->resize(label->width() + edit->width() + 2 * DialogMargin + 5, label->height() + 2 * DialogMargin);
 
     std::unique_ptr<TVexlMessageForm> form(CreateMessageFormFor(Caption, panel.release(), 0));

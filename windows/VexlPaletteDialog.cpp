@@ -427,17 +427,19 @@ void TESelColor::cellMoved()
         return;
     const TColor c = FCulori[r][CurrentCol()];
     eCuloare->setText(QString::number(c));
+    // The two values stand on the colour they name, in black or white to stay readable on it.
+    const QColor text = ToQColor(BlackOrWhiteTextColor(c));
+    for (QLineEdit *e : {eCuloare, Hex}) {
+        QPalette p = e->palette();
+        p.setColor(QPalette::Base, ToQColor(c));
+        p.setColor(QPalette::Text, text);
+        e->setPalette(p);
+    }
     if (c == Color())
         return;
     applyColor(c);
     if (!SkipDataCh)
         Hex->setText(hexOf(c));
-    const QColor text = ToQColor(BlackOrWhiteTextColor(c));
-    for (QLineEdit *e : {eCuloare, Hex}) {
-        QPalette p = e->palette();
-        p.setColor(QPalette::Text, text);
-        e->setPalette(p);
-    }
 }
 
 void TESelColor::SetHexText(const QString &text)

@@ -237,9 +237,12 @@ void TVexlTransparentPanel::CaptureBackground()
         MainWndParent = false;
         FBackground.fill(Qt::black);
         if (parent) {
-            // What the parent shows under the panel, without the panel itself.
+            // What the parent itself shows under the panel: without the panel and without the
+            // controls on it, whose faces show this picture through.
             m_capturing = true;
-            const QPixmap shot = parent->grab(geometry());
+            QPixmap shot(size);
+            shot.fill(Qt::black);
+            parent->render(&shot, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground);
             m_capturing = false;
             FBackground = shot.toImage().convertToFormat(QImage::Format_RGB32);
         }

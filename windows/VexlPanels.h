@@ -138,6 +138,7 @@ public:
     // The colour at the point with the blend applied.
     TColor GetColor(int x, int y) const;
     TColor GradientStartColor() const override { return AStartColor; }
+    const QImage *CapturedBackground() const override { return !FBackground.isNull() && !UniColor ? &FBackground : nullptr; }
 
     int BmpTop = 0;
     TColor AStartColor = 0, AEndColor = 0;

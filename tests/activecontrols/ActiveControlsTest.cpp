@@ -575,6 +575,63 @@ TEST_F(ActiveControlsTest, MovingTheSelectedControlMovesItsGripsAndTellsTheForm)
     EXPECT_EQ(combo->width(), 130);
 }
 
+// Buttons carry the designer's marks as the designable controls do: grips when selected, the "!"
+// marker when hidden, the border resize, and grips that follow with the message to the form.
+TEST_F(ActiveControlsTest, ButtonsShowGripsAndMarkersAndResizeByTheirBorder)
+{
+    auto *surface = new DesignChangeCounter;
+    form.reset(surface);
+    form->setObjectName("FrmTest");
+    form->resize(400, 300);
+    auto *glass = make<TVexlGlassButton>("BGlass");
+    glass->setGeometry(40, 40, 100, 30);
+    auto *plain = make<TVexlButton>("BPlain");
+    plain->setGeometry(40, 120, 100, 30);
+    showActive();
+    for (TVexlPushButtonBase *b : {static_cast<TVexlPushButtonBase *>(glass), static_cast<TVexlPushButtonBase *>(plain)}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        DesignModeActive = false;
+        const int before = surface->count;
+        b->SetSelectat(true);
+        EXPECT_TRUE(bool(b->SelectionGrips()));
+        EXPECT_EQ(b->SelectionGrips().Drawn, SelectionGripBounds(b->geometry()));
+        b->SetInvisible(true);
+        ASSERT_TRUE(b->InvisibleMarker());
+        EXPECT_TRUE(b->InvisibleMarker()->isVisible());
+        EXPECT_EQ(b->InvisibleMarker()->pos(), b->pos() - QPoint(2, 2));
+
+        DesignModeActive = true;
+        b->move(b->x() + 10, b->y());
+        QApplication::processEvents();
+        EXPECT_EQ(surface->count, before + 1);
+        EXPECT_EQ(b->SelectionGrips().Drawn, SelectionGripBounds(b->geometry()));
+        EXPECT_EQ(b->InvisibleMarker()->pos(), b->pos() - QPoint(2, 2));
+
+        const QPoint edge(b->width() - 1, b->height() / 2);
+        ASSERT_EQ(b->DesignHitTest(b->mapToGlobal(edge)), HTRIGHT);
+        EXPECT_EQ(b->DesignHitTest(b->mapToGlobal(QPoint(b->width() / 2, b->height() / 2))), HTCLIENT);
+        int clicks = 0;
+        b->OnClick = [&] { ++clicks; };
+        QTest::mousePress(b, Qt::LeftButton, {}, edge);
+        QMouseEvent drag(QEvent::MouseMove, edge + QPoint(30, 0), b->mapToGlobal(edge + QPoint(30, 0)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(b, &drag);
+        QTest::mouseRelease(b, Qt::LeftButton, {}, edge + QPoint(30, 0));
+        QApplication::processEvents();
+        EXPECT_EQ(b->width(), 130);
+        EXPECT_EQ(clicks, 0) << "a resize is no click";
+        EXPECT_EQ(b->SelectionGrips().Drawn, SelectionGripBounds(b->geometry()));
+        EXPECT_GE(surface->count, before + 2);
+
+        b->SetSelectat(false);
+        EXPECT_FALSE(bool(b->SelectionGrips()));
+        EXPECT_EQ(b->DesignHitTest(b->mapToGlobal(edge)), HTCLIENT) << "only a selected button resizes";
+        b->SetInvisible(false);
+        EXPECT_FALSE(b->InvisibleMarker());
+    }
+    DesignModeActive = false;
+}
+
 TEST_F(ActiveControlsTest, PublishedPropertiesAreFoundByName)
 {
     auto *label = make<TVexlActiveLabel>("L1");

@@ -5,6 +5,7 @@
 #include "TestProgress.h"
 #include "TextModules.h"
 #include "TranslationStore.h"
+#include "ViewOptions.h"
 #include "VexlButtonKind.h"
 #include "VexlException.h"
 
@@ -156,6 +157,9 @@ TEST_F(TranslationStoreTest, ReaderTracesItsLifeAndAnswersDefaultsWithoutAStore)
 {
     setLanguage("EN");
     ScopedTraceRecorder trace;
+    // The reader's file goes through the trace stopwatch, which writes while tracing is on.
+    const bool wasTracing = MessageHolderTrace;
+    MessageHolderTrace = true;
     TVexlPersistenceTrad::SetPersistencePath("FrmMissing");
     auto *r = dynamic_cast<TVexlXMLControlReaderT *>(TVexlPersistenceTrad::GetReader());
     ASSERT_NE(r, nullptr);
@@ -164,8 +168,11 @@ TEST_F(TranslationStoreTest, ReaderTracesItsLifeAndAnswersDefaultsWithoutAStore)
     TVexlPersistenceTrad::ReleaseReader();
     ASSERT_GE(trace.lines.size(), 3);
     EXPECT_EQ(trace.lines[0], " TVexlPersistenceTrad.GetReader ");
-    EXPECT_EQ(trace.lines[1], " Reader: SetFilename " + ml("EN/FrmMissing.FDS"));
+    EXPECT_TRUE(trace.lines[1].startsWith("Start CRONO: ")) << trace.lines[1].toStdString();
+    EXPECT_TRUE(trace.lines[1].endsWith("-> Reader: SetFilename " + ml("EN/FrmMissing.FDS")));
+    EXPECT_TRUE(trace.lines.last().startsWith("__ Total="));
     EXPECT_TRUE(trace.lines.last().contains("DESTROY reader " + ml("EN/FrmMissing.FDS")));
+    MessageHolderTrace = wasTracing;
 }
 
 TEST_F(TranslationStoreTest, DamagedStoreIsSetAsideUnreadableOneLeftAlone)

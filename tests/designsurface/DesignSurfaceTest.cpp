@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QMargins>
 #include <QMenu>
+#include "VexlButtons.h"
 #include <QTest>
 
 namespace {
@@ -552,6 +553,28 @@ TEST_F(DesignSurfaceSelection, InspectorValuesAndTheChangeMessage)
         s.SetObjSelected(&s);
         s.resize(s.width() + 10, s.height());
         EXPECT_EQ(sincron, 2); // the surface resized while current
+    }));
+}
+
+// The surface selects a button as any control: its grips show, and go with the selection; a
+// multiple selection shows every selected button.
+TEST_F(DesignSurfaceSelection, SelectedButtonsShowTheirGrips)
+{
+    auto f = liveForm();
+    f->data.Append();
+    EXPECT_TRUE(design(f.get(), [&](TDesignForm &s) {
+        auto *btnA = qobject_cast<TVexlPushButtonBase *>(mirror(s, "BtnA"));
+        auto *btnB = qobject_cast<TVexlPushButtonBase *>(mirror(s, "BtnB"));
+        ASSERT_TRUE(btnA && btnB);
+        QTest::mouseClick(btnA, Qt::LeftButton, {}, QPoint(3, 3));
+        EXPECT_TRUE(btnA->Selectat());
+        EXPECT_TRUE(bool(btnA->SelectionGrips()));
+        QTest::mouseClick(btnB, Qt::LeftButton, Qt::ShiftModifier, QPoint(3, 3));
+        EXPECT_TRUE(bool(btnA->SelectionGrips()));
+        EXPECT_TRUE(bool(btnB->SelectionGrips()));
+        QTest::keyClick(&s, Qt::Key_Escape);
+        EXPECT_FALSE(bool(btnA->SelectionGrips()));
+        EXPECT_FALSE(bool(btnB->SelectionGrips()));
     }));
 }
 

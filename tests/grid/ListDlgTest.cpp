@@ -190,6 +190,34 @@ TEST(ListDlg, TypeAheadUpperCasesTheFirstLetterAndTellsExactPrefix)
     EXPECT_TRUE(exact);
 }
 
+// A click on the main window while the list dialog is up closes it, as Escape does; the dialog
+// runs modally as the program runs it.
+TEST(ListDlg, AClickOnTheMainWindowClosesTheOpenListDialog)
+{
+    TVexlMainWnd main(nullptr, mService);
+    main.setGeometry(0, 0, 900, 600);
+    main.show();
+    const QPoint client = main.contentsRect().center();
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        TVexlListDlg dlg;
+        dlg.Add(QStringLiteral("Alfa"));
+        dlg.Add(QStringLiteral("Beta"));
+        QStringList seen;
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *f = qobject_cast<TVexlListDialogFrm *>(QApplication::activeModalWidget());
+            if (!f || !f->isVisible() || !seen.isEmpty())
+                return;
+            seen << QStringLiteral("open");
+            QTest::mouseClick(&main, button, Qt::NoModifier, client);
+        });
+        poll.start();
+        EXPECT_EQ(dlg.Execute(), -1) << "closed without a choice, button " << int(button);
+        EXPECT_EQ(seen, QStringList{QStringLiteral("open")});
+    }
+}
+
 TEST(ListDlg, MultiSelectWithAutoRemoveClosesWhenEmpty)
 {
     TVexlListDlg dlg;

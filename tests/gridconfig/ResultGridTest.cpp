@@ -105,6 +105,36 @@ TEST_F(ResultGridTest, TheWindowShowsItsRowsInTheDataGrid)
     frm.close();
 }
 
+// On show every column is sortable, light grey under a white title, 10 wide when hidden, and the
+// filter row's first column is 12 wide; typing in a column sorts by it and finds the row.
+TEST_F(ResultGridTest, ColumnsAreSortableAndSearchedByTyping)
+{
+    TFrmSQLOnGrid frm;
+    TVexlResultGrid *rg = show(frm, 6, 1);
+    ASSERT_NE(rg, nullptr);
+    TVexlDBGrid *grid = rg->Grid();
+    ASSERT_EQ(grid->ColumnCount(), 4);
+    for (int i = 0; i < grid->ColumnCount(); ++i) {
+        TVexlDBColumn *c = grid->Column(i);
+        EXPECT_TRUE(c->Sortable) << i;
+        EXPECT_TRUE(c->DynamicWidth) << i;
+        EXPECT_EQ(c->InvisibleWidth, 10) << i;
+        EXPECT_EQ(c->Color, TColor(0xD3D3D3)) << i;
+        EXPECT_EQ(c->Title()->Color, clWhite) << i;
+    }
+    ASSERT_TRUE(rg->FilterRow()->isVisible());
+    EXPECT_EQ(rg->FilterRow()->columnWidth(0), 12);
+
+    // Typing "Ma" in the name column: sorted by it, and the cursor on "Maria Ionescu".
+    grid->setFocus();
+    grid->SetSelectedIndex(1);
+    QTest::keyClicks(grid, QStringLiteral("Ma"));
+    EXPECT_EQ(frm.Info()->FieldByName(QStringLiteral("nume"))->AsString(), QStringLiteral("Maria Ionescu"));
+    frm.Info()->First();
+    EXPECT_EQ(frm.Info()->FieldByName(QStringLiteral("nume"))->AsString(), QStringLiteral("Dan Pop")) << "sorted by name";
+    frm.close();
+}
+
 TEST_F(ResultGridTest, TheFilterRowNarrowsTheRows)
 {
     ScreenshotLibrary library; // glyphs and faces as the program shows them

@@ -279,6 +279,26 @@ TEST_F(InstallerWindowsTest, RefusedPackageThenTheDemoWithANewPassword)
 
 // The installer's per-user files go to the user's configuration folder: the trace window's layout
 // lands there, never in the folder the program was started from.
+// In test mode too ("Testare.dat" read by a data window of the framework) the main window opens the
+// trace window when it shows, at the fixed test-mode place: a failed request's server error stands there.
+TEST_F(InstallerWindowsTest, TheTraceWindowOpensInTestModeToo)
+{
+    writeExeFile("Testare.dat", "");
+    TestMode = true;
+    bool open = false;
+    QRect place;
+    const int code = runInstaller({}, [&](TFrmMainInstall *main) {
+        open = MessageHolderActive && MessageHolder && MessageHolder->isVisible();
+        if (MessageHolder)
+            place = MessageHolder->geometry();
+        main->close();
+    });
+    TestMode = false;
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(open);
+    EXPECT_EQ(place, QRect(55, 825, 600, 180));
+}
+
 TEST_F(InstallerWindowsTest, TraceLayoutLandsInTheConfigurationFolder)
 {
     QTemporaryDir home;

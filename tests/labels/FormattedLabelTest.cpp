@@ -1,7 +1,9 @@
+#include "VexlActiveControls.h"
 #include "VexlActiveLabel.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -140,6 +142,91 @@ TEST(ActiveLabel, AcceleratorIsDrawnInItsColour)
             red = c.red() > 200 && c.green() < 80 && c.blue() < 80;
         }
     EXPECT_TRUE(red);
+}
+
+namespace {
+// The rightmost column with dark ink of a label drawn on white.
+int inkRight(TVexlActiveLabel &label)
+{
+    QImage img(label.size(), QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    label.render(&img);
+    int right = -1;
+    for (int x = 0; x < img.width(); ++x)
+        for (int y = 0; y < img.height(); ++y)
+            if (img.pixelColor(x, y).lightness() < 128)
+                right = x;
+    return right;
+}
+} // namespace
+
+// The caption's accelerator: Alt + the letter clicks the label and puts the focus on its control, for
+// a plain caption and a formatted one; a label without a control takes no key.
+TEST(ActiveLabel, TheAcceleratorClicksTheLabelAndFocusesItsControl)
+{
+    QWidget form;
+    form.resize(300, 200);
+    auto *plain = new TVexlActiveLabel(&form);
+    plain->SetCaption(QStringLiteral("&Nume"));
+    plain->setGeometry(10, 10, 80, 20);
+    auto *name = new TVexlActiveEdit(&form);
+    name->setGeometry(100, 10, 100, 22);
+    name->SetAssocLabel(plain);
+    auto *formatted = new TVexlActiveLabel(&form);
+    formatted->SetIsFormated(true);
+    formatted->SetCaption(QStringLiteral("$1&Cod fiscal"));
+    formatted->setGeometry(10, 50, 80, 20);
+    auto *code = new TVexlActiveEdit(&form);
+    code->setGeometry(100, 50, 100, 22);
+    code->SetAssocLabel(formatted);
+    auto *alone = new TVexlActiveLabel(&form);
+    alone->SetCaption(QStringLiteral("&Xyz"));
+    alone->setGeometry(10, 90, 80, 20);
+    auto *other = new TVexlActiveEdit(&form);
+    other->setGeometry(100, 90, 100, 22);
+    int clicks = 0;
+    plain->OnClick = [&] { ++clicks; };
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    other->setFocus();
+
+    EXPECT_EQ(plain->AccelChar(), QLatin1Char('N'));
+    EXPECT_EQ(formatted->AccelChar(), QLatin1Char('C'));
+    QTest::keyClick(&form, Qt::Key_N, Qt::AltModifier);
+    EXPECT_TRUE(name->hasFocus());
+    EXPECT_EQ(clicks, 1);
+    QTest::keyClick(&form, Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(code->hasFocus());
+    QTest::keyClick(&form, Qt::Key_X, Qt::AltModifier);
+    EXPECT_TRUE(code->hasFocus()) << "a label without a control takes no key";
+
+    // A new caption moves the accelerator.
+    plain->SetCaption(QStringLiteral("Pre&nume"));
+    QTest::keyClick(&form, Qt::Key_N, Qt::AltModifier);
+    EXPECT_TRUE(name->hasFocus());
+    EXPECT_EQ(clicks, 2);
+}
+
+// Unformatted, "&" marks the accelerator and is not drawn; "&&" draws one "&".
+TEST(ActiveLabel, APlainCaptionDrawsTheAcceleratorMarkNotTheAmpersand)
+{
+    TVexlActiveLabel marked, bare, doubled;
+    for (TVexlActiveLabel *l : {&marked, &bare, &doubled})
+        l->resize(120, 20);
+    marked.SetCaption(QStringLiteral("&Nume"));
+    bare.SetCaption(QStringLiteral("Nume"));
+    doubled.SetCaption(QStringLiteral("A&&B"));
+    EXPECT_NEAR(inkRight(marked), inkRight(bare), 1);
+    TVexlActiveLabel literal;
+    literal.resize(120, 20);
+    literal.ShowAccelChar = false;
+    literal.SetCaption(QStringLiteral("&Nume"));
+    EXPECT_GT(inkRight(literal), inkRight(bare) + 3) << "without the accelerator the \"&\" stands as written";
+    TVexlActiveLabel ab;
+    ab.resize(120, 20);
+    ab.SetCaption(QStringLiteral("AB"));
+    EXPECT_GT(inkRight(doubled), inkRight(ab) + 3) << "\"&&\" shows one \"&\"";
 }
 
 TEST(InfoMarkup, Cases)

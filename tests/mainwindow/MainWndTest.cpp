@@ -12,6 +12,8 @@
 #include "VexlForms.h"
 #include "VexlImageSource.h"
 #include "VexlMainWnd.h"
+#include "VexlMultiLangDlg.h"
+#include "VexlTranslationEditors.h"
 #include "WizardReplay.h"
 
 #include <QApplication>
@@ -22,6 +24,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QDialog>
 #include <gtest/gtest.h>
 
 namespace {
@@ -879,6 +883,83 @@ TEST_F(MainWndTest, ScreenshotsOfEveryKind)
     auto narrow = makeWindow(mDate, QSize(1024, 300));
     narrow->SetActiveState(true);
     EXPECT_TRUE(render(narrow.get()).save(QStringLiteral(VX_SCREENSHOT_DIR "/MainWnd_mDate_narrow.png")));
+}
+
+// Polls for the modal form a click opened (or that a test opens) and runs the answer once on it.
+struct ModalAnswer {
+    QTimer timer;
+    QPointer<QWidget> seen;
+    explicit ModalAnswer(std::function<bool(QWidget *)> answer)
+    {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this, answer] {
+            QWidget *m = QApplication::activeModalWidget();
+            if (!m || m == seen || !m->isVisible())
+                return;
+            if (answer(m))
+                seen = m;
+        });
+        timer.start();
+    }
+};
+
+TEST_F(MainWndTest, ARightClickOnTheMainWindowAnswersTheMessageForm)
+{
+    GuiApplication = true;
+    InstallMessageDialogForm();
+    auto w = makeWindow(mService);
+    w->show();
+    const QPoint client = w->contentsRect().center();
+    QStringList forms;
+    ModalAnswer answer([&](QWidget *m) {
+        forms << QString::fromLatin1(m->metaObject()->className());
+        QTest::mouseClick(w.get(), Qt::RightButton, Qt::NoModifier, client);
+        return true;
+    });
+    // Enter on the message form is its default button.
+    EXPECT_EQ(MessageDialog(QStringLiteral("Continuam?"), QString(), mtConfirmation, btn(mbYes) | btn(mbNo), mbNo), mrNo);
+    EXPECT_EQ(forms, QStringList{QStringLiteral("TMessageForm")});
+
+    // Right clicks that pick colours are not the message form's.
+    NormalRightClick = false;
+    QStringList left;
+    ModalAnswer keep([&](QWidget *m) {
+        QTest::mouseClick(w.get(), Qt::RightButton, Qt::NoModifier, client);
+        QCoreApplication::processEvents();
+        left << (m->isVisible() ? QStringLiteral("open") : QStringLiteral("closed"));
+        QTest::keyClick(m, Qt::Key_Escape);
+        return true;
+    });
+    MessageDialog(QStringLiteral("Continuam?"), QString(), mtConfirmation, btn(mbYes) | btn(mbNo), mbYes);
+    NormalRightClick = true;
+    EXPECT_EQ(left, QStringList{QStringLiteral("open")});
+    UninstallMessageDialogForm();
+    GuiApplication = false;
+}
+
+TEST_F(MainWndTest, ARightClickOnTheLogoOpensTheWindowsTranslationInTranslationEditMode)
+{
+    InstallTranslationEditors();
+    auto w = makeWindow(mService);
+    w->show();
+    w->activateWindow();
+    w->SetActiveState(true);
+    const QPoint logo(6, w->MarginWidth() + 12);
+    QStringList opened;
+    ModalAnswer answer([&](QWidget *m) {
+        auto *frm = qobject_cast<TVexlTradTextFrm *>(m);
+        opened << (frm && frm->FormOwner == w.get() ? QStringLiteral("main window texts") : QString::fromLatin1(m->metaObject()->className()));
+        QTimer::singleShot(0, m, [m] { static_cast<QDialog *>(m)->reject(); });
+        return true;
+    });
+    // Outside translation edit mode the logo is part of the caption.
+    QTest::mouseClick(w.get(), Qt::RightButton, Qt::NoModifier, logo);
+    EXPECT_TRUE(opened.isEmpty());
+    TranslationEditMode = true;
+    ASSERT_EQ(w->NcHitTest(w->mapToGlobal(logo)), HTVX_SIGLA);
+    QTest::mouseClick(w.get(), Qt::RightButton, Qt::NoModifier, logo);
+    TranslationEditMode = false;
+    EXPECT_EQ(opened, QStringList{QStringLiteral("main window texts")});
 }
 
 #include "MainWndTest.moc"

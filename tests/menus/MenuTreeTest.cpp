@@ -1,5 +1,6 @@
 // The menu tree window: its state files, the commands of its keys, clicks and buttons, and the
 // captions it writes into the main window's translation store.
+#include "MessageDialog.h"
 #include "Globals.h"
 #include "IniFile.h"
 #include "TestFolders.h"
@@ -9,12 +10,17 @@
 #include "VexlImageSource.h"
 #include "VexlMainWnd.h"
 #include "VexlMenuTree.h"
+#include "VexlToolTipFrm.h"
+#include "VexlTreeView.h"
 #include "VexlTranslationEditors.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
@@ -270,7 +276,8 @@ TEST_F(MenuTreeTest, OkWritesTheMenuCaptionsUnderTheDesignedItemKeys)
         auto *holder = static_cast<TTreeHolder *>(d);
         // Translation mode shows the translation panel and opens every group.
         EXPECT_TRUE(holder->PTrad->isVisible());
-        EXPECT_TRUE(holder->MenuTree->rootIsDecorated());
+        EXPECT_TRUE(holder->MenuTree->ShowButtons);
+        EXPECT_TRUE(holder->MenuTree->HasButton()) << "the in-place button of translators";
         QTreeWidgetItem *n = holder->MenuTree->findItems("Rapoarte vanzari", Qt::MatchExactly | Qt::MatchRecursive).value(0);
         EXPECT_NE(n, nullptr);
         if (n)
@@ -318,6 +325,82 @@ TEST_F(MenuTreeTest, TranslatorsRightClickOnTheMenuBarShowsTheMenusForTranslatio
     EditControlTranslation(bar);
     EXPECT_EQ(shown, (QStringList{"Page 0", "Vanzari", "Rapoarte"}));
     SetEditControlTranslationHook(nullptr);
+}
+
+// A translator clicks the tree's in-place button over the selected node: the translation editor opens
+// with the item's designed caption as its key, and every node with the old caption takes the answer.
+TEST_F(MenuTreeTest, TheInPlaceButtonRenamesEveryNodeWithTheOldCaption)
+{
+    TranslationActive = true;
+    TranslationEditMode = true;
+    CurrentLanguage = "EN";
+    TVexlMainWnd main(nullptr, mDate);
+    main.setObjectName("FrmMainTest");
+    auto *manager = new TVexlActionManager(&main);
+    TVexlActionBarItem *bar = manager->AddActionBar();
+    bar->AddItem("&Vanzari")->AddItem("Rapoarte");
+    bar->AddItem("Stocuri")->AddItem("Rapoarte");
+    main.SolveComponents(true, nullptr);
+
+    TTreeHolder h(&main);
+    EXPECT_NE(qobject_cast<TVexlTreeView *>(static_cast<QTreeWidget *>(h.MenuTree)), nullptr);
+    QStringList keys, afterwards;
+    bool buttonShown = false;
+    SetTranslationDialogRunner([&](QDialog *d) {
+        if (auto *holder = qobject_cast<TTreeHolder *>(d)) {
+            QTreeWidgetItem *n = node(holder->MenuTree, "Rapoarte");
+            holder->MenuTree->setCurrentItem(n);
+            QApplication::processEvents();
+            holder->MenuTree->viewport()->grab(); // the drawing places the button over the selection
+            TVexlGlassButton *b = holder->MenuTree->ImplaceButton;
+            buttonShown = b && b->isVisible();
+            if (b)
+                b->Click();
+            for (QTreeWidgetItemIterator it(holder->MenuTree); *it; ++it)
+                afterwards << (*it)->text(0);
+            holder->done(2);
+            return holder->result();
+        }
+        auto *trad = qobject_cast<TFrmVexlTrad *>(d);
+        EXPECT_NE(trad, nullptr);
+        if (!trad)
+            return 0;
+        keys << trad->PName->text();
+        trad->MemoT->setPlainText("&Reports");
+        trad->done(mrOk);
+        return int(mrOk);
+    });
+    h.ShowTreeHolder([&](QTreeWidget *t) { main.MakeMenuTreeLexicon(t); });
+    EXPECT_TRUE(buttonShown);
+    ASSERT_EQ(keys.size(), 1);
+    EXPECT_TRUE(keys[0].startsWith("Item.Rapoarte")) << keys[0].toStdString();
+    EXPECT_EQ(afterwards.count("Reports"), 2) << afterwards.join("|").toStdString();
+    EXPECT_EQ(afterwards.count("Rapoarte"), 0);
+}
+
+// The tree's tooltip is the framework's tooltip window: it belongs to the holder's owner, its master
+// is the tree, it closes two seconds after it shows and hands typed keys to the tree.
+TEST_F(MenuTreeTest, TheTreesTooltipIsTheToolTipWindowWithTheTreeAsMaster)
+{
+    QWidget owner;
+    auto *h = new TTreeHolder(&owner);
+    h->OnMakeTree = [this](QTreeWidget *t) { build(t); };
+    h->MakeTree();
+    TToolTipFrm *tip = h->WTXT;
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->parentWidget(), &owner);
+    EXPECT_EQ(tip->Master.data(), static_cast<QWidget *>(h->MenuTree));
+    EXPECT_EQ(h->MsgLabel.data(), tip->MsgLabel);
+    EXPECT_EQ(tip->height(), tip->MsgLabel->height() + 2);
+    EXPECT_FALSE(tip->isVisible());
+    EXPECT_EQ(tip->TClose->interval(), 2000);
+    // A double click on it acts as the tree's: the selected command runs.
+    h->MenuTree->setCurrentItem(node(h->MenuTree, "Stoc"));
+    tip->show();
+    QTest::mouseDClick(tip->MsgLabel, Qt::LeftButton);
+    EXPECT_EQ(stocRun, 1);
+    EXPECT_FALSE(tip->isVisible()) << "the double click hides it";
+    delete h;
 }
 
 TEST_F(MenuTreeTest, WidthAndSeeThroughValueAreKeptInTheLayout)

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -270,6 +271,36 @@ TEST_F(PaletteTest, ShowingFindsTheStartingColourAndBlackComesBackAsZero)
     other.PrepareShow();
     EXPECT_EQ(other.CurrentRow(), 11);
     EXPECT_EQ(other.CurrentCol(), 0);
+}
+
+// The "Integer" and "Hex" edits stand on the current colour, in black or white text, so a dark
+// colour's value stays readable; moving with the arrow keys in the open dialog changes both.
+TEST_F(PaletteTest, TheValueEditsStandOnTheCurrentColourAndStayReadable)
+{
+    TPaletteTable t = numbered(300);
+    t[0][0] = 0x101010; // dark
+    t[0][1] = 0xF0F0F0; // light
+    ASSERT_TRUE(WritePaletteFile(exePath("Colors.dat"), t));
+    QStringList seen;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(SelColorForm);
+        TESelColor *f = SelColorForm;
+        f->SetCurrentCell(0, 1);
+        f->GCulori->setFocus();
+        QTest::keyClick(f->GCulori, Qt::Key_Left);
+        for (QLineEdit *e : {f->eCuloare, f->Hex}) {
+            const QPalette p = e->palette();
+            seen << QStringLiteral("%1 on %2").arg(p.color(QPalette::Text).name(), p.color(QPalette::Base).name());
+        }
+        QTest::keyClick(f->GCulori, Qt::Key_Right);
+        for (QLineEdit *e : {f->eCuloare, f->Hex}) {
+            const QPalette p = e->palette();
+            seen << QStringLiteral("%1 on %2").arg(p.color(QPalette::Text).name(), p.color(QPalette::Base).name());
+        }
+        f->BClose->click();
+    });
+    ChooseColorDialog(0xF0F0F0);
+    EXPECT_EQ(seen, (QStringList{"#ffffff on #101010", "#ffffff on #101010", "#000000 on #f0f0f0", "#000000 on #f0f0f0"}));
 }
 
 TEST_F(PaletteTest, DialogReturnsTheChosenCellOrTheGivenColour)

@@ -335,8 +335,9 @@ TEST_F(SFormTest, AChoiceStartsTheStopwatchWithTheChosenRecord)
     QApplication::processEvents();
     ASSERT_TRUE(view->Active());
     view->MoveBy(1);
-    // The program's own trace window takes the stopwatch lines.
+    // The program's own trace window takes the stopwatch lines, as start-up registers it.
     MessageHolderTrace = true;
+    InstallTraceWindow();
     ShowMsgHolder();
     ASSERT_TRUE(MessageHolder);
     QStringList lines;
@@ -350,6 +351,7 @@ TEST_F(SFormTest, AChoiceStartsTheStopwatchWithTheChosenRecord)
     delete MessageHolder.data();
     MessageHolderActive = false;
     CronoStartTime = CronoStepTime = 0;
+    SetTraceSink(nullptr);
 }
 
 TEST_F(SFormTest, AViewLookupOverAClosedViewOffersNothingUnlessTheViewOpensOnDemand)

@@ -61,7 +61,6 @@ protected:
             delete MessageHolder.data();
         MessageHolderActive = false;
         flushDeletes();
-        SetMsgHolderInputHook(nullptr);
         SetProgressPump(nullptr);
         StopRecordingMessages();
         SetTraceSink(nullptr);

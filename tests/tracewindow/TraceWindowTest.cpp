@@ -5,7 +5,10 @@
 #include "RecordingDriver.h"
 #include "TestButtonPixels.h"
 #include "TraceSupport.h"
+#include "InputText.h"
+#include "LayoutStore.h"
 #include "VexlButtons.h"
+#include "VexlMainWnd.h"
 #include "VexlDBModule.h"
 #include "VexlDBSQLTable.h"
 #include "VexlDBStoredProc.h"
@@ -24,7 +27,9 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QThread>
+#include <QTest>
 #include <QTimer>
+#include <QGuiApplication>
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -165,6 +170,7 @@ TEST(StripLabelMarkup, RemovesTheLabelCodes)
 TEST_F(TraceWindowTest, StopwatchStartsStepsAndRestarts)
 {
     TMsgHolder *w = open();
+    CronoStartTime = CronoStepTime = 0; // the window's own opening ran the stopwatch
     CronoStep(QStringLiteral("Lbl"), QStringLiteral("first"));
     ASSERT_EQ(w->MainLines().size(), 1);
     EXPECT_TRUE(w->MainLines().last().startsWith(QStringLiteral("Start CRONO: ")));
@@ -190,6 +196,54 @@ TEST_F(TraceWindowTest, StopwatchStartsStepsAndRestarts)
     EXPECT_EQ(w->MainLines().size(), 4);
 }
 
+// The framework's callers reach the one stopwatch: a button's click starts it with the caption, a
+// titled form shown writes a step with its caption, the layout reader starts it with its file.
+TEST_F(TraceWindowTest, ButtonClicksShownFormsAndReadersWriteTheOneStopwatch)
+{
+    TMsgHolder *w = open();
+    TVexlNiceButton ok(nullptr, mkOK);
+    ok.SetCaption(QStringLiteral("&Salvez"));
+    ok.show();
+    ok.setFocus();
+    QTest::keyClick(&ok, Qt::Key_Return);
+    QStringList lines = w->MainLines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("Start CRONO: "))) << lines.last().toStdString();
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("->&Salvez"))) << "the caption as written";
+    const qint64 started = CronoStartTime;
+    EXPECT_GT(started, 0);
+
+    TVexlTitleForm form(nullptr);
+    form.SetCaption(QStringLiteral("Facturi"));
+    form.show();
+    QCoreApplication::processEvents();
+    lines = w->MainLines();
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("__ Total=00:00:"))) << lines.last().toStdString();
+    EXPECT_TRUE(lines.last().contains(QStringLiteral("(Last step=00:00:")));
+    EXPECT_TRUE(lines.last().contains(QStringLiteral(")->Facturi")));
+    EXPECT_EQ(CronoStartTime, started) << "a step keeps the start";
+
+    // A button that is not timed leaves the stopwatch alone.
+    const int count = int(w->MainLines().size());
+    TVexlNiceButton quiet(nullptr, mkCancel);
+    quiet.VoodooButton = true;
+    quiet.show();
+    quiet.setFocus();
+    QTest::keyClick(&quiet, Qt::Key_Return);
+    EXPECT_EQ(int(w->MainLines().size()), count);
+
+    // The layout reader starts it with the file it reads.
+    TVexlPersistenceConfig::SetPersistencePath(ConfigFolder + QStringLiteral("Formular"));
+    TVexlPersistenceConfig::GetReader();
+    TVexlPersistenceConfig::ReleaseReader();
+    lines = w->MainLines();
+    bool reader = false;
+    for (const QString &l : lines)
+        reader = reader || (l.startsWith(QStringLiteral("Start CRONO: ")) && l.contains(QStringLiteral("-> Reader: SetFilename ")));
+    EXPECT_TRUE(reader) << lines.join(QLatin1Char('\n')).toStdString();
+    form.hide();
+}
+
 TEST_F(TraceWindowTest, SessionHeaderOnceAfterEachTraceLine)
 {
     TMsgHolder *w = open();
@@ -201,13 +255,34 @@ TEST_F(TraceWindowTest, SessionHeaderOnceAfterEachTraceLine)
                                            QStringLiteral("Administrare VXEnterprise"), macrons(44)}));
 }
 
-TEST_F(TraceWindowTest, SessionHeaderHookRunsWhenTheWindowOpens)
+TEST_F(TraceWindowTest, TheMainWindowWritesTheSessionHeaderWhenTheWindowOpens)
 {
-    MsgHolderSessionHeaderHook = [] { TraceSessionHeader(QStringLiteral("F"), QStringLiteral("01.2026")); };
+    // The program's main form is a main window: opening the trace window writes its header.
+    QPointer<QWidget> before = MainForm;
+    MainForm = nullptr;
+    {
+        TVexlMainWnd main(nullptr, mDate);
+        ASSERT_EQ(MainForm.data(), &main);
+        main.FirmaLabel = QStringLiteral("Alfa srl");
+        main.LunaLabel = QStringLiteral("01.2026");
+        ShowMsgHolder();
+        TMsgHolder *w = MessageHolder;
+        EXPECT_TRUE(w->MainText().contains(QStringLiteral("Firma: ALFA SRL, 01.2026\n") + macrons(44))) << w->MainText().toStdString();
+        HideMsgHolder();
+        delete MessageHolder.data();
+
+        // The installer's window has no firm: the administration line.
+        main.FirmaLabel.clear();
+        ShowMsgHolder();
+        EXPECT_TRUE(MessageHolder->MainText().contains(QStringLiteral("Administrare VXEnterprise\n") + macrons(44)));
+        HideMsgHolder();
+        delete MessageHolder.data();
+    }
+    // Without a main window as the main form nothing is written.
+    MainForm = nullptr;
     ShowMsgHolder();
-    TMsgHolder *w = MessageHolder;
-    MsgHolderSessionHeaderHook = nullptr;
-    EXPECT_TRUE(w->MainText().contains(QStringLiteral("Firma: F, 01.2026\n") + macrons(44)));
+    EXPECT_FALSE(MessageHolder->MainText().contains(QStringLiteral("Administrare")));
+    MainForm = before;
 }
 
 TEST_F(TraceWindowTest, DialogMessagesAreCopiedWithSeparatorAndDate)
@@ -349,7 +424,9 @@ TEST_F(TraceWindowTest, ReopenRestoresTheLastSavedContent)
     ReopenMsgHolder();
     ASSERT_TRUE(MessageHolder);
     for (const QString &line : MessageHolder->MainLines()) // only what the window traced of its own opening
-        EXPECT_TRUE(line.startsWith(QStringLiteral(" Reader:")) || line.startsWith(QStringLiteral("crono="))) << line.toStdString();
+        EXPECT_TRUE(line.startsWith(QStringLiteral("Start CRONO: ")) || line.startsWith(QStringLiteral("__ Total=")) ||
+                    line.startsWith(QStringLiteral(" Total=")))
+            << line.toStdString();
     EXPECT_TRUE(MessageHolder->KLines().isEmpty());
     EXPECT_TRUE(MessageHolder->PLines().isEmpty());
     MessageHolder->MsgMemo->clear();
@@ -379,16 +456,43 @@ TEST_F(TraceWindowTest, ReopenRestoresTheLastSavedContent)
     EXPECT_EQ(handled, 1);
 }
 
+// Answers the one-line input dialog the real Find opens: notes its caption and the text offered,
+// types the answer and presses Enter (or Escape).
+struct InputTextAnswerer {
+    QStringList asked;
+    QString answer;
+    bool accept = true;
+    QRect dialogGeometry;
+    bool activeEdit = false;
+    TColor editColor = 0;
+    QTimer timer;
+    QPointer<TEInputText> last;
+    InputTextAnswerer()
+    {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto *d = qobject_cast<TEInputText *>(QApplication::activeModalWidget());
+            if (!d || d == last || !d->isVisible())
+                return;
+            last = d;
+            asked << d->PLabel->Caption() + QLatin1Char('|') + d->AE->text();
+            dialogGeometry = d->frameGeometry();
+            activeEdit = qobject_cast<TVexlActiveEdit *>(static_cast<QWidget *>(d->AE)) != nullptr;
+            editColor = FromQColor(d->AE->palette().color(QPalette::Base));
+            d->AE->setText(answer);
+            QTest::keyClick(d->AE, accept ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        timer.start();
+    }
+};
+
 TEST_F(TraceWindowTest, FindAndFindNextThroughTheInputDialog)
 {
-    QStringList asked;
-    QString answer = QStringLiteral("select");
-    bool accept = true;
-    SetMsgHolderInputHook([&](QWidget *, const QString &label, QString &value) {
-        asked << label + QLatin1Char('|') + value;
-        value = answer;
-        return accept;
-    });
+    InputTextAnswerer input;
+    QStringList &asked = input.asked;
+    QString &answer = input.answer;
+    bool &accept = input.accept;
+    answer = QStringLiteral("select");
     TMsgHolder *w = open();
     TraceLine(QStringLiteral("x SELECT a"));      // 0..9
     TraceLine(QStringLiteral("update"));          // 11..16
@@ -398,6 +502,13 @@ TEST_F(TraceWindowTest, FindAndFindNextThroughTheInputDialog)
     QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
     QApplication::sendEvent(w, &f4);
     EXPECT_EQ(asked, QStringList{QStringLiteral("Cauta:|")});
+    // The framework's input dialog with its active edit, under the option strip.
+    EXPECT_TRUE(input.activeEdit);
+    EXPECT_EQ(input.editColor, TEInputText::NormalColor);
+    const QRect strip(w->PStart->mapToGlobal(QPoint(0, 0)), w->PStart->size());
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QPoint expected = TEInputText::Placement(strip, input.dialogGeometry.size(), screen);
+    EXPECT_EQ(input.dialogGeometry.topLeft(), expected);
     EXPECT_EQ(w->MsgMemo->textCursor().selectionStart(), 2);
     EXPECT_EQ(w->MsgMemo->textCursor().selectedText(), QStringLiteral("SELECT"));
     EXPECT_EQ(w->SelIndex, 9); // 1-based, right after the hit

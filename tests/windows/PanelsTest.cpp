@@ -237,6 +237,41 @@ TEST(TransparentPanel, ImitatesWhatLiesBehindAndBlends)
     EXPECT_TRUE(panel->Background().isNull()) << "a moved panel captures again";
 }
 
+// A glass button without a face on a panel that shows what lies behind it: the strip of the captured
+// background behind the button is its face, not the panel's start colour.
+TEST(TransparentPanel, AFacelessGlassButtonShowsTheCapturedBackgroundBehindIt)
+{
+    struct Stripes : QWidget {
+        void paintEvent(QPaintEvent *) override
+        {
+            QPainter p(this);
+            p.fillRect(QRect(0, 0, width() / 2, height()), QColor(200, 0, 0));
+            p.fillRect(QRect(width() / 2, 0, width() - width() / 2, height()), QColor(0, 0, 200));
+        }
+    } parent;
+    parent.resize(240, 100);
+    auto *panel = new TVexlTransparentPanel(&parent);
+    panel->setGeometry(0, 0, 240, 100);
+    panel->AStartColor = 0x00FF00; // what the face would show without the background
+    auto *glass = new TVexlGlassButton(panel);
+    glass->SetTipBulina(0); // no face picture
+    glass->SetCaptionVisible(false);
+    glass->setGeometry(100, 30, 40, 40); // across the two stripes
+    parent.show();
+    panel->CaptureBackground(); // as the panel does when it first paints
+    ASSERT_FALSE(panel->Background().isNull());
+    ASSERT_FALSE(panel->UniColor);
+    const QImage shot = parent.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(103, 50), QColor(200, 0, 0)) << "the left stripe behind the button";
+    EXPECT_EQ(shot.pixelColor(136, 50), QColor(0, 0, 200)) << "the right stripe behind the button";
+
+    // Moved, the button shows what lies behind its new place.
+    glass->move(150, 30);
+    QApplication::processEvents();
+    const QImage moved = parent.grab().toImage();
+    EXPECT_EQ(moved.pixelColor(153, 50), QColor(0, 0, 200));
+}
+
 TEST(TransparentPanel, OnTheMainWindowWithOneBackgroundColour)
 {
     CreateImageLibrary();

@@ -14,6 +14,7 @@
 #include "InstallerMain.h"
 #include "TestFolders.h"
 #include "TestMessages.h"
+#include "VexlDBAlphaKeys.h"
 #include "VexlDBControls.h"
 #include "VexlDBGrid.h"
 #include "VexlDBNavigator.h"
@@ -29,6 +30,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QFile>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -313,6 +315,74 @@ TEST_F(Wiring, TheTraceWindowsSearchAsksThroughTheInputDialog)
     EXPECT_EQ(w->MsgMemo->textCursor().selectedText(), QStringLiteral("SELECT"));
     delete MessageHolder.data();
     MessageHolderActive = false;
+    InstallerShutDown();
+}
+
+// The date chosen on the date pad is what the record holds after Enter: a double click on a real
+// data-aware edit of a record being edited opens the real keyboard that start-up installs, the pad
+// writes the field, and the text handed back to the edit is that date, not the old one.
+TEST_F(Wiring, TheDatePadsChoiceIsWhatTheRecordHoldsAfterEnter)
+{
+    InstallerStartUp();
+    TVexlDBEditForm form(nullptr);
+    form.resize(500, 300);
+    TVexlMemTable table;
+    table.FieldDefs = {{QStringLiteral("ZI"), TFieldType::Date}, {QStringLiteral("CAND"), TFieldType::DateTime}};
+    table.CreateDataSet();
+    table.Append();
+    table.FieldByName(QStringLiteral("CAND"))->SetValue(QDateTime(QDate(2024, 5, 6), QTime(13, 37)));
+    table.Post();
+    TVexlDataSource source;
+    source.SetDataSet(&table);
+    auto *day = new TVexlDBActiveEdit(&form);
+    day->setGeometry(20, 60, 150, 22);
+    day->SetDataSource(&source);
+    day->SetDataField(QStringLiteral("ZI"));
+    auto *when = new TVexlDBActiveEdit(&form);
+    when->setGeometry(20, 100, 150, 22);
+    when->SetDataSource(&source);
+    when->SetDataField(QStringLiteral("CAND"));
+    form.show();
+    QApplication::processEvents();
+    table.Edit();
+
+    // An empty date field: the pad's day goes in.
+    QStringList steps;
+    QTimer::singleShot(0, qApp, [&] {
+        TFrmAlphaKeys *pad = DBDateKeysForm;
+        if (!pad || !pad->isVisible())
+            return;
+        steps << QStringLiteral("pad");
+        pad->DatePad->setSelectedDate(QDate(2024, 5, 8));
+        pad->Key(QStringLiteral("BOk"))->Click();
+    });
+    QTest::mouseDClick(day, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_EQ(steps, QStringList{QStringLiteral("pad")});
+    EXPECT_EQ(table.FieldByName(QStringLiteral("ZI"))->AsDateTime().date(), QDate(2024, 5, 8));
+    EXPECT_FALSE(TouchInputActive) << "touch input was on only for the double click";
+
+    // A date with its time: the pad's day, hour and minute replace the old value.
+    steps.clear();
+    QTimer::singleShot(0, qApp, [&] {
+        TFrmAlphaKeys *pad = DBDateKeysForm;
+        if (!pad || !pad->isVisible())
+            return;
+        steps << QStringLiteral("pad with time");
+        pad->DatePad->setSelectedDate(QDate(2024, 5, 9));
+        pad->Key(QStringLiteral("BCO"))->Click();
+        pad->Key(QStringLiteral("BCM"))->Click();
+        pad->Key(QStringLiteral("BOk"))->Click();
+    });
+    QTest::mouseDClick(when, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_EQ(steps, QStringList{QStringLiteral("pad with time")});
+    EXPECT_EQ(table.FieldByName(QStringLiteral("CAND"))->AsDateTime(), QDateTime(QDate(2024, 5, 9), QTime(14, 45)));
+    table.Post();
+    EXPECT_EQ(table.FieldByName(QStringLiteral("CAND"))->AsDateTime(), QDateTime(QDate(2024, 5, 9), QTime(14, 45)));
+    EXPECT_EQ(table.FieldByName(QStringLiteral("ZI"))->AsDateTime().date(), QDate(2024, 5, 8));
+    EXPECT_TRUE(shown.isEmpty()) << "no message: " << (shown.isEmpty() ? std::string() : shown[0].text.toStdString());
+    day->SetDataSource(nullptr);
+    when->SetDataSource(nullptr);
+    FreeDBOnScreenKeyboards();
     InstallerShutDown();
 }
 
