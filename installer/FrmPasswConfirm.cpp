@@ -74,6 +74,7 @@ TFrmPasswConfirm::TFrmPasswConfirm(QWidget *owner, bool verOldPass, TVexlSQLConn
     // The exit kind has no caption of its own: without one the button would stand blank.
     oBtCancel->SetCaption(ButtonKindInfo(mkCancel).Caption);
     oBtCancel->SetModalResult(mrCancel);
+    oBtCancel->SetCancel(true); // Escape answers Cancel
     bRandom = new TVexlNiceButton(buttons);
     bRandom->setObjectName(QStringLiteral("bRandom"));
     bRandom->SetKind(mkRetry);
