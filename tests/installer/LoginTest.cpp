@@ -23,6 +23,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
+#include <QSet>
 #include <QTimer>
 #include <QToolTip>
 
@@ -222,7 +223,7 @@ TEST(LoginServerName, KeyOrAddress)
 TEST_F(LoginTest, ARefusedClickOnOkKeepsTheStartUpLoginOpen)
 {
     const QString style = QApplication::style()->name();
-    bool openAfterClick = false, openAfterEnter = false, sawMain = false;
+    bool oracleDefaults = false, openAfterClick = false, openAfterEnter = false, sawMain = false;
     QStringList told;
     QTimer driver;
     driver.setInterval(20);
@@ -235,6 +236,9 @@ TEST_F(LoginTest, ARefusedClickOnOkKeepsTheStartUpLoginOpen)
             return;
         if (step == 0) {
             step = 1;
+            // No DBParams.ini: Oracle, database "VexlDB2".
+            oracleDefaults = !PostgresMode && InstallConnection && InstallConnection->DriverName == "Ora" &&
+                             InstallConnection->Params.Value("DataBase") == "VexlDB2" && login->oUsers->text() == "SYSTEM";
             ASSERT_TRUE(login->oPassw->text().isEmpty());
             QTest::mouseClick(login->oOk, Qt::LeftButton, Qt::NoModifier, login->oOk->rect().center());
             return;
@@ -264,6 +268,7 @@ TEST_F(LoginTest, ARefusedClickOnOkKeepsTheStartUpLoginOpen)
     OptionsObject = nullptr;
     EXPECT_EQ(code, 0);
     EXPECT_EQ(step, 3);
+    EXPECT_TRUE(oracleDefaults);
     EXPECT_TRUE(openAfterClick);
     EXPECT_TRUE(openAfterEnter);
     EXPECT_EQ(told, QStringList({"Introdu parola !!!", "Introdu utilizator !!!"}));
@@ -319,4 +324,31 @@ TEST_F(LoginTest, EscapeInThePasswordDialogOfStartStopsTheInstall)
     EXPECT_TRUE(run.isEmpty()) << qPrintable(run.join('\n'));
     EXPECT_EQ(messages, QStringList({"Reintrodu parola"}));
     InstallConnection = nullptr;
+}
+
+// PostgreSQL without a server address: the start-up says so and ends before any window exists.
+TEST_F(LoginTest, StartUpWithoutAServerAddressEndsBeforeAnyWindow)
+{
+    writeExeFile("DBParams.ini", "[DB]\r\nPOSTGRES=1\r\n[POSTGRESQL]\r\nDBName=vexl\r\n");
+    const QSet<QWidget *> before(QApplication::topLevelWidgets().begin(), QApplication::topLevelWidgets().end());
+    QSet<QWidget *> during;
+    answerBy = [&](const ShownMessage &) {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (!before.contains(w) && qobject_cast<TVexlForm *>(w))
+                during << w;
+        return int(mrCancel);
+    };
+    const QString style = QApplication::style()->name();
+    const int code = InstallerMainBlock();
+    QApplication::setStyle(QStyleFactory::create(style));
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, "Nu ai setat in sectiunea [POSTGRESQL] valoare pentru SERVER_ADDR !");
+    EXPECT_EQ(shown[0].caption, "Eroare");
+    EXPECT_EQ(shown[0].type, mtError);
+    EXPECT_EQ(shown[0].buttons, btn(mbCancel));
+    EXPECT_TRUE(during.isEmpty());
+    EXPECT_EQ(InstallConnection, nullptr);
+    EXPECT_EQ(OptionsObject, nullptr);
+    EXPECT_TRUE(script->Calls().isEmpty());
 }
