@@ -82,7 +82,7 @@ void TFrmLoginInstall::DoShow()
     QLabel *shown = PostgresMode ? PictPG : PictOra;
     (PostgresMode ? PictOra : PictPG)->hide();
     shown->adjustSize();
-    shown->move(Server->geometry().right() - shown->width(), 282);
+    shown->move(Server->x() + Server->width() - shown->width(), 282);
     shown->show();
     oUsers->setText(PostgresMode ? QStringLiteral("postgres") : QStringLiteral("SYSTEM"));
     Server->setText(PostgresMode ? PgServerDisplayName(PgServerKey, PgHost, PgPort) : QString());

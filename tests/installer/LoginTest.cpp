@@ -109,6 +109,11 @@ TEST_F(LoginTest, EmptyFieldsKeepTheDialogOpen)
     login.show();
     EXPECT_EQ(login.oUsers->text(), "postgres");
     EXPECT_EQ(login.Server->text(), "db.local"); // the address, not the settings key
+    // The server kind's picture ends where the server label ends; the other kind's is hidden.
+    EXPECT_TRUE(login.PictPG->isVisible());
+    EXPECT_FALSE(login.PictOra->isVisible());
+    EXPECT_EQ(login.PictPG->geometry().right(), login.Server->geometry().right());
+    EXPECT_EQ(login.PictPG->y(), 282);
     login.oUsers->clear();
     login.OkClick();
     login.oUsers->setText("postgres");
