@@ -1,6 +1,7 @@
 #include "FrmPasswConfirm.h"
 
 #include "MessageDialog.h"
+#include "PasswordStars.h"
 #include "PasswordTools.h"
 #include "TextModules.h"
 #include "VexlButtons.h"
@@ -98,6 +99,7 @@ TFrmPasswConfirm::TFrmPasswConfirm(QWidget *owner, bool verOldPass, TVexlSQLConn
 
     for (QLineEdit *edit : {oEdPassO, oEdPass1, oEdPass2}) {
         edit->setEchoMode(QLineEdit::Password);
+        ShowPasswordAsStars(edit);
         connect(edit, &QLineEdit::textEdited, this, [this] { editChanged(); });
     }
     oEdPass1->installEventFilter(this);

@@ -228,7 +228,7 @@ TEST(LoginServerName, KeyOrAddress)
 TEST_F(LoginTest, ARefusedClickOnOkKeepsTheStartUpLoginOpen)
 {
     const QString style = QApplication::style()->name();
-    bool oracleDefaults = false, openAfterClick = false, openAfterEnter = false, sawMain = false;
+    bool oracleDefaults = false, starred = false, openAfterClick = false, openAfterEnter = false, sawMain = false;
     QStringList told;
     QTimer driver;
     driver.setInterval(20);
@@ -245,6 +245,9 @@ TEST_F(LoginTest, ARefusedClickOnOkKeepsTheStartUpLoginOpen)
             oracleDefaults = !PostgresMode && InstallConnection && InstallConnection->DriverName == "Ora" &&
                              InstallConnection->Params.Value("DataBase") == "VexlDB2" && login->oUsers->text() == "SYSTEM";
             ASSERT_TRUE(login->oPassw->text().isEmpty());
+            QTest::keyClicks(login->oPassw, "Ab#1");
+            starred = login->oPassw->displayText() == "****"; // the password shows as "*"
+            login->oPassw->clear();
             QTest::mouseClick(login->oOk, Qt::LeftButton, Qt::NoModifier, login->oOk->rect().center());
             return;
         }
@@ -274,6 +277,7 @@ TEST_F(LoginTest, ARefusedClickOnOkKeepsTheStartUpLoginOpen)
     EXPECT_EQ(code, 0);
     EXPECT_EQ(step, 3);
     EXPECT_TRUE(oracleDefaults);
+    EXPECT_TRUE(starred);
     EXPECT_TRUE(openAfterClick);
     EXPECT_TRUE(openAfterEnter);
     EXPECT_EQ(told, QStringList({"Introdu parola !!!", "Introdu utilizator !!!"}));
