@@ -4,6 +4,7 @@
 
 #include "Globals.h"
 #include "MessageDialog.h"
+#include "PasswordStars.h"
 #include "OpenFiles.h"
 #include "SettingsFiles.h"
 #include "TextModules.h"
@@ -52,6 +53,7 @@ TFrmLoginInstall::TFrmLoginInstall(QWidget *owner, TVexlSQLConnection *connectio
     oPassw = new QLineEdit(this);
     oPassw->setObjectName(QStringLiteral("oPassw"));
     oPassw->setEchoMode(QLineEdit::Password);
+    ShowPasswordAsStars(oPassw);
     oUsers = new QLineEdit(this);
     oUsers->setObjectName(QStringLiteral("oUsers"));
     DBA = new QLabel(QStringLiteral("DataBase Admin"), this);
@@ -82,7 +84,7 @@ void TFrmLoginInstall::DoShow()
     QLabel *shown = PostgresMode ? PictPG : PictOra;
     (PostgresMode ? PictOra : PictPG)->hide();
     shown->adjustSize();
-    shown->move(Server->geometry().right() - shown->width(), 282);
+    shown->move(Server->x() + Server->width() - shown->width(), 282);
     shown->show();
     oUsers->setText(PostgresMode ? QStringLiteral("postgres") : QStringLiteral("SYSTEM"));
     Server->setText(PostgresMode ? PgServerDisplayName(PgServerKey, PgHost, PgPort) : QString());

@@ -1,6 +1,7 @@
 #include "FrmPasswConfirm.h"
 
 #include "MessageDialog.h"
+#include "PasswordStars.h"
 #include "PasswordTools.h"
 #include "TextModules.h"
 #include "VexlButtons.h"
@@ -74,6 +75,7 @@ TFrmPasswConfirm::TFrmPasswConfirm(QWidget *owner, bool verOldPass, TVexlSQLConn
     // The exit kind has no caption of its own: without one the button would stand blank.
     oBtCancel->SetCaption(ButtonKindInfo(mkCancel).Caption);
     oBtCancel->SetModalResult(mrCancel);
+    oBtCancel->SetCancel(true); // Escape answers Cancel
     bRandom = new TVexlNiceButton(buttons);
     bRandom->setObjectName(QStringLiteral("bRandom"));
     bRandom->SetKind(mkRetry);
@@ -97,6 +99,7 @@ TFrmPasswConfirm::TFrmPasswConfirm(QWidget *owner, bool verOldPass, TVexlSQLConn
 
     for (QLineEdit *edit : {oEdPassO, oEdPass1, oEdPass2}) {
         edit->setEchoMode(QLineEdit::Password);
+        ShowPasswordAsStars(edit);
         connect(edit, &QLineEdit::textEdited, this, [this] { editChanged(); });
     }
     oEdPass1->installEventFilter(this);

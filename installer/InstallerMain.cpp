@@ -129,6 +129,9 @@ int InstallerMainBlock()
 {
     GuiApplication = true;
     CreateMainTextModule(qApp);
+    // Handed to the translation at once; the language is known only once the options are read, so
+    // the module keeps its built-in wording in this program.
+    TranslateTextModule(Ml);
     QCoreApplication::setApplicationName(QStringLiteral("VXInstaller"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("VXInstaller"));
     // Per-user files (the trace window's layout among them) go to the user's configuration folder.

@@ -4,6 +4,7 @@
 #include "Globals.h"
 #include "MessageDialog.h"
 #include "ObjectKinds.h"
+#include "ProgramFolder.h"
 #include "Progress.h"
 #include "TextFiles.h"
 #include "TextModules.h"
@@ -19,7 +20,12 @@ QString PathInsideFolder(const QString &folder, const QString &relativeName)
     const QString safe = ZipPackage::SafeEntryPath(relativeName);
     if (safe.isEmpty() || safe.endsWith(QLatin1Char('/')))
         return {};
-    return QDir(folder).filePath(safe);
+    // Packages were made where file names ignore case: a name that differs from the file's only by
+    // case (a table named "FIRME" and "Date/firme.xml") finds it, folder by folder.
+    QString path = folder;
+    for (const QString &part : safe.split(QLatin1Char('/')))
+        path = FindFileNoCase(path, part);
+    return path;
 }
 
 void SetInputParams(TVexlParams &params, const QVariantList &values)
@@ -43,8 +49,8 @@ void LoadObjectsOfKind(TVexlSQLConnection *connection, const QString &folder, co
                        bool listRequired)
 {
     const QString kindName = ObjectKindName(kind);
-    const QString listFile = QDir(folder).filePath(kindName + QStringLiteral(".txt"));
-    const QString scripts = QDir(folder).filePath(kindName);
+    const QString listFile = PathInsideFolder(folder, kindName + QStringLiteral(".txt"));
+    const QString scripts = PathInsideFolder(folder, kindName);
     if (!QFileInfo::exists(listFile)) {
         if (listRequired)
             ShowMessageAndAbort(QStringLiteral("Nu gasesc ") + listFile); // told once, then a silent abort

@@ -1,6 +1,7 @@
 #include "DBParams.h"
 #include "FrmLoginInstall.h"
 #include "FrmMainInstall.h"
+#include "FrmPasswConfirm.h"
 #include "InstallerMain.h"
 #include "Globals.h"
 #include "MessageDialog.h"
@@ -10,6 +11,8 @@
 #include "TestMessages.h"
 #include "TestTrace.h"
 #include "TextModules.h"
+#include "VexlButtons.h"
+#include "ViewOptions.h"
 #include "Trace.h"
 #include "VexlSqlConnection.h"
 
@@ -20,6 +23,8 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
+#include <QSet>
+#include <QTimer>
 #include <QToolTip>
 
 namespace {
@@ -104,6 +109,11 @@ TEST_F(LoginTest, EmptyFieldsKeepTheDialogOpen)
     login.show();
     EXPECT_EQ(login.oUsers->text(), "postgres");
     EXPECT_EQ(login.Server->text(), "db.local"); // the address, not the settings key
+    // The server kind's picture ends where the server label ends; the other kind's is hidden.
+    EXPECT_TRUE(login.PictPG->isVisible());
+    EXPECT_FALSE(login.PictOra->isVisible());
+    EXPECT_EQ(login.PictPG->geometry().right(), login.Server->geometry().right());
+    EXPECT_EQ(login.PictPG->y(), 282);
     login.oUsers->clear();
     login.OkClick();
     login.oUsers->setText("postgres");
@@ -210,4 +220,144 @@ TEST(LoginServerName, KeyOrAddress)
     };
     for (const auto &c : cases)
         EXPECT_EQ(PgServerDisplayName(c.key, c.host, c.port), c.shown) << c.key;
+}
+
+// The program's own start-up, its login dialog worked with the mouse and the keyboard: a click on OK
+// with an empty password and Enter with an empty user name are refused and leave the dialog open;
+// Escape then ends the program without a main window.
+TEST_F(LoginTest, ARefusedClickOnOkKeepsTheStartUpLoginOpen)
+{
+    const QString style = QApplication::style()->name();
+    bool oracleDefaults = false, starred = false, openAfterClick = false, openAfterEnter = false, sawMain = false;
+    QStringList told;
+    QTimer driver;
+    driver.setInterval(20);
+    int step = 0;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            sawMain = sawMain || qobject_cast<TFrmMainInstall *>(w);
+        auto *login = qobject_cast<TFrmLoginInstall *>(QApplication::activeModalWidget());
+        if (!login)
+            return;
+        if (step == 0) {
+            step = 1;
+            // No DBParams.ini: Oracle, database "VexlDB2".
+            oracleDefaults = !PostgresMode && InstallConnection && InstallConnection->DriverName == "Ora" &&
+                             InstallConnection->Params.Value("DataBase") == "VexlDB2" && login->oUsers->text() == "SYSTEM";
+            ASSERT_TRUE(login->oPassw->text().isEmpty());
+            QTest::keyClicks(login->oPassw, "Ab#1");
+            starred = login->oPassw->displayText() == "****"; // the password shows as "*"
+            login->oPassw->clear();
+            QTest::mouseClick(login->oOk, Qt::LeftButton, Qt::NoModifier, login->oOk->rect().center());
+            return;
+        }
+        QWidget *focused = QApplication::focusWidget() ? QApplication::focusWidget() : login;
+        if (step == 1) {
+            step = 2;
+            openAfterClick = login->isVisible() && QApplication::activeModalWidget() == login;
+            // Enter in the focused edit, with the user name gone as well.
+            login->oUsers->clear();
+            QTest::keyClick(focused, Qt::Key_Return);
+            return;
+        }
+        if (step == 2) {
+            step = 3;
+            openAfterEnter = login->isVisible() && QApplication::activeModalWidget() == login;
+            told = messages;
+            QTest::keyClick(focused, Qt::Key_Escape);
+        }
+    });
+    driver.start();
+    const int code = InstallerMainBlock();
+    driver.stop();
+    QApplication::setStyle(QStyleFactory::create(style));
+    FreeUntakenInstallConnections();
+    delete OptionsObject;
+    OptionsObject = nullptr;
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(step, 3);
+    EXPECT_TRUE(oracleDefaults);
+    EXPECT_TRUE(starred);
+    EXPECT_TRUE(openAfterClick);
+    EXPECT_TRUE(openAfterEnter);
+    EXPECT_EQ(told, QStringList({"Introdu parola !!!", "Introdu utilizator !!!"}));
+    EXPECT_FALSE(sawMain);
+    EXPECT_TRUE(script->Calls().isEmpty()); // no connection attempt
+}
+
+// "Start" asks for the new administration password, typed into the focused edits; Enter checks it,
+// Escape answers Cancel, and the install stops before anything reaches the server.
+TEST_F(LoginTest, EscapeInThePasswordDialogOfStartStopsTheInstall)
+{
+    PostgresMode = false;
+    writeExeFile("Defaults.Ini", "[INSTALLER]\r\nDefaultAppUserPassword=App#Pass12\r\n");
+    TFrmMainInstall window;
+    window.show();
+    bool asked = false, refusedAndOpen = false;
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<TFrmPasswConfirm *>(QApplication::activeModalWidget());
+        if (!dialog || asked)
+            return;
+        asked = true;
+        // Enter with a confirmation that differs is refused and the dialog stays; Escape then cancels.
+        QTest::keyClicks(QApplication::focusWidget(), "Adm1n#Pass@99");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), "Adm1n#Pass@98");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        refusedAndOpen = QApplication::activeModalWidget() == dialog && dialog->oEdPass2->text() == "Adm1n#Pass@98";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    driver.start();
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    bool stillOpen = false;
+    QObject::connect(&stuck, &QTimer::timeout, [&stillOpen] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            stillOpen = true;
+            dialog->done(mrAbort); // the test fails instead of hanging
+        }
+    });
+    stuck.start(5000);
+    script->ClearCalls();
+    QTest::mouseClick(window.oBtnInstall, Qt::LeftButton, Qt::NoModifier, window.oBtnInstall->rect().center());
+    driver.stop();
+    stuck.stop();
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(refusedAndOpen);
+    EXPECT_FALSE(stillOpen);
+    EXPECT_TRUE(window.isEnabled());
+    EXPECT_FALSE(window.LastRequest()->LoadSucceeded);
+    const QStringList run = script->Statements({"direct", "execute"});
+    EXPECT_TRUE(run.isEmpty()) << qPrintable(run.join('\n'));
+    EXPECT_EQ(messages, QStringList({"Reintrodu parola"}));
+    InstallConnection = nullptr;
+}
+
+// PostgreSQL without a server address: the start-up says so and ends before any window exists.
+TEST_F(LoginTest, StartUpWithoutAServerAddressEndsBeforeAnyWindow)
+{
+    writeExeFile("DBParams.ini", "[DB]\r\nPOSTGRES=1\r\n[POSTGRESQL]\r\nDBName=vexl\r\n");
+    const QSet<QWidget *> before(QApplication::topLevelWidgets().begin(), QApplication::topLevelWidgets().end());
+    QSet<QWidget *> during;
+    answerBy = [&](const ShownMessage &) {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (!before.contains(w) && qobject_cast<TVexlForm *>(w))
+                during << w;
+        return int(mrCancel);
+    };
+    const QString style = QApplication::style()->name();
+    const int code = InstallerMainBlock();
+    QApplication::setStyle(QStyleFactory::create(style));
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, "Nu ai setat in sectiunea [POSTGRESQL] valoare pentru SERVER_ADDR !");
+    EXPECT_EQ(shown[0].caption, "Eroare");
+    EXPECT_EQ(shown[0].type, mtError);
+    EXPECT_EQ(shown[0].buttons, btn(mbCancel));
+    EXPECT_TRUE(during.isEmpty());
+    EXPECT_EQ(InstallConnection, nullptr);
+    EXPECT_EQ(OptionsObject, nullptr);
+    EXPECT_TRUE(script->Calls().isEmpty());
 }

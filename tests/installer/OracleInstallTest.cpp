@@ -192,6 +192,22 @@ TEST_F(OracleInstallTest, GoldenSequence)
     EXPECT_TRUE(trace.lines.join('\n').contains("IDENTIFIED BY \"***\""));
 }
 
+// The server names its tables in its own case; the package's data files are found whatever the case
+// of their names, as where the packages are made: each table is fed its own file.
+TEST_F(OracleInstallTest, DataFilesAreFoundWhateverTheCaseOfTheTableNames)
+{
+    script->AddOutValues("DATE_INCARCATE_OK", {{"RESULT", 1}});
+    script->AddRows("SELECT DN.NAME", names({"firme", "Luni", "ALTELE"}));
+    TInstallRequest request(connection.get(), &ui);
+    request.Run();
+    EXPECT_TRUE(request.LoadSucceeded);
+    const QStringList fed = calls().filter("call: VADUVIDUR.INCARCARE_STRUCT.INCARCA_XML");
+    EXPECT_EQ(fed, QStringList({"call: VADUVIDUR.INCARCARE_STRUCT.INCARCA_XML [P_NAME=OBJECTS_DDL] [P_XML=<11 bytes>]",
+                                "call: VADUVIDUR.INCARCARE_STRUCT.INCARCA_XML [P_NAME=DATE_HASH] [P_XML=<8 bytes>]",
+                                "call: VADUVIDUR.INCARCARE_STRUCT.INCARCA_XML [P_NAME=firme] [P_XML=<33 bytes>]",
+                                "call: VADUVIDUR.INCARCARE_STRUCT.INCARCA_XML [P_NAME=Luni] [P_XML=<8 bytes>]"}));
+}
+
 TEST_F(OracleInstallTest, OptionsAndComplexPasswords)
 {
     script->AddOutValues("DATE_INCARCATE_OK", {{"RESULT", 0}}); // the data did not load completely

@@ -38,6 +38,11 @@ TEST_F(PasswordDialogTest, ShowsRulesFiltersTypingAndAcceptsAComplexPassword)
     EXPECT_FALSE(dialog.pOldPass->isVisible());
     EXPECT_TRUE(dialog.Memo1->toPlainText().contains("intre 8 si 30 de caractere"));
     EXPECT_EQ(dialog.oEdPass1->echoMode(), QLineEdit::Password);
+    for (QLineEdit *edit : {dialog.oEdPassO, dialog.oEdPass1, dialog.oEdPass2}) {
+        edit->setText("Ab#1");
+        EXPECT_EQ(edit->displayText(), "****") << edit->objectName().toStdString(); // hidden as "*"
+    }
+    dialog.oEdPass1->setText("Prop0sed#1A");
     dialog.Ascuns->setChecked(false);
     EXPECT_EQ(dialog.oEdPass1->echoMode(), QLineEdit::Normal);
 
