@@ -92,6 +92,19 @@ void TraceLineForced(const QString &text)
         s->Line(MaskKnownSecrets(text), true);
 }
 
+void TraceLine(const QString &head, const QString &text)
+{
+    NotifyOutsideTraceSink(MaskKnownSecrets(head + text));
+    if (ITraceSink *s = activeSink())
+        s->HeadLine(MaskKnownSecrets(head), MaskKnownSecrets(text), false);
+}
+
+void TraceLineForced(const QString &head, const QString &text)
+{
+    if (ITraceSink *s = g_sink)
+        s->HeadLine(MaskKnownSecrets(head), MaskKnownSecrets(text), true);
+}
+
 void TraceSql(const QString &sql)
 {
     const QString masked = MaskKnownSecrets(sql);

@@ -14,6 +14,9 @@ public:
     virtual bool Active() const = 0;                 // tracing is on
     virtual bool Quiet() const { return false; }     // single-button messages stand only in the trace (test runs)
     virtual void Line(const QString &text, bool forced) = 0;
+    // Head and text as one line: only the text is the sink's to clean of label markup, the head is the
+    // caller's own and keeps every character.
+    virtual void HeadLine(const QString &head, const QString &text, bool forced) { Line(head + text, forced); }
     virtual void Sql(const QString &sql) = 0;
     virtual void SqlTime(const QString &text, qint64 elapsedMs) = 0;
     virtual void DialogMessage(const QString &caption, const QString &text) = 0;
@@ -38,6 +41,9 @@ bool TracingActive();
 void TraceLine(const QString &text);
 // Traced even while tracing is off when the sink keeps forced lines.
 void TraceLineForced(const QString &text);
+// Head and text as one line; the text loses its label markup, the head (a server's message, say) does not.
+void TraceLine(const QString &head, const QString &text);
+void TraceLineForced(const QString &head, const QString &text);
 void TraceSql(const QString &sql);
 void TraceSqlTime(const QString &text, qint64 elapsedMs);
 void TraceDialogMessage(const QString &caption, const QString &text);

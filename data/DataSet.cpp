@@ -581,6 +581,12 @@ void TVexlDataSet::checkBrowse()
     }
 }
 
+void TVexlDataSet::UpdateRecord()
+{
+    if (m_state == TDataSetState::dsEdit || m_state == TDataSetState::dsInsert)
+        updateData();
+}
+
 void TVexlDataSet::CheckBrowseMode()
 {
     checkBrowse();

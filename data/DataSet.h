@@ -428,6 +428,9 @@ public:
     void Delete();
     bool Modified() const { return m_modified; }
     void CheckBrowseMode(); // posts a pending edit
+    // Writes what the bound controls hold but have not written yet into the record being edited,
+    // without posting it: no checks run and the row stays in edit.
+    void UpdateRecord();
     bool CanModify() const { return !ReadOnly; }
     bool ReadOnly = false;
 

@@ -27,7 +27,6 @@
 #include <algorithm>
 
 TVexlViewEditFormOps ViewEditFormOps;
-std::function<QObject *(QObject *, TDBGridColumns *)> TDBGridColumns::ItemCopier;
 
 namespace {
 
@@ -154,11 +153,10 @@ void TDBGridColumns::Assign(const TDBGridColumns &source)
     if (&source == this)
         return;
     Clear();
-    if (!ItemCopier)
-        return;
     for (int i = 0; i < source.Count(); ++i)
-        if (QObject *copy = ItemCopier(source.Items(i), this))
-            Add(copy);
+        if (const auto *item = dynamic_cast<const IVexlColumnItem *>(source.Items(i)))
+            if (QObject *copy = item->CopyInto(this))
+                Add(copy);
 }
 
 // ---------------------------------------------------------------- TVexlDBDataViewCfg

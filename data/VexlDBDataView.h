@@ -74,6 +74,16 @@ struct TVexlViewEditFormOps {
 };
 extern TVexlViewEditFormOps ViewEditFormOps;
 
+class TDBGridColumns;
+
+// An item of a view's column list that can copy itself into another list (the data grid's columns).
+class IVexlColumnItem {
+public:
+    virtual ~IVexlColumnItem() = default;
+    // A new item with this one's settings; the list takes it over.
+    virtual QObject *CopyInto(TDBGridColumns *owner) const = 0;
+};
+
 // The grid columns of a view: items are the data grid's column objects, owned by this collection.
 class TDBGridColumns : public QObject {
     Q_OBJECT
@@ -84,10 +94,8 @@ public:
     // Takes ownership of the item.
     void Add(QObject *item);
     void Clear();
-    // Copies through the grid's column copier; without one the list stays empty.
+    // Copies every item of the source that can copy itself.
     void Assign(const TDBGridColumns &source);
-    // Set by the data grid: a copy of one column, owned by the given collection.
-    static std::function<QObject *(QObject *source, TDBGridColumns *owner)> ItemCopier;
 
 private:
     QList<QPointer<QObject>> m_items;

@@ -387,7 +387,9 @@ void TVexlDBTable::postOwnRow()
 
 bool TVexlDBTable::GetChanged()
 {
-    postOwnRow();
+    // Asking is no post: the row's checks and events stay for the save, and a new row nobody typed
+    // into is no change.
+    UpdateRecord();
     return UpdatesPending() || Modified();
 }
 
@@ -413,14 +415,16 @@ void TVexlDBTable::LoadProcParams()
             m_procNames[k] = ApplyOwnerPrefix(owner, PackageName) + (c->IsPostgres() ? QStringLiteral("_") : QStringLiteral(".")) +
                              QLatin1String(VexlDBTableSPs[k].SPName);
     }
-    if (m_loaded && !MultiConnectionMode)
-        return;
-    for (TVexlDBStoredProc *p : m_procs) {
-        p->Close();
-        p->SetSqlConnection(c);
-        p->Unprepare();
+    if (!m_loaded || MultiConnectionMode) {
+        for (TVexlDBStoredProc *p : m_procs) {
+            p->Close();
+            p->SetSqlConnection(c);
+            p->Unprepare();
+        }
+        m_loaded = true;
     }
-    m_loaded = true;
+    // CLEAR is ready before a document is read: a work table without it fails here, not later.
+    SetClearParams();
 }
 
 void TVexlDBTable::prepareProc(TVexlDBTableSPTypes kind)

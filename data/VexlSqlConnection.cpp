@@ -85,6 +85,11 @@ void DbTraceLine(const QString &text)
     onGui([text] { TraceLine(text); });
 }
 
+void DbTraceLine(const QString &head, const QString &text)
+{
+    onGui([head, text] { TraceLine(head, text); });
+}
+
 void DbTraceSql(const QString &sql)
 {
     onGui([sql] { TraceSql(sql); });
@@ -533,7 +538,8 @@ int TVexlSQLConnection::ExecuteDirect(const QString &command, bool skipTranslati
                 // the first failure is the one that counts
             }
         }
-        DbTraceLine(MaskSecrets(e.message(), mask) + QStringLiteral("ExecuteDirect "));
+        // The server's message is traced as it came, "%", "&" and "$1" included.
+        DbTraceLine(MaskSecrets(e.message(), mask), QStringLiteral("ExecuteDirect "));
         rethrowMasked(*this, secrets);
     }
     StopProcTiming(ProcProfiler, QStringLiteral("TVexlSQLConnection.Execute"));

@@ -148,6 +148,8 @@ QString CurrentFirmShortName(TVexlSQLConnection *connection = nullptr);
 
 // Traces from any thread: lines made on a worker thread are handed to the GUI thread.
 void DbTraceLine(const QString &text);
+// Head and text as one line: the head keeps its characters, the text loses its label markup.
+void DbTraceLine(const QString &head, const QString &text);
 void DbTraceSql(const QString &sql);
 void DbTraceSqlTime(const QString &text, qint64 elapsedMs);
 

@@ -34,8 +34,10 @@ protected:
 
 void watch(QWidget *parent)
 {
-    if (!parent->findChild<AlignWatcher *>(QStringLiteral("VXL_AlignWatcher"), Qt::FindDirectChildrenOnly))
-        new AlignWatcher(parent);
+    for (QObject *c : parent->children())
+        if (dynamic_cast<AlignWatcher *>(c))
+            return;
+    new AlignWatcher(parent);
 }
 
 // Parents being laid out now: their own resize events must not start it again.

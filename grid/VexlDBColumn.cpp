@@ -556,6 +556,14 @@ void TVexlDBColumn::SetSortedWay(int v)
     }
 }
 
+QObject *TVexlDBColumn::CopyInto(TDBGridColumns *owner) const
+{
+    auto *copy = new TVexlDBColumn(m_grid);
+    copy->Assign(*this);
+    copy->setParent(owner);
+    return copy;
+}
+
 void TVexlDBColumn::Assign(const TVexlDBColumn &src)
 {
     m_fieldName = src.m_fieldName;
@@ -698,6 +706,20 @@ QString TVexlDBColumn::GetLookupText(qint64 aKeyValue)
     if (ds->Locate(m_lookupField, aKeyValue)) {
         m_keyNotFound = false;
         return BuildLookupDisplay(m_lookupDisplay, ds, nullptr);
+    }
+    // A code added on the server since the list was read: the list is read again and searched once
+    // more. Only on a miss, so that painting known codes costs no server call.
+    auto *table = qobject_cast<TVexlDBSQLTable *>(ds);
+    if (aKeyValue != 0 && table && table->Active() && table->State() == TDataSetState::dsBrowse && ds != m_grid->DataSet()) {
+        try {
+            table->ReadRowsAgain();
+        } catch (const VexlException &) {
+            return missing(); // the rows read before stay; the cell says the code is not there
+        }
+        if (ds->Locate(m_lookupField, aKeyValue)) {
+            m_keyNotFound = false;
+            return BuildLookupDisplay(m_lookupDisplay, ds, nullptr);
+        }
     }
     return missing();
 }

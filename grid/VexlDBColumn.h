@@ -6,6 +6,7 @@
 #include "VexlButtons.h"
 #include "LayoutStore.h"
 #include "VexlColors.h"
+#include "VexlDBDataView.h"
 
 #include <QFont>
 #include <QImage>
@@ -144,7 +145,7 @@ private:
 // rest keeps what is left over.
 void SpreadColumnWidths(const std::vector<TVexlDBColumn *> &columns, int share, int &rest);
 
-class TVexlDBColumn : public QObject, public IVexlPersistent {
+class TVexlDBColumn : public QObject, public IVexlPersistent, public IVexlColumnItem {
     Q_OBJECT
 public:
     explicit TVexlDBColumn(TVexlDBCustomGrid *grid);
@@ -262,6 +263,8 @@ public:
 
     // ---- operations
     void Assign(const TVexlDBColumn &src);
+    // A copy for a view's column list: on the same grid, with the same settings.
+    QObject *CopyInto(TDBGridColumns *owner) const override;
     void RefreshLookupText();
     QString GetLookupText(qint64 aKeyValue);
     QString BuildLookupDisplay(const QString &displayList, TVexlDataSet *ds, TVexlDataSet *detail);

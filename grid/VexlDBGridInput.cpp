@@ -1633,7 +1633,7 @@ TVexlForm *TVexlDBCustomGrid::CalculatorForm() const
     auto *form = qobject_cast<TVexlForm *>(EditForm.data());
     if (!form)
         return nullptr;
-    QWidget *strip = form->SComp ? form->SComp.data() : form->findChild<QWidget *>(QStringLiteral("SComp"));
+    QWidget *strip = form->SComp.data(); // the form's own strip; the edit inside it is named alike
     return strip && !strip->isHidden() && dynamic_cast<IVexlCalculatorStrip *>(strip) ? form : nullptr;
 }
 

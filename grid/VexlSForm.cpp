@@ -134,11 +134,17 @@ TVexlSForm::TVexlSForm(QWidget *owner) : TVexlDBSearchBaseForm(owner)
     PTot->setObjectName(QStringLiteral("PTot"));
     PFilter = new QWidget(PTot);
     PFilter->setObjectName(QStringLiteral("PFilter"));
-    LAll = new QLabel(QStringLiteral("Introdu conditia FILTRU pentru inregistrarile dorite !"), PFilter);
+    PSpeedBtn = new QWidget(PFilter);
+    PSpeedBtn->setObjectName(QStringLiteral("PSpeedBtn"));
+    Panel4 = new QWidget(PSpeedBtn);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    LAll = new QLabel(QStringLiteral("Introdu conditia FILTRU pentru inregistrarile dorite !"), Panel4);
     LAll->setObjectName(QStringLiteral("LAll"));
     BSelectAll = plainButton(PFilter, "BSelectAll", QStringLiteral("&Toate"), "TOATE#<Alt T>", mkLastPag);
-    BFindText = plainButton(PFilter, "BFindText", QString(), "Cauta text#<F4>", mkLupa);
-    BFindTextNext = plainButton(PFilter, "BFindTextNext", QString(), "Repeta cautarea#<F5>", mkFindNext);
+    PFindText = new QWidget(PFilter);
+    PFindText->setObjectName(QStringLiteral("PFindText"));
+    BFindTextNext = plainButton(PFindText, "BFindTextNext", QString(), "Repeta cautarea#<F5>", mkFindNext);
+    BFindText = plainButton(PFindText, "BFindText", QString(), "Cauta text#<F4>", mkLupa);
     BSearch = plainButton(PFilter, "BSearch", QString(), "Cautare#complexa#<Alt C>");
     BFilter = plainButton(PFilter, "BFilter", QString(), "Filtrare#inregistrari#<Alt F>");
     GFilter = new TVexlStringGrid(PTot);
@@ -235,6 +241,13 @@ TVexlSForm::TVexlSForm(QWidget *owner) : TVexlDBSearchBaseForm(owner)
 
 TVexlSForm::~TVexlSForm() = default;
 
+void TVexlSForm::placeStatusStrip(const QRect &r)
+{
+    PSpeedBtn->setGeometry(r);
+    Panel4->setGeometry(PSpeedBtn->rect());
+    LAll->setGeometry(Panel4->rect());
+}
+
 void TVexlSForm::layoutControls()
 {
     // The full-window look of multi-document views has no frame.
@@ -242,7 +255,7 @@ void TVexlSForm::layoutControls()
     PTitle->setGeometry(area.left(), area.top(), area.width(), 30);
     PTot->setGeometry(area.left(), area.top() + 30, area.width(), std::max(0, area.height() - 30));
     PFilter->setGeometry(0, 0, area.width(), 26);
-    LAll->setGeometry(4, 4, std::max(0, area.width() - 220), 18);
+    placeStatusStrip(QRect(4, 4, std::max(0, area.width() - 220), 18));
     GFilter->setGeometry(0, 26, area.width(), 24);
     layoutInfoPanel(); // the list takes what the information panel leaves
     // The title-bar buttons side by side, 2 pixels apart.

@@ -75,6 +75,9 @@ public:
     QAbstractButton *BTestViews = nullptr, *btnColoaneSuplimentareView = nullptr, *BSpecial1 = nullptr;
     QAbstractButton *BSelectAll = nullptr, *BSearch = nullptr, *BFilter = nullptr, *BFindText = nullptr,
                     *BFindTextNext = nullptr;
+    // The filter status strip: PSpeedBtn > Panel4 > LAll, the strip's colour behind the status line.
+    QWidget *PSpeedBtn = nullptr, *Panel4 = nullptr;
+    QWidget *PFindText = nullptr; // holds the two find buttons
     QLabel *LAll = nullptr;
     TVexlStringGrid *GFilter = nullptr;
     TVexlDBSearchGrid *Grid = nullptr;
@@ -176,6 +179,8 @@ protected:
 private:
     void makeDocumentBar();
     void layoutBars();
+    // The status strip and the status line inside it take the rectangle.
+    void placeStatusStrip(const QRect &r);
     void enableDocumentBar(bool canAdd, bool canView);
     void applyMultiDocumentLook();
     void rememberPosition();

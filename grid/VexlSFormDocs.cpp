@@ -145,16 +145,28 @@ void TVexlSForm::layoutBars()
     BSearch->setGeometry(2, 2, fh, fh);
     BFilter->setGeometry(BSearch->geometry().right() + 2, 2, fh, fh);
     int fright = PFilter->width() - 2;
+    // The find buttons stand in their own panel, which spans them.
+    QRect findArea;
+    std::vector<std::pair<QAbstractButton *, QRect>> finders;
     for (QAbstractButton *b : {BFindTextNext, BFindText, BSelectAll}) {
         if (b->isHidden())
             continue;
         // Choose-all carries its glyph beside its caption.
         const int w = b == BSelectAll ? std::max(60, b->fontMetrics().horizontalAdvance(QStringLiteral("Toate")) + 44) : fh;
-        b->setGeometry(fright - w, 2, w, fh);
+        const QRect r(fright - w, 2, w, fh);
+        if (b == BSelectAll) {
+            b->setGeometry(r);
+        } else {
+            findArea |= r;
+            finders.emplace_back(b, r);
+        }
         fright -= w + 2;
     }
+    PFindText->setGeometry(findArea.isEmpty() ? QRect(PFilter->width() - 2, 2, 0, fh) : findArea);
+    for (const auto &[b, r] : finders)
+        b->setGeometry(r.translated(-PFindText->pos()));
     const int lleft = (BFilter->isHidden() ? BSearch : BFilter)->geometry().right() + 6;
-    LAll->setGeometry(lleft, 2, std::max(0, fright - lleft), fh);
+    placeStatusStrip(QRect(lleft, 2, std::max(0, fright - lleft), fh));
 
     // The document bar takes the title area's place.
     Toolbar->setGeometry(PTitle->geometry());
@@ -321,11 +333,10 @@ void TVexlSForm::applyMultiDocumentLook()
     BFindText->hide();
     BFindTextNext->hide();
     if (const TDesignObj *look = listLook()) {
-        if (auto *speed = findChild<QWidget *>(QStringLiteral("PSpeedBtn")))
-            paintPanel(speed, look->StartTabInactivColor);
+        paintPanel(PSpeedBtn, look->StartTabInactivColor);
         paintPanel(PFilter, look->BaraColor);
-        // The status line's ink is not the look's: black or white, whichever reads on the bar.
-        const QColor bar = ToQColor(look->BaraColor);
+        // The status line's ink is not the look's: black or white, whichever reads on its strip.
+        const QColor bar = ToQColor(look->StartTabInactivColor);
         QPalette ink = LAll->palette();
         ink.setColor(QPalette::WindowText, VexlPictures::ContrastRatio(Qt::black, bar) >= VexlPictures::ContrastRatio(Qt::white, bar)
                                                ? QColor(Qt::black)

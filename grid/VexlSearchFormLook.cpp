@@ -107,12 +107,12 @@ void TVexlSForm::ApplyDesign()
     SetPanelColor(PTitle, look->ViewColor);
     SetPanelColor(PSys, look->ViewColor);
     const TColor lighter = LightenColor(look->ViewColor, 40);
-    // The status line's panel and the find buttons' panel, where the form has them.
-    SetPanelColor(findChild<QWidget *>(QStringLiteral("PSpeedBtn")), lighter);
-    SetPanelColor(findChild<QWidget *>(QStringLiteral("PFindText")), lighter);
+    // The status line's strip and the find buttons' panel.
+    SetPanelColor(PSpeedBtn, lighter);
+    SetPanelColor(PFindText, lighter);
     FilterColor = LightenColor(lighter, 20);
     SetPanelColor(PFilter, FilterColor);
-    SetPanelColor(findChild<QWidget *>(QStringLiteral("PDate")), FilterColor);
+    SetPanelColor(PDate, FilterColor);
     ColorFilterRow(GFilter, false, FilterColor);
     ApplyGridLook(Grid, *look);
     ApplyTitleBarLook(TitleBar(), *look);

@@ -139,6 +139,8 @@ TVexlDBEditForm::TVexlDBEditForm(QWidget *owner) : TVexlTitleForm(owner)
     FEventProxy = new TNotPersistentEventProxy(this);
     FEventProxy->setObjectName(QStringLiteral("TMP_EventProxy"));
     FMainSource->setObjectName(QStringLiteral("BaseDS"));
+    // The form decides when its record is edited: a grid's lookup button does not start an edit.
+    FMainSource->AutoEdit = false;
     IsColorForm = true;
     QFont f = font();
     f.setPixelSize(11);

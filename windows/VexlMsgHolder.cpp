@@ -124,6 +124,7 @@ public:
         return w && w->NoMsg->isChecked();
     }
     void Line(const QString &text, bool forced) override { AddTraced(StripLabelMarkup(text), forced); }
+    void HeadLine(const QString &head, const QString &text, bool forced) override { AddTraced(head + StripLabelMarkup(text), forced); }
     // A line already freed of its markup.
     void AddTraced(const QString &line, bool forced)
     {
@@ -799,30 +800,6 @@ void TMsgHolder::DumpComponents()
 }
 
 // ---- free routines
-
-namespace {
-// The head is the caller's own and keeps every character; only the text loses its label markup.
-void traceHeadAndText(const QString &Head, const QString &Text, bool forced)
-{
-    if (TraceSink() != &sink()) {
-        forced ? TraceLineForced(Head + Text) : TraceLine(Head + Text);
-        return;
-    }
-    if (!forced)
-        NotifyOutsideTraceSink(MaskKnownSecrets(Head + Text));
-    sink().AddTraced(MaskKnownSecrets(Head) + StripLabelMarkup(MaskKnownSecrets(Text)), forced);
-}
-} // namespace
-
-void TraceLine(const QString &Head, const QString &Text)
-{
-    traceHeadAndText(Head, Text, false);
-}
-
-void TraceLineForced(const QString &Head, const QString &Text)
-{
-    traceHeadAndText(Head, Text, true);
-}
 
 void TraceLineP(const QString &Head, const QString &Text)
 {

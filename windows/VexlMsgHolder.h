@@ -135,9 +135,6 @@ void InstallTraceWindow();
 // The sink itself (registered by InstallTraceWindow).
 ITraceSink *TraceWindowSink();
 
-// Head and text as one line; the text loses its label markup (the head is the caller's own).
-void TraceLine(const QString &Head, const QString &Text);
-void TraceLineForced(const QString &Head, const QString &Text);
 // A line in the refused-rights memo while tracing.
 void TraceLineP(const QString &Head, const QString &Text);
 // "Firma: <firm>, <month>" (or the administration line) once after each trace line.

@@ -361,7 +361,7 @@ void TVexlMemoEditFrm::resizeEvent(QResizeEvent *event)
     int x = area.left() + 4;
     const int y = area.bottom() - buttonsHeight - 4;
     for (TVexlPanel *p : m_panels) {
-        const int w = p->objectName() == QLatin1String("PBOpen") ? 150 : 80;
+        const int w = p == BOpen->parentWidget() ? 150 : 80; // the open button shows its file name
         p->setGeometry(x, y, w, buttonsHeight);
         if (auto *b = p->findChild<QWidget *>())
             b->setGeometry(2, 2, w - 4, buttonsHeight - 4);

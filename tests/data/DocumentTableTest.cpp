@@ -22,7 +22,7 @@ TableFileData workRows(const QVector<QVariantList> &rows)
 
 class DocumentTableTest : public RecordingTest {
 protected:
-    void describeProcs(const QString &prefix, bool pg)
+    void describeProcs(const QString &prefix, bool pg, bool withClear = true)
     {
         const QString sep = pg ? "_" : ".";
         const struct { const char *name; QStringList args; } procs[] = {
@@ -35,6 +35,8 @@ protected:
                 d.Params.Add(a, {}, a == "P_ID" ? TParamType::ptInputOutput : TParamType::ptInput);
             script->AddProc(d);
         }
+        if (!withClear)
+            return;
         TProcDescription clear;
         clear.QualifiedName = prefix + "SP_CLEARTABLE";
         clear.Params.Add("P_TABLE");
@@ -180,6 +182,34 @@ TEST_F(DocumentTableTest, FailuresKeepTheDocumentInItsState)
         EXPECT_EQ(e.message(), "Inregistrarea este editata de un alt utilizator");
     }
     EXPECT_EQ(other->NetState(), TVexlDBNetState::dsNetBrowse);
+}
+
+// Naming the procedures ends with CLEAR made ready: a server without it refuses the open before any
+// document is read, and CLEAR is ready (named, prepared, given its table) when the first one is.
+TEST_F(DocumentTableTest, TheOpenPreparesClearAndFailsWithoutIt)
+{
+    auto c = connect();
+    describeProcs("FIRMA1.", true);
+    script->AddRows("TMP_FACT", workRows({{1, "a"}}), false);
+    auto t = table(c.get());
+    t->Open();
+    QStringList all;
+    for (const TRecordedCall &call : script->Calls())
+        all << call.Kind + ": " + call.Sql;
+    const int described = all.indexOf("describe: FIRMA1.SP_CLEARTABLE");
+    EXPECT_GE(described, 0) << all.join('\n').toStdString();
+    EXPECT_LT(described, all.indexOf("direct: BEGIN")) << "ready before the first document is read";
+    EXPECT_EQ(t->StoredProc(tspCLEAR)->ParamByName("P_TABLE").Value.toString(), "TMP_FACT");
+    t->Close();
+
+    useServer(TServerKind::PostgreSQL);
+    auto other = connect();
+    describeProcs("FIRMA1.", true, false); // a CLEAR of another make: it takes no table
+    script->AddRows("TMP_FACT", workRows({{1, "a"}}), false);
+    auto broken = table(other.get());
+    EXPECT_THROW(broken->Open(), VexlException);
+    EXPECT_FALSE(broken->Active());
+    EXPECT_FALSE(seen().join('\n').contains("GOTORECORD")) << "no document is read";
 }
 
 TEST_F(DocumentTableTest, CachedRowsGoInBatchesDeletesFirst)

@@ -376,6 +376,7 @@ TEST_F(ViewsTest, AddOneRecordWithoutTheAddRightAnswersMinusOne)
     table->SetTableName("TMP_FACT");
     info->SetTable(table);
     info->EditMode = eoAdd | eoView;
+    describeDocumentProcs();
     int made = 0;
     info->EditClass = [&made](QObject *owner) -> QObject * {
         ++made;

@@ -81,6 +81,7 @@ protected:
             lines = {{1, 1, "A", 2.0}, {2, 1, "B", 5.0}, {3, 1, "C", 7.5}};
         conn = connect();
         MainConnection = conn.get();
+        describeClear();
         script->AddRows("CFGACTIONS", data({{"COD", TableFieldType::Integer, 0}, {"TIPDOC", TableFieldType::Integer, 0},
                                             {"MOTOR", TableFieldType::Integer, 0}, {"TIP", TableFieldType::Integer, 0},
                                             {"IDACTIUNE", TableFieldType::Integer, 0}, {"SQLTEXT", TableFieldType::Memo, 0},
@@ -111,6 +112,14 @@ protected:
         detail->SetMasterTable(master.get());
         master->OpenForAppend();
         script->ClearCalls();
+    }
+    // The schema's CLEAR, which every work table makes ready when it opens.
+    void describeClear()
+    {
+        TProcDescription clear;
+        clear.QualifiedName = "FIRMA1.SP_CLEARTABLE";
+        clear.Params.Add("P_TABLE");
+        script->AddProc(clear);
     }
     // One more work table, opened with its rows.
     TVexlDBTable *makeTableRaw(const QString &name, const QVector<TableFileField> &fields, const QVector<QVariantList> &rows)

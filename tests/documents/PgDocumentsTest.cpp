@@ -25,8 +25,11 @@ protected:
             "INSERT INTO tmp_lin VALUES (1, 1, 'A', 2), (2, 1, 'B', 5), (3, 1, 'C', 7.5);"
             "CREATE TABLE art (cod varchar(10), den varchar(30), q numeric(10,2));"
             "INSERT INTO art VALUES ('A', 'Ace', 10), ('B', 'Bolt', 1), ('C', 'Cui', 3);"
-            "CREATE TABLE cfgactions (cod int, tipdoc int, motor int, tip int, idactiune int, sqltext text, mesaj varchar(200));",
+            "CREATE TABLE cfgactions (cod int, tipdoc int, motor int, tip int, idactiune int, sqltext text, mesaj varchar(200));"
+            // The schema's CLEAR, made ready by every work table that opens; here it leaves the rows put above.
+            "CREATE PROCEDURE public.sp_cleartable(p_table varchar) LANGUAGE plpgsql AS $$ BEGIN NULL; END $$;",
             true);
+        conn->Admin = "public";
         cfg = std::make_unique<TVexlDBSQLTable>();
         cfg->SetConnection(conn.get());
         cfg->SetSQL("select * from cfgactions");

@@ -6,11 +6,13 @@
 #include "Recorder.h"
 #include "VexlActiveControls.h"
 #include "VexlDBGrid.h"
+#include "VexlEditForm.h"
 
 #include "GridInstall.h"
 #include "Recorder.h"
 #include <QApplication>
 #include <QDialog>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -360,4 +362,68 @@ TEST_F(Lookup, NoChooserOpensWhileTheLookupSourceIsClosed)
     EXPECT_EQ(choosers, 1);
     EXPECT_EQ(rec.State(), TDataSetState::dsEdit);
     rec.Cancel();
+}
+
+// A grid bound to a data-entry form's main source: Return on a lookup cell opens nothing and leaves
+// the record as it is until the form puts it in edit. The same grid on a plain source edits on its own.
+TEST_F(Lookup, TheFormsMainSourceLetsNoLookupStartAnEdit)
+{
+    TVexlMemTable rec;
+    rec.FieldDefs = {{"COD", TFieldType::LargeInt}};
+    rec.CreateDataSet();
+    rec.Append();
+    rec.FieldByName("COD")->SetValue(qint64(3));
+    rec.Post();
+    TVexlDBEditForm form(nullptr);
+    form.resize(400, 250);
+    auto *g = new TVexlDBGrid(&form);
+    g->setGeometry(10, 60, 300, 150);
+    ASSERT_EQ(form.MainSource()->objectName(), QStringLiteral("BaseDS"));
+    EXPECT_FALSE(form.MainSource()->AutoEdit);
+    form.MainSource()->SetDataSet(&rec);
+    g->SetDataSource(form.MainSource());
+    form.show();
+    QApplication::processEvents();
+    TVexlDBColumn *col = g->Column(0);
+    ASSERT_TRUE(col);
+    col->SetButtonStyle(cbsLookupOnly);
+    col->LookupStyle = lcsDialog;
+    col->SetLookupSource(&citySrc);
+    col->SetLookupField(QStringLiteral("COD"));
+    col->SetLookupDisplay(QStringLiteral("DEN"));
+    int choosers = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()); d && d->isVisible()) {
+            ++choosers;
+            d->reject();
+        }
+    });
+    poll.start(5);
+    const auto pressReturnOnTheCell = [&](TVexlDBGrid *grid) {
+        grid->setFocus();
+        grid->SetSelectedIndex(col->Index());
+        grid->ShowEditor();
+        ASSERT_TRUE(grid->EditorMode());
+        QTest::keyClick(grid->InplaceEditor(), Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    pressReturnOnTheCell(g);
+    EXPECT_EQ(choosers, 0);
+    EXPECT_EQ(rec.State(), TDataSetState::dsBrowse) << "the record is not put in edit";
+
+    TVexlDBDataSource plain;
+    plain.SetDataSet(&rec);
+    g->SetDataSource(&plain);
+    col = g->Column(0);
+    col->SetButtonStyle(cbsLookupOnly);
+    col->LookupStyle = lcsDialog;
+    col->SetLookupSource(&citySrc);
+    col->SetLookupField(QStringLiteral("COD"));
+    col->SetLookupDisplay(QStringLiteral("DEN"));
+    pressReturnOnTheCell(g);
+    EXPECT_EQ(choosers, 1);
+    EXPECT_EQ(rec.State(), TDataSetState::dsEdit);
+    rec.Cancel();
+    g->SetDataSource(nullptr);
 }

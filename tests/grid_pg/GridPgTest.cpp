@@ -4,6 +4,7 @@
 #include "DataSet.h"
 #include "Globals.h"
 #include "TestServer.h"
+#include "TestTrace.h"
 #include "TextModules.h"
 #include "VexlDBDataConnection.h"
 #include "VexlDBDataView.h"
@@ -122,6 +123,56 @@ TEST_F(GridPgTest, LookupColumnOverAServerViewCachesOnlyFoundTexts)
     // A key above 2^31 is not taken for its low 32 bits.
     EXPECT_EQ(c->CachedLookupText(5000000000LL, false), QStringLiteral("Iasi;IS"));
     EXPECT_EQ(c->CachedLookupText(705032704, false), QStringLiteral("Cod inexistent: 705032704"));
+}
+
+// A list-dialog lookup: a code added on the server after the list was read shows its name at the next
+// paint; codes the list holds are painted without asking the server again.
+TEST_F(GridPgTest, ADialogLookupReadsItsListAgainForACodeItDoesNotHold)
+{
+    view = std::make_unique<TVexlDBSQLTable>();
+    view->SetConnection(conn.get());
+    view->SetSQL("SELECT cod, den, jud FROM " + schema + ".oras");
+    view->Open();
+    TVexlDataSource cities;
+    cities.SetDataSet(view.get());
+    TVexlMemTable rec;
+    rec.FieldDefs = {{"COD_ORAS", TFieldType::LargeInt}};
+    rec.CreateDataSet();
+    for (qint64 k : {3, 9}) {
+        rec.Append();
+        rec.FieldByName("COD_ORAS")->SetValue(k);
+        rec.Post();
+    }
+    rec.First();
+    TVexlDataSource src;
+    src.SetDataSet(&rec);
+    grid = std::make_unique<TVexlDBGrid>();
+    grid->resize(400, 200);
+    grid->SetDataSource(&src);
+    TVexlDBColumn *c = grid->Column(0);
+    ASSERT_TRUE(c);
+    c->SetButtonStyle(cbsLookupOnly);
+    c->LookupStyle = lcsDialog;
+    c->SetLookupSource(&cities);
+    c->SetLookupField(QStringLiteral("COD"));
+    c->SetLookupDisplay(QStringLiteral("DEN;JUD"));
+    grid->show();
+    TraceRecorder trace;
+    SetTraceSink(&trace);
+    const auto painted = [&] {
+        trace.sql.clear();
+        grid->grab();
+        return QStringList{grid->CellText(c, 1), grid->CellText(c, 2)};
+    };
+    EXPECT_EQ(painted(), (QStringList{"Cluj;CJ", "Cod inexistent: 9"}));
+
+    conn->ExecuteDirect("INSERT INTO " + schema + ".oras VALUES (9, 'Timisoara', 'TM')", true);
+    EXPECT_EQ(painted(), (QStringList{"Cluj;CJ", "Timisoara;TM"}));
+    EXPECT_FALSE(trace.sql.isEmpty()) << "the missing code made the list be read again";
+    EXPECT_EQ(painted(), (QStringList{"Cluj;CJ", "Timisoara;TM"}));
+    EXPECT_TRUE(trace.sql.isEmpty()) << "known codes cost no server call: " << trace.sql.join('\n').toStdString();
+    SetTraceSink(nullptr);
+    grid.reset();
 }
 
 TEST_F(GridPgTest, MultiSelectDeleteRemovesExactlyTheSelectedKeys)

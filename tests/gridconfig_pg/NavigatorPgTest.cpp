@@ -9,12 +9,15 @@
 #include "TestMessages.h"
 #include "TestServer.h"
 #include "TextModules.h"
+#include "VexlDBControls.h"
 #include "VexlDBMasterTable.h"
+#include "VexlException.h"
 #include "VexlDBNavigator.h"
 #include "VexlEditForm.h"
 #include "VexlSqlConnection.h"
 
 #include <QApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -179,4 +182,53 @@ TEST_F(NavigatorPgTest, ANewDocumentIsSavedAndACancelledOneReportsCancelAppend)
     EXPECT_EQ(after.last(), nopCancelAppend);
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(scalar("select count(*) from firma1.doc"), QStringLiteral("3"));
+}
+
+// Before a move or a cancel the bar asks whether the document changed. Asking writes what the user
+// typed into the record and posts nothing: the record's checks wait for the save, an edit nobody
+// typed into is no change, and a record whose checks fail can still be thrown away.
+TEST_F(NavigatorPgTest, AskingWhetherTheDocumentChangedPostsNothing)
+{
+    auto *edit = new TVexlDBActiveEdit(form.get());
+    edit->setGeometry(10, 60, 200, 24);
+    edit->SetDataSource(source);
+    edit->SetDataField(QStringLiteral("den"));
+    edit->show();
+    int checks = 0;
+    master->BeforePost = [&](TVexlDataSet *) { ++checks; };
+
+    // Nothing typed: the cancel asks nothing and runs no check.
+    nav->BtnEdit()->Click();
+    ASSERT_EQ(master->State(), TDataSetState::dsEdit);
+    nav->BtnRenunt()->Click();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(checks, 0);
+    EXPECT_EQ(master->NetState(), TVexlDBNetState::dsNetBrowse);
+
+    // Typed and not yet left: the move asks to save, and the save is the one post.
+    nav->BtnEdit()->Click();
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClicks(edit, QStringLiteral(" opt"));
+    nav->BtnNext()->Click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("Scriem modificarile"))) << messages[0].toStdString();
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(scalar("select den from firma1.doc where cod = 7"), QStringLiteral("Sapte opt"));
+
+    // Typed, and the record's check refuses it: the cancel still asks and throws the input away.
+    clearMessages();
+    master->BeforePost = [&](TVexlDataSet *) {
+        ++checks;
+        throw VexlException(QStringLiteral("Denumirea nu este acceptata"));
+    };
+    nav->BtnEdit()->Click();
+    QTest::keyClicks(edit, QStringLiteral("x"));
+    nav->BtnRenunt()->Click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("Renunti"))) << messages[0].toStdString();
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(master->NetState(), TVexlDBNetState::dsNetBrowse);
+    EXPECT_EQ(master->FieldByName("den")->AsString(), QStringLiteral("Sapte opt"));
+    EXPECT_EQ(scalar("select den from firma1.doc where cod = 7"), QStringLiteral("Sapte opt"));
 }

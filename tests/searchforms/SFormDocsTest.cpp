@@ -149,6 +149,7 @@ TEST_F(SFormDocsTest, TheFullWindowLookWithTwoDocumentsOpen)
     EXPECT_TRUE(form->LAll->font().bold());
     EXPECT_TRUE(form->BFindText->isHidden());
     EXPECT_EQ(form->PFilter->palette().color(QPalette::Window), ToQColor(look->BaraColor));
+    EXPECT_EQ(form->LAll->parentWidget()->parentWidget(), form->PSpeedBtn) << "the status line sits in its strip";
     EXPECT_EQ(form->GFilter->RowColor, look->BaraColor);
     EXPECT_EQ(form->Grid->Color, look->StartBkColor);
     ASSERT_NE(form->MultiFormsObj, nullptr);
@@ -175,7 +176,13 @@ TEST_F(SFormDocsTest, TheFullWindowLookWithTwoDocumentsOpen)
     const QImage shot = form->grab().toImage();
     shot.save(QStringLiteral(VX_SCREENSHOT_DIR) + "/sform-multidoc.png");
     EXPECT_EQ(shot.pixelColor(form->P[1]->mapTo(form.get(), QPoint(1, 1))), DocumentColors[1]);
-    // The bold status line reads on the look's bar colour.
+    // The status strip takes the look's inactive-tab colour, the filter bar around it the bar colour;
+    // the bold status line reads on its strip.
+    ASSERT_GT(form->PSpeedBtn->width(), 10);
+    const QPoint stripEnd = form->PSpeedBtn->mapTo(form.get(), QPoint(form->PSpeedBtn->width() - 2, 1));
+    EXPECT_EQ(shot.pixelColor(stripEnd), ToQColor(look->StartTabInactivColor));
+    EXPECT_EQ(shot.pixelColor(form->PFilter->mapTo(form.get(), QPoint(form->PFilter->width() - 1, form->PFilter->height() - 1))),
+              ToQColor(look->BaraColor));
     const QRect status(form->LAll->mapTo(form.get(), QPoint()), form->LAll->size());
     EXPECT_GE(TextContrast(shot, status), 3.0);
 }

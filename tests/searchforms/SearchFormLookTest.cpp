@@ -9,6 +9,7 @@
 #include "VexlDBColumn.h"
 #include "VexlDBSearchGrid.h"
 #include "VexlDesignObj.h"
+#include "VexlPanels.h"
 #include "VexlSForm.h"
 #include "VexlSFormExt.h"
 #include "VexlSearchFormLook.h"
@@ -232,15 +233,11 @@ TEST_F(SearchFormLookTest, ThePlainFormTakesTheListLook)
     EXPECT_EQ(colorOf(form->PFilter), filter);
     expectGridAndTitle(form->Grid, form->TitleBar(), "plain");
 
-    // The status, find and date panels, where the form has them, take their shades too.
-    for (const char *name : {"PSpeedBtn", "PFindText", "PDate"})
-        (new QWidget(form.get()))->setObjectName(QLatin1String(name));
-    form->ApplyDesign();
-    EXPECT_EQ(colorOf(form->findChild<QWidget *>("PSpeedBtn")), lighter);
-    EXPECT_EQ(colorOf(form->findChild<QWidget *>("PFindText")), lighter);
-    EXPECT_EQ(colorOf(form->findChild<QWidget *>("PDate")), filter);
-    for (const char *name : {"PSpeedBtn", "PFindText", "PDate"})
-        delete form->findChild<QWidget *>(QLatin1String(name));
+    // The status strip, the find buttons' panel and the date panel take their shades too.
+    EXPECT_EQ(colorOf(form->PSpeedBtn), lighter);
+    EXPECT_EQ(colorOf(form->PFindText), lighter);
+    EXPECT_EQ(colorOf(form->PDate), filter);
+    EXPECT_EQ(form->BFindText->parentWidget(), form->PFindText);
 
     // An SQL-filtered view: the filter row in the filter colour, usable; the developers' mode shows
     // the view test button.

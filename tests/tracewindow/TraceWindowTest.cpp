@@ -797,6 +797,49 @@ TEST_F(TraceWindowTest, StatementsOfTheConnectionReachTheAutosaveMasked)
     EXPECT_FALSE(saved1.contains(typed));
 }
 
+// A failing statement traces the server's message as it came: only the label after it is the
+// trace's own text. "$1", "%", "&" and "~" are not markup there.
+TEST_F(TraceWindowTest, AFailedStatementTracesTheServersMessageWhole)
+{
+    auto script = std::make_shared<TRecordingScript>();
+    const TDriverFactory saved = TVexlSQLConnection::DriverFactory();
+    TVexlSQLConnection::SetDriverFactory([script](TServerKind k) { return std::make_shared<TRecordingDriver>(k, script); });
+    const struct {
+        TServerKind kind;
+        const char *statement;
+        const char *message;
+    } cases[] = {
+        {TServerKind::PostgreSQL, "SELECT $1", "there is no parameter $1"},
+        {TServerKind::PostgreSQL, "CALL x(100)", "100% & more ~ @1 ^2 $5 failed"},
+        {TServerKind::Oracle, "BEGIN x; END;", "ORA-06550: line 1, column 7: PLS-00201: identifier 'X' & $2"},
+    };
+    TMsgHolder *w = open();
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.message);
+        PostgresMode = k.kind == TServerKind::PostgreSQL;
+        TVexlSQLConnection c;
+        c.Params.SetValue(QStringLiteral("DataBase"), QStringLiteral("vx"));
+        c.Params.SetValue(QStringLiteral("User_Name"), QStringLiteral("admin"));
+        c.Params.SetValue(QStringLiteral("Password"), QStringLiteral("pw"));
+        c.SetConnected(true);
+        script->AddError(QLatin1String(k.statement).left(6), TDriverError(QLatin1String(k.message)));
+        try {
+            c.ExecuteDirect(QLatin1String(k.statement));
+            ADD_FAILURE() << "the failure was not passed on";
+        } catch (const TDriverError &e) {
+            EXPECT_EQ(e.message(), QLatin1String(k.message)) << "the caller gets the message unchanged";
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w->MainText().contains(QLatin1String(k.message) + QStringLiteral("ExecuteDirect "))) << w->MainText().toStdString();
+    }
+    // A line of the trace's own still loses its markup after the head.
+    TraceLine(QStringLiteral("$1 head "), QStringLiteral("$1text"));
+    EXPECT_TRUE(w->MainText().contains(QStringLiteral("$1 head text"))) << w->MainText().toStdString();
+    w->close();
+    TVexlSQLConnection::SetDriverFactory(saved);
+    PostgresMode = true;
+}
+
 TEST_F(TraceWindowTest, LinesFromAWorkerThreadArriveOnTheGuiThread)
 {
     TMsgHolder *w = open();

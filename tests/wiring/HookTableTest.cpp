@@ -124,7 +124,6 @@ struct THook {
 const std::vector<THook> &hookChecks()
 {
     static const std::vector<THook> hooks = {
-        MEMBER("VexlDBDataView.h", TDBGridColumns, ItemCopier),
         HOOK("VexlDBDataView.h", ViewEditFormOps.Bind),
         HOOK("DbUtils.h", EditRefusedHook),
         HOOK("DbUtils.h", GetFieldDictionary),
@@ -156,7 +155,6 @@ const std::vector<THook> &hookChecks()
         HOOK("VexlPictureWnd.h", PictureScreenSize),
         HOOK("VexlPictureWnd.h", PrintPictureHook),
         HOOK("VexlMsgHolder.h", KMemoHandler),
-        HOOK("VexlMsgHolder.h", MsgHolderSessionHeaderHook),
         HOOK("VexlAutoClose.h", AutoCloseNow),
         HOOK("VexlAutoClose.h", AutoCloseStartWait),
         HOOK("VexlAutoClose.h", AutoCloseRandom),
@@ -240,10 +238,6 @@ const QMap<QString, const char *> &leftOpen()
         {"SetDriverFactory", "unset: the server's own client library"},
         // Set by the program's main with the later-loaded module (checked by the start-up tests).
         {"BrowserFrm.h:NewWebView@TBrowserFrm", "set by InstallWebView in the program's main, with the later module"},
-        // Not yet set by the program: the grid's column copy of the view definitions, the trace
-        // window's session header and the recorder's grid title buttons.
-        {"VexlDBDataView.h:ItemCopier@TDBGridColumns", "the view definitions' column copy; not yet set by the grid"},
-        {"VexlMsgHolder.h:MsgHolderSessionHeaderHook", "the trace window's session header; not yet set by the main window"},
     };
     return list;
 }
