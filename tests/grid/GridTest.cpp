@@ -1263,7 +1263,9 @@ TEST_F(GridTest, AGridBuiltInCodeRemembersItsColoursWhenPrepared)
 // A click in the open cell starts the trace stopwatch with its label.
 TEST_F(GridTest, AClickInTheOpenCellStartsTheStopwatch)
 {
+    // The program's own trace window takes the stopwatch lines, as start-up registers it.
     MessageHolderTrace = true;
+    InstallTraceWindow();
     ShowMsgHolder();
     ASSERT_TRUE(MessageHolder);
     QStringList lines;
@@ -1281,6 +1283,7 @@ TEST_F(GridTest, AClickInTheOpenCellStartsTheStopwatch)
     MessageHolderActive = false;
     MessageHolderTrace = false;
     CronoStartTime = CronoStepTime = 0;
+    SetTraceSink(nullptr);
 }
 
 // A grid whose width follows its columns takes the new width when its whole column set changes.
