@@ -162,14 +162,16 @@ void fillFunctions(TOracleToPostGre &t)
     }
 }
 
-// The walk alone: the text parsed into the translator's document first, as XmlToPostgres does.
-qint64 walkOnce(const QString &text, int *lines = nullptr)
+// The walk alone, over the tree parsed from the text beforehand as XmlToPostgres parses it. The walk
+// only reads the tree, so every walk of a process shares one parse of each size: parsing and freeing
+// a tree of 20,000 statements for every walk made most of the bench's running time.
+qint64 walkOnce(const QString &text, const QDomDocument &parsed, int *lines = nullptr)
 {
     TOracleToPostGre t;
     t.SkemaOraMartor = QStringLiteral("MARTOR");
     fillFunctions(t);
     t.FXmlDoc.Text = text;
-    t.FXmlDoc.Document.setContent(text);
+    t.FXmlDoc.Document = parsed;
     const qint64 start = threadMicroseconds();
     t.ParcurgeStatements(t.FXmlDoc.Document.documentElement());
     const qint64 us = threadMicroseconds() - start;
@@ -181,10 +183,8 @@ qint64 walkOnce(const QString &text, int *lines = nullptr)
 // A plain traversal of the same tree with QDom alone: every element's name and attributes and every
 // text read once. Its growth from 10,000 to 20,000 statements is what the machine's caches make of
 // twice the tree; the walk's growth is compared against it.
-qint64 traverseOnce(const QString &text)
+qint64 traverseOnce(const QDomDocument &d)
 {
-    QDomDocument d;
-    d.setContent(text);
     const qint64 start = threadMicroseconds();
     qint64 seen = 0;
     std::vector<QDomNode> stack{d.documentElement()};
@@ -411,18 +411,23 @@ int measureSide(const QString &side)
         return 0;
     }
     int lines = 0, smallLines = 0, largeLines = 0;
+    QDomDocument smallTree, largeTree;
+    if (!smallTree.setContent(small) || !largeTree.setContent(large)) {
+        std::fprintf(stderr, "the generated trees are not XML\n");
+        return 1;
+    }
     // The two sizes walked and traversed in turns after one warming run of each, so that a busy
     // moment of the machine falls on all four; this process's growths are the ratios of their medians.
-    walkOnce(small);
-    walkOnce(large);
-    traverseOnce(small);
-    traverseOnce(large);
+    walkOnce(small, smallTree);
+    walkOnce(large, largeTree);
+    traverseOnce(smallTree);
+    traverseOnce(largeTree);
     std::vector<double> smallWalks, largeWalks, smallTraversals, largeTraversals;
     for (int i = 0; i < GrowthTurns; ++i) {
-        smallWalks.push_back(double(std::max<qint64>(walkOnce(small, &smallLines), 1)));
-        smallTraversals.push_back(double(std::max<qint64>(traverseOnce(small), 1)));
-        largeWalks.push_back(double(std::max<qint64>(walkOnce(large, &largeLines), 1)));
-        largeTraversals.push_back(double(std::max<qint64>(traverseOnce(large), 1)));
+        smallWalks.push_back(double(std::max<qint64>(walkOnce(small, smallTree, &smallLines), 1)));
+        smallTraversals.push_back(double(std::max<qint64>(traverseOnce(smallTree), 1)));
+        largeWalks.push_back(double(std::max<qint64>(walkOnce(large, largeTree, &largeLines), 1)));
+        largeTraversals.push_back(double(std::max<qint64>(traverseOnce(largeTree), 1)));
     }
     FreshRuns::Report("walk_small", FreshRuns::Median(smallWalks));
     FreshRuns::Report("entries_small", smallLines);
