@@ -1,13 +1,15 @@
 // The chart and picture windows, the HTTPS page reader, the Oracle-to-PostgreSQL translator and the
 // browser window's web view live in a module beside the program (LaterModule.h), loaded with their Qt
 // libraries when one of them is first used, not when the program starts: Charts, PrintSupport, OpenGL,
-// Network (with its Kerberos and proxy libraries), Xml and WebEngine are not needed for the login's
+// Network (with its Kerberos and proxy libraries), Xml, WebEngine and GIO (the desktop's applications
+// of documents, with the libraries it brings) are not needed for the login's
 // first paint. These definitions stand in for the functions through which the rest of the program
 // reaches those parts and forward to the module; the parts' own files stay in their libraries, where
 // the tests use them directly (the web view, which has no library, only through the module).
 #include "LaterModule.h"
 
 #include "BrowserFrm.h"
+#include "DesktopApps.h"
 #include "FrmChartExport.h"
 #include "FrmChartPrintPreview.h"
 #include "OpenFiles.h"
@@ -63,6 +65,11 @@ void InstallPictureWindow()
 void PickScreenColor() { later().PickScreenColor(); }
 
 QString HttpsGet(const QString &url) { return later().ReadHttpsPage(url); }
+
+// A document opened with the desktop's application asks GIO, in the module.
+QString DefaultDesktopApp(const QString &ext) { return later().DefaultDesktopApp(ext); }
+
+TDesktopLaunch LaunchDesktopApp(const QString &appId, const QString &fileName) { return later().LaunchDesktopApp(appId, fileName); }
 
 void RegisterOracleToPostGre()
 {

@@ -2,6 +2,7 @@
 // and global these parts use is the program's own.
 #include "LaterModule.h"
 
+#include "DesktopApps.h"
 #include "FrmChartExport.h"
 #include "FrmChartPrintPreview.h"
 #include "OpenFiles.h"
@@ -19,7 +20,7 @@ void pickScreenColor() { TFrmPoza::PickColors(); }
 
 extern "C" __attribute__((visibility("default"))) const TLaterModule *VxLaterModule()
 {
-    static const TLaterModule module{newChartExport, newChartPrintPreview, ShowPictureOrBlob, ReadHttpsPage, newTranslator,
-                                      pickScreenColor, NewWebEngineView};
+    static const TLaterModule module{newChartExport,  newChartPrintPreview, ShowPictureOrBlob,     ReadHttpsPage, newTranslator,
+                                      pickScreenColor, NewWebEngineView,     ReadDefaultDesktopApp, StartDesktopApp};
     return &module;
 }

@@ -2,7 +2,7 @@
 // What the installer's later-loaded module offers: the windows and engines that need Qt libraries
 // the login does not (Charts, PrintSupport and OpenGL for the chart and picture windows, Network for
 // HTTPS pages, Xml and the parser agent's local socket for the translator, WebEngine for the browser
-// window's page view). The program loads the
+// window's page view, GIO for the desktop's applications of documents). The program loads the
 // module at the first call of one of them (LaterLibraries.cpp); the module uses the program's own
 // globals and functions, which the program exports.
 #include <QByteArray>
@@ -13,6 +13,7 @@ class IWebView;
 class QWidget;
 class TFrmChartExport;
 class TFrmChartPrintPreview;
+struct TDesktopLaunch;
 
 struct TLaterModule {
     TFrmChartExport *(*NewChartExport)();
@@ -22,6 +23,8 @@ struct TLaterModule {
     IOraToPgTranslator *(*NewTranslator)();
     void (*PickScreenColor)();
     IWebView *(*NewWebView)(QWidget *parent);
+    QString (*DefaultDesktopApp)(const QString &ext);
+    TDesktopLaunch (*LaunchDesktopApp)(const QString &appId, const QString &fileName);
 };
 
 // The module's one entry point.

@@ -1,7 +1,9 @@
 // A board of 200 tiles: loading its file and painting the window, against decoding the same file
 // and painting 200 rounded rectangles with their texts; one mouse move dragging 200 selected tiles,
-// against moving 200 widgets. Prints each ratio; exits 1 when one misses its goal.
+// against moving 200 widgets. Prints each ratio; exits 1 when one misses its goal. The short mode
+// (BenchMode.h) times each side twice.
 #include "ActionBoard.h"
+#include "BenchMode.h"
 #include "ProgramFolder.h"
 #include "TableFile.h"
 
@@ -52,14 +54,15 @@ int main(int argc, char **argv)
     }
     QImage image(wnd.size(), QImage::Format_ARGB32_Premultiplied);
     TABO_Obj board(&wnd, true, false, nullptr);
-    const qint64 ours = Best(15, [&] {
+    const int rounds = bench::Sized(15, 2), dragRounds = bench::Sized(20, 2);
+    const qint64 ours = Best(rounds, [&] {
         board.LoadIcons(aboLocal, file, true);
         wnd.render(&image);
     });
     // The same texts in the tiles' font and colour, each on its own rounded rectangle.
     QFont tileFont(QStringLiteral("Tahoma"), 9);
     tileFont.setBold(true);
-    const qint64 base = Best(15, [&] {
+    const qint64 base = Best(rounds, [&] {
         TableFileData d;
         ReadTableFile(file, d);
         QPainter p(&image);
@@ -92,7 +95,7 @@ int main(int argc, char **argv)
                           Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(grab, &press);
     }
-    const qint64 drag = Best(20, [&] {
+    const qint64 drag = Best(dragRounds, [&] {
         const int d = (++step % 2) ? 1 : -1;
         const QPoint p = grab->mapFromParent(grab->OldPoint + QPoint(d, 0));
         QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(grab->mapToGlobal(p)), Qt::NoButton, Qt::LeftButton,
@@ -100,12 +103,12 @@ int main(int argc, char **argv)
         QApplication::sendEvent(grab, &move);
     });
     step = 0;
-    const qint64 moves = Best(20, [&] {
+    const qint64 moves = Best(dragRounds, [&] {
         const int d = (++step % 2) ? 1 : -1;
         for (QWidget *w : plain)
             w->setGeometry(w->geometry().translated(d, 0));
     });
     const double dragRatio = double(drag) / double(moves);
     std::printf("drag of 200 selected tiles: %.2fx (goal <= 1.5)\n", dragRatio);
-    return (paintRatio <= 2.0 && dragRatio <= 1.5) ? 0 : 1;
+    return bench::GoalsExit(paintRatio <= 2.0 && dragRatio <= 1.5);
 }

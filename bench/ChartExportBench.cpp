@@ -7,8 +7,11 @@
 //   renders the same charts page after page.
 // Each side runs in fresh processes taking turns (eleven of each), warmed by one unmeasured run and
 // timed on the processor time of the process as the median of five; each round's ratio of the two
-// sides is taken, and the median of the rounds' ratios counts. Prints the times and the ratios (goal: within 1.2x); exits 1 when one is missed.
+// sides is taken, and the median of the rounds' ratios counts. Prints the times and the ratios (goal:
+// within 1.2x); exits 1 when one is missed. The short mode (BenchMode.h): 10,000 points, three
+// charts, one process of each side timed once.
 #include "AskFileName.h"
+#include "BenchMode.h"
 #include "FreshRuns.h"
 #include "FrmChartExport.h"
 #include "FrmChartPrintPreview.h"
@@ -35,9 +38,10 @@
 
 namespace {
 
-constexpr int Points = 100000;
-constexpr int PrintedCharts = 20;
-constexpr int Rounds = 11;
+const int Points = bench::Sized(100000, 10000);
+const int PrintedCharts = bench::Sized(20, 3);
+const int Rounds = bench::Sized(11, 1);
+const int Timed = bench::Sized(5, 1); // runs of a side in a process, after one unmeasured run
 constexpr double Goal = 1.2;
 
 std::unique_ptr<QChartView> makeChart(int points)
@@ -71,7 +75,7 @@ double warmedMedian(const std::function<void()> &run)
 {
     run();
     std::vector<double> ms;
-    for (int r = 0; r < 5; ++r) {
+    for (int r = 0; r < Timed; ++r) {
         const double start = processCpuMs();
         run();
         ms.push_back(processCpuMs() - start);
@@ -98,7 +102,7 @@ int main(int argc, char **argv)
                     FreshRuns::Describe(f["print-base"]).c_str());
         bool ok = FreshRuns::Goal("PNG export / QImage render + QSaveFile write", FreshRuns::MedianOfRatios(f, "export", "export-base"), Goal);
         ok = FreshRuns::Goal("printing to PDF / QPrinter loop", FreshRuns::MedianOfRatios(f, "print", "print-base"), Goal) && ok;
-        return ok ? 0 : 1;
+        return bench::GoalsExit(ok);
     }
     QTemporaryDir dir;
 

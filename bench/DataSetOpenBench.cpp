@@ -4,9 +4,11 @@
 // against 1,000,000. Every open runs in a fresh process, the sides taking turns, each warmed by a
 // short query first; medians are compared. Times are the client process's CPU time: the server's
 // work is the same for both sides, and on a loaded machine the wall time is mostly the wait for a
-// processor (it is printed beside). Exits 1 when a ratio misses its goal.
+// processor (it is printed beside). Exits 1 when a ratio misses its goal. The short mode
+// (BenchMode.h) opens 20,000 and 60,000 rows once each.
 // Needs VX_TEST_PG* (scripts/pg-test-server.sh start DIR && source DIR/env.sh).
 #include "AlternatedRuns.h"
+#include "BenchMode.h"
 
 #include "Globals.h"
 #include "VexlDBSQLTable.h"
@@ -21,7 +23,9 @@
 #include <fstream>
 
 namespace {
-constexpr int Rounds = 5;
+const int Rounds = bench::Sized(5, 1);
+const long Rows = bench::Sized(1000000L, 20000L);
+const long Rows3 = 3 * Rows;
 
 const char *env(const char *name)
 {
@@ -263,23 +267,25 @@ int main(int argc, char **argv)
         QCoreApplication app(argc, argv);
         TVexlSQLConnection c;
         connectOurs(c);
-        makeTable(c, "vx_bench", 1000000);
-        makeTable(c, "vx_bench3", 3000000);
+        makeTable(c, "vx_bench", int(Rows));
+        makeTable(c, "vx_bench3", int(Rows3));
     }
     const std::string self = bench::SelfPath();
     Side ours{"ours", "vx_bench", {}}, rows{"libpq-rows", "vx_bench", {}}, whole{"libpq-whole", "vx_bench", {}};
     Side ours3{"ours", "vx_bench3", {}}, rows3{"libpq-rows", "vx_bench3", {}};
     alternate(self, {&ours, &ours3, &rows, &rows3, &whole});
 
-    std::printf("1,000,000 rows x 10 columns, %d fresh processes per side, medians:\n", Rounds);
-    describe(ours, 1000000);
-    describe(rows, 1000000);
-    describe(whole, 1000000);
-    std::printf("3,000,000 rows:\n");
-    describe(ours3, 3000000);
-    describe(rows3, 3000000);
+    std::printf("%ld rows x 10 columns, %d fresh processes per side, medians:\n", Rows, Rounds);
+    describe(ours, Rows);
+    describe(rows, Rows);
+    describe(whole, Rows);
+    std::printf("%ld rows:\n", Rows3);
+    describe(ours3, Rows3);
+    describe(rows3, Rows3);
 
-    bool ok = median(ours, 3) == 1000000 && median(ours3, 3) == 3000000 && median(rows, 3) == 1000000;
+    // A wrong count is a broken run, in the short mode too.
+    const bool counted = median(ours, 3) == double(Rows) && median(ours3, 3) == double(Rows3) && median(rows, 3) == double(Rows);
+    bool ok = true;
     ok &= bench::Report("open 1M, data set / libpq single-row into vectors (client CPU)", median(ours, 1) / median(rows, 1), 1.2);
     // Per round, the 3M open over the 1M open of the same round; the rounds' median counts.
     std::vector<double> perRow;
@@ -293,5 +299,9 @@ int main(int argc, char **argv)
         connectOurs(c);
         c.ExecuteDirect(QStringLiteral("DROP TABLE IF EXISTS vx_bench; DROP TABLE IF EXISTS vx_bench3"), true);
     }
-    return ok ? 0 : 1;
+    if (!counted) {
+        std::fprintf(stderr, "a side read a wrong number of rows\n");
+        return 1;
+    }
+    return bench::GoalsExit(ok);
 }

@@ -5,13 +5,20 @@
 // the collection on wall time, as both of its sides end in writing a file and wait for the disk alike.
 // Each of five fresh processes warms both sides and then times them in pairs, each side first in
 // turn, and reports the median of its pairs' ratios; the median of the processes counts. Prints the
-// times and ratios; exits 1 when a ratio misses its goal (2).
+// times and ratios; exits 1 when a ratio misses its goal (2). Before the clock runs, both sides' forms
+// are checked to hold the same design, read back through the accessors the program reads them with
+// (exit 2 when not). The short mode (BenchMode.h): one process, three pairs, three collections.
+#include "BenchMode.h"
+#include "DesignAlign.h"
 #include "DesignCnst.h"
+#include "DesignControlValues.h"
 #include "DesignTool.h"
 #include "DesignerInstall.h"
 #include "FreshRuns.h"
 #include "Globals.h"
+#include "NamedProperty.h"
 #include "TableFile.h"
+#include "VexlColors.h"
 #include "VexlActiveControls.h"
 #include "VexlActiveLabel.h"
 #include "VexlButtons.h"
@@ -34,9 +41,10 @@ namespace {
 
 constexpr int Panels = 10;
 constexpr int PerPanel = 25;
-constexpr int Processes = 5;
-constexpr int Repeats = 11;
-constexpr int CollectRounds = 15;
+const int Processes = bench::Sized(5, 1);
+const int Repeats = bench::Sized(11, 3);
+const int CollectRounds = bench::Sized(15, 3);
+constexpr TColor AddedColor = 0xF0F0F0;
 constexpr double Goal = 2.0;
 
 // The declared controls cycle through four kinds; the added ones through six.
@@ -54,7 +62,7 @@ QWidget *declare(int kind, QWidget *parent)
     case dkActiveMemo: w = new TVexlActiveMemo(parent); break;
     default: w = new TVexlActiveCombo(parent); break;
     }
-    w->setProperty("Tag", kind);
+    SetWidgetTag(w, kind);
     return w;
 }
 
@@ -66,7 +74,7 @@ std::unique_ptr<TVexlDBEditForm> makeForm()
     for (int p = 0; p < Panels; ++p) {
         auto *panel = new TVexlPaintedPanel(form.get());
         panel->setObjectName(QStringLiteral("Panou%1").arg(p));
-        panel->setProperty("Tag", dkPaintedPanel);
+        SetWidgetTag(panel, dkPaintedPanel);
         panel->setGeometry((p % 5) * 230, (p / 5) * 440, 220, 430);
         for (int i = 0; i < PerPanel; ++i) {
             QWidget *w = declare(DeclaredKinds[i % 4], panel);
@@ -129,7 +137,7 @@ void fillDesign(TVexlMemTable &t)
         t.Fields(dfTop)->SetValue(top);
         t.Fields(dfWidth)->SetValue(width);
         t.Fields(dfHeight)->SetValue(15);
-        t.Fields(dfColor)->SetValue(0xF0F0F0);
+        t.Fields(dfColor)->SetValue(AddedColor);
         t.Post();
     };
     const int changeMask = DesignNullBit(dfLeft) | DesignNullBit(dfWidth) | DesignNullBit(dfCaption);
@@ -153,7 +161,23 @@ void setCaption(QWidget *w, const QString &caption)
         k->setText(caption);
 }
 
-// The same work in plain code: every change set directly, every added control made and set up.
+// A colour as plain code sets it: a label's own, the colour of a control that has one, else the base
+// of its palette.
+void setColor(QWidget *w, TColor color)
+{
+    if (auto *l = qobject_cast<TVexlActiveLabel *>(w))
+        l->SetLabelColor(color);
+    else if (auto *colored = dynamic_cast<IVexlColored *>(w))
+        colored->SetColor(color);
+    else {
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::Base, ToQColor(color));
+        w->setPalette(pal);
+    }
+}
+
+// The same work in plain code: every change set directly, every added control made and set up
+// through the members and accessors the designer's own code uses.
 void plainCode(TVexlDBEditForm &form)
 {
     for (const Change &c : changes()) {
@@ -166,20 +190,82 @@ void plainCode(TVexlDBEditForm &form)
         auto *parent = form.findChild<QWidget *>(a.parent);
         QWidget *w = declare(a.kind, parent);
         w->setObjectName(a.name);
-        w->setProperty("HelpKeyword", QStringLiteral("New"));
-        w->setProperty("Tag", a.kind);
-        w->setProperty("Align", QStringLiteral("alNone"));
-        w->setProperty("ParentColor", false);
+        SetHelpKeywordOf(w, QStringLiteral("New"));
+        SetWidgetTag(w, a.kind);
+        SetDesignAlignOf(w, QStringLiteral("alNone"));
+        // A design row's parent-colour flag is not a button's: it keeps its own.
+        if (!qobject_cast<TVexlPushButtonBase *>(w))
+            SetDesignParentColorOf(w, false);
         w->setGeometry(a.left, a.top, 100, 15);
-        w->setProperty("Color", 0xF0F0F0);
-        if (w->metaObject()->indexOfProperty("Color") < 0) {
-            QPalette pal = w->palette();
-            pal.setColor(QPalette::Base, QColor(0xF0, 0xF0, 0xF0));
-            w->setPalette(pal);
-        }
+        setColor(w, AddedColor);
         setCaption(w, a.caption);
         w->setVisible(true);
     }
+}
+
+// One control as the program reads it back.
+struct Reading {
+    int tag;
+    QString helpKeyword, align, caption;
+    QVariant parentColor;
+    TColor color;
+    QRect geometry;
+    QString parent;
+    bool hidden;
+    bool operator==(const Reading &) const = default;
+};
+
+Reading readBack(const QWidget *w)
+{
+    return {WidgetTag(w),           HelpKeywordOf(w),   DesignAlignOf(w).toString(),
+            DesignCaptionOf(w),     DesignPropertyOf(w, "ParentColor"), DesignControlColor(w),
+            w->geometry(),          w->parentWidget() ? w->parentWidget()->objectName() : QString(), w->isHidden()};
+}
+
+// Where the design applied through ExecDesign and the plain code's form differ, or where the design
+// did not give a control what its row says; empty when they hold the same design.
+QString designMismatch(TVexlDBEditForm &designed, TVexlDBEditForm &plain)
+{
+    const auto what = [](const QString &name, const char *why) { return QStringLiteral("%1: %2").arg(name, QLatin1String(why)); };
+    const auto compare = [&](const QString &name, int kind, const QString &caption, const QRect &place) -> QString {
+        const QWidget *d = designed.findChild<QWidget *>(name), *p = plain.findChild<QWidget *>(name);
+        if (!d || !p)
+            return what(name, "missing");
+        // Edits, memos and combo boxes take no caption from a row: their text is not the design's.
+        const bool captioned = !qobject_cast<const TVexlActiveEdit *>(d) && !qobject_cast<const TVexlActiveMemo *>(d)
+                               && !qobject_cast<const TVexlActiveCombo *>(d);
+        Reading r = readBack(d), q = readBack(p);
+        if (r.tag != kind)
+            return what(name, "tag");
+        if (r.geometry != place)
+            return what(name, "place");
+        if (captioned && r.caption != caption)
+            return what(name, "caption");
+        if (!captioned)
+            r.caption = q.caption = QString();
+        if (!(q == r))
+            return what(name, "plain code gave another value");
+        return {};
+    };
+    for (const Change &c : changes()) {
+        const QWidget *d = designed.findChild<QWidget *>(c.name);
+        if (const QString m = compare(c.name, c.kind, c.caption, QRect(c.left, c.top, c.width, d ? d->height() : 0)); !m.isEmpty())
+            return m;
+    }
+    for (const Added &a : added()) {
+        if (const QString m = compare(a.name, a.kind, a.caption, QRect(a.left, a.top, 100, 15)); !m.isEmpty())
+            return m;
+        const Reading r = readBack(designed.findChild<QWidget *>(a.name));
+        if (r.helpKeyword != QLatin1String("New"))
+            return what(a.name, "help keyword");
+        if (r.align != QLatin1String("alNone"))
+            return what(a.name, "alignment");
+        if (r.color != AddedColor)
+            return what(a.name, "colour");
+        if (r.parent != a.parent || r.hidden)
+            return what(a.name, "parent or visibility");
+    }
+    return {};
 }
 
 double median(std::vector<double> v)
@@ -226,7 +312,7 @@ int main(int argc, char **argv)
                     FreshRuns::Describe(f["collect"], 1, 2).c_str(), FreshRuns::Describe(f["write"], 1, 2).c_str());
         bool ok = FreshRuns::Goal("apply through ExecDesign / plain code", m("apply_ratio"), Goal);
         ok = FreshRuns::Goal("collect and write / WriteTableFile", m("collect_ratio"), Goal) && ok;
-        return ok ? 0 : 1;
+        return bench::GoalsExit(ok);
     }
     GuiApplication = false;
     InstallDesigner();
@@ -239,6 +325,18 @@ int main(int argc, char **argv)
     // The plain code's form holds the same design rows, unused: loading them shapes the heap that the
     // new controls are then taken from, and both sides should start from the same one.
     const auto plainOnce = [&withDesign] { return timeOnFreshForm(withDesign, plainCode); };
+    // Both sides build the same design: each value reached its control where the program reads it.
+    {
+        std::unique_ptr<TVexlDBEditForm> designed = makeForm(), plain = makeForm();
+        withDesign(*designed);
+        designed->ExecDesign();
+        withDesign(*plain);
+        plainCode(*plain);
+        if (const QString m = designMismatch(*designed, *plain); !m.isEmpty()) {
+            std::fprintf(stderr, "the two sides hold different designs: %s\n", qPrintable(m));
+            return 2;
+        }
+    }
     // Whichever runs first pays for the heap's growth and the first use of every class: one round of
     // each goes unmeasured, then the two take turns, so that both meet the same process.
     applyOnce();

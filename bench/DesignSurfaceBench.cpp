@@ -5,9 +5,11 @@
 // Each side runs in fresh processes taking turns, warmed by one unmeasured run and timed (processor
 // time of the process) as the median of several; each round's ratio of the two sides is taken, and the
 // median of the rounds' ratios counts. Prints the times and ratios; exits 1 when a ratio misses its
-// goal (2, and 1.5 for the key).
+// goal (2, and 1.5 for the key). The short mode (BenchMode.h): one process of each side, each step
+// timed once or twice.
 #include "DesignCnst.h"
 #include "DesignSurface.h"
+#include "BenchMode.h"
 #include "FreshRuns.h"
 #include "DesignerInstall.h"
 #include "ObjInspector.h"
@@ -35,10 +37,11 @@ namespace {
 
 constexpr int Panels = 10;
 constexpr int PerPanel = 50;
-constexpr int Rounds = 11;
+const int Rounds = bench::Sized(11, 1);
 constexpr double Goal = 2.0;
 constexpr double KeyGoal = 1.5;
-constexpr int StepTimes = 15; // timings of one keystroke or one round of moves in each process
+const int StepTimes = bench::Sized(15, 2); // timings of one keystroke or one round of moves in each process
+const int Timed = bench::Sized(5, 1);      // timings of an open and save, or of creating and writing
 
 // The form's controls; with asMirror, the classes the surface makes of them (a label's mirror is a
 // borderless memo).
@@ -108,7 +111,7 @@ double elapsedMs(const std::function<void()> &run)
 
 // One unmeasured run, then the median of `times` (a short step is timed more often, so that a busy
 // moment of the machine does not decide it).
-double warmedMedian(const std::function<void()> &run, int times = 5)
+double warmedMedian(const std::function<void()> &run, int times = Timed)
 {
     run();
     std::vector<double> ms;
@@ -136,7 +139,11 @@ int main(int argc, char **argv)
         std::printf("setGeometry on %d widgets, events processed: %s\n", Panels * PerPanel, FreshRuns::Describe(f["moves"], 1, 2).c_str());
         bool ok = FreshRuns::Goal("surface open + save / create + write", FreshRuns::MedianOfRatios(f, "surface", "create"), Goal);
         ok = FreshRuns::Goal("Ctrl+Right / setGeometry", FreshRuns::MedianOfRatios(f, "key", "moves"), KeyGoal) && ok;
-        return ok && m("selected") == Panels * PerPanel ? 0 : 1;
+        if (m("selected") != Panels * PerPanel) {
+            std::fprintf(stderr, "the rubber band selected %.0f controls of %d\n", m("selected"), Panels * PerPanel);
+            return 1;
+        }
+        return bench::GoalsExit(ok);
     }
     QTemporaryDir dir;
     ConfigFolder = dir.path() + QLatin1Char('/');

@@ -4,8 +4,10 @@
 // the first paint at 1,000,000 rows against 1,000 rows (both in each process, taking turns), and the heap the grid takes; then the filter
 // row (GridFilterBench.cpp). Every figure comes from fresh processes, the sides taking turns, each
 // warmed on a small table first; medians of the measuring thread's CPU time are compared. Exits 1
-// when a ratio misses its goal.
+// when a ratio misses its goal. The short mode (BenchMode.h): 20,000 rows, 50 page-downs, one process
+// of each side.
 #include "AlternatedRuns.h"
+#include "BenchMode.h"
 
 #include "DataSet.h"
 #include "Globals.h"
@@ -25,15 +27,15 @@
 
 namespace {
 
-constexpr int Rows = 1000000;
+const int Rows = bench::Sized(1000000, 20000);
 constexpr int SmallRows = 1000;
-constexpr int PageDowns = 500;
-constexpr int Rounds = 3;
+const int PageDowns = bench::Sized(500, 50);
+const int Rounds = bench::Sized(3, 1);
 // A first paint takes a few milliseconds: more processes and more paints in each, so that a busy
 // moment of the machine does not decide the ratio.
-constexpr int PaintRounds = 7;
-constexpr int Repeats = 7; // first paints within one process, median taken
-constexpr int ScaleRepeats = 15; // first paints of each size within one process
+const int PaintRounds = bench::Sized(7, 1);
+const int Repeats = bench::Sized(7, 2); // first paints within one process, median taken
+const int ScaleRepeats = bench::Sized(15, 2); // first paints of each size within one process
 const QSize WindowSize(1280, 800);
 
 // Row i's values, the same for both sides.
@@ -332,10 +334,13 @@ int main(int argc, char **argv)
     if (!sameDistance)
         std::printf("page-downs did not move both sides the same distance: MISSED\n");
     ok &= sameDistance;
+    bool sound = sameDistance; // a broken run, in the short mode too
     ok &= bench::Report("first paint after attach, grid / QTableView", med(paint.a) / med(paint.b), 1.5);
     ok &= bench::Report("500 painted page-downs, grid / QTableView", med(pages.a) / med(pages.b), 1.5);
     ok &= bench::Report("first paint, 1,000,000 rows / 1,000 rows", bench::Median(scaleRatios), 1.2);
     ok &= bench::Report("grid heap growth / data set memoryUsed()", std::max(heap[0], 0.0) / heap[1], 0.01);
-    ok &= RunGridFilterBench(self);
-    return ok ? 0 : 1;
+    ok &= RunGridFilterBench(self, sound);
+    if (!sound)
+        return 1;
+    return bench::GoalsExit(ok);
 }

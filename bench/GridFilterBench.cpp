@@ -2,10 +2,11 @@
 // Baselines, built apart from the project's code: a QSortFilterProxyModel whose filterAcceptsRow reads
 // the rows from typed vectors of its model, and an in-memory SQLite database counting the equivalent
 // WHERE. Each side builds its rows untimed, filters once to warm, then times a few filters (CPU time
-// of the thread that filters).
+// of the thread that filters). The short mode (BenchMode.h): 20,000 rows, one process of each side.
 #include "GridFilterBench.h"
 
 #include "AlternatedRuns.h"
+#include "BenchMode.h"
 
 #include "DataSet.h"
 #include "VexlDBGrid.h"
@@ -18,9 +19,9 @@
 #include <memory>
 
 namespace {
-constexpr int Rows = 1000000;
-constexpr int Repeats = 5;
-constexpr int Rounds = 3;
+const int Rows = bench::Sized(1000000, 20000);
+const int Repeats = bench::Sized(5, 1);
+const int Rounds = bench::Sized(3, 1);
 const char *const Names[] = {"POPESCU ION", "IONESCU MARIA", "DAN POP", "ANA MARIN", "VASILE GHEORGHE"};
 const QDate Epoch(2020, 1, 1);
 
@@ -200,7 +201,7 @@ int RunGridFilterChild(int argc, char **argv)
     return sqliteChild(Cases[which]);
 }
 
-bool RunGridFilterBench(const std::string &self)
+bool RunGridFilterBench(const std::string &self, bool &sound)
 {
     bool ok = true;
     for (int which = 0; which < CaseCount; ++which) {
@@ -224,6 +225,7 @@ bool RunGridFilterBench(const std::string &self)
         if (gc != pc || gc != sc) {
             std::printf("filter %s: the sides kept different rows: MISSED\n", c.what);
             ok = false;
+            sound = false;
         }
         ok &= bench::Report((std::string("filter ") + c.what + ", grid / QSortFilterProxyModel").c_str(), g / p, c.goalProxy);
         ok &= bench::Report((std::string("filter ") + c.what + ", grid / SQLite count").c_str(), g / s, c.goalSqlite);

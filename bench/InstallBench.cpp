@@ -4,9 +4,11 @@
 // (each file handed over with \lo_import, the plain way to pass a large file without holding it). Both
 // sides run in fresh processes, taking turns, three rounds; the medians of wall time, client CPU and
 // peak memory are compared, and the installer's peak memory is set against its largest payload. Each
-// ratio is printed beside its goal; the program exits 1 when one misses it.
+// ratio is printed beside its goal; the program exits 1 when one misses it. The short mode
+// (BenchMode.h): 10 tables of 1,000 rows, a 4 MB payload, one round.
 // Needs the VX_TEST_PG* variables of scripts/pg-test-server.sh.
 #include "AskFileName.h"
+#include "BenchMode.h"
 #include "Globals.h"
 #include "InstallRequest.h"
 #include "MessageDialog.h"
@@ -35,9 +37,9 @@
 #include <zip.h>
 
 namespace {
-constexpr int Tables = 50;
-constexpr int RowsPerTable = 20000;
-constexpr int Rounds = 3;
+const int Tables = bench::Sized(50, 10);
+const int RowsPerTable = bench::Sized(20000, 1000);
+const int Rounds = bench::Sized(3, 1);
 constexpr double RuntimeAllowanceMb = 100; // what the installer may hold beside a payload
 
 QString env(const char *name)
@@ -277,7 +279,8 @@ int main(int argc, char **argv)
         fprintf(stderr, "install bench: start the test server and source its env.sh first\n");
         return 1;
     }
-    const qint64 payloadBytes = qMax(1, qEnvironmentVariableIntValue("VX_BENCH_PAYLOAD_MB") > 0 ? qEnvironmentVariableIntValue("VX_BENCH_PAYLOAD_MB") : 128) *
+    const int defaultPayloadMb = bench::Sized(128, 4);
+    const qint64 payloadBytes = qMax(1, qEnvironmentVariableIntValue("VX_BENCH_PAYLOAD_MB") > 0 ? qEnvironmentVariableIntValue("VX_BENCH_PAYLOAD_MB") : defaultPayloadMb) *
                                 qint64(1024 * 1024);
     const QString source = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(VX_PACKAGE_SOURCE_DIR "/PGService");
     QTemporaryDir exe, pkg;
@@ -349,5 +352,5 @@ int main(int argc, char **argv)
                  QStringLiteral("(%1 MB / %2 MB)").arg(median(iPeak), 0, 'f', 0).arg(median(pPeak), 0, 'f', 0));
     met &= check("peak memory / largest payload", median(iPeak) / payloadMb, (payloadMb + RuntimeAllowanceMb) / payloadMb,
                  QStringLiteral("(%1 MB / %2 MB; goal: the payload plus 100 MB)").arg(median(iPeak), 0, 'f', 0).arg(payloadMb, 0, 'f', 0));
-    return met ? 0 : 1;
+    return bench::GoalsExit(met);
 }

@@ -5,8 +5,10 @@
 // processes taking turns, warmed by one unmeasured run (the server's cache, the first use of every
 // class), then timed three times, the median kept. ShowSearch counts as the median of the rounds'
 // ratios of the two sides, the keystrokes as the ratio of the processes' medians. Exits 1 when a goal
-// is missed.
+// is missed. The short mode (BenchMode.h): 20,000 and 1,000 rows, one process of each side, one
+// timed show and a few keystrokes.
 // Needs VX_TEST_PG* (scripts/pg-test-server.sh start DIR && source DIR/env.sh).
+#include "BenchMode.h"
 #include "DbUtils.h"
 #include "FreshRuns.h"
 #include "Globals.h"
@@ -37,11 +39,12 @@ QString env(const char *name)
 }
 
 const QString Sql = QStringLiteral("SELECT cod, den FROM %1");
-constexpr int Rounds = 9;
-constexpr int Timed = 3; // measured runs of a side in each process, after one warming run
+const int Rounds = bench::Sized(9, 1);
+const int Timed = bench::Sized(3, 1); // measured runs of a side in each process, after one warming run
 constexpr double ShowGoal = 1.25, KeyGoal = 1.5;
-constexpr int KeyBatches = 31;
-constexpr int KeyPairs = 18;
+const int KeyBatches = bench::Sized(31, 3);
+const int KeyPairs = bench::Sized(18, 3);
+const int BigRows = bench::Sized(1000000, 20000);
 
 double median(std::vector<double> v)
 {
@@ -222,7 +225,7 @@ int measureSide(const QString &side)
     GuiApplication = true;
     PostgresMode = true;
     TestMode = true; // no layouts read or written
-    qApp->setProperty("Tag", 999); // a host without rights: every view may be searched
+    ApplicationTag = 999; // a host without rights: every view may be searched
     TVexlSQLConnection c;
     c.Params.SetValue("Server", env("VX_TEST_PGHOST"));
     c.Params.SetValue("Port", env("VX_TEST_PGPORT"));
@@ -296,11 +299,12 @@ int main(int argc, char **argv)
     c.Params.SetValue("User_Name", env("VX_TEST_PGUSER"));
     c.Params.SetValue("Password", env("VX_TEST_PGPASSWORD"));
     c.SetConnected(true);
-    c.ExecuteDirect("DROP TABLE IF EXISTS vx_sfbench, vx_sfbench_small; "
-                    "CREATE UNLOGGED TABLE vx_sfbench AS SELECT (g::int8 * 7919) % 1000003 AS cod, "
-                    "'articol ' || md5(g::text) AS den FROM generate_series(1, 1000000) g; "
-                    "CREATE UNLOGGED TABLE vx_sfbench_small AS SELECT * FROM vx_sfbench LIMIT 1000; "
-                    "ANALYZE vx_sfbench; ANALYZE vx_sfbench_small;",
+    c.ExecuteDirect(QStringLiteral("DROP TABLE IF EXISTS vx_sfbench, vx_sfbench_small; "
+                                   "CREATE UNLOGGED TABLE vx_sfbench AS SELECT (g::int8 * 7919) % 1000003 AS cod, "
+                                   "'articol ' || md5(g::text) AS den FROM generate_series(1, %1) g; "
+                                   "CREATE UNLOGGED TABLE vx_sfbench_small AS SELECT * FROM vx_sfbench LIMIT 1000; "
+                                   "ANALYZE vx_sfbench; ANALYZE vx_sfbench_small;")
+                        .arg(BigRows),
                     true);
     FreshRuns::Figures f;
     const bool ran = FreshRuns::Run(QCoreApplication::applicationFilePath(), {QStringLiteral("plain"), QStringLiteral("form")}, Rounds, f);
@@ -309,11 +313,11 @@ int main(int argc, char **argv)
         return 1;
     const auto m = [&f](const char *key) { return FreshRuns::Median(f[key]); };
     std::printf("%d fresh processes of each side, taking turns; median (range)\n", Rounds);
-    std::printf("libpq, typed vectors, ordered, QTableView first paint, 1,000,000 rows: %s s\n", FreshRuns::Describe(f["plain"], 1, 3).c_str());
-    std::printf("ShowSearch to the grid's first paint, 1,000,000 rows:                  %s s\n", FreshRuns::Describe(f["form"], 1, 3).c_str());
-    std::printf("type-ahead keystroke, 1,000,000 rows: %s us\n", FreshRuns::Describe(f["key_big"], 1e6).c_str());
+    std::printf("libpq, typed vectors, ordered, QTableView first paint, %d rows: %s s\n", BigRows, FreshRuns::Describe(f["plain"], 1, 3).c_str());
+    std::printf("ShowSearch to the grid's first paint, %d rows:                  %s s\n", BigRows, FreshRuns::Describe(f["form"], 1, 3).c_str());
+    std::printf("type-ahead keystroke, %d rows: %s us\n", BigRows, FreshRuns::Describe(f["key_big"], 1e6).c_str());
     std::printf("type-ahead keystroke, 1,000 rows:     %s us\n", FreshRuns::Describe(f["key_small"], 1e6).c_str());
     bool ok = FreshRuns::Goal("ShowSearch / plain client", FreshRuns::MedianOfRatios(f, "form", "plain"), ShowGoal);
     ok = FreshRuns::Goal("keystroke 1,000,000 / 1,000 rows", m("key_big") / m("key_small"), KeyGoal) && ok;
-    return ok ? 0 : 1;
+    return bench::GoalsExit(ok);
 }

@@ -4,10 +4,12 @@
 // scan gives time ratios close to the ratios of the text lengths. Goal: each time ratio at most 1.5
 // times its text ratio; exits 1 when one misses it. Each kind runs in five fresh processes (the kinds
 // taking turns); in each, every size is warmed by one unmeasured run and then timed seven times, the
-// sizes taking turns, its best time kept; the median of the processes' ratios is compared.
+// sizes taking turns, its best time kept; the median of the processes' ratios is compared. The
+// short mode (BenchMode.h): a tenth of the sizes, one process per kind, two timings.
 #include "SqlText.h"
 
 #include "AlternatedRuns.h"
+#include "BenchMode.h"
 
 #include <QTextStream>
 
@@ -50,7 +52,8 @@ qint64 timed(F work)
     return threadMicroseconds() - start;
 }
 
-constexpr int Rounds = 5;
+const int Rounds = bench::Sized(5, 1);
+const size_t Timings = bench::Sized(7, 2); // of each size in a process
 
 } // namespace
 
@@ -60,7 +63,8 @@ int main(int argc, char **argv)
     // are the scanner's, not the system's handing out of fresh pages.
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    const int sizes[] = {10000, 30000, 100000};
+    const int scale = bench::Sized(1, 10);
+    const int sizes[] = {10000 / scale, 30000 / scale, 100000 / scale};
     struct Kind {
         const char *name;
         qint64 (*run)(const QString &);
@@ -89,7 +93,7 @@ int main(int argc, char **argv)
             k.run(texts[i]);
         qint64 best[Sizes];
         std::fill(std::begin(best), std::end(best), std::numeric_limits<qint64>::max());
-        for (size_t round = 0; round < 7; ++round)
+        for (size_t round = 0; round < Timings; ++round)
             for (size_t j = 0; j < Sizes; ++j) {
                 const size_t i = (j + round) % Sizes;
                 best[i] = std::min(best[i], k.run(texts[i]));
@@ -130,5 +134,5 @@ int main(int argc, char **argv)
             ok = ok && met;
         }
     }
-    return ok ? 0 : 1;
+    return bench::GoalsExit(ok);
 }

@@ -12,6 +12,8 @@
 // for a turn on a processor, and it is printed beside only.
 //
 // Usage: vx_startup_bench [vxinstaller to measure]
+// The short mode (BenchMode.h): three pairs.
+#include "BenchMode.h"
 #include "LaterModule.h"
 #include "QuitAfterFirstPaint.h"
 
@@ -42,7 +44,7 @@ extern char **environ;
 
 namespace {
 // Enough runs for steady medians on a busy machine.
-constexpr int Runs = 41;
+const int Runs = bench::Sized(41, 3);
 constexpr double Goal = 1.3;
 
 // The baseline's child: the login's fields on a plain dialog of the same size, closed after its first paint.
@@ -226,5 +228,5 @@ int main(int argc, char **argv)
                 range(installerCpu).c_str(), median(installerMs), range(installerMs).c_str(), medianKb(installerKb) / 1024.0);
     const double ratio = median(ratios);
     std::printf("ratio (processor time to the first paint, median of the pairs' ratios): %.2f (goal <= %.1f) %s\n", ratio, Goal, ratio <= Goal ? "ok" : "MISSED");
-    return ratio <= Goal ? 0 : 1;
+    return bench::GoalsExit(ratio <= Goal);
 }

@@ -3,7 +3,9 @@
 // of the same size in batches, one append per batch of 1,000 statements. Both are shown, and both
 // let the event queue run after every 1,000 statements and at the end, so that painting counts.
 // Each side runs in fresh processes taking turns, warmed by one unmeasured run first; the medians
-// count. Prints the times and the ratio (goal: within 1.5x); exits 1 when it is missed.
+// count. Prints the times and the ratio (goal: within 1.5x); exits 1 when it is missed. The short
+// mode (BenchMode.h): 5,000 statements, one process of each side.
+#include "BenchMode.h"
 #include "FreshRuns.h"
 #include "Globals.h"
 #include "Trace.h"
@@ -21,9 +23,9 @@
 
 namespace {
 
-constexpr int Statements = 100000;
+const int Statements = bench::Sized(100000, 5000);
 constexpr int Batch = 1000;
-constexpr int Rounds = 5;
+const int Rounds = bench::Sized(5, 1);
 constexpr double Goal = 1.5;
 
 QString statement(int i)
@@ -110,7 +112,7 @@ int main(int argc, char **argv)
         std::printf("statements traced: %d (%d lines); %d fresh processes of each side, taking turns\n", Statements, Statements * 3, Rounds);
         std::printf("QPlainTextEdit, batches of %d: %s ms\n", Batch, FreshRuns::Describe(base).c_str());
         std::printf("trace window:                 %s ms\n", FreshRuns::Describe(trace).c_str());
-        return FreshRuns::Goal("trace window / QPlainTextEdit", FreshRuns::Median(trace) / std::max(1.0, FreshRuns::Median(base)), Goal) ? 0 : 1;
+        return bench::GoalsExit(FreshRuns::Goal("trace window / QPlainTextEdit", FreshRuns::Median(trace) / std::max(1.0, FreshRuns::Median(base)), Goal));
     }
     QTemporaryDir config;
     ConfigFolder = config.path() + QLatin1Char('/');

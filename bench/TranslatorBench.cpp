@@ -14,9 +14,11 @@
 // by one unmeasured run and then timed once (processor time of the thread); the two sizes' walks and
 // traversals take turns five times in each process, and the growth is each process's ratio of their
 // medians.
-// The medians of the processes count. Exits 1 when a goal is missed.
+// The medians of the processes count. Exits 1 when a goal is missed. The short mode (BenchMode.h):
+// 1,000 and 2,000 statements, a body of 50 routines, one process of each side, one turn.
 #include "OracleToPostGre.h"
 
+#include "BenchMode.h"
 #include "FreshRuns.h"
 #include "ParserAgentLink.h"
 
@@ -45,8 +47,9 @@ qint64 threadMicroseconds()
     return qint64(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
 }
 
-constexpr int Rounds = 3;
-constexpr int GrowthTurns = 5; // walks and traversals of each size in one process, taking turns
+const int Rounds = bench::Sized(3, 1);
+const int GrowthTurns = bench::Sized(5, 1); // walks and traversals of each size in one process, taking turns
+const int SmallTree = bench::Sized(10000, 1000), LargeTree = 2 * SmallTree; // statements
 constexpr double WalkGoal = 2.0, GrowthGoal = 1.15, ConversionGoal = 6.0;
 
 // One unmeasured run, then the measured one. work() runs what is timed and returns its
@@ -159,14 +162,16 @@ void fillFunctions(TOracleToPostGre &t)
     }
 }
 
-// The walk alone: the text parsed into the translator's document first, as XmlToPostgres does.
-qint64 walkOnce(const QString &text, int *lines = nullptr)
+// The walk alone, over the tree parsed from the text beforehand as XmlToPostgres parses it. The walk
+// only reads the tree, so every walk of a process shares one parse of each size: parsing and freeing
+// a tree of 20,000 statements for every walk made most of the bench's running time.
+qint64 walkOnce(const QString &text, const QDomDocument &parsed, int *lines = nullptr)
 {
     TOracleToPostGre t;
     t.SkemaOraMartor = QStringLiteral("MARTOR");
     fillFunctions(t);
     t.FXmlDoc.Text = text;
-    t.FXmlDoc.Document.setContent(text);
+    t.FXmlDoc.Document = parsed;
     const qint64 start = threadMicroseconds();
     t.ParcurgeStatements(t.FXmlDoc.Document.documentElement());
     const qint64 us = threadMicroseconds() - start;
@@ -178,10 +183,8 @@ qint64 walkOnce(const QString &text, int *lines = nullptr)
 // A plain traversal of the same tree with QDom alone: every element's name and attributes and every
 // text read once. Its growth from 10,000 to 20,000 statements is what the machine's caches make of
 // twice the tree; the walk's growth is compared against it.
-qint64 traverseOnce(const QString &text)
+qint64 traverseOnce(const QDomDocument &d)
 {
-    QDomDocument d;
-    d.setContent(text);
     const qint64 start = threadMicroseconds();
     qint64 seen = 0;
     std::vector<QDomNode> stack{d.documentElement()};
@@ -208,7 +211,7 @@ qint64 traverseOnce(const QString &text)
 
 // ---------------------------------------------------------------- package body
 
-const int kRoutines = 500;
+const int kRoutines = bench::Sized(500, 50);
 const int kVariables = 200;
 
 QString name(const QString &n)
@@ -398,33 +401,38 @@ double conversion(const QString &agentPath, const QString &spec, const QString &
 // One child: the parses, or the walks and the conversion.
 int measureSide(const QString &side)
 {
-    const QString small = tree(10000), large = tree(20000);
+    const QString small = tree(SmallTree), large = tree(LargeTree);
     const QString spec = packageTree(false), body = packageTree(true);
     if (side == QLatin1String("parse")) {
-        FreshRuns::Report("parse_10000", warmedMedian([&] { return parseOnce(small); }));
-        FreshRuns::Report("parse_20000", warmedMedian([&] { return parseOnce(large); }));
+        FreshRuns::Report("parse_small", warmedMedian([&] { return parseOnce(small); }));
+        FreshRuns::Report("parse_large", warmedMedian([&] { return parseOnce(large); }));
         FreshRuns::Report("parse_body", warmedMedian([&] { return parseOnce(body); }));
         FreshRuns::Report("parse_spec", warmedMedian([&] { return parseOnce(spec); }));
         return 0;
     }
     int lines = 0, smallLines = 0, largeLines = 0;
+    QDomDocument smallTree, largeTree;
+    if (!smallTree.setContent(small) || !largeTree.setContent(large)) {
+        std::fprintf(stderr, "the generated trees are not XML\n");
+        return 1;
+    }
     // The two sizes walked and traversed in turns after one warming run of each, so that a busy
     // moment of the machine falls on all four; this process's growths are the ratios of their medians.
-    walkOnce(small);
-    walkOnce(large);
-    traverseOnce(small);
-    traverseOnce(large);
+    walkOnce(small, smallTree);
+    walkOnce(large, largeTree);
+    traverseOnce(smallTree);
+    traverseOnce(largeTree);
     std::vector<double> smallWalks, largeWalks, smallTraversals, largeTraversals;
     for (int i = 0; i < GrowthTurns; ++i) {
-        smallWalks.push_back(double(std::max<qint64>(walkOnce(small, &smallLines), 1)));
-        smallTraversals.push_back(double(std::max<qint64>(traverseOnce(small), 1)));
-        largeWalks.push_back(double(std::max<qint64>(walkOnce(large, &largeLines), 1)));
-        largeTraversals.push_back(double(std::max<qint64>(traverseOnce(large), 1)));
+        smallWalks.push_back(double(std::max<qint64>(walkOnce(small, smallTree, &smallLines), 1)));
+        smallTraversals.push_back(double(std::max<qint64>(traverseOnce(smallTree), 1)));
+        largeWalks.push_back(double(std::max<qint64>(walkOnce(large, largeTree, &largeLines), 1)));
+        largeTraversals.push_back(double(std::max<qint64>(traverseOnce(largeTree), 1)));
     }
-    FreshRuns::Report("walk_10000", FreshRuns::Median(smallWalks));
-    FreshRuns::Report("entries_10000", smallLines);
-    FreshRuns::Report("walk_20000", FreshRuns::Median(largeWalks));
-    FreshRuns::Report("entries_20000", largeLines);
+    FreshRuns::Report("walk_small", FreshRuns::Median(smallWalks));
+    FreshRuns::Report("entries_small", smallLines);
+    FreshRuns::Report("walk_large", FreshRuns::Median(largeWalks));
+    FreshRuns::Report("entries_large", largeLines);
     const double walkGrowth = FreshRuns::Median(largeWalks) / FreshRuns::Median(smallWalks);
     const double traversalGrowth = FreshRuns::Median(largeTraversals) / FreshRuns::Median(smallTraversals);
     FreshRuns::Report("walk_growth", walkGrowth);
@@ -458,19 +466,19 @@ int main(int argc, char **argv)
     const auto m = [&f](const char *key) { return FreshRuns::Median(f[key]); };
     std::printf("%d fresh processes of each side, taking turns; milliseconds of processor time, median (range)\n", Rounds);
     std::printf("statements  walk                    setContent              entries\n");
-    for (const char *n : {"10000", "20000"})
-        std::printf("%10s  %-22s  %-22s  %7.0f\n", n, FreshRuns::Describe(f[std::string("walk_") + n], 1e-3).c_str(),
+    for (const auto &[size, n] : {std::pair{SmallTree, "small"}, std::pair{LargeTree, "large"}})
+        std::printf("%10d  %-22s  %-22s  %7.0f\n", size, FreshRuns::Describe(f[std::string("walk_") + n], 1e-3).c_str(),
                     FreshRuns::Describe(f[std::string("parse_") + n], 1e-3).c_str(), m((std::string("entries_") + n).c_str()));
     std::printf("package body, %d routines, %d variables: walk %s ms, parse %s ms, %.0f entries\n", kRoutines, kVariables,
                 FreshRuns::Describe(f["walk_body"], 1e-3).c_str(), FreshRuns::Describe(f["parse_body"], 1e-3).c_str(), m("entries_body"));
     std::printf("whole conversion: %s ms; parse of specification and body %.1f ms\n", FreshRuns::Describe(f["conversion"], 1e-3).c_str(),
                 (m("parse_body") + m("parse_spec")) / 1000.0);
-    bool ok = FreshRuns::Goal("walk / setContent at 10,000 statements", m("walk_10000") / m("parse_10000"), WalkGoal);
-    std::printf("growth from 10,000 to 20,000 statements: walk %s, plain QDom traversal %s\n", FreshRuns::Describe(f["walk_growth"], 1, 2).c_str(),
+    bool ok = FreshRuns::Goal("walk / setContent at 10,000 statements", m("walk_small") / m("parse_small"), WalkGoal);
+    std::printf("growth from %d to %d statements: walk %s, plain QDom traversal %s\n", SmallTree, LargeTree, FreshRuns::Describe(f["walk_growth"], 1, 2).c_str(),
                 FreshRuns::Describe(f["traversal_growth"], 1, 2).c_str());
     ok = FreshRuns::Goal("walk growth / plain traversal growth, 20,000 / 10,000 statements", m("growth_against_traversal"), GrowthGoal) && ok;
     ok = FreshRuns::Goal("walk / setContent of the package body", m("walk_body") / m("parse_body"), WalkGoal) && ok;
     ok = FreshRuns::Goal("OraPackageToPGFunctions / parse of specification and body", m("conversion") / (m("parse_body") + m("parse_spec")),
                          ConversionGoal) && ok;
-    return ok ? 0 : 1;
+    return bench::GoalsExit(ok);
 }

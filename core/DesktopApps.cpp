@@ -14,7 +14,7 @@ QString fromUtf8(const char *text)
 }
 } // namespace
 
-QString DefaultDesktopApp(const QString &ext)
+QString ReadDefaultDesktopApp(const QString &ext)
 {
     if (ext.isEmpty())
         return {};
@@ -35,7 +35,7 @@ QString DefaultDesktopApp(const QString &ext)
     return id;
 }
 
-TDesktopLaunch LaunchDesktopApp(const QString &appId, const QString &fileName)
+TDesktopLaunch StartDesktopApp(const QString &appId, const QString &fileName)
 {
     TDesktopLaunch result;
     GDesktopAppInfo *app = g_desktop_app_info_new(appId.toUtf8().constData());
@@ -57,3 +57,9 @@ TDesktopLaunch LaunchDesktopApp(const QString &appId, const QString &fileName)
     g_object_unref(app);
     return result;
 }
+
+// The installer has its own two, which reach the two above in its later-loaded module: this file
+// stays out of its program.
+QString DefaultDesktopApp(const QString &ext) { return ReadDefaultDesktopApp(ext); }
+
+TDesktopLaunch LaunchDesktopApp(const QString &appId, const QString &fileName) { return StartDesktopApp(appId, fileName); }

@@ -273,7 +273,12 @@ QVector<TOracleToPostGre::RoutineParam> TOracleToPostGre::RoutineParameters(cons
 {
     if (!m_routineParamsCollected) {
         m_routineParamsCollected = true;
-        CollectRoutineParameters(FXmlDoc.Document.documentElement());
+        // Most trees (queries, DML, views) declare no routine. The text the tree was read from names
+        // every element of it, so a text without a routine's element spares the walk over the whole
+        // tree, which cost about a third of translating it.
+        const QString &tree = FXmlDoc.Text;
+        if (tree.isEmpty() || tree.contains(QLatin1String("_specification_statement")) || tree.contains(QLatin1String("_declare_statement")))
+            CollectRoutineParameters(FXmlDoc.Document.documentElement());
     }
     return m_routineParams.value(pgName.toUpper());
 }

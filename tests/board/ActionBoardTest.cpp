@@ -418,11 +418,12 @@ TEST_F(ActionBoardTest, ActionsByNumberOnListWindowsAndByNameElsewhere)
         t->SetTag(4);
         t->SetAction(h.wnd->Actions[3]);
         EXPECT_EQ(t->Text(), QStringLiteral("Lista 4")); // named by the list
-        h.wnd->Actions[3]->setProperty("Tag", 77);
+        SetWidgetTag(h.wnd->Actions[3], 77);
+        ASSERT_EQ(WidgetTag(h.wnd->Actions[3]), 77);
         QTest::mouseClick(t, Qt::LeftButton);
         EXPECT_EQ(h.wnd->Ran, QStringList{QStringLiteral("Act4")});
         EXPECT_EQ(h.wnd->RanTags, QList<int>{4});
-        EXPECT_EQ(h.wnd->Actions[3]->property("Tag").toInt(), 77); // restored
+        EXPECT_EQ(WidgetTag(h.wnd->Actions[3]), 77); // restored
     }
     BoardHost h;
     EXPECT_FALSE(h.board->ActionByTag);

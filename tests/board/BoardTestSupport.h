@@ -22,7 +22,7 @@ public:
             a->setProperty("Number", i);
             QObject::connect(a, &QAction::triggered, this, [this, a] {
                 Ran.append(a->objectName());
-                RanTags.append(a->property("Tag").toInt());
+                RanTags.append(WidgetTag(a));
             });
             Actions.append(a);
         }

@@ -235,7 +235,8 @@ TEST_F(DesignToolBindings, DesignedLookupsGetTheHostsHandlers)
 {
     QStringList calls;
     TVexlDBDataConnection templ, partners;
-    templ.setProperty("Tag", 150);
+    SetWidgetTag(&templ, 150);
+    ASSERT_EQ(WidgetTag(&templ), 150);
     struct Case {
         TVexlDBDataConnection *source;
         const char *field;

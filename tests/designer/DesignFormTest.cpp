@@ -38,21 +38,21 @@ public:
         MainSource()->SetDataSet(&data);
         master = new TVexlPaintedPanel(this);
         master->setObjectName(QStringLiteral("PMaster"));
-        master->setProperty("Tag", dkPaintedPanel);
+        SetWidgetTag(master, dkPaintedPanel);
         master->setGeometry(10, 40, 500, 300);
         master->SetColor(0xE0E0E0);
         label = new TVexlActiveLabel(master);
         label->setObjectName(QStringLiteral("LblNume"));
-        label->setProperty("Tag", dkActiveLabel);
+        SetWidgetTag(label, dkActiveLabel);
         label->SetCaption(QStringLiteral("Nume"));
         label->setGeometry(10, 10, 80, 17);
         nume = new TVexlActiveEdit(master);
         nume->setObjectName(QStringLiteral("EdNume"));
-        nume->setProperty("Tag", dkActiveEdit);
+        SetWidgetTag(nume, dkActiveEdit);
         nume->setGeometry(100, 10, 150, 20);
         activ = new TVexlActiveCheckBox(master);
         activ->setObjectName(QStringLiteral("ChkActiv"));
-        activ->setProperty("Tag", dkActiveCheckBox);
+        SetWidgetTag(activ, dkActiveCheckBox);
         activ->setText(QStringLiteral("Activ"));
         activ->setGeometry(10, 40, 100, 18);
         nav = new NavigatorBarStandIn(this);
@@ -61,9 +61,14 @@ public:
         nav->SetColor(0xE0E0E0);
         ok = new TVexlButton(master);
         ok->setObjectName(QStringLiteral("BtnOk"));
-        ok->setProperty("Tag", dkButton);
+        SetWidgetTag(ok, dkButton);
         ok->SetCaption(QStringLiteral("OK"));
         ok->setGeometry(10, 250, 90, 30);
+        // The kinds reach the controls where the designer reads them.
+        const std::pair<QWidget *, int> kinds[] = {{master, dkPaintedPanel}, {label, dkActiveLabel}, {nume, dkActiveEdit},
+                                                   {activ, dkActiveCheckBox}, {ok, dkButton}};
+        for (const auto &[w, kind] : kinds)
+            EXPECT_EQ(WidgetTag(w), kind) << w->objectName().toStdString();
     }
     TVexlMemTable data;
     TVexlPaintedPanel *master;
@@ -194,7 +199,7 @@ TEST_F(DesignToolForm, AStoredDesignIsAppliedWhenTheFormOpens)
     EXPECT_TRUE(f.CustomGrids.contains(grid));
     for (QWidget *w : {static_cast<QWidget *>(panel), static_cast<QWidget *>(added), static_cast<QWidget *>(edit),
                        static_cast<QWidget *>(grid)})
-        EXPECT_EQ(w->property("HelpKeyword").toString(), QStringLiteral("New")) << w->objectName().toStdString();
+        EXPECT_EQ(HelpKeywordOf(w), QStringLiteral("New")) << w->objectName().toStdString();
 
     EXPECT_EQ(shown, QStringList({"Interface design: Control not found!#[VXL_NButt9]",
                                   "Interface design: Control not found!#[Navigator]",

@@ -97,7 +97,8 @@ protected:
         panel = new TVexlPaintedPanel(form.get());
         panel->setObjectName(QStringLiteral("PMaster"));
         panel->setGeometry(0, 0, 600, 400);
-        panel->setProperty("Tag", dkPaintedPanel);
+        SetWidgetTag(panel, dkPaintedPanel);
+        EXPECT_EQ(WidgetTag(panel), dkPaintedPanel);
         TVexlDBEditForm::MakeTblDesign(src);
         TVexlDBEditForm::MakeTblDesign(dest);
     }

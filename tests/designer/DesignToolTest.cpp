@@ -152,7 +152,8 @@ protected:
         else
             c = m.NewControl(kind, panel);
         c->setObjectName(QStringLiteral("Ctl"));
-        c->setProperty("HelpKeyword", custom ? QStringLiteral("New") : QString());
+        SetHelpKeywordOf(c, custom ? QStringLiteral("New") : QString());
+        EXPECT_EQ(HelpKeywordOf(c), custom ? QStringLiteral("New") : QString());
         return c;
     }
     std::map<int, std::unique_ptr<TVexlDBDataConnection>> connections;
@@ -441,7 +442,7 @@ TEST_F(DesignToolTest, AddedControlsAreMarkedAndLandOnTheRightParent)
     for (const Case &k : cases) {
         QWidget *c = m.NewTVexlActiveEdit(k.dropOn);
         EXPECT_EQ(c->parentWidget(), k.parent) << c->objectName().toStdString();
-        EXPECT_EQ(c->property("HelpKeyword").toString(), QStringLiteral("New"));
+        EXPECT_EQ(HelpKeywordOf(c), QStringLiteral("New"));
         EXPECT_EQ(WidgetTag(c), dkActiveEdit);
         EXPECT_EQ(c->geometry(), QRect(10, 10, 100, 17));
     }

@@ -252,9 +252,11 @@ TEST_F(DesignActionsTest, ActionButtonsRunDocumentCommandsOnlyOutsideEditing)
     QMenu docs;
     QMenu *sub = docs.addMenu(QStringLiteral("Listari"));
     QAction *print = sub->addAction(QStringLiteral("Factura"));
-    print->setProperty("Tag", 5);
+    SetWidgetTag(print, 5);
     QAction *other = docs.addAction(QStringLiteral("Aviz"));
-    other->setProperty("Tag", 6);
+    SetWidgetTag(other, 6);
+    ASSERT_EQ(WidgetTag(print), 5);
+    ASSERT_EQ(WidgetTag(other), 6);
     int runs = 0;
     QObject::connect(print, &QAction::triggered, print, [&] { ++runs; });
     form.Design_SetPopupDocs(&docs);

@@ -1,8 +1,10 @@
-// The installer loads Charts, PrintSupport, OpenGL, Network, Xml and WebEngine only when a window or
-// engine that needs them is first used: none of them before the login's first paint (the real program,
-// run with the loader's trace); the chart, picture, HTTPS and translator parts still work through the
-// module, which brings the libraries with it (the browser window's engine: tests/browser).
+// The installer loads Charts, PrintSupport, OpenGL, Network, Xml, WebEngine and GIO only when a window
+// or engine that needs them is first used: none of them before the login's first paint (the real
+// program, run with the loader's trace); the chart, picture, HTTPS, translator and desktop application
+// parts still work through the module, which brings the libraries with it (the browser window's
+// engine: tests/browser).
 #include "BrowserFrm.h"
+#include "DesktopApps.h"
 #include "FrmChartExport.h"
 #include "FrmChartPrintPreview.h"
 #include "Globals.h"
@@ -29,8 +31,9 @@
 #include <memory>
 
 namespace {
-const char *const LaterLibraries[] = {"libQt6Charts.so", "libQt6PrintSupport.so", "libQt6OpenGL.so", "libQt6OpenGLWidgets.so",
-                                      "libQt6Network.so", "libQt6Xml.so", "libQt6WebEngineCore.so", "libQt6WebEngineWidgets.so"};
+const char *const LaterLibraries[] = {"libQt6Charts.so",     "libQt6PrintSupport.so",  "libQt6OpenGL.so",         "libQt6OpenGLWidgets.so",
+                                      "libQt6Network.so",    "libQt6Xml.so",           "libQt6WebEngineCore.so",  "libQt6WebEngineWidgets.so",
+                                      "libgio-2.0.so",       "libgobject-2.0.so"};
 
 bool loaded(const char *library) { return LibraryLoaded(library); }
 
@@ -152,6 +155,13 @@ TEST(LaterLibraries, EachPartOpensThroughTheModuleAndBringsItsLibrary)
     pickTimer->start();
     PickScreenColor();
     EXPECT_EQ(*picker, QStringLiteral("Pick color: Ctrl Mouse!"));
+
+    // The desktop's applications of documents: GIO's answers, through the module. An entry that does
+    // not exist is not started and is named in the message.
+    EXPECT_EQ(DefaultDesktopApp(QString()), QString());
+    const TDesktopLaunch launch = LaunchDesktopApp(QStringLiteral("vx-no-such-application.desktop"), file);
+    EXPECT_FALSE(launch.Started);
+    EXPECT_EQ(launch.CommandLine, QStringLiteral("vx-no-such-application.desktop"));
 
     // The HTTPS reader: its failure reaches the caller as before.
     EXPECT_THROW(HttpsGet(QStringLiteral("https://127.0.0.1:1/")), VexlException);
