@@ -1341,3 +1341,41 @@ TEST_F(GridTest, TheTitleFaceShadesTheTitlesAndKeepsTheSortedHighlightAndCaption
                 ++dark;
     EXPECT_GT(dark, 10);
 }
+
+// The day typed straight into a date-time cell of the grid (the first key opens the editor) gives
+// that day of the working month and year at 00:00; Enter writes it.
+TEST_F(GridTest, TheDayTypedIntoADateTimeCellTakesTheWorkingMonthAtMidnight)
+{
+    const int month = WorkMonth, year = WorkYear;
+    const auto restore = qScopeGuard([&] {
+        WorkMonth = month;
+        WorkYear = year;
+    });
+    WorkMonth = 11;
+    WorkYear = 2026;
+    TVexlMemTable d;
+    d.FieldDefs = {{"MOMENT", TFieldType::DateTime}, {"DEN", TFieldType::String, 10}};
+    d.CreateDataSet();
+    d.Append();
+    d.FieldByName("DEN")->SetAsString(QStringLiteral("a"));
+    d.Post();
+    TVexlDataSource s;
+    s.SetDataSet(&d);
+    TVexlDBGrid g;
+    g.resize(400, 120);
+    g.SetDataSource(&s);
+    g.Column(0)->DefaultMonthYear = true;
+    g.show();
+    QApplication::processEvents();
+    g.setFocus();
+    // Each key goes to the widget that has the focus, as the user's keys do.
+    for (const QChar ch : QStringLiteral("07"))
+        QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+    ASSERT_TRUE(g.EditorMode());
+    EXPECT_EQ(QApplication::focusWidget(), g.InplaceEditor());
+    EXPECT_EQ(g.InplaceEditor()->displayText(), QStringLiteral("07.11.2026 00:00"));
+    QTest::keyClick(g.InplaceEditor(), Qt::Key_Return);
+    if (d.State() != TDataSetState::dsBrowse)
+        d.Post();
+    EXPECT_EQ(d.FieldByName("MOMENT")->AsDateTime(), QDateTime(QDate(2026, 11, 7), QTime(0, 0)));
+}
