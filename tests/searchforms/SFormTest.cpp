@@ -14,6 +14,7 @@
 #include "VexlMsgHolder.h"
 #include "VexlSForm.h"
 #include "VexlStringGrid.h"
+#include "ControlHelpers.h"
 
 #include <QApplication>
 #include <QDir>
@@ -372,4 +373,20 @@ TEST_F(SFormTest, TheFilterRowFollowsTheListSidewaysAndFiltersTheColumnUnderTheC
     QTest::keyClick(ed, Qt::Key_Return);
     EXPECT_EQ(view->RecordCount(), 1);
     EXPECT_EQ(view->FieldByName("DEN")->AsString(), QStringLiteral("art 3"));
+}
+
+// The list of a search form gets the set-up of a built grid: with large fonts its rows and titles
+// take the large grid font.
+TEST_F(SFormTest, TheListGetsTheSetUpOfABuiltGrid)
+{
+    const bool large = LargeFontMode;
+    LargeFontMode = true;
+    std::unique_ptr<TVexlSForm> form(open(3));
+    LargeFontMode = large;
+    form->show();
+    QApplication::processEvents();
+    TVexlDBSearchGrid *grid = form->Grid;
+    EXPECT_TRUE(grid->LoadedSetUpDone());
+    EXPECT_EQ(grid->font().pointSize(), LargeFontSize);
+    EXPECT_EQ(grid->TitleFont.pointSize(), LargeFontSize);
 }
