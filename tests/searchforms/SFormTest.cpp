@@ -7,6 +7,7 @@
 #include "VexlDBDataView.h"
 #include "VexlDBModule.h"
 #include "VexlDBSearchGrid.h"
+#include "VexlDBGrid.h"
 #include "SearchFormRegistry.h"
 #include "ViewOptions.h"
 #include "VexlDBColumn.h"
@@ -389,4 +390,43 @@ TEST_F(SFormTest, TheListGetsTheSetUpOfABuiltGrid)
     EXPECT_TRUE(grid->LoadedSetUpDone());
     EXPECT_EQ(grid->font().pointSize(), LargeFontSize);
     EXPECT_EQ(grid->TitleFont.pointSize(), LargeFontSize);
+}
+
+// A view with designed columns: a column the user hid stays hidden when the list is opened again
+// (the first open of a new form, as after a restart), though the form puts a separator column on
+// such views.
+TEST_F(SFormTest, AColumnHiddenInADesignedListStaysHiddenWhenTheListOpensAgain)
+{
+    TVexlDBGrid donor;
+    for (const char *f : {"COD", "DEN"}) {
+        auto *c = new TVexlDBColumn(&donor);
+        c->SetFieldName(QLatin1String(f));
+        c->SetWidth(80);
+        info->Columns()->Add(c);
+    }
+    const auto dropDesign = qScopeGuard([&] { info->Columns()->Clear(); });
+    {
+        std::unique_ptr<TVexlSForm> form(open(3));
+        form->show();
+        QApplication::processEvents();
+        TVexlDBColumn *den = form->Grid->ColumnByFieldName(QStringLiteral("DEN"));
+        ASSERT_TRUE(den);
+        ASSERT_TRUE(den->Visible());
+        form->Grid->AscundeColoana(QStringLiteral("DEN")); // what the column dialog does
+        form->close();
+        QApplication::processEvents();
+    }
+    for (int open = 1; open <= 2; ++open) {
+        view.reset();
+        std::unique_ptr<TVexlSForm> form(this->open(3));
+        EXPECT_EQ(form->Grid->SeparatorColumn(), 0) << "the form's separator on a designed view";
+        form->show();
+        QApplication::processEvents();
+        TVexlDBColumn *den = form->Grid->ColumnByFieldName(QStringLiteral("DEN"));
+        ASSERT_TRUE(den);
+        EXPECT_FALSE(den->Visible()) << "open " << open;
+        EXPECT_TRUE(form->Grid->ColumnByFieldName(QStringLiteral("COD"))->Visible()) << "open " << open;
+        form->close();
+        QApplication::processEvents();
+    }
 }
