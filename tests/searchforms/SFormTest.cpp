@@ -18,7 +18,9 @@
 #include "ControlHelpers.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -429,4 +431,35 @@ TEST_F(SFormTest, AColumnHiddenInADesignedListStaysHiddenWhenTheListOpensAgain)
         form->close();
         QApplication::processEvents();
     }
+}
+
+// Dragging in the list: while the button is held with the cursor below the list, every tick of the
+// drag timer moves a whole page on; over the last row it moves one row; the release stops it.
+TEST_F(SFormTest, DraggingBelowTheListScrollsItByPagesUntilTheRelease)
+{
+    std::unique_ptr<TVexlSForm> form(open(60));
+    form->show();
+    QApplication::processEvents();
+    TVexlDBSearchGrid *grid = form->Grid;
+    ASSERT_TRUE(grid->Options() & dgRowSelect);
+    const int page = grid->VisibleDataRows();
+    ASSERT_GT(page, 2);
+    QWidget *vp = grid->viewport();
+    QTest::mousePress(vp, Qt::LeftButton, {}, grid->GetCellRect(1 + grid->IndicatorOffset(), 1).center());
+    ASSERT_TRUE(grid->FStartScrolling);
+    const int start = view->RecNo();
+    QCursor::setPos(vp->mapToGlobal(QPoint(20, vp->height() + 30)));
+    // Two ticks of the 50 ms timer at least, however busy the machine is.
+    QElapsedTimer waited;
+    waited.start();
+    while (view->RecNo() - start < 2 * page && waited.elapsed() < 5000)
+        QTest::qWait(10);
+    const int moved = view->RecNo() - start;
+    EXPECT_GE(moved, 2 * page) << "a page per tick";
+    EXPECT_EQ(moved % page, 0) << "whole pages";
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(20, vp->height() - 2));
+    EXPECT_FALSE(grid->FStartScrolling);
+    const int after = view->RecNo();
+    QTest::qWait(120);
+    EXPECT_EQ(view->RecNo(), after) << "the release stopped it";
 }
