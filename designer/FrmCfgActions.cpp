@@ -374,6 +374,7 @@ TCfgActionsPage::TCfgActionsPage(TFormActions *actions, QWidget *parent) : QWidg
     // The three columns share out the grid's width.
     for (TVexlDBColumn *c : {kind, engine, id})
         c->DynamicWidth = true;
+    GAct->InitForLoaded(); // the set-up of a grid whose columns stand
     // Every cell takes its row's kind colour.
     GAct->OnDrawACell = [this](QObject *, QPainter *p, const QRect &rect, int, TVexlDBColumn *c, TGridDrawState state,
                                int recNo, bool &painted) {

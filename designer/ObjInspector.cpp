@@ -284,6 +284,7 @@ void TFrmObjInspector::buildObjPage()
         if (qstrcmp(c.field, "Custom") != 0)
             col->SetButtonStyle(cbsLookupOnly);
     }
+    Grid->InitForLoaded(); // the set-up of a grid whose columns stand
     Grid->OnEditButtonClick = [this](TVexlDBColumn *c) {
         RunGuarded([&] {
             const QString f = c ? c->FieldName() : QString();

@@ -1189,6 +1189,7 @@ void TVexlDBCustomGrid::RememberLoadedColours()
 
 void TVexlDBCustomGrid::InitForLoaded()
 {
+    FLoadedSetUp = true;
     FSeparatorColumn = -1;
     PrincipalCount = SecondaryCount = TertiaryCount = 0;
     SeparatorMode = smsNone;

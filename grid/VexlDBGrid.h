@@ -334,9 +334,11 @@ public:
     // ---- sizing
     void SetRowHeights();
     void UpdateGridWidth();
+    // The set-up a grid gets once its columns stand: groups, fonts, design colours and widths.
+    // A grid built in code gets it when it is prepared (InitConfig), the first time.
     void InitForLoaded();
-    // The design colours a colour reset brings back: a grid built in code remembers them when it
-    // is prepared (InitConfig), as a loaded one does in InitForLoaded.
+    bool LoadedSetUpDone() const { return FLoadedSetUp; }
+    // The design colours a colour reset brings back.
     void RememberLoadedColours();
     void ExpandToGridWidth();
     void ShowHideSeparatorCol();
@@ -556,6 +558,7 @@ public:
     int ColLineWidth = 1;
     int FFixDim = 0, FFix0 = 0;
     bool ConfigState = false;
+    bool FLoadedSetUp = false; // InitForLoaded has run
     bool ForceSameColor = false;
     bool CutExpand = false;
     bool BarSelect = true;

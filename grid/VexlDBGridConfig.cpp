@@ -87,7 +87,10 @@ void TVexlDBCustomGrid::InitConfig(const QString &frmName, const QString &docNam
         b->raise();
         BConfig = b;
     }
-    RememberLoadedColours();
+    // A grid built in code has not had the set-up of a loaded grid yet: it gets it now, before the
+    // user's layout is read over it.
+    if (!FLoadedSetUp)
+        InitForLoaded();
     OnColumnMoved = [this](QObject *sender, int from, int to) { CfgColumnMoved(sender, from, to); };
     // The visibility the user chose starts as designed (a layout read may change it); columns of
     // a group are hidden by the group switch, not by the user.
@@ -102,6 +105,7 @@ void TVexlDBCustomGrid::InitRunTimeConfig(const QString &frmName, const QString 
 {
     const bool skip = TestMode;
     TestMode = true; // steps 1 to 3 only; the read comes after the colours are remembered
+    FLoadedSetUp = true; // its own set-up follows
     try {
         InitConfig(frmName, docName, masterName);
     } catch (...) {

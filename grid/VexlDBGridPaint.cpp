@@ -11,6 +11,7 @@
 
 #include <QEvent>
 #include <QFrame>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -36,6 +37,47 @@ QImage sortArrow(int kind)
     if (kind == glGridSortUp || kind == glGridSortUpDown)
         p.drawPolygon(QPolygon({QPoint(1, 4), QPoint(8, 4), QPoint(4, 0)}));
     return img;
+}
+
+// The library's title face is the dark bar of the window titles: over a grid's titles it is laid
+// at this strength, so that it shades the fill while the sorted highlight and the caption stay
+// readable.
+constexpr qreal TitleFaceOpacity = 0.25;
+
+struct TitleFaceTile {
+    QPixmap pixmap;
+    QColor mean; // what the face adds on average, for the caption's contrast
+};
+
+// The title face at the height of a title cell (tiled sideways only), kept per height.
+const TitleFaceTile *titleFace(int height)
+{
+    static qint64 source = 0;
+    static QHash<int, TitleFaceTile> byHeight;
+    if (!ImageLibrary || height <= 0)
+        return nullptr;
+    QImage *face = ImageLibrary->GrafSource()->Picture(QStringLiteral("TitleFace"));
+    if (!face || face->isNull())
+        return nullptr;
+    if (face->cacheKey() != source) {
+        source = face->cacheKey();
+        byHeight.clear();
+    }
+    auto it = byHeight.find(height);
+    if (it == byHeight.end()) {
+        const QImage scaled = face->scaled(face->width(), height);
+        it = byHeight.insert(height, {QPixmap::fromImage(scaled),
+                                      scaled.scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).pixelColor(0, 0)});
+    }
+    return &it.value();
+}
+
+// The colour a fill shows through the face.
+TColor shadedColor(TColor back, const QColor &faceMean)
+{
+    const QColor b = ToQColor(back);
+    const auto mix = [](int a, int f) { return int(a * (1 - TitleFaceOpacity) + f * TitleFaceOpacity + 0.5); };
+    return FromQColor(QColor(mix(b.red(), faceMean.red()), mix(b.green(), faceMean.green()), mix(b.blue(), faceMean.blue())));
 }
 } // namespace
 
@@ -153,6 +195,14 @@ void TVexlDBCustomGrid::DrawTitleCell(QPainter &p, int aCol, const QRect &rect, 
     const bool sorted = c->Sortable && c->SortedWay() != 0;
     const TColor back = sorted ? TextToColor(QStringLiteral("clEdit")) : c->Title()->Color;
     p.fillRect(rect, ToQColor(back));
+    TColor shown = back;
+    if (const TitleFaceTile *face = titleFace(rect.height())) {
+        p.save();
+        p.setOpacity(TitleFaceOpacity);
+        p.drawTiledPixmap(rect, face->pixmap); // from the cell's left edge
+        p.restore();
+        shown = shadedColor(back, face->mean);
+    }
     int arrow = -1;
     if (c->Sortable && c->SortedWay() == 0)
         arrow = glGridSortUpDown;
@@ -176,7 +226,7 @@ void TVexlDBCustomGrid::DrawTitleCell(QPainter &p, int aCol, const QRect &rect, 
         p.setPen(Qt::white);
         p.drawText(box.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, FSearchText);
     } else {
-        p.setPen(ToQColor(ContrastTextColor(back)));
+        p.setPen(ToQColor(ContrastTextColor(shown)));
         const int align = (c->Title()->Alignment & Qt::AlignHCenter) ? Qt::AlignHCenter : Qt::AlignLeft;
         DrawTextWithAccel(p, c->Title()->PatchCaption(), area.adjusted(margin, 0, -margin, -margin), clRed,
                           align | Qt::AlignVCenter | Qt::TextSingleLine);

@@ -154,6 +154,7 @@ TVexlSForm::TVexlSForm(QWidget *owner) : TVexlDBSearchBaseForm(owner)
     Grid->SetTag(101);
     Grid->SetOptions(Grid->Options() | dgIndicator | dgTitles | dgColLines | dgRowLines);
     Grid->SetFilterGrid(GFilter);
+    Grid->InitForLoaded(); // the set-up of a built grid; the view's columns come with SetView
     resize(700, 450);
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));

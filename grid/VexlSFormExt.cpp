@@ -180,6 +180,7 @@ TVexlSFormExt::TVexlSFormExt(QWidget *owner) : TVexlDBSearchBaseForm(owner)
     Grid->SetTag(101);
     Grid->SetOptions(Grid->Options() | dgTitles | dgColLines | dgRowLines);
     Grid->SetFilterGrid(GFilter);
+    Grid->InitForLoaded(); // the set-up of a built grid; the view's columns come with SetView
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));

@@ -3,6 +3,7 @@
 #include "BoardTestSupport.h"
 
 #include "AskFileName.h"
+#include "ControlHelpers.h"
 #include "BoardCollection.h"
 #include "BoardInspector.h"
 #include "DataSet.h"
@@ -17,6 +18,7 @@
 #include "VexlStringGrid.h"
 
 #include <QFontDialog>
+#include <QScopeGuard>
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -467,4 +469,38 @@ TEST_F(ActionBoardDialogsTest, CollectionEditorOpensTheCellEditorWhereAClickOrAM
     });
     b.ShowCollExecute();
     EXPECT_FALSE(OpenEditor());
+}
+
+// The collection editor's grid, built in code, gets the set-up of a loaded grid when the window
+// prepares it: with large fonts its cells and titles take the large grid font, and it remembers its
+// design colours for a colour reset.
+TEST_F(ActionBoardDialogsTest, CollectionEditorGridGetsTheLoadedGridSetUp)
+{
+    const bool large = LargeFontMode;
+    const auto restore = qScopeGuard([&] { LargeFontMode = large; });
+    LargeFontMode = true;
+    BoardHost h;
+    TABO_Obj &b = *h.board;
+    b.EditLevelDEXECUTE();
+    addTile(b, QRect(10, 10, 100, 40), QStringLiteral("Alfa"));
+    bool checked = false;
+    WhenShown([&] {
+        TVexlABOEditFrm *f = OpenEditor();
+        ASSERT_TRUE(f);
+        TVexlDBGrid *g = f->Grid;
+        EXPECT_TRUE(g->LoadedSetUpDone());
+        EXPECT_EQ(g->font().pointSize(), LargeFontSize);
+        EXPECT_EQ(g->TitleFont.pointSize(), LargeFontSize);
+        ASSERT_GT(g->ColumnCount(), 0);
+        for (int i = 0; i < g->ColumnCount(); ++i) {
+            TVexlDBColumn *c = g->Column(i);
+            EXPECT_EQ(c->Font.pointSize(), LargeFontSize) << i;
+            EXPECT_EQ(c->OldColColor, c->Color ? c->Color : g->Color) << i;
+            EXPECT_EQ(c->FOriginalFieldName, c->FieldName()) << i;
+        }
+        checked = true;
+        QTest::mouseClick(f->BRenunt, Qt::LeftButton);
+    });
+    b.ShowCollExecute();
+    EXPECT_TRUE(checked);
 }

@@ -17,6 +17,8 @@
 #include "VexlForms.h"
 #include "VexlMsgHolder.h"
 #include "ViewOptions.h"
+#include "ColorNumbers.h"
+#include "VexlImageSource.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -1296,4 +1298,87 @@ TEST_F(GridTest, AWholeNewColumnSetResizesAGridThatFollowsItsColumns)
     grid->AddColumn(QStringLiteral("DEN"))->SetWidth(90);
     grid->ClearColumns();
     EXPECT_EQ(grid->width(), frame + grid->GridColWidth(0) + grid->ColLineWidth);
+}
+
+// The library's title face shades every title from its left edge, softly: the sorted highlight
+// ("clEdit") and a title's own colour still show through, and the caption stays readable.
+TEST_F(GridTest, TheTitleFaceShadesTheTitlesAndKeepsTheSortedHighlightAndCaption)
+{
+    QImage *face = ImageLibrary->GrafSource()->Picture(QStringLiteral("TitleFace"));
+    ASSERT_TRUE(face && !face->isNull());
+    TVexlDBColumn *cod = grid->Column(0), *den = grid->Column(1);
+    den->Sortable = true;
+    cod->Title()->Color = 0x00FF80; // a green title
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(2, 0) - QPoint(10, 0));
+    ASSERT_EQ(den->SortedWay(), 1);
+    const QImage img = shot("title-face");
+    const auto blended = [&](TColor back, const QRect &cell, int y) {
+        const QColor b = ToQColor(back);
+        const QColor f = face->scaled(face->width(), cell.height()).pixelColor(0, y - cell.top());
+        const auto mix = [](int a, int c) { return int(a * 0.75 + c * 0.25 + 0.5); };
+        return QColor(mix(b.red(), f.red()), mix(b.green(), f.green()), mix(b.blue(), f.blue()));
+    };
+    struct Probe {
+        const char *name;
+        int aCol;
+        TColor back;
+    };
+    for (const Probe &pr : {Probe{"sorted", 2, TextToColor(QStringLiteral("clEdit"))}, Probe{"own colour", 1, 0x00FF80}}) {
+        const QRect cell = grid->GetCellRect(pr.aCol, 0);
+        const int x = cell.right() - 4;
+        for (const int y : {cell.top() + 1, cell.center().y(), cell.bottom() - 2}) {
+            const QColor seen = img.pixelColor(x, y);
+            EXPECT_TRUE(near(seen, blended(pr.back, cell, y), 6)) << pr.name << " y " << y << " " << qPrintable(seen.name());
+            EXPECT_FALSE(near(seen, ToQColor(pr.back), 15)) << pr.name << ": the face shades the fill";
+        }
+    }
+    // The top of the face is lighter than its bottom: the titles are shaded, not one flat colour.
+    const QRect sorted = grid->GetCellRect(2, 0);
+    EXPECT_GT(img.pixelColor(sorted.right() - 4, sorted.top() + 1).lightness(),
+              img.pixelColor(sorted.right() - 4, sorted.bottom() - 2).lightness());
+    // The caption "DEN" is drawn in black over the shaded highlight.
+    int dark = 0;
+    for (int y = sorted.top(); y <= sorted.bottom(); ++y)
+        for (int x = sorted.left() + 16; x < sorted.left() + 60; ++x)
+            if (near(img.pixelColor(x, y), Qt::black, 70))
+                ++dark;
+    EXPECT_GT(dark, 10);
+}
+
+// The day typed straight into a date-time cell of the grid (the first key opens the editor) gives
+// that day of the working month and year at 00:00; Enter writes it.
+TEST_F(GridTest, TheDayTypedIntoADateTimeCellTakesTheWorkingMonthAtMidnight)
+{
+    const int month = WorkMonth, year = WorkYear;
+    const auto restore = qScopeGuard([&] {
+        WorkMonth = month;
+        WorkYear = year;
+    });
+    WorkMonth = 11;
+    WorkYear = 2026;
+    TVexlMemTable d;
+    d.FieldDefs = {{"MOMENT", TFieldType::DateTime}, {"DEN", TFieldType::String, 10}};
+    d.CreateDataSet();
+    d.Append();
+    d.FieldByName("DEN")->SetAsString(QStringLiteral("a"));
+    d.Post();
+    TVexlDataSource s;
+    s.SetDataSet(&d);
+    TVexlDBGrid g;
+    g.resize(400, 120);
+    g.SetDataSource(&s);
+    g.Column(0)->DefaultMonthYear = true;
+    g.show();
+    QApplication::processEvents();
+    g.setFocus();
+    // Each key goes to the widget that has the focus, as the user's keys do.
+    for (const QChar ch : QStringLiteral("07"))
+        QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+    ASSERT_TRUE(g.EditorMode());
+    EXPECT_EQ(QApplication::focusWidget(), g.InplaceEditor());
+    EXPECT_EQ(g.InplaceEditor()->displayText(), QStringLiteral("07.11.2026 00:00"));
+    QTest::keyClick(g.InplaceEditor(), Qt::Key_Return);
+    if (d.State() != TDataSetState::dsBrowse)
+        d.Post();
+    EXPECT_EQ(d.FieldByName("MOMENT")->AsDateTime(), QDateTime(QDate(2026, 11, 7), QTime(0, 0)));
 }

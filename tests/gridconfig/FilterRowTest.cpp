@@ -614,3 +614,24 @@ TEST_F(FilterRowTest, EveryKeyOfTheRowIsRecorded)
     EXPECT_TRUE(memo.lines[0].contains(QStringLiteral("GFilter', 'po[Home][Del][Tab]"))) << memo.lines[0].toStdString();
     EXPECT_TRUE(memo.lines[0].contains(QStringLiteral("[Left]', '"))) << memo.lines[0].toStdString();
 }
+
+// What can be typed into a number cell and is not a number ("@>100", "5-5") errs and accepts every
+// record, also negated; a number still filters beside it.
+TEST_F(FilterRowTest, ATypedTermThatIsNoNumberAcceptsEveryRecordOfANumberColumn)
+{
+    for (const char *typed : {"@>100", "5-5", "!5-5"}) {
+        row->SetCells(grid->FilterColOfColumn(2), QString());
+        typeInto(2, QString::fromLatin1(typed));
+        ASSERT_EQ(row->Editor()->text(), QString::fromLatin1(typed)) << "the key filter lets it in";
+        enter();
+        EXPECT_EQ(t.RecordCount(), 6) << typed;
+    }
+    row->SetCells(grid->FilterColOfColumn(2), QString());
+    typeInto(2, QStringLiteral("=7;5-5"));
+    enter();
+    EXPECT_EQ(codes(), (QList<qint64>{1, 2, 3, 4, 5, 6000000000LL})) << "OR with a term that errs";
+    row->SetCells(grid->FilterColOfColumn(2), QString());
+    typeInto(2, QStringLiteral("=7"));
+    enter();
+    EXPECT_EQ(codes(), (QList<qint64>{4}));
+}

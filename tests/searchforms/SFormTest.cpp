@@ -9,6 +9,7 @@
 #include "VexlDBModule.h"
 #include "VexlDBSearchTable.h"
 #include "VexlDBSearchGrid.h"
+#include "VexlDBGrid.h"
 #include "SearchFormRegistry.h"
 #include "ViewOptions.h"
 #include "VexlDBColumn.h"
@@ -24,9 +25,12 @@
 #include "VexlTitleBar.h"
 #include "VexlTranslationEditors.h"
 #include "TranslationStore.h"
+#include "ControlHelpers.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -522,4 +526,90 @@ TEST_F(SFormTest, TheFilterRowFollowsTheListSidewaysAndFiltersTheColumnUnderTheC
     QTest::keyClick(ed, Qt::Key_Return);
     EXPECT_EQ(view->RecordCount(), 1);
     EXPECT_EQ(view->FieldByName("DEN")->AsString(), QStringLiteral("art 3"));
+}
+
+// The list of a search form gets the set-up of a built grid: with large fonts its rows and titles
+// take the large grid font.
+TEST_F(SFormTest, TheListGetsTheSetUpOfABuiltGrid)
+{
+    const bool large = LargeFontMode;
+    LargeFontMode = true;
+    std::unique_ptr<TVexlSForm> form(open(3));
+    LargeFontMode = large;
+    form->show();
+    QApplication::processEvents();
+    TVexlDBSearchGrid *grid = form->Grid;
+    EXPECT_TRUE(grid->LoadedSetUpDone());
+    EXPECT_EQ(grid->font().pointSize(), LargeFontSize);
+    EXPECT_EQ(grid->TitleFont.pointSize(), LargeFontSize);
+}
+
+// A view with designed columns: a column the user hid stays hidden when the list is opened again
+// (the first open of a new form, as after a restart), though the form puts a separator column on
+// such views.
+TEST_F(SFormTest, AColumnHiddenInADesignedListStaysHiddenWhenTheListOpensAgain)
+{
+    TVexlDBGrid donor;
+    for (const char *f : {"COD", "DEN"}) {
+        auto *c = new TVexlDBColumn(&donor);
+        c->SetFieldName(QLatin1String(f));
+        c->SetWidth(80);
+        info->Columns()->Add(c);
+    }
+    const auto dropDesign = qScopeGuard([&] { info->Columns()->Clear(); });
+    {
+        std::unique_ptr<TVexlSForm> form(open(3));
+        form->show();
+        QApplication::processEvents();
+        TVexlDBColumn *den = form->Grid->ColumnByFieldName(QStringLiteral("DEN"));
+        ASSERT_TRUE(den);
+        ASSERT_TRUE(den->Visible());
+        form->Grid->AscundeColoana(QStringLiteral("DEN")); // what the column dialog does
+        form->close();
+        QApplication::processEvents();
+    }
+    for (int open = 1; open <= 2; ++open) {
+        view.reset();
+        std::unique_ptr<TVexlSForm> form(this->open(3));
+        EXPECT_EQ(form->Grid->SeparatorColumn(), 0) << "the form's separator on a designed view";
+        form->show();
+        QApplication::processEvents();
+        TVexlDBColumn *den = form->Grid->ColumnByFieldName(QStringLiteral("DEN"));
+        ASSERT_TRUE(den);
+        EXPECT_FALSE(den->Visible()) << "open " << open;
+        EXPECT_TRUE(form->Grid->ColumnByFieldName(QStringLiteral("COD"))->Visible()) << "open " << open;
+        form->close();
+        QApplication::processEvents();
+    }
+}
+
+// Dragging in the list: while the button is held with the cursor below the list, every tick of the
+// drag timer moves a whole page on; over the last row it moves one row; the release stops it.
+TEST_F(SFormTest, DraggingBelowTheListScrollsItByPagesUntilTheRelease)
+{
+    std::unique_ptr<TVexlSForm> form(open(60));
+    form->show();
+    QApplication::processEvents();
+    TVexlDBSearchGrid *grid = form->Grid;
+    ASSERT_TRUE(grid->Options() & dgRowSelect);
+    const int page = grid->VisibleDataRows();
+    ASSERT_GT(page, 2);
+    QWidget *vp = grid->viewport();
+    QTest::mousePress(vp, Qt::LeftButton, {}, grid->GetCellRect(1 + grid->IndicatorOffset(), 1).center());
+    ASSERT_TRUE(grid->FStartScrolling);
+    const int start = view->RecNo();
+    QCursor::setPos(vp->mapToGlobal(QPoint(20, vp->height() + 30)));
+    // Two ticks of the 50 ms timer at least, however busy the machine is.
+    QElapsedTimer waited;
+    waited.start();
+    while (view->RecNo() - start < 2 * page && waited.elapsed() < 5000)
+        QTest::qWait(10);
+    const int moved = view->RecNo() - start;
+    EXPECT_GE(moved, 2 * page) << "a page per tick";
+    EXPECT_EQ(moved % page, 0) << "whole pages";
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(20, vp->height() - 2));
+    EXPECT_FALSE(grid->FStartScrolling);
+    const int after = view->RecNo();
+    QTest::qWait(120);
+    EXPECT_EQ(view->RecNo(), after) << "the release stopped it";
 }
