@@ -210,6 +210,14 @@ TVexlSForm::TVexlSForm(QWidget *owner) : TVexlDBSearchBaseForm(owner)
     makeDocumentBar();
     Grid->OnDoFiltrare = [this](QObject *, bool &sql) { DoFiltrare(sql); };
     Grid->OnDblClick = [this](QObject *) { ChooseRecord(); };
+    // The filter row's cells follow the columns; what was typed under a moved column no longer
+    // stands under it, so it goes.
+    Grid->OnColumnMoved = [this](QObject *, int, int) {
+        if (DesignModeActive)
+            return;
+        Grid->ResizeFilterColumns();
+        Grid->ClearFilterCells(-1);
+    };
     // Enter typed in the list chooses; the key then ends with the form.
     Grid->OnKeyPress = [this](QObject *, QChar &key) {
         if (key != QChar(13))

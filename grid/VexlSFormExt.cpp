@@ -482,6 +482,9 @@ void TVexlSFormExt::DoShow()
     if (ShutdownUnderWay)
         BlockControls();
     PTester->setVisible(DeveloperQaMode && PostgresMode);
+    // Each showing starts as not tested.
+    BQA->setChecked(false);
+    PGTester = false;
     BTestViews->setVisible(DeveloperQaMode);
     if (info && !info->SuplimFilter.isEmpty())
         SetCaption(Caption() + QStringLiteral(" (") + info->SuplimFilter + QLatin1Char(')'));

@@ -207,7 +207,8 @@ protected:
     void PrepareLayoutName();
     // Reads the layout store; a value that cannot be read is traced and left aside.
     void ReadLayoutTraced();
-    // Every grid column spreads, keeps its title left and aligns by its data type.
+    // Every grid column spreads, takes the grid's font size, keeps its title left and aligns by its
+    // data type.
     void AlignColumnsByDataType();
     // The sorted column's order set to none and back: the view is sorted again by it, so that its
     // arrow and the rows agree after the show's other sorting.

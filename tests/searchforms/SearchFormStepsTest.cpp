@@ -34,7 +34,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QFontInfo>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -591,4 +593,125 @@ TEST_F(SearchFormStepsTest, EveryShowingSwitchesTheFilterRowEditorOn)
         ext->hide();
         plain->hide();
     }
+}
+
+// A title dragged to another place in either form: the filter row's columns follow the grid's and
+// what was typed under the moved columns goes.
+TEST_F(SearchFormStepsTest, AMovedColumnTakesTheFilterRowAlong)
+{
+    QWidget host;
+    host.resize(900, 600);
+    host.show();
+    std::unique_ptr<TVexlSFormExt> ext(open<TVexlSFormExt>(info, "DOC", {101, 102}, 1));
+    std::unique_ptr<TVexlSForm> plain(open<TVexlSForm>(info, "DOC", {101, 102}, 2));
+    ext->ShowForm(&host, 600, 400);
+    plain->show();
+    QApplication::processEvents();
+    for (TVexlDBSearchBaseForm *f : {static_cast<TVexlDBSearchBaseForm *>(ext.get()), static_cast<TVexlDBSearchBaseForm *>(plain.get())}) {
+        SCOPED_TRACE(f->metaObject()->className());
+        auto *grid = f->findChild<TVexlDBSearchGrid *>(QStringLiteral("Grid"));
+        auto *filter = f->findChild<TVexlStringGrid *>(QStringLiteral("GFilter"));
+        ASSERT_TRUE(grid && filter);
+        ASSERT_EQ(grid->ColumnCount(), 2);
+        grid->Column(0)->SetWidth(60);
+        grid->Column(1)->SetWidth(140);
+        const int codCol = grid->FilterColOfColumn(0), denCol = grid->FilterColOfColumn(1);
+        const int codWidth = filter->columnWidth(codCol), denWidth = filter->columnWidth(denCol);
+        ASSERT_NE(codWidth, denWidth);
+        filter->SetCells(codCol, QStringLiteral("101"));
+        filter->SetCells(denCol, QStringLiteral("rand"));
+
+        // The code's title dragged over the name's.
+        const int first = grid->IndicatorOffset();
+        const QPoint from = grid->GetCellRect(first, 0).center(), to = grid->GetCellRect(first + 1, 0).center();
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), grid->viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &move);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, to);
+        QApplication::processEvents();
+
+        ASSERT_EQ(grid->Column(0)->FieldName(), QStringLiteral("DEN"));
+        EXPECT_EQ(filter->columnWidth(grid->FilterColOfColumn(0)), denWidth);
+        EXPECT_EQ(filter->columnWidth(grid->FilterColOfColumn(1)), codWidth);
+        EXPECT_TRUE(filter->Cells(codCol).isEmpty());
+        EXPECT_TRUE(filter->Cells(denCol).isEmpty());
+    }
+    ext.reset();
+    plain.reset();
+}
+
+// The columns of both forms write their text in the grid's font size, also after the grid's font
+// was made larger than the columns' own.
+TEST_F(SearchFormStepsTest, ColumnsTakeTheGridsFontSize)
+{
+    QWidget host;
+    host.show();
+    std::unique_ptr<TVexlSFormExt> ext(open<TVexlSFormExt>(info, "DOC", {101}, 1));
+    std::unique_ptr<TVexlSForm> plain(open<TVexlSForm>(info, "DOC", {101}, 2));
+    for (TVexlDBSearchGrid *grid : {ext->Grid, plain->Grid}) {
+        QFont larger = grid->font();
+        larger.setPixelSize(17);
+        grid->setFont(larger);
+    }
+    ext->ShowForm(&host, 500, 300);
+    plain->show();
+    QApplication::processEvents();
+    for (TVexlDBSearchGrid *grid : {ext->Grid, plain->Grid}) {
+        ASSERT_GT(grid->ColumnCount(), 0);
+        for (int i = 0; i < grid->ColumnCount(); ++i)
+            EXPECT_EQ(QFontInfo(grid->Column(i)->Font).pixelSize(), 17) << grid->Column(i)->FieldName().toStdString();
+    }
+    ext.reset();
+    plain.reset();
+}
+
+// The extended form's QA box starts clear at every showing, and with it the tester flag.
+TEST_F(SearchFormStepsTest, EveryShowingStartsAsNotTested)
+{
+    const bool qa = DeveloperQaMode, port = PostgresMode;
+    DeveloperQaMode = true;
+    PostgresMode = true;
+    QWidget host;
+    host.show();
+    std::unique_ptr<TVexlSFormExt> ext(open<TVexlSFormExt>(info, "DOC", {101}, 1));
+    ext->ShowForm(&host, 600, 300);
+    QApplication::processEvents();
+    ASSERT_TRUE(ext->PTester->isVisible());
+    QTest::mouseClick(ext->BQA, Qt::LeftButton, {}, QPoint(5, ext->BQA->height() / 2));
+    ASSERT_TRUE(ext->BQA->isChecked());
+    ASSERT_TRUE(ext->PGTester);
+    ext->hide();
+    ext->show();
+    QApplication::processEvents();
+    EXPECT_FALSE(ext->BQA->isChecked());
+    EXPECT_FALSE(ext->PGTester);
+    ext.reset();
+    DeveloperQaMode = qa;
+    PostgresMode = port;
+}
+
+// The list's data source lets no control of either form put the view in edit: a column button
+// that would edit in a data-entry grid leaves the view browsing.
+TEST_F(SearchFormStepsTest, AColumnButtonLeavesTheViewBrowsing)
+{
+    QWidget host;
+    host.show();
+    std::unique_ptr<TVexlSFormExt> ext(open<TVexlSFormExt>(info, "DOC", {101}, 1));
+    std::unique_ptr<TVexlSForm> plain(open<TVexlSForm>(info, "DOC", {101}, 2));
+    ext->ShowForm(&host, 500, 300);
+    plain->show();
+    QApplication::processEvents();
+    for (TVexlDBSearchGrid *grid : {ext->Grid, plain->Grid}) {
+        ASSERT_GT(grid->ColumnCount(), 1);
+        TVexlDataSet *view = grid->DataSet();
+        ASSERT_TRUE(view && view->Active());
+        TVexlDBColumn *den = grid->Column(1);
+        den->SetButtonStyle(cbsLookupOnly);
+        grid->SetSelectedIndex(den->Index());
+        grid->EditButtonClick();
+        EXPECT_EQ(view->State(), TDataSetState::dsBrowse);
+    }
+    ext.reset();
+    plain.reset();
 }
