@@ -330,13 +330,14 @@ void TVexlSForm::DoShow()
         Grid->SetUseFilter(!info->SQLFiltered);
         BFilter->setVisible(info->SQLFiltered);
         Grid->ClearFilterCells(-1);
-        LAll->setText(Grid->UseFilter() ? GridText("mlToateInregistrarileDisponibilePeServer",
-                                                   "Toate inregistrarile disponibile pe SERVER")
-                                        : QStringLiteral("Introdu conditia FILTRU pentru inregistrarile dorite !"));
     }
+    // The status line starts as designed; the layout read translates it with the form's texts.
+    LAll->setText(QStringLiteral("Introdu conditia FILTRU pentru inregistrarile dorite !"));
     BindBeforeRefreshView();
     TVexlDBSearchBaseForm::DoShow();
     ReadLayoutTraced();
+    if (Grid->UseFilter())
+        LAll->setText(GridText("mlToateInregistrarileDisponibilePeServer", "Toate inregistrarile disponibile pe SERVER"));
     GFilter->setEnabled(true);
     // A filter row left disabled by the last showing had its editor switched off with it.
     GFilter->SetEditorOn(true);

@@ -154,6 +154,9 @@ public:
     // lists, buttons) from the module's translation store; only with translation on and a language
     // other than Romanian.
     void GetTrad();
+    // With translation on: every owned component takes its texts from the store named after the
+    // form, then the view's texts come (GetTrad). A layout read runs it at every showing.
+    void TranslateForm();
     // Opens the search form of every chosen view of the module in turn, with trace lines around
     // each; the views that left their search table open are kept in ViewTestLogFile().
     void TestViews(QWidget *sender);

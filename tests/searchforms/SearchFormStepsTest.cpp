@@ -12,6 +12,7 @@
 #include "MessageDialog.h"
 #include "ProgramFolder.h"
 #include "TextModules.h"
+#include "TranslationStore.h"
 #include "VexlButtons.h"
 #include "VexlCustomizers.h"
 #include "VexlDBColumn.h"
@@ -31,6 +32,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -714,4 +716,49 @@ TEST_F(SearchFormStepsTest, AColumnButtonLeavesTheViewBrowsing)
     }
     ext.reset();
     plain.reset();
+}
+
+// With translation on, the status line of both forms shows its designed text in the form's language
+// at every showing; a view searched locally shows the text module's line instead.
+TEST_F(SearchFormStepsTest, TheStatusLineIsTranslatedAtEveryShowing)
+{
+    const QString translated = QStringLiteral("Enter the FILTER condition for the records you want !");
+    TranslationActive = true;
+    CurrentLanguage = QStringLiteral("EN");
+    ASSERT_TRUE(QDir().mkpath(MultilangLanguageFolder(QStringLiteral("EN"))));
+    for (const char *form : {"VexlSFormExt", "V_DmDoc_VwDoc"}) {
+        TVexlXMLControlWriterT w;
+        w.SetFileName(MultilangLanguageFolder(QStringLiteral("EN")) + QLatin1Char('/') + QLatin1String(form) +
+                      QStringLiteral(".FDS"));
+        w.WriteProperty(QStringLiteral("LAll"), 1, translated);
+        w.Flush();
+    }
+    info->SQLFiltered = true; // the filter row asks the server: no local search line
+    QWidget host;
+    host.show();
+    std::unique_ptr<TVexlSFormExt> ext(open<TVexlSFormExt>(info, "DOC", {101}, 1));
+    ext->ShowForm(&host, 500, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(ext->LAll->text(), translated);
+
+    std::unique_ptr<TVexlSForm> plain(open<TVexlSForm>(info, "DOC", {101}, 2));
+    plain->setObjectName(QStringLiteral("V_DmDoc_VwDoc"));
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        plain->show();
+        QApplication::processEvents();
+        EXPECT_EQ(plain->LAll->text(), translated);
+        plain->Grid->DoFiltrate(); // the status line of a filtering
+        EXPECT_NE(plain->LAll->text(), translated);
+        plain->hide();
+    }
+    info->SQLFiltered = false;
+    plain->show();
+    QApplication::processEvents();
+    EXPECT_EQ(plain->LAll->text(), QStringLiteral("Toate inregistrarile disponibile pe SERVER"));
+    plain->hide();
+    ext.reset();
+    plain.reset();
+    TranslationActive = false;
+    CurrentLanguage = QStringLiteral("RO");
 }
