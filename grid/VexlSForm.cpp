@@ -698,6 +698,7 @@ void TVexlSForm::done(int result)
     if (!CloseQueryDocuments())
         return;
     closeSteps();
+    CloseBase();
     TVexlDBSearchBaseForm::done(result);
     m_closing = false;
 }

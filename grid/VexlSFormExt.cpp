@@ -715,6 +715,7 @@ void TVexlSFormExt::endModal(int result)
 {
     // A modal end has no close event: the same steps run here.
     closeSteps();
+    CloseBase();
     done(result);
     m_closing = false;
 }

@@ -959,11 +959,16 @@ void TVexlDBSearchBaseForm::ParentNotified()
         BlockControls();
 }
 
-void TVexlDBSearchBaseForm::closeEvent(QCloseEvent *e)
+void TVexlDBSearchBaseForm::CloseBase()
 {
     FBaseDS->SetDataSet(nullptr);
     if (auto *main = qobject_cast<TVexlMainWnd *>(parentWidget()))
         main->RemoveChild(this);
+}
+
+void TVexlDBSearchBaseForm::closeEvent(QCloseEvent *e)
+{
+    CloseBase();
     TVexlTitleForm::closeEvent(e);
 }
 

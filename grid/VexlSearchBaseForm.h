@@ -187,6 +187,9 @@ protected:
     void DoShow() override;
     bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // The close step of every search form, also when a modal show ends without a close event: the
+    // list lets its view go, and a form inside the main window leaves its child list.
+    void CloseBase();
     // The focus came in through any of the form's controls (a click into its grid or filter row
     // included): the form holds the focus, its module and connection come back, it comes to the
     // front. Leaving it for another control of the window greys its title.

@@ -762,3 +762,45 @@ TEST_F(SearchFormStepsTest, TheStatusLineIsTranslatedAtEveryShowing)
     TranslationActive = false;
     CurrentLanguage = QStringLiteral("RO");
 }
+
+// A modal search that ends with a choice or with the close button lets its list go from the view,
+// as a close does, so that the caller's moves through the view reach no hidden grid.
+TEST_F(SearchFormStepsTest, AModalSearchLetsItsViewGoWhenItEnds)
+{
+    const auto savedEditor = TVexlDBCustomGrid::FilterCellEditor;
+    const auto savedChooser = WizardHooks::ChooseFromList;
+    InstallGrid(); // the program's search forms
+    script->AddRows("DOC", rowsOf("CODTASK", {101, 102}), false);
+    for (bool detailed : {false, true}) {
+        SCOPED_TRACE(detailed ? "extended" : "plain");
+        info->Detailed = detailed;
+        QPointer<TVexlDBSQLTable> view(info->GetView(detailed ? 4 : 3));
+        ASSERT_TRUE(view);
+        TVexlDBDataViewProps *companion = DataViewPropsOf(view);
+        TVexlDBSearchBaseForm *seen = nullptr;
+        bool boundWhileShown = false;
+        QTimer::singleShot(0, [&] {
+            auto *form = qobject_cast<TVexlDBSearchBaseForm *>(companion->SearchForm());
+            ASSERT_TRUE(form);
+            seen = form;
+            boundWhileShown = form->BaseDS()->DataSet() == view.data();
+            // A choice ends the plain form; the close button ends the extended one.
+            if (auto *plain = qobject_cast<TVexlSForm *>(form))
+                QTest::keyClick(plain->Grid, Qt::Key_Return);
+            else
+                qobject_cast<TVexlSFormExt *>(form)->BClose->click();
+        });
+        QChar key(13);
+        const int result = companion->ShowSearch(key, nullptr, -1, -1, -1);
+        EXPECT_EQ(result, detailed ? 2 : 1);
+        ASSERT_TRUE(seen);
+        EXPECT_TRUE(boundWhileShown);
+        EXPECT_EQ(seen->BaseDS()->DataSet(), nullptr);
+        view->Next(); // the caller reads on; the hidden list follows no more
+        EXPECT_EQ(seen->findChild<TVexlDBSearchGrid *>(QStringLiteral("Grid"))->DataSet(), nullptr);
+        delete seen;
+        delete view.data();
+    }
+    TVexlDBCustomGrid::FilterCellEditor = savedEditor;
+    WizardHooks::ChooseFromList = savedChooser;
+}
