@@ -217,6 +217,14 @@ TVexlSForm::TVexlSForm(QWidget *owner) : TVexlDBSearchBaseForm(owner)
     makeDocumentBar();
     Grid->OnDoFiltrare = [this](QObject *, bool &sql) { DoFiltrare(sql); };
     Grid->OnDblClick = [this](QObject *) { ChooseRecord(); };
+    // The filter row's cells follow the columns; what was typed under a moved column no longer
+    // stands under it, so it goes.
+    Grid->OnColumnMoved = [this](QObject *, int, int) {
+        if (DesignModeActive)
+            return;
+        Grid->ResizeFilterColumns();
+        Grid->ClearFilterCells(-1);
+    };
     // Enter typed in the list chooses; the key then ends with the form.
     Grid->OnKeyPress = [this](QObject *, QChar &key) {
         if (key != QChar(13))
@@ -336,13 +344,14 @@ void TVexlSForm::DoShow()
         Grid->SetUseFilter(!info->SQLFiltered);
         BFilter->setVisible(info->SQLFiltered);
         Grid->ClearFilterCells(-1);
-        LAll->setText(Grid->UseFilter() ? GridText("mlToateInregistrarileDisponibilePeServer",
-                                                   "Toate inregistrarile disponibile pe SERVER")
-                                        : QStringLiteral("Introdu conditia FILTRU pentru inregistrarile dorite !"));
     }
+    // The status line starts as designed; the layout read translates it with the form's texts.
+    LAll->setText(QStringLiteral("Introdu conditia FILTRU pentru inregistrarile dorite !"));
     BindBeforeRefreshView();
     TVexlDBSearchBaseForm::DoShow();
     ReadLayoutTraced();
+    if (Grid->UseFilter())
+        LAll->setText(GridText("mlToateInregistrarileDisponibilePeServer", "Toate inregistrarile disponibile pe SERVER"));
     GFilter->setEnabled(true);
     // A filter row left disabled by the last showing had its editor switched off with it.
     GFilter->SetEditorOn(true);
@@ -703,6 +712,7 @@ void TVexlSForm::done(int result)
     if (!CloseQueryDocuments())
         return;
     closeSteps();
+    CloseBase();
     TVexlDBSearchBaseForm::done(result);
     m_closing = false;
 }

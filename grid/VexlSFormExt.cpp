@@ -454,6 +454,8 @@ void TVexlSFormExt::DoShow()
     }
     GFilter->setEnabled(true);
     BindBeforeRefreshView();
+    // The status line starts as designed; the layout read translates it with the form's texts.
+    LAll->setText(QStringLiteral("Introdu conditia FILTRU pentru inregistrarile dorite !"));
     TVexlDBSearchBaseForm::DoShow();
     ReadLayoutTraced();
     AlignColumnsByDataType();
@@ -461,9 +463,8 @@ void TVexlSFormExt::DoShow()
     ResortBySortedColumn();
     for (int i = 0; i < Grid->ColumnCount(); ++i)
         Grid->Column(i)->Sortable = true;
-    LAll->setText(Grid->UseFilter() ? GridText("mlToateInregistrarileDisponibilePeServer",
-                                               "Toate inregistrarile disponibile pe SERVER")
-                                    : QStringLiteral("Introdu conditia FILTRU pentru inregistrarile dorite !"));
+    if (Grid->UseFilter())
+        LAll->setText(GridText("mlToateInregistrarileDisponibilePeServer", "Toate inregistrarile disponibile pe SERVER"));
     colorFilterRow();
     Activated = true;
     m_showActivation = isWindow();
@@ -483,6 +484,9 @@ void TVexlSFormExt::DoShow()
     if (ShutdownUnderWay)
         BlockControls();
     PTester->setVisible(DeveloperQaMode && PostgresMode);
+    // Each showing starts as not tested.
+    BQA->setChecked(false);
+    PGTester = false;
     BTestViews->setVisible(DeveloperQaMode);
     if (info && !info->SuplimFilter.isEmpty())
         SetCaption(Caption() + QStringLiteral(" (") + info->SuplimFilter + QLatin1Char(')'));
@@ -712,6 +716,7 @@ void TVexlSFormExt::endModal(int result)
 {
     // A modal end has no close event: the same steps run here.
     closeSteps();
+    CloseBase();
     done(result);
     m_closing = false;
 }
@@ -1074,25 +1079,7 @@ void TVexlSFormExt::ReadChild()
     if (TestMode)
         return;
     TVexlDBSearchBaseForm::ReadChild();
-    if (TranslationActive) {
-        if (!DesignModeActive) {
-            // The form's own texts, from the store named after the form.
-            CurrentReaderT = nullptr;
-            try {
-                TVexlPersistenceTrad::SetPersistencePath(objectName());
-                CurrentReaderT = TVexlPersistenceTrad::GetReader();
-            } catch (const std::exception &) {
-                CurrentReaderT = nullptr; // an unreadable store leaves the texts as designed
-            }
-            if (CurrentReaderT) {
-                for (QObject *c : findChildren<QObject *>())
-                    SolveTraducere(c);
-                TVexlPersistenceTrad::ReleaseReader();
-            }
-            CurrentReaderT = nullptr;
-        }
-        GetTrad();
-    }
+    TranslateForm();
     if (TVexlDBDataViewInfo *info = _Info(); info && info->OnAddConfigColumns)
         info->OnAddConfigColumns(Grid);
     AddSuplimColumns();

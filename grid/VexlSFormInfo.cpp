@@ -498,8 +498,7 @@ void TVexlSForm::ReadChild()
     if (!TestMode) {
         TVexlDBSearchBaseForm::ReadChild();
         layoutControls(); // the heights below are those of the size just read
-        if (TranslationActive)
-            GetTrad();
+        TranslateForm();
         TVexlDBDataViewInfo *info = _Info();
         if (info && info->OnAddConfigColumns)
             info->OnAddConfigColumns(Grid);

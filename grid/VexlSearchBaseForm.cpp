@@ -87,6 +87,8 @@ TVexlDBSearchBaseForm::TVexlDBSearchBaseForm(QWidget *owner) : TVexlTitleForm(ow
 {
     FBaseDS = new TVexlDBNotPersistentDataSource(this);
     FBaseDS->setObjectName(QStringLiteral("BaseDS"));
+    // A list is no editor: no control puts the view in edit on its own.
+    FBaseDS->AutoEdit = false;
     // Focus moving from one of the form's controls to another control of the same window leaves
     // the form; a window losing the activation keeps its focused control, so that is no exit.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
@@ -271,6 +273,12 @@ void TVexlDBSearchBaseForm::AlignColumnsByDataType()
     for (int i = 0; FBaseGrid && i < FBaseGrid->ColumnCount(); ++i) {
         TVexlDBColumn *c = FBaseGrid->Column(i);
         c->DynamicWidth = true;
+        // Columns copied from the view's definition bring their own font: the text takes the grid's size.
+        const QFont gridFont = FBaseGrid->font();
+        if (gridFont.pixelSize() > 0)
+            c->Font.setPixelSize(gridFont.pixelSize());
+        else
+            c->Font.setPointSizeF(gridFont.pointSizeF());
         c->SetTitluLeft(1);
         c->Alignment = c->DataType == 1 ? Qt::AlignRight : (c->DataType == 3 ? Qt::AlignHCenter : Qt::AlignLeft);
     }
@@ -963,11 +971,16 @@ void TVexlDBSearchBaseForm::ParentNotified()
         BlockControls();
 }
 
-void TVexlDBSearchBaseForm::closeEvent(QCloseEvent *e)
+void TVexlDBSearchBaseForm::CloseBase()
 {
     FBaseDS->SetDataSet(nullptr);
     if (auto *main = qobject_cast<TVexlMainWnd *>(parentWidget()))
         main->RemoveChild(this);
+}
+
+void TVexlDBSearchBaseForm::closeEvent(QCloseEvent *e)
+{
+    CloseBase();
     TVexlTitleForm::closeEvent(e);
 }
 

@@ -158,6 +158,9 @@ public:
     // lists, buttons) from the module's translation store; only with translation on and a language
     // other than Romanian.
     void GetTrad();
+    // With translation on: every owned component takes its texts from the store named after the
+    // form, then the view's texts come (GetTrad). A layout read runs it at every showing.
+    void TranslateForm();
     // Opens the search form of every chosen view of the module in turn, with trace lines around
     // each; the views that left their search table open are kept in ViewTestLogFile().
     void TestViews(QWidget *sender);
@@ -191,6 +194,9 @@ protected:
     void DoShow() override;
     bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // The close step of every search form, also when a modal show ends without a close event: the
+    // list lets its view go, and a form inside the main window leaves its child list.
+    void CloseBase();
     // The focus came in through any of the form's controls (a click into its grid or filter row
     // included): the form holds the focus, its module and connection come back, it comes to the
     // front. Leaving it for another control of the window greys its title.
@@ -214,7 +220,8 @@ protected:
     void PrepareLayoutName();
     // Reads the layout store; a value that cannot be read is traced and left aside.
     void ReadLayoutTraced();
-    // Every grid column spreads, keeps its title left and aligns by its data type.
+    // Every grid column spreads, takes the grid's font size, keeps its title left and aligns by its
+    // data type.
     void AlignColumnsByDataType();
     // The sorted column's order set to none and back: the view is sorted again by it, so that its
     // arrow and the rows agree after the show's other sorting.

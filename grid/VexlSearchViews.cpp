@@ -131,6 +131,28 @@ void TVexlDBSearchBaseForm::GetTrad()
     CurrentReaderT = nullptr;
 }
 
+void TVexlDBSearchBaseForm::TranslateForm()
+{
+    if (!TranslationActive)
+        return;
+    if (!DesignModeActive) {
+        CurrentReaderT = nullptr;
+        try {
+            TVexlPersistenceTrad::SetPersistencePath(objectName());
+            CurrentReaderT = TVexlPersistenceTrad::GetReader();
+        } catch (const std::exception &) {
+            CurrentReaderT = nullptr; // an unreadable store leaves the texts as designed
+        }
+        if (CurrentReaderT) {
+            for (QObject *c : findChildren<QObject *>())
+                SolveTraducere(c);
+            TVexlPersistenceTrad::ReleaseReader();
+        }
+        CurrentReaderT = nullptr;
+    }
+    GetTrad();
+}
+
 QString TVexlDBSearchBaseForm::ViewTestLogFile() const
 {
     TVexlDBDataViewInfo *info = Get_Info();

@@ -12,6 +12,7 @@
 #include "MessageDialog.h"
 #include "ProgramFolder.h"
 #include "TextModules.h"
+#include "TranslationStore.h"
 #include "VexlButtons.h"
 #include "VexlCustomizers.h"
 #include "VexlDBColumn.h"
@@ -31,10 +32,13 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QFontInfo>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -591,4 +595,212 @@ TEST_F(SearchFormStepsTest, EveryShowingSwitchesTheFilterRowEditorOn)
         ext->hide();
         plain->hide();
     }
+}
+
+// A title dragged to another place in either form: the filter row's columns follow the grid's and
+// what was typed under the moved columns goes.
+TEST_F(SearchFormStepsTest, AMovedColumnTakesTheFilterRowAlong)
+{
+    QWidget host;
+    host.resize(900, 600);
+    host.show();
+    std::unique_ptr<TVexlSFormExt> ext(open<TVexlSFormExt>(info, "DOC", {101, 102}, 1));
+    std::unique_ptr<TVexlSForm> plain(open<TVexlSForm>(info, "DOC", {101, 102}, 2));
+    ext->ShowForm(&host, 600, 400);
+    plain->show();
+    QApplication::processEvents();
+    for (TVexlDBSearchBaseForm *f : {static_cast<TVexlDBSearchBaseForm *>(ext.get()), static_cast<TVexlDBSearchBaseForm *>(plain.get())}) {
+        SCOPED_TRACE(f->metaObject()->className());
+        auto *grid = f->findChild<TVexlDBSearchGrid *>(QStringLiteral("Grid"));
+        auto *filter = f->findChild<TVexlStringGrid *>(QStringLiteral("GFilter"));
+        ASSERT_TRUE(grid && filter);
+        ASSERT_EQ(grid->ColumnCount(), 2);
+        grid->Column(0)->SetWidth(60);
+        grid->Column(1)->SetWidth(140);
+        const int codCol = grid->FilterColOfColumn(0), denCol = grid->FilterColOfColumn(1);
+        const int codWidth = filter->columnWidth(codCol), denWidth = filter->columnWidth(denCol);
+        ASSERT_NE(codWidth, denWidth);
+        filter->SetCells(codCol, QStringLiteral("101"));
+        filter->SetCells(denCol, QStringLiteral("rand"));
+
+        // The code's title dragged over the name's.
+        const int first = grid->IndicatorOffset();
+        const QPoint from = grid->GetCellRect(first, 0).center(), to = grid->GetCellRect(first + 1, 0).center();
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), grid->viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &move);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, to);
+        QApplication::processEvents();
+
+        ASSERT_EQ(grid->Column(0)->FieldName(), QStringLiteral("DEN"));
+        EXPECT_EQ(filter->columnWidth(grid->FilterColOfColumn(0)), denWidth);
+        EXPECT_EQ(filter->columnWidth(grid->FilterColOfColumn(1)), codWidth);
+        EXPECT_TRUE(filter->Cells(codCol).isEmpty());
+        EXPECT_TRUE(filter->Cells(denCol).isEmpty());
+    }
+    ext.reset();
+    plain.reset();
+}
+
+// The columns of both forms write their text in the grid's font size, also after the grid's font
+// was made larger than the columns' own.
+TEST_F(SearchFormStepsTest, ColumnsTakeTheGridsFontSize)
+{
+    QWidget host;
+    host.show();
+    std::unique_ptr<TVexlSFormExt> ext(open<TVexlSFormExt>(info, "DOC", {101}, 1));
+    std::unique_ptr<TVexlSForm> plain(open<TVexlSForm>(info, "DOC", {101}, 2));
+    for (TVexlDBSearchGrid *grid : {ext->Grid, plain->Grid}) {
+        QFont larger = grid->font();
+        larger.setPixelSize(17);
+        grid->setFont(larger);
+    }
+    ext->ShowForm(&host, 500, 300);
+    plain->show();
+    QApplication::processEvents();
+    for (TVexlDBSearchGrid *grid : {ext->Grid, plain->Grid}) {
+        ASSERT_GT(grid->ColumnCount(), 0);
+        for (int i = 0; i < grid->ColumnCount(); ++i)
+            EXPECT_EQ(QFontInfo(grid->Column(i)->Font).pixelSize(), 17) << grid->Column(i)->FieldName().toStdString();
+    }
+    ext.reset();
+    plain.reset();
+}
+
+// The extended form's QA box starts clear at every showing, and with it the tester flag.
+TEST_F(SearchFormStepsTest, EveryShowingStartsAsNotTested)
+{
+    const bool qa = DeveloperQaMode, port = PostgresMode;
+    DeveloperQaMode = true;
+    PostgresMode = true;
+    QWidget host;
+    host.show();
+    std::unique_ptr<TVexlSFormExt> ext(open<TVexlSFormExt>(info, "DOC", {101}, 1));
+    ext->ShowForm(&host, 600, 300);
+    QApplication::processEvents();
+    ASSERT_TRUE(ext->PTester->isVisible());
+    QTest::mouseClick(ext->BQA, Qt::LeftButton, {}, QPoint(5, ext->BQA->height() / 2));
+    ASSERT_TRUE(ext->BQA->isChecked());
+    ASSERT_TRUE(ext->PGTester);
+    ext->hide();
+    ext->show();
+    QApplication::processEvents();
+    EXPECT_FALSE(ext->BQA->isChecked());
+    EXPECT_FALSE(ext->PGTester);
+    ext.reset();
+    DeveloperQaMode = qa;
+    PostgresMode = port;
+}
+
+// The list's data source lets no control of either form put the view in edit: a column button
+// that would edit in a data-entry grid leaves the view browsing.
+TEST_F(SearchFormStepsTest, AColumnButtonLeavesTheViewBrowsing)
+{
+    QWidget host;
+    host.show();
+    std::unique_ptr<TVexlSFormExt> ext(open<TVexlSFormExt>(info, "DOC", {101}, 1));
+    std::unique_ptr<TVexlSForm> plain(open<TVexlSForm>(info, "DOC", {101}, 2));
+    ext->ShowForm(&host, 500, 300);
+    plain->show();
+    QApplication::processEvents();
+    for (TVexlDBSearchGrid *grid : {ext->Grid, plain->Grid}) {
+        ASSERT_GT(grid->ColumnCount(), 1);
+        TVexlDataSet *view = grid->DataSet();
+        ASSERT_TRUE(view && view->Active());
+        TVexlDBColumn *den = grid->Column(1);
+        den->SetButtonStyle(cbsLookupOnly);
+        grid->SetSelectedIndex(den->Index());
+        grid->EditButtonClick();
+        EXPECT_EQ(view->State(), TDataSetState::dsBrowse);
+    }
+    ext.reset();
+    plain.reset();
+}
+
+// With translation on, the status line of both forms shows its designed text in the form's language
+// at every showing; a view searched locally shows the text module's line instead.
+TEST_F(SearchFormStepsTest, TheStatusLineIsTranslatedAtEveryShowing)
+{
+    const QString translated = QStringLiteral("Enter the FILTER condition for the records you want !");
+    TranslationActive = true;
+    CurrentLanguage = QStringLiteral("EN");
+    ASSERT_TRUE(QDir().mkpath(MultilangLanguageFolder(QStringLiteral("EN"))));
+    for (const char *form : {"VexlSFormExt", "V_DmDoc_VwDoc"}) {
+        TVexlXMLControlWriterT w;
+        w.SetFileName(MultilangLanguageFolder(QStringLiteral("EN")) + QLatin1Char('/') + QLatin1String(form) +
+                      QStringLiteral(".FDS"));
+        w.WriteProperty(QStringLiteral("LAll"), 1, translated);
+        w.Flush();
+    }
+    info->SQLFiltered = true; // the filter row asks the server: no local search line
+    QWidget host;
+    host.show();
+    std::unique_ptr<TVexlSFormExt> ext(open<TVexlSFormExt>(info, "DOC", {101}, 1));
+    ext->ShowForm(&host, 500, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(ext->LAll->text(), translated);
+
+    std::unique_ptr<TVexlSForm> plain(open<TVexlSForm>(info, "DOC", {101}, 2));
+    plain->setObjectName(QStringLiteral("V_DmDoc_VwDoc"));
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        plain->show();
+        QApplication::processEvents();
+        EXPECT_EQ(plain->LAll->text(), translated);
+        plain->Grid->DoFiltrate(); // the status line of a filtering
+        EXPECT_NE(plain->LAll->text(), translated);
+        plain->hide();
+    }
+    info->SQLFiltered = false;
+    plain->show();
+    QApplication::processEvents();
+    EXPECT_EQ(plain->LAll->text(), QStringLiteral("Toate inregistrarile disponibile pe SERVER"));
+    plain->hide();
+    ext.reset();
+    plain.reset();
+    TranslationActive = false;
+    CurrentLanguage = QStringLiteral("RO");
+}
+
+// A modal search that ends with a choice or with the close button lets its list go from the view,
+// as a close does, so that the caller's moves through the view reach no hidden grid.
+TEST_F(SearchFormStepsTest, AModalSearchLetsItsViewGoWhenItEnds)
+{
+    const auto savedEditor = TVexlDBCustomGrid::FilterCellEditor;
+    const auto savedChooser = WizardHooks::ChooseFromList;
+    InstallGrid(); // the program's search forms
+    script->AddRows("DOC", rowsOf("CODTASK", {101, 102}), false);
+    for (bool detailed : {false, true}) {
+        SCOPED_TRACE(detailed ? "extended" : "plain");
+        info->Detailed = detailed;
+        QPointer<TVexlDBSQLTable> view(info->GetView(detailed ? 4 : 3));
+        ASSERT_TRUE(view);
+        TVexlDBDataViewProps *companion = DataViewPropsOf(view);
+        TVexlDBSearchBaseForm *seen = nullptr;
+        bool boundWhileShown = false;
+        QTimer::singleShot(0, [&] {
+            auto *form = qobject_cast<TVexlDBSearchBaseForm *>(companion->SearchForm());
+            ASSERT_TRUE(form);
+            seen = form;
+            boundWhileShown = form->BaseDS()->DataSet() == view.data();
+            // A choice ends the plain form; the close button ends the extended one.
+            if (auto *plain = qobject_cast<TVexlSForm *>(form))
+                QTest::keyClick(plain->Grid, Qt::Key_Return);
+            else
+                qobject_cast<TVexlSFormExt *>(form)->BClose->click();
+        });
+        QChar key(13);
+        const int result = companion->ShowSearch(key, nullptr, -1, -1, -1);
+        EXPECT_EQ(result, detailed ? 2 : 1);
+        ASSERT_TRUE(seen);
+        EXPECT_TRUE(boundWhileShown);
+        EXPECT_EQ(seen->BaseDS()->DataSet(), nullptr);
+        view->Next(); // the caller reads on; the hidden list follows no more
+        EXPECT_EQ(seen->findChild<TVexlDBSearchGrid *>(QStringLiteral("Grid"))->DataSet(), nullptr);
+        delete seen;
+        delete view.data();
+    }
+    TVexlDBCustomGrid::FilterCellEditor = savedEditor;
+    WizardHooks::ChooseFromList = savedChooser;
 }

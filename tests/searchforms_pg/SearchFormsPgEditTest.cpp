@@ -111,17 +111,20 @@ protected:
         button->click();
         return ran;
     }
-    // The view's current code and name, as the form's grid shows them.
+    // The view's current code and name, as the form's grid shows them, and as the caller reads them
+    // once a choice has ended the form (the list then lets the view go).
     QString current() const
     {
-        TVexlDataSet *ds = form->BaseGrid()->DataSet();
+        if (form && form->isVisible())
+            EXPECT_EQ(form->BaseGrid()->DataSet(), view.get()) << "an open form lists its view";
+        TVexlDataSet *ds = view.get();
         if (!ds || !ds->Active() || ds->RecNo() < 1)
             return QStringLiteral("<none>");
         return ds->FieldByName("cod")->AsString() + QLatin1Char('=') + ds->FieldByName("den")->AsString();
     }
     QStringList listed() const
     {
-        TVexlDataSet *ds = form->BaseGrid()->DataSet();
+        TVexlDataSet *ds = view.get();
         QStringList out;
         for (int r = 1; ds && r <= ds->RecordCount(); ++r)
             out << ds->ValueAt(r, 0).toString() + QLatin1Char('=') + ds->ValueAt(r, 1).toString();
