@@ -1061,12 +1061,20 @@ bool TFrmObjInspector::HandleKey(int key, Qt::KeyboardModifiers modifiers)
             m_surface->unsetCursor();
             return true;
         }
+        // A band being drawn on a panel goes as well: the release then selects nothing. The panel
+        // was current when its band started; Esc makes its parent current.
+        const QPointer<QWidget> before = m_surface->Current();
         SelectParent();
         if (m_surface->FResizeCursor) {
             delete m_surface->FResizeCursor;
             m_surface->FResizeCursor = nullptr;
             m_surface->InMouseSelect = false;
         }
+        for (QWidget *w : {before.data(), m_surface->Current()})
+            if (auto *panel = qobject_cast<TVexlPaintedPanel *>(w); panel && panel->FResizeCursor) {
+                delete panel->FResizeCursor;
+                panel->FResizeCursor = nullptr;
+            }
         return true;
     }
     return false;

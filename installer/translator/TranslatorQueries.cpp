@@ -14,6 +14,24 @@ using tr_text::trim;
 namespace {
 const QString CRLF = QStringLiteral("\r\n");
 
+// Whether the select list aggregates its own query: a sub-query that aggregates its own rows (a
+// scalar sub-select of MAX, say) leaves the outer query's rows as they are.
+bool aggregatesOwnRows(const QDomElement &e)
+{
+    for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+        const QString tag = c.tagName();
+        if (tag == QLatin1String("query_expression") || tag == QLatin1String("select_statement"))
+            continue;
+        if (tag == QLatin1String("keep_dense_rank"))
+            return true;
+        if (tag == QLatin1String("functionCall") && isAggregateName(text(path(c, QStringLiteral("functionName/full_name")))))
+            return true;
+        if (aggregatesOwnRows(c))
+            return true;
+    }
+    return false;
+}
+
 // A conjunct "ROWNUM <op> <integer literal>" and the number of rows Oracle lets through; no number
 // when the test keeps every row.
 struct RownumLimit {
@@ -414,7 +432,7 @@ TStringResult TOracleToPostGre::TranslateQuerySpecification(const QDomElement &s
     // table it reads, and with more tables there is no place for it.
     const bool aggregating = !groupBy.Ora.isEmpty() || !child(spec, QStringLiteral("having_clause")).isNull()
                              || !child(spec, QStringLiteral("distinct_clause")).isNull()
-                             || holdsAggregate(child(spec, QStringLiteral("select_list")));
+                             || aggregatesOwnRows(child(spec, QStringLiteral("select_list")));
     const QString refType = refs.size() == 1 ? attr(refs[0], QStringLiteral("type")) : QString();
     const QString fromName = from.Ora.toUpper();
     const bool oneTable = (refType == QLatin1String("objectname") || refType == QLatin1String("subquery"))

@@ -76,19 +76,25 @@ inline QString parentName(const QDomElement &node)
     return p.isElement() ? p.toElement().tagName() : QString();
 }
 
-// Whether an expression calls an aggregate (a KEEP counts as one), sub-queries included.
-inline bool holdsAggregate(const QDomElement &e)
+// Whether a routine name, as written, is one of the aggregates.
+inline bool isAggregateName(const QString &name)
 {
     static const QSet<QString> aggregates{QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("AVG"), QStringLiteral("MIN"),
                                           QStringLiteral("MAX"), QStringLiteral("STDDEV"), QStringLiteral("VARIANCE"), QStringLiteral("MEDIAN"),
                                           QStringLiteral("LISTAGG"), QStringLiteral("STRAGG3200"), QStringLiteral("STRING_AGG")};
+    return aggregates.contains(name.trimmed().toUpper());
+}
+
+// Whether an expression calls an aggregate (a KEEP counts as one), sub-queries included.
+inline bool holdsAggregate(const QDomElement &e)
+{
     if (e.isNull())
         return false;
     if (!e.elementsByTagName(QStringLiteral("keep_dense_rank")).isEmpty())
         return true;
     const QDomNodeList calls = e.elementsByTagName(QStringLiteral("functionCall"));
     for (int i = 0; i < calls.size(); ++i)
-        if (aggregates.contains(text(path(calls.at(i).toElement(), QStringLiteral("functionName/full_name"))).trimmed().toUpper()))
+        if (isAggregateName(text(path(calls.at(i).toElement(), QStringLiteral("functionName/full_name")))))
             return true;
     return false;
 }

@@ -164,6 +164,37 @@ TEST_F(ObjInspectorCommands, PaletteSwitchesToSingleAndEscDisarms)
     });
 }
 
+// Esc while a band is being drawn on a panel drops the band: the release selects nothing.
+TEST_F(ObjInspectorCommands, EscDropsTheBandBeingDrawnOnAPanel)
+{
+    auto f = liveForm();
+    inspect(f.get(), [&](TDesignForm &s, TFrmObjInspector &i) {
+        i.SwitchToMultiSelect();
+        auto *panel = qobject_cast<TVexlPaintedPanel *>(mirror(s, "PMaster"));
+        ASSERT_NE(panel, nullptr);
+        // From below the controls up over the label, the edit and the check box.
+        const QPoint from(30, 150), to(260, 5);
+        const auto draw = [&](bool esc) {
+            QTest::mousePress(panel, Qt::LeftButton, Qt::ControlModifier, from);
+            EXPECT_NE(panel->FResizeCursor, nullptr);
+            QTest::mouseMove(panel, to);
+            if (esc) {
+                QTest::keyClick(&s, Qt::Key_Escape);
+                EXPECT_EQ(panel->FResizeCursor, nullptr);
+            }
+            QTest::mouseRelease(panel, Qt::LeftButton, Qt::ControlModifier, to);
+            EXPECT_EQ(panel->FResizeCursor, nullptr);
+        };
+        draw(true);
+        EXPECT_EQ(s.Current(), &s);
+        for (const char *name : {"LblNume", "EdNume", "ChkActiv"})
+            EXPECT_FALSE(TDesignForm::IsSelectat(mirror(s, name))) << name;
+        // The same band without Esc selects them.
+        draw(false);
+        EXPECT_EQ(names(s.Selected()), (QStringList{"ChkActiv", "EdNume", "LblNume"}));
+    });
+}
+
 using ObjInspectorDelete = ObjInspectorFixture;
 
 TEST_F(ObjInspectorDelete, OnlyUserAddedControlsAfterAYes)
