@@ -1,6 +1,7 @@
 #include "DbUtils.h"
 
 #include "Globals.h"
+#include "ProcAnaliza.h"
 #include "ProgramFolder.h"
 #include "VexlDBSQLTable.h"
 #include "VexlDBSearchTable.h"
@@ -9,6 +10,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QScopeGuard>
 #include <QFileInfo>
 
 #include <cmath>
@@ -426,6 +428,9 @@ TextCache &textCache()
 void GetTextFromServer(QString table, QString keyField, QString display, QString &text, bool upperCaseNames,
                        const QString &separator, qint64 key)
 {
+    const QString timing = QStringLiteral("GetTextFromServer");
+    StartProcTiming(ProcProfiler, timing);
+    const auto stopTiming = qScopeGuard([&timing] { StopProcTiming(ProcProfiler, timing); });
     if (upperCaseNames) {
         table = table.toUpper();
         keyField = keyField.toUpper();

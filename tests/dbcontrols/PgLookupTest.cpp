@@ -2,6 +2,7 @@
 // server's rows, texts decoded by the server's decoder, and the key found by filtering a view that
 // holds no rows yet. Each test works in a schema of its own. A missing server is a failure.
 #include "DbUtils.h"
+#include "ProcAnaliza.h"
 #include "Globals.h"
 #include "TestServer.h"
 #include "TextModules.h"
@@ -13,6 +14,7 @@
 #include "VexlSqlConnection.h"
 
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -145,6 +147,57 @@ TEST_F(PgLookupTest, TextDecodedByTheServer)
     conn->ExecuteDirect("UPDATE " + schema + ".part SET nume = 'O''Neil' WHERE codpart = 3", true);
     setKey(3);
     EXPECT_EQ(lookup->Text(), "O'Neil;Arad");
+}
+
+TEST_F(PgLookupTest, DecodedTextsAreAskedOnceUntilTheirRecordIsDropped)
+{
+    TProcProfiler profiler;
+    ProcProfiler = &profiler;
+    const auto noProfiler = qScopeGuard([] { ProcProfiler = nullptr; });
+    TVexlDBDataViewInfo *info = definition(vmQuery, "SELECT codpart, nume, oras FROM <owner>.part ORDER BY codpart");
+    info->DecodeFromServerObj = true;
+    info->InfoDecodeTable = "PART";
+    bind(info);
+    if (!view->Active())
+        view->Open();
+    setKey(1);
+    EXPECT_EQ(lookup->Text(), "Alfa SRL;Cluj");
+    const int calls = profiler.Items.value("TVexlDBStoredProc.Execproc").Apeluri;
+    EXPECT_GE(calls, 1);
+    EXPECT_GE(profiler.Items.value("GetTextFromServer").Apeluri, 1);
+
+    // The server's row changes; the cached text stands and the server is not asked again.
+    conn->ExecuteDirect("UPDATE " + schema + ".part SET nume = 'Alfa Nou' WHERE codpart = 1", true);
+    setKey(2);
+    setKey(1);
+    EXPECT_EQ(lookup->Text(), "Alfa SRL;Cluj");
+    const int decoded = profiler.Items.value("GetTextFromServer").Apeluri;
+    EXPECT_EQ(profiler.Items.value("TVexlDBStoredProc.Execproc").Apeluri, calls); // both codes were known
+    EXPECT_GT(profiler.Items.value("GetTextFromServer").Apeluri, 1);
+
+    // Once its record is dropped (as a document post does), the next text is the server's again.
+    ClearServerTextCacheFor("part", 1);
+    setKey(2);
+    setKey(1);
+    EXPECT_EQ(lookup->Text(), "Alfa Nou;Cluj");
+    EXPECT_EQ(profiler.Items.value("TVexlDBStoredProc.Execproc").Apeluri, calls + 1); // only code 1 was asked again
+    EXPECT_GT(profiler.Items.value("GetTextFromServer").Apeluri, decoded); // every text is timed, hits too
+}
+
+TEST_F(PgLookupTest, AVersionDecodedByTheServerLosesItsTrailingZeros)
+{
+    conn->ExecuteDirect("CREATE TABLE " + schema + ".ver (codpart int primary key, versiune numeric(8,4));"
+                        "INSERT INTO " + schema + ".ver VALUES (2, 3.12);",
+                        true);
+    TVexlDBDataViewInfo *info = definition(vmQuery, "SELECT codpart, versiune FROM <owner>.ver ORDER BY codpart");
+    info->DecodeFromServerObj = true;
+    info->InfoDecodeTable = "VER";
+    bind(info);
+    lookup->SetLookupDisplay("Versiune");
+    if (!view->Active())
+        view->Open();
+    lookup->BuildText();
+    EXPECT_EQ(lookup->Text(), "3,12"); // the server gives 3.1200
 }
 
 TEST_F(PgLookupTest, KeyValueRecordFiltersAViewThatHoldsNoRows)
