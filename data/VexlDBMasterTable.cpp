@@ -234,7 +234,7 @@ void TVexlDBMasterTable::RefreshDetails()
             // A detail whose cursor lost its place is read again with the next document; the others go on.
             if (!e.message().contains(QLatin1String("Bookmark is not found")) && !e.message().contains(QLatin1String("Inregistrarea nu mai exista")))
                 throw;
-            DbTraceLine(d->objectName() + QStringLiteral(" : ") + e.message() + QStringLiteral("Eroare RefreshDetails"));
+            DbTraceLine(d->objectName() + QStringLiteral(" : ") + e.message(), QStringLiteral("Eroare RefreshDetails"));
         }
     }
 }

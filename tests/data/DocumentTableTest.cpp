@@ -400,6 +400,53 @@ TEST_F(MasterDetailTest, MovesShowTheHourglassWhileTheNextDocumentLoads)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr); // the cursor before the move is back
 }
 
+TEST_F(MasterDetailTest, ADetailThatLostItsPlaceIsTracedAndTheNextOneIsStillRead)
+{
+    // Keeps the two parts of a headed line apart, as the trace window shows them.
+    struct HeadRecorder : TraceRecorder {
+        QStringList heads;
+        void HeadLine(const QString &head, const QString &text, bool) override { heads << head + "|" + text; }
+    } headed;
+    SetTraceSink(&headed);
+    auto c = connect();
+    describeProcs("FIRMA1.", true);
+    script->AddRows("TMP_FACT", workRows({{7, "antet"}}), false);
+    TableFileData lines;
+    lines.fields = {{"cod", TableFieldType::Integer, 0}, {"codfact", TableFieldType::Integer, 0}};
+    script->AddRows("TMP_LINII", lines, false);
+    script->AddRows("TMP_TAXE", lines, false);
+    TVexlDBMasterTable m;
+    m.SetConnection(c.get());
+    m.SetTableName("TMP_FACT");
+    m.PackageName = "PKG_FACT";
+    m.MasterRecordSource = [] { return 7; };
+    TVexlDBDetailTable linii, taxe;
+    linii.setObjectName("Linii");
+    taxe.setObjectName("Taxe");
+    linii.SetTableName("TMP_LINII");
+    taxe.SetTableName("TMP_TAXE");
+    for (TVexlDBDetailTable *d : {&linii, &taxe})
+        d->SetMasterTable(&m);
+    m.Open();
+    ASSERT_TRUE(linii.Active() && taxe.Active());
+
+    script->AddError("FROM TMP_LINII", TDriverError("Bookmark is not found for dataset Linii"));
+    script->ClearCalls();
+    m.RefreshRows();
+    EXPECT_TRUE(headed.heads.contains("Linii : Bookmark is not found for dataset Linii|Eroare RefreshDetails"))
+        << headed.heads.join('\n').toStdString();
+    bool taxeRead = false;
+    for (const QString &sql : statements({"open"}))
+        taxeRead = taxeRead || sql.contains("TMP_TAXE");
+    EXPECT_TRUE(taxeRead); // the next detail follows
+
+    // Any other failure of a detail's refresh reaches the caller.
+    script->AddError("FROM TMP_LINII", TDriverError("conexiune pierduta"));
+    EXPECT_THROW(m.RefreshRows(), VexlException);
+    SetTraceSink(&trace);
+    m.Close();
+}
+
 #include "SqlProperty.h"
 
 TEST_F(DocumentTableTest, AuditRowsOfTheTableAreWrittenWithBoundValues)
