@@ -6,6 +6,12 @@
 
 TVexlEditorDBGrid::TVexlEditorDBGrid(QWidget *parent) : TVexlDBGrid(parent) { setObjectName(QStringLiteral("Grid")); }
 
+void TVexlEditorDBGrid::SetFixedRows()
+{
+    AutoAppendOnMove = false;
+    AllowedOps = aoSearch;
+}
+
 int TVexlEditorDBGrid::AddColumn(const QString &fieldName, const QString &title)
 {
     TVexlDBColumn *c = TVexlDBGrid::AddColumn(fieldName);

@@ -10,6 +10,7 @@ public:
     explicit TVexlEditorDBGrid(QWidget *parent = nullptr);
 
     void SetDataSource(TVexlDataSource *source) override { TVexlDBGrid::SetDataSource(source); }
+    void SetFixedRows() override;
     void ClearColumns() override { TVexlDBGrid::ClearColumns(); }
     int AddColumn(const QString &fieldName, const QString &title) override;
     int ColumnCount() const override { return TVexlDBGrid::ColumnCount(); }

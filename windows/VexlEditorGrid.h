@@ -14,6 +14,8 @@ class IVexlEditorGrid {
 public:
     virtual ~IVexlEditorGrid() = default;
     virtual void SetDataSource(TVexlDataSource *source) = 0;
+    // The rows are the editor's: the grid appends and deletes none.
+    virtual void SetFixedRows() = 0;
     virtual void ClearColumns() = 0;
     // A column of the data set's field under the title; returns its index.
     virtual int AddColumn(const QString &fieldName, const QString &title) = 0;

@@ -1,8 +1,7 @@
 #include "VexlTranslationEditors.h"
 
-#include "VexlColors.h"
-
 #include "ControlHelpers.h"
+#include "DataSet.h"
 #include "Globals.h"
 #include "MessageDialog.h"
 #include "ProgramFolder.h"
@@ -16,6 +15,8 @@
 #include "VexlActiveLabel.h"
 #include "VexlButtons.h"
 #include "VexlDBControls.h"
+#include "VexlEditorGrid.h"
+#include "VexlException.h"
 #include "VexlMainWnd.h"
 #include "VexlMenuTree.h"
 #include "VexlPanels.h"
@@ -883,8 +884,14 @@ TFrmTradGrid::TFrmTradGrid(QWidget *owner) : TVexlDBEditForm(owner)
 {
     setObjectName(QStringLiteral("FrmTradGrid"));
     SetCaption(QStringLiteral("Grid translate"));
-    Grid = new QTableWidget(this);
-    Grid->setObjectName(QStringLiteral("Grid"));
+    CDTable = new TVexlMemTable(this);
+    CDTable->setObjectName(QStringLiteral("CD"));
+    DSCD = new TVexlDataSource(this);
+    DSCD->setObjectName(QStringLiteral("DSCD"));
+    DSCD->SetDataSet(CDTable);
+    Grid = CreateEditorGrid(this);
+    EditGrid()->SetDataSource(DSCD);
+    EditGrid()->SetFixedRows();
     Memo = new QPlainTextEdit(this);
     Memo->setObjectName(QStringLiteral("Memo"));
     Memo->setReadOnly(true);
@@ -906,11 +913,28 @@ TFrmTradGrid::TFrmTradGrid(QWidget *owner) : TVexlDBEditForm(owner)
     }
     resize(area.left() * 2 + 610, area.top() + 262);
 
-    connect(Grid, &QTableWidget::currentCellChanged, this, [this](int row, int column) { SelectCell(row, column); });
-    connect(Grid, &QTableWidget::cellChanged, this, [this](int row, int column) {
-        if (row >= 0 && row < CD.size() && column >= 0 && column < CDColumns.size() && Grid->item(row, column))
-            CD[row][column] = Grid->item(row, column)->text();
-    });
+    // The cell the user stands on shows its column's pick lists; what is typed into the translated
+    // titles comes back into CD, and the Romanian row and the rows' count stay as built.
+    EditGrid()->SetOnColumnEnter([this](int column) { SelectCell(CDTable->RecNo() - 1, column); });
+    CDTable->AfterScroll = [this](TVexlDataSet *) {
+        if (!m_filling)
+            SelectCell(CDTable->RecNo() - 1, EditGrid()->SelectedColumn());
+    };
+    CDTable->BeforeEdit = [this](TVexlDataSet *) {
+        if (!m_filling && CDTable->RecNo() != 2)
+            throw EAbort();
+    };
+    CDTable->BeforeInsert = [this](TVexlDataSet *) {
+        if (!m_filling)
+            throw EAbort();
+    };
+    CDTable->AfterPost = [this](TVexlDataSet *) {
+        if (m_filling || CDTable->RecNo() != 2)
+            return;
+        for (int c = 0; c < CDColumns.size() && c < CDTable->FieldCount(); ++c)
+            if (!skipped(c))
+                CD[1][c] = CDTable->Fields(c)->AsString();
+    };
     MemoT->installEventFilter(this);
     connect(MemoT, &QPlainTextEdit::textChanged, this, [this] { MemoTExit(); });
     connect(BTrad, &QAbstractButton::clicked, this, [this] { BTradClick(); });
@@ -918,6 +942,8 @@ TFrmTradGrid::TFrmTradGrid(QWidget *owner) : TVexlDBEditForm(owner)
     connect(BOk, &QAbstractButton::clicked, this, [this] { done(mrOk); });
     connect(cancel, &QAbstractButton::clicked, this, [this] { done(mrCancel); });
 }
+
+IVexlEditorGrid *TFrmTradGrid::EditGrid() const { return EditorGrid(Grid); }
 
 IVexlGridTranslation *TFrmTradGrid::grid() const
 {
@@ -951,32 +977,44 @@ void TFrmTradGrid::BuildTables()
     for (int c = 0; c < n; ++c)
         CDP[0][c] = g->ColumnPickList(c);
 
-    Grid->blockSignals(true);
-    Grid->setColumnCount(n);
-    Grid->setRowCount(2);
-    Grid->setHorizontalHeaderLabels(titles);
+    // One text column per column of the grid, named after its field.
+    m_filling = true;
+    IVexlEditorGrid *eg = EditGrid();
+    eg->ClearColumns();
+    CDTable->Close();
+    CDTable->FieldDefs.clear();
+    QStringList fieldNames;
     for (int c = 0; c < n; ++c) {
-        Grid->setColumnWidth(c, qMax(20, g->ColumnWidth(c)));
-        Grid->setColumnHidden(c, !g->ColumnShown(c));
+        QString name = CDColumns[c];
+        if (fieldNames.contains(name, Qt::CaseInsensitive))
+            name += QLatin1Char('_') + QString::number(c);
+        fieldNames << name;
+        CDTable->FieldDefs.append({name, TFieldType::String, 500});
     }
-    Grid->blockSignals(false);
-    // The form takes the width of the grid it translates.
-    if (auto *orig = qobject_cast<QWidget *>(GridOrig.data()))
-        resize(qMax(minimumWidth(), orig->width() + width() - Grid->width()), height());
+    CDTable->CreateDataSet();
+    for (int c = 0; c < n; ++c) {
+        eg->AddColumn(fieldNames[c], titles[c]);
+        // The columns look and behave as in the grid being translated.
+        if (!eg->CopyColumnSettings(c, GridOrig, c))
+            eg->SetColumnWidth(c, qMax(20, g->ColumnWidth(c)));
+        eg->SetColumnReadOnly(c, skipped(c));
+    }
+    m_filling = false;
+    // The form is as wide as the grid's columns.
+    resize(qMax(minimumWidth(), eg->ColumnsWidth() + width() - Grid->width()), height());
+    Grid->resize(eg->ColumnsWidth(), Grid->height());
 
     loadRow(0, SourceLanguage);
     loadRow(1, CurrentLanguage);
-    Grid->blockSignals(true);
-    for (int r = 0; r < 2; ++r)
-        for (int c = 0; c < n; ++c) {
-            auto *it = new QTableWidgetItem(CD[r][c]);
-            if (r == 0 || skipped(c))
-                it->setFlags(it->flags() & ~Qt::ItemIsEditable);
-            if (const qint32 colour = g->ColumnColour(c); colour >= 0)
-                it->setBackground(ToQColor(colour));
-            Grid->setItem(r, c, it);
-        }
-    Grid->blockSignals(false);
+    m_filling = true;
+    for (int r = 0; r < 2; ++r) {
+        CDTable->Append();
+        for (int c = 0; c < n; ++c)
+            CDTable->Fields(c)->SetAsString(CD[r][c]);
+        CDTable->Post();
+    }
+    CDTable->First();
+    m_filling = false;
     Grid->setFocus();
 }
 
@@ -1052,14 +1090,25 @@ void TFrmTradGrid::BTradClick()
                 find(CD[0][c], CD[1][c]);
                 if (!CDP[0][c].isEmpty())
                     find(CDP[0][c], CDP[1][c]);
-                if (QTableWidgetItem *it = Grid->item(1, c)) {
-                    Grid->blockSignals(true);
-                    it->setText(CD[1][c]);
-                    Grid->blockSignals(false);
-                }
             }
+            showRow(1);
         },
         this);
+}
+
+void TFrmTradGrid::showRow(int row)
+{
+    if (!CDTable->Active() || CDTable->RecordCount() <= row)
+        return;
+    m_filling = true;
+    const int at = CDTable->RecNo();
+    CDTable->SetRecNo(row + 1);
+    CDTable->Edit();
+    for (int c = 0; c < CDColumns.size() && c < CDTable->FieldCount(); ++c)
+        CDTable->Fields(c)->SetAsString(CD[row][c]);
+    CDTable->Post();
+    CDTable->SetRecNo(at);
+    m_filling = false;
 }
 
 bool TFrmTradGrid::SaveTranslations()
@@ -1106,6 +1155,9 @@ void TFrmTradGrid::DoShow()
 void TFrmTradGrid::done(int result)
 {
     if (result == mrOk) {
+        // A title still being typed counts.
+        if (CDTable->Active())
+            CDTable->CheckBrowseMode();
         MemoTExit();
         if (!SaveTranslations())
             return;
