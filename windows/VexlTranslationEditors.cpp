@@ -29,12 +29,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScopeGuard>
-#include <QTableWidget>
 #include <QTreeWidget>
 #include <memory>
 
@@ -578,12 +576,28 @@ TVexlTradTextFrm::TVexlTradTextFrm(QWidget *owner) : TVexlDBEditForm(owner)
     P2->setObjectName(QStringLiteral("P2"));
     PFenta = new TVexlPanel(this);
     PFenta->setObjectName(QStringLiteral("PFenta"));
-    Grid = new QTableWidget(this);
-    Grid->setObjectName(QStringLiteral("Grid"));
-    Grid->setColumnCount(3);
-    Grid->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Text"), QStringLiteral("Trad")});
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    // CD as the grid shows it, a record per row; Obj is the row's place in CD.
+    CDTable = new TVexlMemTable(this);
+    CDTable->setObjectName(QStringLiteral("CD"));
+    CDTable->FieldDefs = {{QStringLiteral("Name"), TFieldType::String, 100}, {QStringLiteral("Obj"), TFieldType::Integer},
+                          {QStringLiteral("Text"), TFieldType::String, 3000}, {QStringLiteral("Trad"), TFieldType::String, 3000},
+                          {QStringLiteral("Type"), TFieldType::Integer}};
+    CDTable->CreateDataSet();
+    DSCD = new TVexlDataSource(this);
+    DSCD->setObjectName(QStringLiteral("DSCD"));
+    DSCD->SetDataSet(CDTable);
+    Grid = CreateEditorGrid(this);
+    {
+        IVexlEditorGrid *grid = EditGrid();
+        grid->SetDataSource(DSCD);
+        grid->SetFixedRows();
+        for (const char *f : {"Name", "Text", "Trad"})
+            grid->AddColumn(QString::fromLatin1(f), QString::fromLatin1(f));
+        grid->SetColumnReadOnly(0, true);
+        grid->SetColumnReadOnly(1, true);
+        grid->SetColumnEditButton(0);
+        grid->SetOnEditButton([this](int) { GridEditButtonClick(CurrentRow()); });
+    }
     PickLabel = new QLabel(QStringLiteral("Lista de alegere valori din coloana curenta"), this);
     Memo = new QPlainTextEdit(this);
     Memo->setObjectName(QStringLiteral("Memo"));
@@ -597,26 +611,34 @@ TVexlTradTextFrm::TVexlTradTextFrm(QWidget *owner) : TVexlDBEditForm(owner)
     cancel->SetCancel(true); // answers Esc
     resize(900, 600);
 
-    connect(Grid, &QTableWidget::currentCellChanged, this, [this] { rowChanged(); });
-    connect(Grid, &QTableWidget::cellChanged, this, [this](int row, int column) {
-        if (m_filling || column != 2 || row < 0 || row >= CD.size())
+    CDTable->AfterScroll = [this](TVexlDataSet *) {
+        if (!m_filling)
+            rowChanged();
+    };
+    // Rows that open another editor keep no translation of their own.
+    CDTable->BeforePost = [this](TVexlDataSet *) {
+        const int row = CurrentRow();
+        if (!m_filling && row >= 0 && (CD[row].Type == 4 || CD[row].Type == 6))
+            CDTable->FieldByName(QStringLiteral("Trad"))->SetAsString(CD[row].Trad);
+    };
+    CDTable->AfterPost = [this](TVexlDataSet *) {
+        const int row = CurrentRow();
+        if (m_filling || row < 0)
             return;
-        CD[row].Trad = Grid->item(row, 2)->text();
-        if (row == CurrentRow()) {
-            m_filling = true;
-            MemoT->setPlainText(CD[row].Trad);
-            m_filling = false;
-        }
-    });
-    connect(Grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { GridEditButtonClick(row); });
+        CD[row].Trad = CDTable->FieldByName(QStringLiteral("Trad"))->AsString();
+        m_filling = true;
+        MemoT->setPlainText(CD[row].Trad);
+        m_filling = false;
+    };
     connect(MemoT, &QPlainTextEdit::textChanged, this, [this] {
         const int row = CurrentRow();
-        if (m_filling || row < 0 || row >= CD.size() || CD[row].Type == 4 || CD[row].Type == 6)
+        if (m_filling || row < 0 || CD[row].Type == 4 || CD[row].Type == 6)
             return;
         CD[row].Trad = MemoT->toPlainText();
         m_filling = true;
-        if (QTableWidgetItem *it = Grid->item(row, 2))
-            it->setText(CD[row].Trad);
+        CDTable->Edit();
+        CDTable->FieldByName(QStringLiteral("Trad"))->SetAsString(CD[row].Trad);
+        CDTable->Post();
         m_filling = false;
     });
     connect(BTrad, &QAbstractButton::clicked, this, [this] { BTradClick(); });
@@ -624,6 +646,9 @@ TVexlTradTextFrm::TVexlTradTextFrm(QWidget *owner) : TVexlDBEditForm(owner)
     connect(BOk, &QAbstractButton::clicked, this, [this] { done(mrOk); });
     connect(cancel, &QAbstractButton::clicked, this, [this] { done(mrCancel); });
 }
+
+// The grid lets go of CD before the table goes.
+TVexlTradTextFrm::~TVexlTradTextFrm() { DSCD->SetDataSet(nullptr); }
 
 int TVexlTradTextFrm::Execute(bool before, QString &aFPath, QString &aFName)
 {
@@ -747,33 +772,42 @@ void TVexlTradTextFrm::BuildList()
 void TVexlTradTextFrm::showRows()
 {
     m_filling = true;
-    Grid->setRowCount(int(CD.size()));
+    CDTable->EmptyDataSet();
     for (int i = 0; i < CD.size(); ++i) {
         const TTradTextRow &r = CD[i];
-        auto *name = new QTableWidgetItem(r.Name);
-        name->setFlags(name->flags() & ~Qt::ItemIsEditable);
-        auto *text = new QTableWidgetItem(r.Text);
-        text->setFlags(text->flags() & ~Qt::ItemIsEditable);
-        auto *trad = new QTableWidgetItem(r.Trad);
-        if (r.Type == 4 || r.Type == 6)
-            trad->setFlags(trad->flags() & ~Qt::ItemIsEditable);
-        Grid->setItem(i, 0, name);
-        Grid->setItem(i, 1, text);
-        Grid->setItem(i, 2, trad);
+        CDTable->Append();
+        CDTable->FieldByName(QStringLiteral("Name"))->SetAsString(r.Name);
+        CDTable->FieldByName(QStringLiteral("Obj"))->SetValue(i);
+        CDTable->FieldByName(QStringLiteral("Text"))->SetAsString(r.Text);
+        CDTable->FieldByName(QStringLiteral("Trad"))->SetAsString(r.Trad);
+        CDTable->FieldByName(QStringLiteral("Type"))->SetValue(r.Type);
+        CDTable->Post();
     }
+    CDTable->First();
     m_filling = false;
     if (!CD.isEmpty())
         SetCurrentRow(0);
 }
 
+IVexlEditorGrid *TVexlTradTextFrm::EditGrid() const { return EditorGrid(Grid); }
+
 int TVexlTradTextFrm::CurrentRow() const
 {
-    return Grid->currentRow();
+    if (!CDTable->Active() || CDTable->RecordCount() == 0)
+        return -1;
+    const int row = CDTable->FieldByName(QStringLiteral("Obj"))->AsInteger();
+    return row >= 0 && row < CD.size() ? row : -1;
 }
 
 void TVexlTradTextFrm::SetCurrentRow(int row)
 {
-    Grid->setCurrentCell(row, 2);
+    if (row < 0 || row >= CD.size())
+        return;
+    CDTable->CheckBrowseMode();
+    m_filling = true;
+    CDTable->Locate(QStringLiteral("Obj"), QVariantList{row});
+    m_filling = false;
+    EditGrid()->SetSelectedColumn(2);
     rowChanged();
 }
 
@@ -845,8 +879,11 @@ bool TVexlTradTextFrm::SaveTranslations()
 void TVexlTradTextFrm::DoShow()
 {
     TVexlDBEditForm::DoShow();
-    if (!m_built)
+    if (!m_built) {
         BuildList();
+        // The columns as the user left them in this editor.
+        EditGrid()->InitConfig(objectName());
+    }
 }
 
 void TVexlTradTextFrm::resizeEvent(QResizeEvent *event)
@@ -873,6 +910,8 @@ void TVexlTradTextFrm::resizeEvent(QResizeEvent *event)
 
 void TVexlTradTextFrm::done(int result)
 {
+    if (result == mrOk && CDTable->Active())
+        CDTable->CheckBrowseMode(); // a translation still being typed counts
     if (result == mrOk && !SaveTranslations())
         return; // the store was not written: the editor stays open with its rows
     TVexlDBEditForm::done(result);
@@ -942,6 +981,8 @@ TFrmTradGrid::TFrmTradGrid(QWidget *owner) : TVexlDBEditForm(owner)
     connect(BOk, &QAbstractButton::clicked, this, [this] { done(mrOk); });
     connect(cancel, &QAbstractButton::clicked, this, [this] { done(mrCancel); });
 }
+
+TFrmTradGrid::~TFrmTradGrid() { DSCD->SetDataSet(nullptr); }
 
 IVexlEditorGrid *TFrmTradGrid::EditGrid() const { return EditorGrid(Grid); }
 

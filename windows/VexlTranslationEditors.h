@@ -13,7 +13,6 @@
 
 class QLabel;
 class QPlainTextEdit;
-class QTableWidget;
 class IVexlEditorGrid;
 class TVexlDataSource;
 class TVexlMemTable;
@@ -115,6 +114,7 @@ class TVexlTradTextFrm : public TVexlDBEditForm {
     Q_OBJECT
 public:
     explicit TVexlTradTextFrm(QWidget *owner = nullptr);
+    ~TVexlTradTextFrm() override;
 
     // A new list editor for the names; returns its modal result and gives back the two names.
     static int Execute(bool before, QString &aFPath, QString &aFName);
@@ -125,7 +125,11 @@ public:
     QString FormaName;
     QVector<TTradTextRow> CD;
 
-    QTableWidget *Grid = nullptr;
+    // CD as the grid shows it: Name, Obj (the row's place in CD), Text, Trad, Type.
+    TVexlMemTable *CDTable = nullptr;
+    TVexlDataSource *DSCD = nullptr;
+    QWidget *Grid = nullptr; // the framework's data grid on DSCD
+    IVexlEditorGrid *EditGrid() const;
     QPlainTextEdit *Memo = nullptr;
     QPlainTextEdit *MemoT = nullptr;
     QLabel *PickLabel = nullptr;
@@ -165,6 +169,7 @@ class TFrmTradGrid : public TVexlDBEditForm {
     Q_OBJECT
 public:
     explicit TFrmTradGrid(QWidget *owner = nullptr);
+    ~TFrmTradGrid() override;
     // Shows nothing: returns its argument.
     static int Execute(int value) { return value; }
 

@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -270,7 +271,8 @@ TEST_F(TranslationEditorsTest, TextListCollectsTranslatableTextsAndSavesThem)
     frm.SetCurrentRow(1);
     frm.MemoT->setPlainText("Save");
     EXPECT_EQ(frm.CD[1].Trad, "Save");
-    EXPECT_EQ(frm.Grid->item(1, 2)->text(), "Save");
+    frm.CDTable->SetRecNo(2);
+    EXPECT_EQ(frm.CDTable->FieldByName("Trad")->AsString(), "Save") << "the grid's row follows the memo";
     frm.done(mrOk);
     EXPECT_EQ(stored("EN", "FrmTest", "BSave", 1), "Save");
     EXPECT_EQ(stored("EN", "FrmTest", "LClient", 1), "Customer");
@@ -298,7 +300,14 @@ TEST_F(TranslationEditorsTest, MainWindowListsEachTextModuleAndOpensItsOwnList)
             const int row = int(std::find_if(frm->CD.begin(), frm->CD.end(), [](const TTradTextRow &r) { return r.Name == "Ml2"; }) -
                                 frm->CD.begin());
             EXPECT_EQ(frm->CD[row].Text, "Press to translate");
-            frm->GridEditButtonClick(row);
+            // The grid's edit button on the module's row.
+            frm->SetCurrentRow(row);
+            if (auto *g = qobject_cast<TVexlDBGrid *>(frm->Grid)) {
+                g->SetSelectedIndex(0);
+                g->EditButtonClick();
+            } else {
+                ADD_FAILURE() << "the framework's data grid";
+            }
         } else {
             opened = frm->FormOwner;
             openedRows = frm->CD.size();
@@ -332,6 +341,69 @@ TEST_F(TranslationEditorsTest, TitleBarOpensTheListOfItsFormAndRetranslatesIt)
     EditControlTranslation(titled.TitleBar());
     EXPECT_EQ(stored("EN", "FrmTitled", "FrmTitled", 1), "Partners");
     EXPECT_EQ(titled.Caption(), "Partners");
+}
+
+// The list of a form's texts is the framework's data grid: a translation is typed into its Trad
+// cell, and the columns the user set stay with the editor's name from one opening to the next.
+TEST_F(TranslationEditorsTest, TextListGridTakesTypedTranslationsAndKeepsItsLayoutUnderTheFormsName)
+{
+    TVexlTitleForm titled;
+    titled.setObjectName("FrmTitled");
+    titled.SetCaption("Parteneri");
+    auto *l = new QLabel("Client", &titled);
+    l->setObjectName("LClient");
+    QStringList saveNames;
+    QList<bool> textShown;
+    SetTranslationDialogRunner([&](QDialog *d) {
+        auto *frm = qobject_cast<TVexlTradTextFrm *>(d);
+        EXPECT_NE(frm, nullptr);
+        if (!frm)
+            return 0;
+        auto *g = qobject_cast<TVexlDBGrid *>(frm->Grid);
+        EXPECT_NE(g, nullptr) << "the framework's data grid";
+        if (!g || g->ColumnCount() != 3)
+            return 0;
+        EXPECT_EQ(g->DataSource(), frm->DSCD);
+        saveNames << g->SaveName;
+        textShown << g->Column(1)->Visible();
+        if (saveNames.size() > 1) {
+            frm->done(mrCancel);
+            return frm->result();
+        }
+        EXPECT_EQ(frm->CDTable->RecordCount(), 2);
+        // The label's row: F2 on its Trad cell, the text, Enter.
+        frm->show();
+        QApplication::setActiveWindow(frm);
+        g->setFocus();
+        frm->SetCurrentRow(1);
+        EXPECT_EQ(frm->PName->text(), "LClient");
+        EXPECT_EQ(g->SelectedIndex(), 2);
+        QTest::keyClick(g, Qt::Key_F2);
+        EXPECT_TRUE(g->EditorMode());
+        if (g->EditorMode()) {
+            g->InplaceEditor()->clear();
+            QTest::keyClicks(g->InplaceEditor(), QStringLiteral("Customer"));
+            QTest::keyClick(g->InplaceEditor(), Qt::Key_Return);
+        }
+        // Moving to the form's row posts the typed text.
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : g, Qt::Key_Up);
+        EXPECT_EQ(frm->CDTable->State(), TDataSetState::dsBrowse);
+        EXPECT_EQ(frm->CD[1].Trad, "Customer");
+        EXPECT_EQ(frm->PName->text(), "FrmTitled");
+        frm->SetCurrentRow(1);
+        EXPECT_EQ(frm->MemoT->toPlainText(), "Customer");
+        // The user hides the source column in the grid's configuration mode.
+        g->BConfigClick();
+        g->AscundeColoanaIdx(1);
+        frm->done(mrOk);
+        return frm->result();
+    });
+    EditControlTranslation(titled.TitleBar());
+    EXPECT_EQ(stored("EN", "FrmTitled", "LClient", 1), "Customer");
+    EXPECT_TRUE(QFile::exists(ConfigFolder + "VexlTradTextFrm_Grid_0"));
+    EditControlTranslation(titled.TitleBar());
+    EXPECT_EQ(saveNames, (QStringList{"VexlTradTextFrm_Grid_0", "VexlTradTextFrm_Grid_0"}));
+    EXPECT_EQ(textShown, (QList<bool>{true, false})) << "the second opening reads the saved layout";
 }
 
 TEST_F(TranslationEditorsTest, LexiconFillsTranslationsAndAMissingLexiconIsTold)
