@@ -36,6 +36,7 @@ void TVexlEditorDBGrid::SetColumnPickList(int column, const QStringList &items)
     if (TVexlDBColumn *c = Column(column)) {
         c->PickList = items;
         c->TranslateValue = true;
+        c->SetButtonStyle(cbsComboOnly); // chosen from the list, not typed
     }
 }
 

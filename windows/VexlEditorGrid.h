@@ -23,7 +23,7 @@ public:
     virtual void SetColumnReadOnly(int column, bool readOnly) = 0;
     virtual void SetColumnWidth(int column, int width) = 0;
     virtual int ColumnWidth(int column) const = 0;
-    // Coded values shown as their texts, one "code==text" a line.
+    // Coded values shown as their texts and chosen from them, one "code==text" a line.
     virtual void SetColumnPickList(int column, const QStringList &items) = 0;
     // The cells of the column show an edit button; pressing it calls the edit-button handler.
     virtual void SetColumnEditButton(int column) = 0;

@@ -4,6 +4,7 @@
 #include "GridInstall.h"
 #include "RecorderSupport.h"
 #include "SettingsFiles.h"
+#include "VexlDBColumn.h"
 #include "VexlDBGrid.h"
 #include "VexlButtons.h"
 #include "VexlImageSource.h"
@@ -102,6 +103,11 @@ TEST_F(RecordsEditorTest, ExecuteShowsTheButtonsOfTheMomentAndHandsBackTheName)
         EXPECT_EQ(gridOf(f)->DataSource(), f->DataSource1);
         EXPECT_EQ(cell(f, 1, 1), QStringLiteral("EdA"));
         EXPECT_EQ(cell(f, 1, 2), QStringLiteral("Edit"));
+        // The kinds are chosen from the type column's list; a flag is set by the edit button.
+        EXPECT_EQ(gridOf(f)->Column(2)->ButtonStyle(), cbsComboOnly);
+        EXPECT_EQ(gridOf(f)->Column(2)->PickList.value(0), QStringLiteral("1==Action"));
+        EXPECT_EQ(gridOf(f)->Column(5)->ButtonStyle(), cbsLookupOnly);
+        EXPECT_TRUE(gridOf(f)->Column(5)->ReadOnly);
         EXPECT_EQ(cell(f, 1, 6), QStringLiteral("\u2713"));
         EXPECT_EQ(cell(f, 1, 5), QString());
         EXPECT_EQ(f->BOpen->Caption(), QStringLiteral("Wizzard=Rapid"));
