@@ -350,3 +350,22 @@ TEST_F(RecordsEditorTest, TheGridKeepsItsColumnsUnderTheFormsNameFromOneOpeningT
     EXPECT_EQ(labelShown, (QList<bool>{true, false})) << "the second opening reads the saved layout";
     UninstallWizardReplay();
 }
+
+TEST_F(RecordsEditorTest, ResizingTheFormSpreadsTheColumnsOverTheGrid)
+{
+    writeTemplate("Default", {"EdA"});
+    auto f = open("Default");
+    TVexlDBGrid *grid = gridOf(f.get());
+    ASSERT_NE(grid, nullptr);
+    const auto columnsWidth = [grid] {
+        int w = 0;
+        for (int c = 0; c < grid->ColumnCount(); ++c)
+            w += grid->Column(c)->Width();
+        return w;
+    };
+    f->resize(640, 420);
+    const int narrow = columnsWidth();
+    f->resize(1200, 420);
+    EXPECT_GT(columnsWidth(), narrow + 400);
+    EXPECT_LE(columnsWidth(), grid->viewport()->width());
+}
