@@ -55,6 +55,9 @@ bool TVexlEditorDBGrid::CopyColumnSettings(int column, const QObject *sourceGrid
         return false;
     dst->Sortable = src->Sortable;
     dst->SetHidden(src->Hidden());
+    // The cell cursor leaves a column that may not be selected.
+    if (!src->CanSelect() && column == SelectedIndex() && column + 1 < ColumnCount())
+        SetSelectedIndex(column + 1);
     dst->SetCanSelect(src->CanSelect());
     dst->SetWidth(src->Width());
     // A column without a colour of its own shows in the grid's.

@@ -1033,8 +1033,9 @@ void TFrmTradGrid::BuildTables()
         CDTable->FieldDefs.append({name, TFieldType::String, 500});
     }
     CDTable->CreateDataSet();
-    for (int c = 0; c < n; ++c) {
+    for (int c = 0; c < n; ++c)
         eg->AddColumn(fieldNames[c], titles[c]);
+    for (int c = 0; c < n; ++c) {
         // The columns look and behave as in the grid being translated.
         if (!eg->CopyColumnSettings(c, GridOrig, c))
             eg->SetColumnWidth(c, qMax(20, g->ColumnWidth(c)));

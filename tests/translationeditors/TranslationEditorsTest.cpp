@@ -547,7 +547,8 @@ TEST_F(TranslationEditorsTest, GridEditorShowsTheGridsColumnsAsTheyAre)
     auto *orig = new TVexlDBGrid(form);
     orig->setObjectName("Grid1");
     orig->SetDataSource(&source);
-    orig->AddColumn("AUTONUMBERING")->Title()->SetCaption("#");
+    TVexlDBColumn *numbering = orig->AddColumn("AUTONUMBERING");
+    numbering->Title()->SetCaption("#");
     TVexlDBColumn *name = orig->AddColumn("DENUMIRE");
     name->Title()->SetCaption("Denumire");
     name->Sortable = true;
@@ -569,6 +570,9 @@ TEST_F(TranslationEditorsTest, GridEditorShowsTheGridsColumnsAsTheyAre)
     TVexlDBColumn *kind = orig->AddColumn("TIP");
     kind->Title()->SetCaption("Tip");
     kind->SetHidden(true);
+    orig->SetSelectedIndex(1);
+    numbering->SetCanSelect(false);
+    ASSERT_FALSE(numbering->CanSelect());
     orig->Color = 0xEEEEEE;
     writeStore("RO", "FrmTest", {{"Grid1.Title.DENUMIRE", 1, "Denumire"}});
     writeStore("EN", "FrmTest", {{"Grid1.Title.DENUMIRE", 1, "Name"}});
@@ -599,6 +603,7 @@ TEST_F(TranslationEditorsTest, GridEditorShowsTheGridsColumnsAsTheyAre)
         EXPECT_EQ(g->Column(1)->Title()->Alignment, Qt::AlignRight);
         EXPECT_EQ(g->Column(1)->Title()->Caption(), "Name") << "the title as the form shows it";
         EXPECT_FALSE(g->Column(2)->CanSelect());
+        EXPECT_FALSE(g->Column(0)->CanSelect()) << "also the first column, where the cursor starts";
         EXPECT_TRUE(g->Column(1)->CanSelect());
         EXPECT_TRUE(g->Column(3)->Hidden());
         const TVexlDBColumnTitleCtrlProps &b = g->Column(2)->Title()->ButtonProps();
