@@ -8,6 +8,7 @@
 #include "Recorder.h"
 #include "VexlAccelPanel.h"
 #include "VexlDBGrid.h"
+#include "VexlEditorDBGrid.h"
 #include "VexlListDlg.h"
 #include "VexlResultGrid.h"
 #include "VexlSForm.h"
@@ -65,5 +66,6 @@ void InstallGrid()
     WizardHooks::MakeAccelPanel = [](QWidget *form) -> QObject * { return new TVexlAccelPanelFrm(form); };
     InstallChooseFormHook();
     InstallResultGrid();
+    InstallEditorGrid();
     SetRecorderGridTitleHook(gridTitleForm);
 }

@@ -1459,18 +1459,6 @@ int TVexlDBCustomGrid::ColumnWidth(int column) const
     return c ? c->Width() : 0;
 }
 
-bool TVexlDBCustomGrid::ColumnShown(int column) const
-{
-    TVexlDBColumn *c = Column(column);
-    return c && c->Visible() && !c->Hidden();
-}
-
-qint32 TVexlDBCustomGrid::ColumnColour(int column) const
-{
-    TVexlDBColumn *c = Column(column);
-    return c ? c->Color : -1;
-}
-
 QString TVexlDBCustomGrid::ColumnTitleCaption(int column) const
 {
     TVexlDBColumn *c = Column(column);

@@ -420,8 +420,6 @@ public:
     // ---- IVexlGridTranslation
     bool ColumnIsSelector(int column) const override;
     int ColumnWidth(int column) const override;
-    bool ColumnShown(int column) const override;
-    qint32 ColumnColour(int column) const override;
     QString ColumnTitleCaption(int column) const override;
     bool ColumnTitleButtonActive(int column) const override { return ColumnTitleControlActive(column); }
     QString ColumnTitleButtonCaption(int column) const override;

@@ -1,8 +1,7 @@
 #include "VexlTranslationEditors.h"
 
-#include "VexlColors.h"
-
 #include "ControlHelpers.h"
+#include "DataSet.h"
 #include "Globals.h"
 #include "MessageDialog.h"
 #include "ProgramFolder.h"
@@ -16,6 +15,8 @@
 #include "VexlActiveLabel.h"
 #include "VexlButtons.h"
 #include "VexlDBControls.h"
+#include "VexlEditorGrid.h"
+#include "VexlException.h"
 #include "VexlMainWnd.h"
 #include "VexlMenuTree.h"
 #include "VexlPanels.h"
@@ -28,12 +29,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScopeGuard>
-#include <QTableWidget>
 #include <QTreeWidget>
 #include <memory>
 
@@ -577,12 +576,28 @@ TVexlTradTextFrm::TVexlTradTextFrm(QWidget *owner) : TVexlDBEditForm(owner)
     P2->setObjectName(QStringLiteral("P2"));
     PFenta = new TVexlPanel(this);
     PFenta->setObjectName(QStringLiteral("PFenta"));
-    Grid = new QTableWidget(this);
-    Grid->setObjectName(QStringLiteral("Grid"));
-    Grid->setColumnCount(3);
-    Grid->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Text"), QStringLiteral("Trad")});
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    // CD as the grid shows it, a record per row; Obj is the row's place in CD.
+    CDTable = new TVexlMemTable(this);
+    CDTable->setObjectName(QStringLiteral("CD"));
+    CDTable->FieldDefs = {{QStringLiteral("Name"), TFieldType::String, 100}, {QStringLiteral("Obj"), TFieldType::Integer},
+                          {QStringLiteral("Text"), TFieldType::String, 3000}, {QStringLiteral("Trad"), TFieldType::String, 3000},
+                          {QStringLiteral("Type"), TFieldType::Integer}};
+    CDTable->CreateDataSet();
+    DSCD = new TVexlDataSource(this);
+    DSCD->setObjectName(QStringLiteral("DSCD"));
+    DSCD->SetDataSet(CDTable);
+    Grid = CreateEditorGrid(this);
+    {
+        IVexlEditorGrid *grid = EditGrid();
+        grid->SetDataSource(DSCD);
+        grid->SetFixedRows();
+        for (const char *f : {"Name", "Text", "Trad"})
+            grid->AddColumn(QString::fromLatin1(f), QString::fromLatin1(f));
+        grid->SetColumnReadOnly(0, true);
+        grid->SetColumnReadOnly(1, true);
+        grid->SetColumnEditButton(0);
+        grid->SetOnEditButton([this](int) { GridEditButtonClick(CurrentRow()); });
+    }
     PickLabel = new QLabel(QStringLiteral("Lista de alegere valori din coloana curenta"), this);
     Memo = new QPlainTextEdit(this);
     Memo->setObjectName(QStringLiteral("Memo"));
@@ -596,26 +611,34 @@ TVexlTradTextFrm::TVexlTradTextFrm(QWidget *owner) : TVexlDBEditForm(owner)
     cancel->SetCancel(true); // answers Esc
     resize(900, 600);
 
-    connect(Grid, &QTableWidget::currentCellChanged, this, [this] { rowChanged(); });
-    connect(Grid, &QTableWidget::cellChanged, this, [this](int row, int column) {
-        if (m_filling || column != 2 || row < 0 || row >= CD.size())
+    CDTable->AfterScroll = [this](TVexlDataSet *) {
+        if (!m_filling)
+            rowChanged();
+    };
+    // Rows that open another editor keep no translation of their own.
+    CDTable->BeforePost = [this](TVexlDataSet *) {
+        const int row = CurrentRow();
+        if (!m_filling && row >= 0 && (CD[row].Type == 4 || CD[row].Type == 6))
+            CDTable->FieldByName(QStringLiteral("Trad"))->SetAsString(CD[row].Trad);
+    };
+    CDTable->AfterPost = [this](TVexlDataSet *) {
+        const int row = CurrentRow();
+        if (m_filling || row < 0)
             return;
-        CD[row].Trad = Grid->item(row, 2)->text();
-        if (row == CurrentRow()) {
-            m_filling = true;
-            MemoT->setPlainText(CD[row].Trad);
-            m_filling = false;
-        }
-    });
-    connect(Grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { GridEditButtonClick(row); });
+        CD[row].Trad = CDTable->FieldByName(QStringLiteral("Trad"))->AsString();
+        m_filling = true;
+        MemoT->setPlainText(CD[row].Trad);
+        m_filling = false;
+    };
     connect(MemoT, &QPlainTextEdit::textChanged, this, [this] {
         const int row = CurrentRow();
-        if (m_filling || row < 0 || row >= CD.size() || CD[row].Type == 4 || CD[row].Type == 6)
+        if (m_filling || row < 0 || CD[row].Type == 4 || CD[row].Type == 6)
             return;
         CD[row].Trad = MemoT->toPlainText();
         m_filling = true;
-        if (QTableWidgetItem *it = Grid->item(row, 2))
-            it->setText(CD[row].Trad);
+        CDTable->Edit();
+        CDTable->FieldByName(QStringLiteral("Trad"))->SetAsString(CD[row].Trad);
+        CDTable->Post();
         m_filling = false;
     });
     connect(BTrad, &QAbstractButton::clicked, this, [this] { BTradClick(); });
@@ -623,6 +646,9 @@ TVexlTradTextFrm::TVexlTradTextFrm(QWidget *owner) : TVexlDBEditForm(owner)
     connect(BOk, &QAbstractButton::clicked, this, [this] { done(mrOk); });
     connect(cancel, &QAbstractButton::clicked, this, [this] { done(mrCancel); });
 }
+
+// The grid lets go of CD before the table goes.
+TVexlTradTextFrm::~TVexlTradTextFrm() { DSCD->SetDataSet(nullptr); }
 
 int TVexlTradTextFrm::Execute(bool before, QString &aFPath, QString &aFName)
 {
@@ -746,33 +772,42 @@ void TVexlTradTextFrm::BuildList()
 void TVexlTradTextFrm::showRows()
 {
     m_filling = true;
-    Grid->setRowCount(int(CD.size()));
+    CDTable->EmptyDataSet();
     for (int i = 0; i < CD.size(); ++i) {
         const TTradTextRow &r = CD[i];
-        auto *name = new QTableWidgetItem(r.Name);
-        name->setFlags(name->flags() & ~Qt::ItemIsEditable);
-        auto *text = new QTableWidgetItem(r.Text);
-        text->setFlags(text->flags() & ~Qt::ItemIsEditable);
-        auto *trad = new QTableWidgetItem(r.Trad);
-        if (r.Type == 4 || r.Type == 6)
-            trad->setFlags(trad->flags() & ~Qt::ItemIsEditable);
-        Grid->setItem(i, 0, name);
-        Grid->setItem(i, 1, text);
-        Grid->setItem(i, 2, trad);
+        CDTable->Append();
+        CDTable->FieldByName(QStringLiteral("Name"))->SetAsString(r.Name);
+        CDTable->FieldByName(QStringLiteral("Obj"))->SetValue(i);
+        CDTable->FieldByName(QStringLiteral("Text"))->SetAsString(r.Text);
+        CDTable->FieldByName(QStringLiteral("Trad"))->SetAsString(r.Trad);
+        CDTable->FieldByName(QStringLiteral("Type"))->SetValue(r.Type);
+        CDTable->Post();
     }
+    CDTable->First();
     m_filling = false;
     if (!CD.isEmpty())
         SetCurrentRow(0);
 }
 
+IVexlEditorGrid *TVexlTradTextFrm::EditGrid() const { return EditorGrid(Grid); }
+
 int TVexlTradTextFrm::CurrentRow() const
 {
-    return Grid->currentRow();
+    if (!CDTable->Active() || CDTable->RecordCount() == 0)
+        return -1;
+    const int row = CDTable->FieldByName(QStringLiteral("Obj"))->AsInteger();
+    return row >= 0 && row < CD.size() ? row : -1;
 }
 
 void TVexlTradTextFrm::SetCurrentRow(int row)
 {
-    Grid->setCurrentCell(row, 2);
+    if (row < 0 || row >= CD.size())
+        return;
+    CDTable->CheckBrowseMode();
+    m_filling = true;
+    CDTable->Locate(QStringLiteral("Obj"), QVariantList{row});
+    m_filling = false;
+    EditGrid()->SetSelectedColumn(2);
     rowChanged();
 }
 
@@ -844,8 +879,11 @@ bool TVexlTradTextFrm::SaveTranslations()
 void TVexlTradTextFrm::DoShow()
 {
     TVexlDBEditForm::DoShow();
-    if (!m_built)
+    if (!m_built) {
         BuildList();
+        // The columns as the user left them in this editor.
+        EditGrid()->InitConfig(objectName());
+    }
 }
 
 void TVexlTradTextFrm::resizeEvent(QResizeEvent *event)
@@ -872,6 +910,8 @@ void TVexlTradTextFrm::resizeEvent(QResizeEvent *event)
 
 void TVexlTradTextFrm::done(int result)
 {
+    if (result == mrOk && CDTable->Active())
+        CDTable->CheckBrowseMode(); // a translation still being typed counts
     if (result == mrOk && !SaveTranslations())
         return; // the store was not written: the editor stays open with its rows
     TVexlDBEditForm::done(result);
@@ -883,8 +923,14 @@ TFrmTradGrid::TFrmTradGrid(QWidget *owner) : TVexlDBEditForm(owner)
 {
     setObjectName(QStringLiteral("FrmTradGrid"));
     SetCaption(QStringLiteral("Grid translate"));
-    Grid = new QTableWidget(this);
-    Grid->setObjectName(QStringLiteral("Grid"));
+    CDTable = new TVexlMemTable(this);
+    CDTable->setObjectName(QStringLiteral("CD"));
+    DSCD = new TVexlDataSource(this);
+    DSCD->setObjectName(QStringLiteral("DSCD"));
+    DSCD->SetDataSet(CDTable);
+    Grid = CreateEditorGrid(this);
+    EditGrid()->SetDataSource(DSCD);
+    EditGrid()->SetFixedRows();
     Memo = new QPlainTextEdit(this);
     Memo->setObjectName(QStringLiteral("Memo"));
     Memo->setReadOnly(true);
@@ -906,11 +952,28 @@ TFrmTradGrid::TFrmTradGrid(QWidget *owner) : TVexlDBEditForm(owner)
     }
     resize(area.left() * 2 + 610, area.top() + 262);
 
-    connect(Grid, &QTableWidget::currentCellChanged, this, [this](int row, int column) { SelectCell(row, column); });
-    connect(Grid, &QTableWidget::cellChanged, this, [this](int row, int column) {
-        if (row >= 0 && row < CD.size() && column >= 0 && column < CDColumns.size() && Grid->item(row, column))
-            CD[row][column] = Grid->item(row, column)->text();
-    });
+    // The cell the user stands on shows its column's pick lists; what is typed into the translated
+    // titles comes back into CD, and the Romanian row and the rows' count stay as built.
+    EditGrid()->SetOnColumnEnter([this](int column) { SelectCell(CDTable->RecNo() - 1, column); });
+    CDTable->AfterScroll = [this](TVexlDataSet *) {
+        if (!m_filling)
+            SelectCell(CDTable->RecNo() - 1, EditGrid()->SelectedColumn());
+    };
+    CDTable->BeforeEdit = [this](TVexlDataSet *) {
+        if (!m_filling && CDTable->RecNo() != 2)
+            throw EAbort();
+    };
+    CDTable->BeforeInsert = [this](TVexlDataSet *) {
+        if (!m_filling)
+            throw EAbort();
+    };
+    CDTable->AfterPost = [this](TVexlDataSet *) {
+        if (m_filling || CDTable->RecNo() != 2)
+            return;
+        for (int c = 0; c < CDColumns.size() && c < CDTable->FieldCount(); ++c)
+            if (!skipped(c))
+                CD[1][c] = CDTable->Fields(c)->AsString();
+    };
     MemoT->installEventFilter(this);
     connect(MemoT, &QPlainTextEdit::textChanged, this, [this] { MemoTExit(); });
     connect(BTrad, &QAbstractButton::clicked, this, [this] { BTradClick(); });
@@ -918,6 +981,10 @@ TFrmTradGrid::TFrmTradGrid(QWidget *owner) : TVexlDBEditForm(owner)
     connect(BOk, &QAbstractButton::clicked, this, [this] { done(mrOk); });
     connect(cancel, &QAbstractButton::clicked, this, [this] { done(mrCancel); });
 }
+
+TFrmTradGrid::~TFrmTradGrid() { DSCD->SetDataSet(nullptr); }
+
+IVexlEditorGrid *TFrmTradGrid::EditGrid() const { return EditorGrid(Grid); }
 
 IVexlGridTranslation *TFrmTradGrid::grid() const
 {
@@ -951,32 +1018,45 @@ void TFrmTradGrid::BuildTables()
     for (int c = 0; c < n; ++c)
         CDP[0][c] = g->ColumnPickList(c);
 
-    Grid->blockSignals(true);
-    Grid->setColumnCount(n);
-    Grid->setRowCount(2);
-    Grid->setHorizontalHeaderLabels(titles);
+    // One text column per column of the grid, named after its field.
+    m_filling = true;
+    IVexlEditorGrid *eg = EditGrid();
+    eg->ClearColumns();
+    CDTable->Close();
+    CDTable->FieldDefs.clear();
+    QStringList fieldNames;
     for (int c = 0; c < n; ++c) {
-        Grid->setColumnWidth(c, qMax(20, g->ColumnWidth(c)));
-        Grid->setColumnHidden(c, !g->ColumnShown(c));
+        QString name = CDColumns[c];
+        if (fieldNames.contains(name, Qt::CaseInsensitive))
+            name += QLatin1Char('_') + QString::number(c);
+        fieldNames << name;
+        CDTable->FieldDefs.append({name, TFieldType::String, 500});
     }
-    Grid->blockSignals(false);
-    // The form takes the width of the grid it translates.
-    if (auto *orig = qobject_cast<QWidget *>(GridOrig.data()))
-        resize(qMax(minimumWidth(), orig->width() + width() - Grid->width()), height());
+    CDTable->CreateDataSet();
+    for (int c = 0; c < n; ++c)
+        eg->AddColumn(fieldNames[c], titles[c]);
+    for (int c = 0; c < n; ++c) {
+        // The columns look and behave as in the grid being translated.
+        if (!eg->CopyColumnSettings(c, GridOrig, c))
+            eg->SetColumnWidth(c, qMax(20, g->ColumnWidth(c)));
+        eg->SetColumnReadOnly(c, skipped(c));
+    }
+    m_filling = false;
+    // The form is as wide as the grid's columns.
+    resize(qMax(minimumWidth(), eg->ColumnsWidth() + width() - Grid->width()), height());
+    Grid->resize(eg->ColumnsWidth(), Grid->height());
 
     loadRow(0, SourceLanguage);
     loadRow(1, CurrentLanguage);
-    Grid->blockSignals(true);
-    for (int r = 0; r < 2; ++r)
-        for (int c = 0; c < n; ++c) {
-            auto *it = new QTableWidgetItem(CD[r][c]);
-            if (r == 0 || skipped(c))
-                it->setFlags(it->flags() & ~Qt::ItemIsEditable);
-            if (const qint32 colour = g->ColumnColour(c); colour >= 0)
-                it->setBackground(ToQColor(colour));
-            Grid->setItem(r, c, it);
-        }
-    Grid->blockSignals(false);
+    m_filling = true;
+    for (int r = 0; r < 2; ++r) {
+        CDTable->Append();
+        for (int c = 0; c < n; ++c)
+            CDTable->Fields(c)->SetAsString(CD[r][c]);
+        CDTable->Post();
+    }
+    CDTable->First();
+    m_filling = false;
     Grid->setFocus();
 }
 
@@ -1052,14 +1132,25 @@ void TFrmTradGrid::BTradClick()
                 find(CD[0][c], CD[1][c]);
                 if (!CDP[0][c].isEmpty())
                     find(CDP[0][c], CDP[1][c]);
-                if (QTableWidgetItem *it = Grid->item(1, c)) {
-                    Grid->blockSignals(true);
-                    it->setText(CD[1][c]);
-                    Grid->blockSignals(false);
-                }
             }
+            showRow(1);
         },
         this);
+}
+
+void TFrmTradGrid::showRow(int row)
+{
+    if (!CDTable->Active() || CDTable->RecordCount() <= row)
+        return;
+    m_filling = true;
+    const int at = CDTable->RecNo();
+    CDTable->SetRecNo(row + 1);
+    CDTable->Edit();
+    for (int c = 0; c < CDColumns.size() && c < CDTable->FieldCount(); ++c)
+        CDTable->Fields(c)->SetAsString(CD[row][c]);
+    CDTable->Post();
+    CDTable->SetRecNo(at);
+    m_filling = false;
 }
 
 bool TFrmTradGrid::SaveTranslations()
@@ -1106,6 +1197,9 @@ void TFrmTradGrid::DoShow()
 void TFrmTradGrid::done(int result)
 {
     if (result == mrOk) {
+        // A title still being typed counts.
+        if (CDTable->Active())
+            CDTable->CheckBrowseMode();
         MemoTExit();
         if (!SaveTranslations())
             return;

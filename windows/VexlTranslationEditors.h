@@ -13,7 +13,9 @@
 
 class QLabel;
 class QPlainTextEdit;
-class QTableWidget;
+class IVexlEditorGrid;
+class TVexlDataSource;
+class TVexlMemTable;
 class TVexlGlassButton;
 class TVexlLexicon;
 class TVexlPanel;
@@ -44,10 +46,6 @@ public:
     // The pick list as one text, one item a line (empty: none).
     virtual QString ColumnPickList(int column) const = 0;
     virtual void SetColumnPickList(int column, const QString &items) = 0;
-    // What the editor copies of a column besides its width and title: shown or not, and its colour
-    // ($BBGGRR; negative: the grid's own).
-    virtual bool ColumnShown(int column) const { (void)column; return true; }
-    virtual qint32 ColumnColour(int column) const { (void)column; return -1; }
 };
 
 // A search form names its store after its view's data module (the search form implements it).
@@ -116,6 +114,7 @@ class TVexlTradTextFrm : public TVexlDBEditForm {
     Q_OBJECT
 public:
     explicit TVexlTradTextFrm(QWidget *owner = nullptr);
+    ~TVexlTradTextFrm() override;
 
     // A new list editor for the names; returns its modal result and gives back the two names.
     static int Execute(bool before, QString &aFPath, QString &aFName);
@@ -126,7 +125,11 @@ public:
     QString FormaName;
     QVector<TTradTextRow> CD;
 
-    QTableWidget *Grid = nullptr;
+    // CD as the grid shows it: Name, Obj (the row's place in CD), Text, Trad, Type.
+    TVexlMemTable *CDTable = nullptr;
+    TVexlDataSource *DSCD = nullptr;
+    QWidget *Grid = nullptr; // the framework's data grid on DSCD
+    IVexlEditorGrid *EditGrid() const;
     QPlainTextEdit *Memo = nullptr;
     QPlainTextEdit *MemoT = nullptr;
     QLabel *PickLabel = nullptr;
@@ -166,6 +169,7 @@ class TFrmTradGrid : public TVexlDBEditForm {
     Q_OBJECT
 public:
     explicit TFrmTradGrid(QWidget *owner = nullptr);
+    ~TFrmTradGrid() override;
     // Shows nothing: returns its argument.
     static int Execute(int value) { return value; }
 
@@ -179,7 +183,11 @@ public:
     QVector<QStringList> CD;
     QVector<QStringList> CDP;
 
-    QTableWidget *Grid = nullptr;
+    // CD as the grid shows it: the two rows, one text field per grid column.
+    TVexlMemTable *CDTable = nullptr;
+    TVexlDataSource *DSCD = nullptr;
+    QWidget *Grid = nullptr; // the framework's data grid on DSCD
+    IVexlEditorGrid *EditGrid() const;
     QPlainTextEdit *Memo = nullptr;
     QPlainTextEdit *MemoT = nullptr;
     TVexlGlassButton *BOk = nullptr;
@@ -202,5 +210,8 @@ private:
     IVexlGridTranslation *grid() const;
     bool skipped(int column) const;
     void loadRow(int row, const QString &language);
+    // The grid's row shows CD's again.
+    void showRow(int row);
     bool m_built = false;
+    bool m_filling = false;
 };

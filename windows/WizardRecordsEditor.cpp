@@ -5,15 +5,13 @@
 #include "SettingsFiles.h"
 #include "TextModules.h"
 #include "VexlButtons.h"
+#include "VexlEditorGrid.h"
 #include "VexlMultiLangDlg.h"
 #include "VexlPanels.h"
 
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QHeaderView>
-#include <QTableWidget>
 #include <QTimer>
 
 std::function<int(TVexlMemoEditFrm *form)> TVexlMemoEditFrm::ModalRunner;
@@ -37,17 +35,6 @@ TVexlMemoEditFrm::TVexlMemoEditFrm(QWidget *owner) : TVexlDBEditForm(owner)
     DataSource1 = new TVexlDataSource(this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
     DataSource1->SetDataSet(CD);
-
-    Grid = new QTableWidget(0, colCount, this);
-    Grid->setObjectName(QStringLiteral("Grid"));
-    Grid->setHorizontalHeaderLabels({QStringLiteral("NrCrt"), QStringLiteral("Nume obiect"), QStringLiteral("Tip"),
-                                     QStringLiteral("Eticheta"), QStringLiteral("Valoare"), QStringLiteral("Implicit"),
-                                     QStringLiteral("Modific")});
-    Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    Grid->verticalHeader()->hide();
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    connect(Grid, &QTableWidget::cellChanged, this, &TVexlMemoEditFrm::cellEdited);
-    connect(Grid, &QTableWidget::cellDoubleClicked, this, &TVexlMemoEditFrm::ToggleFlag);
 
     const auto panelFor = [this](const char *name) {
         auto *p = new TVexlPanel(this);
@@ -91,7 +78,31 @@ TVexlMemoEditFrm::TVexlMemoEditFrm(QWidget *owner) : TVexlDBEditForm(owner)
 
     FaraBlend = FileExistsInExeDir(QString::fromLatin1(MarkerFiles::AlphaBlend));
     MakeTemplateStructure(*CD);
+    // What the user types into a step is a change of the template.
+    CD->AfterPost = [this](TVexlDataSet *) { Modificat = true; };
+
+    Grid = CreateEditorGrid(this);
+    IVexlEditorGrid *grid = EditGrid();
+    grid->SetDataSource(DataSource1);
+    const QString titles[colCount] = {QStringLiteral("NrCrt"),   QStringLiteral("Nume obiect"), QStringLiteral("Tip"),
+                                      QStringLiteral("Eticheta"), QStringLiteral("Valoare"),    QStringLiteral("Implicit"),
+                                      QStringLiteral("Modific")};
+    for (int c = 0; c < colCount; ++c)
+        grid->AddColumn(QString::fromLatin1(FieldOfColumn[c]), titles[c]);
+    QStringList kinds;
+    const QStringList names = TemplateKindNames();
+    for (int k = 0; k < names.size(); ++k)
+        kinds << QString::number(k + 1) + QStringLiteral("==") + names[k];
+    grid->SetColumnPickList(colType, kinds);
+    for (int c : {colDefault, colModify}) {
+        grid->SetColumnPickList(c, {QStringLiteral("0=="), QStringLiteral("1==") + CheckMark});
+        grid->SetColumnEditButton(c);
+        grid->SetColumnReadOnly(c, true);
+    }
+    grid->SetOnEditButton([this](int column) { ToggleFlag(column); });
 }
+
+IVexlEditorGrid *TVexlMemoEditFrm::EditGrid() const { return EditorGrid(Grid); }
 
 TVexlMemoEditFrm::~TVexlMemoEditFrm()
 {
@@ -124,6 +135,9 @@ void TVexlMemoEditFrm::DoShow()
         MsgTimer->start();
     }
     LoadTemplate();
+    // The columns as the user left them in this editor.
+    EditGrid()->InitConfig(objectName());
+    EditGrid()->ExpandToGridWidth();
 }
 
 void TVexlMemoEditFrm::MsgTimerTick()
@@ -169,75 +183,17 @@ void TVexlMemoEditFrm::LoadTemplate()
     RefreshGrid();
 }
 
-void TVexlMemoEditFrm::RefreshGrid()
-{
-    m_filling = true;
-    const QStringList kinds = TemplateKindNames();
-    const int rows = CD->Active() ? CD->RecordCount() : 0;
-    Grid->setRowCount(rows);
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < colCount; ++c) {
-            const QVariant v = CD->ValueAt(r + 1, CD->FieldIndex(QString::fromLatin1(FieldOfColumn[c])));
-            QString text = v.toString();
-            if (c == colDefault || c == colModify)
-                text = v.toInt() == 1 ? CheckMark : QString();
-            if (c == colType) {
-                auto *combo = new QComboBox;
-                combo->addItem(QString());
-                combo->addItems(kinds);
-                const int kind = v.toInt();
-                combo->setCurrentIndex(kind >= 0 && kind <= kinds.size() ? kind : 0);
-                connect(combo, &QComboBox::currentIndexChanged, this, [this, r](int index) {
-                    if (m_filling)
-                        return;
-                    CD->SetRecNo(r + 1);
-                    CD->Edit();
-                    CD->FieldByName(QStringLiteral("Type"))->SetValue(index);
-                    CD->Post();
-                    Modificat = true;
-                });
-                Grid->setCellWidget(r, c, combo);
-            }
-            auto *item = new QTableWidgetItem(c == colType ? QString() : text);
-            if (c == colDefault || c == colModify)
-                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-            Grid->setItem(r, c, item);
-        }
-    }
-    m_filling = false;
-}
+void TVexlMemoEditFrm::RefreshGrid() { Grid->update(); }
 
-void TVexlMemoEditFrm::cellEdited(int row, int column)
+void TVexlMemoEditFrm::ToggleFlag(int column)
 {
-    if (m_filling || column == colType || column == colDefault || column == colModify)
+    if ((column != colDefault && column != colModify) || !CD->Active() || CD->RecordCount() == 0)
         return;
-    QTableWidgetItem *item = Grid->item(row, column);
-    if (!item || row >= CD->RecordCount())
-        return;
-    CD->SetRecNo(row + 1);
-    CD->Edit();
-    try {
-        CD->FieldByName(QString::fromLatin1(FieldOfColumn[column]))->SetAsString(item->text());
-        CD->Post();
-        Modificat = true;
-    } catch (const std::exception &) {
-        CD->Cancel();
-    }
-    // The order may have changed; the grid follows CD.
-    QTimer::singleShot(0, this, &TVexlMemoEditFrm::RefreshGrid);
-}
-
-void TVexlMemoEditFrm::ToggleFlag(int row, int column)
-{
-    if ((column != colDefault && column != colModify) || row < 0 || row >= CD->RecordCount())
-        return;
-    CD->SetRecNo(row + 1);
     TVexlField *f = CD->FieldByName(QString::fromLatin1(FieldOfColumn[column]));
     CD->Edit();
     f->SetValue(f->AsInteger() == 1 ? 0 : 1);
     CD->Post();
     Modificat = true;
-    RefreshGrid();
 }
 
 void TVexlMemoEditFrm::BOpenClick()
@@ -307,20 +263,16 @@ void TVexlMemoEditFrm::BSaveAsClick()
 
 void TVexlMemoEditFrm::BDelArtClick()
 {
-    const int row = Grid->currentRow();
-    if (row < 0 || row >= CD->RecordCount())
+    if (!CD->Active() || CD->RecordCount() == 0)
         return;
-    CD->SetRecNo(row + 1);
     CD->Delete();
     Modificat = true;
-    RefreshGrid();
 }
 
 void TVexlMemoEditFrm::DeleteAllClick()
 {
     CD->EmptyDataSet();
     Modificat = true;
-    RefreshGrid();
 }
 
 bool TVexlMemoEditFrm::mayClose(int result)
@@ -358,6 +310,7 @@ void TVexlMemoEditFrm::resizeEvent(QResizeEvent *event)
     const QRect area = ClientArea();
     const int buttonsHeight = 40;
     Grid->setGeometry(area.left() + 4, area.top() + 4, area.width() - 8, area.height() - buttonsHeight - 12);
+    EditGrid()->ExpandToGridWidth();
     int x = area.left() + 4;
     const int y = area.bottom() - buttonsHeight - 4;
     for (TVexlPanel *p : m_panels) {

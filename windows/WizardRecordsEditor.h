@@ -8,7 +8,7 @@
 
 #include <functional>
 
-class QTableWidget;
+class IVexlEditorGrid;
 class QTimer;
 class TVexlGlassButton;
 class TVexlNiceButton;
@@ -36,19 +36,20 @@ public:
     void BSaveAsClick();
     void BDelArtClick();
     void DeleteAllClick();
-    // The edit button of the IsDefault (5) and IsModify (6) columns: toggles the flag of that row.
-    void ToggleFlag(int row, int column);
+    // The grid's edit button on the IsDefault (5) or IsModify (6) column: toggles the current step's flag.
+    void ToggleFlag(int column);
     // One step of the fade-in.
     void MsgTimerTick();
-    // The grid shows CD again.
+    // The grid paints CD again.
     void RefreshGrid();
+    IVexlEditorGrid *EditGrid() const;
     int AlphaValue() const { return FAlpha; }
     // Unsaved changes are confirmed unless the result is OK.
     void done(int result) override;
 
     TVexlMemTable *CD = nullptr;
     TVexlDataSource *DataSource1 = nullptr;
-    QTableWidget *Grid = nullptr;
+    QWidget *Grid = nullptr; // the framework's data grid on DataSource1
     TVexlNiceButton *VexlNiceButton1 = nullptr;
     TVexlGlassButton *BDelArt = nullptr;
     TVexlNiceButton *BOpen = nullptr;
@@ -70,10 +71,8 @@ protected:
 
 private:
     bool mayClose(int result);
-    void cellEdited(int row, int column);
     void writeCurrent(const QString &file);
     QList<TVexlPanel *> m_panels;
     int FAlpha = 255;
-    bool m_filling = false;
     bool m_closeConfirmed = false;
 };

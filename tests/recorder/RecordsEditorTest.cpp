@@ -1,17 +1,22 @@
 // The records editor of a template: the buttons for before and after a recording, loading, the
 // fade-in, saving (an empty template removes its file), saving under a new name, picking another
 // template, toggling flags and the question before unsaved changes are dropped.
+#include "GridInstall.h"
 #include "RecorderSupport.h"
 #include "SettingsFiles.h"
+#include "VexlDBColumn.h"
+#include "VexlDBGrid.h"
 #include "VexlButtons.h"
 #include "VexlImageSource.h"
 #include "VexlMessageForm.h"
 #include "VexlMultiLangDlg.h"
+#include "WizardReplay.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QFile>
 #include <QLineEdit>
-#include <QTableWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -23,6 +28,8 @@ protected:
     {
         RecorderFixture::SetUp();
         CreateImageLibrary();
+        // The editor's grid comes from the grid library, as the program's start-up registers it.
+        InstallGrid();
         folder = ProgramFolder() + QStringLiteral("/Accel/FrmFact_Factura/");
         QDir().mkpath(folder);
         WizardHooks::ChooseFromList = [this](const WizardHooks::TListRequest &r) {
@@ -62,6 +69,13 @@ protected:
         f->show();
         return f;
     }
+    static TVexlDBGrid *gridOf(TVexlMemoEditFrm *f) { return qobject_cast<TVexlDBGrid *>(f->Grid); }
+    // The text the grid shows in a cell of a step (1-based).
+    static QString cell(TVexlMemoEditFrm *f, int recNo, int column)
+    {
+        f->CD->SetRecNo(recNo);
+        return gridOf(f)->ColumnSearchText(column);
+    }
     QString folder;
     WizardHooks::TListRequest listShown;
     int listCalls = 0;
@@ -83,9 +97,19 @@ TEST_F(RecordsEditorTest, ExecuteShowsTheButtonsOfTheMomentAndHandsBackTheName)
         EXPECT_FALSE(f->BSaveAs->isVisibleTo(f));
         EXPECT_FALSE(f->Modificat);
         EXPECT_EQ(f->CD->RecordCount(), 2);
-        EXPECT_EQ(f->Grid->rowCount(), 2);
-        EXPECT_EQ(f->Grid->item(0, 1)->text(), QStringLiteral("EdA"));
-        EXPECT_EQ(f->Grid->item(0, 6)->text(), QStringLiteral("\u2713"));
+        EXPECT_NE(gridOf(f), nullptr) << "the framework's data grid";
+        if (!gridOf(f))
+            return 0;
+        EXPECT_EQ(gridOf(f)->DataSource(), f->DataSource1);
+        EXPECT_EQ(cell(f, 1, 1), QStringLiteral("EdA"));
+        EXPECT_EQ(cell(f, 1, 2), QStringLiteral("Edit"));
+        // The kinds are chosen from the type column's list; a flag is set by the edit button.
+        EXPECT_EQ(gridOf(f)->Column(2)->ButtonStyle(), cbsComboOnly);
+        EXPECT_EQ(gridOf(f)->Column(2)->PickList.value(0), QStringLiteral("1==Action"));
+        EXPECT_EQ(gridOf(f)->Column(5)->ButtonStyle(), cbsLookupOnly);
+        EXPECT_TRUE(gridOf(f)->Column(5)->ReadOnly);
+        EXPECT_EQ(cell(f, 1, 6), QStringLiteral("\u2713"));
+        EXPECT_EQ(cell(f, 1, 5), QString());
         EXPECT_EQ(f->BOpen->Caption(), QStringLiteral("Wizzard=Rapid"));
         f->FNAme = QStringLiteral("Alt");
         f->BStart->Click();
@@ -135,10 +159,10 @@ TEST_F(RecordsEditorTest, SavingAnEmptiedTemplateRemovesItsFile)
     writeTemplate("Default", {"EdA", "EdB", "EdC"});
     auto f = open("Default");
     ASSERT_EQ(f->CD->RecordCount(), 3);
-    f->Grid->setCurrentCell(1, 1);
+    f->CD->SetRecNo(2);
     f->BDelArtClick();
     EXPECT_TRUE(f->Modificat);
-    EXPECT_EQ(f->Grid->rowCount(), 2);
+    EXPECT_EQ(f->CD->RecordCount(), 2);
     f->BSaveClick();
     EXPECT_FALSE(f->Modificat);
     TVexlMemTable back;
@@ -157,16 +181,23 @@ TEST_F(RecordsEditorTest, FlagsToggleOnTheirColumnsOnly)
 {
     writeTemplate("Default", {"EdA"});
     auto f = open("Default");
-    f->ToggleFlag(0, 5);
+    // The grid's edit button on a flag column, as pressing it runs.
+    TVexlDBGrid *grid = gridOf(f.get());
+    ASSERT_NE(grid, nullptr);
+    grid->SetSelectedIndex(5);
+    grid->EditButtonClick();
     EXPECT_EQ(f->CD->FieldByName("IsDefault")->AsInteger(), 1);
-    EXPECT_EQ(f->Grid->item(0, 5)->text(), QStringLiteral("\u2713"));
-    f->ToggleFlag(0, 6);
+    EXPECT_EQ(cell(f.get(), 1, 5), QStringLiteral("\u2713"));
+    EXPECT_EQ(f->CD->State(), TDataSetState::dsBrowse) << "the row is posted";
+    grid->SetSelectedIndex(6);
+    grid->EditButtonClick();
     EXPECT_EQ(f->CD->FieldByName("IsModify")->AsInteger(), 0);
-    EXPECT_TRUE(f->Grid->item(0, 6)->text().isEmpty());
+    EXPECT_TRUE(cell(f.get(), 1, 6).isEmpty());
     EXPECT_TRUE(f->Modificat);
-    f->ToggleFlag(0, 1);
-    f->ToggleFlag(5, 5);
+    grid->SetSelectedIndex(1);
+    grid->EditButtonClick();
     EXPECT_EQ(f->CD->FieldByName("Name")->AsString(), QStringLiteral("EdA"));
+    EXPECT_EQ(f->CD->FieldByName("IsDefault")->AsInteger(), 1) << "other columns toggle nothing";
 }
 
 TEST_F(RecordsEditorTest, SaveAsKeepsTheNewTemplateInsideItsFolder)
@@ -237,7 +268,7 @@ TEST_F(RecordsEditorTest, UnsavedChangesAreConfirmedBeforeClosing)
 {
     writeTemplate("Default", {"EdA"});
     auto f = open("Default");
-    f->ToggleFlag(0, 5);
+    f->ToggleFlag(5);
     confirmAnswer = mrNo;
     f->BClose->Click();
     EXPECT_TRUE(f->isVisible()) << "No keeps the editor open";
@@ -249,7 +280,7 @@ TEST_F(RecordsEditorTest, UnsavedChangesAreConfirmedBeforeClosing)
 
     // Confirming with OK asks nothing.
     auto g = open("Default");
-    g->ToggleFlag(0, 5);
+    g->ToggleFlag(5);
     clearMessages();
     g->done(mrOk);
     EXPECT_TRUE(messages.isEmpty());
@@ -268,4 +299,73 @@ TEST_F(RecordsEditorTest, ABrokenTemplateIsReportedAndLeftAlone)
     QFile again(folder + "Default.FDS");
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(again.readAll(), QByteArray("garbage"));
+}
+
+// F7 on a data-entry form opens the editor before the recording and again when it stops: its grid
+// reads the columns the user set the first time, kept under the editor form's name.
+TEST_F(RecordsEditorTest, TheGridKeepsItsColumnsUnderTheFormsNameFromOneOpeningToTheNext)
+{
+    TVexlDBEditForm form;
+    form.setObjectName(QStringLiteral("FrmFact"));
+    form.SetCaption(QStringLiteral("Factura"));
+    form.setGeometry(100, 100, 500, 300);
+    auto *edit = new QLineEdit(&form);
+    edit->setObjectName(QStringLiteral("EdPret"));
+    form.show();
+    InstallWizardReplay();
+    QApplication::setActiveWindow(&form);
+    edit->setFocus();
+
+    QStringList saveNames;
+    QList<bool> labelShown;
+    TVexlMemoEditFrm::ModalRunner = [&](TVexlMemoEditFrm *f) {
+        f->show();
+        TVexlDBGrid *grid = gridOf(f);
+        EXPECT_NE(grid, nullptr) << "the framework's data grid";
+        if (!grid)
+            return int(mrCancel);
+        saveNames << grid->SaveName;
+        labelShown << (grid->Column(3)->Visible());
+        if (saveNames.size() == 1) {
+            // The user hides the label column in the grid's configuration mode and starts.
+            grid->BConfigClick();
+            grid->AscundeColoanaIdx(3);
+            f->BStart->Click();
+        } else {
+            confirmAnswer = mrYes;
+            f->BClose->Click();
+        }
+        return f->result();
+    };
+    const auto f7 = [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F7, Qt::NoModifier);
+        QApplication::sendEvent(edit, &press);
+    };
+    f7();
+    EXPECT_TRUE(form.VX_RecordMODE);
+    EXPECT_TRUE(QFile::exists(ConfigFolder + QStringLiteral("VexlMemoEditFrm_Grid_0")));
+    f7();
+    EXPECT_FALSE(form.VX_RecordMODE);
+    EXPECT_EQ(saveNames, (QStringList{"VexlMemoEditFrm_Grid_0", "VexlMemoEditFrm_Grid_0"}));
+    EXPECT_EQ(labelShown, (QList<bool>{true, false})) << "the second opening reads the saved layout";
+    UninstallWizardReplay();
+}
+
+TEST_F(RecordsEditorTest, ResizingTheFormSpreadsTheColumnsOverTheGrid)
+{
+    writeTemplate("Default", {"EdA"});
+    auto f = open("Default");
+    TVexlDBGrid *grid = gridOf(f.get());
+    ASSERT_NE(grid, nullptr);
+    const auto columnsWidth = [grid] {
+        int w = 0;
+        for (int c = 0; c < grid->ColumnCount(); ++c)
+            w += grid->Column(c)->Width();
+        return w;
+    };
+    f->resize(640, 420);
+    const int narrow = columnsWidth();
+    f->resize(1200, 420);
+    EXPECT_GT(columnsWidth(), narrow + 400);
+    EXPECT_LE(columnsWidth(), grid->viewport()->width());
 }

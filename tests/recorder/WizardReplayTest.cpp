@@ -1,6 +1,7 @@
 // The data-entry form around its templates: F7 and F8, the record and play panel, the right click
 // that records a control, the playback on the first activation, hiding and destroying in record mode,
 // the test-mode dump, and the recorder's hooks of the buttons.
+#include "GridInstall.h"
 #include "Recorder.h"
 #include "RecorderSupport.h"
 #include "VexlActiveControls.h"
@@ -397,7 +398,9 @@ TEST_F(WizardReplayTest, KeysOfOtherWindowsAndOfTheEditorAreNotRecorded)
     EXPECT_FALSE(form->VX_RecordMODE);
     EXPECT_TRUE(editorCalls.isEmpty());
 
-    // The records editor is a data-entry form too, but F7 in it opens no editor over it.
+    // The records editor is a data-entry form too, but F7 in it opens no editor over it. Its grid
+    // comes from the grid library.
+    InstallGrid();
     TVexlMemoEditFrm editor;
     EXPECT_FALSE(WizardKeyDown(&editor, Qt::Key_F7, Qt::NoModifier));
     EXPECT_FALSE(editor.VX_RecordMODE);

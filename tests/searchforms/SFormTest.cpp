@@ -4,6 +4,7 @@
 #include "SearchViewFixture.h"
 #include "DbUtils.h"
 #include "Globals.h"
+#include "GridInstall.h"
 #include "VexlDBDataView.h"
 #include "VexlDBLookup.h"
 #include "VexlDBModule.h"
@@ -242,7 +243,9 @@ TEST_F(SFormTest, AnSqlViewKeepsTheServersOrder)
 // data module, where the form reads them, also while the form stands inside another window.
 TEST_F(SFormTest, ASearchFormsTextsAreTranslatedInItsViewModulesStore)
 {
+    // The editors and their data grid, as start-up installs them.
     InstallTranslationEditors();
+    InstallGrid();
     TranslationEditMode = true;
     TranslationActive = true;
     CurrentLanguage = QStringLiteral("EN");

@@ -2,6 +2,7 @@
 // titles and pick lists, the lexicon and its rebuilding, and stores that cannot be read.
 #include "ControlHelpers.h"
 #include "Globals.h"
+#include "GridInstall.h"
 #include "MessageDialog.h"
 #include "StoreFile.h"
 #include "TableFile.h"
@@ -11,19 +12,25 @@
 #include "TranslationStore.h"
 #include "ViewOptions.h"
 #include "VexlForms.h"
+#include "VexlDBColumn.h"
+#include "VexlDBGrid.h"
+#include "VexlException.h"
 #include "VexlImageSource.h"
 #include "VexlMainWnd.h"
 #include "VexlTitleBar.h"
 #include "VexlTranslationEditors.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -39,8 +46,6 @@ public:
         bool button = false;
         QString buttonCaption;
         QString pick;
-        bool shown = true;
-        qint32 colour = -1;
     };
     explicit FakeGrid(QWidget *parent) : QWidget(parent) { setObjectName("Grid1"); }
     QList<Col> cols;
@@ -55,8 +60,6 @@ public:
     void SetColumnTitleButtonCaption(int c, const QString &v) override { cols[c].buttonCaption = v; }
     QString ColumnPickList(int c) const override { return cols[c].pick; }
     void SetColumnPickList(int c, const QString &v) override { cols[c].pick = v; }
-    bool ColumnShown(int c) const override { return cols[c].shown; }
-    qint32 ColumnColour(int c) const override { return cols[c].colour; }
 };
 
 class TranslationEditorsTest : public ProgramFolderTest, protected MessageRecorder {
@@ -66,6 +69,8 @@ protected:
         ProgramFolderTest::SetUp();
         CreateImageLibrary();
         InstallTranslationEditors();
+        // The editors' grid comes from the grid library, as the program's start-up registers it.
+        InstallGrid();
         GuiApplication = true;
         CurrentLanguage = "EN";
         TranslationActive = true;
@@ -266,7 +271,8 @@ TEST_F(TranslationEditorsTest, TextListCollectsTranslatableTextsAndSavesThem)
     frm.SetCurrentRow(1);
     frm.MemoT->setPlainText("Save");
     EXPECT_EQ(frm.CD[1].Trad, "Save");
-    EXPECT_EQ(frm.Grid->item(1, 2)->text(), "Save");
+    frm.CDTable->SetRecNo(2);
+    EXPECT_EQ(frm.CDTable->FieldByName("Trad")->AsString(), "Save") << "the grid's row follows the memo";
     frm.done(mrOk);
     EXPECT_EQ(stored("EN", "FrmTest", "BSave", 1), "Save");
     EXPECT_EQ(stored("EN", "FrmTest", "LClient", 1), "Customer");
@@ -294,7 +300,14 @@ TEST_F(TranslationEditorsTest, MainWindowListsEachTextModuleAndOpensItsOwnList)
             const int row = int(std::find_if(frm->CD.begin(), frm->CD.end(), [](const TTradTextRow &r) { return r.Name == "Ml2"; }) -
                                 frm->CD.begin());
             EXPECT_EQ(frm->CD[row].Text, "Press to translate");
-            frm->GridEditButtonClick(row);
+            // The grid's edit button on the module's row.
+            frm->SetCurrentRow(row);
+            if (auto *g = qobject_cast<TVexlDBGrid *>(frm->Grid)) {
+                g->SetSelectedIndex(0);
+                g->EditButtonClick();
+            } else {
+                ADD_FAILURE() << "the framework's data grid";
+            }
         } else {
             opened = frm->FormOwner;
             openedRows = frm->CD.size();
@@ -328,6 +341,69 @@ TEST_F(TranslationEditorsTest, TitleBarOpensTheListOfItsFormAndRetranslatesIt)
     EditControlTranslation(titled.TitleBar());
     EXPECT_EQ(stored("EN", "FrmTitled", "FrmTitled", 1), "Partners");
     EXPECT_EQ(titled.Caption(), "Partners");
+}
+
+// The list of a form's texts is the framework's data grid: a translation is typed into its Trad
+// cell, and the columns the user set stay with the editor's name from one opening to the next.
+TEST_F(TranslationEditorsTest, TextListGridTakesTypedTranslationsAndKeepsItsLayoutUnderTheFormsName)
+{
+    TVexlTitleForm titled;
+    titled.setObjectName("FrmTitled");
+    titled.SetCaption("Parteneri");
+    auto *l = new QLabel("Client", &titled);
+    l->setObjectName("LClient");
+    QStringList saveNames;
+    QList<bool> textShown;
+    SetTranslationDialogRunner([&](QDialog *d) {
+        auto *frm = qobject_cast<TVexlTradTextFrm *>(d);
+        EXPECT_NE(frm, nullptr);
+        if (!frm)
+            return 0;
+        auto *g = qobject_cast<TVexlDBGrid *>(frm->Grid);
+        EXPECT_NE(g, nullptr) << "the framework's data grid";
+        if (!g || g->ColumnCount() != 3)
+            return 0;
+        EXPECT_EQ(g->DataSource(), frm->DSCD);
+        saveNames << g->SaveName;
+        textShown << g->Column(1)->Visible();
+        if (saveNames.size() > 1) {
+            frm->done(mrCancel);
+            return frm->result();
+        }
+        EXPECT_EQ(frm->CDTable->RecordCount(), 2);
+        // The label's row: F2 on its Trad cell, the text, Enter.
+        frm->show();
+        QApplication::setActiveWindow(frm);
+        g->setFocus();
+        frm->SetCurrentRow(1);
+        EXPECT_EQ(frm->PName->text(), "LClient");
+        EXPECT_EQ(g->SelectedIndex(), 2);
+        QTest::keyClick(g, Qt::Key_F2);
+        EXPECT_TRUE(g->EditorMode());
+        if (g->EditorMode()) {
+            g->InplaceEditor()->clear();
+            QTest::keyClicks(g->InplaceEditor(), QStringLiteral("Customer"));
+            QTest::keyClick(g->InplaceEditor(), Qt::Key_Return);
+        }
+        // Moving to the form's row posts the typed text.
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : g, Qt::Key_Up);
+        EXPECT_EQ(frm->CDTable->State(), TDataSetState::dsBrowse);
+        EXPECT_EQ(frm->CD[1].Trad, "Customer");
+        EXPECT_EQ(frm->PName->text(), "FrmTitled");
+        frm->SetCurrentRow(1);
+        EXPECT_EQ(frm->MemoT->toPlainText(), "Customer");
+        // The user hides the source column in the grid's configuration mode.
+        g->BConfigClick();
+        g->AscundeColoanaIdx(1);
+        frm->done(mrOk);
+        return frm->result();
+    });
+    EditControlTranslation(titled.TitleBar());
+    EXPECT_EQ(stored("EN", "FrmTitled", "LClient", 1), "Customer");
+    EXPECT_TRUE(QFile::exists(ConfigFolder + "VexlTradTextFrm_Grid_0"));
+    EditControlTranslation(titled.TitleBar());
+    EXPECT_EQ(saveNames, (QStringList{"VexlTradTextFrm_Grid_0", "VexlTradTextFrm_Grid_0"}));
+    EXPECT_EQ(textShown, (QList<bool>{true, false})) << "the second opening reads the saved layout";
 }
 
 TEST_F(TranslationEditorsTest, LexiconFillsTranslationsAndAMissingLexiconIsTold)
@@ -419,9 +495,6 @@ TEST_F(TranslationEditorsTest, GridEditorTranslatesTitlesButtonsAndPickLists)
     auto *grid = new FakeGrid(form);
     grid->cols = {{"SEL", "", true}, {"AUTONUMBERING", "#"}, {"DENUMIRE", "Denumire"},
                   {"TIP", "Tip", false, true, "Tip doc", "1==Intrare\n2==Iesire"}};
-    grid->cols[1].shown = false;       // a hidden column stays hidden in the editor
-    grid->cols[2].colour = 0x0000FF;   // and a column's colour comes along
-    grid->resize(900, 200);
     writeStore("EN", "FrmTest", {{"Grid1.Title.DENUMIRE", 1, "Name"}});
     LocalLexicon = new TVexlLexicon(QString(), "LexiconLocal_EN", true, true);
     SetTranslationDialogRunner([&](QDialog *d) {
@@ -429,11 +502,6 @@ TEST_F(TranslationEditorsTest, GridEditorTranslatesTitlesButtonsAndPickLists)
         EXPECT_NE(frm, nullptr);
         if (!frm)
             return 0;
-        EXPECT_TRUE(frm->Grid->isColumnHidden(1));
-        EXPECT_FALSE(frm->Grid->isColumnHidden(2));
-        EXPECT_EQ(frm->Grid->item(0, 2)->background().color(), QColor(0xFF, 0, 0));
-        EXPECT_EQ(frm->Grid->item(0, 3)->background().style(), Qt::NoBrush);
-        EXPECT_GT(frm->width(), 900) << "the form takes the grid's width";
         EXPECT_EQ(frm->CDColumns, (QStringList{"Selector", "AUTONUMBERING", "DENUMIRE", "TIP"}));
         EXPECT_EQ(frm->CD[0][2], "Denumire");
         EXPECT_EQ(frm->CD[1][2], "Name");
@@ -463,6 +531,129 @@ TEST_F(TranslationEditorsTest, GridEditorTranslatesTitlesButtonsAndPickLists)
     EXPECT_TRUE(empty.CDColumns.isEmpty());
     EXPECT_TRUE(empty.SaveTranslations());
     EXPECT_EQ(TFrmTradGrid::Execute(5), 5);
+}
+
+// A real data grid on a form: its editor is the framework's data grid too, with each column set as
+// in the grid being translated, the form as wide as the columns, and the translated titles typed into
+// the grid's second row.
+TEST_F(TranslationEditorsTest, GridEditorShowsTheGridsColumnsAsTheyAre)
+{
+    TVexlMemTable rows(form);
+    rows.FieldDefs = {{"AUTONUMBERING", TFieldType::Integer}, {"DENUMIRE", TFieldType::String, 50},
+                      {"COD", TFieldType::String, 10}, {"TIP", TFieldType::Integer}};
+    rows.CreateDataSet();
+    TVexlDataSource source(form);
+    source.SetDataSet(&rows);
+    auto *orig = new TVexlDBGrid(form);
+    orig->setObjectName("Grid1");
+    orig->SetDataSource(&source);
+    TVexlDBColumn *numbering = orig->AddColumn("AUTONUMBERING");
+    numbering->Title()->SetCaption("#");
+    TVexlDBColumn *name = orig->AddColumn("DENUMIRE");
+    name->Title()->SetCaption("Denumire");
+    name->Sortable = true;
+    name->SetWidth(230);
+    name->Color = 0x00FFFF;
+    name->Title()->Color = 0x0000FF;
+    name->Title()->Alignment = Qt::AlignRight;
+    TVexlDBColumn *code = orig->AddColumn("COD");
+    code->Title()->SetCaption("Cod");
+    code->SetWidth(170);
+    code->SetCanSelect(false);
+    TVexlDBColumnTitleCtrlProps &button = code->Title()->ButtonProps();
+    button.SetCaption("Cod doc");
+    button.SetKind(mkOK);
+    button.SetWidth(40);
+    button.SetLeft(7);
+    button.SetAlign(alLeft);
+    button.SetActive(true);
+    TVexlDBColumn *kind = orig->AddColumn("TIP");
+    kind->Title()->SetCaption("Tip");
+    kind->SetHidden(true);
+    orig->SetSelectedIndex(1);
+    numbering->SetCanSelect(false);
+    ASSERT_FALSE(numbering->CanSelect());
+    orig->Color = 0xEEEEEE;
+    writeStore("RO", "FrmTest", {{"Grid1.Title.DENUMIRE", 1, "Denumire"}});
+    writeStore("EN", "FrmTest", {{"Grid1.Title.DENUMIRE", 1, "Name"}});
+    form->resize(900, 300);
+    form->show();
+
+    int shown = 0;
+    SetTranslationDialogRunner([&](QDialog *d) {
+        auto *frm = qobject_cast<TFrmTradGrid *>(d);
+        EXPECT_NE(frm, nullptr);
+        if (!frm)
+            return 0;
+        ++shown;
+        auto *g = qobject_cast<TVexlDBGrid *>(frm->Grid);
+        EXPECT_NE(g, nullptr) << "the framework's data grid";
+        if (!g || g->ColumnCount() != 4)
+            return 0;
+        EXPECT_EQ(g->DataSource(), frm->DSCD);
+        EXPECT_TRUE(g->Column(0)->ReadOnly) << "the numbering column";
+        EXPECT_FALSE(g->Column(1)->ReadOnly);
+        EXPECT_TRUE(g->Column(1)->Sortable);
+        EXPECT_FALSE(g->Column(2)->Sortable);
+        EXPECT_EQ(g->Column(1)->Width(), 230);
+        EXPECT_EQ(g->Column(2)->Width(), 170);
+        EXPECT_EQ(g->Column(1)->Color, TColor(0x00FFFF));
+        EXPECT_EQ(g->Column(2)->Color, TColor(0xEEEEEE)) << "a column without a colour takes the grid's";
+        EXPECT_EQ(g->Column(1)->Title()->Color, TColor(0x0000FF));
+        EXPECT_EQ(g->Column(1)->Title()->Alignment, Qt::AlignRight);
+        EXPECT_EQ(g->Column(1)->Title()->Caption(), "Name") << "the title as the form shows it";
+        EXPECT_FALSE(g->Column(2)->CanSelect());
+        EXPECT_FALSE(g->Column(0)->CanSelect()) << "also the first column, where the cursor starts";
+        EXPECT_TRUE(g->Column(1)->CanSelect());
+        EXPECT_TRUE(g->Column(3)->Hidden());
+        const TVexlDBColumnTitleCtrlProps &b = g->Column(2)->Title()->ButtonProps();
+        EXPECT_TRUE(b.Active());
+        EXPECT_EQ(b.Caption, "Cod doc");
+        EXPECT_EQ(b.Kind, mkOK);
+        EXPECT_EQ(b.Width, 40);
+        EXPECT_EQ(b.Left, 7);
+        EXPECT_EQ(b.Align, alLeft);
+        EXPECT_GE(frm->width(), 230 + 170) << "the form is as wide as the grid's columns";
+        EXPECT_EQ(frm->CDTable->RecordCount(), 2);
+        EXPECT_EQ(frm->CDTable->FieldNames(), (QStringList{"AUTONUMBERING", "DENUMIRE", "COD", "TIP"}));
+
+        // The Romanian titles stay as they are; the translation is typed into the second row.
+        frm->CDTable->SetRecNo(1);
+        EXPECT_THROW(frm->CDTable->Edit(), EAbort);
+        EXPECT_EQ(frm->Memo->toPlainText(), QString()) << "no pick list on the column";
+        frm->show();
+        QApplication::setActiveWindow(frm);
+        g->setFocus();
+        g->SetSelectedIndex(1);
+        frm->CDTable->SetRecNo(1);
+        QTest::keyClick(g, Qt::Key_F2);
+        if (g->EditorMode()) {
+            QTest::keyClicks(g->InplaceEditor(), QStringLiteral("X"));
+            QTest::keyClick(g->InplaceEditor(), Qt::Key_Return);
+        }
+        EXPECT_EQ(frm->CDTable->State(), TDataSetState::dsBrowse);
+        EXPECT_EQ(frm->CDTable->Fields(1)->AsString(), "Denumire") << "the Romanian row takes nothing";
+        frm->CDTable->SetRecNo(2);
+        // F2 opens the cell's editor, Enter posts what was typed.
+        QTest::keyClick(g, Qt::Key_F2);
+        EXPECT_TRUE(g->EditorMode());
+        if (!g->EditorMode())
+            return 0;
+        g->InplaceEditor()->clear();
+        QTest::keyClicks(g->InplaceEditor(), QStringLiteral("Title"));
+        QTest::keyClick(g->InplaceEditor(), Qt::Key_Return);
+        frm->CDTable->CheckBrowseMode();
+        EXPECT_EQ(frm->CD[0][1], "Denumire");
+        EXPECT_EQ(frm->CD[1][1], "Title");
+        EXPECT_EQ(frm->CDTable->RecordCount(), 2) << "no row is appended";
+        frm->done(mrOk);
+        return frm->result();
+    });
+    EditControlTranslation(orig);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(stored("EN", "FrmTest", "Grid1.Title.DENUMIRE", 1), "Title");
+    EXPECT_EQ(name->Title()->Caption(), "Title");
+    orig->SetDataSource(nullptr);
 }
 
 TEST_F(TranslationEditorsTest, PropertyDialogTakesTheLexiconText)

@@ -27,6 +27,7 @@
 #include "VexlDBGrid.h"
 #include "VexlDBLookup.h"
 #include "VexlDBTable.h"
+#include "VexlEditorGrid.h"
 #include "VexlImageSource.h"
 #include "VexlListDlg.h"
 #include "VexlMessageForm.h"
@@ -185,6 +186,7 @@ const std::vector<THook> &hookChecks()
         MEMBER("VexlListDlg.h", TVexlListDlg, ModalRunner),
         HOOK("DesignSurface.h", DesignSurfaceModalHook),
         HOOK("DesignSurface.h", DesignInspectorFactory),
+        HOOK("VexlEditorGrid.h", EditorGridFactory),
         HOOK("DesignTool.h", DesignLookupClickHandler),
         HOOK("DesignTool.h", DesignLookupComebackHandler),
         HOOK("VexlApplication.h", ApplicationExceptionEvent),
