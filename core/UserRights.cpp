@@ -175,6 +175,8 @@ QString FunctionName(const QString &Code)
 
 void LoadUserRights(int UserCode)
 {
+    // The loader's "crono=" line measures from here.
+    TraceStartTime = QTime::currentTime();
     FreeUserRights();
     UserRightsTable = new TUserRightsTable;
     try {

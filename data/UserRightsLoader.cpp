@@ -7,7 +7,6 @@
 #include "VexlDBStoredProc.h"
 #include "VexlSqlConnection.h"
 
-#include <QElapsedTimer>
 #include <QTime>
 
 namespace {
@@ -70,8 +69,6 @@ void FillRightsTable(TVexlDataSet &Source)
 
 void LoadUserRightsFromServer(int userCode)
 {
-    QElapsedTimer started;
-    started.start();
     TVexlSQLConnection *c = mainConnection();
     if (PostgresMode) {
         TVexlDBSQLTable q;
@@ -92,8 +89,11 @@ void LoadUserRightsFromServer(int userCode)
     p.Open();
     FillRightsTable(p);
     p.Close();
-    TraceLine(QStringLiteral("crono=") + QTime(0, 0).addMSecs(int(started.elapsed())).toString(QStringLiteral("mm:ss:zzz")) +
-              QStringLiteral(" End ") + QStringLiteral("GetDrepturi "));
+    // From the start noted when the load began; a load across midnight still counts forward.
+    qint64 elapsed = TraceStartTime.isValid() ? TraceStartTime.msecsTo(QTime::currentTime()) : 0;
+    if (elapsed < 0)
+        elapsed += 24 * 60 * 60 * 1000;
+    TraceLine(QStringLiteral("crono=") + CronoElapsedText(elapsed) + QStringLiteral(" End ") + QStringLiteral("GetDrepturi "));
 }
 
 void InstallUserRightsLoader()

@@ -14,6 +14,7 @@
 #include "VexlDBStoredProc.h"
 #include "VexlImageSource.h"
 #include "VexlPanels.h"
+#include "TranslationStore.h"
 #include "VexlSqlConnection.h"
 #include "WorkerCall.h"
 
@@ -242,6 +243,38 @@ TEST_F(TraceWindowTest, ButtonClicksShownFormsAndReadersWriteTheOneStopwatch)
         reader = reader || (l.startsWith(QStringLiteral("Start CRONO: ")) && l.contains(QStringLiteral("-> Reader: SetFilename ")));
     EXPECT_TRUE(reader) << lines.join(QLatin1Char('\n')).toStdString();
     form.hide();
+}
+
+// A form opened in another language reads its translation store: the reader starts the window's
+// stopwatch with its file and, once released, writes its step on the same stopwatch.
+TEST_F(TraceWindowTest, TranslatedFormReadsItsStoreOnTheWindowsStopwatch)
+{
+    TMsgHolder *w = open();
+    const QString language = CurrentLanguage;
+    CurrentLanguage = QStringLiteral("EN");
+    TranslationActive = true;
+    {
+        TVexlTitleForm form(nullptr);
+        form.setObjectName(QStringLiteral("FrmTradus"));
+        form.show();
+        QCoreApplication::processEvents();
+        form.hide();
+    }
+    TranslationActive = false;
+    CurrentLanguage = language;
+    const QString file = TVexlPersistenceTrad::GetPersistencePath();
+    ASSERT_TRUE(file.endsWith(QStringLiteral("EN/FrmTradus.FDS"))) << file.toStdString();
+    const QStringList lines = w->MainLines();
+    int start = -1, step = -1;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (start < 0 && lines[i].startsWith(QStringLiteral("Start CRONO: ")) && lines[i].endsWith(QStringLiteral("-> Reader: SetFilename ") + file))
+            start = i;
+        if (start >= 0 && step < 0 && lines[i].startsWith(QStringLiteral("__ Total=")) && lines[i].contains(QStringLiteral("(Last step=")) &&
+            lines[i].contains(QStringLiteral(")->DESTROY reader ") + file))
+            step = i;
+    }
+    EXPECT_GE(start, 0) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(step, start) << lines.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(TraceWindowTest, SessionHeaderOnceAfterEachTraceLine)

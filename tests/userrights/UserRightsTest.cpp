@@ -295,7 +295,12 @@ TEST_F(UserRightsServerTest, OracleCallsThePackageProcedureWithTheUserCode)
     script->AddProc(d);
     script->AddRows(QStringLiteral("GET_DREPTURI_USER"), sampleRights());
     CurrentUserCode = 42;
+    // The load notes its start where the other timed operations do; a stale start would be measured from.
+    TraceStartTime = QTime::currentTime().addSecs(-3600);
+    const QTime beforeCheck = QTime::currentTime();
     EXPECT_TRUE(RightGranted(QStringLiteral("A3"), QStringLiteral("VX")));
+    EXPECT_GE(beforeCheck.msecsTo(TraceStartTime), 0) << "the start is noted when the load begins";
+    EXPECT_LT(beforeCheck.msecsTo(TraceStartTime), 60000);
     EXPECT_FALSE(RightGranted(QStringLiteral("A0"), QStringLiteral("VX")));
 
     QVector<TRecordedCall> calls;
@@ -310,7 +315,7 @@ TEST_F(UserRightsServerTest, OracleCallsThePackageProcedureWithTheUserCode)
     EXPECT_FALSE(calls[0].Params[0].second.isValid());
     bool timed = false;
     for (const QString &line : trace.lines)
-        timed = timed || QRegularExpression(QStringLiteral("^crono=\\d\\d:\\d\\d:\\d\\d\\d End GetDrepturi $")).match(line).hasMatch();
+        timed = timed || QRegularExpression(QStringLiteral("^crono=00:0\\d:\\d\\d\\d End GetDrepturi $")).match(line).hasMatch();
     EXPECT_TRUE(timed) << trace.all().toStdString();
 }
 
