@@ -245,12 +245,20 @@ void TVexlTransparentPanel::CaptureBackground()
         MainWndParent = false;
         FBackground.fill(Qt::black);
         if (parent) {
-            // What the parent itself shows under the panel: without the panel and without the
-            // controls on it, whose faces show this picture through.
+            // What the screen shows under the panel: the parent and its other controls there, but
+            // neither the panel nor the controls on it, whose faces show this picture through.
             m_capturing = true;
             QPixmap shot(size);
             shot.fill(Qt::black);
             parent->render(&shot, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground);
+            for (QObject *o : parent->children()) {
+                auto *sibling = qobject_cast<QWidget *>(o);
+                if (!sibling || sibling == this || sibling->isWindow() || !sibling->isVisible() ||
+                    !sibling->geometry().intersects(geometry()))
+                    continue;
+                sibling->render(&shot, sibling->pos() - pos(), QRegion(),
+                                QWidget::DrawWindowBackground | QWidget::DrawChildren);
+            }
             m_capturing = false;
             FBackground = shot.toImage().convertToFormat(QImage::Format_RGB32);
         }

@@ -449,6 +449,27 @@ TEST(FormPainting, DimmingPanelCoversTheForm)
     EXPECT_EQ(form.grab().toImage().pixelColor(60, 40), QColor(Qt::white));
 }
 
+// The dimming panel shows the form as it stood, its controls included, darkened.
+TEST(FormPainting, DimmingPanelDarkensTheControlsBehindIt)
+{
+    TVexlForm form;
+    form.SetColor(0xFFFFFF);
+    form.resize(120, 80);
+    auto *red = new QWidget(&form);
+    red->setAutoFillBackground(true);
+    QPalette pal = red->palette();
+    pal.setColor(QPalette::Window, QColor(255, 0, 0));
+    red->setPalette(pal);
+    red->setGeometry(10, 10, 40, 40);
+    form.show();
+    form.CreateTransparentPanel(true);
+    const QImage shot = form.grab().toImage();
+    const QColor dimmedRed = shot.pixelColor(30, 30);
+    EXPECT_NEAR(dimmedRed.red(), 105, 2);
+    EXPECT_NEAR(dimmedRed.green(), 0, 2);
+    EXPECT_NEAR(shot.pixelColor(80, 60).green(), 105, 2) << "the form's own white, darkened";
+}
+
 namespace {
 class ClosingForm : public TVexlForm, public IVexlRightClickCloser {
 public:
