@@ -400,11 +400,17 @@ void TVexlForm::SolveTraducere(QObject *c)
             current << combo->itemText(i);
         if (!current.join(QLatin1Char('\n')).contains(QLatin1String("[SHOWRECORD]"))) {
             const QString items = read(name + QStringLiteral(".PickList"), 3, current.join(QLatin1Char('\n')));
+            // A new list keeps what the box showed: the typed text, or the line chosen in it.
+            const QString shownText = combo->currentText();
+            const int shownIndex = combo->currentIndex();
             combo->clear();
             combo->addItems(items.split(QLatin1Char('\n')));
+            if (combo->isEditable())
+                combo->setEditText(shownText);
+            else
+                combo->setCurrentIndex(shownIndex < combo->count() ? shownIndex : -1);
         }
-        if (combo->isEditable())
-            combo->setCurrentText(read(name, 3, combo->currentText()));
+        combo->setCurrentText(read(name, 3, combo->currentText()));
     } else if (auto *check = qobject_cast<QCheckBox *>(c)) {
         check->setText(read(name, 1, check->text()));
     } else if (auto *radios = qobject_cast<TVexlCustomRadioGroup *>(c)) {

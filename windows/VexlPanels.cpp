@@ -9,6 +9,7 @@
 #include "VexlEvents.h"
 #include "VexlForms.h"
 #include "VexlImageSource.h"
+#include "VexlMainWnd.h"
 #include "VexlTitleBar.h"
 
 #include <QApplication>
@@ -223,13 +224,20 @@ void TVexlTransparentPanel::CaptureBackground()
         if (UniColor) {
             FBackground.fill(Qt::red); // not shown: the panel fills itself with the one colour
         } else {
-            // The rows of the main window's vertical gradient that lie behind the panel.
-            const int clientHeight = qMax(1, parent->height());
+            // The rows of the main window's vertical gradient that lie behind the panel. The window
+            // paints it over its client area, below its own title bar, so rows count from there.
+            const QRect client = parent->contentsRect();
+            const int clientHeight = qMax(1, client.height());
+            const QList<QPair<int, TColor>> bands = GradientBands(AStartColor, AEndColor, clientHeight);
             QPainter p(&FBackground);
+            int band = 0;
             for (int row = 0; row < size.height(); ++row) {
-                const int windowRow = row + y();
-                p.fillRect(QRect(0, row, size.width(), 1),
-                           ToQColor(TVexlTitleBar::GradientColorAt(AStartColor, AEndColor, windowRow, clientHeight)));
+                const int clientRow = qBound(0, row + y() - client.top(), clientHeight - 1);
+                while (band + 1 < bands.size() && bands[band + 1].first <= clientRow)
+                    ++band;
+                while (band > 0 && bands[band].first > clientRow)
+                    --band;
+                p.fillRect(QRect(0, row, size.width(), 1), ToQColor(bands[band].second));
             }
         }
     } else {
@@ -237,12 +245,20 @@ void TVexlTransparentPanel::CaptureBackground()
         MainWndParent = false;
         FBackground.fill(Qt::black);
         if (parent) {
-            // What the parent itself shows under the panel: without the panel and without the
-            // controls on it, whose faces show this picture through.
+            // What the screen shows under the panel: the parent and its other controls there, but
+            // neither the panel nor the controls on it, whose faces show this picture through.
             m_capturing = true;
             QPixmap shot(size);
             shot.fill(Qt::black);
             parent->render(&shot, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground);
+            for (QObject *o : parent->children()) {
+                auto *sibling = qobject_cast<QWidget *>(o);
+                if (!sibling || sibling == this || sibling->isWindow() || !sibling->isVisible() ||
+                    !sibling->geometry().intersects(geometry()))
+                    continue;
+                sibling->render(&shot, sibling->pos() - pos(), QRegion(),
+                                QWidget::DrawWindowBackground | QWidget::DrawChildren);
+            }
             m_capturing = false;
             FBackground = shot.toImage().convertToFormat(QImage::Format_RGB32);
         }

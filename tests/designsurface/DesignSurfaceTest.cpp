@@ -499,6 +499,29 @@ TEST_F(DesignSurfaceSelection, BandsDrawnBothWaysSelectTheSameSet)
     }));
 }
 
+// A band drawn with Ctrl on a panel, in multi-select mode, selects the panel's controls that it meets.
+TEST_F(DesignSurfaceSelection, BandOnAPanelSelectsItsControls)
+{
+    auto f = liveForm();
+    f->data.Append();
+    EXPECT_TRUE(design(f.get(), [&](TDesignForm &s) {
+        QWidget *panel = mirror(s, "PMaster");
+        ASSERT_TRUE(qobject_cast<TVexlPaintedPanel *>(panel));
+        // Shift-clicks switch to multi-select mode.
+        QTest::mouseClick(mirror(s, "ChkActiv"), Qt::LeftButton, Qt::ShiftModifier, QPoint(5, 5));
+        ASSERT_FALSE(DesignSingleSelect);
+        // From right of the edit up to the left of the label: meets both, not the check box below.
+        QTest::mousePress(panel, Qt::LeftButton, Qt::ControlModifier, QPoint(300, 35));
+        QTest::mouseMove(panel, QPoint(5, 5));
+        QTest::mouseRelease(panel, Qt::LeftButton, Qt::ControlModifier, QPoint(5, 5));
+        EXPECT_EQ(names(s.Selected()), (QStringList{"EdNume", "LblNume"}));
+        EXPECT_TRUE(TDesignForm::IsSelectat(mirror(s, "LblNume")));
+        EXPECT_FALSE(TDesignForm::IsSelectat(mirror(s, "ChkActiv")));
+        EXPECT_TRUE(panel->findChildren<QFrame *>(QStringLiteral("PMasterRSZ1")).isEmpty()) << "the band is gone";
+        EXPECT_TRUE(messages.isEmpty()) << "a band tells nothing";
+    }));
+}
+
 TEST_F(DesignSurfaceSelection, PopupSelectsAllOrOnlyWhatLiesBelowThePanel)
 {
     auto f = liveForm();

@@ -4,6 +4,8 @@
 #include "Globals.h"
 #include "GridInstall.h"
 #include "Recorder.h"
+#include "TestFolders.h"
+#include "TranslationStore.h"
 #include "VexlActiveControls.h"
 #include "VexlDBGrid.h"
 #include "VexlEditForm.h"
@@ -426,4 +428,52 @@ TEST_F(Lookup, TheFormsMainSourceLetsNoLookupStartAnEdit)
     EXPECT_EQ(rec.State(), TDataSetState::dsEdit);
     rec.Cancel();
     g->SetDataSource(nullptr);
+}
+
+// A titled form shown for the first time in another language takes its grid's column texts from the
+// form's translation store: a title button's caption and hint, a plain title, and a pick list whose
+// "#" codes become characters.
+class ColumnTranslation : public ProgramFolderTest {
+protected:
+    void TearDown() override
+    {
+        TranslationActive = false;
+        CurrentLanguage = QStringLiteral("RO");
+        ProgramFolderTest::TearDown();
+    }
+};
+
+TEST_F(ColumnTranslation, FirstShowTranslatesTheRealGridsColumns)
+{
+    CurrentLanguage = QStringLiteral("EN");
+    ASSERT_TRUE(EnsureMultilangFolders());
+    TVexlPersistenceTrad::SetPersistencePath(QStringLiteral("FrmGridTrad"));
+    IVexlWriter *w = TVexlPersistenceTrad::GetWriter();
+    w->WriteProperty(QStringLiteral("Grid1.Button.COD"), 1, QStringLiteral("Code"));
+    w->WriteProperty(QStringLiteral("Grid1.Button.COD"), 2, QStringLiteral("Sort by code"));
+    w->WriteProperty(QStringLiteral("Grid1.Title.NUME"), 1, QStringLiteral("Name"));
+    w->WriteProperty(QStringLiteral("Grid1.PickList.NUME"), 3, QStringLiteral("Yes\n#78o"));
+    w->Flush();
+    TVexlPersistenceTrad::ReleaseWriter();
+
+    TranslationActive = true;
+    {
+        TVexlTitleForm form;
+        form.setObjectName(QStringLiteral("FrmGridTrad"));
+        auto *grid = new TVexlDBGrid(&form);
+        grid->setObjectName(QStringLiteral("Grid1"));
+        TVexlDBColumn *cod = grid->AddColumn(QStringLiteral("COD"));
+        cod->Title()->ButtonProps().SetActive(true);
+        cod->Title()->ButtonProps().Caption = QStringLiteral("Cod");
+        TVexlDBColumn *nume = grid->AddColumn(QStringLiteral("NUME"));
+        nume->Title()->SetCaption(QStringLiteral("Nume"));
+        nume->PickList = QStringList{QStringLiteral("Da"), QStringLiteral("Nu")};
+        form.show();
+
+        EXPECT_EQ(cod->Title()->ButtonProps().Caption, QStringLiteral("Code"));
+        EXPECT_EQ(cod->Title()->ButtonProps().Hint, QStringLiteral("Sort by code"));
+        EXPECT_EQ(nume->Title()->Caption(), QStringLiteral("Name"));
+        EXPECT_EQ(nume->PickList, (QStringList{QStringLiteral("Yes"), QStringLiteral("No")}));
+        EXPECT_EQ(form.Griduri.size(), 1);
+    }
 }

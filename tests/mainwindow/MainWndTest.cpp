@@ -963,3 +963,31 @@ TEST_F(MainWndTest, ARightClickOnTheLogoOpensTheWindowsTranslationInTranslationE
 }
 
 #include "MainWndTest.moc"
+
+// A see-through panel on the main window imitates the rows of the window's own background gradient
+// that lie behind it: the gradient runs over the client area, below the self-drawn title bar.
+TEST_F(MainWndTest, TransparentPanelMatchesTheBackgroundBehindIt)
+{
+    auto w = makeWindow(mRestaurant, QSize(800, 600));
+    TDesignObj *look = ModuleDesigns[mRestaurant];
+    const TColor start = look->StartBkColor, end = look->EndBkColor;
+    look->StartBkColor = 0x202020;
+    look->EndBkColor = 0xF0C080;
+    auto *panel = new TVexlTransparentPanel(w.get());
+    panel->setGeometry(20, 150, 100, 300);
+    panel->hide();
+    w->show();
+    const QImage behind = render(w.get());
+    panel->show();
+    panel->CaptureBackground();
+    ASSERT_TRUE(panel->MainWndParent);
+    ASSERT_FALSE(panel->UniColor);
+    for (int row : {0, 1, 150, 299}) {
+        const QColor want = behind.pixelColor(panel->x() + 50, panel->y() + row);
+        const QColor got = panel->Background().pixelColor(50, row);
+        EXPECT_LE(qAbs(want.red() - got.red()) + qAbs(want.green() - got.green()) + qAbs(want.blue() - got.blue()), 3)
+            << "row " << row << " want " << want.name().toStdString() << " got " << got.name().toStdString();
+    }
+    look->StartBkColor = start;
+    look->EndBkColor = end;
+}

@@ -15,6 +15,7 @@
 #include "VexlTitleBar.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QTest>
 #include <QLineEdit>
@@ -371,6 +372,38 @@ TEST_F(FormTranslationTest, TranslatedValueComboShowsTheTextsOfItsNewLines)
     EXPECT_EQ(combo->currentText(), QStringLiteral("No"));
 }
 
+// A combo box whose list is translated keeps the text it showed unless the store gives it another.
+TEST_F(FormTranslationTest, TranslatedComboListKeepsItsTextUnlessTheStoreHasOne)
+{
+    store(QStringLiteral("FrmCombos"), {{QStringLiteral("CbOras.PickList"), 3, QStringLiteral("Town\nCity")},
+                                        {QStringLiteral("CbTip.PickList"), 3, QStringLiteral("Small\nBig")},
+                                        {QStringLiteral("CbFel.PickList"), 3, QStringLiteral("One\nTwo\nThree")},
+                                        {QStringLiteral("CbFel"), 3, QStringLiteral("Two")}});
+    TranslationActive = true;
+    TVexlForm form;
+    form.setObjectName(QStringLiteral("FrmCombos"));
+    auto *oras = new QComboBox(&form);
+    oras->setObjectName(QStringLiteral("CbOras"));
+    oras->setEditable(true);
+    oras->addItems({QStringLiteral("Sat"), QStringLiteral("Oras")});
+    oras->setEditText(QStringLiteral("Brasov"));
+    auto *tip = new QComboBox(&form);
+    tip->setObjectName(QStringLiteral("CbTip"));
+    tip->addItems({QStringLiteral("Mic"), QStringLiteral("Mare")});
+    tip->setCurrentIndex(1);
+    auto *fel = new QComboBox(&form);
+    fel->setObjectName(QStringLiteral("CbFel"));
+    fel->addItems({QStringLiteral("Unu"), QStringLiteral("Doi"), QStringLiteral("Trei")});
+    form.show();
+
+    EXPECT_EQ(oras->count(), 2);
+    EXPECT_EQ(oras->itemText(1), QStringLiteral("City"));
+    EXPECT_EQ(oras->currentText(), QStringLiteral("Brasov")) << "the typed text stays";
+    EXPECT_EQ(tip->itemText(0), QStringLiteral("Small"));
+    EXPECT_EQ(tip->currentIndex(), 1) << "the chosen line stays chosen";
+    EXPECT_EQ(fel->currentText(), QStringLiteral("Two")) << "the store's text picks its line";
+}
+
 TEST_F(FormTranslationTest, RomanianOrNoStoreLeavesTextsAsDesigned)
 {
     TranslationActive = true;
@@ -447,6 +480,27 @@ TEST(FormPainting, DimmingPanelCoversTheForm)
     form.HideTransparentPanel();
     EXPECT_FALSE(form.BackGroundPanel->isVisible());
     EXPECT_EQ(form.grab().toImage().pixelColor(60, 40), QColor(Qt::white));
+}
+
+// The dimming panel shows the form as it stood, its controls included, darkened.
+TEST(FormPainting, DimmingPanelDarkensTheControlsBehindIt)
+{
+    TVexlForm form;
+    form.SetColor(0xFFFFFF);
+    form.resize(120, 80);
+    auto *red = new QWidget(&form);
+    red->setAutoFillBackground(true);
+    QPalette pal = red->palette();
+    pal.setColor(QPalette::Window, QColor(255, 0, 0));
+    red->setPalette(pal);
+    red->setGeometry(10, 10, 40, 40);
+    form.show();
+    form.CreateTransparentPanel(true);
+    const QImage shot = form.grab().toImage();
+    const QColor dimmedRed = shot.pixelColor(30, 30);
+    EXPECT_NEAR(dimmedRed.red(), 105, 2);
+    EXPECT_NEAR(dimmedRed.green(), 0, 2);
+    EXPECT_NEAR(shot.pixelColor(80, 60).green(), 105, 2) << "the form's own white, darkened";
 }
 
 namespace {

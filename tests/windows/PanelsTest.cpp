@@ -7,6 +7,7 @@
 #include "VexlEvents.h"
 #include "VexlForms.h"
 #include "VexlImageSource.h"
+#include "VexlMainWnd.h"
 #include "VexlPanels.h"
 #include "VexlTitleBar.h"
 
@@ -295,7 +296,12 @@ TEST(TransparentPanel, OnTheMainWindowWithOneBackgroundColour)
     panel->SetBlendAlpha(0);
     panel->CaptureBackground();
     EXPECT_FALSE(panel->UniColor);
-    EXPECT_EQ(panel->Background().pixelColor(0, 0), ToQColor(TVexlTitleBar::GradientColorAt(0x00AA00, 0xAA0000, 10, 200)));
+    // Row 10 of the window's own gradient stands behind the panel's first row.
+    TColor behind = 0;
+    for (const auto &band : GradientBands(0x00AA00, 0xAA0000, 200))
+        if (band.first <= 10)
+            behind = band.second;
+    EXPECT_EQ(panel->Background().pixelColor(0, 0), ToQColor(behind));
     MainForm = nullptr;
     MainWindowModuleKind = nullptr;
     FreeImageLibrary();
