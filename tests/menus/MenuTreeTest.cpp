@@ -355,7 +355,7 @@ TEST_F(MenuTreeTest, TheInPlaceButtonRenamesEveryNodeWithTheOldCaption)
             TVexlGlassButton *b = holder->MenuTree->ImplaceButton;
             buttonShown = b && b->isVisible();
             if (b)
-                b->Click();
+                QTest::mouseClick(b, Qt::LeftButton); // the translator clicks it
             for (QTreeWidgetItemIterator it(holder->MenuTree); *it; ++it)
                 afterwards << (*it)->text(0);
             holder->done(2);
