@@ -182,8 +182,8 @@ protected:
                     // As the README says: the installer reads no saved options, both boxes start unticked.
                     EXPECT_FALSE(MessageHolder->BTrace->isChecked());
                     EXPECT_FALSE(MessageHolder->SQL->isChecked());
-                    MessageHolder->BTrace->setChecked(true);
-                    MessageHolder->SQL->setChecked(true);
+                    MessageHolder->BTrace->SetChecked(true);
+                    MessageHolder->SQL->SetChecked(true);
                 }
                 QTimer::singleShot(0, main, [&scenario, main] { scenario(main); });
             }
