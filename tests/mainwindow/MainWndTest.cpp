@@ -1004,7 +1004,7 @@ TEST_F(MainWndTest, ARightClickOnTheLogoOpensTheWindowsTranslationInTranslationE
     auto w = makeWindow(mService);
     w->show();
     w->activateWindow();
-    w->SetActiveState(true);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get())); // the title bar draws itself active
     const QPoint logo(6, w->MarginWidth() + 12);
     QStringList opened;
     ModalAnswer answer([&](QWidget *m) {
@@ -1014,11 +1014,11 @@ TEST_F(MainWndTest, ARightClickOnTheLogoOpensTheWindowsTranslationInTranslationE
         return true;
     });
     // Outside translation edit mode the logo is part of the caption.
-    QTest::mouseClick(w.get(), Qt::RightButton, Qt::NoModifier, logo);
+    QTest::mouseClick(w->windowHandle(), Qt::RightButton, Qt::NoModifier, logo); // as the window system delivers it
     EXPECT_TRUE(opened.isEmpty());
     TranslationEditMode = true;
     ASSERT_EQ(w->NcHitTest(w->mapToGlobal(logo)), HTVX_SIGLA);
-    QTest::mouseClick(w.get(), Qt::RightButton, Qt::NoModifier, logo);
+    QTest::mouseClick(w->windowHandle(), Qt::RightButton, Qt::NoModifier, logo);
     TranslationEditMode = false;
     EXPECT_EQ(opened, QStringList{QStringLiteral("main window texts")});
 }
