@@ -90,7 +90,7 @@ qint64 traced()
     const qint64 ms = t.elapsed();
     if (w->MainLines().size() < Statements * 3)
         std::fprintf(stderr, "trace window holds %lld lines, expected at least %d\n", qlonglong(w->MainLines().size()), Statements * 3);
-    w->AutoSalvare->setChecked(false);
+    w->AutoSalvare->SetChecked(false);
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return ms;

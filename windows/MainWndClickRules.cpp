@@ -82,11 +82,11 @@ public:
         const Qt::MouseButton button = press->detail == 1 ? Qt::LeftButton : press->detail == 3 ? Qt::RightButton : Qt::NoButton;
         if (button == Qt::NoButton)
             return false;
-        for (QWidget *top : QApplication::topLevelWidgets()) {
-            auto *main = qobject_cast<TVexlMainWnd *>(top);
-            if (main && main->internalWinId() == WId(press->event))
-                return MainWndBlockedClick(main, button);
-        }
+        // The press names the native window under the pointer: the main window's own, or one of a
+        // native control on it.
+        QWidget *under = QWidget::find(WId(press->event));
+        if (auto *main = under ? qobject_cast<TVexlMainWnd *>(under->window()) : nullptr)
+            return MainWndBlockedClick(main, button);
 #else
         Q_UNUSED(eventType);
         Q_UNUSED(message);

@@ -231,8 +231,9 @@ TMsgHolder::~TMsgHolder()
 void TMsgHolder::buildControls()
 {
     auto checkBox = [this](const char *name, const QString &text) {
-        auto *c = new QCheckBox(text, PStart);
+        auto *c = new TVexlActiveCheckBox(PStart);
         c->setObjectName(QLatin1String(name));
+        c->SetCaption(text);
         return c;
     };
     auto touch = [this](QWidget *parent, const char *name, TVexlButtonKind kind, const QString &hint) {
@@ -243,13 +244,13 @@ void TMsgHolder::buildControls()
         b->setFixedSize(28, 24);
         return b;
     };
-    auto memo = [this](QWidget *parent, const char *name) {
-        auto *m = new QPlainTextEdit(parent);
+    auto setUpMemo = [this](QPlainTextEdit *m, const char *name) {
         m->setObjectName(QLatin1String(name));
         m->setLineWrapMode(QPlainTextEdit::NoWrap);
         m->viewport()->installEventFilter(this);
         return m;
     };
+    auto memo = [setUpMemo](QWidget *parent, const char *name) { return setUpMemo(new QPlainTextEdit(parent), name); };
 
     PStart = new TVexlPanel(this);
     PStart->setObjectName(QStringLiteral("PStart"));
@@ -304,7 +305,8 @@ void TMsgHolder::buildControls()
     buttons->addWidget(PDate);
     buttons->addWidget(BComponents);
 
-    MsgMemo = memo(this, "MsgMemo");
+    MsgMemo = new TVexlActiveMemo(this);
+    setUpMemo(MsgMemo, "MsgMemo");
     MsgMemo->setUndoRedoEnabled(false);
 
     Panel4 = new TVexlPanel(this);
@@ -425,7 +427,7 @@ void TMsgHolder::MakeNoise()
 
 void TMsgHolder::ForceTraceMode()
 {
-    BTrace->setChecked(true);
+    BTrace->SetChecked(true);
     MessageHolderTrace = true;
 }
 
@@ -456,11 +458,11 @@ void TMsgHolder::GetPermanentOptions()
 
 void TMsgHolder::SetPermanentOptions()
 {
-    BTrace->setChecked(MessageHolderTrace);
-    NoMsg->setChecked(MessageHolderQuiet);
-    SQL->setChecked(TraceSwitches[0]);
-    Beep->setChecked(MessageHolderBeep);
-    AutoSalvare->setChecked(MessageHolderAutoSave);
+    BTrace->SetChecked(MessageHolderTrace);
+    NoMsg->SetChecked(MessageHolderQuiet);
+    SQL->SetChecked(TraceSwitches[0]);
+    Beep->SetChecked(MessageHolderBeep);
+    AutoSalvare->SetChecked(MessageHolderAutoSave);
 }
 
 void TMsgHolder::SetAlphaBlendValue(int value)
@@ -551,8 +553,9 @@ void TMsgHolder::DoShow()
                                    static_cast<TVexlPushButtonBase *>(BFindNext), static_cast<TVexlPushButtonBase *>(BClear),
                                    static_cast<TVexlPushButtonBase *>(BComponents)})
         b->VoodooButton = true;
+    MsgMemo->FaraAddWiz = true;
     if (HideTechnicalDetails) {
-        SQL->setChecked(false);
+        SQL->SetChecked(false);
         SQL->hide();
     }
     TVexlTitleForm::DoShow();

@@ -7,12 +7,14 @@
 // which TraceLine, TraceSql, TraceSqlTime, TraceLineForced and TraceDialogMessage land in it.
 #include "RecorderHook.h"
 #include "Trace.h"
+#include "VexlActiveControls.h"
 #include "VexlForms.h"
 
 #include <QPointer>
 #include <functional>
 
-class QCheckBox;
+class TVexlActiveCheckBox;
+class TVexlActiveMemo;
 class QLabel;
 class QPlainTextEdit;
 class TVexlPanel;
@@ -77,11 +79,11 @@ public:
     void SetAlphaBlendValue(int value);
 
     TVexlPanel *PStart = nullptr;
-    QCheckBox *BTrace = nullptr;
-    QCheckBox *Beep = nullptr;
-    QCheckBox *NoMsg = nullptr;
-    QCheckBox *AutoSalvare = nullptr;
-    QCheckBox *SQL = nullptr;
+    TVexlActiveCheckBox *BTrace = nullptr;
+    TVexlActiveCheckBox *Beep = nullptr;
+    TVexlActiveCheckBox *NoMsg = nullptr;
+    TVexlActiveCheckBox *AutoSalvare = nullptr;
+    TVexlActiveCheckBox *SQL = nullptr;
     TVexlPanel *PDate = nullptr;
     TVexlTouchButton *BFind = nullptr;
     TVexlTouchButton *BFindNext = nullptr;
@@ -90,7 +92,7 @@ public:
     TVexlTouchButton *BMinus = nullptr;
     TVexlTouchButton *oBtCancel = nullptr;
     TVexlGlassButton *BComponents = nullptr;
-    QPlainTextEdit *MsgMemo = nullptr;
+    TVexlActiveMemo *MsgMemo = nullptr; // the framework's memo; it records no script lines
     TVexlPanel *Panel4 = nullptr; // right-hand column
     TVexlPanel *Panel3 = nullptr; // refused rights
     QPlainTextEdit *PMemo = nullptr;

@@ -8,6 +8,7 @@
 #include "VexlGlobalException.h"
 #include "VexlPanels.h"
 #include "VexlSqlConnection.h"
+#include "VexlDBButtons.h"
 #include "VexlTitleBar.h"
 
 #include <QAbstractTableModel>
@@ -166,7 +167,8 @@ TFrmSQLOnGrid::TFrmSQLOnGrid(QWidget *owner) : TVexlDBEditForm(owner)
     BClose = new TVexlGlassButton(PTitlu, mkClose);
     BClose->setObjectName(QStringLiteral("BClose"));
     BClose->OnClick = [this] { close(); };
-    BPrint = new TVexlGlassButton(PTitlu, mkPrint); // the printer glyph beside its caption
+    BPrint = new TVexlDBGlassButton(PTitlu); // data-aware, with the printer glyph beside its caption
+    BPrint->SetKind(mkPrint);
     BPrint->setObjectName(QStringLiteral("BPrint"));
     BPrint->SetCaption(QStringLiteral("Print"));
     BPrint->setToolTip(QStringLiteral("Listare"));

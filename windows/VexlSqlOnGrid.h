@@ -10,6 +10,7 @@
 
 class QLabel;
 class TVexlGlassButton;
+class TVexlDBGlassButton;
 class TVexlPaintedPanel;
 
 // How a column of the result shows its field: data type 0 text, 1 number, 2 date; -1 and an empty
@@ -57,7 +58,7 @@ public:
     TVexlPaintedPanel *PTitlu = nullptr;
     QLabel *pnl2 = nullptr;
     TVexlGlassButton *BClose = nullptr;
-    TVexlGlassButton *BPrint = nullptr;
+    TVexlDBGlassButton *BPrint = nullptr;
     QWidget *PLeft = nullptr;
     TVexlDataSource *DSBaza = nullptr;
 

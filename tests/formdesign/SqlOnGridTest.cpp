@@ -8,6 +8,7 @@
 #include "VexlActiveLabel.h"
 #include "VexlPanels.h"
 #include "VexlSqlOnGrid.h"
+#include "VexlDBButtons.h"
 #include "VexlTitleBar.h"
 
 #include <QApplication>
@@ -117,6 +118,10 @@ TEST_F(SqlOnGridTest, TheCaptionStandsClearOfTheCalculatorStrip)
     QApplication::processEvents();
     auto *strip = qobject_cast<TVexlNetscapeToolbar *>(frm.SComp.data());
     ASSERT_NE(strip, nullptr); // a resizable window of rows has one
+    // The title panel's print button is the data-aware glass button, "Print" with the hint "Listare".
+    EXPECT_NE(qobject_cast<TVexlDBGlassButton *>(frm.findChild<QWidget *>(QStringLiteral("BPrint"))), nullptr);
+    EXPECT_EQ(frm.BPrint->Caption(), QStringLiteral("Print"));
+    EXPECT_EQ(frm.BPrint->toolTip(), QStringLiteral("Listare"));
     TVexlTitleBar *bar = frm.TitleBar();
     for (bool open : {false, true}) {
         SCOPED_TRACE(open);

@@ -13,6 +13,7 @@
 #include "VexlDesignObj.h"
 #include "VexlSearchFormLook.h"
 #include "ViewOptions.h"
+#include "TestX11Press.h"
 
 #include <QAction>
 #include <QApplication>
@@ -215,6 +216,38 @@ TEST(ListDlg, AClickOnTheMainWindowClosesTheOpenListDialog)
         poll.start();
         EXPECT_EQ(dlg.Execute(), -1) << "closed without a choice, button " << int(button);
         EXPECT_EQ(seen, QStringList{QStringLiteral("open")});
+    }
+}
+
+// The list dialog is modal, so the toolkit keeps the main window's presses from the widgets; the
+// program sees them as the X11 server reports them: a left or a right press on the main window, on its
+// client area or its title bar, closes the dialog as Escape does.
+TEST(ListDlg, APressOnTheBlockedMainWindowClosesTheOpenListDialog)
+{
+    TVexlMainWnd main(nullptr, mService);
+    main.setGeometry(0, 0, 900, 600);
+    main.show();
+    for (int button : {1, 3}) {
+        for (const QPoint at : {main.contentsRect().center(), QPoint(300, 10)}) {
+            TVexlListDlg dlg;
+            dlg.Add(QStringLiteral("Alfa"));
+            dlg.Add(QStringLiteral("Beta"));
+            QStringList seen;
+            QTimer poll;
+            poll.setInterval(5);
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                auto *f = qobject_cast<TVexlListDialogFrm *>(QApplication::activeModalWidget());
+                if (!f || !f->isVisible() || !seen.isEmpty())
+                    return;
+                const bool taken = DeliverX11Press(&main, button, at);
+                seen << (taken ? QStringLiteral("taken") : QStringLiteral("left"));
+                if (!taken)
+                    QTest::keyClick(f, Qt::Key_Escape); // the test goes on
+            });
+            poll.start();
+            EXPECT_EQ(dlg.Execute(), -1) << "closed without a choice, button " << button;
+            EXPECT_EQ(seen, QStringList{QStringLiteral("taken")}) << "button " << button;
+        }
     }
 }
 

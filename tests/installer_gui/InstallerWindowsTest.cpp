@@ -182,8 +182,8 @@ protected:
                     // As the README says: the installer reads no saved options, both boxes start unticked.
                     EXPECT_FALSE(MessageHolder->BTrace->isChecked());
                     EXPECT_FALSE(MessageHolder->SQL->isChecked());
-                    MessageHolder->BTrace->setChecked(true);
-                    MessageHolder->SQL->setChecked(true);
+                    MessageHolder->BTrace->SetChecked(true);
+                    MessageHolder->SQL->SetChecked(true);
                 }
                 QTimer::singleShot(0, main, [&scenario, main] { scenario(main); });
             }
@@ -277,10 +277,29 @@ TEST_F(InstallerWindowsTest, RefusedPackageThenTheDemoWithANewPassword)
     EXPECT_GT(cancelDarkPixels, 20);
 }
 
-// The installer's per-user files go to the user's configuration folder: the trace window's layout
-// lands there, never in the folder the program was started from.
-// In test mode too ("Testare.dat" read by a data window of the framework) the main window opens the
-// trace window when it shows, at the fixed test-mode place: a failed request's server error stands there.
+// "Testare.dat" beside the program: the installer's window is a service window, which reads no marker
+// file, so the program stays out of test mode; its main window opens the trace window when it shows,
+// and the window starts with the session header of a program without firm and month.
+TEST_F(InstallerWindowsTest, WithTheTestMarkerTheMainWindowStillOpensTheTrace)
+{
+    writeExeFile("Testare.dat", "");
+    bool open = false, testMode = true;
+    QString text;
+    const int code = runInstaller({}, [&](TFrmMainInstall *main) {
+        open = MessageHolderActive && MessageHolder && MessageHolder->isVisible();
+        testMode = TestMode;
+        text = traceText();
+        main->close();
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(open);
+    EXPECT_FALSE(testMode);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Administrare VXEnterprise\n") + QString(44, QChar(0x00AF)))) << text.toStdString();
+}
+
+// Test mode set by something else in the process (a data window of the framework reads
+// "Testare.dat"): the main window still opens the trace window when it shows, at the fixed
+// test-mode place, so a failed request's server error stands there.
 TEST_F(InstallerWindowsTest, TheTraceWindowOpensInTestModeToo)
 {
     writeExeFile("Testare.dat", "");
@@ -299,6 +318,8 @@ TEST_F(InstallerWindowsTest, TheTraceWindowOpensInTestModeToo)
     EXPECT_EQ(place, QRect(55, 825, 600, 180));
 }
 
+// The installer's per-user files go to the user's configuration folder: the trace window's layout
+// lands there, never in the folder the program was started from.
 TEST_F(InstallerWindowsTest, TraceLayoutLandsInTheConfigurationFolder)
 {
     QTemporaryDir home;

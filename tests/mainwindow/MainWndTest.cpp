@@ -14,6 +14,7 @@
 #include "VexlMainWnd.h"
 #include "VexlMultiLangDlg.h"
 #include "VexlTranslationEditors.h"
+#include "TestX11Press.h"
 #include "WizardReplay.h"
 
 #include <QApplication>
@@ -937,13 +938,73 @@ TEST_F(MainWndTest, ARightClickOnTheMainWindowAnswersTheMessageForm)
     GuiApplication = false;
 }
 
+// The message form is modal, so the toolkit keeps the main window's presses from the widgets; the
+// program sees them as the X11 server reports them. A left press leaves the form up, a right press
+// answers it with Enter (its default button), and while colours are picked by right clicks the form
+// stays up.
+TEST_F(MainWndTest, ARightPressOnTheBlockedMainWindowAnswersTheMessageForm)
+{
+    GuiApplication = true;
+    InstallMessageDialogForm();
+    auto w = makeWindow(mService);
+    w->show();
+    const QPoint client = w->contentsRect().center();
+    // Each answer polls only while its own dialog runs.
+    QStringList seen;
+    {
+    ModalAnswer answer([&](QWidget *m) {
+        EXPECT_FALSE(DeliverX11Press(w.get(), 1, client)) << "a left press is not the message form's";
+        QCoreApplication::processEvents();
+        seen << (m->isVisible() ? QStringLiteral("open") : QStringLiteral("closed"));
+        const bool taken = DeliverX11Press(w.get(), 3, client);
+        EXPECT_TRUE(taken);
+        if (!taken)
+            QTest::keyClick(m, Qt::Key_Escape); // the test goes on
+        return true;
+    });
+    EXPECT_EQ(MessageDialog(QStringLiteral("Continuam?"), QString(), mtConfirmation, btn(mbYes) | btn(mbNo), mbNo), mrNo);
+    }
+    EXPECT_EQ(seen, QStringList{QStringLiteral("open")});
+
+    NormalRightClick = false;
+    QStringList kept;
+    {
+    ModalAnswer keep([&](QWidget *m) {
+        EXPECT_FALSE(DeliverX11Press(w.get(), 3, client));
+        QCoreApplication::processEvents();
+        kept << (m->isVisible() ? QStringLiteral("open") : QStringLiteral("closed"));
+        QTest::keyClick(m, Qt::Key_Escape);
+        return true;
+    });
+    MessageDialog(QStringLiteral("Continuam?"), QString(), mtConfirmation, btn(mbYes) | btn(mbNo), mbYes);
+    }
+    NormalRightClick = true;
+    EXPECT_EQ(kept, QStringList{QStringLiteral("open")});
+
+    // A press on another program's window, or on a window that is no main window, is left alone.
+    QWidget other;
+    other.show();
+    {
+    ModalAnswer elsewhere([&](QWidget *m) {
+        EXPECT_FALSE(DeliverX11Press(&other, 3));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(m->isVisible());
+        QTest::keyClick(m, Qt::Key_Escape);
+        return true;
+    });
+    MessageDialog(QStringLiteral("Continuam?"), QString(), mtConfirmation, btn(mbYes) | btn(mbNo), mbYes);
+    }
+    UninstallMessageDialogForm();
+    GuiApplication = false;
+}
+
 TEST_F(MainWndTest, ARightClickOnTheLogoOpensTheWindowsTranslationInTranslationEditMode)
 {
     InstallTranslationEditors();
     auto w = makeWindow(mService);
     w->show();
     w->activateWindow();
-    w->SetActiveState(true);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get())); // the title bar draws itself active
     const QPoint logo(6, w->MarginWidth() + 12);
     QStringList opened;
     ModalAnswer answer([&](QWidget *m) {
@@ -953,11 +1014,11 @@ TEST_F(MainWndTest, ARightClickOnTheLogoOpensTheWindowsTranslationInTranslationE
         return true;
     });
     // Outside translation edit mode the logo is part of the caption.
-    QTest::mouseClick(w.get(), Qt::RightButton, Qt::NoModifier, logo);
+    QTest::mouseClick(w->windowHandle(), Qt::RightButton, Qt::NoModifier, logo); // as the window system delivers it
     EXPECT_TRUE(opened.isEmpty());
     TranslationEditMode = true;
     ASSERT_EQ(w->NcHitTest(w->mapToGlobal(logo)), HTVX_SIGLA);
-    QTest::mouseClick(w.get(), Qt::RightButton, Qt::NoModifier, logo);
+    QTest::mouseClick(w->windowHandle(), Qt::RightButton, Qt::NoModifier, logo);
     TranslationEditMode = false;
     EXPECT_EQ(opened, QStringList{QStringLiteral("main window texts")});
 }

@@ -327,8 +327,9 @@ TEST_F(MenuTreeTest, TranslatorsRightClickOnTheMenuBarShowsTheMenusForTranslatio
     SetEditControlTranslationHook(nullptr);
 }
 
-// A translator clicks the tree's in-place button over the selected node: the translation editor opens
-// with the item's designed caption as its key, and every node with the old caption takes the answer.
+// A translator right-clicks the menu bar and clicks the tree's in-place button over the selected node:
+// the translation editor opens with the item's designed caption as its key, and every node with the
+// old caption takes the answer.
 TEST_F(MenuTreeTest, TheInPlaceButtonRenamesEveryNodeWithTheOldCaption)
 {
     TranslationActive = true;
@@ -340,14 +341,16 @@ TEST_F(MenuTreeTest, TheInPlaceButtonRenamesEveryNodeWithTheOldCaption)
     TVexlActionBarItem *bar = manager->AddActionBar();
     bar->AddItem("&Vanzari")->AddItem("Rapoarte");
     bar->AddItem("Stocuri")->AddItem("Rapoarte");
+    auto *menuBar = new TVexlActionMainMenuBar(&main);
+    menuBar->SetActionClient(bar);
+    menuBar->resize(300, 24);
     main.SolveComponents(true, nullptr);
-
-    TTreeHolder h(&main);
-    EXPECT_NE(qobject_cast<TVexlTreeView *>(static_cast<QTreeWidget *>(h.MenuTree)), nullptr);
+    InstallTranslationEditors();
     QStringList keys, afterwards;
     bool buttonShown = false;
     SetTranslationDialogRunner([&](QDialog *d) {
         if (auto *holder = qobject_cast<TTreeHolder *>(d)) {
+            EXPECT_NE(qobject_cast<TVexlTreeView *>(static_cast<QTreeWidget *>(holder->MenuTree)), nullptr);
             QTreeWidgetItem *n = node(holder->MenuTree, "Rapoarte");
             holder->MenuTree->setCurrentItem(n);
             QApplication::processEvents();
@@ -355,7 +358,7 @@ TEST_F(MenuTreeTest, TheInPlaceButtonRenamesEveryNodeWithTheOldCaption)
             TVexlGlassButton *b = holder->MenuTree->ImplaceButton;
             buttonShown = b && b->isVisible();
             if (b)
-                b->Click();
+                QTest::mouseClick(b, Qt::LeftButton); // the translator clicks it
             for (QTreeWidgetItemIterator it(holder->MenuTree); *it; ++it)
                 afterwards << (*it)->text(0);
             holder->done(2);
@@ -370,7 +373,9 @@ TEST_F(MenuTreeTest, TheInPlaceButtonRenamesEveryNodeWithTheOldCaption)
         trad->done(mrOk);
         return int(mrOk);
     });
-    h.ShowTreeHolder([&](QTreeWidget *t) { main.MakeMenuTreeLexicon(t); });
+    // The translator's right click on the menu bar shows the menus for translation.
+    QTest::mouseClick(menuBar, Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
+    SetEditControlTranslationHook(nullptr);
     EXPECT_TRUE(buttonShown);
     ASSERT_EQ(keys.size(), 1);
     EXPECT_TRUE(keys[0].startsWith("Item.Rapoarte")) << keys[0].toStdString();

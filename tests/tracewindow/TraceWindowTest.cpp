@@ -16,10 +16,12 @@
 #include "VexlPanels.h"
 #include "TranslationStore.h"
 #include "VexlSqlConnection.h"
+#include "WizardReplay.h"
 #include "WorkerCall.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QClipboard>
 #include <QMouseEvent>
 #include <QFile>
@@ -99,8 +101,8 @@ TEST_F(TraceWindowTest, LinesStatementsAndTimesFollowTheirCheckBoxes)
     SqlStartTime -= 61000;
     TraceSqlTime(QStringLiteral("RESULT = 1"), 5);
 
-    w->BTrace->setChecked(false);
-    w->SQL->setChecked(false);
+    w->BTrace->SetChecked(false);
+    w->SQL->SetChecked(false);
     TraceLine(QStringLiteral("hidden"));
     TraceSql(QStringLiteral("SELECT hidden"));
     TraceLineForced(QStringLiteral("forced&"));
@@ -120,7 +122,7 @@ TEST_F(TraceWindowTest, LinesStatementsAndTimesFollowTheirCheckBoxes)
     EXPECT_EQ(lines, expected);
     EXPECT_TRUE(w->PLines().isEmpty());
 
-    w->BTrace->setChecked(true);
+    w->BTrace->SetChecked(true);
     TraceLineP(QStringLiteral("Denied:"), QStringLiteral("CONFIGVIEW (VX)"));
     EXPECT_EQ(w->PLines(), (QStringList{QStringLiteral("Denied:CONFIGVIEW (VX)"), macrons(13)}));
 }
@@ -321,7 +323,7 @@ TEST_F(TraceWindowTest, TheMainWindowWritesTheSessionHeaderWhenTheWindowOpens)
 TEST_F(TraceWindowTest, DialogMessagesAreCopiedWithSeparatorAndDate)
 {
     TMsgHolder *w = open();
-    w->BTrace->setChecked(false); // copies do not depend on the trace box
+    w->BTrace->SetChecked(false); // copies do not depend on the trace box
     TraceDialogMessage(QStringLiteral("Eroare"), QStringLiteral("unu\r\rdoi\rtrei"));
     TraceDialogMessage(QString(), QString());
     QStringList lines = w->MainLines();
@@ -334,6 +336,46 @@ TEST_F(TraceWindowTest, DialogMessagesAreCopiedWithSeparatorAndDate)
     TraceDialogMessage(QString(), QStringLiteral("fara antet"));
     TraceSwitches[1] = false;
     EXPECT_EQ(w->MainLines().mid(6), QStringList{QStringLiteral("fara antet")});
+}
+
+// The options are the framework's check boxes: a user's click on "Debug" ticks it and the trace takes
+// lines. The main memo is the framework's memo that records no script lines: with a script being
+// recorded, leaving it after typing adds no line for it.
+TEST_F(TraceWindowTest, TheOptionsAndTheMainMemoAreTheFrameworksControls)
+{
+    TMsgHolder *w = open();
+    for (QWidget *box : {static_cast<QWidget *>(w->BTrace), static_cast<QWidget *>(w->Beep), static_cast<QWidget *>(w->NoMsg),
+                         static_cast<QWidget *>(w->AutoSalvare), static_cast<QWidget *>(w->SQL)})
+        EXPECT_NE(qobject_cast<TVexlActiveCheckBox *>(box), nullptr) << box->objectName().toStdString();
+    EXPECT_EQ(w->BTrace->Caption(), QStringLiteral("Debug"));
+    ASSERT_NE(qobject_cast<TVexlActiveMemo *>(static_cast<QWidget *>(w->MsgMemo)), nullptr);
+    EXPECT_TRUE(w->MsgMemo->FaraAddWiz);
+
+    w->BTrace->SetChecked(false);
+    TraceLine(QStringLiteral("hidden"));
+    QTest::mouseClick(w->BTrace, Qt::LeftButton);
+    EXPECT_TRUE(w->BTrace->Checked());
+    EXPECT_TRUE(w->TraceMode());
+    TraceLine(QStringLiteral("seen"));
+    EXPECT_EQ(w->MainLines(), QStringList{QStringLiteral("seen")});
+    w->close();
+
+    // The recorder as start-up installs it.
+    InstallWizardReplay();
+    ScriptRecording = true;
+    w = open();
+    // The user works in the window: it is active, so its controls may write script lines.
+    w->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+    QFocusEvent in(QEvent::FocusIn);
+    QApplication::sendEvent(w->MsgMemo, &in);
+    w->MsgMemo->appendPlainText(QStringLiteral("a note"));
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(w->MsgMemo, &out);
+    EXPECT_EQ(w->MainLines(), QStringList{QStringLiteral("a note")}) << "no script line for the memo";
+    w->close();
+    ScriptRecording = false;
+    UninstallWizardReplay();
 }
 
 TEST_F(TraceWindowTest, QuietAndRecordingModes)
@@ -356,7 +398,7 @@ TEST_F(TraceWindowTest, QuietAndRecordingModes)
 
     w = open();
     EXPECT_TRUE(TraceWindowSink()->Quiet());
-    w->NoMsg->setChecked(false);
+    w->NoMsg->SetChecked(false);
     EXPECT_FALSE(TraceWindowSink()->Quiet());
 }
 
@@ -366,11 +408,11 @@ TEST_F(TraceWindowTest, ClosingSavesOptionsAndFreesTheWindow)
     QPointer<TMsgHolder> first = w;
     EXPECT_FALSE(w->Beep->isChecked());
     EXPECT_TRUE(w->AutoSalvare->isChecked());
-    w->BTrace->setChecked(false);
-    w->NoMsg->setChecked(true);
-    w->SQL->setChecked(false);
-    w->Beep->setChecked(true);
-    w->AutoSalvare->setChecked(false);
+    w->BTrace->SetChecked(false);
+    w->NoMsg->SetChecked(true);
+    w->SQL->SetChecked(false);
+    w->Beep->SetChecked(true);
+    w->AutoSalvare->SetChecked(false);
     w->MoreOpaque();
     w->setGeometry(120, 130, 640, 220);
     w->close();
@@ -933,7 +975,7 @@ TEST_F(TraceWindowTest, ScreenshotOfATracedSession)
     EXPECT_TRUE(w->MainLines().contains(QStringLiteral("CREATE USER VXLAPPUSER PASSWORD '***'"))) << w->MainText().toStdString();
     EXPECT_EQ(w->KLines(), QStringList{QStringLiteral("<VX_CONST>")});
     // What was traced shows on the window: text in the main memo and in each memo of the right-hand column.
-    for (const QPlainTextEdit *memo : {w->MsgMemo, w->PMemo, w->KMemo, w->Keep}) {
+    for (const QPlainTextEdit *memo : {static_cast<QPlainTextEdit *>(w->MsgMemo), w->PMemo, w->KMemo, w->Keep}) {
         ASSERT_TRUE(memo->isVisibleTo(w)) << memo->objectName().toStdString();
         EXPECT_GT(inkPixels(shot, w, memo->viewport(), memo->palette().color(QPalette::Base)), 30)
             << memo->objectName().toStdString();
