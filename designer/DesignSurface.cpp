@@ -886,9 +886,10 @@ bool TDesignForm::eventFilter(QObject *watched, QEvent *e)
             mirror = owner;
         const bool tabs = WidgetTag(mirror) == dkTabCtrl32;
         // A press on the border of the single selection resizes it: the drag that follows goes to the
-        // control, which sizes itself; the release ends it.
+        // control, which sizes itself; the release ends it. A Ctrl or Shift press stays a selection click.
         if (TVexlBorderResize *border = w == mirror ? TVexlBorderResize::Of(mirror) : nullptr) {
-            if (t == QEvent::MouseButtonPress && border->Press(me, m_selected.contains(mirror)))
+            if (t == QEvent::MouseButtonPress && !(me->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) &&
+                border->Press(me, m_selected.contains(mirror)))
                 return true;
             if (t == QEvent::MouseButtonRelease && border->Release())
                 return true;

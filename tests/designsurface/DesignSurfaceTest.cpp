@@ -609,9 +609,16 @@ TEST_F(DesignSurfaceSelection, TheSelectedControlIsResizedByItsBorder)
             EXPECT_EQ(w->width(), width + 30);
             EXPECT_GT(sincron, heard) << "the inspector follows the new size";
             EXPECT_EQ(s.Selected(), QList<QWidget *>{w});
-            // A press inside the control selects it again and leaves its size.
-            QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, w->height() / 2));
+            // A press inside the control, or a Shift press on its border, selects and leaves its size.
+            QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
             EXPECT_EQ(w->width(), width + 30);
+            QTest::mousePress(w, Qt::LeftButton, Qt::ShiftModifier, edge + QPoint(30, 0));
+            QMouseEvent shiftDrag(QEvent::MouseMove, QPointF(edge + QPoint(50, 0)), QPointF(w->mapToGlobal(edge + QPoint(50, 0))),
+                                  Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
+            QApplication::sendEvent(w, &shiftDrag);
+            QTest::mouseRelease(w, Qt::LeftButton, Qt::ShiftModifier, edge + QPoint(50, 0));
+            EXPECT_EQ(w->width(), width + 30);
+            s.SetSingleSelect(true); // the Shift press went to multiple selection
         }
     }));
 }
