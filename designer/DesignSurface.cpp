@@ -8,6 +8,7 @@
 #include "DesignCnst.h"
 #include "DesignMarks.h"
 #include "DesignMirrorLook.h"
+#include "DesignResize.h"
 #include "DesignTool.h"
 #include "MessageDialog.h"
 #include "VexlActiveControls.h"
@@ -884,6 +885,15 @@ bool TDesignForm::eventFilter(QObject *watched, QEvent *e)
         if (auto *owner = DesignMirrorOwnerOf(w))
             mirror = owner;
         const bool tabs = WidgetTag(mirror) == dkTabCtrl32;
+        // A press on the border of the single selection resizes it: the drag that follows goes to the
+        // control, which sizes itself; the release ends it. A Ctrl or Shift press stays a selection click.
+        if (TVexlBorderResize *border = w == mirror ? TVexlBorderResize::Of(mirror) : nullptr) {
+            if (t == QEvent::MouseButtonPress && !(me->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) &&
+                border->Press(me, m_selected.contains(mirror)))
+                return true;
+            if (t == QEvent::MouseButtonRelease && border->Release())
+                return true;
+        }
         const QPoint p = w->mapTo(mirror, me->position().toPoint());
         if ((t == QEvent::MouseButtonPress && !tabs) || (t == QEvent::MouseButtonRelease && tabs))
             RunGuarded([&] { MouseDown(mirror, me->button(), me->modifiers(), p.x(), p.y()); }, this);

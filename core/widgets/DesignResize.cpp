@@ -4,8 +4,36 @@
 #include "VexlEvents.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QMouseEvent>
 #include <QWidget>
+
+namespace {
+// Every control that resizes itself by its border, with its resize (GUI thread only).
+QHash<const QWidget *, TVexlBorderResize *> &borderResizes()
+{
+    static QHash<const QWidget *, TVexlBorderResize *> all;
+    return all;
+}
+} // namespace
+
+TVexlBorderResize::TVexlBorderResize(QWidget *control, int startZone) : m_control(control), m_zone(startZone)
+{
+    if (control)
+        borderResizes().insert(control, this);
+}
+
+TVexlBorderResize::~TVexlBorderResize()
+{
+    auto &all = borderResizes();
+    if (const auto it = all.constFind(m_control); it != all.constEnd() && it.value() == this)
+        all.erase(it);
+}
+
+TVexlBorderResize *TVexlBorderResize::Of(const QWidget *control)
+{
+    return control ? borderResizes().value(control, nullptr) : nullptr;
+}
 
 int TVexlBorderResize::HitTest(const QPoint &screenPoint, bool selected) const
 {

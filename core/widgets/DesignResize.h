@@ -14,10 +14,16 @@ class QWidget;
 class TVexlBorderResize {
 public:
     // startZone: the zone before the first press (HTCLIENT: no resize under way).
-    explicit TVexlBorderResize(QWidget *control, int startZone = HTCLIENT)
-        : m_control(control), m_zone(startZone)
-    {
-    }
+    explicit TVexlBorderResize(QWidget *control, int startZone = HTCLIENT);
+    ~TVexlBorderResize();
+    TVexlBorderResize(const TVexlBorderResize &) = delete;
+    TVexlBorderResize &operator=(const TVexlBorderResize &) = delete;
+
+    // The border resize of a control that resizes itself (nullptr: the control has none). The design
+    // surface leaves a press on such a control's border to the control.
+    static TVexlBorderResize *Of(const QWidget *control);
+    // A drag of the border is under way.
+    bool Resizing() const { return m_zone != HTCLIENT; }
 
     // The resize zone under a screen point while the control is selected in single-selection design
     // mode, else HTCLIENT.

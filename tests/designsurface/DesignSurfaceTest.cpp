@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QMargins>
 #include <QMenu>
+#include <QMouseEvent>
 #include "VexlButtons.h"
 #include <QTest>
 
@@ -598,6 +599,50 @@ TEST_F(DesignSurfaceSelection, SelectedButtonsShowTheirGrips)
         QTest::keyClick(&s, Qt::Key_Escape);
         EXPECT_FALSE(bool(btnA->SelectionGrips()));
         EXPECT_FALSE(bool(btnB->SelectionGrips()));
+    }));
+}
+
+// On the surface, the single selected button or edit is resized by dragging its border: the grips
+// follow and the inspector hears of it; a press inside it, or on a control not selected, resizes nothing.
+TEST_F(DesignSurfaceSelection, TheSelectedControlIsResizedByItsBorder)
+{
+    auto f = liveForm();
+    f->data.Append();
+    EXPECT_TRUE(design(f.get(), [&](TDesignForm &s) {
+        int sincron = 0;
+        s.OnSincronInspect = [&] { ++sincron; };
+        for (const char *name : {"BtnA", "EdNume"}) {
+            SCOPED_TRACE(name);
+            QWidget *w = mirror(s, name);
+            ASSERT_TRUE(w);
+            const int width = w->width();
+            const QPoint edge(w->width() - 1, w->height() / 2);
+            // Not selected yet: a press on the border selects, it does not resize.
+            QTest::mousePress(w, Qt::LeftButton, {}, edge);
+            QTest::mouseRelease(w, Qt::LeftButton, {}, edge);
+            ASSERT_EQ(s.Selected(), QList<QWidget *>{w});
+            EXPECT_EQ(w->width(), width);
+            const int heard = sincron;
+            QTest::mousePress(w, Qt::LeftButton, {}, edge);
+            QMouseEvent drag(QEvent::MouseMove, QPointF(edge + QPoint(30, 0)), QPointF(w->mapToGlobal(edge + QPoint(30, 0))),
+                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(w, &drag);
+            QTest::mouseRelease(w, Qt::LeftButton, {}, edge + QPoint(30, 0));
+            QApplication::processEvents();
+            EXPECT_EQ(w->width(), width + 30);
+            EXPECT_GT(sincron, heard) << "the inspector follows the new size";
+            EXPECT_EQ(s.Selected(), QList<QWidget *>{w});
+            // A press inside the control, or a Shift press on its border, selects and leaves its size.
+            QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+            EXPECT_EQ(w->width(), width + 30);
+            QTest::mousePress(w, Qt::LeftButton, Qt::ShiftModifier, edge + QPoint(30, 0));
+            QMouseEvent shiftDrag(QEvent::MouseMove, QPointF(edge + QPoint(50, 0)), QPointF(w->mapToGlobal(edge + QPoint(50, 0))),
+                                  Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
+            QApplication::sendEvent(w, &shiftDrag);
+            QTest::mouseRelease(w, Qt::LeftButton, Qt::ShiftModifier, edge + QPoint(50, 0));
+            EXPECT_EQ(w->width(), width + 30);
+            s.SetSingleSelect(true); // the Shift press went to multiple selection
+        }
     }));
 }
 

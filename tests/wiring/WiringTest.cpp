@@ -376,6 +376,20 @@ TEST_F(Wiring, TheDatePadsChoiceIsWhatTheRecordHoldsAfterEnter)
     QTest::mouseDClick(when, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
     EXPECT_EQ(steps, QStringList{QStringLiteral("pad with time")});
     EXPECT_EQ(table.FieldByName(QStringLiteral("CAND"))->AsDateTime(), QDateTime(QDate(2024, 5, 9), QTime(14, 45)));
+    // Escape on the pad leaves the field as it was, whatever day was picked.
+    steps.clear();
+    QTimer::singleShot(0, qApp, [&] {
+        TFrmAlphaKeys *pad = DBDateKeysForm;
+        if (!pad || !pad->isVisible())
+            return;
+        steps << QStringLiteral("pad, Escape");
+        pad->DatePad->setSelectedDate(QDate(2024, 5, 20));
+        QTest::keyClick(pad, Qt::Key_Escape);
+    });
+    QTest::mouseDClick(when, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_EQ(steps, QStringList{QStringLiteral("pad, Escape")});
+    EXPECT_FALSE(DBDateKeysForm->isVisible());
+    EXPECT_EQ(table.FieldByName(QStringLiteral("CAND"))->AsDateTime(), QDateTime(QDate(2024, 5, 9), QTime(14, 45)));
     table.Post();
     EXPECT_EQ(table.FieldByName(QStringLiteral("CAND"))->AsDateTime(), QDateTime(QDate(2024, 5, 9), QTime(14, 45)));
     EXPECT_EQ(table.FieldByName(QStringLiteral("ZI"))->AsDateTime().date(), QDate(2024, 5, 8));
