@@ -211,12 +211,14 @@ TDesignObj::Naming TDesignObj::naming(TVexlModuleKind kind, const QString &fileN
     return n;
 }
 
-void TDesignObj::readLookKeys(const IniFile &ini, const QString &section, const QString &w, bool list)
+void TDesignObj::readLookKeys(const IniFile &ini, const QString &section, const QString &w, bool list, bool preset)
 {
     for (const LookKey &k : LookKeys()) {
         const QString key = Key(k.pattern, w);
         if (k.strField)
             this->*k.strField = ini.readString(section, key, Tahoma).left(100);
+        else if (preset && k.intField == &TDesignObj::TabFontSIZE)
+            this->*k.intField = ini.readInteger(section, key, 8); // presets keep every font at 8
         else
             this->*k.intField = ini.readInteger(section, key, k.intDefault(*this, list));
     }
@@ -358,7 +360,7 @@ void TDesignObj::SetCustom(TVexlModuleKind kind, int designType, bool keepState)
     }
     TipDesign = preset.readInteger(section, QStringLiteral("TIPDESIGN_DATE"), list ? 4 : 3);
     TipTitleBAR = preset.readInteger(section, QStringLiteral("TITLEBAR_DATE"), list ? 1 : 0);
-    readLookKeys(preset, section, w, list);
+    readLookKeys(preset, section, w, list, true);
 }
 
 void TDesignObj::SetDesignValues(int designType, TVexlModuleKind kind, const QString &fileName)

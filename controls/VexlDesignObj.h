@@ -62,7 +62,7 @@ public:
 private:
     struct Naming;
     Naming naming(TVexlModuleKind kind, const QString &fileName) const;
-    void readLookKeys(const IniFile &ini, const QString &section, const QString &w, bool list);
+    void readLookKeys(const IniFile &ini, const QString &section, const QString &w, bool list, bool preset = false);
     void applyBuiltIn(bool light);
 };
 

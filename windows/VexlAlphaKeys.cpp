@@ -948,19 +948,24 @@ void TFrmAlphaKeys::bTabClick()
 
 void TFrmAlphaKeys::BdelClick()
 {
-    if (auto *edit = qobject_cast<TVexlActiveEdit *>(AlignControl.data())) {
+    if (auto *buffer = qobject_cast<TVexlKeysFieldEdit *>(AlignControl.data())) {
         // The data-aware buffer stands for its field: deleting empties it.
-        if (qobject_cast<TVexlKeysFieldEdit *>(edit))
-            edit->clear();
-        else
-            edit->setText(Tag() == 1 ? QStringLiteral("0") : QString());
-    } else if (qobject_cast<TVexlDBActiveEdit *>(AlignControl.data()) && DataSource && DataSource->DataSet()) {
-        if (TVexlField *f = DataSource->DataSet()->FindField(DataField)) {
-            TVexlDataSet *ds = DataSource->DataSet();
-            if (ds->State() != TDataSetState::dsEdit && ds->State() != TDataSetState::dsInsert)
-                ds->Edit();
-            f->Clear();
+        buffer->clear();
+    } else if (auto *dbEdit = qobject_cast<TVexlDBActiveEdit *>(AlignControl.data())) {
+        // A data-aware edit is also a plain edit: it is told apart first, so that its field is
+        // cleared and not only its text.
+        if (DataSource && DataSource->DataSet()) {
+            if (TVexlField *f = DataSource->DataSet()->FindField(DataField)) {
+                TVexlDataSet *ds = DataSource->DataSet();
+                if (ds->State() != TDataSetState::dsEdit && ds->State() != TDataSetState::dsInsert)
+                    ds->Edit();
+                f->Clear();
+            }
+        } else if (dbEdit->Field() && CanEditLink(dbEdit->DataLink(), dbEdit)) {
+            dbEdit->Field()->Clear();
         }
+    } else if (auto *edit = qobject_cast<TVexlActiveEdit *>(AlignControl.data())) {
+        edit->setText(Tag() == 1 ? QStringLiteral("0") : QString());
     }
 }
 

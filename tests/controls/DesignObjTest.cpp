@@ -227,6 +227,10 @@ TEST_F(DesignObjTest, PresetsAndSetDesignValues)
         EXPECT_EQ(d.BaraColor, r.bara);
         EXPECT_EQ(d.TipTitleBAR, r.titleBar);
         EXPECT_EQ(d.BaraMenuFontName, "Tahoma");
+        // The blocks name no font size: every size of a preset is 8, the tab font's too.
+        EXPECT_EQ(d.TabFontSIZE, 8);
+        EXPECT_EQ(d.FirmaLunaFontSIZE, 8);
+        EXPECT_EQ(d.BaraMenuFontSIZE, 8);
     }
     // Types without a block fall back to type 4 for lists and 3 for the others.
     TDesignObj list, other;

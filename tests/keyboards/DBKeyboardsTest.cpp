@@ -319,3 +319,22 @@ TEST_F(KeysTest, DataAwareEditOpensTheFieldKeyboardThroughTheHook)
     EXPECT_EQ(t.table.FieldByName(QStringLiteral("CANT"))->AsInteger(), 42);
     VexlDBControlHooks::DBAlphaKeysExecute = nullptr;
 }
+
+TEST_F(KeysTest, DeleteOnADataAwareEditGivenToThePlainKeyboardClearsItsField)
+{
+    // A host may hand a data-aware edit straight to the plain keyboard: Delete empties the edit's
+    // field (the record going into edit), not merely the text on screen.
+    Table t;
+    TVexlDBActiveEdit edit;
+    edit.SetDataSource(&t.source);
+    edit.SetDataField(QStringLiteral("CANT"));
+    ASSERT_EQ(t.table.FieldByName(QStringLiteral("CANT"))->AsInteger(), 5);
+    QString text;
+    whenShown([&] {
+        press(NumPadKeysForm, "bdelx");
+        press(NumPadKeysForm, "bentery");
+    });
+    ASSERT_EQ(TFrmAlphaKeys::Execute(QString(), false, true, &edit, nullptr, text, nullptr, QString(), false), mrOk);
+    EXPECT_TRUE(t.table.FieldByName(QStringLiteral("CANT"))->IsNull());
+    EXPECT_EQ(t.table.State(), TDataSetState::dsEdit);
+}
