@@ -38,6 +38,7 @@ public:
     virtual ~IVexlObjectInfoProvider() = default;
     virtual void ShowRecord(qint64 code, const QString &fieldName) = 0;
 };
+// Set by a host that has an object-information module; none in this program.
 extern IVexlObjectInfoProvider *ObjectInfoProvider;
 
 // Installer settings read from DBParams.ini at start.

@@ -47,6 +47,15 @@ bool isListDialog(const QWidget *w)
     return dynamic_cast<const IVexlListDialogForm *>(w) != nullptr;
 }
 
+// A list dialog closes on a click of the main window as on its own right click, unless its dialog
+// keeps it open (it then answers no right click either).
+void closeListDialog(QWidget *form)
+{
+    const auto *closer = dynamic_cast<const IVexlRightClickCloser *>(form);
+    if (!closer || closer->RightClickKey())
+        postKey(form, Qt::Key_Escape);
+}
+
 class TMainWndClickRules : public QObject, public QAbstractNativeEventFilter {
 public:
     // Presses the toolkit delivers (the main window is not blocked, or the press is sent to it).
@@ -117,13 +126,13 @@ bool MainWndBlockedClick(TVexlMainWnd *main, Qt::MouseButton button)
             return true;
         }
         if (isListDialog(form)) {
-            postKey(form, Qt::Key_Escape);
+            closeListDialog(form);
             return true;
         }
         return false;
     }
     if (button == Qt::LeftButton && isListDialog(form)) {
-        postKey(form, Qt::Key_Escape);
+        closeListDialog(form);
         return true;
     }
     return false;

@@ -251,6 +251,42 @@ TEST(ListDlg, APressOnTheBlockedMainWindowClosesTheOpenListDialog)
     }
 }
 
+// A dialog that keeps its window on right clicks also stays open when the main window is clicked;
+// Escape still closes it.
+TEST(ListDlg, ADialogThatSkipsClosingOnRightClicksStaysOpenOnAClickOfTheMainWindow)
+{
+    TVexlMainWnd main(nullptr, mService);
+    main.setGeometry(0, 0, 900, 600);
+    main.show();
+    const QPoint client = main.contentsRect().center();
+    TVexlListDlg dlg;
+    dlg.SkipCloseOnRightClick = true;
+    dlg.Add(QStringLiteral("Alfa"));
+    dlg.Add(QStringLiteral("Beta"));
+    QStringList seen;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *f = qobject_cast<TVexlListDialogFrm *>(QApplication::activeModalWidget());
+        if (!f || !f->isVisible())
+            return;
+        if (seen.isEmpty()) {
+            seen << QStringLiteral("open");
+            for (int button : {1, 3})
+                EXPECT_TRUE(DeliverX11Press(&main, button, client)) << "the press is swallowed, button " << button;
+            QTest::mouseClick(f, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+        } else if (seen.size() == 1) {
+            // A later tick: the posted keys, had there been any, are delivered by now.
+            seen << QStringLiteral("still open");
+            QWidget *target = f->focusWidget() ? f->focusWidget() : f;
+            QTest::keyClick(target, Qt::Key_Escape);
+        }
+    });
+    poll.start();
+    EXPECT_EQ(dlg.Execute(), -1);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("open"), QStringLiteral("still open")}));
+}
+
 TEST(ListDlg, MultiSelectWithAutoRemoveClosesWhenEmpty)
 {
     TVexlListDlg dlg;

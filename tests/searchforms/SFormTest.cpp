@@ -531,6 +531,38 @@ TEST_F(SFormTest, TheFilterRowFollowsTheListSidewaysAndFiltersTheColumnUnderTheC
     EXPECT_EQ(view->FieldByName("DEN")->AsString(), QStringLiteral("art 3"));
 }
 
+// The user's own condition typed after "@" into a cell of the filter row reaches the server closed
+// as a built one: the column not null, and a joiner left at its end cut off.
+TEST_F(SFormTest, AnOwnConditionTypedInTheFilterRowReachesTheServerClosed)
+{
+    info->SQLFiltered = true;
+    info->SQL()->SetText("SELECT COD, DEN FROM ART <where_filter>");
+    std::unique_ptr<TVexlSForm> form(open(3));
+    form->show();
+    QApplication::processEvents();
+    if (ActiveBubble)
+        delete ActiveBubble.data();
+    TVexlDBSearchGrid *grid = form->Grid;
+    TVexlStringGrid *row = form->GFilter;
+    const QRect den = grid->GetCellRect(1 + grid->IndicatorOffset(), 0);
+    ASSERT_FALSE(den.isEmpty());
+    const QPoint at = row->viewport()->mapFromGlobal(grid->viewport()->mapToGlobal(den.topLeft() + QPoint(10, 0)));
+    QTest::mouseClick(row->viewport(), Qt::LeftButton, {}, QPoint(at.x(), 5));
+    QApplication::processEvents();
+    ASSERT_EQ(grid->ColumnOfFilterCol(row->Col()), 1);
+    QWidget *ed = QApplication::focusWidget();
+    ASSERT_TRUE(qobject_cast<QLineEdit *>(ed));
+    script->ClearCalls();
+    QTest::keyClicks(ed, QStringLiteral("@cod > 1 and "));
+    QTest::keyClick(ed, Qt::Key_Return);
+    QApplication::processEvents();
+    const QString sent = statements().join("\n");
+    EXPECT_TRUE(sent.contains(QStringLiteral("DEN is not null and (COD > 1)"), Qt::CaseInsensitive)) << sent.toStdString();
+    EXPECT_FALSE(sent.contains(QStringLiteral("> 1 AND )"), Qt::CaseInsensitive)) << sent.toStdString();
+    if (ActiveBubble)
+        delete ActiveBubble.data();
+}
+
 // The list of a search form gets the set-up of a built grid: with large fonts its rows and titles
 // take the large grid font.
 TEST_F(SFormTest, TheListGetsTheSetUpOfABuiltGrid)

@@ -1,6 +1,7 @@
 // Every hook the program declares is set by the program itself: its start-up and the main window it
 // builds after the login. The hooks are read from the program's headers (std::function globals and
-// class members, hook tables, hook types, and the Set...Hook/Handler/Sink routines); each one is in
+// class members, hook tables, hook types, objects a host hands over, and the registering Set...
+// routines); each one is in
 // the table below with its check, and after the real start-up every one is set, but for those in the
 // one list of hooks the program leaves open, each with its reason. A new hook that only a test sets
 // fails here, and so does an entry of the list that the program has begun to set.
@@ -16,7 +17,10 @@
 #include "FrmSelCol.h"
 #include "Globals.h"
 #include "InstallerMain.h"
+#include "ProcAnaliza.h"
+#include "SqlProperty.h"
 #include "TestFolders.h"
+#include "UserRights.h"
 #include "VexlActiveControls.h"
 #include "VexlApplication.h"
 #include "VexlAutoClose.h"
@@ -82,9 +86,26 @@ QSet<QString> declaredHooks()
                                       QRegularExpression::MultilineOption);
     // A hook kept in a variable of a hook type or a table of hooks.
     const QRegularExpression typed(QStringLiteral("^\\s*extern\\s+(\\w+)\\s+(\\w+)\\s*;"), QRegularExpression::MultilineOption);
+    // An object a host hands over: a pointer global whose comment says that a host sets it.
+    const QRegularExpression object(QStringLiteral("^\\s*extern\\s+(?:QPointer<[\\w:]+>|[\\w:]+\\s*\\*)\\s*(\\w+)\\s*;"));
+    const QRegularExpression host(QStringLiteral("\\bhost"), QRegularExpression::CaseInsensitiveOption);
     for (const QString &path : programFiles({QStringLiteral("*.h")})) {
         const QString text = readAll(path);
         const QString file = QFileInfo(path).fileName();
+        QString comment;
+        for (const QString &line : text.split(QLatin1Char('\n'))) {
+            const QString trimmed = line.trimmed();
+            if (trimmed.startsWith(QLatin1String("//"))) {
+                comment += trimmed;
+                continue;
+            }
+            if (const auto hit = object.match(line); hit.hasMatch()) {
+                if (host.match(comment + line).hasMatch())
+                    out << file + QLatin1Char(':') + hit.captured(1);
+                continue;
+            }
+            comment.clear();
+        }
         for (auto m = function.globalMatch(text); m.hasNext();)
             out << file + QLatin1Char(':') + m.next().captured(1);
         for (auto m = typed.globalMatch(text); m.hasNext();) {
@@ -103,7 +124,7 @@ QSet<QString> declaredSetters()
 {
     QSet<QString> out;
     const QRegularExpression setter(
-        QStringLiteral("^\\s*(?:static\\s+)?void\\s+(Set\\w*(?:Hook|Handler|Sink|Presenter|Runner|Provider|Factory))\\s*\\("),
+        QStringLiteral("^\\s*(?:static\\s+)?void\\s+(Set\\w*(?:Hooks?|Handler|Sink|Presenter|Runner|Provider|Factory|Pump|Finder|Clock|Loader)|SetDesktop)\\s*\\("),
         QRegularExpression::MultilineOption);
     for (const QString &path : programFiles({QStringLiteral("*.h")}))
         for (auto m = setter.globalMatch(readAll(path)); m.hasNext();)
@@ -190,6 +211,14 @@ const std::vector<THook> &hookChecks()
         HOOK("DesignTool.h", DesignLookupClickHandler),
         HOOK("DesignTool.h", DesignLookupComebackHandler),
         HOOK("VexlApplication.h", ApplicationExceptionEvent),
+        // Objects a host hands over.
+        HOOK("Globals.h", ObjectInfoProvider),
+        HOOK("DbUtils.h", ConfigConnection),
+        HOOK("ProcAnaliza.h", ProcProfiler),
+        HOOK("SqlProperty.h", PendingAuditRows),
+        HOOK("UserRights.h", RightsModuleLabel),
+        HOOK("UserRights.h", RightsOptionLabel),
+        HOOK("VexlSearchBaseForm.h", CurrentMenuAction),
     };
     return hooks;
 }
@@ -219,6 +248,13 @@ const QMap<QString, const char *> &leftOpen()
         {"DesignTool.h:DesignLookupComebackHandler", "a host's handler of designed lookups coming back"},
         {"SetOutsideTraceSink", "a host's outside trace sink"},
         {"SetDesignSqlCursorHook", "a host's rows of a document's SQL action; unset: the master table's own"},
+        {"Globals.h:ObjectInfoProvider", "the host's object-information module, shown on a lookup's right click"},
+        {"DbUtils.h:ConfigConnection", "a host's configuration connection for uploads given no connection"},
+        {"ProcAnaliza.h:ProcProfiler", "a host's routine profiler; unset: nothing is timed"},
+        {"SqlProperty.h:PendingAuditRows", "the change-audit rows a host collects; unset: nothing is written"},
+        {"UserRights.h:RightsModuleLabel", "a host window's status label of the module being checked"},
+        {"UserRights.h:RightsOptionLabel", "a host window's status label of the option being checked"},
+        {"VexlSearchBaseForm.h:CurrentMenuAction", "a host's command that opened the next form"},
         // Stand-ins for unattended runs: unset, the program does its own (the modal loop, the dialog,
         // the screen, the printer, the page reader, the default alias and message box).
         {"WizardRecordsEditor.h:ModalRunner@TVexlMemoEditFrm", "unset: the editor's own modal loop"},
@@ -238,6 +274,9 @@ const QMap<QString, const char *> &leftOpen()
         {"SetNamedPropertyMissHandler", "unset: a warning"},
         {"SetRecorderAliasHook", "unset: the alias path of the form's windows"},
         {"SetDriverFactory", "unset: the server's own client library"},
+        {"SetProgressPump", "unset: the progress window processes pending events itself"},
+        {"SetParserAgentFinder", "unset: the parser agent's own local socket"},
+        {"SetBubbleClock", "unset: the bubble's own window timer"},
         // Set by the program's main with the later-loaded module (checked by the start-up tests).
         {"BrowserFrm.h:NewWebView@TBrowserFrm", "set by InstallWebView in the program's main, with the later module"},
     };

@@ -16,6 +16,7 @@
 #include "TestMessages.h"
 #include "VexlDBAlphaKeys.h"
 #include "VexlDBControls.h"
+#include "VexlDBLookup.h"
 #include "VexlDBGrid.h"
 #include "VexlDBNavigator.h"
 #include "VexlDesignObj.h"
@@ -279,6 +280,17 @@ TEST_F(Wiring, APlaybackClickOnADataAwareButtonColoursTheWizardPanel)
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(panel->PData->Color(), PlaybackDoneColor);
     EXPECT_EQ(button->Color(), PlaybackDoneColor);
+    EXPECT_EQ(panel->focusWidget(), panel->BContinua);
+    // A lookup on the form colours only the panel's data area and hands the focus on too.
+    auto *lookup = new TVexlDBLookup(&form);
+    lookup->setGeometry(160, 60, 200, 41);
+    lookup->show();
+    const TColor lookupColor = lookup->Color();
+    panel->PData->SetColor(TVexlAccelPanelFrm::DataColor);
+    lookup->setFocus();
+    QTest::mouseClick(lookup, Qt::LeftButton);
+    EXPECT_EQ(panel->PData->Color(), PlaybackDoneColor);
+    EXPECT_EQ(lookup->Color(), lookupColor);
     EXPECT_EQ(panel->focusWidget(), panel->BContinua);
     // Out of playback the panel is left alone.
     form.VX_PlayMODE = false;
