@@ -574,6 +574,29 @@ void TVexlDBDataViewInfo::DeleteOneRecord(int locateIndex, qint64 code)
     m_table->Close();
 }
 
+bool SplitViewDesignText(QString text, const QString &ownFilter, TViewDesignTexts &out)
+{
+    out = TViewDesignTexts();
+    out.Joins = CutToken(text, QStringLiteral("<SuplimJoins"), QStringLiteral("SuplimJoins>"));
+    out.Cols = CutToken(text, QStringLiteral("<SuplimCols"), QStringLiteral("SuplimCols>"));
+    out.Display = CutToken(text, QStringLiteral("<SuplimColsDisplay"), QStringLiteral("SuplimColsDisplay>"));
+    out.Alias = CutToken(text, QStringLiteral("<SuplimColsAlias"), QStringLiteral("SuplimColsAlias>"));
+    out.Filter = ownFilter.isEmpty() ? CutToken(text, QStringLiteral("<SuplimFilter"), QStringLiteral("SuplimFilter>")) : ownFilter;
+
+    const QString crlf = QStringLiteral("\r\n");
+    for (QString *s : {&out.Joins, &out.Cols, &out.Display, &out.Alias})
+        if (s->startsWith(crlf))
+            s->remove(0, 2);
+    for (QString *s : {&out.Cols, &out.Alias, &out.Filter}) {
+        s->replace(crlf, QStringLiteral(" "));
+        *s = TrimBothEnds(*s);
+    }
+    for (const QString *s : {&out.Joins, &out.Cols, &out.Alias, &out.Filter})
+        if (!SqlFragmentSafe(*s))
+            return false;
+    return true;
+}
+
 QString TVexlDBDataViewInfo::ViewDesignFileName() const
 {
     QString name = ConfigFolder + PlainFileNamePart(SaveName) + QStringLiteral("_Design");
@@ -602,38 +625,22 @@ void TVexlDBDataViewInfo::LoadSQLConfig()
     raw.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (raw.endsWith(QLatin1Char('\n')))
         raw.chop(1);
-    QString text = raw.split(QLatin1Char('\n')).join(QStringLiteral("\r\n"));
+    const QString text = raw.split(QLatin1Char('\n')).join(QStringLiteral("\r\n"));
 
-    QString joins = CutToken(text, QStringLiteral("<SuplimJoins"), QStringLiteral("SuplimJoins>"));
-    QString cols = CutToken(text, QStringLiteral("<SuplimCols"), QStringLiteral("SuplimCols>"));
-    QString display = CutToken(text, QStringLiteral("<SuplimColsDisplay"), QStringLiteral("SuplimColsDisplay>"));
-    QString alias = CutToken(text, QStringLiteral("<SuplimColsAlias"), QStringLiteral("SuplimColsAlias>"));
-    QString filter = SuplimFilter;
-    if (SuplimFilterCFGTABLES1.isEmpty())
-        filter = CutToken(text, QStringLiteral("<SuplimFilter"), QStringLiteral("SuplimFilter>"));
-
-    const QString crlf = QStringLiteral("\r\n");
-    for (QString *s : {&joins, &cols, &display, &alias})
-        if (s->startsWith(crlf))
-            s->remove(0, 2);
-    for (QString *s : {&cols, &alias, &filter}) {
-        s->replace(crlf, QStringLiteral(" "));
-        *s = TrimBothEnds(*s);
-    }
+    TViewDesignTexts parts;
     // The pieces go into the view's SQL as they stand; one that could end the statement or comment
     // out the rest makes the whole file count as broken.
-    for (const QString *s : {&joins, &cols, &alias, &filter}) {
-        if (!SqlFragmentSafe(*s)) {
-            TraceLine(QStringLiteral("Fisierul de configurare ") + fileName + QStringLiteral(" este invalid"));
-            MessageDialog(FormatText(viewText("mlConfigurareViewInvalida",
-                                              "Configurarea coloanelor suplimentare din %s este invalida si a fost ignorata"),
-                                     {QFileInfo(fileName).fileName()}),
-                          QString(), mtWarning, btn(mbOK), mbOK);
-            SuplimFilter = SuplimFilterCFGTABLES1;
-            ConfigLoaded = true;
-            return;
-        }
+    if (!SplitViewDesignText(text, SuplimFilterCFGTABLES1, parts)) {
+        TraceLine(QStringLiteral("Fisierul de configurare ") + fileName + QStringLiteral(" este invalid"));
+        MessageDialog(FormatText(viewText("mlConfigurareViewInvalida",
+                                          "Configurarea coloanelor suplimentare din %s este invalida si a fost ignorata"),
+                                 {QFileInfo(fileName).fileName()}),
+                      QString(), mtWarning, btn(mbOK), mbOK);
+        SuplimFilter = SuplimFilterCFGTABLES1;
+        ConfigLoaded = true;
+        return;
     }
+    QString joins = parts.Joins, cols = parts.Cols, display = parts.Display, alias = parts.Alias, filter = parts.Filter;
     if (!cols.isEmpty())
         cols = QStringLiteral(", ") + cols;
     if (!alias.isEmpty())

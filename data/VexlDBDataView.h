@@ -27,6 +27,15 @@ class TVexlSQLConnection;
 class TVexlDBSQLTable;
 class TVexlDBTable;
 class TVexlDBModule;
+// The pieces of a loaded view design text as the view puts them into its query: the joins as they
+// stand, the columns, the alias list and the filter on one line each.
+struct TViewDesignTexts {
+    QString Joins, Cols, Display, Alias, Filter;
+};
+// Cuts the five blocks; a view's own configured filter, when it has one, wins over the file's. False
+// when a piece could end the view's statement or comment out its rest: the whole design is broken.
+bool SplitViewDesignText(QString text, const QString &ownFilter, TViewDesignTexts &out);
+
 class TVexlDBDataViewInfo;
 class TVexlDBDataViewProps;
 

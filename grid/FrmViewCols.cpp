@@ -11,6 +11,7 @@
 #include "VexlDBDataView.h"
 #include "VexlGlobalException.h"
 #include "VexlSqlConnection.h"
+#include "VexlTitleBar.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -501,7 +502,17 @@ void TFrmViewCols::OkClick()
         CheckColumns();
     if (Err)
         return;
-    if (!RunGuarded([&] { WriteViewDesignFile(designFile(), {m_joins, m_cols, Filtru()}); }, this))
+    const TViewDesign design{m_joins, m_cols, Filtru()};
+    // The view refuses a whole design whose pieces could end its statement or comment out its rest;
+    // saving one would only look like success.
+    TViewDesignTexts pieces;
+    if (!SplitViewDesignText(ViewDesignLoadedText(design), QString(), pieces)) {
+        error(GridText("mlColoaneSuplimentareInvalide",
+                       "Coloanele suplimentare nu pot fi salvate: o expresie, o conditie sau filtrul contine ';', '--' sau un comentariu"));
+        Err = true;
+        return;
+    }
+    if (!RunGuarded([&] { WriteViewDesignFile(designFile(), design); }, this))
         return;
     done(mrOk);
 }
@@ -565,10 +576,9 @@ void TFrmViewCols::RefreshCatalog(bool fromButton)
 
 void TFrmViewCols::RebuildAliases()
 {
-    for (TSQLEditorX *e : {SQLEditorS, SQLEditorE}) {
-        e->Alias.clear();
+    // Added to what each editor learnt while the user typed, which a paste must not forget.
+    for (TSQLEditorX *e : {SQLEditorS, SQLEditorE})
         m_catalog.CheckAliases(e, m_joins);
-    }
 }
 
 void TFrmViewCols::SetAutocomplete(bool on)
@@ -590,6 +600,11 @@ void TFrmViewCols::Opening()
     if (m_opened)
         return;
     m_opened = true;
+    // The window's own messages and the completion lists disable it for a moment; its title stays lit.
+    if (TVexlTitleBar *bar = TitleBar()) {
+        bar->AllowGrayed = false;
+        bar->SetGrayed(false);
+    }
     FillImportList();
     readDesign(designFile());
     RunGuarded([this] { RefreshCatalog(false); }, this);

@@ -7,7 +7,10 @@
 #include "VexlException.h"
 #include "VexlSqlConnection.h"
 
+#include <QSet>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace {
 const char *const kWorkTableSql = "SELECT TABLA, COLOANA, TIPCOL, LUNGIME FROM TMP_LIST_COLS order by TABLA, COLOANA";
@@ -189,6 +192,9 @@ void TViewColsCatalog::CheckAliases(TSQLEditor *editor, const QVector<TViewJoinR
         return;
     try {
         QString previous;
+        // A join alias means what the catalogue says now: an entry of an earlier pass for the same
+        // name goes, one from this pass stays.
+        QSet<QString> namedNow;
         for (const TCatalogRow &row : tabCols) {
             const QString prefix = row.COLOANA.section(QLatin1Char('.'), 0, 0);
             if (row.TABLA == prefix) {
@@ -200,8 +206,18 @@ void TViewColsCatalog::CheckAliases(TSQLEditor *editor, const QVector<TViewJoinR
                 }
             }
             const QString entry = prefix + QLatin1Char('=') + row.TABLA;
-            if (entry != previous)
-                editor->Alias << entry;
+            if (entry != previous) {
+                const QString name = prefix.toUpper();
+                if (!namedNow.contains(name)) {
+                    namedNow.insert(name);
+                    const QString head = prefix + QLatin1Char('=');
+                    editor->Alias.erase(std::remove_if(editor->Alias.begin(), editor->Alias.end(),
+                                                       [&](const QString &e) { return e.startsWith(head, Qt::CaseInsensitive); }),
+                                        editor->Alias.end());
+                }
+                if (!editor->Alias.contains(entry))
+                    editor->Alias << entry;
+            }
             previous = entry;
         }
     } catch (const std::exception &) {

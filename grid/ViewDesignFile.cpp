@@ -41,6 +41,15 @@ TViewJoinRow decodeJoin(QString piece)
     row.SQL = TrimBothEnds(QString(sql).replace(kCR, kCRLF));
     return row;
 }
+// A file's text as a string-list load gives it: CR, LF or CR LF end a line, CR LF joins the lines.
+QString asLoaded(QString raw)
+{
+    raw.replace(kCRLF, QStringLiteral("\n"));
+    raw.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (raw.endsWith(QLatin1Char('\n')))
+        raw.chop(1);
+    return raw.split(QLatin1Char('\n')).join(kCRLF);
+}
 } // namespace
 
 QString ViewDesignFilePath(const QString &saveName, bool customForm)
@@ -97,12 +106,13 @@ bool LoadViewDesignText(const QString &fileName, QString &text)
     QString raw;
     if (!ReadTextFile(fileName, raw))
         return false;
-    raw.replace(kCRLF, QStringLiteral("\n"));
-    raw.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (raw.endsWith(QLatin1Char('\n')))
-        raw.chop(1);
-    text = raw.split(QLatin1Char('\n')).join(kCRLF);
+    text = asLoaded(raw);
     return true;
+}
+
+QString ViewDesignLoadedText(const TViewDesign &design)
+{
+    return asLoaded(BuildViewDesignLines(design).join(kCRLF) + kCRLF);
 }
 
 TViewDesign ParseViewDesignText(QString text)

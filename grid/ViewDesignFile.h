@@ -45,6 +45,8 @@ void WriteViewDesignFile(const QString &fileName, const TViewDesign &design);
 // A text file loaded as a list of lines: CR, LF or CR LF end a line; the lines come back joined by
 // CR LF. False when the file is missing or unreadable.
 bool LoadViewDesignText(const QString &fileName, QString &text);
+// The text a reader loads from the file that this design writes.
+QString ViewDesignLoadedText(const TViewDesign &design);
 // The designer's reading of a loaded text into its rows.
 TViewDesign ParseViewDesignText(QString text);
 // Reads a design file for the designer; False (and an empty design) when it is missing or empty.

@@ -4,6 +4,7 @@
 #include "ControlHelpers.h"
 #include "DataSet.h"
 #include "Globals.h"
+#include "GridInstall.h"
 #include "MessageDialog.h"
 #include "TextModules.h"
 #include "TestFolders.h"
@@ -1000,6 +1001,8 @@ TEST_F(MainWndTest, ARightPressOnTheBlockedMainWindowAnswersTheMessageForm)
 
 TEST_F(MainWndTest, ARightClickOnTheLogoOpensTheWindowsTranslationInTranslationEditMode)
 {
+    // As start-up does: the translation window shows its texts in the data grid.
+    InstallGrid();
     InstallTranslationEditors();
     auto w = makeWindow(mService);
     w->show();

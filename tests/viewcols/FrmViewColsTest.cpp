@@ -8,6 +8,7 @@
 #include "TestFolders.h"
 #include "TestMessages.h"
 #include "VexlSqlConnection.h"
+#include "VexlTitleBar.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -96,6 +97,21 @@ TEST_F(FrmViewColsTest, OkOnAViewWithAFileAsksAndWritesFiveEmptyBlocks)
                                       "<SuplimColsAlias\r SuplimColsAlias>\r\n<SuplimFilter\r SuplimFilter>\r\n"));
 }
 
+TEST_F(FrmViewColsTest, TheTitleBarStaysLitWhileTheWindowIsDisabled)
+{
+    // A data-entry form greys its title while a window over it disables it; this one never does.
+    TVexlDBEditForm plain;
+    plain.show();
+    plain.setEnabled(false);
+    ASSERT_TRUE(plain.TitleBar() && plain.TitleBar()->Grayed());
+
+    form->show();
+    ASSERT_TRUE(form->TitleBar());
+    form->setEnabled(false);
+    EXPECT_FALSE(form->TitleBar()->Grayed());
+    form->setEnabled(true);
+}
+
 TEST_F(FrmViewColsTest, AliasChecksGiveOneMessagePerFailure)
 {
     struct Case {
@@ -131,6 +147,48 @@ TEST_F(FrmViewColsTest, AliasChecksGiveOneMessagePerFailure)
         EXPECT_EQ(QFile::exists(file()), c.expected.isEmpty()) << "written only after the checks pass";
         if (!c.expected.isEmpty()) {
             EXPECT_EQ(form->result(), -1) << "the window stays open";
+        }
+    }
+}
+
+TEST_F(FrmViewColsTest, OkRefusesPiecesTheViewWouldIgnoreAndSavesWhatTheViewReads)
+{
+    const QString refused =
+        "Coloanele suplimentare nu pot fi salvate: o expresie, o conditie sau filtrul contine ';', '--' sau un comentariu";
+    struct Case {
+        QString expression, joinCond, filter;
+        bool saved;
+    } cases[] = {
+        {"P.DEN -- the name", "P.COD = F.CODPART", "", false},
+        {"/* x */ P.DEN", "P.COD = F.CODPART", "", false},
+        {"P.DEN", "P.COD = F.CODPART; delete from FACT", "", false},
+        {"P.DEN", "P.COD = F.CODPART", "1 = 1; delete from FACT", false},
+        {"P.DEN", "P.COD = F.CODPART", "F.DEN = 'x", false},
+        {"nvl(P.DEN, ';')", "P.COD = F.CODPART", "F.DEN like '%--%'", true}, // last: saving closes the window,
+    };
+    form->show();
+    for (const Case &c : cases) {
+        QFile::remove(file());
+        TViewDesign d;
+        d.Joins = {{"P", "PARTENERI", c.joinCond, ""}};
+        d.Cols = {{c.expression, "DENUMIREA", "Den"}, {"P.COD", "CODUL", ""}};
+        d.Filtru = c.filter;
+        form->SetDesign(d);
+        clearMessages();
+        form->setResult(-1);
+        QTest::mouseClick(form->BOK, Qt::LeftButton);
+        EXPECT_EQ(textsOf(mtError), c.saved ? QStringList() : QStringList({refused})) << c.expression.toStdString();
+        EXPECT_EQ(QFile::exists(file()), c.saved) << c.expression.toStdString();
+        EXPECT_EQ(form->result(), c.saved ? int(mrOk) : -1);
+        if (c.saved) {
+            TVexlDBDataViewInfo view;
+            view.SaveName = "DmFact_VwFact";
+            view.IsCustomForm = true;
+            clearMessages();
+            view.LoadSQLConfig();
+            EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+            EXPECT_EQ(view.SuplimCols, ", nvl(P.DEN, ';') as DENUMIREA /*lc*/, P.COD as CODUL");
+            EXPECT_EQ(view.SuplimFilter, "F.DEN like '%--%'");
         }
     }
 }

@@ -1,6 +1,7 @@
 // The view-columns catalogue and SQL completion against the throwaway PostgreSQL server: the list
 // procedures get their values bound, sub-queries are only described, and the table list is the
 // schema's. Each test works in a schema of its own. A missing server is a failure.
+#include "FrmViewCols.h"
 #include "Globals.h"
 #include "SQLEditor.h"
 #include "TestServer.h"
@@ -10,7 +11,12 @@
 #include "VexlSqlConnection.h"
 #include "ViewColsStruct.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QPushButton>
 #include <QRandomGenerator>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -170,6 +176,40 @@ TEST_F(ViewColsPgTest, CompletionReadsTheSchemaTablesAndDescribesAliasQueries)
     TSQLEditorX x(&memo, "?", nullptr, nullptr);
     catalog.CheckAliases(&x, joins);
     EXPECT_EQ(x.Alias, QStringList({"F=FACT", "P=PARTENERI", "g=parteneri", "S=S"}));
+}
+
+TEST_F(ViewColsPgTest, TheDesignersAliasesLearntByTypingOutliveAPasteAndACatalogueRefresh)
+{
+    TFrmViewCols form;
+    form.FViewName = "V";
+    form.IscustomForm = true;
+    form.FConnection = conn.get();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTest::mouseClick(form.CbAutocomplete, Qt::LeftButton, {}, QPoint(8, form.CbAutocomplete->height() / 2));
+    ASSERT_FALSE(AutocompleteDisabled);
+    EXPECT_TRUE(form.SQLEditorS->Alias.contains("F=FACT")) << form.SQLEditorS->Alias.join(' ').toStdString();
+
+    // A join with a sub-query, whose text the user types.
+    QTest::mouseClick(form.BJoinAdd, Qt::LeftButton);
+    form.MemoSQL->setFocus();
+    QTest::keyClicks(form.MemoSQL, "select q.cod from parteneri q ");
+    ASSERT_TRUE(form.SQLEditorS->Alias.contains("q=parteneri")) << form.SQLEditorS->Alias.join(' ').toStdString();
+
+    // A paste asks the designer for the aliases again: what was typed stays, nothing is doubled.
+    QApplication::clipboard()->setText("where q.cod > 0");
+    QTest::keyClick(form.MemoSQL, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(form.MemoSQL->toPlainText().endsWith("where q.cod > 0"));
+    EXPECT_TRUE(form.SQLEditorS->Alias.contains("q=parteneri"));
+    EXPECT_EQ(form.SQLEditorS->Alias.count("F=FACT"), 1);
+
+    // The refresh button reads the catalogue again; the typed alias still stays and the join aliases
+    // are not doubled.
+    QTest::mouseClick(form.BRefresh, Qt::LeftButton);
+    EXPECT_TRUE(form.SQLEditorS->Alias.contains("q=parteneri"));
+    EXPECT_EQ(form.SQLEditorS->Alias.count("F=FACT"), 1);
+    form.close();
+    AutocompleteDisabled = true;
 }
 
 } // namespace
