@@ -239,6 +239,15 @@ TEST(TranslatorRoutineTest, ControlFlowEdgeCases)
                                 + "<statement_list/></elsif_clause></elsif_clause_list></if_statement>"),
          {"IF A", "THEN  ", "ELSIF  ", "B", "THEN ", "ELSIF  ", "C", "THEN ", "END IF;"},
          {"IF A", "THEN  ", "ELSIF  ", "B", "THEN ", "ELSIF  ", "C", "THEN ", "END IF;"}},
+        // a simple CASE keeps its selector: each WHEN is a value, not a condition
+        {stmt("sst_casestmt", "<case_expr>" + obj("X", "input_expression") + "<when_then_clause>" + constant("1", "search_expression")
+                                  + "<else_statement_list/></when_then_clause></case_expr>"),
+         {"CASE X", "WHEN ", "1", "THEN ", "END CASE; "},
+         {"CASE X", "WHEN ", "1", "THEN ", "END CASE; "}},
+        // a loop of a form not translated shows up instead of vanishing with its statements
+        {stmt("sst_loopstmt", "<for_loop_statement><loop>" + stmt("sst_exitstmt", "<exit_statement/>") + "</loop></for_loop_statement>"),
+         {"--<sst_loopstmt>"},
+         {"--<sst_loopstmt>"}},
     };
     for (const Case &c : cases) {
         TOracleToPostGre t;
