@@ -66,7 +66,7 @@ void TOracleToPostGre::PerformVarDecl(const QDomElement &aNode, bool inCreatePac
     FOraOutput << name + kind + type + (def.Ora.isEmpty() ? QString() : QStringLiteral(" := ") + def.Ora) + QLatin1Char(';');
     if (!FCurrentFunctionName.isEmpty()) {
         // A constant needs its declaration too, or every use of it fails.
-        FPGOutput << name + kind + MapOracleType(type) + (def.PG.isEmpty() ? QString() : QStringLiteral(" := ") + def.PG)
+        FPGOutput << name + kind + tr_text::DeclaredVariableType(type) + (def.PG.isEmpty() ? QString() : QStringLiteral(" := ") + def.PG)
                 + QLatin1Char(';');
         m_routineLocals.insert(name.toUpper());
     } else if (inGetInfoVarGlobale) {
@@ -148,8 +148,8 @@ void TOracleToPostGre::PerformAsignment(const QDomElement &aNode)
     QString type, package;
     if (FindPackageVariable(left.Ora, type, package)) {
         const QString var = tr_text::replaceFirst(left.PG, package + QLatin1Char('.'), QString());
-        FPGOutput << QStringLiteral("perform set_config('") + package + QLatin1Char('.') + var + QStringLiteral("',") + QLatin1Char('(')
-                + right.PG + QStringLiteral(")::varchar") + QStringLiteral(",false);");
+        FPGOutput << QStringLiteral("perform set_config('") + package + QLatin1Char('.') + var + QStringLiteral("',")
+                + tr_text::SettingText(right.PG, type) + QStringLiteral(",false);");
         return;
     }
     FPGOutput << left.PG + QStringLiteral(" := ") + right.PG + QLatin1Char(';');
@@ -342,7 +342,7 @@ void TOracleToPostGre::PerformRoutine(const QDomElement &routine, bool isFunctio
     // Package variables read INTO go through locals, declared ahead of the loop records.
     QStringList declarations;
     for (const QString &entry : std::as_const(FIntoVarGlobale))
-        declarations << entry.section(QLatin1Char('|'), 0, 0) + QLatin1Char(' ') + MapOracleType(entry.section(QLatin1Char('|'), 1))
+        declarations << entry.section(QLatin1Char('|'), 0, 0) + QLatin1Char(' ') + tr_text::DeclaredVariableType(entry.section(QLatin1Char('|'), 1))
                 + QLatin1Char(';');
     for (const QString &record : std::as_const(FCursoareLoop))
         declarations << record + QStringLiteral(" RECORD;");
