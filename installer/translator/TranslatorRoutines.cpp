@@ -162,11 +162,13 @@ void TOracleToPostGre::RetypeDeclaredVariable(const QString &name)
     const int declare = GetIndexOf(kDeclare);
     if (declare < 0)
         return;
+    // An integer variable is declared with its precision (it rounds as in Oracle).
     const QString numeric = name + QStringLiteral(" NUMERIC;");
+    const QString integer = name + QStringLiteral(" NUMERIC(38);");
     for (int i = declare + 1; i < FPGOutput.size(); ++i) {
         if (FPGOutput[i].compare(QLatin1String("BEGIN"), Qt::CaseInsensitive) == 0)
             break;
-        if (FPGOutput[i].compare(numeric, Qt::CaseInsensitive) == 0)
+        if (FPGOutput[i].compare(numeric, Qt::CaseInsensitive) == 0 || FPGOutput[i].compare(integer, Qt::CaseInsensitive) == 0)
             FPGOutput[i] = name + QStringLiteral(" character varying;");
     }
 }

@@ -238,6 +238,14 @@ inline QString MapOracleType(const QString &oracleType)
 inline QString NumberPrecision(const QString &oracleType)
 {
     const QString s = squeezedType(oracleType);
+    // INTEGER is NUMBER(38), and the integer types of PL/SQL round what they are given as well.
+    const QString base = s.section(QLatin1Char('('), 0, 0);
+    static const QStringList integer = {QStringLiteral("INTEGER"), QStringLiteral("PLS_INTEGER"), QStringLiteral("INT"),
+                                        QStringLiteral("SMALLINT"), QStringLiteral("BINARY_INTEGER"), QStringLiteral("NATURAL"),
+                                        QStringLiteral("NATURALN"), QStringLiteral("POSITIVE"), QStringLiteral("POSITIVEN"),
+                                        QStringLiteral("SIGNTYPE"), QStringLiteral("SIMPLE_INTEGER")};
+    if (integer.contains(base) && base == s)
+        return QStringLiteral("(38)");
     if (!s.startsWith(QLatin1String("NUMBER(")) || !s.endsWith(QLatin1Char(')')))
         return QString();
     const QStringList parts = s.mid(7, s.size() - 8).split(QLatin1Char(','));
@@ -253,11 +261,15 @@ inline QString NumberPrecision(const QString &oracleType)
 }
 
 // The type a variable is declared with: as MapOracleType, but a NUMBER(p,s) keeps its precision and
-// scale, so that a value stored in it is rounded as in Oracle (10/3 kept in NUMBER(10,2) is 3.33).
+// scale, so that a value stored in it is rounded as in Oracle (10/3 kept in NUMBER(10,2) is 3.33, 5/2
+// kept in an INTEGER is 3). The integer types keep the map's spelling.
 inline QString DeclaredVariableType(const QString &oracleType)
 {
     const QString precision = NumberPrecision(oracleType);
-    return precision.isEmpty() ? MapOracleType(oracleType) : QStringLiteral("numeric") + precision;
+    if (precision.isEmpty())
+        return MapOracleType(oracleType);
+    const QString mapped = MapOracleType(oracleType);
+    return (mapped == QLatin1String("NUMERIC") ? QStringLiteral("NUMERIC") : QStringLiteral("numeric")) + precision;
 }
 
 // A value about to be kept as a package variable's text, rounded first when the variable's type has a scale.

@@ -295,5 +295,6 @@ TEST(TranslatorRoutineTest, AVariableTakingTheConstantGetterBecomesText)
                                                                      + body(stmt("sst_assignstmt", "<assignment_statement>" + obj("V_C", "left") + call
                                                                                                        + "</assignment_statement>"))));
     EXPECT_TRUE(pg.contains("V_C character varying;")) << pg.join('\n').toStdString();
-    EXPECT_TRUE(pg.contains("V_D NUMERIC;"));
+    // an integer rounds what it is given, as in Oracle
+    EXPECT_TRUE(pg.contains("V_D NUMERIC(38);"));
 }
