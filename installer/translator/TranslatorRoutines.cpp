@@ -111,6 +111,13 @@ QString TOracleToPostGre::VarGlobalaDefaultPG(const QString &name)
     restoreMarks(marks);
     m_routineLocals = locals;
     m_varDefaultBusy.remove(key);
+    // A NUMBER(p,s) starts from its default rounded, as any value it holds.
+    const int row = m_varGlobaleIndex.value(key, -1);
+    if (!def.PG.isEmpty() && row >= 0) {
+        const QString precision = tr_text::NumberPrecision(VarGlobaleRows().value(row).TipData);
+        if (!precision.isEmpty())
+            def.PG = QStringLiteral("(") + def.PG + QStringLiteral(")::numeric") + precision;
+    }
     m_varDefaultPG.insert(key, def.PG);
     return def.PG;
 }

@@ -338,6 +338,9 @@ TEST_F(TranslatorPgTest, APackageVariableWithAScaleHoldsItsValueRounded)
     EXPECT_EQ(inFreshSession(schema, {QStringLiteral("SELECT pkg_r_adauga(10)"), suma, QStringLiteral("SELECT pkg_r_setv_suma(2.005)"), suma},
                              "rounded"),
               (QVector<QStringList>{{""}, {"3.33"}, {""}, {"2.01"}}));
+    // its default too: 2.25 kept in NUMBER(5,1) is 2.3
+    EXPECT_EQ(inFreshSession(schema, {QStringLiteral("SELECT vxl_result FROM pkg_r_getv_prag(NULL, NULL)")}, "default").value(0),
+              QStringList{"2.3"});
     exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema));
 }
 
