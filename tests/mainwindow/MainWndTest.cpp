@@ -4,6 +4,7 @@
 #include "ControlHelpers.h"
 #include "DataSet.h"
 #include "Globals.h"
+#include "GridInstall.h"
 #include "MessageDialog.h"
 #include "TextModules.h"
 #include "TestFolders.h"
@@ -939,6 +940,8 @@ TEST_F(MainWndTest, ARightClickOnTheMainWindowAnswersTheMessageForm)
 
 TEST_F(MainWndTest, ARightClickOnTheLogoOpensTheWindowsTranslationInTranslationEditMode)
 {
+    // The texts' list is the framework's data grid, installed as start-up does.
+    InstallGrid();
     InstallTranslationEditors();
     auto w = makeWindow(mService);
     w->show();
