@@ -39,7 +39,13 @@ void TOracleToPostGre::PerformCaseStmt(const QDomElement &aNode)
     const QDomElement st = child(aNode, QStringLiteral("case_expr"));
     if (st.isNull())
         return;
-    addBoth(QStringLiteral("CASE "), QStringLiteral("CASE "));
+    // A simple CASE keeps its selector: without it each WHEN value would be read as a condition, and
+    // PostgreSQL takes a 1 as true, so the first branch would always run.
+    TStringResult selector;
+    const QDomElement input = child(st, QStringLiteral("input_expression"));
+    if (!input.isNull())
+        selector = TranslateExpression(input);
+    addBoth(QStringLiteral("CASE ") + selector.Ora, QStringLiteral("CASE ") + selector.PG);
     for (const QDomElement &e : elements(st)) {
         if (e.tagName() == QLatin1String("when_then_clause")) {
             addBoth(QStringLiteral("WHEN "), QStringLiteral("WHEN "));
@@ -85,6 +91,10 @@ void TOracleToPostGre::PerformLoopStmt(const QDomElement &aNode)
         addBoth(QStringLiteral("WHILE ") + c.Ora + QStringLiteral(" LOOP "), QStringLiteral("WHILE ") + c.PG + QStringLiteral(" LOOP "));
         loop = child(whileLoop, QStringLiteral("loop"));
     } else {
+        // A loop of another form (a numeric FOR, say) would otherwise vanish with all its statements:
+        // it shows up as an untranslated kind.
+        if (!elements(aNode).isEmpty())
+            PerformNotTranslated(aNode);
         return;
     }
     ParcurgeStatements(loop);

@@ -87,7 +87,10 @@ void TOracleToPostGre::EmitVariableSetter(const QString &function, const QString
     const QString P = FPackageName;
     // set_config takes text only: every other type (a DATE too, not only numbers) is converted.
     const bool text = MapOracleType(type) == QLatin1String("varchar");
-    const QString value = text ? QLatin1Char('a') + variable : QLatin1Char('a') + variable + QStringLiteral("::varchar");
+    // A NUMBER(p,s) keeps the value rounded to its scale, as Oracle stores it.
+    const QString value = text ? QLatin1Char('a') + variable
+        : tr_text::NumberPrecision(type).isEmpty() ? QLatin1Char('a') + variable + QStringLiteral("::varchar")
+                                                   : tr_text::SettingText(QLatin1Char('a') + variable, type);
     FPGOutput_Analiza << QStringLiteral("CREATE OR REPLACE FUNCTION ") + P + QLatin1Char('_') + function << QStringLiteral("(")
                       << QLatin1Char('a') + variable + QLatin1Char(' ') + MapOracleType(type) << QStringLiteral(") RETURNS void AS")
                       << QStringLiteral("$BODY$") << QStringLiteral("begin")

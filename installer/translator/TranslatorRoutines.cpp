@@ -66,7 +66,7 @@ void TOracleToPostGre::PerformVarDecl(const QDomElement &aNode, bool inCreatePac
     FOraOutput << name + kind + type + (def.Ora.isEmpty() ? QString() : QStringLiteral(" := ") + def.Ora) + QLatin1Char(';');
     if (!FCurrentFunctionName.isEmpty()) {
         // A constant needs its declaration too, or every use of it fails.
-        FPGOutput << name + kind + MapOracleType(type) + (def.PG.isEmpty() ? QString() : QStringLiteral(" := ") + def.PG)
+        FPGOutput << name + kind + tr_text::DeclaredVariableType(type) + (def.PG.isEmpty() ? QString() : QStringLiteral(" := ") + def.PG)
                 + QLatin1Char(';');
         m_routineLocals.insert(name.toUpper());
     } else if (inGetInfoVarGlobale) {
@@ -111,6 +111,13 @@ QString TOracleToPostGre::VarGlobalaDefaultPG(const QString &name)
     restoreMarks(marks);
     m_routineLocals = locals;
     m_varDefaultBusy.remove(key);
+    // A NUMBER(p,s) starts from its default rounded, as any value it holds.
+    const int row = m_varGlobaleIndex.value(key, -1);
+    if (!def.PG.isEmpty() && row >= 0) {
+        const QString precision = tr_text::NumberPrecision(VarGlobaleRows().value(row).TipData);
+        if (!precision.isEmpty())
+            def.PG = QStringLiteral("(") + def.PG + QStringLiteral(")::numeric") + precision;
+    }
     m_varDefaultPG.insert(key, def.PG);
     return def.PG;
 }
@@ -148,8 +155,8 @@ void TOracleToPostGre::PerformAsignment(const QDomElement &aNode)
     QString type, package;
     if (FindPackageVariable(left.Ora, type, package)) {
         const QString var = tr_text::replaceFirst(left.PG, package + QLatin1Char('.'), QString());
-        FPGOutput << QStringLiteral("perform set_config('") + package + QLatin1Char('.') + var + QStringLiteral("',") + QLatin1Char('(')
-                + right.PG + QStringLiteral(")::varchar") + QStringLiteral(",false);");
+        FPGOutput << QStringLiteral("perform set_config('") + package + QLatin1Char('.') + var + QStringLiteral("',")
+                + tr_text::SettingText(right.PG, type) + QStringLiteral(",false);");
         return;
     }
     FPGOutput << left.PG + QStringLiteral(" := ") + right.PG + QLatin1Char(';');
@@ -162,11 +169,13 @@ void TOracleToPostGre::RetypeDeclaredVariable(const QString &name)
     const int declare = GetIndexOf(kDeclare);
     if (declare < 0)
         return;
+    // An integer variable is declared with its precision (it rounds as in Oracle).
     const QString numeric = name + QStringLiteral(" NUMERIC;");
+    const QString integer = name + QStringLiteral(" NUMERIC(38);");
     for (int i = declare + 1; i < FPGOutput.size(); ++i) {
         if (FPGOutput[i].compare(QLatin1String("BEGIN"), Qt::CaseInsensitive) == 0)
             break;
-        if (FPGOutput[i].compare(numeric, Qt::CaseInsensitive) == 0)
+        if (FPGOutput[i].compare(numeric, Qt::CaseInsensitive) == 0 || FPGOutput[i].compare(integer, Qt::CaseInsensitive) == 0)
             FPGOutput[i] = name + QStringLiteral(" character varying;");
     }
 }
@@ -342,7 +351,7 @@ void TOracleToPostGre::PerformRoutine(const QDomElement &routine, bool isFunctio
     // Package variables read INTO go through locals, declared ahead of the loop records.
     QStringList declarations;
     for (const QString &entry : std::as_const(FIntoVarGlobale))
-        declarations << entry.section(QLatin1Char('|'), 0, 0) + QLatin1Char(' ') + MapOracleType(entry.section(QLatin1Char('|'), 1))
+        declarations << entry.section(QLatin1Char('|'), 0, 0) + QLatin1Char(' ') + tr_text::DeclaredVariableType(entry.section(QLatin1Char('|'), 1))
                 + QLatin1Char(';');
     for (const QString &record : std::as_const(FCursoareLoop))
         declarations << record + QStringLiteral(" RECORD;");

@@ -233,6 +233,54 @@ inline QString MapOracleType(const QString &oracleType)
     return oracleType;
 }
 
+// The precision and scale of a NUMBER(p) or NUMBER(p,s) as PostgreSQL writes them ("(10,2)"); "" for
+// any other type. Oracle rounds every value stored in such a variable to its scale.
+inline QString NumberPrecision(const QString &oracleType)
+{
+    const QString s = squeezedType(oracleType);
+    // INTEGER is NUMBER(38), and the integer types of PL/SQL round what they are given as well.
+    const QString base = s.section(QLatin1Char('('), 0, 0);
+    static const QStringList integer = {QStringLiteral("INTEGER"), QStringLiteral("PLS_INTEGER"), QStringLiteral("INT"),
+                                        QStringLiteral("SMALLINT"), QStringLiteral("BINARY_INTEGER"), QStringLiteral("NATURAL"),
+                                        QStringLiteral("NATURALN"), QStringLiteral("POSITIVE"), QStringLiteral("POSITIVEN"),
+                                        QStringLiteral("SIGNTYPE"), QStringLiteral("SIMPLE_INTEGER")};
+    if (integer.contains(base) && base == s)
+        return QStringLiteral("(38)");
+    if (!s.startsWith(QLatin1String("NUMBER(")) || !s.endsWith(QLatin1Char(')')))
+        return QString();
+    const QStringList parts = s.mid(7, s.size() - 8).split(QLatin1Char(','));
+    if (parts.size() > 2)
+        return QString();
+    bool okP = true, okS = true;
+    const int precision = parts[0] == QLatin1String("*") ? 38 : parts[0].toInt(&okP);
+    const int scale = parts.size() == 2 ? parts[1].toInt(&okS) : 0;
+    if (!okP || !okS || precision < 1 || precision > 38 || scale < -84 || scale > 127)
+        return QString();
+    return QLatin1Char('(') + QString::number(precision) + (parts.size() == 2 ? QLatin1Char(',') + QString::number(scale) : QString())
+        + QLatin1Char(')');
+}
+
+// The type a variable is declared with: as MapOracleType, but a NUMBER(p,s) keeps its precision and
+// scale, so that a value stored in it is rounded as in Oracle (10/3 kept in NUMBER(10,2) is 3.33, 5/2
+// kept in an INTEGER is 3). The integer types keep the map's spelling.
+inline QString DeclaredVariableType(const QString &oracleType)
+{
+    const QString precision = NumberPrecision(oracleType);
+    if (precision.isEmpty())
+        return MapOracleType(oracleType);
+    const QString mapped = MapOracleType(oracleType);
+    return (mapped == QLatin1String("NUMERIC") ? QStringLiteral("NUMERIC") : QStringLiteral("numeric")) + precision;
+}
+
+// A value about to be kept as a package variable's text, rounded first when the variable's type has a scale.
+inline QString SettingText(const QString &value, const QString &oracleType)
+{
+    const QString precision = NumberPrecision(oracleType);
+    if (precision.isEmpty())
+        return QLatin1Char('(') + value + QStringLiteral(")::varchar");
+    return QStringLiteral("((") + value + QStringLiteral(")::numeric") + precision + QStringLiteral(")::varchar");
+}
+
 // Keeps a flag on for a scope, off again however the scope ends.
 struct FlagOn {
     bool &flag;

@@ -320,6 +320,30 @@ TEST_F(TranslatorPgTest, APackagesOutArgumentsTextVariablesAndDefaultsKeepOracle
     exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema));
 }
 
+// Oracle rounds what a NUMBER(10,2) package variable holds to two decimals, whichever way it is set.
+TEST_F(TranslatorPgTest, APackageVariableWithAScaleHoldsItsValueRounded)
+{
+    FakeAgent agent;
+    ASSERT_TRUE(agent.started());
+    TOracleToPostGre t;
+    auto spec = std::make_unique<QStringList>(FixtureSourceLines(QStringLiteral("package_scale_spec")));
+    auto body = std::make_unique<QStringList>(FixtureSourceLines(QStringLiteral("package_scale_body")));
+    ASSERT_TRUE(t.OraPackageToPGFunctions(QStringLiteral("PKG_R"), QStringLiteral("VXTR"), spec, body));
+    TranslatorFixture f;
+    f.name = QStringLiteral("package_pkg_r");
+    f.mode = QStringLiteral("routine");
+    ASSERT_TRUE(runRoutineKept(f, t.FPGOutput.join(QStringLiteral("\r\n"))));
+    const QString schema = QStringLiteral("vxr_package_pkg_r");
+    const QString suma = QStringLiteral("SELECT vxl_result FROM pkg_r_getv_suma(NULL, NULL)");
+    EXPECT_EQ(inFreshSession(schema, {QStringLiteral("SELECT pkg_r_adauga(10)"), suma, QStringLiteral("SELECT pkg_r_setv_suma(2.005)"), suma},
+                             "rounded"),
+              (QVector<QStringList>{{""}, {"3.33"}, {""}, {"2.01"}}));
+    // its default too: 2.25 kept in NUMBER(5,1) is 2.3
+    EXPECT_EQ(inFreshSession(schema, {QStringLiteral("SELECT vxl_result FROM pkg_r_getv_prag(NULL, NULL)")}, "default").value(0),
+              QStringList{"2.3"});
+    exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema));
+}
+
 // The catalogue run converts a package, then the standalone routines: a routine reads the names of
 // its own tables, never the variables of the package converted before it.
 TEST_F(TranslatorPgTest, AStandaloneRoutineAfterAPackageReadsItsOwnColumns)

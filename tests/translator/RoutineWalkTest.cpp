@@ -180,7 +180,7 @@ TEST(TranslatorRoutineTest, DeclarationsGoToThePostgreSqlSideOnlyInsideARoutine)
     const int declare = t.FPGOutput.indexOf(QStringLiteral("DECLARE"));
     ASSERT_EQ(declare, 4);
     // outside the routine nothing; inside it the constant too, or its uses fail
-    EXPECT_EQ(t.FPGOutput.mid(declare + 1, 3), (QStringList{"V numeric := 0;", "C CONSTANT varchar := 'x';", "begin"}));
+    EXPECT_EQ(t.FPGOutput.mid(declare + 1, 3), (QStringList{"V numeric(10,2) := 0;", "C CONSTANT varchar := 'x';", "begin"}));
 }
 
 TEST(TranslatorRoutineTest, PackageVariablesAreSettingsUnlessALocalHidesThem)
@@ -239,6 +239,15 @@ TEST(TranslatorRoutineTest, ControlFlowEdgeCases)
                                 + "<statement_list/></elsif_clause></elsif_clause_list></if_statement>"),
          {"IF A", "THEN  ", "ELSIF  ", "B", "THEN ", "ELSIF  ", "C", "THEN ", "END IF;"},
          {"IF A", "THEN  ", "ELSIF  ", "B", "THEN ", "ELSIF  ", "C", "THEN ", "END IF;"}},
+        // a simple CASE keeps its selector: each WHEN is a value, not a condition
+        {stmt("sst_casestmt", "<case_expr>" + obj("X", "input_expression") + "<when_then_clause>" + constant("1", "search_expression")
+                                  + "<else_statement_list/></when_then_clause></case_expr>"),
+         {"CASE X", "WHEN ", "1", "THEN ", "END CASE; "},
+         {"CASE X", "WHEN ", "1", "THEN ", "END CASE; "}},
+        // a loop of a form not translated shows up instead of vanishing with its statements
+        {stmt("sst_loopstmt", "<for_loop_statement><loop>" + stmt("sst_exitstmt", "<exit_statement/>") + "</loop></for_loop_statement>"),
+         {"--<sst_loopstmt>"},
+         {"--<sst_loopstmt>"}},
     };
     for (const Case &c : cases) {
         TOracleToPostGre t;
@@ -286,5 +295,6 @@ TEST(TranslatorRoutineTest, AVariableTakingTheConstantGetterBecomesText)
                                                                      + body(stmt("sst_assignstmt", "<assignment_statement>" + obj("V_C", "left") + call
                                                                                                        + "</assignment_statement>"))));
     EXPECT_TRUE(pg.contains("V_C character varying;")) << pg.join('\n').toStdString();
-    EXPECT_TRUE(pg.contains("V_D NUMERIC;"));
+    // an integer rounds what it is given, as in Oracle
+    EXPECT_TRUE(pg.contains("V_D NUMERIC(38);"));
 }
