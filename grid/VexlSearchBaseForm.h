@@ -173,6 +173,8 @@ public:
     TVexlDBModule *ViewModule() const override;
     // The form's texts are kept in the store of its view's data module, where GetTrad reads them.
     QString ViewModuleName() const override;
+    // The view's name: the key of the caption and of the column titles there.
+    QString ViewTextsName() const override;
     void ReloadMulti() override;
 
     // ---- public state

@@ -254,6 +254,20 @@ QString TranslationStoreName(const QObject *form)
     return form ? form->objectName() : QString();
 }
 
+QString TranslationCaptionKey(const QObject *form)
+{
+    if (auto *search = dynamic_cast<const IVexlSearchFormStore *>(form))
+        return search->ViewTextsName();
+    return form ? form->objectName() : QString();
+}
+
+QString GridTitleKeyName(const QObject *grid)
+{
+    if (auto *search = dynamic_cast<const IVexlSearchFormStore *>(TranslationOwnerForm(grid)))
+        return search->ViewTextsName();
+    return grid ? grid->objectName() : QString();
+}
+
 bool EditPropertyTranslation(QObject *component, int prop, const QString &text, QString &newText, const QString &itemKey,
                              bool store)
 {
@@ -293,7 +307,8 @@ void EditControlTranslationImpl(QObject *control)
         return;
     }
     if (owner && owner->objectName() == control->objectName()) {
-        editAndSet(control, 1, captionOf(owner), [owner](const QString &t) { setCaptionOf(owner, t); });
+        editAndSet(control, 1, captionOf(owner), [owner](const QString &t) { setCaptionOf(owner, t); },
+                   TranslationCaptionKey(owner));
         return;
     }
 
@@ -682,8 +697,9 @@ void TVexlTradTextFrm::BuildList()
     OpenProgress(nullptr, nullptr, nullptr, QStringLiteral("Pregatesc forma pentru traducere texte"), false);
     const auto close = qScopeGuard([] { CloseProgress(); });
     CD.clear();
-    if (auto *form = qobject_cast<QWidget *>(FormOwner.data()); form && form->isWindow())
-        addRow(form->objectName(), form, 1, captionOf(form));
+    // A search form standing inside the main window is a form too.
+    if (auto *form = qobject_cast<QWidget *>(FormOwner.data()); form && (form->isWindow() || qobject_cast<TVexlForm *>(form)))
+        addRow(TranslationCaptionKey(form), form, 1, captionOf(form));
     QList<QObject *> components;
     if (FormOwner) {
         for (QObject *c : FormOwner->findChildren<QObject *>()) {
@@ -1006,6 +1022,8 @@ void TFrmTradGrid::BuildTables()
         return; // no grid: nothing to translate
     FormaName = TranslationStoreName(TranslationOwnerForm(GridOrig));
     GridOrigName = GridOrig->objectName();
+    // A search form reads its column titles under its view's name, its pick lists under the grid's.
+    m_titleKeyName = GridTitleKeyName(GridOrig);
     const int n = g->ColumnCount();
     CDColumns.clear();
     QStringList titles;
@@ -1084,8 +1102,8 @@ void TFrmTradGrid::loadRow(int row, const QString &language)
             continue;
         const QString field = g->ColumnFieldName(c);
         const QString title = g->ColumnTitleButtonActive(c)
-                                  ? read(GridOrigName + QStringLiteral(".Button.") + field, 1, g->ColumnTitleButtonCaption(c))
-                                  : read(GridOrigName + QStringLiteral(".Title.") + field, 1, g->ColumnTitleCaption(c));
+                                  ? read(m_titleKeyName + QStringLiteral(".Button.") + field, 1, g->ColumnTitleButtonCaption(c))
+                                  : read(m_titleKeyName + QStringLiteral(".Title.") + field, 1, g->ColumnTitleCaption(c));
         CD[row][c] = title;
         if (row == 1)
             CDP[2][c] = title;
@@ -1166,12 +1184,12 @@ bool TFrmTradGrid::SaveTranslations()
             const QString field = g->ColumnFieldName(c);
             const QString t = CD[1][c];
             if (g->ColumnTitleButtonActive(c)) {
-                w->WriteProperty(GridOrigName + QStringLiteral(".Button.") + field, 1, t);
+                w->WriteProperty(m_titleKeyName + QStringLiteral(".Button.") + field, 1, t);
                 g->SetColumnTitleButtonCaption(c, t);
             }
             if (t != CDP[2][c])
                 lexiconPairs << qMakePair(CD[0][c], t);
-            w->WriteProperty(GridOrigName + QStringLiteral(".Title.") + field, 1, t);
+            w->WriteProperty(m_titleKeyName + QStringLiteral(".Title.") + field, 1, t);
             g->SetColumnTitleCaption(c, t);
             if (!g->ColumnPickList(c).isEmpty()) {
                 w->WriteProperty(GridOrigName + QStringLiteral(".PickList.") + field, 3, CDP[1][c]);
