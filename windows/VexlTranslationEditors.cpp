@@ -897,8 +897,9 @@ void TVexlTradTextFrm::DoShow()
     TVexlDBEditForm::DoShow();
     if (!m_built) {
         BuildList();
-        // The columns as the user left them in this editor.
+        // The columns as the user left them in this editor, spread over the grid.
         EditGrid()->InitConfig(objectName());
+        EditGrid()->ExpandToGridWidth();
     }
 }
 
@@ -910,6 +911,7 @@ void TVexlTradTextFrm::resizeEvent(QResizeEvent *event)
     PName->setGeometry(area.left(), top, area.width(), 22);
     const int memoTop = area.bottom() - 200;
     Grid->setGeometry(area.left(), top + 24, area.width(), qMax(50, memoTop - top - 50));
+    EditGrid()->ExpandToGridWidth(); // the columns fill the grid's width
     PickLabel->setGeometry(area.left(), memoTop - 22, area.width(), 20);
     Memo->setGeometry(area.left(), memoTop, area.width() / 2 - 2, 150);
     MemoT->setGeometry(area.left() + area.width() / 2 + 2, memoTop, area.width() / 2 - 2, 150);
