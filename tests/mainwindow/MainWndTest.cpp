@@ -4,6 +4,7 @@
 #include "ControlHelpers.h"
 #include "DataSet.h"
 #include "Globals.h"
+#include "GridInstall.h"
 #include "MessageDialog.h"
 #include "TextModules.h"
 #include "TestFolders.h"
@@ -939,7 +940,9 @@ TEST_F(MainWndTest, ARightClickOnTheMainWindowAnswersTheMessageForm)
 
 TEST_F(MainWndTest, ARightClickOnTheLogoOpensTheWindowsTranslationInTranslationEditMode)
 {
+    // The editors and their data grid, as start-up installs them.
     InstallTranslationEditors();
+    InstallGrid();
     auto w = makeWindow(mService);
     w->show();
     w->activateWindow();
