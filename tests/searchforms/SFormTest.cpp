@@ -6,6 +6,7 @@
 #include "Globals.h"
 #include "GridInstall.h"
 #include "VexlDBDataView.h"
+#include "VexlButtons.h"
 #include "VexlDBLookup.h"
 #include "VexlDBModule.h"
 #include "VexlDBSearchTable.h"
@@ -325,6 +326,11 @@ TEST_F(SFormTest, ASearchFormsTranslatedCaptionAndTitlesShowAtItsNextOpening)
             EXPECT_EQ(list->CD[row].Name, QStringLiteral("VwArt"));
             list->SetCurrentRow(row);
             list->MemoT->setPlainText(QStringLiteral("Articles"));
+            for (int i = 0; i < list->CD.size(); ++i)
+                if (list->CD[i].Name == QStringLiteral("BSelectAll") && list->CD[i].Type == 1) {
+                    list->SetCurrentRow(i);
+                    list->MemoT->setPlainText(QStringLiteral("&All"));
+                }
             list->done(mrOk);
             return list->result();
         }
@@ -351,6 +357,9 @@ TEST_F(SFormTest, ASearchFormsTranslatedCaptionAndTitlesShowAtItsNextOpening)
         QApplication::processEvents();
         ASSERT_TRUE(form->TitleBar());
         QTest::mouseClick(form->TitleBar(), Qt::RightButton, Qt::NoModifier, QPoint(20, 5));
+        auto *selectAll = qobject_cast<TVexlPushButtonBase *>(form->BSelectAll);
+        ASSERT_NE(selectAll, nullptr);
+        EXPECT_EQ(selectAll->Caption(), QStringLiteral("&All")) << "the form shows the new texts at once";
         QTest::mouseClick(form->Grid->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(30, 30));
         form->close();
     }
