@@ -801,6 +801,12 @@ QString TVexlDBSearchBaseForm::ViewModuleName() const
     return module ? module->objectName() : objectName();
 }
 
+QString TVexlDBSearchBaseForm::ViewTextsName() const
+{
+    TVexlDBDataViewInfo *info = Get_Info();
+    return info && info->Module() ? info->Name() : objectName();
+}
+
 void TVexlDBSearchBaseForm::ReloadMulti()
 {
     TVexlDBDataViewInfo *info = Get_Info();

@@ -161,6 +161,8 @@ public:
     // With translation on: every owned component takes its texts from the store named after the
     // form, then the view's texts come (GetTrad). A layout read runs it at every showing.
     void TranslateForm();
+    // Again as at the opening: also the view's texts of the module's store.
+    void Retranslate() override { TranslateForm(); }
     // Opens the search form of every chosen view of the module in turn, with trace lines around
     // each; the views that left their search table open are kept in ViewTestLogFile().
     void TestViews(QWidget *sender);
@@ -173,6 +175,8 @@ public:
     TVexlDBModule *ViewModule() const override;
     // The form's texts are kept in the store of its view's data module, where GetTrad reads them.
     QString ViewModuleName() const override;
+    // The view's name: the key of the caption and of the column titles there.
+    QString ViewTextsName() const override;
     void ReloadMulti() override;
 
     // ---- public state

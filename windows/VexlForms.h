@@ -112,7 +112,8 @@ public:
     int DesignCustom(const QObject *control) const;
     void InitDesignTables();
     void SolveTraducere(QObject *component);
-    void Retranslate();
+    // The form and its components take their texts again, from where the form reads them.
+    virtual void Retranslate();
     void PreparaTrad();
     void DoTransparent();
     void DoOpac();

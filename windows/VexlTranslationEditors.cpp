@@ -254,6 +254,20 @@ QString TranslationStoreName(const QObject *form)
     return form ? form->objectName() : QString();
 }
 
+QString TranslationCaptionKey(const QObject *form)
+{
+    if (auto *search = dynamic_cast<const IVexlSearchFormStore *>(form))
+        return search->ViewTextsName();
+    return form ? form->objectName() : QString();
+}
+
+QString GridTitleKeyName(const QObject *grid)
+{
+    if (auto *search = dynamic_cast<const IVexlSearchFormStore *>(TranslationOwnerForm(grid)))
+        return search->ViewTextsName();
+    return grid ? grid->objectName() : QString();
+}
+
 bool EditPropertyTranslation(QObject *component, int prop, const QString &text, QString &newText, const QString &itemKey,
                              bool store)
 {
@@ -293,7 +307,8 @@ void EditControlTranslationImpl(QObject *control)
         return;
     }
     if (owner && owner->objectName() == control->objectName()) {
-        editAndSet(control, 1, captionOf(owner), [owner](const QString &t) { setCaptionOf(owner, t); });
+        editAndSet(control, 1, captionOf(owner), [owner](const QString &t) { setCaptionOf(owner, t); },
+                   TranslationCaptionKey(owner));
         return;
     }
 
@@ -682,8 +697,9 @@ void TVexlTradTextFrm::BuildList()
     OpenProgress(nullptr, nullptr, nullptr, QStringLiteral("Pregatesc forma pentru traducere texte"), false);
     const auto close = qScopeGuard([] { CloseProgress(); });
     CD.clear();
-    if (auto *form = qobject_cast<QWidget *>(FormOwner.data()); form && form->isWindow())
-        addRow(form->objectName(), form, 1, captionOf(form));
+    // A search form standing inside the main window is a form too.
+    if (auto *form = qobject_cast<QWidget *>(FormOwner.data()); form && (form->isWindow() || qobject_cast<TVexlForm *>(form)))
+        addRow(TranslationCaptionKey(form), form, 1, captionOf(form));
     QList<QObject *> components;
     if (FormOwner) {
         for (QObject *c : FormOwner->findChildren<QObject *>()) {
@@ -881,8 +897,9 @@ void TVexlTradTextFrm::DoShow()
     TVexlDBEditForm::DoShow();
     if (!m_built) {
         BuildList();
-        // The columns as the user left them in this editor.
+        // The columns as the user left them in this editor, spread over the grid.
         EditGrid()->InitConfig(objectName());
+        EditGrid()->ExpandToGridWidth();
     }
 }
 
@@ -894,6 +911,7 @@ void TVexlTradTextFrm::resizeEvent(QResizeEvent *event)
     PName->setGeometry(area.left(), top, area.width(), 22);
     const int memoTop = area.bottom() - 200;
     Grid->setGeometry(area.left(), top + 24, area.width(), qMax(50, memoTop - top - 50));
+    EditGrid()->ExpandToGridWidth(); // the columns fill the grid's width
     PickLabel->setGeometry(area.left(), memoTop - 22, area.width(), 20);
     Memo->setGeometry(area.left(), memoTop, area.width() / 2 - 2, 150);
     MemoT->setGeometry(area.left() + area.width() / 2 + 2, memoTop, area.width() / 2 - 2, 150);
@@ -1006,6 +1024,8 @@ void TFrmTradGrid::BuildTables()
         return; // no grid: nothing to translate
     FormaName = TranslationStoreName(TranslationOwnerForm(GridOrig));
     GridOrigName = GridOrig->objectName();
+    // A search form reads its column titles under its view's name, its pick lists under the grid's.
+    m_titleKeyName = GridTitleKeyName(GridOrig);
     const int n = g->ColumnCount();
     CDColumns.clear();
     QStringList titles;
@@ -1084,8 +1104,8 @@ void TFrmTradGrid::loadRow(int row, const QString &language)
             continue;
         const QString field = g->ColumnFieldName(c);
         const QString title = g->ColumnTitleButtonActive(c)
-                                  ? read(GridOrigName + QStringLiteral(".Button.") + field, 1, g->ColumnTitleButtonCaption(c))
-                                  : read(GridOrigName + QStringLiteral(".Title.") + field, 1, g->ColumnTitleCaption(c));
+                                  ? read(m_titleKeyName + QStringLiteral(".Button.") + field, 1, g->ColumnTitleButtonCaption(c))
+                                  : read(m_titleKeyName + QStringLiteral(".Title.") + field, 1, g->ColumnTitleCaption(c));
         CD[row][c] = title;
         if (row == 1)
             CDP[2][c] = title;
@@ -1166,12 +1186,12 @@ bool TFrmTradGrid::SaveTranslations()
             const QString field = g->ColumnFieldName(c);
             const QString t = CD[1][c];
             if (g->ColumnTitleButtonActive(c)) {
-                w->WriteProperty(GridOrigName + QStringLiteral(".Button.") + field, 1, t);
+                w->WriteProperty(m_titleKeyName + QStringLiteral(".Button.") + field, 1, t);
                 g->SetColumnTitleButtonCaption(c, t);
             }
             if (t != CDP[2][c])
                 lexiconPairs << qMakePair(CD[0][c], t);
-            w->WriteProperty(GridOrigName + QStringLiteral(".Title.") + field, 1, t);
+            w->WriteProperty(m_titleKeyName + QStringLiteral(".Title.") + field, 1, t);
             g->SetColumnTitleCaption(c, t);
             if (!g->ColumnPickList(c).isEmpty()) {
                 w->WriteProperty(GridOrigName + QStringLiteral(".PickList.") + field, 3, CDP[1][c]);

@@ -48,17 +48,23 @@ public:
     virtual void SetColumnPickList(int column, const QString &items) = 0;
 };
 
-// A search form names its store after its view's data module (the search form implements it).
+// A search form names its store after its view's data module (the search form implements it). In
+// that store the form reads its caption and its grid's column titles under the view's name.
 class IVexlSearchFormStore {
 public:
     virtual ~IVexlSearchFormStore() = default;
     virtual QString ViewModuleName() const = 0;
+    virtual QString ViewTextsName() const = 0;
 };
 
 // The form whose store holds a component's texts: the nearest window above it.
 QWidget *TranslationOwnerForm(const QObject *component);
 // The store name of a form: its view module's name for a search form, else its own name.
 QString TranslationStoreName(const QObject *form);
+// The key of a form's caption and the first part of its grids' title keys: the view's name for a
+// search form, else the form's or the grid's own name.
+QString TranslationCaptionKey(const QObject *form);
+QString GridTitleKeyName(const QObject *grid);
 
 // The right-click entry (registered as the hook of EditControlTranslation).
 void EditControlTranslationImpl(QObject *control);
@@ -212,6 +218,7 @@ private:
     void loadRow(int row, const QString &language);
     // The grid's row shows CD's again.
     void showRow(int row);
+    QString m_titleKeyName; // the first part of the title keys
     bool m_built = false;
     bool m_filling = false;
 };

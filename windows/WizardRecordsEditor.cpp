@@ -5,6 +5,7 @@
 #include "SettingsFiles.h"
 #include "TextModules.h"
 #include "VexlButtons.h"
+#include "VexlDBButtons.h"
 #include "VexlEditorGrid.h"
 #include "VexlMultiLangDlg.h"
 #include "VexlPanels.h"
@@ -53,7 +54,8 @@ TVexlMemoEditFrm::TVexlMemoEditFrm(QWidget *owner) : TVexlDBEditForm(owner)
     VexlNiceButton1 = nice("VexlNiceButton1", QStringLiteral("&Sterge toate"), 0);
     VexlNiceButton1->setToolTip(QStringLiteral("Sterge\ntoate liniile"));
     VexlNiceButton1->OnClick = [this] { DeleteAllClick(); };
-    BDelArt = new TVexlGlassButton(panelFor("PBDelArt"));
+    // The data-aware glass button, not bound to the steps: it deletes in any state of the table.
+    BDelArt = new TVexlDBGlassButton(panelFor("PBDelArt"));
     BDelArt->setObjectName(QStringLiteral("BDelArt"));
     BDelArt->SetCaption(QStringLiteral("&-"));
     BDelArt->OnClick = [this] { BDelArtClick(); };

@@ -10,7 +10,7 @@
 
 class IVexlEditorGrid;
 class QTimer;
-class TVexlGlassButton;
+class TVexlDBGlassButton;
 class TVexlNiceButton;
 class TVexlPanel;
 
@@ -51,7 +51,7 @@ public:
     TVexlDataSource *DataSource1 = nullptr;
     QWidget *Grid = nullptr; // the framework's data grid on DataSource1
     TVexlNiceButton *VexlNiceButton1 = nullptr;
-    TVexlGlassButton *BDelArt = nullptr;
+    TVexlDBGlassButton *BDelArt = nullptr;
     TVexlNiceButton *BOpen = nullptr;
     TVexlNiceButton *BSave = nullptr;
     TVexlNiceButton *BClose = nullptr;

@@ -1004,6 +1004,7 @@ TEST_F(MainWndTest, ARightClickOnTheLogoOpensTheWindowsTranslationInTranslationE
     // As start-up does: the translation window shows its texts in the data grid.
     InstallGrid();
     InstallTranslationEditors();
+    InstallGrid();
     auto w = makeWindow(mService);
     w->show();
     w->activateWindow();

@@ -7,6 +7,7 @@
 #include "VexlDBColumn.h"
 #include "VexlDBGrid.h"
 #include "VexlButtons.h"
+#include "VexlDBButtons.h"
 #include "VexlImageSource.h"
 #include "VexlMessageForm.h"
 #include "VexlMultiLangDlg.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QTimer>
@@ -175,6 +177,31 @@ TEST_F(RecordsEditorTest, SavingAnEmptiedTemplateRemovesItsFile)
     f->DeleteAllClick();
     f->BSaveClick();
     EXPECT_FALSE(QFile::exists(folder + "Default.FDS"));
+}
+
+// The step's delete button is the framework's data-aware glass button; a click on it deletes the
+// current step in any state of the table.
+TEST_F(RecordsEditorTest, TheDeleteButtonIsADataAwareGlassButtonThatDeletesTheCurrentStep)
+{
+    writeTemplate("Default", {"EdA", "EdB"});
+    auto f = open("Default");
+    auto *button = qobject_cast<TVexlDBGlassButton *>(f->BDelArt);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->Caption(), QStringLiteral("&-"));
+    EXPECT_TRUE(button->IsColorButton);
+    EXPECT_TRUE(button->isEnabled());
+    f->CD->SetRecNo(1);
+    const QPointF at = button->rect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, button->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, button->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(button, &press);
+    QApplication::sendEvent(button, &release);
+    EXPECT_EQ(f->CD->RecordCount(), 1);
+    EXPECT_EQ(f->CD->FieldByName("Name")->AsString(), QStringLiteral("EdB"));
+    EXPECT_TRUE(f->Modificat);
+    f->CD->Edit();
+    EXPECT_TRUE(button->isEnabled()) << "editing a step leaves it enabled";
+    f->CD->Cancel();
 }
 
 TEST_F(RecordsEditorTest, FlagsToggleOnTheirColumnsOnly)

@@ -6,6 +6,7 @@
 #include "Globals.h"
 #include "GridInstall.h"
 #include "VexlDBDataView.h"
+#include "VexlButtons.h"
 #include "VexlDBLookup.h"
 #include "VexlDBModule.h"
 #include "VexlDBSearchTable.h"
@@ -264,12 +265,16 @@ TEST_F(SFormTest, ASearchFormsTextsAreTranslatedInItsViewModulesStore)
         auto *frm = qobject_cast<TVexlTradTextFrm *>(d);
         if (!frm)
             return 0;
-        stores << frm->FormaName;
+        bool captionRow = false;
+        for (const TTradTextRow &r : frm->CD)
+            captionRow = captionRow || (r.Obj == frm->FormOwner && r.Type == 1 && r.Name == QStringLiteral("VwArt"));
+        stores << frm->FormaName + (captionRow ? QStringLiteral("+caption") : QString());
         frm->done(mrCancel);
         return frm->result();
     });
     std::unique_ptr<TVexlSForm> form(open(3));
     form->setObjectName(QStringLiteral("V_DmArt_VwArt_1"));
+    form->setWindowTitle(info->Caption()); // as showing the view's search sets it
     form->show();
     QApplication::processEvents();
     ASSERT_TRUE(form->TitleBar());
@@ -284,7 +289,100 @@ TEST_F(SFormTest, ASearchFormsTextsAreTranslatedInItsViewModulesStore)
     QApplication::processEvents();
     QTest::mouseClick(form->TitleBar(), Qt::RightButton, Qt::NoModifier, QPoint(20, 5));
     form->setParent(nullptr);
-    EXPECT_EQ(stores, (QStringList{"DmArt", "DmArt"}));
+    EXPECT_EQ(stores, (QStringList{"DmArt+caption", "DmArt+caption"})) << "the caption under the view's name, also inside";
+}
+
+// What a translator types for a search form's caption and column titles goes where the form reads
+// it (under the view's name in the module's store), so the next opening of the form shows it.
+TEST_F(SFormTest, ASearchFormsTranslatedCaptionAndTitlesShowAtItsNextOpening)
+{
+    InstallTranslationEditors();
+    InstallGrid();
+    TranslationEditMode = true;
+    TranslationActive = true;
+    CurrentLanguage = QStringLiteral("EN");
+    struct Restore {
+        ~Restore()
+        {
+            SetTranslationDialogRunner(nullptr);
+            SetEditControlTranslationHook(nullptr);
+            TranslationEditMode = false;
+            TranslationActive = false;
+            CurrentLanguage = QStringLiteral("RO");
+        }
+    } restore;
+    info->PersistanceEnabled = true; // the form reads its layout, and with it its texts, when shown
+    QStringList editors;
+    SetTranslationDialogRunner([&](QDialog *d) {
+        if (auto *list = qobject_cast<TVexlTradTextFrm *>(d)) {
+            editors << QStringLiteral("list");
+            int row = -1;
+            for (int i = 0; i < list->CD.size(); ++i)
+                if (list->CD[i].Type == 1 && list->CD[i].Obj == list->FormOwner)
+                    row = i;
+            EXPECT_GE(row, 0) << "the form's caption has its row";
+            if (row < 0)
+                return 0;
+            EXPECT_EQ(list->CD[row].Name, QStringLiteral("VwArt"));
+            list->SetCurrentRow(row);
+            list->MemoT->setPlainText(QStringLiteral("Articles"));
+            for (int i = 0; i < list->CD.size(); ++i)
+                if (list->CD[i].Name == QStringLiteral("BSelectAll") && list->CD[i].Type == 1) {
+                    list->SetCurrentRow(i);
+                    list->MemoT->setPlainText(QStringLiteral("&All"));
+                }
+            list->done(mrOk);
+            return list->result();
+        }
+        auto *grid = qobject_cast<TFrmTradGrid *>(d);
+        if (!grid)
+            return 0;
+        editors << QStringLiteral("grid");
+        const int den = int(grid->CDColumns.indexOf(QStringLiteral("DEN")));
+        EXPECT_GE(den, 0);
+        if (den < 0)
+            return 0;
+        // The translated title typed into the grid's second row.
+        grid->CDTable->SetRecNo(2);
+        grid->CDTable->Edit();
+        grid->CDTable->Fields(den)->SetAsString(QStringLiteral("Name"));
+        grid->CDTable->Post();
+        grid->done(mrOk);
+        return grid->result();
+    });
+    {
+        std::unique_ptr<TVexlSForm> form(open(3));
+        form->setWindowTitle(info->Caption()); // as showing the view's search sets it
+        form->show();
+        QApplication::processEvents();
+        ASSERT_TRUE(form->TitleBar());
+        QTest::mouseClick(form->TitleBar(), Qt::RightButton, Qt::NoModifier, QPoint(20, 5));
+        auto *selectAll = qobject_cast<TVexlPushButtonBase *>(form->BSelectAll);
+        ASSERT_NE(selectAll, nullptr);
+        EXPECT_EQ(selectAll->Caption(), QStringLiteral("&All")) << "the form shows the new texts at once";
+        QTest::mouseClick(form->Grid->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(30, 30));
+        form->close();
+    }
+    EXPECT_EQ(editors, (QStringList{"list", "grid"}));
+    TVexlXMLControlReaderT stored;
+    stored.SetFileName(MultilangLanguageFolder(QStringLiteral("EN")) + QStringLiteral("/DmArt.FDS"));
+    EXPECT_EQ(stored.ReadValue(QStringLiteral("VwArt"), 1, QString()), QStringLiteral("Articles"));
+    EXPECT_EQ(stored.ReadValue(QStringLiteral("VwArt.Title.DEN"), 1, QString()), QStringLiteral("Name"));
+
+    SetTranslationDialogRunner([](QDialog *) { return 0; });
+    std::unique_ptr<TVexlSForm> again(open(3));
+    again->setWindowTitle(info->Caption());
+    // Entering the form shows its own caption on the title bar again: the title as the opening reads it.
+    again->setAttribute(Qt::WA_ShowWithoutActivating);
+    again->show();
+    EXPECT_EQ(again->TitleBar()->property("Caption").toString(), QStringLiteral("Articles"));
+    QApplication::processEvents();
+    int den = -1;
+    for (int c = 0; c < again->Grid->ColumnCount(); ++c)
+        if (again->Grid->ColumnFieldName(c) == QStringLiteral("DEN"))
+            den = c;
+    ASSERT_GE(den, 0);
+    EXPECT_EQ(again->Grid->ColumnTitleCaption(den), QStringLiteral("Name"));
 }
 
 // A lookup on a non-modal document of an open-document slot searches on the current connection (the
@@ -594,6 +692,7 @@ TEST_F(SFormTest, AColumnHiddenInADesignedListStaysHiddenWhenTheListOpensAgain)
     const auto dropDesign = qScopeGuard([&] { info->Columns()->Clear(); });
     {
         std::unique_ptr<TVexlSForm> form(open(3));
+        form->setWindowTitle(info->Caption()); // as showing the view's search sets it
         form->show();
         QApplication::processEvents();
         TVexlDBColumn *den = form->Grid->ColumnByFieldName(QStringLiteral("DEN"));

@@ -406,6 +406,40 @@ TEST_F(TranslationEditorsTest, TextListGridTakesTypedTranslationsAndKeepsItsLayo
     EXPECT_EQ(textShown, (QList<bool>{true, false})) << "the second opening reads the saved layout";
 }
 
+// The list's columns fill its grid when it opens and again when the editor is resized.
+TEST_F(TranslationEditorsTest, TextListColumnsSpreadOverItsGrid)
+{
+    TVexlTitleForm titled;
+    titled.setObjectName("FrmTitled");
+    titled.SetCaption("Parteneri");
+    auto *l = new QLabel("Client", &titled);
+    l->setObjectName("LClient");
+    int runs = 0;
+    SetTranslationDialogRunner([&](QDialog *d) {
+        auto *frm = qobject_cast<TVexlTradTextFrm *>(d);
+        auto *g = frm ? qobject_cast<TVexlDBGrid *>(frm->Grid) : nullptr;
+        EXPECT_NE(g, nullptr);
+        if (!g)
+            return 0;
+        ++runs;
+        const auto columnsWidth = [g] {
+            int w = 0;
+            for (int c = 0; c < g->ColumnCount(); ++c)
+                w += g->Column(c)->Width();
+            return w;
+        };
+        EXPECT_GT(columnsWidth(), g->viewport()->width() / 2) << "the columns fill the grid at the opening";
+        const int narrow = columnsWidth();
+        frm->resize(frm->width() + 500, frm->height());
+        EXPECT_GT(columnsWidth(), narrow + 400);
+        EXPECT_LE(columnsWidth(), g->viewport()->width());
+        frm->done(mrCancel);
+        return frm->result();
+    });
+    EditControlTranslation(titled.TitleBar());
+    EXPECT_EQ(runs, 1);
+}
+
 TEST_F(TranslationEditorsTest, LexiconFillsTranslationsAndAMissingLexiconIsTold)
 {
     auto *l = new QLabel("Client", form);
