@@ -246,7 +246,8 @@ void TFrmObjInspector::buildTop()
             CallAddExtensionHandler(BExt);
         }
     });
-    VexlGlassButton1->setEnabled(RightGranted(QStringLiteral("EXPORTCFGMACH"), QString()));
+    // "@": a silent check that leaves the host's module and option status labels as they are.
+    VexlGlassButton1->setEnabled(RightGranted(QStringLiteral("EXPORTCFGMACH"), QStringLiteral("@")));
 }
 
 void TFrmObjInspector::buildObjPage()

@@ -21,22 +21,14 @@
 namespace {
 constexpr TColor FindedColor = 0x6060FB; // RGB(251, 96, 96)
 
+// The sort arrows are the image library's pictures: without the library (or its picture) a title
+// shows none.
 QImage sortArrow(int kind)
 {
     if (ImageLibrary && ImageLibrary->GlifeImg())
         if (QImage *g = ImageLibrary->GlifeImg()->GlifeGetImage(kind); g && !g->isNull())
             return *g;
-    QImage img(9, 9, QImage::Format_ARGB32);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(QColor(60, 60, 60));
-    p.setPen(Qt::NoPen);
-    if (kind == glGridSortDown || kind == glGridSortUpDown)
-        p.drawPolygon(QPolygon({QPoint(1, 5), QPoint(8, 5), QPoint(4, 9)}));
-    if (kind == glGridSortUp || kind == glGridSortUpDown)
-        p.drawPolygon(QPolygon({QPoint(1, 4), QPoint(8, 4), QPoint(4, 0)}));
-    return img;
+    return {};
 }
 
 // The library's title face is the dark bar of the window titles: over a grid's titles it is laid

@@ -1345,6 +1345,33 @@ TEST_F(GridTest, TheTitleFaceShadesTheTitlesAndKeepsTheSortedHighlightAndCaption
     EXPECT_GT(dark, 10);
 }
 
+// A sortable title shows the library's up-and-down arrow at left + 2, top + 6; with no image
+// library the title has no arrow at all, only its own colour there.
+TEST_F(GridTest, SortArrowsComeOnlyFromTheImageLibrary)
+{
+    TVexlDBColumn *den = grid->Column(1);
+    den->Sortable = true;
+    den->Title()->Color = 0x00FF80; // a green title
+    const auto arrowPixels = [&](const char *name) {
+        grid->viewport()->update();
+        QApplication::processEvents();
+        const QImage img = shot(name);
+        const QRect cell = grid->GetCellRect(2, 0);
+        int marks = 0;
+        for (int y = cell.top() + 6; y < cell.top() + 16 && y <= cell.bottom(); ++y)
+            for (int x = cell.left() + 2; x < cell.left() + 12; ++x)
+                if (!near(img.pixelColor(x, y), QColor(0x80, 0xFF, 0x00), 60))
+                    ++marks;
+        return marks;
+    };
+    QImage *arrow = ImageLibrary->GlifeImg()->GlifeGetImage(glGridSortUpDown);
+    ASSERT_TRUE(arrow && !arrow->isNull());
+    EXPECT_GT(arrowPixels("sort-arrow-library"), 3);
+    FreeImageLibrary();
+    EXPECT_EQ(arrowPixels("sort-arrow-no-library"), 0);
+    CreateImageLibrary();
+}
+
 // The day typed straight into a date-time cell of the grid (the first key opens the editor) gives
 // that day of the working month and year at 00:00; Enter writes it.
 TEST_F(GridTest, TheDayTypedIntoADateTimeCellTakesTheWorkingMonthAtMidnight)

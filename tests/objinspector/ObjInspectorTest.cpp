@@ -4,11 +4,13 @@
 #include "ObjInspectorSupport.h"
 
 #include "DesignMarks.h"
+#include "UserRights.h"
 #include "VexlImageSource.h"
 #include "VexlDBGrid.h"
 #include "VexlTabCtrl32.h"
 
 #include <QButtonGroup>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -368,6 +370,48 @@ TEST_F(ObjInspectorWindow, CloseAfterSaveTellsTheSurface)
         modified = s.Modificat;
     });
     EXPECT_FALSE(modified);
+}
+
+// The "Design" button follows the user's right to export designs, and the check is a silent one:
+// the host's module and option status labels keep what they show.
+TEST_F(ObjInspectorWindow, DesignButtonFollowsTheExportRightAndLeavesTheStatusLabels)
+{
+    QLabel module, option;
+    RightsModuleLabel = &module;
+    RightsOptionLabel = &option;
+    CurrentUserCode = 17;
+    for (const int access : {0, 1}) {
+        SCOPED_TRACE(access);
+        FreeUserRights();
+        SetUserRightsLoader([access](int) {
+            TableFileData t;
+            t.fields = {{QStringLiteral("codexternfunctie"), TableFieldType::String, 30},
+                        {QStringLiteral("acces"), TableFieldType::Integer, 0},
+                        {QStringLiteral("prot"), TableFieldType::String, 60},
+                        {QStringLiteral("denfunctie"), TableFieldType::String, 60}};
+            t.rows = {{QStringLiteral("EXPORTCFGMACH"), access, QStringLiteral("Export"),
+                       QStringLiteral("Export machete")}};
+            FillRightsTable(t);
+        });
+        auto f = liveForm();
+        module.setText(QStringLiteral("ST"));
+        option.setText(QStringLiteral("Optiune Trei"));
+        bool enabled = !access;
+        QString moduleShown, optionShown;
+        inspect(f.get(), [&](TDesignForm &, TFrmObjInspector &i) {
+            enabled = i.VexlGlassButton1->isEnabled();
+            moduleShown = module.text();
+            optionShown = option.text();
+        });
+        EXPECT_EQ(enabled, access == 1);
+        EXPECT_EQ(moduleShown, QStringLiteral("ST"));
+        EXPECT_EQ(optionShown, QStringLiteral("Optiune Trei"));
+    }
+    FreeUserRights();
+    SetUserRightsLoader(nullptr);
+    CurrentUserCode = 0;
+    RightsModuleLabel = nullptr;
+    RightsOptionLabel = nullptr;
 }
 
 } // namespace
