@@ -23,15 +23,11 @@
 #include <unistd.h>
 
 #ifdef __SANITIZE_ADDRESS__
-// Chromium inside the engine frees some objects through a base of another size and keeps its
-// singletons and fontconfig's caches until the process ends; none of it is ours.
+// Chromium inside the engine frees some objects through a base of another size; none of it is ours.
+// What it keeps until the process ends is in the test main's list of leaks that are not ours.
 extern "C" const char *__asan_default_options()
 {
     return "new_delete_type_mismatch=0";
-}
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:libQt6WebEngineCore.so\nleak:libfontconfig.so\n";
 }
 #endif
 

@@ -15,13 +15,17 @@ extern "C" const char *__ubsan_default_options()
     return "print_stacktrace=1";
 }
 
-// A failure that escapes an event handler is caught in the application's notify, above the toolkit's
-// own event delivery, whose libraries are built without exception cleanups: the weak reference that
-// delivery holds on its receiver is never released. That one counter block is all such a failure
-// leaves behind; any object lost with it is still reported on its own.
+// Leaks that are not ours:
+// - a failure that escapes an event handler is caught in the application's notify, above the
+//   toolkit's own event delivery, whose libraries are built without exception cleanups: the weak
+//   reference that delivery holds on its receiver is never released. That one counter block is all
+//   such a failure leaves behind; any object lost with it is still reported on its own;
+// - the browser window's engine keeps its singletons and fontconfig's caches until the process ends.
 extern "C" const char *__lsan_default_suppressions()
 {
-    return "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n";
+    return "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n"
+           "leak:libQt6WebEngineCore.so\n"
+           "leak:libfontconfig.so\n";
 }
 #endif
 
