@@ -337,12 +337,12 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const QDomElement &aNode, Q
     if (ResolveRoutineName(routine, pgParams, objType)) {
         const QString R = routine.PG;
         if (statement) {
-            r.PG = QStringLiteral("PERFORM ") + PadCallArguments(R, 0, pgParams, objType);
+            r.PG = QStringLiteral("PERFORM ") + PadCallArguments(R, 0, ArgumentsToPad(R, pgParams, objType), objType);
         } else {
             const QString inlineRead = InlineSettingGetter(R);
             r.PG = !inlineRead.isEmpty() ? inlineRead
                                          : QStringLiteral("(SELECT ") + R + QStringLiteral(".VXL_RESULT FROM ")
-                                               + PadCallArguments(R, 0, pgParams, objType) + QLatin1Char(')');
+                                               + PadCallArguments(R, 0, ArgumentsToPad(R, pgParams, objType), objType) + QLatin1Char(')');
         }
     } else if (statement) {
         r.PG = QStringLiteral("PERFORM ") + r.PG + QStringLiteral("()");
