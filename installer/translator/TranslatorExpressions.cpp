@@ -156,6 +156,9 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieBinara(const QDomElement &aNod
         r.Ora += l.Ora;
         if (concat && e1 != QLatin1String("simple_constant_t") && !l.PG.toUpper().contains(QLatin1String("COALESCE")))
             r.PG += coalesceText(l.PG);
+        else if (op == QLatin1String("/") && !l.PG.trimmed().endsWith(QLatin1String("::numeric"), Qt::CaseInsensitive))
+            // Oracle divides NUMBERs exactly; PostgreSQL would truncate integer by integer (10/3, COUNT(*)/2).
+            r.PG += QLatin1Char('(') + l.PG + QStringLiteral(")::numeric");
         else
             r.PG += l.PG;
     }
