@@ -210,8 +210,13 @@ private:
     void CollectRoutineParameters(const QDomElement &root);
     struct RoutineParam {
         QString name, mode;
+        bool hasDefault = false;
     };
     QVector<RoutineParam> RoutineParameters(const QString &pgName);
+    // How many arguments a call of the routine must be padded to: the trailing parameters the
+    // generated function declares with a default are left out, so PostgreSQL applies the default
+    // as Oracle does; pgParams when the routine's parameters are not known.
+    int ArgumentsToPad(const QString &pgName, int pgParams, const QString &objType);
     // A procedure with OUT parameters called as a statement: the call's OUT values go back to the
     // caller's variables. Empty when the routine has no OUT parameter known.
     QString CallWritingBackOutValues(const QString &pgName, const QString &paddedCall, const QVector<QDomElement> &args);

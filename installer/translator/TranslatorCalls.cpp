@@ -177,7 +177,7 @@ TStringResult TOracleToPostGre::TranslateFunctionCall(const QDomElement &callExp
             if (!hasArguments)
                 r.PG += QStringLiteral("()");
         } else if (statement) {
-            const QString padded = PadCallArguments(r.PG, argList.size(), pgParams, objType);
+            const QString padded = PadCallArguments(r.PG, argList.size(), ArgumentsToPad(R, pgParams, objType), objType);
             const QString writingBack = CallWritingBackOutValues(R, padded, items);
             r.PG = writingBack.isEmpty() ? QStringLiteral("PERFORM ") + padded : writingBack;
         } else {
@@ -188,7 +188,7 @@ TStringResult TOracleToPostGre::TranslateFunctionCall(const QDomElement &callExp
                     break;
                 }
             r.PG = QStringLiteral("(SELECT ") + R + QStringLiteral(".VXL_RESULT FROM ")
-                + PadCallArguments(r.PG, argList.size(), pgParams, objType) + QLatin1Char(')');
+                + PadCallArguments(r.PG, argList.size(), ArgumentsToPad(R, pgParams, objType), objType) + QLatin1Char(')');
         }
     }
 
@@ -260,7 +260,8 @@ void TOracleToPostGre::CollectRoutineParameters(const QDomElement &root)
             if (!name.isEmpty()) {
                 QVector<RoutineParam> params;
                 for (const QDomElement &p : fromChild(child(e, QStringLiteral("parameter_declaration_list")), QStringLiteral("parameter_declaration")))
-                    params.append({text(path(p, QStringLiteral("name/full_name"))), text(child(p, QStringLiteral("mode")))});
+                    params.append({text(path(p, QStringLiteral("name/full_name"))), text(child(p, QStringLiteral("mode"))),
+                                   !child(p, QStringLiteral("default_value")).isNull()});
                 m_routineParams.insert((FPackageName.isEmpty() ? name : FPackageName + QLatin1Char('_') + name).toUpper(), params);
             }
         }
@@ -281,6 +282,20 @@ QVector<TOracleToPostGre::RoutineParam> TOracleToPostGre::RoutineParameters(cons
             CollectRoutineParameters(FXmlDoc.Document.documentElement());
     }
     return m_routineParams.value(pgName.toUpper());
+}
+
+int TOracleToPostGre::ArgumentsToPad(const QString &pgName, int pgParams, const QString &objType)
+{
+    const QVector<RoutineParam> params = RoutineParameters(pgName);
+    // Only the trailing run of parameters that all have a default keeps it in the generated function.
+    int firstDefault = int(params.size());
+    while (firstDefault > 0 && params[firstDefault - 1].hasDefault)
+        --firstDefault;
+    const int leading = objType == QLatin1String("FUNCTION") ? 1 : 0; // VXL_Result
+    // The function table and the tree must describe the same routine; otherwise every argument is given.
+    if (firstDefault == params.size() || leading + int(params.size()) != pgParams)
+        return pgParams;
+    return leading + firstDefault;
 }
 
 QString TOracleToPostGre::CallWritingBackOutValues(const QString &pgName, const QString &paddedCall, const QVector<QDomElement> &args)

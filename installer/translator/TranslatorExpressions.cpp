@@ -156,6 +156,9 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieBinara(const QDomElement &aNod
         r.Ora += l.Ora;
         if (concat && e1 != QLatin1String("simple_constant_t") && !l.PG.toUpper().contains(QLatin1String("COALESCE")))
             r.PG += coalesceText(l.PG);
+        else if (op == QLatin1String("/") && !l.PG.trimmed().endsWith(QLatin1String("::numeric"), Qt::CaseInsensitive))
+            // Oracle divides NUMBERs exactly; PostgreSQL would truncate integer by integer (10/3, COUNT(*)/2).
+            r.PG += QLatin1Char('(') + l.PG + QStringLiteral(")::numeric");
         else
             r.PG += l.PG;
     }
@@ -337,12 +340,12 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const QDomElement &aNode, Q
     if (ResolveRoutineName(routine, pgParams, objType)) {
         const QString R = routine.PG;
         if (statement) {
-            r.PG = QStringLiteral("PERFORM ") + PadCallArguments(R, 0, pgParams, objType);
+            r.PG = QStringLiteral("PERFORM ") + PadCallArguments(R, 0, ArgumentsToPad(R, pgParams, objType), objType);
         } else {
             const QString inlineRead = InlineSettingGetter(R);
             r.PG = !inlineRead.isEmpty() ? inlineRead
                                          : QStringLiteral("(SELECT ") + R + QStringLiteral(".VXL_RESULT FROM ")
-                                               + PadCallArguments(R, 0, pgParams, objType) + QLatin1Char(')');
+                                               + PadCallArguments(R, 0, ArgumentsToPad(R, pgParams, objType), objType) + QLatin1Char(')');
         }
     } else if (statement) {
         r.PG = QStringLiteral("PERFORM ") + r.PG + QStringLiteral("()");

@@ -250,7 +250,7 @@ void TOracleToPostGre::PerformRoutine(const QDomElement &routine, bool isFunctio
             params << x;
         }
         // PostgreSQL refuses a parameter without a default after one with a default: only the
-        // trailing run keeps them (translated calls pass every argument anyway).
+        // trailing run keeps them (translated calls leave those out where Oracle's call does).
         int firstDefault = params.size();
         while (firstDefault > 0 && !params[firstDefault - 1].def.PG.isEmpty())
             --firstDefault;
