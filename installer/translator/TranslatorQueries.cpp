@@ -539,10 +539,11 @@ TStringResult TOracleToPostGre::TranslateQuerySpecification(const QDomElement &s
         // A KEEP query keeps one row per group through DISTINCT and its window instead.
         if (!joinLines(ora).toUpper().contains(QLatin1String("DENSE_RANK")))
             pg << QStringLiteral("GROUP BY ") << QStringLiteral("  ") + groupBy.PG;
-        if (!having.Ora.isEmpty()) {
-            ora << QStringLiteral("HAVING ") << QStringLiteral("  ") + having.Ora;
-            pg << QStringLiteral("HAVING ") << QStringLiteral("  ") + having.PG;
-        }
+    }
+    // Without GROUP BY the whole query is one group on both servers: a false HAVING gives no row.
+    if (!having.Ora.isEmpty()) {
+        ora << QStringLiteral("HAVING ") << QStringLiteral("  ") + having.Ora;
+        pg << QStringLiteral("HAVING ") << QStringLiteral("  ") + having.PG;
     }
     if (!orderBy.Ora.isEmpty()) {
         ora << QStringLiteral("ORDER BY ") << QStringLiteral("  ") + orderBy.Ora;
