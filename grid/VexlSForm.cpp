@@ -158,12 +158,7 @@ TVexlSForm::TVexlSForm(QWidget *owner) : TVexlDBSearchBaseForm(owner)
     resize(700, 450);
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    // The items are named, so that the translation store finds their texts.
-    const auto item = [this](const char *name, const QString &text) {
-        QAction *a = PopupMenu1->addAction(text);
-        a->setObjectName(QLatin1String(name));
-        return a;
-    };
+    const auto item = [this](const char *name, const QString &text) { return AddNamedMenuItem(PopupMenu1, name, text); };
     connect(item("Adaug1", QStringLiteral("&Adaug")), &QAction::triggered, this, [this] { AddClick(); });
     connect(item("Detalii1", QStringLiteral("&Detalii")), &QAction::triggered, this, [this] { EditClick(); });
     PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N1"));

@@ -184,12 +184,7 @@ TVexlSFormExt::TVexlSFormExt(QWidget *owner) : TVexlDBSearchBaseForm(owner)
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    // The items are named, so that the translation store finds their texts.
-    const auto item = [this](const char *name, const QString &text) {
-        QAction *a = PopupMenu1->addAction(text);
-        a->setObjectName(QLatin1String(name));
-        return a;
-    };
+    const auto item = [this](const char *name, const QString &text) { return AddNamedMenuItem(PopupMenu1, name, text); };
     const auto separator = [this](const char *name) { PopupMenu1->addSeparator()->setObjectName(QLatin1String(name)); };
     Adaug1 = item("Adaug1", QStringLiteral("&Adaug"));
     connect(Adaug1, &QAction::triggered, this, [this] { AddClick(); });

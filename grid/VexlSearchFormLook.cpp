@@ -11,6 +11,7 @@
 #include "VexlStringGrid.h"
 #include "VexlTitleBar.h"
 
+#include <QMenu>
 #include <QPalette>
 #include <QWidget>
 
@@ -116,4 +117,11 @@ void TVexlSForm::ApplyDesign()
     ColorFilterRow(GFilter, false, FilterColor);
     ApplyGridLook(Grid, *look);
     ApplyTitleBarLook(TitleBar(), *look);
+}
+
+QAction *AddNamedMenuItem(QMenu *menu, const char *name, const QString &text)
+{
+    QAction *a = menu->addAction(text);
+    a->setObjectName(QLatin1String(name));
+    return a;
 }

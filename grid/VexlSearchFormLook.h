@@ -4,6 +4,9 @@
 // title font, and the filter row's two colours (local search, SQL filter).
 #include "VexlColors.h"
 
+class QAction;
+class QMenu;
+class QString;
 class QWidget;
 class TDesignObj;
 class TVexlTitleBar;
@@ -39,3 +42,6 @@ void ColumnsTakeGridColor(TVexlDBCustomGrid *grid);
 // The filter row in its colour for the mode: local search, else the SQL filter colour, the
 // disabled colour for a row that cannot be used. Its fixed cell paints in the same colour.
 void ColorFilterRow(TVexlStringGrid *row, bool localSearch, TColor filterColor);
+
+// A popup item named, so that the translation store finds its text.
+QAction *AddNamedMenuItem(QMenu *menu, const char *name, const QString &text);
