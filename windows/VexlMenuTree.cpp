@@ -16,7 +16,6 @@
 #include <QAction>
 #include <QDir>
 #include <QApplication>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
