@@ -31,7 +31,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopedValueRollback>
-#include <QFocusEvent>
 
 QPointer<QObject> CurrentMenuAction;
 std::function<void(QObject *searchForm)> DetailedEditDoneHandler;

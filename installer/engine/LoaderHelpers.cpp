@@ -11,7 +11,6 @@
 #include "VexlSqlConnection.h"
 #include "ZipPackage.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 

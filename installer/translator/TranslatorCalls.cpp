@@ -4,8 +4,6 @@
 
 #include "TranslatorText.h"
 
-#include <QDomNodeList>
-#include <QSet>
 
 using namespace tr_xml;
 using tr_text::replaceFirst;
