@@ -205,7 +205,16 @@ QImage TVexlTitleBar::DetailPicture() const
     const int room = height() - 3 - 2;
     if (room <= 0 || pic->height() <= room)
         return *pic;
-    return pic->scaledToHeight(room, Qt::SmoothTransformation);
+    // Painting asks for it every time: the last scaling is kept while the picture and the room stay.
+    static qint64 scaledFrom = 0;
+    static int scaledRoom = 0;
+    static QImage scaled;
+    if (scaled.isNull() || scaledFrom != pic->cacheKey() || scaledRoom != room) {
+        scaled = pic->scaledToHeight(room, Qt::SmoothTransformation);
+        scaledFrom = pic->cacheKey();
+        scaledRoom = room;
+    }
+    return scaled;
 }
 
 QList<QColor> TVexlTitleBar::BackgroundBehind(const QRect &text, int textWidth) const
