@@ -7,8 +7,6 @@
 #include "VexlDBControls.h"
 #include "VexlAlphaKeys.h"
 
-class TVexlField;
-
 // The hidden edit that takes the keys of a field entry: a data-aware edit bound to the field, so that
 // it shows the field's text and follows every change of the field (the date pad writes the field
 // itself) while the keyboard is open.
