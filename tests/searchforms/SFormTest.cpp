@@ -375,7 +375,7 @@ TEST_F(SFormTest, ASearchFormsTranslatedCaptionAndTitlesShowAtItsNextOpening)
     // Entering the form shows its own caption on the title bar again: the title as the opening reads it.
     again->setAttribute(Qt::WA_ShowWithoutActivating);
     again->show();
-    EXPECT_EQ(again->TitleBar()->property("Caption").toString(), QStringLiteral("Articles"));
+    EXPECT_EQ(again->TitleBar()->Caption(), QStringLiteral("Articles"));
     QApplication::processEvents();
     int den = -1;
     for (int c = 0; c < again->Grid->ColumnCount(); ++c)
