@@ -373,7 +373,6 @@ void TVexlSForm::DoShow()
     }
     EnableButtons();
     TraceDeniedRights(false);
-    GFilter->SetEditorOn(true);
     // Their edit form is modal anyway: the list stays enabled while they run.
     for (QAbstractButton *b : {BAdaug, BEdit})
         if (auto *nice = qobject_cast<TVexlNiceButton *>(b))
