@@ -230,6 +230,9 @@ void TVexlActiveLabel::SetCaption(const QString &caption)
 void TVexlActiveLabel::SetIsFormated(bool value)
 {
     m_isFormated = value;
+    // A caption set while the label was plain has not been parsed yet; its accelerator comes from the parse.
+    if (m_isFormated && !m_textIsDraw)
+        ParseMarkup();
     updateAccelShortcut();
     update();
 }
@@ -243,11 +246,11 @@ void TVexlActiveLabel::SetFocusControl(QWidget *control)
 QChar TVexlActiveLabel::AccelChar() const
 {
     if (m_isFormated) {
-        const TActiveMarkup parsed = ParseActiveMarkup(text(), labelFont());
-        if (!parsed.Text || parsed.ShortcutLine < 0 || parsed.ShortcutColumn < 0)
+        // The caption's parse (made when it was set) holds the accelerator's run.
+        if (!m_parsed.Text || m_parsed.ShortcutLine < 0 || m_parsed.ShortcutColumn < 0)
             return {};
-        const TVexl_Row *row = parsed.Text->GetRow(parsed.ShortcutLine);
-        const TVexl_Word *word = row ? row->GetWord(parsed.ShortcutColumn) : nullptr;
+        const TVexl_Row *row = m_parsed.Text->GetRow(m_parsed.ShortcutLine);
+        const TVexl_Word *word = row ? row->GetWord(m_parsed.ShortcutColumn) : nullptr;
         return word && !word->Word().isEmpty() ? word->Word().at(0) : QChar();
     }
     const QString t = text();

@@ -165,15 +165,7 @@ TVexlSForm::TVexlSForm(QWidget *owner) : TVexlDBSearchBaseForm(owner)
     Cautare1 = item("Cautare1", QStringLiteral("&Cautare"));
     connect(Cautare1, &QAction::triggered, this, [this] { SearchModeClick(); });
     PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N3"));
-    QAction *columns = item("Aratacoloane1", QStringLiteral("Vizibilitate coloane"));
-    SetWidgetTag(columns, 999);
-    connect(columns, &QAction::triggered, this, [this, columns] { RunGuarded([&] { ColumnVisibilityClick(columns); }, this); });
-    connect(item("Importconfigurari1", QStringLiteral("Import configurari")), &QAction::triggered, this,
-            [this] { Grid->ImportconfigurariClick(); });
-    connect(item("Resetconfigurari1", QStringLiteral("Reset configurari")), &QAction::triggered, this, [this] {
-        DropConfig = true;
-        close();
-    });
+    AddLayoutMenuItems(PopupMenu1, [this] { close(); });
     N2 = PopupMenu1->addSeparator();
     N2->setObjectName(QStringLiteral("N2"));
     Selecteazatoate1 = item("Selecteazatoate1", QStringLiteral("Selecteaza toate"));
@@ -381,7 +373,6 @@ void TVexlSForm::DoShow()
     }
     EnableButtons();
     TraceDeniedRights(false);
-    GFilter->SetEditorOn(true);
     // Their edit form is modal anyway: the list stays enabled while they run.
     for (QAbstractButton *b : {BAdaug, BEdit})
         if (auto *nice = qobject_cast<TVexlNiceButton *>(b))

@@ -88,7 +88,6 @@ public:
     // ---- state
     int OldTop = 0, OldLeft = 0, SaveTop = -1, SaveLeft = -1;
     bool UseDate = true, UseInfo = false, UseEkiv = false, UseArhivaDoc = false;
-    bool DropConfig = false;
     bool IsEkivView = false;
     bool ForceAddRecord = false;
     TNotifyEvent OnSearch;

@@ -202,15 +202,7 @@ TVexlSFormExt::TVexlSFormExt(QWidget *owner) : TVexlDBSearchBaseForm(owner)
     separator("N3");
     item("Anulare1", QStringLiteral("A&nulare"))->setVisible(false);
     separator("N4");
-    QAction *columns = item("Aratacoloane1", QStringLiteral("Vizibilitate coloane"));
-    SetWidgetTag(columns, 999);
-    connect(columns, &QAction::triggered, this, [this, columns] { RunGuarded([&] { ColumnVisibilityClick(columns); }, this); });
-    connect(item("Importconfigurari1", QStringLiteral("Import configurari")), &QAction::triggered, this,
-            [this] { Grid->ImportconfigurariClick(); });
-    connect(item("Resetconfigurari1", QStringLiteral("Reset configurari")), &QAction::triggered, this, [this] {
-        DropConfig = true;
-        BClose->click();
-    });
+    AddLayoutMenuItems(PopupMenu1, [this] { BClose->click(); });
     separator("N5");
     connect(item("Iesire1", QStringLiteral("I&esire")), &QAction::triggered, this, [this] { CloseTraced(); });
 

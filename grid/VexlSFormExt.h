@@ -120,7 +120,6 @@ public:
     // ---- state
     bool FModalShow = false;
     bool FIsRuntime = true;
-    bool DropConfig = false;
     // Activated (of the form) is set by the show step: the touch pad runs from then on.
     TColor FilterColor = clWindow;
     QString FldZero;

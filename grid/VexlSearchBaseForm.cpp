@@ -24,12 +24,14 @@
 #include "VexlMainWnd.h"
 #include "VexlMsgHolder.h"
 #include "VexlSqlConnection.h"
+#include "VexlSearchFormLook.h"
 #include "VexlTitleBar.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QScopedValueRollback>
 
 QPointer<QObject> CurrentMenuAction;
@@ -900,6 +902,23 @@ void TVexlDBSearchBaseForm::ColumnVisibilityClick(QObject *item)
         return;
     FBaseGrid->AratacoloaneClick(item);
     SaveConfig();
+}
+
+void TVexlDBSearchBaseForm::AddLayoutMenuItems(QMenu *menu, std::function<void()> closeForm)
+{
+    QAction *columns = AddNamedMenuItem(menu, "Aratacoloane1", QStringLiteral("Vizibilitate coloane"));
+    SetWidgetTag(columns, 999);
+    connect(columns, &QAction::triggered, this, [this, columns] { RunGuarded([&] { ColumnVisibilityClick(columns); }, this); });
+    connect(AddNamedMenuItem(menu, "Importconfigurari1", QStringLiteral("Import configurari")), &QAction::triggered,
+            this, [this] {
+                if (FBaseGrid)
+                    FBaseGrid->ImportconfigurariClick();
+            });
+    connect(AddNamedMenuItem(menu, "Resetconfigurari1", QStringLiteral("Reset configurari")), &QAction::triggered,
+            this, [this, closeForm = std::move(closeForm)] {
+                DropConfig = true;
+                closeForm();
+            });
 }
 
 void TVexlDBSearchBaseForm::TraceDeniedRights(bool withDelete)

@@ -24,6 +24,7 @@ class TVexlDBNotPersistentDataSource;
 class TVexlDBTable;
 class TMultiFormsObj;
 class TVexlSQLConnection;
+class QMenu;
 
 // Host hooks; nothing in this program assigns them.
 // The command (menu action) that opened the next form.
@@ -186,6 +187,8 @@ public:
     QPointer<QObject> Action;
     bool SkipRaise = false;
     bool Checking = false;
+    // Set by "Reset configurari": the form's layout store goes when the form closes.
+    bool DropConfig = false;
     QString FilterBufInf, FilterBufSup, FilterFld, FilterTxt;
     QPointer<QObject> AlignControl;
     QPointer<TMultiFormsObj> MultiFormsObj;
@@ -239,6 +242,10 @@ protected:
     // colour panel and "Titlu left"); unless the right "CONFIGVIEW" is denied. The form's layout is
     // saved at once.
     void ColumnVisibilityClick(QObject *item);
+    // The layout items of the form's popup, in this order: "Vizibilitate coloane" (Tag 999),
+    // "Import configurari" (the grid's layout from another user) and "Reset configurari", which
+    // drops the layout store and closes the form by closeForm.
+    void AddLayoutMenuItems(QMenu *menu, std::function<void()> closeForm);
     // The lines of the rights the view lacks go to the refused-rights memo.
     void TraceDeniedRights(bool withDelete);
     // The SQL condition of the filter row becomes the view's filter and SQL filtering goes on. An

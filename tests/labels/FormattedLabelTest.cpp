@@ -158,6 +158,32 @@ int inkRight(TVexlActiveLabel &label)
                 right = x;
     return right;
 }
+
+// A label at height y of the form and an edit beside it, which takes the label as its own when bound.
+struct LabelledEdit {
+    TVexlActiveLabel *Label;
+    TVexlActiveEdit *Edit;
+};
+LabelledEdit labelledEdit(QWidget &form, int y, const QString &caption, bool formatted, bool bound = true)
+{
+    auto *label = new TVexlActiveLabel(&form);
+    label->SetIsFormated(formatted);
+    label->SetCaption(caption);
+    label->setGeometry(10, y, 80, 20);
+    auto *edit = new TVexlActiveEdit(&form);
+    edit->setGeometry(100, y, 100, 22);
+    if (bound)
+        edit->SetAssocLabel(label);
+    return {label, edit};
+}
+
+// Shown and active, so that the form's shortcuts take the keys.
+bool showActive(QWidget &form)
+{
+    form.show();
+    form.activateWindow();
+    return QTest::qWaitForWindowActive(&form);
+}
 } // namespace
 
 // The caption's accelerator: Alt + the letter clicks the label and puts the focus on its control, for
@@ -166,29 +192,12 @@ TEST(ActiveLabel, TheAcceleratorClicksTheLabelAndFocusesItsControl)
 {
     QWidget form;
     form.resize(300, 200);
-    auto *plain = new TVexlActiveLabel(&form);
-    plain->SetCaption(QStringLiteral("&Nume"));
-    plain->setGeometry(10, 10, 80, 20);
-    auto *name = new TVexlActiveEdit(&form);
-    name->setGeometry(100, 10, 100, 22);
-    name->SetAssocLabel(plain);
-    auto *formatted = new TVexlActiveLabel(&form);
-    formatted->SetIsFormated(true);
-    formatted->SetCaption(QStringLiteral("$1&Cod fiscal"));
-    formatted->setGeometry(10, 50, 80, 20);
-    auto *code = new TVexlActiveEdit(&form);
-    code->setGeometry(100, 50, 100, 22);
-    code->SetAssocLabel(formatted);
-    auto *alone = new TVexlActiveLabel(&form);
-    alone->SetCaption(QStringLiteral("&Xyz"));
-    alone->setGeometry(10, 90, 80, 20);
-    auto *other = new TVexlActiveEdit(&form);
-    other->setGeometry(100, 90, 100, 22);
+    auto [plain, name] = labelledEdit(form, 10, QStringLiteral("&Nume"), false);
+    auto [formatted, code] = labelledEdit(form, 50, QStringLiteral("$1&Cod fiscal"), true);
+    TVexlActiveEdit *other = labelledEdit(form, 90, QStringLiteral("&Xyz"), false, false).Edit;
     int clicks = 0;
     plain->OnClick = [&] { ++clicks; };
-    form.show();
-    form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(showActive(form));
     other->setFocus();
 
     EXPECT_EQ(plain->AccelChar(), QLatin1Char('N'));
@@ -206,6 +215,33 @@ TEST(ActiveLabel, TheAcceleratorClicksTheLabelAndFocusesItsControl)
     QTest::keyClick(&form, Qt::Key_N, Qt::AltModifier);
     EXPECT_TRUE(name->hasFocus());
     EXPECT_EQ(clicks, 2);
+}
+
+// A caption given while the label is plain takes its formatted accelerator once the label becomes
+// formatted ("\&" is a written "&" there, a mark in a plain caption), and a later caption moves it.
+TEST(ActiveLabel, TheFormattedAcceleratorComesWithTheFormattingAndTheCaption)
+{
+    QWidget form;
+    form.resize(300, 100);
+    auto [label, edit] = labelledEdit(form, 10, QStringLiteral("\\&A&Bc"), false);
+    auto *other = new TVexlActiveEdit(&form);
+    other->setGeometry(100, 50, 100, 22);
+    ASSERT_TRUE(showActive(form));
+    EXPECT_EQ(label->AccelChar(), QLatin1Char('A'));
+
+    label->SetIsFormated(true);
+    EXPECT_EQ(label->AccelChar(), QLatin1Char('B'));
+    other->setFocus();
+    QTest::keyClick(&form, Qt::Key_A, Qt::AltModifier);
+    EXPECT_TRUE(other->hasFocus()) << "the plain caption's letter no longer counts";
+    QTest::keyClick(&form, Qt::Key_B, Qt::AltModifier);
+    EXPECT_TRUE(edit->hasFocus());
+
+    label->SetCaption(QStringLiteral("$1Pre&nume"));
+    EXPECT_EQ(label->AccelChar(), QLatin1Char('n'));
+    other->setFocus();
+    QTest::keyClick(&form, Qt::Key_N, Qt::AltModifier);
+    EXPECT_TRUE(edit->hasFocus());
 }
 
 // Unformatted, "&" marks the accelerator and is not drawn; "&&" draws one "&".
