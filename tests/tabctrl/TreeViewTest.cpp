@@ -271,6 +271,48 @@ TEST_F(TreeViewTest, DrawnMarkOpensAndClosesItsNode)
     }
 }
 
+TEST_F(TreeViewTest, LongNodesScrollSidewaysAndTheDrawingFollows)
+{
+    const QString tail = QStringLiteral("Un copil cu un nume foarte lung care nu incape in arbore");
+    child2->setText(0, tail);
+    tree->setGeometry(0, 0, 120, 250);
+    showForm();
+    QApplication::processEvents();
+    QScrollBar *bar = tree->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the long node can be reached";
+    const QRect start = drawnTexts()[tail];
+    ASSERT_GT(start.right(), tree->viewport()->width());
+
+    // A line, a page and the thumb: the drawing moves left by the new position each time.
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    ASSERT_GT(bar->value(), 0);
+    EXPECT_EQ(tree->Ox, bar->value());
+    EXPECT_EQ(drawnTexts()[tail].left(), start.left() - bar->value());
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(tree->Ox, bar->value());
+    bar->setSliderDown(true);
+    bar->setSliderPosition(bar->maximum());
+    bar->setSliderDown(false);
+    EXPECT_EQ(tree->Ox, bar->maximum());
+    // At the end the text's end is in view, at the right edge.
+    const QRect end = drawnTexts()[tail];
+    EXPECT_LE(end.right(), tree->viewport()->width());
+    EXPECT_GE(end.right(), tree->viewport()->width() - 6);
+
+    // Choosing another node keeps the sideways position.
+    tree->setCurrentItem(child1);
+    EXPECT_EQ(tree->Ox, bar->maximum());
+
+    // Renamed short, nothing is cut off: no range left and the drawing is back at the left.
+    child2->setText(0, "Scurt");
+    QApplication::processEvents();
+    EXPECT_EQ(bar->maximum(), 0);
+    EXPECT_EQ(tree->Ox, 0);
+    // Deeper nodes reach further; a wide margin too.
+    tree->SetLeftMargin(200);
+    EXPECT_GT(bar->maximum(), 0);
+}
+
 TEST_F(TreeViewTest, PictureForTheEye)
 {
     const QString dir = QStringLiteral(VX_SCREENSHOT_DIR);
