@@ -108,6 +108,36 @@ TEST_F(TreeViewTest, BulletPicturesByKindOfNode)
     EXPECT_EQ(tree->NodeImageIndex(root), -1);
 }
 
+TEST_F(TreeViewTest, BulletsTellGroupsLeavesAndTheSelectedNodeApart)
+{
+    auto *leaf = new QTreeWidgetItem(child1, QStringList{"Nepot"});
+    child1->setExpanded(true);
+    showForm();
+    tree->setCurrentItem(child2);
+    QMap<QString, QRect> texts;
+    tree->AfterNodeDrawn = [&](QTreeWidgetItem *node, const QRect &r) { texts[node->text(0)] = r; };
+    QImage img(tree->viewport()->size(), QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    tree->viewport()->render(&img);
+    tree->AfterNodeDrawn = nullptr;
+    img.save(QStringLiteral(VX_SCREENSHOT_DIR) + "/TreeBullets.png");
+    // The bullet lies just left of its node's text.
+    const int width = tree->Images()->Frames.first().width();
+    auto bullet = [&](const QString &node) {
+        const QRect t = texts.value(node);
+        return img.pixelColor(t.left() - width / 2, t.center().y());
+    };
+    for (const QString &group : {QStringLiteral("Radacina"), QStringLiteral("Copil 1")}) {
+        const QColor c = bullet(group);
+        EXPECT_GT(c.blue(), c.red() + 60) << group.toStdString() << ": a group's bullet is blue";
+    }
+    const QColor grey = bullet(leaf->text(0));
+    EXPECT_LT(qAbs(grey.red() - grey.blue()) + qAbs(grey.green() - grey.blue()), 30) << "a leaf's bullet is grey";
+    EXPECT_LT(grey.lightness(), 200);
+    const QColor selected = bullet("Copil 2");
+    EXPECT_GT(selected.red(), selected.blue() + 80) << "the selected node's bullet is orange";
+}
+
 TEST_F(TreeViewTest, LeftMarginAndLevelsIndentTheNodes)
 {
     showForm();
