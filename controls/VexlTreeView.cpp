@@ -290,7 +290,8 @@ void TVexlTreeView::DrawExpandButton(QPainter &painter, const QRect &ARect, TVex
         const QBrush old = painter.brush();
         painter.setBrush(Qt::white);
         painter.setPen(QColor(Qt::gray));
-        painter.drawRect(r);
+        // The frame on the rectangle's own pixels (a stroked rectangle would reach one further).
+        painter.drawRect(r.adjusted(0, 0, -1, -1));
         const int cx = r.left() + r.width() / 2, cy = r.top() + r.height() / 2;
         painter.setPen(Qt::black);
         painter.drawLine(r.left() + 2, cy, r.right() - 2, cy);

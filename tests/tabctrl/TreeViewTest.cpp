@@ -343,6 +343,36 @@ TEST_F(TreeViewTest, LongNodesScrollSidewaysAndTheDrawingFollows)
     EXPECT_GT(bar->maximum(), 0);
 }
 
+TEST_F(TreeViewTest, DrawnExpandButtonFramesItsOwnSquare)
+{
+    new QTreeWidgetItem(child1, QStringList{"Nepot"});
+    child1->setExpanded(false);
+    showForm();
+    tree->ShowButtons = true;
+    tree->SetExpandButtonSize(5);
+    const QRect mark = tree->ExpandButtonRect(child1);
+    ASSERT_EQ(mark.width(), 11);
+    QImage img(tree->viewport()->size(), QImage::Format_ARGB32);
+    tree->viewport()->render(&img);
+    img.save(QStringLiteral(VX_SCREENSHOT_DIR) + "/TreeExpandButton.png");
+    const QColor frame(Qt::gray), back = ToQColor(tree->Color());
+    const int row = mark.top() + 1;
+    EXPECT_EQ(img.pixelColor(mark.left(), row), frame);
+    EXPECT_EQ(img.pixelColor(mark.right(), row), frame);
+    EXPECT_EQ(img.pixelColor(mark.left() + 1, mark.bottom()), frame);
+    EXPECT_EQ(img.pixelColor(mark.right() + 1, row), back) << "nothing right of the frame";
+    EXPECT_EQ(img.pixelColor(mark.left() + 1, mark.bottom() + 1), back) << "nothing below the frame";
+    EXPECT_EQ(img.pixelColor(mark.left() + 1, row), QColor(Qt::white)) << "white inside";
+    // The plus: both strokes cross at the centre, 2 pixels inside the frame.
+    const QPoint c = mark.center();
+    EXPECT_EQ(img.pixelColor(c), QColor(Qt::black));
+    EXPECT_EQ(img.pixelColor(mark.left() + 2, c.y()), QColor(Qt::black));
+    EXPECT_EQ(img.pixelColor(mark.right() - 2, c.y()), QColor(Qt::black));
+    EXPECT_EQ(img.pixelColor(mark.right() - 1, c.y()), QColor(Qt::white));
+    EXPECT_EQ(img.pixelColor(c.x(), mark.top() + 2), QColor(Qt::black));
+    EXPECT_EQ(img.pixelColor(c.x(), mark.bottom() - 1), QColor(Qt::white));
+}
+
 TEST_F(TreeViewTest, PictureForTheEye)
 {
     const QString dir = QStringLiteral(VX_SCREENSHOT_DIR);
