@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -212,6 +213,18 @@ TEST_F(TreeViewTest, KeysAreRecordedAndWrittenOnLeaving)
     EXPECT_TRUE(tree->RecordedKeys().isEmpty());
     leaveTree();
     EXPECT_EQ(memo.lines.size(), 1) << "an exit without keys writes nothing";
+
+    // Through the real focus: keys typed while the tree has it, then Tab to the next control.
+    form->activateWindow();
+    QApplication::setActiveWindow(form.get());
+    tree->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), tree);
+    QTest::keyClicks(QApplication::focusWidget(), "xy");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), other);
+    ASSERT_EQ(memo.lines.size(), 2);
+    EXPECT_TRUE(memo.lines[1].startsWith(prefix + "Tree1', 'xy', '")) << memo.lines[1].toStdString();
 
     // Without recording the buffer stays empty; while loading nothing is recorded either.
     ScriptRecording = false;
