@@ -1021,18 +1021,25 @@ QVector<QImage> LeftHandFrames()
     return frames;
 }
 
+// The bullets a tree draws before its nodes: a group (0), a leaf (1) and the selected node (2), each
+// one disc of its own colour and size, so the three read apart at a glance; the five after them run
+// the same discs a shade lighter, for the list's use as an animation.
 QVector<QImage> BulineFrames()
 {
+    struct Bullet {
+        QColor fill;
+        double radius;
+    };
+    const Bullet bullets[] = {{QColor(0x2f, 0x6f, 0xd0), 4.0}, {QColor(0x80, 0x80, 0x80), 2.5}, {QColor(0xe0, 0x70, 0x10), 4.5}};
     QVector<QImage> frames;
     for (int i = 0; i < 8; ++i) {
-        QImage img = Blank(40, 10);
+        const Bullet &b = bullets[i % 3];
+        QImage img = Blank(10, 10);
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        for (int d = 0; d < 4; ++d) {
-            p.setBrush(d == i % 4 ? QColor(0x2f, 0x6f, 0xd0) : QColor(0xc0, 0xc0, 0xc0));
-            p.drawEllipse(QPointF(5 + d * 10, 5), 3.5, 3.5);
-        }
+        p.setBrush(i < 3 ? b.fill : b.fill.lighter(130));
+        p.drawEllipse(QPointF(5, 5), b.radius, b.radius);
         frames << img;
     }
     return frames;

@@ -201,12 +201,14 @@ void TVexlTabCtrl32::SetMultiLine(bool value)
 
 QString TVexlTabCtrl32::Caption() const
 {
-    const TVexlTabSheet *page = ActivePage();
-    return page ? page->Caption() : QString();
+    if (const TVexlTabSheet *page = ActivePage())
+        FCaption = page->Caption();
+    return FCaption;
 }
 
 void TVexlTabCtrl32::SetCaption(const QString &value)
 {
+    FCaption = value;
     if (TVexlTabSheet *page = ActivePage())
         page->SetCaption(value);
 }

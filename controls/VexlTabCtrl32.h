@@ -71,7 +71,8 @@ public:
     bool MultiLine() const { return FMultiLine; }
     void SetMultiLine(bool value);
 
-    // The active page's caption; writing it renames the active page.
+    // The active page's caption (the last one read or written while there is no active page);
+    // writing it renames the active page.
     QString Caption() const override;
     void SetCaption(const QString &value) override;
 
@@ -190,6 +191,7 @@ private:
     TColor FPageColor = 0xD6D6D6;
     bool FMultiLine = false;
     bool FDesigning = false;
+    mutable QString FCaption;
 };
 
 // A page of a TVexlTabCtrl32. It carries the designer's flags like every designable control.

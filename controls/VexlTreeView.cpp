@@ -55,7 +55,16 @@ TVexlTreeView::TVexlTreeView(QWidget *owner) : QTreeWidget(owner)
         ShowButtons = false;
         FHasButton = false;
     }
+    // The one column is as wide as the widest node drawn, so that a long or deep node can be
+    // scrolled to sideways.
+    header()->setStretchLastSection(false);
     connect(this, &QTreeWidget::itemExpanded, this, &TVexlTreeView::NodeExpanded);
+    connect(this, &QTreeWidget::itemCollapsed, this, &TVexlTreeView::ContentChanged);
+    connect(this, &QTreeWidget::itemChanged, this, &TVexlTreeView::ContentChanged);
+    connect(model(), &QAbstractItemModel::rowsInserted, this, &TVexlTreeView::ContentChanged);
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, &TVexlTreeView::ContentChanged);
+    connect(model(), &QAbstractItemModel::modelReset, this, &TVexlTreeView::ContentChanged);
+    connect(model(), &QAbstractItemModel::layoutChanged, this, &TVexlTreeView::ContentChanged);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         Ox = value;
         viewport()->update();
@@ -68,6 +77,7 @@ TVexlTreeView::~TVexlTreeView() = default;
 void TVexlTreeView::SetLeftMargin(int value)
 {
     FLeftMargin = value;
+    updateGeometries();
     viewport()->update();
 }
 
@@ -90,6 +100,7 @@ void TVexlTreeView::SetHasButton(bool value)
         delete ImplaceButton;
         ImplaceButton = nullptr;
     }
+    updateGeometries();
     viewport()->update();
 }
 
@@ -98,6 +109,7 @@ void TVexlTreeView::SetExpandButtonSize(int value)
     if (value == FExpandButtonSize)
         return;
     FExpandButtonSize = value;
+    updateGeometries();
     viewport()->update();
 }
 
@@ -110,6 +122,7 @@ void TVexlTreeView::SetExpandButtonStyle(TExpandButtonStyle value)
 void TVexlTreeView::SetIndent(int value)
 {
     FIndent = qMax(0, value);
+    updateGeometries();
     viewport()->update();
 }
 
@@ -125,6 +138,7 @@ void TVexlTreeView::SetImages(TVexlImageList *images)
 {
     FImages = images;
     FBulletImages = images && images == BulletImages();
+    updateGeometries();
     viewport()->update();
 }
 
@@ -276,7 +290,8 @@ void TVexlTreeView::DrawExpandButton(QPainter &painter, const QRect &ARect, TVex
         const QBrush old = painter.brush();
         painter.setBrush(Qt::white);
         painter.setPen(QColor(Qt::gray));
-        painter.drawRect(r);
+        // The frame on the rectangle's own pixels (a stroked rectangle would reach one further).
+        painter.drawRect(r.adjusted(0, 0, -1, -1));
         const int cx = r.left() + r.width() / 2, cy = r.top() + r.height() / 2;
         painter.setPen(Qt::black);
         painter.drawLine(r.left() + 2, cy, r.right() - 2, cy);
@@ -327,6 +342,62 @@ QRect TVexlTreeView::ExpandButtonRect(TVexlTreeNode *node) const
 
 // ---- scrolling, wheel, mouse
 
+int TVexlTreeView::ContentWidth() const
+{
+    const QFontMetrics fm(viewport()->font());
+    const int picture = FImages && !FImages->Frames.isEmpty() ? FImages->Frames.first().width() : 0;
+    int widest = 0;
+    // The same steps as the drawing, with no sideways offset.
+    const std::function<void(const QTreeWidgetItem *, int)> reach = [&](const QTreeWidgetItem *node, int level) {
+        if (node->isHidden())
+            return;
+        const int text = FLeftMargin + (level - 1) * FIndent + FExpandButtonSize + FIndent + picture;
+        const int advance = fm.horizontalAdvance(node->text(0));
+        widest = qMax(widest, text + advance + 4);
+        if (FHasButton)
+            widest = qMax(widest, text - 2 + advance + 15);
+        if (node->isExpanded())
+            for (int i = 0; i < node->childCount(); ++i)
+                reach(node->child(i), level + 1);
+    };
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        reach(topLevelItem(i), 0);
+    return widest;
+}
+
+void TVexlTreeView::updateGeometries()
+{
+    if (!FSizingContent) {
+        FSizingContent = true;
+        const int width = qMax(viewport()->width(), ContentWidth());
+        if (header()->sectionSize(0) != width)
+            header()->resizeSection(0, width);
+        FSizingContent = false;
+    }
+    QTreeWidget::updateGeometries();
+}
+
+void TVexlTreeView::ContentChanged()
+{
+    if (FContentPending)
+        return;
+    FContentPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FContentPending = false;
+            updateGeometries();
+        },
+        Qt::QueuedConnection);
+}
+
+void TVexlTreeView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    const int sideways = horizontalScrollBar()->value();
+    QTreeWidget::scrollTo(index, hint);
+    horizontalScrollBar()->setValue(sideways);
+}
+
 void TVexlTreeView::scrollContentsBy(int dx, int dy)
 {
     QTreeWidget::scrollContentsBy(dx, dy);
@@ -336,6 +407,7 @@ void TVexlTreeView::scrollContentsBy(int dx, int dy)
 
 void TVexlTreeView::NodeExpanded(QTreeWidgetItem *)
 {
+    ContentChanged();
     if (ImplaceButton)
         ImplaceButton->hide();
     if (horizontalScrollBar()->value() == 0) {
@@ -388,6 +460,8 @@ void TVexlTreeView::changeEvent(QEvent *event)
     if (event->type() == QEvent::EnabledChange) {
         FFontColor = isEnabled() ? clBlack : clGray;
         ApplyColors();
+    } else if (event->type() == QEvent::FontChange) {
+        updateGeometries();
     }
 }
 

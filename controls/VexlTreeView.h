@@ -95,6 +95,13 @@ public:
     // Where a node's plus and minus mark lies (viewport coordinates; empty for a node without children).
     QRect ExpandButtonRect(TVexlTreeNode *node) const;
     QString RecordedKeys() const { return KeysBuffer; }
+    // How far right the shown nodes reach as drawn without scrolling (their text, and the in-place
+    // button's face): the view scrolls sideways when this is wider than it.
+    int ContentWidth() const;
+
+    // Keeps the sideways position: the view's own rule would jump back to the left edge on every
+    // selection, as the drawn nodes are wider than the view.
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
 protected:
     void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -106,6 +113,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
 
     QString KeysBuffer; // keys recorded since the tree got the focus
 
@@ -114,6 +122,8 @@ private:
     QRect NodeRect(TVexlTreeNode *node, const QRect &rowRect) const;
     void NodeExpanded(QTreeWidgetItem *item);
     void ApplyColors();
+    // The widths changed (texts, nodes shown, indents): the sideways range follows once events run.
+    void ContentChanged();
 
     int FLeftMargin = 0;
     bool FHasButton = false;
@@ -124,4 +134,6 @@ private:
     TColor FFontColor = clBlack;
     QPointer<TVexlImageList> FImages;
     bool FBulletImages = false;
+    bool FSizingContent = false;
+    bool FContentPending = false;
 };

@@ -16,11 +16,15 @@
 #include "VexlMenuTree.h"
 #include "VexlTabCtrl32.h"
 
+#include "VexlTreeView.h"
+
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -265,6 +269,39 @@ TEST_F(MainWndActionsTest, SideTreeOpensByItselfOnlyOnWideScreensAndSavesItsStat
     EXPECT_TRUE(QFileInfo::exists(exePath("VXLMenuDate_3.ini")));
     EXPECT_TRUE(ScreenTooSquareForSideTree(1280, 1024));
     EXPECT_FALSE(ScreenTooSquareForSideTree(1920, 1080));
+}
+
+TEST_F(MainWndActionsTest, ALongMenuCaptionInTheSideTreeCanBeScrolledTo)
+{
+    OptionsObject = new TOptObj();
+    OptionsObject->TipMenuD = 2;
+    TVexlMainWnd::ScreenOverride = QRect(0, 0, 1920, 1080);
+    TestMainWnd w;
+    const QString longCaption = QStringLiteral("Situatia detaliata a facturilor emise si neincasate pe clienti si agenti");
+    w.vanzari->AddItem(longCaption, w.actFacturi);
+    applyDesignWithMenuButton(w);
+    ASSERT_NE(w.MenuTreeHolder, nullptr);
+    w.show();
+    TVexlTreeView *tree = w.MenuTreeHolder->MenuTree;
+    w.MenuTreeHolder->PMenuTree->resize(150, w.MenuTreeHolder->PMenuTree->height());
+    tree->resize(150, tree->height());
+    tree->expandAll();
+    QApplication::processEvents();
+    QScrollBar *bar = tree->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the caption is wider than the tree";
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(tree->Ox, bar->maximum());
+    // The caption's end is drawn inside the tree now.
+    QRect drawn;
+    tree->AfterNodeDrawn = [&](QTreeWidgetItem *node, const QRect &r) {
+        if (node->text(0) == longCaption)
+            drawn = r;
+    };
+    QImage img(tree->viewport()->size(), QImage::Format_ARGB32);
+    tree->viewport()->render(&img);
+    tree->AfterNodeDrawn = nullptr;
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_LE(drawn.right(), tree->viewport()->width());
 }
 
 TEST_F(MainWndActionsTest, ASecondOpenReplacesTheSideTreeAndLeavesNoPanelBehind)

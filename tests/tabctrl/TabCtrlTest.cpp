@@ -312,6 +312,16 @@ TEST_F(TabCtrlTest, CaptionIsTheActivePagesCaption)
     tabs->SetCaption("Altul");
     EXPECT_EQ(tabs->Pages(1)->Caption(), "Altul");
     EXPECT_EQ(tabs->property("Caption").toString(), "Altul");
+
+    // Without an active page the control keeps the caption it was last given or read.
+    auto *empty = makeTabs({});
+    empty->SetCaption("Fara pagini");
+    EXPECT_EQ(empty->Caption(), "Fara pagini");
+    auto *sheet = new TVexlTabSheet(empty);
+    sheet->SetCaption("Pagina");
+    EXPECT_EQ(empty->Caption(), "Pagina") << "a page's caption wins once there is one";
+    delete sheet;
+    EXPECT_EQ(empty->Caption(), "Pagina");
 }
 
 TEST_F(TabCtrlTest, RightClickRecoloursAndTranslationEditing)

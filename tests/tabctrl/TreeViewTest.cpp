@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -108,6 +109,36 @@ TEST_F(TreeViewTest, BulletPicturesByKindOfNode)
     EXPECT_EQ(tree->NodeImageIndex(root), -1);
 }
 
+TEST_F(TreeViewTest, BulletsTellGroupsLeavesAndTheSelectedNodeApart)
+{
+    auto *leaf = new QTreeWidgetItem(child1, QStringList{"Nepot"});
+    child1->setExpanded(true);
+    showForm();
+    tree->setCurrentItem(child2);
+    QMap<QString, QRect> texts;
+    tree->AfterNodeDrawn = [&](QTreeWidgetItem *node, const QRect &r) { texts[node->text(0)] = r; };
+    QImage img(tree->viewport()->size(), QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    tree->viewport()->render(&img);
+    tree->AfterNodeDrawn = nullptr;
+    img.save(QStringLiteral(VX_SCREENSHOT_DIR) + "/TreeBullets.png");
+    // The bullet lies just left of its node's text.
+    const int width = tree->Images()->Frames.first().width();
+    auto bullet = [&](const QString &node) {
+        const QRect t = texts.value(node);
+        return img.pixelColor(t.left() - width / 2, t.center().y());
+    };
+    for (const QString &group : {QStringLiteral("Radacina"), QStringLiteral("Copil 1")}) {
+        const QColor c = bullet(group);
+        EXPECT_GT(c.blue(), c.red() + 60) << group.toStdString() << ": a group's bullet is blue";
+    }
+    const QColor grey = bullet(leaf->text(0));
+    EXPECT_LT(qAbs(grey.red() - grey.blue()) + qAbs(grey.green() - grey.blue()), 30) << "a leaf's bullet is grey";
+    EXPECT_LT(grey.lightness(), 200);
+    const QColor selected = bullet("Copil 2");
+    EXPECT_GT(selected.red(), selected.blue() + 80) << "the selected node's bullet is orange";
+}
+
 TEST_F(TreeViewTest, LeftMarginAndLevelsIndentTheNodes)
 {
     showForm();
@@ -182,6 +213,18 @@ TEST_F(TreeViewTest, KeysAreRecordedAndWrittenOnLeaving)
     EXPECT_TRUE(tree->RecordedKeys().isEmpty());
     leaveTree();
     EXPECT_EQ(memo.lines.size(), 1) << "an exit without keys writes nothing";
+
+    // Through the real focus: keys typed while the tree has it, then Tab to the next control.
+    form->activateWindow();
+    QApplication::setActiveWindow(form.get());
+    tree->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), tree);
+    QTest::keyClicks(QApplication::focusWidget(), "xy");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), other);
+    ASSERT_EQ(memo.lines.size(), 2);
+    EXPECT_TRUE(memo.lines[1].startsWith(prefix + "Tree1', 'xy', '")) << memo.lines[1].toStdString();
 
     // Without recording the buffer stays empty; while loading nothing is recorded either.
     ScriptRecording = false;
@@ -269,6 +312,78 @@ TEST_F(TreeViewTest, DrawnMarkOpensAndClosesItsNode)
         tree->SetExpandButtonStyle(s);
         drawnTexts();
     }
+}
+
+TEST_F(TreeViewTest, LongNodesScrollSidewaysAndTheDrawingFollows)
+{
+    const QString tail = QStringLiteral("Un copil cu un nume foarte lung care nu incape in arbore");
+    child2->setText(0, tail);
+    tree->setGeometry(0, 0, 120, 250);
+    showForm();
+    QApplication::processEvents();
+    QScrollBar *bar = tree->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the long node can be reached";
+    const QRect start = drawnTexts()[tail];
+    ASSERT_GT(start.right(), tree->viewport()->width());
+
+    // A line, a page and the thumb: the drawing moves left by the new position each time.
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    ASSERT_GT(bar->value(), 0);
+    EXPECT_EQ(tree->Ox, bar->value());
+    EXPECT_EQ(drawnTexts()[tail].left(), start.left() - bar->value());
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(tree->Ox, bar->value());
+    bar->setSliderDown(true);
+    bar->setSliderPosition(bar->maximum());
+    bar->setSliderDown(false);
+    EXPECT_EQ(tree->Ox, bar->maximum());
+    // At the end the text's end is in view, at the right edge.
+    const QRect end = drawnTexts()[tail];
+    EXPECT_LE(end.right(), tree->viewport()->width());
+    EXPECT_GE(end.right(), tree->viewport()->width() - 6);
+
+    // Choosing another node keeps the sideways position.
+    tree->setCurrentItem(child1);
+    EXPECT_EQ(tree->Ox, bar->maximum());
+
+    // Renamed short, nothing is cut off: no range left and the drawing is back at the left.
+    child2->setText(0, "Scurt");
+    QApplication::processEvents();
+    EXPECT_EQ(bar->maximum(), 0);
+    EXPECT_EQ(tree->Ox, 0);
+    // Deeper nodes reach further; a wide margin too.
+    tree->SetLeftMargin(200);
+    EXPECT_GT(bar->maximum(), 0);
+}
+
+TEST_F(TreeViewTest, DrawnExpandButtonFramesItsOwnSquare)
+{
+    new QTreeWidgetItem(child1, QStringList{"Nepot"});
+    child1->setExpanded(false);
+    showForm();
+    tree->ShowButtons = true;
+    tree->SetExpandButtonSize(5);
+    const QRect mark = tree->ExpandButtonRect(child1);
+    ASSERT_EQ(mark.width(), 11);
+    QImage img(tree->viewport()->size(), QImage::Format_ARGB32);
+    tree->viewport()->render(&img);
+    img.save(QStringLiteral(VX_SCREENSHOT_DIR) + "/TreeExpandButton.png");
+    const QColor frame(Qt::gray), back = ToQColor(tree->Color());
+    const int row = mark.top() + 1;
+    EXPECT_EQ(img.pixelColor(mark.left(), row), frame);
+    EXPECT_EQ(img.pixelColor(mark.right(), row), frame);
+    EXPECT_EQ(img.pixelColor(mark.left() + 1, mark.bottom()), frame);
+    EXPECT_EQ(img.pixelColor(mark.right() + 1, row), back) << "nothing right of the frame";
+    EXPECT_EQ(img.pixelColor(mark.left() + 1, mark.bottom() + 1), back) << "nothing below the frame";
+    EXPECT_EQ(img.pixelColor(mark.left() + 1, row), QColor(Qt::white)) << "white inside";
+    // The plus: both strokes cross at the centre, 2 pixels inside the frame.
+    const QPoint c = mark.center();
+    EXPECT_EQ(img.pixelColor(c), QColor(Qt::black));
+    EXPECT_EQ(img.pixelColor(mark.left() + 2, c.y()), QColor(Qt::black));
+    EXPECT_EQ(img.pixelColor(mark.right() - 2, c.y()), QColor(Qt::black));
+    EXPECT_EQ(img.pixelColor(mark.right() - 1, c.y()), QColor(Qt::white));
+    EXPECT_EQ(img.pixelColor(c.x(), mark.top() + 2), QColor(Qt::black));
+    EXPECT_EQ(img.pixelColor(c.x(), mark.bottom() - 1), QColor(Qt::white));
 }
 
 TEST_F(TreeViewTest, PictureForTheEye)
