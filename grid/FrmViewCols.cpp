@@ -170,6 +170,9 @@ struct TFrmViewCols::TableLink : TVexlDataLink {
             ~Done() { flag = false; }
         } done{Writing};
         ds->Edit();
+        // A cell still being typed in the grid goes into the row first: the row's change would
+        // otherwise drop it.
+        ds->UpdateRecord();
         ds->FieldByName(FieldName)->SetAsString(storedText(Memo->toPlainText()));
     }
 };

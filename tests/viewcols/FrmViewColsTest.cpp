@@ -13,6 +13,7 @@
 #include "VexlTitleBar.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QPushButton>
 #include <QDir>
@@ -39,8 +40,8 @@ QString shotDir()
 }
 
 // A click on a cell of the grid, then the text typed into its in-place editor over what it held, and
-// Enter.
-void typeInCell(TVexlDBGrid *g, int column, int dataRow, const QString &text)
+// Enter unless the user goes straight on elsewhere.
+void typeInCell(TVexlDBGrid *g, int column, int dataRow, const QString &text, bool enter = true)
 {
     const QRect cell = g->GetCellRect(column + g->IndicatorOffset(), dataRow + g->TitleOffset());
     ASSERT_FALSE(cell.isEmpty());
@@ -51,7 +52,8 @@ void typeInCell(TVexlDBGrid *g, int column, int dataRow, const QString &text)
     ASSERT_TRUE(g->EditorMode());
     g->InplaceEditor()->selectAll();
     QTest::keyClicks(g->InplaceEditor(), text);
-    QTest::keyClick(g->InplaceEditor(), Qt::Key_Return);
+    if (enter)
+        QTest::keyClick(g->InplaceEditor(), Qt::Key_Return);
 }
 
 void clickRow(TVexlDBGrid *g, int dataRow)
@@ -315,8 +317,9 @@ TEST_F(FrmViewColsTest, AJoinAndAColumnTypedIntoTheGridsAndMemosAreSaved)
     EXPECT_EQ(form->FDataSetJoin->State(), TDataSetState::dsInsert) << "the new join row waits in insert mode";
     EXPECT_TRUE(form->MemoJoinCond->isEnabled());
     typeInCell(form->GridJoin, 0, 0, "PARTENERI");
-    typeInCell(form->GridJoin, 1, 0, "P");
-    form->MemoJoinCond->setFocus();
+    // The alias typed without Enter, the condition memo clicked next.
+    typeInCell(form->GridJoin, 1, 0, "P", false);
+    QTest::mouseClick(form->MemoJoinCond->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     QTest::keyClicks(form->MemoJoinCond, "P.COD = F.CODPART");
 
     QTest::mouseClick(form->BColAdd, Qt::LeftButton);
@@ -365,6 +368,10 @@ TEST_F(FrmViewColsTest, DeleteButtonsRemoveTheCurrentRowAndCloseCancelsWithoutWr
     QTest::mouseClick(form->BJoinAdd, Qt::LeftButton);
     QTest::mouseClick(form->BJoinDel, Qt::LeftButton);
     EXPECT_EQ(form->Joins().size(), 1);
+    // A double click in a memo selects its whole text and copies it.
+    QTest::mouseDClick(form->MemoExpr->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(QApplication::clipboard()->text(), "E2");
+    EXPECT_EQ(form->MemoExpr->textCursor().selectedText(), "E2");
     QTest::mouseClick(form->BClose, Qt::LeftButton);
     EXPECT_EQ(form->result(), mrCancel);
     QFile f(file());
@@ -444,7 +451,9 @@ TEST_F(FrmViewColsTest, PicturesOfTheDesignerAndOfTheCompletionList)
     TViewDesign d;
     d.Joins = {{"P", "PARTENERI", "P.COD = F.CODPART", ""},
                {"S", "", "S.COD = F.COD", "select COD, sum(VAL) SX\r\nfrom MISCARI\r\ngroup by COD"}};
-    d.Cols = {{"P.DENUMIRE", "P_DENUMIRE", "Partener"}, {"nvl(S.SX, 0) * 1.19", "VALOARE_TVA", "Valoare cu TVA"}};
+    d.Cols = {{"P.DENUMIRE", "P_DENUMIRE", "Partener"},
+              {"nvl(S.SX, 0) * 1.19", "VALOARE_TVA", "Valoare cu TVA"},
+              {"P.CODFISCAL", "P_CODFISCAL", "Cod fiscal"}};
     d.Filtru = "F.DATA >= '01.01.2026' and F.ANULAT = 0";
     WriteViewDesignFile(file(), d);
     form->resize(1100, 700);
