@@ -117,9 +117,7 @@ TViewColsLayout FitViewColsLayout(TViewColsLayout s, int wholeHeight)
 // A link of the window to one of its tables: a memo bound to a field of the current row, or a
 // handler told when the current row or its values change.
 struct TFrmViewCols::TableLink : TVexlDataLink {
-    explicit TableLink(TFrmViewCols *form) : Form(form) {}
     ~TableLink() override { SetDataSource(nullptr); }
-    TFrmViewCols *Form;
     QPlainTextEdit *Memo = nullptr;
     QString FieldName;
     bool AppendWhenEmpty = false;
@@ -350,7 +348,7 @@ TFrmViewCols::TFrmViewCols(QWidget *owner) : TVexlDBEditForm(owner)
     // The memos show and edit their field of the current row; the expression's label and the memos'
     // availability follow the current row.
     const auto bind = [this](TVexlDataSource *source, QPlainTextEdit *memo, const char *field, bool appendWhenEmpty) {
-        auto link = std::make_unique<TableLink>(this);
+        auto link = std::make_unique<TableLink>();
         link->Memo = memo;
         link->FieldName = QString::fromLatin1(field);
         link->AppendWhenEmpty = appendWhenEmpty;
@@ -365,7 +363,7 @@ TFrmViewCols::TFrmViewCols(QWidget *owner) : TVexlDBEditForm(owner)
     // Typing a filter makes the table's one row.
     bind(DSFilter, MemoFilter, "Filtru", true);
     for (TVexlDataSource *source : {DSJoin, DSCols}) {
-        auto link = std::make_unique<TableLink>(this);
+        auto link = std::make_unique<TableLink>();
         link->OnChange = source == DSJoin ? std::function<void()>([this] { joinRowChanged(); })
                                           : std::function<void()>([this] { colRowChanged(); });
         link->SetDataSource(source);
