@@ -8,6 +8,7 @@
 #include "StringRoutines.h"
 #include "UserRights.h"
 #include "VexlDBColumn.h"
+#include "VexlDBGrid.h"
 #include "VexlDBDataView.h"
 #include "VexlGlobalException.h"
 #include "VexlSqlConnection.h"
@@ -19,12 +20,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSplitter>
-#include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -42,25 +41,48 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text, cons
     return b;
 }
 
-QTableWidget *grid(QWidget *parent, const char *name, const QStringList &titles)
+// The framework's grid over one of the designer's tables; its columns share out the free width.
+TVexlDBGrid *grid(QWidget *parent, const char *name, TVexlDataSource *source,
+                  const QList<std::pair<const char *, QString>> &columns)
 {
-    auto *g = new QTableWidget(0, int(titles.size()), parent);
+    auto *g = new TVexlDBGrid(parent);
     g->setObjectName(QString::fromLatin1(name));
-    g->setHorizontalHeaderLabels(titles);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    // The free width is spread over the columns.
-    g->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    g->verticalHeader()->setDefaultSectionSize(20);
+    g->SetDataSource(source);
+    for (const auto &[field, title] : columns) {
+        TVexlDBColumn *c = g->AddColumn(QString::fromLatin1(field));
+        c->Title()->SetCaption(title);
+        c->SetWidth(80);
+        c->DynamicWidth = true;
+    }
+    g->InitForLoaded();
     return g;
 }
 
-void setCell(QTableWidget *g, int row, int col, const QString &text)
+TVexlMemTable *table(QObject *owner, const char *name, const QVector<TFieldDef> &fields)
 {
-    if (QTableWidgetItem *item = g->item(row, col))
-        item->setText(text);
-    else
-        g->setItem(row, col, new QTableWidgetItem(text));
+    auto *t = new TVexlMemTable(owner);
+    t->setObjectName(QString::fromLatin1(name));
+    t->FieldDefs = fields;
+    t->CreateDataSet();
+    return t;
+}
+
+// A memo keeps line feeds; the tables and the design file keep CR LF.
+QString memoText(const QString &stored)
+{
+    QString t = stored;
+    return t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+QString storedText(const QString &memo)
+{
+    QString t = memo;
+    return t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+QString textAt(TVexlDataSet *ds, int recNo, const char *field)
+{
+    return ds->ValueAt(recNo, ds->FieldIndex(QString::fromLatin1(field))).toString();
 }
 
 void error(const QString &text)
@@ -92,6 +114,67 @@ TViewColsLayout FitViewColsLayout(TViewColsLayout s, int wholeHeight)
     return s;
 }
 
+// A link of the window to one of its tables: a memo bound to a field of the current row, or a
+// handler told when the current row or its values change.
+struct TFrmViewCols::TableLink : TVexlDataLink {
+    ~TableLink() override { SetDataSource(nullptr); }
+    QPlainTextEdit *Memo = nullptr;
+    QString FieldName;
+    bool AppendWhenEmpty = false;
+    std::function<void()> OnChange;
+    bool Showing = false, Writing = false;
+
+    void ActiveChanged() override { changed(); }
+    void DataSetChanged() override { changed(); }
+    void RecordChanged(TVexlField *) override { changed(); }
+    void EditingChanged() override
+    {
+        if (OnChange)
+            OnChange();
+    }
+    // The field's value of the current row, or nothing when there is no row.
+    QString FieldText() const
+    {
+        TVexlDataSet *ds = DataSet();
+        if (!ds || !ds->Active() || (ds->State() == TDataSetState::dsBrowse && ds->IsEmpty()))
+            return QString();
+        TVexlField *f = ds->FindField(FieldName);
+        return f ? f->AsString() : QString();
+    }
+    void changed()
+    {
+        if (OnChange)
+            OnChange();
+        if (!Memo || Writing)
+            return;
+        const QString text = memoText(FieldText());
+        if (Memo->toPlainText() == text)
+            return;
+        Showing = true;
+        Memo->setPlainText(text);
+        Showing = false;
+    }
+    // What the user typed goes into the current row, which goes into edit mode first.
+    void WriteMemo()
+    {
+        TVexlDataSet *ds = DataSet();
+        if (Showing || Writing || !Memo || !ds || !ds->Active())
+            return;
+        if (ds->State() == TDataSetState::dsBrowse && ds->IsEmpty() && !AppendWhenEmpty)
+            return;
+        Writing = true;
+        struct Done {
+            bool &flag;
+            ~Done() { flag = false; }
+        } done{Writing};
+        ds->Edit();
+        // A cell still being typed in the grid goes into the row first: the row's change would
+        // otherwise drop it.
+        ds->UpdateRecord();
+        ds->FieldByName(FieldName)->SetAsString(storedText(Memo->toPlainText()));
+    }
+};
+
 TFrmViewCols::TFrmViewCols(QWidget *owner) : TVexlDBEditForm(owner)
 {
     setObjectName(QStringLiteral("FrmViewCols"));
@@ -99,6 +182,23 @@ TFrmViewCols::TFrmViewCols(QWidget *owner) : TVexlDBEditForm(owner)
     SkipDesign = true;
     resize(1000, 700);
     AutocompleteDisabled = true;
+
+    FDataSet = table(this, "FDataSet",
+                     {{QStringLiteral("coloana"), TFieldType::String, 3000}, {QStringLiteral("Alias"), TFieldType::String, 50},
+                      {QStringLiteral("Display"), TFieldType::String, 50}});
+    FDataSetJoin = table(this, "FDataSetJoin",
+                         {{QStringLiteral("Cod"), TFieldType::Integer}, {QStringLiteral("Alias"), TFieldType::String, 50},
+                          {QStringLiteral("TableName"), TFieldType::String, 100}, {QStringLiteral("JoinCond"), TFieldType::String, 1000},
+                          {QStringLiteral("SQL"), TFieldType::Memo}});
+    FDatasetFilter = table(this, "FDatasetFilter", {{QStringLiteral("Filtru"), TFieldType::String, 3000}});
+    FDataSetJoinClone = FDataSetJoin->CloneCursor(this);
+    FDataSetJoinClone->setObjectName(QStringLiteral("FDataSetJoinClone"));
+    DSCols = new TVexlDataSource(this);
+    DSCols->SetDataSet(FDataSet);
+    DSJoin = new TVexlDataSource(this);
+    DSJoin->SetDataSet(FDataSetJoin);
+    DSFilter = new TVexlDataSource(this);
+    DSFilter->SetDataSet(FDatasetFilter);
 
     m_body = new QWidget(this);
     auto *outer = new QHBoxLayout(m_body);
@@ -131,7 +231,7 @@ TFrmViewCols::TFrmViewCols(QWidget *owner) : TVexlDBEditForm(owner)
     }
     joinButtons->addStretch(1);
     joinSide->addLayout(joinButtons);
-    GridJoin = grid(top, "GridJoin", {QStringLiteral("Tabela"), QStringLiteral("Alias")});
+    GridJoin = grid(top, "GridJoin", DSJoin, {{"TableName", QStringLiteral("Tabela")}, {"Alias", QStringLiteral("Alias")}});
     joinSide->addWidget(GridJoin, 1);
     topLay->addLayout(joinSide, 2);
     SplitJoin = new QSplitter(Qt::Vertical, top);
@@ -172,7 +272,7 @@ TFrmViewCols::TFrmViewCols(QWidget *owner) : TVexlDBEditForm(owner)
     colsHead->addWidget(BColDel);
     colsHead->addStretch(1);
     colsLay->addLayout(colsHead);
-    GridCols = grid(colsBox, "GridCols", {QStringLiteral("Alias"), QStringLiteral("Display")});
+    GridCols = grid(colsBox, "GridCols", DSCols, {{"Alias", QStringLiteral("Alias")}, {"Display", QStringLiteral("Display")}});
     colsLay->addWidget(GridCols, 1);
     auto *expBox = new QWidget(SplitCols);
     expBox->setObjectName(QStringLiteral("PExp"));
@@ -245,33 +345,30 @@ TFrmViewCols::TFrmViewCols(QWidget *owner) : TVexlDBEditForm(owner)
     connect(CbImport, &QComboBox::currentIndexChanged, this, [this](int i) { BImport->setEnabled(i >= 0); });
     connect(CbAutocomplete, &QCheckBox::toggled, this, [this](bool on) { SetAutocomplete(on); });
 
-    connect(GridJoin, &QTableWidget::currentCellChanged, this, [this] { joinRowChanged(); });
-    connect(GridCols, &QTableWidget::currentCellChanged, this, [this] { colRowChanged(); });
-    connect(GridJoin, &QTableWidget::cellChanged, this, [this](int row, int col) {
-        if (m_loading || row < 0 || row >= m_joins.size())
-            return;
-        (col == 0 ? m_joins[row].TableName : m_joins[row].Alias) = GridJoin->item(row, col)->text();
-    });
-    connect(GridCols, &QTableWidget::cellChanged, this, [this](int row, int col) {
-        if (m_loading || row < 0 || row >= m_cols.size())
-            return;
-        (col == 0 ? m_cols[row].Alias : m_cols[row].Display) = GridCols->item(row, col)->text();
-        if (col == 0)
-            colRowChanged();
-    });
-    // The memos write into the current row as they change.
-    connect(MemoJoinCond, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_loading && m_joinRow >= 0 && m_joinRow < m_joins.size())
-            m_joins[m_joinRow].JoinCond = MemoJoinCond->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    });
-    connect(MemoSQL, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_loading && m_joinRow >= 0 && m_joinRow < m_joins.size())
-            m_joins[m_joinRow].SQL = MemoSQL->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    });
-    connect(MemoExpr, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_loading && m_colRow >= 0 && m_colRow < m_cols.size())
-            m_cols[m_colRow].coloana = MemoExpr->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    });
+    // The memos show and edit their field of the current row; the expression's label and the memos'
+    // availability follow the current row.
+    const auto bind = [this](TVexlDataSource *source, QPlainTextEdit *memo, const char *field, bool appendWhenEmpty) {
+        auto link = std::make_unique<TableLink>();
+        link->Memo = memo;
+        link->FieldName = QString::fromLatin1(field);
+        link->AppendWhenEmpty = appendWhenEmpty;
+        link->SetDataSource(source);
+        TableLink *l = link.get();
+        connect(memo, &QPlainTextEdit::textChanged, this, [l] { l->WriteMemo(); });
+        m_links.push_back(std::move(link));
+    };
+    bind(DSJoin, MemoJoinCond, "JoinCond", false);
+    bind(DSJoin, MemoSQL, "SQL", false);
+    bind(DSCols, MemoExpr, "coloana", false);
+    // Typing a filter makes the table's one row.
+    bind(DSFilter, MemoFilter, "Filtru", true);
+    for (TVexlDataSource *source : {DSJoin, DSCols}) {
+        auto link = std::make_unique<TableLink>();
+        link->OnChange = source == DSJoin ? std::function<void()>([this] { joinRowChanged(); })
+                                          : std::function<void()>([this] { colRowChanged(); });
+        link->SetDataSource(source);
+        m_links.push_back(std::move(link));
+    }
     BImport->setEnabled(false);
     joinRowChanged();
     colRowChanged();
@@ -292,137 +389,190 @@ QString TFrmViewCols::designFile() const
 
 QString TFrmViewCols::Filtru() const
 {
-    return MemoFilter->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return FDatasetFilter->IsEmpty() ? QString() : textAt(FDatasetFilter, 1, "Filtru");
+}
+
+QVector<TViewJoinRow> TFrmViewCols::Joins() const
+{
+    // The second cursor reads the rows without moving the visible one.
+    QVector<TViewJoinRow> rows;
+    TVexlDataSet *ds = FDataSetJoinClone;
+    for (int rec = 1; rec <= ds->RecordCount(); ++rec)
+        rows.append({textAt(ds, rec, "Alias"), textAt(ds, rec, "TableName"), textAt(ds, rec, "JoinCond"), textAt(ds, rec, "SQL")});
+    return rows;
+}
+
+QVector<TViewColRow> TFrmViewCols::Cols() const
+{
+    QVector<TViewColRow> rows;
+    TVexlDataSet *ds = FDataSet;
+    for (int rec = 1; rec <= ds->RecordCount(); ++rec)
+        rows.append({textAt(ds, rec, "coloana"), textAt(ds, rec, "Alias"), textAt(ds, rec, "Display")});
+    return rows;
+}
+
+void TFrmViewCols::PostPending()
+{
+    // The grids' editors and the memos write into their rows first.
+    for (TVexlMemTable *t : {FDataSetJoin, FDataSet, FDatasetFilter})
+        t->CheckBrowseMode();
+}
+
+TViewDesign TFrmViewCols::Design()
+{
+    PostPending();
+    return {Joins(), Cols(), Filtru()};
+}
+
+void TFrmViewCols::emptyTables()
+{
+    for (TVexlMemTable *t : {FDataSet, FDataSetJoin, FDatasetFilter})
+        t->EmptyDataSet();
+    // Emptying gives the join table a new store; its second cursor follows.
+    FDataSetJoinClone->SetStore(FDataSetJoin->Store());
+    FDataSetJoinClone->Refilter();
 }
 
 void TFrmViewCols::SetDesign(const TViewDesign &design)
 {
-    m_joins = design.Joins;
-    m_cols = design.Cols;
-    m_loading = true;
-    MemoFilter->setPlainText(design.Filtru);
-    m_loading = false;
-    showJoins();
-    showCols();
-}
-
-void TFrmViewCols::fillGrid(QTableWidget *g, const QList<QStringList> &rows)
-{
-    m_loading = true;
-    g->setRowCount(int(rows.size()));
-    for (int i = 0; i < rows.size(); ++i)
-        for (int c = 0; c < rows[i].size(); ++c)
-            setCell(g, i, c, rows[i][c]);
-    m_loading = false;
-}
-
-void TFrmViewCols::showJoins()
-{
-    QList<QStringList> rows;
-    for (const TViewJoinRow &j : std::as_const(m_joins))
-        rows.append({j.TableName, j.Alias});
-    fillGrid(GridJoin, rows);
-    SetCurrentJoin(m_joins.isEmpty() ? -1 : qBound(0, m_joinRow, int(m_joins.size()) - 1));
-}
-
-void TFrmViewCols::showCols()
-{
-    QList<QStringList> rows;
-    for (const TViewColRow &c : std::as_const(m_cols))
-        rows.append({c.Alias, c.Display});
-    fillGrid(GridCols, rows);
-    SetCurrentColumn(m_cols.isEmpty() ? -1 : qBound(0, m_colRow, int(m_cols.size()) - 1));
+    for (TVexlMemTable *t : {FDataSet, FDataSetJoin, FDatasetFilter})
+        t->DisableControls();
+    emptyTables();
+    for (const TViewJoinRow &j : design.Joins) {
+        FDataSetJoin->Append();
+        FDataSetJoin->FieldByName(QStringLiteral("Alias"))->SetAsString(j.Alias);
+        FDataSetJoin->FieldByName(QStringLiteral("TableName"))->SetAsString(j.TableName);
+        FDataSetJoin->FieldByName(QStringLiteral("JoinCond"))->SetAsString(j.JoinCond);
+        FDataSetJoin->FieldByName(QStringLiteral("SQL"))->SetAsString(j.SQL);
+        FDataSetJoin->Post();
+    }
+    for (const TViewColRow &c : design.Cols) {
+        FDataSet->Append();
+        FDataSet->FieldByName(QStringLiteral("coloana"))->SetAsString(c.coloana);
+        FDataSet->FieldByName(QStringLiteral("Alias"))->SetAsString(c.Alias);
+        FDataSet->FieldByName(QStringLiteral("Display"))->SetAsString(c.Display);
+        FDataSet->Post();
+    }
+    if (!design.Filtru.isEmpty()) {
+        FDatasetFilter->Append();
+        FDatasetFilter->FieldByName(QStringLiteral("Filtru"))->SetAsString(design.Filtru);
+        FDatasetFilter->Post();
+    }
+    for (TVexlMemTable *t : {FDataSet, FDataSetJoin, FDatasetFilter}) {
+        t->First();
+        t->EnableControls();
+    }
+    // Every link hears of the new rows, also when nothing was added.
+    for (TVexlDataSource *source : {DSCols, DSJoin, DSFilter})
+        for (TVexlDataLink *link : source->Links())
+            link->DataSetChanged();
 }
 
 int TFrmViewCols::CurrentJoin() const
 {
-    return m_joinRow;
+    return FDataSetJoin->IsEmpty() ? -1 : FDataSetJoin->RecNo() - 1;
 }
 
 void TFrmViewCols::SetCurrentJoin(int row)
 {
-    if (row >= 0)
-        GridJoin->setCurrentCell(row, qMax(0, GridJoin->currentColumn()));
-    joinRowChanged();
+    if (row >= 0 && row < FDataSetJoin->RecordCount())
+        FDataSetJoin->SetRecNo(row + 1);
 }
 
 int TFrmViewCols::CurrentColumn() const
 {
-    return m_colRow;
+    return FDataSet->IsEmpty() ? -1 : FDataSet->RecNo() - 1;
 }
 
 void TFrmViewCols::SetCurrentColumn(int row)
 {
-    if (row >= 0)
-        GridCols->setCurrentCell(row, qMax(0, GridCols->currentColumn()));
-    colRowChanged();
+    if (row >= 0 && row < FDataSet->RecordCount())
+        FDataSet->SetRecNo(row + 1);
 }
+
+namespace {
+// A row to edit: a posted one, or one being inserted.
+bool hasRow(TVexlDataSet *ds)
+{
+    return ds->State() == TDataSetState::dsInsert || !ds->IsEmpty();
+}
+} // namespace
 
 void TFrmViewCols::joinRowChanged()
 {
-    m_joinRow = m_joins.isEmpty() ? -1 : qBound(0, GridJoin->currentRow(), int(m_joins.size()) - 1);
-    const bool has = m_joinRow >= 0;
-    m_loading = true;
-    MemoJoinCond->setPlainText(has ? m_joins[m_joinRow].JoinCond : QString());
-    MemoSQL->setPlainText(has ? m_joins[m_joinRow].SQL : QString());
-    m_loading = false;
+    const bool has = hasRow(FDataSetJoin);
     MemoJoinCond->setEnabled(has);
     MemoSQL->setEnabled(has);
 }
 
 void TFrmViewCols::colRowChanged()
 {
-    m_colRow = m_cols.isEmpty() ? -1 : qBound(0, GridCols->currentRow(), int(m_cols.size()) - 1);
-    const bool has = m_colRow >= 0;
-    m_loading = true;
-    MemoExpr->setPlainText(has ? m_cols[m_colRow].coloana : QString());
-    m_loading = false;
+    const bool has = hasRow(FDataSet);
     MemoExpr->setEnabled(has);
-    LExpr->setText(GridText("mlDescriereExpresie", "Descriere expresie pentru coloana: ") + (has ? m_cols[m_colRow].Alias : QString()));
+    LExpr->setText(GridText("mlDescriereExpresie", "Descriere expresie pentru coloana: ") +
+                   (has ? FDataSet->FieldByName(QStringLiteral("Alias"))->AsString() : QString()));
 }
 
 void TFrmViewCols::AddJoin()
 {
-    m_joins.append(TViewJoinRow());
-    m_joinRow = int(m_joins.size()) - 1;
-    showJoins();
+    // The new row waits in insert mode for what the user types.
+    FDataSetJoin->Append();
     GridJoin->setFocus();
 }
 
 void TFrmViewCols::DeleteJoin()
 {
-    if (m_joinRow < 0 || m_joinRow >= m_joins.size())
-        return;
-    m_joins.removeAt(m_joinRow);
-    showJoins();
+    if (hasRow(FDataSetJoin))
+        FDataSetJoin->Delete();
 }
 
 void TFrmViewCols::MoveJoin(int delta)
 {
-    const int from = m_joinRow;
+    FDataSetJoin->CheckBrowseMode();
+    const int from = FDataSetJoin->RecNo();
     const int to = from + delta;
-    if (from < 0 || to < 0 || to >= m_joins.size())
+    if (FDataSetJoin->IsEmpty() || to < 1 || to > FDataSetJoin->RecordCount())
         return;
-    GridJoin->setUpdatesEnabled(false);
-    std::swap(m_joins[from], m_joins[to]);
-    m_joinRow = to;
-    showJoins();
-    GridJoin->setUpdatesEnabled(true);
+    static const char *const names[] = {"Alias", "TableName", "JoinCond", "SQL"};
+    const auto values = [this] {
+        QStringList v;
+        for (const char *n : names)
+            v << FDataSetJoin->FieldByName(QString::fromLatin1(n))->AsString();
+        return v;
+    };
+    const auto write = [this](const QStringList &v) {
+        FDataSetJoin->Edit();
+        for (int i = 0; i < 4; ++i)
+            FDataSetJoin->FieldByName(QString::fromLatin1(names[i]))->SetAsString(v[i]);
+        FDataSetJoin->Post();
+    };
+    FDataSetJoin->DisableControls();
+    struct Enable {
+        TVexlDataSet *ds;
+        ~Enable() { ds->EnableControls(); }
+    } enable{FDataSetJoin};
+    const QStringList moved = values();
+    FDataSetJoin->SetRecNo(to);
+    const QStringList other = values();
+    write(moved);
+    FDataSetJoin->SetRecNo(from);
+    write(other);
+    // The cursor follows the moved row.
+    FDataSetJoin->SetRecNo(to);
 }
 
 void TFrmViewCols::AddColumn()
 {
-    m_cols.append(TViewColRow());
-    m_colRow = int(m_cols.size()) - 1;
-    showCols();
+    FDataSet->Append();
+    for (const char *n : {"coloana", "Alias", "Display"})
+        FDataSet->FieldByName(QString::fromLatin1(n))->SetAsString(QString());
+    FDataSet->Post();
 }
 
 void TFrmViewCols::DeleteColumn()
 {
-    if (m_colRow < 0 || m_colRow >= m_cols.size())
-        return;
-    m_cols.removeAt(m_colRow);
-    showCols();
+    if (hasRow(FDataSet))
+        FDataSet->Delete();
 }
 
 void TFrmViewCols::TreeDoubleClick(QTreeWidgetItem *item)
@@ -430,17 +580,28 @@ void TFrmViewCols::TreeDoubleClick(QTreeWidgetItem *item)
     TViewColRow row;
     if (!TViewColsCatalog::ColumnRowFor(item, row))
         return;
-    m_cols.append(row);
-    m_colRow = int(m_cols.size()) - 1;
-    showCols();
+    FDataSet->Append();
+    FDataSet->FieldByName(QStringLiteral("coloana"))->SetAsString(row.coloana);
+    FDataSet->FieldByName(QStringLiteral("Alias"))->SetAsString(row.Alias);
+    FDataSet->FieldByName(QStringLiteral("Display"))->SetAsString(row.Display);
+    FDataSet->Post();
 }
 
 void TFrmViewCols::CheckColumns()
 {
     QStringList seen;
-    const int keep = m_colRow;
-    GridCols->setUpdatesEnabled(false);
-    for (const TViewColRow &row : std::as_const(m_cols)) {
+    // The rows are walked in table order with the grid held still; a check that stops leaves the
+    // cursor on the row it refused.
+    FDataSet->CheckBrowseMode();
+    FDataSet->DisableControls();
+    struct Enable {
+        TVexlDataSet *ds;
+        ~Enable() { ds->EnableControls(); }
+    } enable{FDataSet};
+    for (int rec = 1; rec <= FDataSet->RecordCount(); ++rec) {
+        FDataSet->SetRecNo(rec);
+        const TViewColRow row{FDataSet->FieldByName(QStringLiteral("coloana"))->AsString(),
+                              FDataSet->FieldByName(QStringLiteral("Alias"))->AsString(), QString()};
         const QString upper = row.Alias.toUpper();
         if (upper == QLatin1String("UNITAR")) {
             error(GridText("mlUnitarRezervat", "UNITAR este un nume rezervat. Gaseste alt nume!"));
@@ -479,14 +640,21 @@ void TFrmViewCols::CheckColumns()
             }
         }
     }
-    m_colRow = keep;
-    GridCols->setUpdatesEnabled(true);
 }
 
 void TFrmViewCols::OkClick()
 {
+    PostPending();
+    // Every column row counts, whatever the table's filter shows; the filter comes back afterwards.
+    const bool filtered = FDataSet->Filtered();
+    FDataSet->SetFiltered(false);
+    struct Restore {
+        TVexlDataSet *ds;
+        bool on;
+        ~Restore() { ds->SetFiltered(on); }
+    } restore{FDataSet, filtered};
     const QString filter = TrimBothEnds(Filtru());
-    if (!existaFisier && m_cols.isEmpty() && m_joins.isEmpty() && filter.isEmpty()) {
+    if (!existaFisier && FDataSet->IsEmpty() && FDataSetJoin->IsEmpty() && filter.isEmpty()) {
         MessageDialog(GridText("mlNuExistaColoaneSuplimentare", "Nu exista coloane suplimentare definite!"), QString(), mtInformation,
                       btn(mbOK), mbOK);
         done(mrCancel);
@@ -498,11 +666,11 @@ void TFrmViewCols::OkClick()
         return;
     }
     Err = false;
-    if (!m_cols.isEmpty())
+    if (!FDataSet->IsEmpty())
         CheckColumns();
     if (Err)
         return;
-    const TViewDesign design{m_joins, m_cols, Filtru()};
+    const TViewDesign design = Design();
     // The view refuses a whole design whose pieces could end its statement or comment out its rest;
     // saving one would only look like success.
     TViewDesignTexts pieces;
@@ -559,11 +727,13 @@ void TFrmViewCols::RefreshCatalog(bool fromButton)
         bool &flag;
         ~Reset() { flag = false; }
     } reset{FromButon};
+    // The second cursor reads only posted rows.
+    FDataSetJoin->CheckBrowseMode();
     m_catalog.FConnection = FConnection;
     m_catalog.FViewName = FViewName;
     if (FConnection) {
         try {
-            m_catalog.Build(m_joins, fromButton);
+            m_catalog.Build(Joins(), fromButton);
         } catch (...) {
             m_catalog.FillTree(Tree);
             throw;
@@ -578,7 +748,7 @@ void TFrmViewCols::RebuildAliases()
 {
     // Added to what each editor learnt while the user typed, which a paste must not forget.
     for (TSQLEditorX *e : {SQLEditorS, SQLEditorE})
-        m_catalog.CheckAliases(e, m_joins);
+        m_catalog.CheckAliases(e, Joins());
 }
 
 void TFrmViewCols::SetAutocomplete(bool on)
@@ -608,6 +778,10 @@ void TFrmViewCols::Opening()
     FillImportList();
     readDesign(designFile());
     RunGuarded([this] { RefreshCatalog(false); }, this);
+    // The grids share out their free width over their columns, which the window's later resizes
+    // keep doing for the join grid.
+    GridCols->ExpandToGridWidth();
+    GridJoin->ExpandToGridWidth();
 }
 
 TViewColsLayout TFrmViewCols::CurrentLayout() const
@@ -661,8 +835,11 @@ void TFrmViewCols::showEvent(QShowEvent *event)
 void TFrmViewCols::resizeEvent(QResizeEvent *event)
 {
     TVexlDBEditForm::resizeEvent(event);
-    if (m_body)
+    if (m_body) {
         m_body->setGeometry(ClientArea());
+        if (m_opened)
+            GridJoin->ExpandToGridWidth();
+    }
 }
 
 bool TFrmViewCols::eventFilter(QObject *watched, QEvent *event)

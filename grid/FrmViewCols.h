@@ -7,19 +7,23 @@
 
 #include <QPointer>
 
+#include <memory>
+#include <vector>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
-class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TSQLCompletionProposal;
 class TSQLEditorX;
 class TSQLMemo;
 class TVexlDBDataViewInfo;
+class TVexlDBGrid;
+class TVexlMemTable;
 class TVexlSQLConnection;
 
 // The panel sizes of the window, as stored under its layout keys (-1: the designed size).
@@ -44,10 +48,23 @@ public:
     bool Err = false;
     bool existaFisier = false;
 
-    // The three tables of the design (the join, column and filter rows).
-    QVector<TViewJoinRow> Joins() const { return m_joins; }
-    QVector<TViewColRow> Cols() const { return m_cols; }
+    // The in-memory tables the grids and memos edit: the columns (coloana, Alias, Display), the joins
+    // (Cod, Alias, TableName, JoinCond, SQL) with a second cursor for look-ups, and the one filter row.
+    TVexlMemTable *FDataSet = nullptr;
+    TVexlMemTable *FDataSetJoin = nullptr;
+    TVexlMemTable *FDatasetFilter = nullptr;
+    TVexlDataSet *FDataSetJoinClone = nullptr;
+    TVexlDataSource *DSCols = nullptr, *DSJoin = nullptr, *DSFilter = nullptr;
+
+    // The rows as posted, in table order (the joins read through the second cursor).
+    QVector<TViewJoinRow> Joins() const;
+    QVector<TViewColRow> Cols() const;
     QString Filtru() const;
+    // Posts what is being typed in any of the three tables.
+    void PostPending();
+    // The design as the tables hold it, pending input posted first.
+    TViewDesign Design();
+    // Empties the three tables and fills them with the design.
     void SetDesign(const TViewDesign &design);
     TViewColsCatalog &Catalog() { return m_catalog; }
 
@@ -77,7 +94,7 @@ public:
     void RebuildAliases();
 
     QTreeWidget *Tree = nullptr;
-    QTableWidget *GridJoin = nullptr, *GridCols = nullptr;
+    TVexlDBGrid *GridJoin = nullptr, *GridCols = nullptr;
     QPlainTextEdit *MemoJoinCond = nullptr;
     TSQLMemo *MemoSQL = nullptr, *MemoExpr = nullptr, *MemoFilter = nullptr;
     QLabel *LExpr = nullptr;
@@ -101,23 +118,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void fillGrid(QTableWidget *g, const QList<QStringList> &rows);
-    void showJoins();
-    void showCols();
+    struct TableLink;
     void joinRowChanged();
     void colRowChanged();
+    void emptyTables();
     void readDesign(const QString &fileName);
     QString designFile() const;
 
-    QVector<TViewJoinRow> m_joins;
-    QVector<TViewColRow> m_cols;
+    std::vector<std::unique_ptr<TableLink>> m_links;
     TViewColsCatalog m_catalog;
     QWidget *m_body = nullptr;
     bool m_opened = false;
     TViewColsLayout m_stored{-1, -1, -1, -1, -1}; // as read from the layout store
-    bool m_loading = false;
-    int m_joinRow = -1;
-    int m_colRow = -1;
 };
 
 // Opens the designer for a view of a search form when the user holds the right "COLSUPLIMVIEW".

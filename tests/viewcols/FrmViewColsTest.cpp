@@ -1,8 +1,10 @@
-// The view-columns designer: its OK flow and messages, the alias checks, join swaps, the import list,
-// the catalogue tree and the layout rules; pictures of the window and of the completion list.
+// The view-columns designer: its OK flow and messages, the alias checks, the grids and memos over the
+// designer's tables, join swaps, the import list, the catalogue tree and the layout rules; pictures
+// of the window and of the completion list.
 #include "TestScreenshots.h"
 #include "FrmViewCols.h"
 #include "VexlDBDataView.h"
+#include "VexlDBGrid.h"
 #include "Globals.h"
 #include "SQLEditor.h"
 #include "TestFolders.h"
@@ -11,13 +13,13 @@
 #include "VexlTitleBar.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QPainter>
-#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -35,6 +37,40 @@ QString shotDir()
 {
     QDir().mkpath(QStringLiteral(VX_SCREENSHOT_DIR));
     return QStringLiteral(VX_SCREENSHOT_DIR);
+}
+
+// A click on a cell of the grid, then the text typed into its in-place editor over what it held, and
+// Enter unless the user goes straight on elsewhere.
+void typeInCell(TVexlDBGrid *g, int column, int dataRow, const QString &text, bool enter = true)
+{
+    const QRect cell = g->GetCellRect(column + g->IndicatorOffset(), dataRow + g->TitleOffset());
+    ASSERT_FALSE(cell.isEmpty());
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_EQ(g->SelectedIndex(), column);
+    if (!g->EditorMode())
+        QTest::keyClick(g, Qt::Key_F2);
+    ASSERT_TRUE(g->EditorMode());
+    g->InplaceEditor()->selectAll();
+    QTest::keyClicks(g->InplaceEditor(), text);
+    if (enter)
+        QTest::keyClick(g->InplaceEditor(), Qt::Key_Return);
+}
+
+void clickRow(TVexlDBGrid *g, int dataRow)
+{
+    const QRect cell = g->GetCellRect(g->IndicatorOffset(), dataRow + g->TitleOffset());
+    ASSERT_FALSE(cell.isEmpty());
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+// What the visible columns take of the grid, their lines included.
+int columnsWidth(TVexlDBGrid *g)
+{
+    int used = 0;
+    for (int i = 0; i < g->ColumnCount(); ++i)
+        if (g->Column(i)->Visible())
+            used += g->Column(i)->Width() + g->ColLineWidth;
+    return used;
 }
 
 class FrmViewColsTest : public ProgramFolderTest, public MessageRecorder {
@@ -78,7 +114,8 @@ TEST_F(FrmViewColsTest, OkOnAViewWithAFileAsksAndWritesFiveEmptyBlocks)
     form->show();
     ASSERT_TRUE(form->existaFisier);
     ASSERT_EQ(form->Cols().size(), 1);
-    form->DeleteColumn();
+    QTest::mouseClick(form->BColDel, Qt::LeftButton);
+    ASSERT_TRUE(form->Cols().isEmpty());
 
     yesNo = mrNo;
     form->OkClick();
@@ -148,6 +185,9 @@ TEST_F(FrmViewColsTest, AliasChecksGiveOneMessagePerFailure)
         if (!c.expected.isEmpty()) {
             EXPECT_EQ(form->result(), -1) << "the window stays open";
         }
+        if (c.aliases.value(1) == "PRET_1") {
+            EXPECT_EQ(form->CurrentColumn(), 1) << "the duplicate is the current row";
+        }
     }
 }
 
@@ -197,25 +237,146 @@ TEST_F(FrmViewColsTest, JoinRowsSwapWithTheirNeighboursAndTheCursorFollows)
 {
     TViewDesign d;
     d.Joins = {{"A", "TA", "a.x = f.x", ""}, {"B", "", "b.x = f.x", "select 1 x"}, {"C", "TC", "c.x = f.x", ""}};
-    form->SetDesign(d);
-    form->SetCurrentJoin(0);
-    form->MoveJoin(-1);
-    EXPECT_EQ(form->Joins()[0].Alias, "A");
-    form->MoveJoin(1);
+    WriteViewDesignFile(file(), d);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    clickRow(form->GridJoin, 0);
+    QTest::mouseClick(form->BJoinUp, Qt::LeftButton);
+    EXPECT_EQ(form->Joins(), d.Joins) << "up at the first row does nothing";
+    QTest::mouseClick(form->BJoinDown, Qt::LeftButton);
     EXPECT_EQ(form->CurrentJoin(), 1);
     const QVector<TViewJoinRow> swapped = {{"B", "", "b.x = f.x", "select 1 x"}, {"A", "TA", "a.x = f.x", ""}, {"C", "TC", "c.x = f.x", ""}};
     EXPECT_EQ(form->Joins(), swapped);
     EXPECT_EQ(form->MemoJoinCond->toPlainText(), "a.x = f.x");
-    form->SetCurrentJoin(2);
-    form->MoveJoin(1);
-    EXPECT_EQ(form->Joins(), swapped);
+    EXPECT_EQ(form->GridJoin->Row(), 1 + form->GridJoin->TitleOffset()) << "the grid shows the moved row as current";
+    clickRow(form->GridJoin, 2);
+    QTest::mouseClick(form->BJoinDown, Qt::LeftButton);
+    EXPECT_EQ(form->Joins(), swapped) << "down at the last row does nothing";
+    QTest::mouseClick(form->BJoinUp, Qt::LeftButton);
+    EXPECT_EQ(form->CurrentJoin(), 1);
+    EXPECT_EQ(form->Joins()[1].Alias, "C");
 
     // The memos and the grid write into the current row.
-    form->SetCurrentJoin(0);
-    form->MemoSQL->setPlainText("select 2 x\nfrom dual");
-    form->GridJoin->item(0, 1)->setText("BB");
+    clickRow(form->GridJoin, 0);
+    EXPECT_EQ(form->MemoSQL->toPlainText(), "select 1 x");
+    form->MemoSQL->setFocus();
+    form->MemoSQL->selectAll();
+    QTest::keyClicks(form->MemoSQL, "select 2 x");
+    QTest::keyClick(form->MemoSQL, Qt::Key_Return);
+    QTest::keyClicks(form->MemoSQL, "from dual");
+    typeInCell(form->GridJoin, 1, 0, "BB");
+    clickRow(form->GridJoin, 1);
+    EXPECT_EQ(form->MemoSQL->toPlainText(), "");
     EXPECT_EQ(form->Joins()[0].SQL, "select 2 x\r\nfrom dual");
     EXPECT_EQ(form->Joins()[0].Alias, "BB");
+}
+
+TEST_F(FrmViewColsTest, TheGridsShowTheirTablesAndSpreadTheirColumnsOverTheirWidth)
+{
+    TViewDesign d;
+    d.Joins = {{"P", "PARTENERI", "P.COD = F.CODPART", ""}};
+    d.Cols = {{"P.DENUMIRE", "P_DENUMIRE", "Partener"}};
+    WriteViewDesignFile(file(), d);
+    form->resize(1000, 700);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    struct Shown {
+        TVexlDBGrid *grid;
+        TVexlMemTable *table;
+        QStringList fields, titles;
+    } grids[] = {{form->GridJoin, form->FDataSetJoin, {"TableName", "Alias"}, {"Tabela", "Alias"}},
+                 {form->GridCols, form->FDataSet, {"Alias", "Display"}, {"Alias", "Display"}}};
+    for (const Shown &g : grids) {
+        EXPECT_EQ(g.grid->DataSet(), g.table);
+        ASSERT_EQ(g.grid->ColumnCount(), 2);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(g.grid->Column(i)->FieldName(), g.fields[i]);
+            EXPECT_EQ(g.grid->ColumnTitleCaption(i), g.titles[i]);
+        }
+        // Opening spreads the free width over the columns.
+        EXPECT_NEAR(columnsWidth(g.grid), g.grid->width() - g.grid->FFixDim, 1) << g.grid->objectName().toStdString();
+    }
+    EXPECT_EQ(form->GridJoin->CellText(form->GridJoin->Column(0), 1), "PARTENERI");
+    EXPECT_EQ(form->GridCols->CellText(form->GridCols->Column(1), 1), "Partener");
+    EXPECT_EQ(form->LExpr->text(), "Descriere expresie pentru coloana: P_DENUMIRE");
+
+    // A wider window: the join grid takes the new width again.
+    const int narrow = columnsWidth(form->GridJoin);
+    form->resize(1300, 700);
+    QApplication::processEvents();
+    EXPECT_NEAR(columnsWidth(form->GridJoin), form->GridJoin->width() - form->GridJoin->FFixDim, 1);
+    EXPECT_GT(columnsWidth(form->GridJoin), narrow + 50);
+}
+
+TEST_F(FrmViewColsTest, AJoinAndAColumnTypedIntoTheGridsAndMemosAreSaved)
+{
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    EXPECT_FALSE(form->MemoJoinCond->isEnabled()) << "no join row yet";
+    QTest::mouseClick(form->BJoinAdd, Qt::LeftButton);
+    EXPECT_EQ(form->FDataSetJoin->State(), TDataSetState::dsInsert) << "the new join row waits in insert mode";
+    EXPECT_TRUE(form->MemoJoinCond->isEnabled());
+    typeInCell(form->GridJoin, 0, 0, "PARTENERI");
+    // The alias typed without Enter, the condition memo clicked next.
+    typeInCell(form->GridJoin, 1, 0, "P", false);
+    QTest::mouseClick(form->MemoJoinCond->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::keyClicks(form->MemoJoinCond, "P.COD = F.CODPART");
+
+    QTest::mouseClick(form->BColAdd, Qt::LeftButton);
+    EXPECT_EQ(form->FDataSet->State(), TDataSetState::dsBrowse) << "the new column row is posted";
+    ASSERT_EQ(form->Cols().size(), 1);
+    typeInCell(form->GridCols, 0, 0, "P_DENUM");
+    typeInCell(form->GridCols, 1, 0, "Partener");
+    EXPECT_EQ(form->LExpr->text(), "Descriere expresie pentru coloana: P_DENUM") << "the label follows the typed alias";
+    form->MemoExpr->setFocus();
+    QTest::keyClicks(form->MemoExpr, "P.DENUMIRE");
+    form->MemoFilter->setFocus();
+    QTest::keyClicks(form->MemoFilter, "F.ANULAT = 0");
+    EXPECT_EQ(form->FDatasetFilter->RecordCount(), 1) << "typing a filter makes its one row";
+
+    // OK posts what is being typed and saves it.
+    QTest::mouseClick(form->BOK, Qt::LeftButton);
+    EXPECT_EQ(textsOf(mtError), QStringList());
+    EXPECT_EQ(form->result(), mrOk);
+    TViewDesign saved;
+    ASSERT_TRUE(ReadViewDesignFile(file(), saved));
+    EXPECT_EQ(saved.Joins, (QVector<TViewJoinRow>{{"P", "PARTENERI", "P.COD = F.CODPART", ""}}));
+    EXPECT_EQ(saved.Cols, (QVector<TViewColRow>{{"P.DENUMIRE", "P_DENUM", "Partener"}}));
+    EXPECT_EQ(saved.Filtru, "F.ANULAT = 0");
+}
+
+TEST_F(FrmViewColsTest, DeleteButtonsRemoveTheCurrentRowAndCloseCancelsWithoutWriting)
+{
+    TViewDesign d;
+    d.Joins = {{"A", "TA", "a.x = f.x", ""}, {"B", "TB", "b.x = f.x", ""}};
+    d.Cols = {{"E1", "ALIAS1", ""}, {"E2", "ALIAS2", ""}};
+    WriteViewDesignFile(file(), d);
+    const QByteArray before = [&] {
+        QFile f(file());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    clickRow(form->GridJoin, 1);
+    QTest::mouseClick(form->BJoinDel, Qt::LeftButton);
+    EXPECT_EQ(form->Joins(), (QVector<TViewJoinRow>{{"A", "TA", "a.x = f.x", ""}}));
+    clickRow(form->GridCols, 0);
+    QTest::mouseClick(form->BColDel, Qt::LeftButton);
+    EXPECT_EQ(form->Cols(), (QVector<TViewColRow>{{"E2", "ALIAS2", ""}}));
+    EXPECT_EQ(form->MemoExpr->toPlainText(), "E2");
+    // A join added and deleted before anything was typed leaves no row.
+    QTest::mouseClick(form->BJoinAdd, Qt::LeftButton);
+    QTest::mouseClick(form->BJoinDel, Qt::LeftButton);
+    EXPECT_EQ(form->Joins().size(), 1);
+    // A double click in a memo selects its whole text and copies it.
+    QTest::mouseDClick(form->MemoExpr->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(QApplication::clipboard()->text(), "E2");
+    EXPECT_EQ(form->MemoExpr->textCursor().selectedText(), "E2");
+    QTest::mouseClick(form->BClose, Qt::LeftButton);
+    EXPECT_EQ(form->result(), mrCancel);
+    QFile f(file());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
 }
 
 TEST_F(FrmViewColsTest, TheImportListShowsOnlyOtherFirmsFilesAndImportReadsTheChosenOne)
@@ -246,13 +407,17 @@ TEST_F(FrmViewColsTest, TheImportListShowsOnlyOtherFirmsFilesAndImportReadsTheCh
 
 TEST_F(FrmViewColsTest, ADoubleClickOnAColumnNodeAddsAColumnRow)
 {
+    form->show();
     form->Catalog().tabCols = {{"FACT", "F.COD", "NUMBER", 22}, {"PARTENERI", "P.DENUMIRE", "VARCHAR2", 60}};
     form->Catalog().FillTree(form->Tree);
-    form->TreeDoubleClick(form->Tree->topLevelItem(1));
-    EXPECT_TRUE(form->Cols().isEmpty());
-    form->TreeDoubleClick(form->Tree->topLevelItem(1)->child(0));
-    form->TreeDoubleClick(form->Tree->topLevelItem(1)->child(0));
+    form->Tree->expandAll();
+    // The tree's double-click signal, as a double click on the node sends it (the test tool's double
+    // clicks depend on the clicks of earlier tests).
+    emit form->Tree->itemDoubleClicked(form->Tree->topLevelItem(1)->child(0), 0);
+    emit form->Tree->itemDoubleClicked(form->Tree->topLevelItem(1)->child(0), 0);
     ASSERT_EQ(form->Cols().size(), 2);
+    emit form->Tree->itemDoubleClicked(form->Tree->topLevelItem(1), 0);
+    EXPECT_EQ(form->Cols().size(), 2) << "a table's node adds nothing";
     EXPECT_EQ(form->Cols()[1], (TViewColRow{"P.DENUMIRE", "P_DENUMIRE", "DENUMIRE"}));
     EXPECT_EQ(form->CurrentColumn(), 1);
     EXPECT_EQ(form->MemoExpr->toPlainText(), "P.DENUMIRE");
@@ -286,7 +451,9 @@ TEST_F(FrmViewColsTest, PicturesOfTheDesignerAndOfTheCompletionList)
     TViewDesign d;
     d.Joins = {{"P", "PARTENERI", "P.COD = F.CODPART", ""},
                {"S", "", "S.COD = F.COD", "select COD, sum(VAL) SX\r\nfrom MISCARI\r\ngroup by COD"}};
-    d.Cols = {{"P.DENUMIRE", "P_DENUMIRE", "Partener"}, {"nvl(S.SX, 0) * 1.19", "VALOARE_TVA", "Valoare cu TVA"}};
+    d.Cols = {{"P.DENUMIRE", "P_DENUMIRE", "Partener"},
+              {"nvl(S.SX, 0) * 1.19", "VALOARE_TVA", "Valoare cu TVA"},
+              {"P.CODFISCAL", "P_CODFISCAL", "Cod fiscal"}};
     d.Filtru = "F.DATA >= '01.01.2026' and F.ANULAT = 0";
     WriteViewDesignFile(file(), d);
     form->resize(1100, 700);
@@ -338,10 +505,12 @@ TEST_F(FrmViewColsTest, TheEntryPointShowsTheDesignerAndTheViewReadsTheSavedDesi
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *f = qobject_cast<TFrmViewCols *>(w); f && f->isVisible()) {
                 seenName = f->FViewName;
-                f->AddColumn();
-                f->GridCols->item(1, 0)->setText("P_CODF");
-                f->MemoExpr->setPlainText("P.CODFISCAL");
-                f->OkClick();
+                QApplication::setActiveWindow(f);
+                QTest::mouseClick(f->BColAdd, Qt::LeftButton);
+                typeInCell(f->GridCols, 0, 1, "P_CODF");
+                f->MemoExpr->setFocus();
+                QTest::keyClicks(f->MemoExpr, "P.CODFISCAL");
+                QTest::mouseClick(f->BOK, Qt::LeftButton);
             }
     });
     ASSERT_TRUE(ExecuteViewColsDesigner(&view));
