@@ -37,6 +37,7 @@
 #include "VexlMessageForm.h"
 #include "VexlMsgHolder.h"
 #include "VexlPaletteDialog.h"
+#include "VexlPaletteGrid.h"
 #include "VexlPictureWnd.h"
 #include "VexlSFormExt.h"
 #include "VexlSForm.h"
@@ -208,6 +209,7 @@ const std::vector<THook> &hookChecks()
         HOOK("DesignSurface.h", DesignSurfaceModalHook),
         HOOK("DesignSurface.h", DesignInspectorFactory),
         HOOK("VexlEditorGrid.h", EditorGridFactory),
+        HOOK("VexlPaletteGrid.h", PaletteGridFactory),
         HOOK("DesignTool.h", DesignLookupClickHandler),
         HOOK("DesignTool.h", DesignLookupComebackHandler),
         HOOK("VexlApplication.h", ApplicationExceptionEvent),
