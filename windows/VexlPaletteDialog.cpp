@@ -32,8 +32,6 @@
 
 QPointer<TESelColor> SelColorForm;
 
-std::function<TColor(TColor)> TESelColor::StandardColorDialog = [](TColor c) { return ExecuteColorDialog(c); };
-
 const std::array<TColor, PaletteColCount> ShadeBaseColors = {
     0x5C5C5C, 0x525AAA, 0x4456EF, 0x2D65CC, 0x0083F9, 0x3297DA, 0x1C9EB0, 0x1C9B6B, 0x328B4F, 0x36813C,
     0x648925, 0x7D8727, 0x6F7836, 0x777C47, 0x8F8056, 0x947B52, 0x896F36, 0x865577, 0x7A5289, 0x686FF0};
@@ -337,7 +335,7 @@ bool TESelColor::loadColors(const QString &path)
         if (!CDCulori->LoadFromFile(path) || !hasPaletteFields(CDCulori))
             return false;
         // Rows a shorter file lacks come from the built-in colours.
-        for (int r = 0; r < PaletteRowCount; ++r)
+        for (int r = 0; r < PaletteRowCount && CDCulori->RecordCount() < PaletteRowCount; ++r)
             if (!CDCulori->Locate(QStringLiteral("Cod"), r))
                 appendRow(CDCulori, r, DefaultPaletteColors()[r]);
         return true;
@@ -569,10 +567,10 @@ void TESelColor::SetHexText(const QString &text)
 void TESelColor::ColorCommand()
 {
     const int r = CurrentRow(), c = CurrentCol();
-    if (r < 0 || !StandardColorDialog)
+    if (r < 0)
         return;
     LastCuloare = CellColor(r, c);
-    SetCellColor(r, c, StandardColorDialog(LastCuloare));
+    SetCellColor(r, c, ExecuteColorDialog(LastCuloare));
 }
 
 void TESelColor::CopyCommand()
@@ -661,9 +659,7 @@ void TESelColor::WriteDefaultColors()
 
 void TESelColor::EditCommand()
 {
-    if (!StandardColorDialog)
-        return;
-    const TColor c = StandardColorDialog(Color());
+    const TColor c = ExecuteColorDialog(Color());
     if (c != Color())
         applyColor(c);
 }
@@ -687,10 +683,8 @@ void TESelColor::FillShadeColumn(int col, TColor color)
 void TESelColor::ShadeColorCommand()
 {
     const int c = std::max(0, ShadeGrid()->SelectedColumn()), r = std::max(0, CDPaleta->RecNo() - 1);
-    if (!StandardColorDialog)
-        return;
     FLastShade = cellOf(CDPaleta, r, c);
-    FillShadeColumn(c, StandardColorDialog(FLastShade));
+    FillShadeColumn(c, ExecuteColorDialog(FLastShade));
 }
 
 void TESelColor::ShadeCopyCommand()

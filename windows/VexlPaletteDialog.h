@@ -51,9 +51,6 @@ public:
     TColor LastCuloare = 0;  // the cell's colour before its last change (Undo)
     int LastX = 0;           // column found when showing
 
-    // The standard colour dialog; tests replace it.
-    static std::function<TColor(TColor)> StandardColorDialog;
-
     // The showing steps: find the starting colour, caption, colours. Run when the form shows.
     void PrepareShow();
 

@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -46,14 +47,12 @@ protected:
         m_gui = GuiApplication;
         GuiApplication = true;
         RecordMessages();
-        TESelColor::StandardColorDialog = [](TColor c) { return c; };
     }
     void TearDown() override
     {
         StopRecordingMessages();
         UnattendedDialogs = TUnattendedDialogs();
         GuiApplication = m_gui;
-        TESelColor::StandardColorDialog = [](TColor c) { return ExecuteColorDialog(c); };
         ProgramFolderTest::TearDown();
     }
     bool m_gui = false;
@@ -114,6 +113,22 @@ protected:
                 SelColorForm->done(mrCancel);
         });
         return ChooseColorDialog(start, title);
+    }
+    // The standard colour dialog, once it waits, answers with the colour as a person would.
+    static void answerColorDialog(TColor color)
+    {
+        auto *poll = new QTimer(qApp);
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, [poll, color] {
+            auto *d = qobject_cast<QColorDialog *>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            d->setCurrentColor(ToQColor(color));
+            d->accept();
+        });
+        poll->start();
     }
     static TVexlDBCustomGrid *gridOf(QWidget *w) { return qobject_cast<TVexlDBCustomGrid *>(w); }
     // The middle of a cell of a palette grid, on its viewport.
@@ -421,18 +436,19 @@ TEST_F(PaletteTest, TheTwoEditsWriteTheCurrentCell)
     EXPECT_EQ(saved[2][5], 255);
 }
 
+// The standard colour dialog opens on a double-clicked cell and on "Edit culoare".
 TEST_F(PaletteTest, DoubleClickOnACellOrEditChangesTheCellOrOnlyTheFormColour)
 {
     writeColors("Colors.dat", numbered(900));
     TColor cell = 0, last = 0, button = 0, form = 0, untouched = 0;
     runPalette(900, [&](TESelColor *f) {
-        TESelColor::StandardColorDialog = [](TColor) { return TColor(0x00C0FF); };
+        answerColorDialog(0x00C0FF);
         IVexlPaletteGrid *g = f->ColorGrid();
         QTest::mouseDClick(g->Viewport(), Qt::LeftButton, Qt::NoModifier, cellCenter(g, 1, 1));
         cell = f->CellColor(1, 1);
         last = f->LastCuloare;
         button = f->BColor->Color();
-        TESelColor::StandardColorDialog = [](TColor) { return TColor(0x112233); };
+        answerColorDialog(0x112233);
         clickCell(f->GCulori, 2, 2);
         f->BEdit->click();
         form = f->FormColor();
@@ -482,8 +498,9 @@ TEST_F(PaletteTest, ResetAsksAndUndoResetRestores)
 
 TEST_F(PaletteTest, ShadeColumnsFillFromAColourAndResetFromTheBase)
 {
-    TPaletteTable pasted{}, undone{}, reset{};
+    TPaletteTable pasted{}, undone{}, reset{}, chosen{};
     TColor copied = 0;
+    QString clip;
     QStringList asked;
     runPalette(1, [&](TESelColor *f) {
         clickCell(f->gPaleta, 4, 2);
@@ -496,6 +513,12 @@ TEST_F(PaletteTest, ShadeColumnsFillFromAColourAndResetFromTheBase)
         command(f->PopupPaleta, "Reset culori")->trigger();
         asked = textsOf(mtConfirmation);
         reset = f->Shades();
+        clickCell(f->gPaleta, 6, 5);
+        answerColorDialog(0x00FF00);
+        command(f->PopupPaleta, "Culoare")->trigger();
+        chosen = f->Shades();
+        command(f->PopupPaleta, "Copy")->trigger();
+        clip = QApplication::clipboard()->text();
         clickCell(f->GCulori, 0, 0);
         IVexlPaletteGrid *g = f->ShadeGrid();
         QTest::mouseDClick(g->Viewport(), Qt::LeftButton, Qt::NoModifier, cellCenter(g, 1, 2));
@@ -509,6 +532,11 @@ TEST_F(PaletteTest, ShadeColumnsFillFromAColourAndResetFromTheBase)
     for (int c = 0; c < 20; ++c)
         EXPECT_EQ(reset[0][c], ShadeBaseColors[c]) << c;
     EXPECT_EQ(copied, LightenColor(ShadeBaseColors[2], 30));
+    // "Culoare" fills the shade column from the colour chosen in the standard dialog.
+    EXPECT_EQ(chosen[0][5], 0x00FF00);
+    EXPECT_EQ(chosen[11][5], ShadeColumn(0x00FF00)[11]);
+    EXPECT_EQ(chosen[0][4], ShadeBaseColors[4]);
+    EXPECT_EQ(clip, QString::number(ShadeColumn(0x00FF00)[6]));
 }
 
 TEST_F(PaletteTest, DialogReturnsTheChosenCellOrTheGivenColourAndOpensOnce)

@@ -190,7 +190,6 @@ const std::vector<THook> &hookChecks()
         HOOK("FormTemplates.h", WizardHooks::RunRecordsEditor),
         MEMBER("VexlMessageForm.h", TVexlMessageForm, ChooseColor),
         MEMBER("VexlMessageForm.h", TVexlMessageForm, ChooseFont),
-        MEMBER("VexlPaletteDialog.h", TESelColor, StandardColorDialog),
         HOOK("VexlSearchBaseForm.h", DetailedEditDoneHandler),
         MEMBER("VexlSearchBaseForm.h", TVexlDBSearchBaseForm, ChooseViewsToTest),
         HOOK("VexlSFormExt.h", NavigatorHandler),
