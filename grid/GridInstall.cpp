@@ -10,6 +10,7 @@
 #include "VexlDBGrid.h"
 #include "VexlEditorDBGrid.h"
 #include "VexlListDlg.h"
+#include "VexlPaletteDBGrid.h"
 #include "VexlResultGrid.h"
 #include "VexlSForm.h"
 #include "VexlSFormExt.h"
@@ -67,5 +68,6 @@ void InstallGrid()
     InstallChooseFormHook();
     InstallResultGrid();
     InstallEditorGrid();
+    InstallPaletteGrid();
     SetRecorderGridTitleHook(gridTitleForm);
 }

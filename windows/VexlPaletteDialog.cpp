@@ -3,7 +3,9 @@
 #include "Globals.h"
 #include "MessageDialog.h"
 #include "ProgramFolder.h"
-#include "TableFile.h"
+#include "DataSet.h"
+#include "VexlDBControls.h"
+#include "VexlException.h"
 #include "VexlButtons.h"
 #include "VexlDrawText.h"
 #include "VexlMessageForm.h"
@@ -15,8 +17,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFrame>
+#include <QKeySequence>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -24,14 +26,11 @@
 #include <QRegularExpression>
 #include <QShowEvent>
 #include <QSaveFile>
-#include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <map>
 
 QPointer<TESelColor> SelColorForm;
-
-std::function<TColor(TColor)> TESelColor::StandardColorDialog = [](TColor c) { return ExecuteColorDialog(c); };
 
 const std::array<TColor, PaletteColCount> ShadeBaseColors = {
     0x5C5C5C, 0x525AAA, 0x4456EF, 0x2D65CC, 0x0083F9, 0x3297DA, 0x1C9EB0, 0x1C9B6B, 0x328B4F, 0x36813C,
@@ -67,83 +66,12 @@ TPaletteTable buildDefaults()
 
 QString hexOf(TColor c) { return QStringLiteral("%1").arg(quint32(c) & 0xFFFFFFu, 6, 16, QLatin1Char('0')).toUpper(); }
 
-void styleGrid(QTableWidget *grid)
-{
-    grid->setRowCount(PaletteRowCount);
-    grid->setColumnCount(PaletteColCount);
-    grid->horizontalHeader()->hide();
-    grid->verticalHeader()->hide();
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    QFont f = grid->font();
-    f.setBold(true);
-    grid->setFont(f);
-    grid->setStyleSheet(QStringLiteral("QTableWidget{background:black;color:grey;}"));
-    for (int r = 0; r < PaletteRowCount; ++r)
-        for (int c = 0; c < PaletteColCount; ++c)
-            grid->setItem(r, c, new QTableWidgetItem);
-}
-
-void paintItem(QTableWidget *grid, int row, int col, TColor c)
-{
-    if (QTableWidgetItem *it = grid->item(row, col))
-        it->setBackground(ToQColor(c));
-}
 } // namespace
 
 const TPaletteTable &DefaultPaletteColors()
 {
     static const TPaletteTable table = buildDefaults();
     return table;
-}
-
-bool ReadPaletteFile(const QString &path, TPaletteTable &out)
-{
-    TableFileData data;
-    if (!QFile::exists(path) || !ReadTableFile(path, data))
-        return false;
-    const int cod = data.fieldIndex(QStringLiteral("Cod"));
-    if (cod < 0)
-        return false;
-    std::array<int, PaletteColCount> fields{};
-    for (int c = 0; c < PaletteColCount; ++c)
-        fields[c] = data.fieldIndex(QStringLiteral("C%1").arg(c + 1));
-    // The index on Cod orders the rows; rows the file lacks keep the built-in colours.
-    std::map<int, const QVariantList *> byCod;
-    for (const QVariantList &row : data.rows)
-        if (cod < row.size())
-            byCod.emplace(row[cod].toInt(), &row);
-    TPaletteTable t = DefaultPaletteColors();
-    int r = 0;
-    for (const auto &[key, row] : byCod) {
-        if (r >= PaletteRowCount)
-            break;
-        for (int c = 0; c < PaletteColCount; ++c) {
-            const int f = fields[c];
-            const TColor v = (f >= 0 && f < row->size()) ? TColor(row->at(f).toLongLong()) : 0;
-            t[r][c] = v == 0 ? 1 : v;
-        }
-        ++r;
-    }
-    out = t;
-    return true;
-}
-
-bool WritePaletteFile(const QString &path, const TPaletteTable &table)
-{
-    TableFileData data;
-    for (int c = 0; c < PaletteColCount; ++c)
-        data.fields.push_back({QStringLiteral("C%1").arg(c + 1), TableFieldType::Integer, 0});
-    data.fields.push_back({QStringLiteral("Cod"), TableFieldType::Integer, 0});
-    for (int r = 0; r < PaletteRowCount; ++r) {
-        QVariantList row;
-        for (TColor v : table[r])
-            row << QVariant(int(v));
-        row << QVariant(r);
-        data.rows.push_back(row);
-    }
-    return WriteTableFile(path, data);
 }
 
 QByteArray PaletteDefaultsText(const TPaletteTable &table)
@@ -196,35 +124,97 @@ std::array<TColor, PaletteRowCount> ShadeColumn(TColor base)
     return col;
 }
 
+namespace {
+QString colorField(int col) { return QStringLiteral("C%1").arg(col + 1); }
+
+QStringList colorFields()
+{
+    QStringList names;
+    for (int c = 0; c < PaletteColCount; ++c)
+        names << colorField(c);
+    return names;
+}
+
+// The structure of the colour and the shade tables: C1..C20 and Cod.
+void defineTable(TVexlMemTable *table)
+{
+    table->FieldDefs.clear();
+    for (const QString &name : colorFields())
+        table->FieldDefs.push_back({name, TFieldType::Integer});
+    table->FieldDefs.push_back({QStringLiteral("Cod"), TFieldType::Integer});
+}
+
+void appendRow(TVexlMemTable *table, int cod, const std::array<TColor, PaletteColCount> &colors)
+{
+    table->Append();
+    for (int c = 0; c < PaletteColCount; ++c)
+        table->FieldByName(colorField(c))->SetValue(int(colors[c]));
+    table->FieldByName(QStringLiteral("Cod"))->SetValue(cod);
+    table->Post();
+}
+
+// A table file the palette can use: the field Cod and every colour field.
+bool hasPaletteFields(const TVexlDataSet *table)
+{
+    if (!table->FindField(QStringLiteral("Cod")))
+        return false;
+    for (int c = 0; c < PaletteColCount; ++c)
+        if (!table->FindField(colorField(c)))
+            return false;
+    return true;
+}
+
+void useCodIndex(TVexlMemTable *table)
+{
+    table->IndexDefs = {{QStringLiteral("Cod"), QStringLiteral("Cod"), false}};
+    table->SetIndexName(QStringLiteral("Cod"));
+    table->First();
+}
+} // namespace
+
 TESelColor::TESelColor(QWidget *owner)
-    : TVexlTitleForm(owner)
+    : TVexlDBEditForm(owner)
 {
     setObjectName(QStringLiteral("ESelColor"));
     SetCaption(QStringLiteral("Alege culoare din paleta cu dublu click de mouse:"));
-    resize(720, 420);
+    resize(780, 560);
 
-    FLoaded = ReadPaletteFile(ExeDirFile(kColors), FCulori);
-    if (!FLoaded)
-        FCulori = DefaultPaletteColors();
+    openColorTable();
+    MainSource()->SetDataSet(CDCulori);
     // The shade table starts from its base colours.
-    for (int c = 0; c < PaletteColCount; ++c) {
-        const auto col = ShadeColumn(ShadeBaseColors[c]);
-        for (int r = 0; r < PaletteRowCount; ++r)
-            FPaleta[r][c] = col[r];
+    CDPaleta = new TVexlMemTable(this);
+    CDPaleta->setObjectName(QStringLiteral("CDPaleta"));
+    CDPaleta->CachedUpdates = false;
+    defineTable(CDPaleta);
+    CDPaleta->CreateDataSet();
+    for (int r = 0; r < PaletteRowCount; ++r) {
+        std::array<TColor, PaletteColCount> row{};
+        for (int c = 0; c < PaletteColCount; ++c)
+            row[c] = ShadeColumn(ShadeBaseColors[c])[r];
+        appendRow(CDPaleta, r, row);
     }
+    useCodIndex(CDPaleta);
+    DSPaleta = new TVexlDataSource(this);
+    DSPaleta->setObjectName(QStringLiteral("DSPaleta"));
+    DSPaleta->SetDataSet(CDPaleta);
 
-    auto *body = new QWidget(this);
+    auto *body = FBody = new QWidget(this);
     body->setObjectName(QStringLiteral("Body"));
     auto *lay = new QVBoxLayout(body);
     lay->setContentsMargins(4, 4, 4, 4);
-    GCulori = new QTableWidget(body);
+    GCulori = CreatePaletteGrid(body);
     GCulori->setObjectName(QStringLiteral("GCulori"));
-    gPaleta = new QTableWidget(body);
+    gPaleta = CreatePaletteGrid(body);
     gPaleta->setObjectName(QStringLiteral("gPaleta"));
-    styleGrid(GCulori);
-    styleGrid(gPaleta);
-    lay->addWidget(GCulori, 3);
-    lay->addWidget(gPaleta, 2);
+    ColorGrid()->SetDataSource(MainSource());
+    ColorGrid()->ShowColorFields(colorFields(), true);
+    ShadeGrid()->SetDataSource(DSPaleta);
+    ShadeGrid()->ShowColorFields(colorFields(), false);
+    for (QWidget *g : {GCulori, gPaleta})
+        g->installEventFilter(this); // each resize spreads the columns again
+    lay->addWidget(GCulori);
+    lay->addWidget(gPaleta);
+    lay->addStretch(1);
 
     PButt = new QFrame(body);
     PButt->setObjectName(QStringLiteral("PButt"));
@@ -234,6 +224,7 @@ TESelColor::TESelColor(QWidget *owner)
     BClose->setObjectName(QStringLiteral("BClose"));
     BClose->SetCaption(QString());
     BClose->SetModalResult(mrCancel);
+    BClose->setShortcut(QKeySequence(Qt::Key_Escape));
     BColor = new TVexlNiceButton(PButt);
     BColor->SetKind(mkOK);
     BColor->SetGlyph_UseColor(true);
@@ -245,11 +236,14 @@ TESelColor::TESelColor(QWidget *owner)
     BEdit->setObjectName(QStringLiteral("BEdit"));
     BEdit->SetCaption(QStringLiteral("Edit culoare"));
     auto *small = new QFrame(PButt);
+    small->setObjectName(QStringLiteral("PValori"));
     auto *sl = new QHBoxLayout(small);
     sl->addWidget(new QLabel(QStringLiteral("Integer"), small));
-    eCuloare = new QLineEdit(small);
+    eCuloare = new TVexlDBActiveEdit(small);
     eCuloare->setObjectName(QStringLiteral("eCuloare"));
     eCuloare->setToolTip(QStringLiteral("Culoare, decimal"));
+    eCuloare->SetDataSource(MainSource());
+    eCuloare->SetDataField(colorField(0));
     sl->addWidget(eCuloare);
     sl->addWidget(new QLabel(QStringLiteral("RGB Hexa"), small));
     Hex = new QLineEdit(small);
@@ -260,54 +254,114 @@ TESelColor::TESelColor(QWidget *owner)
     BPick->setObjectName(QStringLiteral("BPick"));
     BPick->SetCaption(QStringLiteral("Pick#colors"));
     BPick->setToolTip(QStringLiteral("Alege culori de pe imagini"));
-    for (QWidget *w : std::initializer_list<QWidget *>{BClose, BColor, BEdit, small,
-                       BPick})
+    for (QWidget *w : std::initializer_list<QWidget *>{BClose, BColor, BEdit, small, BPick})
         bl->addWidget(w);
     lay->addWidget(PButt);
 
-    for (int r = 0; r < PaletteRowCount; ++r)
-        for (int c = 0; c < PaletteColCount; ++c)
-            refreshGrid(r, c);
-    refreshShadeGrid();
+    PopupCulori = new QMenu(this);
+    PopupCulori->setObjectName(QStringLiteral("PopupCulori"));
+    PopupCulori->addAction(QStringLiteral("Culoare"), this, [this] { ColorCommand(); });
+    PopupCulori->addAction(QStringLiteral("Copy"), this, [this] { CopyCommand(); });
+    PopupCulori->addAction(QStringLiteral("Paste"), this, [this] { PasteCommand(); });
+    PopupCulori->addAction(QStringLiteral("Undo"), this, [this] { UndoCommand(); });
+    PopupCulori->addAction(QStringLiteral("Reset paleta"), this, [this] { ResetPaletaCommand(); });
+    PopupCulori->addAction(QStringLiteral("Undo reset"), this, [this] { UndoResetCommand(); });
+    ColorGrid()->SetPopupMenu(PopupCulori);
+    PopupPaleta = new QMenu(this);
+    PopupPaleta->setObjectName(QStringLiteral("PopupPaleta"));
+    PopupPaleta->addAction(QStringLiteral("Culoare"), this, [this] { ShadeColorCommand(); });
+    PopupPaleta->addAction(QStringLiteral("Copy"), this, [this] { ShadeCopyCommand(); });
+    PopupPaleta->addAction(QStringLiteral("Paste"), this, [this] { ShadePasteText(QApplication::clipboard()->text()); });
+    PopupPaleta->addAction(QStringLiteral("Undo"), this, [this] { ShadeUndoCommand(); });
+    PopupPaleta->addAction(QStringLiteral("Reset culori"), this, [this] { ResetCuloriCommand(); });
+    ShadeGrid()->SetPopupMenu(PopupPaleta);
+
+    // Moving in the colour grid: a row through the table's cursor, a column through the grid.
+    OnRecordChanged = [this](QObject *) { cellMoved(); };
+    OnDataChange = [this](QObject *, TVexlField *field) { fieldChanged(field); };
+    ColorGrid()->SetOnColumnEnter([this](int column) { columnEntered(column); });
+    ColorGrid()->SetOnCellDblClick([this] { ColorCommand(); });
+    ShadeGrid()->SetOnCellDblClick([this] { ShadeToCell(CDPaleta->RecNo() - 1, ShadeGrid()->SelectedColumn()); });
 
     connect(BClose, &QPushButton::clicked, this, [this] { done(mrCancel); });
     connect(BColor, &QPushButton::clicked, this, [this] { ChooseCurrent(); });
     connect(BEdit, &QPushButton::clicked, this, [this] { EditCommand(); });
     // The picture window picks from the screen; what it collects reaches the clipboard, and "Paste" brings it here.
     connect(BPick, &QPushButton::clicked, this, [] { PickScreenColor(); });
-    connect(GCulori, &QTableWidget::currentCellChanged, this, [this] { cellMoved(); });
-    connect(GCulori, &QTableWidget::cellDoubleClicked, this, [this] { ColorCommand(); });
-    connect(gPaleta, &QTableWidget::cellDoubleClicked, this, [this](int r, int c) { ShadeToCell(r, c); });
     connect(Hex, &QLineEdit::textEdited, this, [this](const QString &t) { SetHexText(t); });
-    connect(eCuloare, &QLineEdit::editingFinished, this, [this] {
-        bool ok = false;
-        const int v = eCuloare->text().toInt(&ok);
-        if (ok && CurrentRow() >= 0)
-            SetCellColor(CurrentRow(), CurrentCol(), v);
-    });
-    connect(GCulori, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
-        QMenu m(this);
-        m.addAction(QStringLiteral("Culoare"), this, [this] { ColorCommand(); });
-        m.addAction(QStringLiteral("Copy"), this, [this] { CopyCommand(); });
-        m.addAction(QStringLiteral("Paste"), this, [this] { PasteCommand(); });
-        m.addAction(QStringLiteral("Undo"), this, [this] { UndoCommand(); });
-        m.addAction(QStringLiteral("Reset paleta"), this, [this] { ResetPaletaCommand(); });
-        m.addAction(QStringLiteral("Undo reset"), this, [this] { UndoResetCommand(); });
-        m.exec(GCulori->viewport()->mapToGlobal(p));
-    });
-    connect(gPaleta, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
-        QMenu m(this);
-        m.addAction(QStringLiteral("Culoare"), this, [this] { ShadeColorCommand(); });
-        m.addAction(QStringLiteral("Copy"), this, [this] { ShadeCopyCommand(); });
-        m.addAction(QStringLiteral("Paste"), this, [this] { ShadePasteText(QApplication::clipboard()->text()); });
-        m.addAction(QStringLiteral("Undo"), this, [this] { ShadeUndoCommand(); });
-        m.addAction(QStringLiteral("Reset culori"), this, [this] { ResetCuloriCommand(); });
-        m.exec(gPaleta->viewport()->mapToGlobal(p));
-    });
+}
+
+void TESelColor::openColorTable()
+{
+    CDCulori = new TVexlMemTable(this);
+    CDCulori->setObjectName(QStringLiteral("CDCulori"));
+    CDCulori->CachedUpdates = false;
+    const QString path = ExeDirFile(kColors);
+    FLoaded = QFile::exists(path) && loadColors(path);
+    if (!FLoaded) {
+        // Whatever a failed load left behind goes with the table: the defaults start from nothing.
+        delete CDCulori;
+        CDCulori = new TVexlMemTable(this);
+        CDCulori->setObjectName(QStringLiteral("CDCulori"));
+        CDCulori->CachedUpdates = false;
+        fillDefaults();
+    } else {
+        // Black is held as 1, from the last row to the first.
+        CDCulori->Last();
+        for (;;) {
+            bool editing = false;
+            for (int c = 0; c < PaletteColCount; ++c) {
+                TVexlField *f = CDCulori->FieldByName(colorField(c));
+                if (f->AsLargeInt() != 0)
+                    continue;
+                if (!editing)
+                    CDCulori->Edit();
+                editing = true;
+                f->SetValue(1);
+            }
+            if (editing)
+                CDCulori->Post();
+            if (CDCulori->RecNo() <= 1)
+                break;
+            CDCulori->Prior();
+        }
+    }
+    useCodIndex(CDCulori);
+}
+
+bool TESelColor::loadColors(const QString &path)
+{
+    try {
+        if (!CDCulori->LoadFromFile(path) || !hasPaletteFields(CDCulori))
+            return false;
+        // Rows a shorter file lacks come from the built-in colours.
+        for (int r = 0; r < PaletteRowCount && CDCulori->RecordCount() < PaletteRowCount; ++r)
+            if (!CDCulori->Locate(QStringLiteral("Cod"), r))
+                appendRow(CDCulori, r, DefaultPaletteColors()[r]);
+        return true;
+    } catch (const VexlException &) {
+        return false;
+    }
+}
+
+void TESelColor::fillDefaults()
+{
+    defineTable(CDCulori);
+    CDCulori->CreateDataSet();
+    for (int r = 0; r < PaletteRowCount; ++r)
+        appendRow(CDCulori, r, DefaultPaletteColors()[r]);
 }
 
 TESelColor::~TESelColor()
 {
+    try {
+        CDCulori->CheckBrowseMode();
+        CDPaleta->CheckBrowseMode();
+    } catch (const VexlException &) {
+        // A value that cannot be posted is not kept; the rest of the table is.
+        CDCulori->Cancel();
+        CDPaleta->Cancel();
+    }
     const QString path = ExeDirFile(kColors);
     bool keep = false;
     if (QFile::exists(path)) {
@@ -317,19 +371,31 @@ TESelColor::~TESelColor()
         keep = !moved && !FLoaded;
     }
     if (!keep)
-        WritePaletteFile(ExeDirFile(kColors), FCulori);
-    WritePaletteFile(ExeDirFile(kPalette), FPaleta);
+        CDCulori->SaveToFile(path);
+    CDPaleta->SaveToFile(ExeDirFile(kPalette));
+    // The controls let go of the tables before these go.
+    eCuloare->SetDataSource(nullptr);
+    ColorGrid()->SetDataSource(nullptr);
+    ShadeGrid()->SetDataSource(nullptr);
+    OnRecordChanged = nullptr;
+    OnDataChange = nullptr;
+    MainSource()->SetDataSet(nullptr);
+    DSPaleta->SetDataSet(nullptr);
 }
+
+IVexlPaletteGrid *TESelColor::ColorGrid() const { return PaletteGrid(GCulori); }
+IVexlPaletteGrid *TESelColor::ShadeGrid() const { return PaletteGrid(gPaleta); }
 
 void TESelColor::PrepareShow()
 {
     if (Culoare == 0)
         Culoare = 1;
-    int row = PaletteRowCount - 1, col = 0;
+    const int rows = CDCulori->RecordCount();
+    int row = rows - 1, col = 0;
     bool found = false;
-    for (int r = 0; r < PaletteRowCount && !found; ++r)
+    for (int r = 0; r < rows && !found; ++r)
         for (int c = 0; c < PaletteColCount; ++c)
-            if (FCulori[r][c] == Culoare) {
+            if (CellColor(r, c) == Culoare) {
                 row = r;
                 col = c;
                 found = true;
@@ -342,21 +408,26 @@ void TESelColor::PrepareShow()
         SetCaption(Titlu + QStringLiteral(" - ") + OldCaption);
     applyColor(Culoare);
     SetCurrentCell(row, col);
+    Hex->setText(hexOf(CellColor(row, col)));
     GCulori->setFocus();
 }
 
 void TESelColor::showEvent(QShowEvent *event)
 {
-    TVexlTitleForm::showEvent(event);
-    if (!event->spontaneous())
+    TVexlDBEditForm::showEvent(event);
+    if (!event->spontaneous()) {
         PrepareShow();
+        spreadColumns();
+    }
 }
 
 void TESelColor::resizeEvent(QResizeEvent *event)
 {
-    TVexlTitleForm::resizeEvent(event);
-    if (auto *body = findChild<QWidget *>(QStringLiteral("Body"), Qt::FindDirectChildrenOnly))
-        body->setGeometry(ClientArea());
+    TVexlDBEditForm::resizeEvent(event);
+    if (FBody) {
+        FBody->setGeometry(ClientArea());
+        FBody->layout()->activate();
+    }
     spreadColumns();
 }
 
@@ -366,47 +437,65 @@ bool TESelColor::eventFilter(QObject *watched, QEvent *event)
         WriteDefaultColors();
         return true;
     }
-    return TVexlTitleForm::eventFilter(watched, event);
+    if ((watched == GCulori || watched == gPaleta) && event->type() == QEvent::Resize)
+        if (IVexlPaletteGrid *g = PaletteGrid(static_cast<QWidget *>(watched)))
+            g->ExpandToGridWidth();
+    return TVexlDBEditForm::eventFilter(watched, event);
 }
 
 void TESelColor::spreadColumns()
 {
-    for (QTableWidget *g : {GCulori, gPaleta}) {
-        if (!g)
-            continue;
-        const int w = std::max(8, g->viewport()->width() / PaletteColCount);
-        for (int c = 0; c < PaletteColCount; ++c)
-            g->setColumnWidth(c, w);
-    }
+    for (IVexlPaletteGrid *g : {ColorGrid(), ShadeGrid()})
+        if (g)
+            g->ExpandToGridWidth();
 }
 
-int TESelColor::CurrentRow() const { return GCulori->currentRow(); }
-int TESelColor::CurrentCol() const { return std::max(0, GCulori->currentColumn()); }
+int TESelColor::CurrentRow() const { return CDCulori->Active() ? CDCulori->RecNo() - 1 : -1; }
+int TESelColor::CurrentCol() const { return std::clamp(ColorGrid()->SelectedColumn(), 0, PaletteColCount - 1); }
 
 void TESelColor::SetCurrentCell(int row, int col)
 {
-    GCulori->setCurrentCell(row, col);
-    cellMoved();
+    if (CDCulori->RecNo() != row + 1)
+        CDCulori->SetRecNo(row + 1);
+    ColorGrid()->SetSelectedColumn(col);
+    columnEntered(CurrentCol());
 }
 
-void TESelColor::SetCellColor(int row, int col, TColor color)
+TColor TESelColor::cellOf(TVexlDataSet *table, int row, int col) const
 {
-    FCulori[row][col] = color == 0 ? 1 : color;
-    refreshGrid(row, col);
-    if (row == CurrentRow() && col == CurrentCol()) {
-        if (!SkipDataCh)
-            Hex->setText(hexOf(FCulori[row][col]));
-        cellMoved();
-    }
+    const int field = table->FieldIndex(colorField(col));
+    return field < 0 ? 0 : TColor(table->ValueAt(row + 1, field).toLongLong());
 }
 
-void TESelColor::refreshGrid(int row, int col) { paintItem(GCulori, row, col, FCulori[row][col]); }
-
-void TESelColor::refreshShadeGrid()
+void TESelColor::setCell(TVexlDataSet *table, int row, int col, TColor color)
 {
+    if (table->RecNo() != row + 1)
+        table->SetRecNo(row + 1);
+    table->Edit();
+    table->FieldByName(colorField(col))->SetValue(int(color));
+    table->Post();
+}
+
+TColor TESelColor::CellColor(int row, int col) const { return cellOf(CDCulori, row, col); }
+
+void TESelColor::SetCellColor(int row, int col, TColor color) { setCell(CDCulori, row, col, color == 0 ? 1 : color); }
+
+TPaletteTable TESelColor::Colors() const
+{
+    TPaletteTable t{};
     for (int r = 0; r < PaletteRowCount; ++r)
         for (int c = 0; c < PaletteColCount; ++c)
-            paintItem(gPaleta, r, c, FPaleta[r][c]);
+            t[r][c] = cellOf(CDCulori, r, c);
+    return t;
+}
+
+TPaletteTable TESelColor::Shades() const
+{
+    TPaletteTable t{};
+    for (int r = 0; r < PaletteRowCount; ++r)
+        for (int c = 0; c < PaletteColCount; ++c)
+            t[r][c] = cellOf(CDPaleta, r, c);
+    return t;
 }
 
 void TESelColor::applyColor(TColor color)
@@ -420,16 +509,21 @@ void TESelColor::applyColor(TColor color)
     }
 }
 
+void TESelColor::columnEntered(int column)
+{
+    eCuloare->SetDataField(colorField(std::clamp(column, 0, PaletteColCount - 1)));
+    cellMoved();
+}
+
 void TESelColor::cellMoved()
 {
     const int r = CurrentRow();
-    if (r < 0)
+    if (r < 0 || !eCuloare)
         return;
-    const TColor c = FCulori[r][CurrentCol()];
-    eCuloare->setText(QString::number(c));
+    const TColor c = CellColor(r, CurrentCol());
     // The two values stand on the colour they name, in black or white to stay readable on it.
     const QColor text = ToQColor(BlackOrWhiteTextColor(c));
-    for (QLineEdit *e : {eCuloare, Hex}) {
+    for (QLineEdit *e : std::initializer_list<QLineEdit *>{eCuloare, Hex}) {
         QPalette p = e->palette();
         p.setColor(QPalette::Base, ToQColor(c));
         p.setColor(QPalette::Text, text);
@@ -440,6 +534,23 @@ void TESelColor::cellMoved()
     applyColor(c);
     if (!SkipDataCh)
         Hex->setText(hexOf(c));
+}
+
+void TESelColor::fieldChanged(TVexlField *field)
+{
+    if (!field || field->FieldName() != colorField(CurrentCol()))
+        return;
+    if (!SkipDataCh)
+        Hex->setText(hexOf(TColor(field->AsLargeInt())));
+    cellMoved();
+    // What the value edit wrote is posted once it has finished writing; black is held as 1.
+    QTimer::singleShot(0, this, [this] {
+        if (CDCulori->State() != TDataSetState::dsEdit)
+            return;
+        if (TVexlField *f = CDCulori->FieldByName(colorField(CurrentCol())); f->AsLargeInt() == 0)
+            f->SetValue(1);
+        CDCulori->Post();
+    });
 }
 
 void TESelColor::SetHexText(const QString &text)
@@ -456,22 +567,23 @@ void TESelColor::SetHexText(const QString &text)
 void TESelColor::ColorCommand()
 {
     const int r = CurrentRow(), c = CurrentCol();
-    if (r < 0 || !StandardColorDialog)
+    if (r < 0)
         return;
-    LastCuloare = FCulori[r][c];
-    SetCellColor(r, c, StandardColorDialog(LastCuloare));
+    LastCuloare = CellColor(r, c);
+    SetCellColor(r, c, ExecuteColorDialog(LastCuloare));
 }
 
 void TESelColor::CopyCommand()
 {
     if (CurrentRow() >= 0)
-        QApplication::clipboard()->setText(QString::number(FCulori[CurrentRow()][CurrentCol()]));
+        QApplication::clipboard()->setText(QString::number(CellColor(CurrentRow(), CurrentCol())));
 }
 
 void TESelColor::PasteCommand() { PasteText(QApplication::clipboard()->text()); }
 
 void TESelColor::PasteText(const QString &text)
 {
+    const int rows = CDCulori->RecordCount();
     int r = std::max(0, CurrentRow()), c = CurrentCol();
     for (const QString &raw : text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
         if (c >= PaletteColCount)
@@ -479,9 +591,10 @@ void TESelColor::PasteText(const QString &text)
         TColor v = 0;
         if (!ParsePaletteLine(raw, v))
             continue;
-        LastCuloare = FCulori[r][c];
+        SetCurrentCell(r, c);
+        LastCuloare = CellColor(r, c);
         SetCellColor(r, c, v);
-        if (++r >= PaletteRowCount) {
+        if (++r >= rows) {
             r = 0;
             ++c;
         }
@@ -499,38 +612,54 @@ void TESelColor::ResetPaletaCommand()
     if (MessageDialog(QStringLiteral("Resetez paleta?"), QString(), mtConfirmation, mbYesNo, mbNo) != mrYes)
         return;
     // The current palette stays recoverable; if it cannot be saved it is not thrown away.
-    if (!WritePaletteFile(ExeDirFile(kLastColors), FCulori))
+    CDCulori->CheckBrowseMode();
+    if (!CDCulori->SaveToFile(ExeDirFile(kLastColors)))
         return;
+    const int current = CDCulori->RecNo();
     const TPaletteTable &d = DefaultPaletteColors();
-    for (int r = 0; r < PaletteRowCount; ++r)
+    CDCulori->DisableControls();
+    for (int r = 0; r < std::min(PaletteRowCount, CDCulori->RecordCount()); ++r)
         for (int c = 0; c < PaletteColCount; ++c)
             SetCellColor(r, c, d[r][c]);
+    CDCulori->SetRecNo(current);
+    CDCulori->EnableControls();
 }
 
 void TESelColor::UndoResetCommand()
 {
-    TPaletteTable t;
-    if (!ReadPaletteFile(ExeDirFile(kLastColors), t))
+    const QString path = ExeDirFile(kLastColors);
+    if (!QFile::exists(path))
         return;
-    for (int r = 0; r < PaletteRowCount; ++r)
+    // Read beside the table, so that a file that cannot be used changes nothing.
+    TVexlMemTable last;
+    try {
+        if (!last.LoadFromFile(path) || !hasPaletteFields(&last))
+            return;
+    } catch (const VexlException &) {
+        return;
+    }
+    useCodIndex(&last);
+    const int current = CDCulori->RecNo();
+    CDCulori->DisableControls();
+    for (int r = 0; r < std::min(last.RecordCount(), CDCulori->RecordCount()); ++r)
         for (int c = 0; c < PaletteColCount; ++c)
-            SetCellColor(r, c, t[r][c]);
+            SetCellColor(r, c, cellOf(&last, r, c));
+    CDCulori->SetRecNo(current);
+    CDCulori->EnableControls();
 }
 
 void TESelColor::WriteDefaultColors()
 {
     QSaveFile f(ExeDirFile(kDefaultColors));
     if (f.open(QIODevice::WriteOnly)) {
-        f.write(PaletteDefaultsText(FCulori));
+        f.write(PaletteDefaultsText(Colors()));
         f.commit();
     }
 }
 
 void TESelColor::EditCommand()
 {
-    if (!StandardColorDialog)
-        return;
-    const TColor c = StandardColorDialog(Color());
+    const TColor c = ExecuteColorDialog(Color());
     if (c != Color())
         applyColor(c);
 }
@@ -544,56 +673,57 @@ void TESelColor::ChooseCurrent()
 void TESelColor::FillShadeColumn(int col, TColor color)
 {
     const auto shades = ShadeColumn(color);
-    for (int r = 0; r < PaletteRowCount; ++r)
-        FPaleta[r][col] = shades[r];
-    refreshShadeGrid();
-    gPaleta->scrollToItem(gPaleta->item(0, col));
+    const int current = CDPaleta->RecNo();
+    for (int r = 0; r < std::min(PaletteRowCount, CDPaleta->RecordCount()); ++r)
+        setCell(CDPaleta, r, col, shades[r]);
+    CDPaleta->SetRecNo(current);
+    ShadeGrid()->SetSelectedColumn(col);
 }
 
 void TESelColor::ShadeColorCommand()
 {
-    const int c = std::max(0, gPaleta->currentColumn()), r = std::max(0, gPaleta->currentRow());
-    if (!StandardColorDialog)
-        return;
-    FLastShade = FPaleta[r][c];
-    FillShadeColumn(c, StandardColorDialog(FLastShade));
+    const int c = std::max(0, ShadeGrid()->SelectedColumn()), r = std::max(0, CDPaleta->RecNo() - 1);
+    FLastShade = cellOf(CDPaleta, r, c);
+    FillShadeColumn(c, ExecuteColorDialog(FLastShade));
 }
 
 void TESelColor::ShadeCopyCommand()
 {
-    const int c = std::max(0, gPaleta->currentColumn()), r = std::max(0, gPaleta->currentRow());
-    QApplication::clipboard()->setText(QString::number(FPaleta[r][c]));
+    const int c = std::max(0, ShadeGrid()->SelectedColumn()), r = std::max(0, CDPaleta->RecNo() - 1);
+    QApplication::clipboard()->setText(QString::number(cellOf(CDPaleta, r, c)));
 }
 
 void TESelColor::ShadePasteText(const QString &text)
 {
-    const int c = std::max(0, gPaleta->currentColumn()), r = std::max(0, gPaleta->currentRow());
+    const int c = std::max(0, ShadeGrid()->SelectedColumn()), r = std::max(0, CDPaleta->RecNo() - 1);
     for (const QString &raw : text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
         TColor v = 0;
         if (!ParsePaletteLine(raw, v))
             continue;
-        FLastShade = FPaleta[r][c];
+        FLastShade = cellOf(CDPaleta, r, c);
         FillShadeColumn(c, v);
         return; // the first usable line only
     }
 }
 
-void TESelColor::ShadeUndoCommand() { FillShadeColumn(std::max(0, gPaleta->currentColumn()), FLastShade); }
+void TESelColor::ShadeUndoCommand() { FillShadeColumn(std::max(0, ShadeGrid()->SelectedColumn()), FLastShade); }
 
 void TESelColor::ResetCuloriCommand()
 {
     if (MessageDialog(QStringLiteral("Resetez nuantele?"), QString(), mtConfirmation, mbYesNo, mbNo) != mrYes)
         return;
+    const int current = ShadeGrid()->SelectedColumn();
     for (int c = 0; c < PaletteColCount; ++c)
         FillShadeColumn(c, ShadeBaseColors[c]);
+    ShadeGrid()->SetSelectedColumn(current);
 }
 
 void TESelColor::ShadeToCell(int row, int col)
 {
-    if (CurrentRow() < 0)
+    if (CurrentRow() < 0 || row < 0 || col < 0)
         return;
-    LastCuloare = FCulori[CurrentRow()][CurrentCol()];
-    SetCellColor(CurrentRow(), CurrentCol(), FPaleta[row][col]);
+    LastCuloare = CellColor(CurrentRow(), CurrentCol());
+    SetCellColor(CurrentRow(), CurrentCol(), cellOf(CDPaleta, row, col));
 }
 
 TColor ChooseColorDialog(TColor color, const QString &title)

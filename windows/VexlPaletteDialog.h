@@ -3,14 +3,20 @@
 // picks from, edits, pastes, resets and restores. Inside the dialog black is held as 1, so that a
 // cell never holds 0; a chosen 1 is handed back as 0.
 #include "VexlColors.h"
+#include "VexlEditForm.h"
 #include "VexlForms.h"
+#include "VexlPaletteGrid.h"
 
 #include <QPointer>
 #include <array>
 #include <functional>
 
 class QLineEdit;
-class QTableWidget;
+class QMenu;
+class TVexlDBActiveEdit;
+class TVexlDataSet;
+class TVexlField;
+class TVexlMemTable;
 class TVexlButton;
 class TVexlNiceButton;
 class QFrame;
@@ -24,10 +30,6 @@ const TPaletteTable &DefaultPaletteColors();
 // The base colours of the shade columns.
 extern const std::array<TColor, PaletteColCount> ShadeBaseColors;
 
-// The colour-table file: fields C1..C20 and Cod, one row per Cod, in the table-file codec.
-// Reading fails (and leaves out untouched) when the file is missing, damaged or has no Cod field.
-bool ReadPaletteFile(const QString &path, TPaletteTable &out);
-bool WritePaletteFile(const QString &path, const TPaletteTable &table);
 // "DefaultColors.dat": each colour in decimal followed by ",", every row closed by CR LF and a line break.
 QByteArray PaletteDefaultsText(const TPaletteTable &table);
 // One pasted line: "#RRGGBB" (padded with leading zeros), "$" hexadecimal or decimal.
@@ -35,7 +37,9 @@ bool ParsePaletteLine(const QString &line, TColor &color);
 // Each next row of a shade column is the previous one lightened.
 std::array<TColor, PaletteRowCount> ShadeColumn(TColor base);
 
-class TESelColor : public TVexlTitleForm {
+// The palette dialog: a data-entry form over the colour table (memory table, fields C1..C20 and Cod,
+// 12 rows, index "Cod"), shown by the framework's data grid; a second grid shows the shade table.
+class TESelColor : public TVexlDBEditForm {
     Q_OBJECT
 public:
     explicit TESelColor(QWidget *owner = nullptr);
@@ -47,20 +51,23 @@ public:
     TColor LastCuloare = 0;  // the cell's colour before its last change (Undo)
     int LastX = 0;           // column found when showing
 
-    // The standard colour dialog; tests replace it.
-    static std::function<TColor(TColor)> StandardColorDialog;
-
-    // The showing steps: find the starting colour, caption, colours. Also run when the form shows.
+    // The showing steps: find the starting colour, caption, colours. Run when the form shows.
     void PrepareShow();
 
+    // The current cell of the colour grid: row from 0 (the record number less one), column from 0.
     int CurrentRow() const;
-    int CurrentCol() const; // 0-based
+    int CurrentCol() const;
     void SetCurrentCell(int row, int col);
-    TColor CellColor(int row, int col) const { return FCulori[row][col]; }
+    TColor CellColor(int row, int col) const;
+    // Writes and posts the cell (0 is held as 1); the cursor goes to its row.
     void SetCellColor(int row, int col, TColor color);
-    const TPaletteTable &Colors() const { return FCulori; }
-    const TPaletteTable &Shades() const { return FPaleta; }
+    TPaletteTable Colors() const;
+    TPaletteTable Shades() const;
     TColor FormColor() const { return Color(); }
+    TVexlMemTable *ColorTable() const { return CDCulori; }
+    TVexlMemTable *ShadeTable() const { return CDPaleta; }
+    IVexlPaletteGrid *ColorGrid() const;
+    IVexlPaletteGrid *ShadeGrid() const;
 
     // Commands of the colour grid.
     void ColorCommand();
@@ -75,7 +82,7 @@ public:
     void ChooseCurrent();
     void SetHexText(const QString &text);
 
-    // Commands of the shade grid.
+    // Commands of the shade grid (its current column and row).
     void ShadeColorCommand();
     void ShadeCopyCommand();
     void ShadePasteText(const QString &text);
@@ -84,14 +91,16 @@ public:
     void FillShadeColumn(int col, TColor color);
     void ShadeToCell(int row, int col);
 
-    QTableWidget *GCulori = nullptr;
-    QTableWidget *gPaleta = nullptr;
+    QWidget *GCulori = nullptr; // the data grids (IVexlPaletteGrid)
+    QWidget *gPaleta = nullptr;
+    QMenu *PopupCulori = nullptr;
+    QMenu *PopupPaleta = nullptr;
     QFrame *PButt = nullptr;
     TVexlButton *BClose = nullptr;
     TVexlNiceButton *BColor = nullptr; // its glyph takes the current colour
     TVexlButton *BEdit = nullptr;
     TVexlButton *BPick = nullptr;
-    QLineEdit *eCuloare = nullptr;
+    TVexlDBActiveEdit *eCuloare = nullptr; // bound to the current colour field
     QLineEdit *Hex = nullptr;
 
 protected:
@@ -100,14 +109,21 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void refreshGrid(int row, int col);
-    void refreshShadeGrid();
+    void openColorTable();
+    void fillDefaults();
     void applyColor(TColor color);
     void cellMoved();
+    void columnEntered(int column);
+    void fieldChanged(TVexlField *field);
     void spreadColumns();
+    void setCell(TVexlDataSet *table, int row, int col, TColor color);
+    TColor cellOf(TVexlDataSet *table, int row, int col) const;
+    bool loadColors(const QString &path);
 
-    TPaletteTable FCulori{};
-    TPaletteTable FPaleta{};
+    QWidget *FBody = nullptr; // the grids and the button panel, under the title bar
+    TVexlMemTable *CDCulori = nullptr;
+    TVexlMemTable *CDPaleta = nullptr;
+    TVexlDataSource *DSPaleta = nullptr;
     TColor FLastShade = 0;
     bool SkipDataCh = false;
     bool FLoaded = false; // "Colors.dat" was read

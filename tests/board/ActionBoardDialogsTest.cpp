@@ -7,6 +7,7 @@
 #include "BoardCollection.h"
 #include "BoardInspector.h"
 #include "DataSet.h"
+#include "GridInstall.h"
 #include "MessageDialog.h"
 #include "SettingsFiles.h"
 #include "TableFile.h"
@@ -54,6 +55,12 @@ void AnswerPalette(TColor color)
 
 class ActionBoardDialogsTest : public BoardFixture {
 protected:
+    void SetUp() override
+    {
+        BoardFixture::SetUp();
+        // The palette's grids come from the grid library, as the program's start-up registers it.
+        InstallGrid();
+    }
     void TearDown() override
     {
         SetFileDialogHook(nullptr);

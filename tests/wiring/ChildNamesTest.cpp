@@ -12,7 +12,6 @@
 #include "VexlEditForm.h"
 #include "VexlMessageForm.h"
 #include "VexlMultiLangDlg.h"
-#include "VexlPaletteDialog.h"
 #include "VexlPanels.h"
 #include "VexlSForm.h"
 #include "VexlSFormExt.h"
@@ -173,7 +172,6 @@ const QList<Place> &places()
         {"windows/VexlForms.cpp", "SysMove", systemMenu},
         {"windows/VexlForms.cpp", "SysSize", systemMenu},
         {"windows/VexlForms.cpp", "SysMaximize", systemMenu},
-        {"windows/VexlPaletteDialog.cpp", "Body", make<TESelColor>},
         {"windows/VexlVersionWnd.cpp", "PNotificariHeader", versionNotices},
         {"windows/VexlMultiLangDlg.cpp", "AutoCloseTimer", autoClosingMessage},
         // A refused edit's bubble points at the form's details button when it has no navigator bar.

@@ -37,6 +37,7 @@
 #include "VexlMessageForm.h"
 #include "VexlMsgHolder.h"
 #include "VexlPaletteDialog.h"
+#include "VexlPaletteGrid.h"
 #include "VexlPictureWnd.h"
 #include "VexlSFormExt.h"
 #include "VexlSForm.h"
@@ -189,7 +190,6 @@ const std::vector<THook> &hookChecks()
         HOOK("FormTemplates.h", WizardHooks::RunRecordsEditor),
         MEMBER("VexlMessageForm.h", TVexlMessageForm, ChooseColor),
         MEMBER("VexlMessageForm.h", TVexlMessageForm, ChooseFont),
-        MEMBER("VexlPaletteDialog.h", TESelColor, StandardColorDialog),
         HOOK("VexlSearchBaseForm.h", DetailedEditDoneHandler),
         MEMBER("VexlSearchBaseForm.h", TVexlDBSearchBaseForm, ChooseViewsToTest),
         HOOK("VexlSFormExt.h", NavigatorHandler),
@@ -208,6 +208,7 @@ const std::vector<THook> &hookChecks()
         HOOK("DesignSurface.h", DesignSurfaceModalHook),
         HOOK("DesignSurface.h", DesignInspectorFactory),
         HOOK("VexlEditorGrid.h", EditorGridFactory),
+        HOOK("VexlPaletteGrid.h", PaletteGridFactory),
         HOOK("DesignTool.h", DesignLookupClickHandler),
         HOOK("DesignTool.h", DesignLookupComebackHandler),
         HOOK("VexlApplication.h", ApplicationExceptionEvent),
