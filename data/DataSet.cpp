@@ -459,6 +459,13 @@ void TVexlDataSet::Close()
     fire(AfterClose);
 }
 
+void TVexlDataSet::ClearIndexes()
+{
+    m_sortFields.clear();
+    m_view.clear();
+    m_viewDirty = true;
+}
+
 void TVexlDataSet::checkActive() const
 {
     if (!Active())

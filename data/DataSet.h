@@ -481,6 +481,9 @@ protected:
     // Fills FieldDefs and the store (SetStore); the data set is still inactive while it runs.
     virtual void InternalOpen() = 0;
     virtual void InternalClose() {}
+    // Forgets the built order (the sorted view); the order asked for (IndexFieldNames, IndexName)
+    // stays and is built again at the next open.
+    void ClearIndexes();
     virtual void DoAfterOpen() {}
     virtual void DoBeforePost() {}
     // Refusals and defaults of descendants (document details guard their rows, number new ones).

@@ -57,6 +57,7 @@ void TVexlDBSQLTable::AdoptModuleConnection()
 
 void TVexlDBSQLTable::InternalOpen()
 {
+    RestoreChosenIndexDef();
     AdoptModuleConnection();
     TVexlSQLConnection *c = connection();
     if (RestServerMode && !RestServerSkipQueryWarning && c == MainConnection)
@@ -119,6 +120,21 @@ void TVexlDBSQLTable::InternalClose()
 {
     delete m_clone;
     m_clone = nullptr;
+    // The index definitions and the built order go with the rows; the order the caller chose
+    // (IndexFieldNames, IndexName) stays and is built again when the query opens.
+    const int chosen = IndexName().isEmpty() ? -1 : FindIndexDef(IndexName());
+    m_keptIndexDef = chosen >= 0 ? IndexDefs.at(chosen) : TIndexDef();
+    IndexDefs.clear();
+    ClearIndexes();
+}
+
+void TVexlDBSQLTable::RestoreChosenIndexDef()
+{
+    if (m_keptIndexDef.Name.isEmpty())
+        return;
+    if (IndexName().compare(m_keptIndexDef.Name, Qt::CaseInsensitive) == 0 && FindIndexDef(IndexName()) < 0)
+        IndexDefs.append(m_keptIndexDef);
+    m_keptIndexDef = TIndexDef();
 }
 
 void TVexlDBSQLTable::Refresh()

@@ -69,6 +69,8 @@ protected:
     virtual int UpdatableFieldCount() const { return FieldCount(); }
     // Without a connection of its own, a query of a data module takes the module's.
     void AdoptModuleConnection();
+    // The chosen named order gets its definition back (before the rows come, which are sorted by it).
+    void RestoreChosenIndexDef();
 
 private:
     TVexlSQLConnection *connection() const;
@@ -76,6 +78,9 @@ private:
     QString m_sql;
     qint64 m_rowsAffected = 0;
     TVexlDataSet *m_clone = nullptr;
+    // The definition of the named order in use when the query closed: the name stays chosen, so the
+    // next open puts its definition back.
+    TIndexDef m_keptIndexDef;
     bool m_txStarted = false;
     qint64 m_openStarted = 0;
 };

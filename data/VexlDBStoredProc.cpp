@@ -165,11 +165,12 @@ void TVexlDBStoredProc::executeCall(Driver *driver, const QStringList &secrets, 
 void TVexlDBStoredProc::ExecProc()
 {
     StartProcTiming(ProcProfiler, QStringLiteral("TVexlDBStoredProc.Execproc"));
+    // A failed call is timed too: its failure goes on to the caller as it came.
+    const auto stop = qScopeGuard([] { StopProcTiming(ProcProfiler, QStringLiteral("TVexlDBStoredProc.Execproc")); });
     if (RunOnThread)
         ExecProcOnThread();
     else
         ExecuteOnce();
-    StopProcTiming(ProcProfiler, QStringLiteral("TVexlDBStoredProc.Execproc"));
 }
 
 void TVexlDBStoredProc::ExecProcOnThread()

@@ -601,8 +601,12 @@ void TVexlSFormExt::EnabledChanged(bool enabled)
     SkipBotoane = skip || m_buttonsHeld;
     TVexlDBSearchBaseForm::EnabledChanged(enabled);
     SkipBotoane = skip;
-    if (m_buttonsHeld && TitleBar())
-        TitleBar()->SetGrayed(true);
+}
+
+void TVexlSFormExt::ShowDisabledLook(bool disabled)
+{
+    // Held buttons keep the title greyed until EnableButtons gives them back.
+    TVexlDBSearchBaseForm::ShowDisabledLook(disabled || m_buttonsHeld);
 }
 
 void TVexlSFormExt::EnableButtons()

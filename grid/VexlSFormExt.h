@@ -144,6 +144,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     // While DisableButtons holds the buttons, disabling and enabling the form leaves them alone.
     void EnabledChanged(bool enabled) override;
+    void ShowDisabledLook(bool disabled) override;
 
 private:
     void layoutControls();

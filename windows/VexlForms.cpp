@@ -853,7 +853,7 @@ bool TVexlTitleForm::DrawsFrame() const
 
 void TVexlTitleForm::layoutChrome()
 {
-    const int m = DrawsFrame() && !isMaximized() ? FrameWidth : 0;
+    const int m = DrawsFrame() && !Zoomed() ? FrameWidth : 0;
     if (contentsMargins() != QMargins(m, m, m, m))
         setContentsMargins(m, m, m, m);
     const QRect cr = contentsRect();
@@ -888,7 +888,7 @@ int TVexlTitleForm::NcHitTest(const QPoint &screenPoint)
 {
     int code = HTCLIENT;
     const QPoint local = mapFromGlobal(screenPoint);
-    if (Sizeable && !isMaximized() && rect().contains(local) && !contentsRect().contains(local))
+    if (Sizeable && !Zoomed() && rect().contains(local) && !contentsRect().contains(local))
         code = ResizeHitTestAt(QRect(mapToGlobal(QPoint(0, 0)), size()), screenPoint);
     if ((!TouchInputActive || Tag() == 990) && FTitleBar && FVisibleTitleBar) {
         // The icon area at the bar's left does not drag.
@@ -912,7 +912,10 @@ QMenu *TVexlTitleForm::SystemMenu()
         connect(a, &QAction::triggered, this, run);
         return a;
     };
-    add(QStringLiteral("&Restaureaza"), "SysRestore", [this] { showNormal(); });
+    add(QStringLiteral("&Restaureaza"), "SysRestore", [this] {
+        if (isMinimized() || !RestoreFromZoom())
+            showNormal();
+    });
     add(QStringLiteral("&Muta"), "SysMove", [this] {
         if (windowHandle())
             windowHandle()->startSystemMove();
@@ -931,11 +934,11 @@ QMenu *TVexlTitleForm::SystemMenu()
 void TVexlTitleForm::updateSystemMenu()
 {
     QMenu *m = SystemMenu();
-    const bool normal = !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized));
+    const bool normal = !Zoomed() && !isMinimized();
     m->findChild<QAction *>(QStringLiteral("SysRestore"))->setEnabled(!normal);
     m->findChild<QAction *>(QStringLiteral("SysMove"))->setEnabled(normal);
     m->findChild<QAction *>(QStringLiteral("SysSize"))->setEnabled(normal && Sizeable);
-    m->findChild<QAction *>(QStringLiteral("SysMaximize"))->setEnabled(!isMaximized());
+    m->findChild<QAction *>(QStringLiteral("SysMaximize"))->setEnabled(!Zoomed());
 }
 
 void TVexlTitleForm::ShowSystemMenu()
@@ -955,10 +958,50 @@ void TVexlTitleForm::keyPressEvent(QKeyEvent *event)
 
 void TVexlTitleForm::ToggleMaximized()
 {
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))
+    if (isMinimized() || (windowState() & Qt::WindowMaximized))
         showNormal();
-    else
+    else if (!RestoreFromZoom())
         showMaximized();
+}
+
+QRect TVexlTitleForm::MaximizedBounds() const
+{
+    QWidget *main = MainForm;
+    if (!main || main == this)
+        return QRect();
+    // A child form is maximised inside its parent; a window on its screen.
+    QPoint origin(0, 0);
+    if (isWindow())
+        if (QScreen *s = screen())
+            origin = s->geometry().topLeft();
+    return QRect(origin, main->size());
+}
+
+void TVexlTitleForm::zoomFromMaximized(Qt::WindowStates oldState)
+{
+    const QRect bounds = MaximizedBounds();
+    if (bounds.isNull())
+        return;
+    if (!FZoomed)
+        m_zoomRestore = m_lastNormal.isValid() && !(oldState & (Qt::WindowMaximized | Qt::WindowFullScreen)) ? m_lastNormal : geometry();
+    FZoomed = true;
+    m_zoomSwitching = true;
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+    m_zoomSwitching = false;
+    setGeometry(bounds);
+    layoutChrome();
+    update();
+}
+
+bool TVexlTitleForm::RestoreFromZoom()
+{
+    if (!FZoomed)
+        return false;
+    FZoomed = false;
+    setGeometry(m_zoomRestore);
+    layoutChrome();
+    update();
+    return true;
 }
 
 bool TVexlTitleForm::beginDrag(const QPoint &screenPoint)
@@ -966,6 +1009,8 @@ bool TVexlTitleForm::beginDrag(const QPoint &screenPoint)
     const int code = NcHitTest(screenPoint);
     if (code == HTCLIENT)
         return false;
+    if (FZoomed) // a maximised form stays where it is
+        return true;
     QWindow *handle = windowHandle();
     const bool systemDone = handle && QGuiApplication::platformName() != QLatin1String("offscreen") &&
                             (code == HTVEXLCAPTION ? handle->startSystemMove() : handle->startSystemResize(edgesOf(code)));
@@ -1085,11 +1130,33 @@ void TVexlTitleForm::ButtonsRefreshed()
 void TVexlTitleForm::EnabledChanged(bool enabled)
 {
     TVexlPaintedForm::EnabledChanged(enabled);
+    ShowDisabledLook(!enabled || m_blockedByModal);
+}
+
+void TVexlTitleForm::ShowDisabledLook(bool disabled)
+{
     if (FTitleBar)
-        FTitleBar->SetGrayed(!enabled);
+        FTitleBar->SetGrayed(disabled);
     if (FLabelInfo)
         FLabelInfo->update();
     RunCustomizers();
+}
+
+bool TVexlTitleForm::event(QEvent *event)
+{
+    const bool r = TVexlPaintedForm::event(event);
+    // Blocked forms look disabled until the modal window goes; a form that is really disabled keeps
+    // the look it has.
+    if (event->type() == QEvent::WindowBlocked && !m_blockedByModal) {
+        m_blockedByModal = true;
+        if (isEnabled())
+            ShowDisabledLook(true);
+    } else if (event->type() == QEvent::WindowUnblocked && m_blockedByModal) {
+        m_blockedByModal = false;
+        if (isEnabled())
+            ShowDisabledLook(false);
+    }
+    return r;
 }
 
 void TVexlTitleForm::hideEvent(QHideEvent *event)
@@ -1107,20 +1174,39 @@ void TVexlTitleForm::changeEvent(QEvent *event)
     TVexlPaintedForm::changeEvent(event);
     if (event->type() == QEvent::WindowTitleChange && FTitleBar)
         FTitleBar->SetCaption(windowTitle());
-    else if (event->type() == QEvent::WindowStateChange)
+    else if (event->type() == QEvent::WindowStateChange && !m_zoomSwitching) {
+        if (windowState() & Qt::WindowMaximized)
+            zoomFromMaximized(static_cast<QWindowStateChangeEvent *>(event)->oldState());
         layoutChrome();
+    }
+}
+
+void TVexlTitleForm::noteNormalFrame()
+{
+    // The window system may report the maximised frame before it reports the state.
+    const Qt::WindowStates states = Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
+    if (FZoomed || m_zoomSwitching || (windowState() & states) || (windowHandle() && (windowHandle()->windowStates() & states)))
+        return;
+    m_lastNormal = geometry();
 }
 
 void TVexlTitleForm::resizeEvent(QResizeEvent *event)
 {
     TVexlPaintedForm::resizeEvent(event);
+    noteNormalFrame();
     layoutChrome();
+}
+
+void TVexlTitleForm::moveEvent(QMoveEvent *event)
+{
+    TVexlPaintedForm::moveEvent(event);
+    noteNormalFrame();
 }
 
 void TVexlTitleForm::paintEvent(QPaintEvent *event)
 {
     TVexlPaintedForm::paintEvent(event);
-    if (!DrawsFrame() || isMinimized() || isMaximized())
+    if (!DrawsFrame() || isMinimized() || Zoomed())
         return;
     QPainter p(this);
     const QRect r = rect();

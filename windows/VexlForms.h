@@ -232,11 +232,24 @@ public:
     virtual void SetCommonInfo();
     virtual void DoMouse(QObject *sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     virtual void BlockControls() {}
+    // The look of a disabled form: the title bar greyed (where it may grey), the information line
+    // repainted and the customizers run. A modal window blocks the forms behind it without disabling
+    // them, so they take this look while blocked too.
+    virtual void ShowDisabledLook(bool disabled);
+    bool BlockedByModal() const { return m_blockedByModal; }
 
     // The chrome's answer for a screen point: a resize code, HTVEXLCAPTION or HTCLIENT.
     int NcHitTest(const QPoint &screenPoint);
     // Restore when maximised or minimised, else maximise (double click on the title bar).
     void ToggleMaximized();
+    // With a main form a maximised form stands at 0,0 (of its screen, or of its parent when it is a
+    // child) with the main form's width and height. The toolkit's maximised state would fill the
+    // screen, so the form keeps that frame as a zoom of its own; without a main form it is the
+    // toolkit's maximised state.
+    QRect MaximizedBounds() const; // null when the toolkit's own maximised frame applies
+    bool Zoomed() const { return FZoomed || isMaximized(); }
+    // Back from the zoomed frame to the one the form had before; false when it was not zoomed.
+    bool RestoreFromZoom();
     // The window's own menu in the program's words (Alt+Space), standing in for the system menu of a
     // framed window: restore, move, size, minimise, maximise, and a greyed close.
     QMenu *SystemMenu();
@@ -261,11 +274,13 @@ protected:
     void Loaded() override;
     void DoShow() override;
     void EnabledChanged(bool enabled) override;
+    bool event(QEvent *event) override;
     void ButtonsRefreshed() override;
     void hideEvent(QHideEvent *event) override;
     void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -287,6 +302,13 @@ private:
     TVexlFmtLabel *FLabelInfo = nullptr;
     TVexlCustomizerList FCustomizers;
     bool m_customizersMade = false;
+    bool m_blockedByModal = false;
+    bool FZoomed = false;
+    bool m_zoomSwitching = false;
+    QRect m_zoomRestore;
+    QRect m_lastNormal; // the last frame of the normal state, where a restore goes back to
+    void noteNormalFrame();
+    void zoomFromMaximized(Qt::WindowStates oldState);
     int m_dragCode = 0;
     QPoint m_dragStart;
     QRect m_dragGeometry;

@@ -1,6 +1,7 @@
 // The database layer against the throwaway PostgreSQL server. A missing server is a failure.
 #include "DbTestSupport.h"
 #include "PgDriver.h"
+#include "ProcAnaliza.h"
 #include "TestServer.h"
 #include "VexlDBSQLTable.h"
 #include "VexlDBStoredProc.h"
@@ -8,6 +9,7 @@
 #include "VexlGlobalException.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QTimer>
 
 class PgTest : public RecordingTest {
@@ -242,6 +244,47 @@ TEST_F(PgTest, StoredProcedureOnTheWorkerThreadAndItsFailure)
     s.ExecProc();
     EXPECT_EQ(s.ParamByName("p_io").Value.toInt(), 42);
     EXPECT_EQ(s.ParamByName("p_out").Value.toString(), "ok 3");
+}
+
+TEST_F(PgTest, AFailedProcedureCallIsTimedAndItsFailureReachesTheCaller)
+{
+    admin->ExecuteDirect("CREATE FUNCTION firma1.pkg_doc_check(p_a int) RETURNS int LANGUAGE plpgsql AS $$ "
+                         "BEGIN PERFORM pg_sleep(0.2); RAISE EXCEPTION 'Document blocat %', p_a; END $$;",
+                         true);
+    auto c = fresh("FIRMA1");
+    TProcProfiler profiler;
+    ProcProfiler = &profiler;
+    const auto noProfiler = qScopeGuard([] { ProcProfiler = nullptr; });
+    const QString label = "TVexlDBStoredProc.Execproc";
+    for (const bool onThread : {false, true}) {
+        SCOPED_TRACE(onThread ? "on the worker thread" : "direct");
+        TVexlDBStoredProc p;
+        p.SetSqlConnection(c.get());
+        p.SetProcName("pkg_doc.check");
+        p.RunOnThread = onThread;
+        p.ParamByName("p_a").Value = 12;
+        const TProcAnaliza before = profiler.Items.value(label);
+        try {
+            p.ExecProc();
+            FAIL() << "no failure";
+        } catch (const TDriverError &e) {
+            EXPECT_TRUE(e.message().contains("Document blocat 12")) << e.message().toStdString();
+            EXPECT_EQ(e.SqlState, "P0001");
+        }
+        // The entry is closed: the call counts and its time is in the total.
+        const TProcAnaliza after = profiler.Items.value(label);
+        EXPECT_EQ(after.Apeluri, before.Apeluri + 1);
+        EXPECT_GE(after.TimpMs - before.TimpMs, 200);
+    }
+    // A later call is timed from its own start, not from the failed one's.
+    TVexlDBStoredProc ok;
+    ok.SetSqlConnection(c.get());
+    ok.SetProcName("create_vx_temps");
+    const TProcAnaliza before = profiler.Items.value(label);
+    ok.ExecProc();
+    const TProcAnaliza after = profiler.Items.value(label);
+    EXPECT_EQ(after.Apeluri, before.Apeluri + 1);
+    EXPECT_LT(after.TimpMs - before.TimpMs, 200);
 }
 
 TEST_F(PgTest, ForeignKeyViolationOfADeleteBecomesTheRomanianMessage)

@@ -6,6 +6,8 @@
 #include "VexlDBDataView.h"
 #include "VexlDBModule.h"
 #include "VexlDBSearchTable.h"
+#include "DbUtils.h"
+#include "VexlDBTable.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -163,4 +165,71 @@ TEST_F(PgViewsTest, ASavedDocumentsRowIsRefreshedInPlace)
     DataViewPropsOf(p)->RefreshCrtRecord(12, false);
     EXPECT_EQ(p->RecordCount(), 6);
     EXPECT_EQ(p->Fields(1)->AsString(), "F12");
+}
+
+TEST_F(PgViewsTest, AClosedQueryDropsItsIndexesAndTheOrderItsCallerChoseComesBackOnReopen)
+{
+    // The grid's column sort makes a named index on the view; a saved document reopens the view.
+    TVexlDBDataViewInfo *info = view(vmQuery, "SELECT cod, nrdoc, val FROM fact <where_filter> ORDER BY cod");
+    info->SQLFiltered = true;
+    std::unique_ptr<TVexlDBSQLTable> holder(info->GetView(3));
+    auto *v = qobject_cast<TVexlDBFilteredDirectSearchTable *>(holder.get());
+    ASSERT_TRUE(v);
+    v->SetSimpleSQLFilter("val > 0");
+    ASSERT_TRUE(v->Active());
+    SortDataSetByField(v, "val", true);
+    ASSERT_EQ(v->IndexName(), "val__IdxD");
+    ASSERT_EQ(v->IndexDefs.size(), 1);
+    EnsureFieldIndex(v, "nrdoc", true, false); // a second definition, not in use
+    ASSERT_EQ(v->IndexDefs.size(), 2);
+    const auto order = [v] {
+        QList<int> codes;
+        for (int r = 1; r <= v->RecordCount(); ++r)
+            codes << v->ValueAt(r, 0).toInt();
+        return codes;
+    };
+    EXPECT_EQ(order(), QList<int>({4, 3, 2, 1}));
+    TVexlDataSet *clone = v->Clone();
+    ASSERT_TRUE(clone);
+
+    int defsAfterClose = -1;
+    QString nameAfterClose;
+    v->AfterClose = [&](TVexlDataSet *ds) {
+        defsAfterClose = ds->IndexDefs.size();
+        nameAfterClose = ds->IndexName();
+    };
+    conn->ExecuteDirect("INSERT INTO fact VALUES (7, 'F7', 20, 1)", true);
+    DataViewPropsOf(v)->RefreshCrtRecord(-1, false); // closes, opens and asks for its index again
+    EXPECT_EQ(defsAfterClose, 0) << "the definitions go when the query closes";
+    EXPECT_EQ(nameAfterClose, "val__IdxD") << "the chosen order is the caller's and stays";
+    EXPECT_TRUE(shown.isEmpty()) << (shown.isEmpty() ? std::string() : shown.first().text.toStdString());
+    ASSERT_TRUE(v->Active());
+    EXPECT_EQ(v->IndexName(), "val__IdxD");
+    ASSERT_EQ(v->IndexDefs.size(), 1) << "only the one in use is built again";
+    EXPECT_EQ(v->IndexDefs[0].Fields, "val");
+    EXPECT_TRUE(v->IndexDefs[0].Descending);
+    EXPECT_EQ(order(), QList<int>({4, 3, 7, 2, 1}));
+    EXPECT_NE(v->Clone(), nullptr);
+
+    // A refresh keeps the order too; a definition the caller asks for again is made again.
+    v->AfterClose = nullptr;
+    v->Refresh();
+    EXPECT_EQ(order(), QList<int>({4, 3, 7, 2, 1}));
+    SortDataSetByField(v, "cod", true);
+    EXPECT_EQ(order(), QList<int>({7, 4, 3, 2, 1}));
+    EXPECT_EQ(v->IndexDefs.size(), 2);
+
+    // An order set by field names before the first open holds through a close and an open.
+    TVexlDBSQLTable q;
+    q.SetConnection(conn.get());
+    q.SetSQL("SELECT cod, val FROM <owner>.fact");
+    q.SetIndexFieldNames("val:D");
+    q.Open();
+    EXPECT_EQ(q.ValueAt(1, 0).toInt(), 4);
+    q.Close();
+    EXPECT_TRUE(q.IndexDefs.isEmpty());
+    EXPECT_EQ(q.IndexFieldNames(), "val:D");
+    q.Open();
+    EXPECT_EQ(q.ValueAt(1, 0).toInt(), 4);
+    EXPECT_EQ(q.ValueAt(q.RecordCount(), 0).toInt(), 1);
 }

@@ -541,3 +541,70 @@ TEST_F(MessageFormTest, OwnerIsTheVisibleMainFormAndAnErrorEndsThePlayback)
     MessageDialog("Info", "", mtInformation, btn(mbOK), mbOK);
     EXPECT_EQ(owner, nullptr);
 }
+
+namespace {
+struct CountingCustomizer : TVexlCustomizer {
+    explicit CountingCustomizer(int *calls) : calls(calls) {}
+    void Customize(QObject *) override { ++*calls; }
+    int *calls;
+};
+// The ink of the title bar's caption.
+QColor barColor(TVexlTitleForm &form)
+{
+    TVexlTitleBar *bar = form.TitleBar();
+    return TextColorsIn(bar->grab().toImage(), bar->TextRect()).ink;
+}
+} // namespace
+
+TEST_F(MessageFormTest, FormsBehindAModalMessageLookDisabledUntilItCloses)
+{
+    SafetyNet(10000);
+    TVexlTitleForm behind, off, lit;
+    int customized = 0;
+    CountingCustomizer counter(&customized);
+    behind.AddCustomizer(&counter);
+    for (TVexlTitleForm *f : {&behind, &off, &lit}) {
+        f->SetCaption("Facturi emise");
+        f->setGeometry(40, 40, 420, 200);
+        f->show();
+    }
+    off.setEnabled(false);
+    lit.TitleBar()->AllowGrayed = false; // a bar that never greys (the designer's)
+    ASSERT_TRUE(WaitFor([&] { return behind.isVisible() && lit.isVisible(); }));
+    const QColor before = barColor(behind);
+    ASSERT_FALSE(behind.TitleBar()->Grayed());
+    ASSERT_TRUE(off.TitleBar()->Grayed());
+
+    bool blocked = false, grayed = false, offGrayed = false, litGrayed = true, modalGrayed = true;
+    QColor during;
+    int customizedWhileBlocked = -1;
+    WhenModal([&](QWidget *w) {
+        blocked = behind.BlockedByModal();
+        grayed = behind.TitleBar()->Grayed();
+        offGrayed = off.TitleBar()->Grayed();
+        litGrayed = lit.TitleBar()->Grayed();
+        customizedWhileBlocked = customized;
+        during = barColor(behind);
+        auto *message = qobject_cast<TVexlTitleForm *>(w);
+        modalGrayed = message && message->TitleBar() && message->TitleBar()->Grayed();
+        behind.grab().save(ScreenshotDir() + "/blocked-behind-message.png");
+    });
+    MessageDialogUnattended("Backup terminat.", "", mtInformation, btn(mbOK), mbOK);
+    EXPECT_TRUE(blocked);
+    EXPECT_TRUE(grayed) << "the form behind the message greys its title";
+    EXPECT_GT(ColorDistance(before, during), 60) << before.name().toStdString() << " " << during.name().toStdString();
+    EXPECT_GE(customizedWhileBlocked, 1) << "the customizers are told";
+    EXPECT_TRUE(offGrayed);
+    EXPECT_FALSE(litGrayed) << "a bar that never greys stays lit";
+    EXPECT_FALSE(modalGrayed) << "the message itself is live";
+
+    // The message gone, the look comes back, except on the form that is really disabled.
+    ASSERT_TRUE(WaitFor([&] { return !behind.BlockedByModal(); }));
+    EXPECT_FALSE(behind.TitleBar()->Grayed());
+    EXPECT_LT(ColorDistance(before, barColor(behind)), 10);
+    EXPECT_GT(customized, customizedWhileBlocked);
+    EXPECT_TRUE(off.TitleBar()->Grayed());
+    off.setEnabled(true);
+    EXPECT_FALSE(off.TitleBar()->Grayed());
+    behind.RemoveCustomizer(&counter);
+}

@@ -12,6 +12,10 @@
 #include <QDir>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QWindow>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -349,4 +353,81 @@ TEST(TitleForm, SystemMenuInTheProgramsWords)
     menu->actions().first()->trigger();
     EXPECT_FALSE(form->isMaximized());
     menu->hide();
+}
+
+namespace {
+bool waitFor(const std::function<bool()> &cond, int ms = 3000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond() && t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    QApplication::processEvents(); // late frames from the platform must not undo it
+    return cond();
+}
+} // namespace
+
+TEST(TitleForm, AMaximisedFormStandsAtTheOriginWithTheMainFormsSize)
+{
+    QWidget main;
+    main.setGeometry(60, 50, 640, 480);
+    MainForm = &main;
+    const auto noMain = qScopeGuard([] { MainForm = nullptr; });
+    main.show();
+    auto form = makeForm(); // owned by the visible main form, a window of its own
+    ASSERT_TRUE(form->isWindow());
+    form->show();
+    ASSERT_TRUE(waitFor([&] { return form->geometry() == QRect(100, 100, 400, 250); }));
+    const QPoint origin = form->screen()->geometry().topLeft();
+    const QRect zoomed(origin, QSize(640, 480));
+    TVexlTitleBar *bar = form->TitleBar();
+
+    struct Way {
+        const char *name;
+        std::function<void()> maximise, restore;
+    } ways[] = {
+        {"double click on the caption", [&] { mouse(bar, QEvent::MouseButtonDblClick, QPoint(100, 10)); },
+         [&] { mouse(bar, QEvent::MouseButtonDblClick, QPoint(100, 10)); }},
+        {"showMaximized and the system menu", [&] { form->showMaximized(); },
+         [&] { form->SystemMenu()->findChild<QAction *>(QStringLiteral("SysRestore"))->trigger(); }},
+        {"the window system's own maximise", [&] { form->windowHandle()->setWindowStates(Qt::WindowMaximized); },
+         [&] { form->ToggleMaximized(); }},
+    };
+    // Without a window manager (a bare X server) nobody answers the window's own state request; the
+    // offscreen platform answers it as a manager would.
+    const bool managed = QGuiApplication::platformName() == QLatin1String("offscreen");
+    for (const Way &w : ways) {
+        if (!managed && &w == &ways[2])
+            continue;
+        SCOPED_TRACE(w.name);
+        w.maximise();
+        EXPECT_TRUE(waitFor([&] { return form->geometry() == zoomed; })) << form->geometry().x() << "," << form->geometry().y()
+                                                                          << " " << form->width() << "x" << form->height();
+        EXPECT_TRUE(form->Zoomed());
+        EXPECT_EQ(form->contentsMargins().left(), 0) << "no frame while maximised";
+        EXPECT_EQ(form->NcHitTest(form->mapToGlobal(QPoint(320, 478))), HTCLIENT) << "no resizing edge";
+        w.restore();
+        EXPECT_TRUE(waitFor([&] { return form->geometry() == QRect(100, 100, 400, 250); }))
+            << form->geometry().x() << "," << form->geometry().y() << " " << form->width() << "x" << form->height();
+        EXPECT_FALSE(form->Zoomed());
+        EXPECT_EQ(form->contentsMargins().left(), TVexlTitleForm::FrameWidth);
+    }
+
+    // A form inside another window is maximised at the origin of its parent.
+    QWidget *area = new QWidget(&main);
+    area->setGeometry(20, 30, 500, 400);
+    area->show();
+    TVexlTitleForm child(area);
+    child.setParent(area, Qt::Widget);
+    child.setGeometry(10, 10, 200, 120);
+    child.show();
+    child.showMaximized();
+    EXPECT_TRUE(waitFor([&] { return child.geometry() == QRect(0, 0, 640, 480); }))
+        << child.geometry().x() << "," << child.geometry().y() << " " << child.width() << "x" << child.height();
+    child.ToggleMaximized();
+    EXPECT_EQ(child.geometry(), QRect(10, 10, 200, 120));
+
+    // Without a main form the window system maximises it its own way.
+    MainForm = nullptr;
+    EXPECT_TRUE(form->MaximizedBounds().isNull());
 }
