@@ -461,7 +461,9 @@ void GetTextFromServer(QString table, QString keyField, QString display, QString
                 result.chop(1);
             result.replace(QLatin1Char('.'), QLatin1Char(','));
         }
-        level.insert(display, result);
+        // An empty text is a key the server does not know (yet): it is asked again next time.
+        if (!result.isEmpty())
+            level.insert(display, result);
         text = result;
     } catch (const VexlException &) {
         text.clear();

@@ -59,12 +59,18 @@ public:
             module->OnAlloc(module);
         return module;
     }
-    // Drops one use; the last frees the module and clears the variable.
+    // Drops one use; the last frees the module and clears the variable (the one given and the one it
+    // was allocated through). A module nobody allocated (made by its owner) holds no use: it stays.
     template <typename T>
     static void ReleaseModule(T *&module)
     {
-        if (module && --module->m_uses <= 0)
-            delete module; // the destructor clears the holder
+        if (!module || module->m_uses <= 0)
+            return;
+        if (--module->m_uses > 0)
+            return;
+        T *gone = module;
+        module = nullptr;
+        delete gone; // the destructor clears the holder
     }
     int UseCount() const { return m_uses; }
     // Every module that exists now, in the order they were made (the trace window lists them).

@@ -47,6 +47,15 @@ QString TVexlDBSQLTable::PrepareSqlText(const QString &text) const
     return ReplaceMarker(text, QStringLiteral("<owner>"), c->Admin);
 }
 
+QString TVexlDBSQLTable::textForServer()
+{
+    // Texts reach PostgreSQL as the program wrote them: the query keeps its Oracle syntax flag on
+    // there, so nothing is ever translated on the way.
+    if (connection()->IsPostgres())
+        KeepOracleSyntax = true;
+    return PrepareSqlText(m_sql);
+}
+
 void TVexlDBSQLTable::AdoptModuleConnection()
 {
     if (m_connection)
@@ -66,7 +75,7 @@ void TVexlDBSQLTable::InternalOpen()
         OnCustomizeSqlText(this);
     if (OnBindParams)
         OnBindParams(this, Params);
-    const QString text = PrepareSqlText(m_sql);
+    const QString text = textForServer();
     if (TracingActive())
         DbTraceSql(c->Mask(text));
     m_openStarted = QDateTime::currentMSecsSinceEpoch();
@@ -152,7 +161,7 @@ void TVexlDBSQLTable::Refresh()
 void TVexlDBSQLTable::ReadRowsAgain()
 {
     TVexlSQLConnection *c = connection();
-    const QString text = PrepareSqlText(m_sql);
+    const QString text = textForServer();
     if (TracingActive())
         DbTraceSql(c->Mask(text));
     ReplaceRows(AdaptRows(c->OpenSQL(text, Params)));
@@ -163,7 +172,7 @@ qint64 TVexlDBSQLTable::ExecSQL()
     TVexlSQLConnection *c = connection();
     if (OnCustomizeSqlText)
         OnCustomizeSqlText(this);
-    const QString text = PrepareSqlText(m_sql);
+    const QString text = textForServer();
     if (TracingActive())
         DbTraceSql(c->Mask(text));
     const qint64 start = QDateTime::currentMSecsSinceEpoch();

@@ -74,6 +74,8 @@ protected:
 
 private:
     TVexlSQLConnection *connection() const;
+    // The SQL text adapted for the server, as it goes out before each open or run.
+    QString textForServer();
     TVexlSQLConnection *m_connection = nullptr;
     QString m_sql;
     qint64 m_rowsAffected = 0;

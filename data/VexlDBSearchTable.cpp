@@ -170,13 +170,10 @@ void TVexlDBDirectSearchTable::InternalOpen()
         text = QStringLiteral("SELECT * FROM (") + text + QStringLiteral(") VX_FILTRU WHERE ") + filter;
     m_expandedSql = ExpandSqlMarkers(text, filtering, filter);
     SetSQL(m_expandedSql);
+    // Cleared only once the open has finished: still set after a failed open, it tells the views'
+    // self-test which view could not open.
     SearchTableOpened = true;
-    try {
-        TVexlDBSQLTable::InternalOpen();
-    } catch (...) {
-        SearchTableOpened = false;
-        throw;
-    }
+    TVexlDBSQLTable::InternalOpen();
 }
 
 void TVexlDBDirectSearchTable::DoAfterOpen()

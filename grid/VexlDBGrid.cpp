@@ -233,7 +233,6 @@ TVexlDBColumn *TVexlDBCustomGrid::AddColumn(const QString &fieldName)
         c->SetWidth(std::max(40, std::min(200, QFontMetrics(c->Font).averageCharWidth() * std::max(f->Size(), 8) + 6)));
         c->ReadOnly = f->ReadOnly;
     }
-    CallColumnCreatedHandler(nullptr, c);
     syncScrollBars();
     viewport()->update();
     return c;

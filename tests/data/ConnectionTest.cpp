@@ -190,6 +190,13 @@ TEST_F(ConnectionTest, QueryTextFollowsTheServer)
     q.Open();
     EXPECT_EQ(q.RecordCount(), 2);
     EXPECT_EQ(statements().last(), "select * from TMP_DOC where cod > $1 and den <> ':x'");
+    // Oracle syntax is kept on PostgreSQL whatever a caller set: the text goes out untranslated.
+    q.Close();
+    q.SetSQL("select nvl(cod, 0) cod from <owner>.TMP_DOC where rownum < 3");
+    q.KeepOracleSyntax = false;
+    q.Open();
+    EXPECT_TRUE(q.KeepOracleSyntax);
+    EXPECT_EQ(statements().last(), "select nvl(cod, 0) cod from TMP_DOC where rownum < 3");
 
     useServer(TServerKind::Oracle);
     script->AddRows("TMP_DOC", table({"COD"}, {TableFieldType::Integer}, {{1}}));

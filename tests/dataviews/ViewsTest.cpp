@@ -704,7 +704,8 @@ TEST_F(ViewsTest, NestedLoopsAreSwitchedOffAroundTheFilteredReopenEvenWhenItFail
     EXPECT_THROW(v->SetSimpleSQLFilter("COD = 5"), VexlException);
     EXPECT_EQ(statements({"direct"}), QStringList({"SET ENABLE_NESTLOOP TO FALSE", "SET ENABLE_NESTLOOP TO TRUE"}));
     EXPECT_FALSE(v->ControlsDisabled());
-    EXPECT_FALSE(SearchTableOpened);
+    EXPECT_TRUE(SearchTableOpened) << "the failed open is still marked";
+    SearchTableOpened = false;
 }
 
 TEST_F(ViewsTest, RefreshAtPKBringsOneRowUpToDateInTheViewOnly)

@@ -184,6 +184,33 @@ TEST_F(PgLookupTest, DecodedTextsAreAskedOnceUntilTheirRecordIsDropped)
     EXPECT_GT(profiler.Items.value("GetTextFromServer").Apeluri, decoded); // every text is timed, hits too
 }
 
+// A key the server's decoder does not know gives an empty text that is not kept: once the record
+// exists on the server, the next text is its own.
+TEST_F(PgLookupTest, AKeyTheServerDoesNotKnowIsAskedAgain)
+{
+    TProcProfiler profiler;
+    ProcProfiler = &profiler;
+    const auto noProfiler = qScopeGuard([] { ProcProfiler = nullptr; });
+    TVexlDBDataViewInfo *info = definition(vmQuery, "SELECT codpart, nume, oras FROM <owner>.part ORDER BY codpart");
+    info->DecodeFromServerObj = true;
+    info->InfoDecodeTable = "PART";
+    bind(info);
+    if (!view->Active())
+        view->Open();
+    setKey(9);
+    EXPECT_EQ(lookup->Text(), "");
+    const int asked = profiler.Items.value("TVexlDBStoredProc.Execproc").Apeluri;
+    conn->ExecuteDirect("INSERT INTO " + schema + ".part VALUES (9, 'Delta', 'Deva')", true);
+    setKey(1);
+    setKey(9);
+    EXPECT_EQ(lookup->Text(), "Delta;Deva");
+    EXPECT_EQ(profiler.Items.value("TVexlDBStoredProc.Execproc").Apeluri, asked + 2) << "codes 1 and 9 were asked";
+    // Now known, it is kept.
+    setKey(1);
+    setKey(9);
+    EXPECT_EQ(profiler.Items.value("TVexlDBStoredProc.Execproc").Apeluri, asked + 2);
+}
+
 TEST_F(PgLookupTest, AVersionDecodedByTheServerLosesItsTrailingZeros)
 {
     conn->ExecuteDirect("CREATE TABLE " + schema + ".ver (codpart int primary key, versiune numeric(8,4));"

@@ -354,4 +354,38 @@ TEST_F(ObjInspectorRoundTrip, NumberColumnsOfAnAddedGridTakeOnlyDigitsSignsAndTh
     g.lines.Cancel();
 }
 
+// A host's column step runs once for every field column the designer sets up in an added grid, with
+// the grid's data source, and for nothing else: not for the numbering and selection columns, not for
+// a column the grid adds on its own.
+TEST_F(ObjInspectorRoundTrip, TheHostsColumnStepRunsOnceForEachFieldColumnOfAnAddedGrid)
+{
+    {
+        FrmDesignLinii f;
+        f.show();
+        QApplication::processEvents();
+        inspect(&f, [&](TDesignForm &s, TFrmObjInspector &i) {
+            ASSERT_NE(drop(s, dkDBGrid, &s, 20, 300), nullptr);
+            listAnswer = [](const QString &, const QStringList &items) { return int(items.indexOf(QStringLiteral("DsLinii"))); };
+            i.EditProperty(QStringLiteral("DataSource"));
+            QTest::mouseClick(i.BSave, Qt::LeftButton);
+        });
+    }
+    static QStringList steps;
+    steps.clear();
+    ColumnCreatedHandler = [](TVexlDataSource *source, QObject *column) {
+        auto *c = qobject_cast<TVexlDBColumn *>(column);
+        steps << (source ? source->objectName() : QStringLiteral("-")) + QLatin1Char(':') + (c ? c->FieldName() : QString());
+    };
+    FrmDesignLinii g;
+    g.show();
+    QApplication::processEvents();
+    auto *grid = addedOn<TVexlDBGrid>(&g);
+    ASSERT_NE(grid, nullptr);
+    const QStringList designed = steps;
+    grid->AddColumn(QStringLiteral("DENUMIRE"));
+    ColumnCreatedHandler = nullptr;
+    EXPECT_EQ(designed, QStringList({"DsLinii:DENUMIRE", "DsLinii:CANTITATE", "DsLinii:PRET"}));
+    EXPECT_EQ(steps, designed) << "a column the grid adds itself is no designer's column";
+}
+
 } // namespace

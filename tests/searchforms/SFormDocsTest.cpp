@@ -600,6 +600,51 @@ TEST_F(SFormDocsTest, AClosedDocumentFreesItsSlotAndThenTheFormMayClose)
     EXPECT_TRUE(messages.isEmpty());
 }
 
+// A closed document drops its use of the module it was opened with: a module the host allocated for
+// the document goes with its last use, one the host made and keeps itself holds no use and stays.
+TEST_F(SFormDocsTest, AClosedDocumentReleasesOnlyAModuleItHoldsAUseOf)
+{
+    open({3});
+    TVexlDBModule *allocated = nullptr;
+    TVexlDBModule kept(nullptr, conn.get());
+    kept.setObjectName("DmKept");
+    QList<QPointer<TVexlDBEditForm>> editForms;
+    form->On_EDIT_MULTI = [&](QObject *list, qint64 &, qint64) {
+        auto *multi = qobject_cast<TMultiFormsObj *>(list);
+        auto *edit = new TVexlDBEditForm;
+        auto *item = new TMultiFormsItem(multi);
+        item->EditForm = edit;
+        item->Connection = conn.get();
+        item->Modul = editForms.isEmpty() ? TVexlDBModule::AllocModule(allocated, conn.get()) : &kept;
+        edit->MultiFormItem = item;
+        multi->NewItem(item);
+        multi->EngageCurrent(item);
+        edit->show();
+        editForms << edit;
+        return true;
+    };
+    showForm();
+    form->AddMultiRecord();
+    form->AddMultiRecord();
+    ASSERT_EQ(editForms.size(), 2);
+    ASSERT_NE(allocated, nullptr);
+    QPointer<TVexlDBModule> first = allocated;
+    EXPECT_EQ(first->UseCount(), 1);
+    EXPECT_EQ(kept.UseCount(), 0);
+
+    editForms[1]->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(editForms[1].isNull());
+    EXPECT_EQ(kept.objectName(), "DmKept") << "the host's own module is still there";
+    EXPECT_EQ(kept.UseCount(), 0);
+
+    editForms[0]->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(editForms[0].isNull());
+    EXPECT_TRUE(first.isNull()) << "the last use freed the allocated module";
+    EXPECT_EQ(allocated, nullptr) << "and cleared the variable it was allocated through";
+}
+
 TEST_F(SFormDocsTest, AHostThatFailsToOpenADocumentIsToldAndTheBarStaysUsable)
 {
     open({7});

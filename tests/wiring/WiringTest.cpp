@@ -12,6 +12,12 @@
 #include "Globals.h"
 #include "InputText.h"
 #include "InstallerMain.h"
+#include "PgActions.h"
+#include "RecordingDriver.h"
+#include "VexlDBDataView.h"
+#include "VexlDBModule.h"
+#include "VexlSForm.h"
+#include "VexlSqlConnection.h"
 #include "TestFolders.h"
 #include "TestMessages.h"
 #include "VexlDBAlphaKeys.h"
@@ -32,6 +38,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QDialog>
 #include <QFile>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -229,6 +236,89 @@ TEST_F(Wiring, AFailureEscapingAGridsKeyIsShownAndTheProgramGoesOn)
     grid.SetDataSource(nullptr);
     InstallerShutDown();
     EXPECT_FALSE(ApplicationExceptionEvent);
+}
+
+// The views' self-test of a real search form lists the view whose search table could not open: the
+// failure while its real search form shows is told by the handler start-up installs, the tester
+// closes the form, and the view is written to the error list; a view that opens is not.
+TEST_F(Wiring, TheViewsSelfTestListsAViewThatCouldNotOpen)
+{
+    InstallerStartUp();
+    const TDriverFactory savedFactory = TVexlSQLConnection::DriverFactory();
+    auto script = std::make_shared<TRecordingScript>();
+    TVexlSQLConnection::SetDriverFactory([script](TServerKind k) { return std::make_shared<TRecordingDriver>(k, script); });
+    const bool savedPg = PostgresMode;
+    PostgresMode = true;
+    const QString savedFolder = PgActionsFolder;
+    PgActionsFolder = ConfigFolder;
+    CurrentUserName = QStringLiteral("ion");
+    ApplicationTag = 999; // a host that runs without user rights: every view may be searched
+    TableFileData rows;
+    rows.fields = {{"COD", TableFieldType::Integer, 0}, {"DEN", TableFieldType::String, 20}};
+    rows.rows = {{1, "a"}};
+    script->AddRows("FACT", rows, false);
+    script->AddError("NIMIC", TDriverError(QStringLiteral("relation \"nimic\" does not exist"), QStringLiteral("42P01")), false);
+    {
+        TVexlSQLConnection conn;
+        conn.Params.SetValue(QStringLiteral("DataBase"), QStringLiteral("vx"));
+        conn.SetConnected(true);
+        conn.Admin = QStringLiteral("FIRMA1");
+        MainConnection = &conn;
+        TVexlDBModule module(nullptr, &conn);
+        module.setObjectName(QStringLiteral("DmFact"));
+        const auto view = [&](const char *name, const char *sql) {
+            auto *info = new TVexlDBDataViewInfo(&module);
+            info->setObjectName(QLatin1String(name));
+            info->ViewMode = vmQuery;
+            info->GetViewClosed = true; // opened by its search form
+            info->SQL()->SetText(QLatin1String(sql));
+            return info;
+        };
+        TVexlDBDataViewInfo *own = view("VwOwn", "SELECT COD, DEN FROM FACT");
+        view("VwBun", "SELECT COD, DEN FROM FACT");
+        view("VwRau", "SELECT COD, DEN FROM NIMIC");
+        std::unique_ptr<TVexlDBSQLTable> ownView(own->GetView(1));
+        TVexlSForm form;
+        form.SetView(DataViewPropsOf(ownView.get()));
+        DeveloperQaMode = true;
+        form.show();
+        QApplication::processEvents();
+        const auto savedChoose = TVexlDBSearchBaseForm::ChooseViewsToTest;
+        TVexlDBSearchBaseForm::ChooseViewsToTest = [](TVexlDBSearchBaseForm *, const QStringList &items, QWidget *) {
+            return items.value(0); // "test all"
+        };
+        // The tester closes every search form the test shows.
+        QStringList closed;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                closed << d->objectName();
+                d->done(2);
+            }
+        });
+        closer.start(20);
+        form.BTestViews->click();
+        closer.stop();
+        TVexlDBSearchBaseForm::ChooseViewsToTest = savedChoose;
+        DeveloperQaMode = false;
+        EXPECT_EQ(closed.size(), 2) << closed.join(QLatin1Char(',')).toStdString();
+        bool told = false;
+        for (const auto &m : shown)
+            told = told || m.text.contains(QStringLiteral("nimic"));
+        EXPECT_TRUE(told) << "the failed open is shown";
+        QFile log(PgActionsFolder + QStringLiteral("ion_TVexlDBModule.txt"));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(log.readAll()), QStringLiteral("VwRau\r\n"));
+        form.close();
+        MainConnection = nullptr;
+    }
+    SearchTableOpened = false;
+    ApplicationTag = 0;
+    CurrentUserName.clear();
+    PgActionsFolder = savedFolder;
+    PostgresMode = savedPg;
+    TVexlSQLConnection::SetDriverFactory(savedFactory);
+    InstallerShutDown();
 }
 
 // The marker files beside the program switch the ways cached changes are applied, read at start-up.
