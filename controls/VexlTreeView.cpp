@@ -72,7 +72,12 @@ TVexlTreeView::TVexlTreeView(QWidget *owner) : QTreeWidget(owner)
     ApplyColors();
 }
 
-TVexlTreeView::~TVexlTreeView() = default;
+TVexlTreeView::~TVexlTreeView()
+{
+    // The base's destruction empties the model, whose signals would otherwise reach this part of
+    // the tree after it is gone.
+    disconnect(model(), nullptr, this, nullptr);
+}
 
 void TVexlTreeView::SetLeftMargin(int value)
 {

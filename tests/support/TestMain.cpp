@@ -20,12 +20,14 @@ extern "C" const char *__ubsan_default_options()
 //   toolkit's own event delivery, whose libraries are built without exception cleanups: the weak
 //   reference that delivery holds on its receiver is never released. That one counter block is all
 //   such a failure leaves behind; any object lost with it is still reported on its own;
-// - the browser window's engine keeps its singletons and fontconfig's caches until the process ends.
+// - the browser window's engine keeps its singletons and fontconfig's caches until the process ends;
+// - on a real X server the toolkit's desktop link keeps a D-Bus message buffer until the process ends.
 extern "C" const char *__lsan_default_suppressions()
 {
     return "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n"
            "leak:libQt6WebEngineCore.so\n"
-           "leak:libfontconfig.so\n";
+           "leak:libfontconfig.so\n"
+           "leak:libdbus-1.so\n";
 }
 #endif
 
