@@ -394,11 +394,18 @@ QString TFrmViewCols::Filtru() const
 
 QVector<TViewJoinRow> TFrmViewCols::Joins() const
 {
-    // The second cursor reads the rows without moving the visible one.
+    // The posted rows in the order the grid shows them, read without moving the visible row. The
+    // second cursor keeps the rows in the order they were added, so a join inserted between two
+    // others would go to the end of the saved joins.
     QVector<TViewJoinRow> rows;
-    TVexlDataSet *ds = FDataSetJoinClone;
-    for (int rec = 1; rec <= ds->RecordCount(); ++rec)
-        rows.append({textAt(ds, rec, "Alias"), textAt(ds, rec, "TableName"), textAt(ds, rec, "JoinCond"), textAt(ds, rec, "SQL")});
+    TVexlDataSet *ds = FDataSetJoin;
+    const std::shared_ptr<TRowStore> store = ds->Store();
+    const auto at = [&](int row, const char *field) { return store->value(row, ds->FieldIndex(QString::fromLatin1(field))).toString(); };
+    for (int rec = 1; rec <= ds->RecordCount(); ++rec) {
+        const int row = ds->RowIdAt(rec);
+        if (row >= 0)
+            rows.append({at(row, "Alias"), at(row, "TableName"), at(row, "JoinCond"), at(row, "SQL")});
+    }
     return rows;
 }
 

@@ -56,7 +56,7 @@ public:
     TVexlDataSet *FDataSetJoinClone = nullptr;
     TVexlDataSource *DSCols = nullptr, *DSJoin = nullptr, *DSFilter = nullptr;
 
-    // The rows as posted, in table order (the joins read through the second cursor).
+    // The rows as posted, in the order the grids show them.
     QVector<TViewJoinRow> Joins() const;
     QVector<TViewColRow> Cols() const;
     QString Filtru() const;

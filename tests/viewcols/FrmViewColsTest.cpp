@@ -271,6 +271,37 @@ TEST_F(FrmViewColsTest, JoinRowsSwapWithTheirNeighboursAndTheCursorFollows)
     EXPECT_EQ(form->Joins()[0].Alias, "BB");
 }
 
+TEST_F(FrmViewColsTest, AJoinInsertedBetweenTwoOthersIsSavedWhereTheGridShowsIt)
+{
+    // A later join's condition may name an earlier join's alias: the saved order is the one shown.
+    TViewDesign d;
+    d.Joins = {{"A", "TA", "A.X = F.X", ""}, {"B", "TB", "B.X = A.X", ""}};
+    WriteViewDesignFile(file(), d);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    clickRow(form->GridJoin, 1);
+    if (form->GridJoin->EditorMode())
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_EQ(QApplication::focusWidget(), form->GridJoin);
+    QTest::keyClick(form->GridJoin, Qt::Key_Insert);
+    ASSERT_EQ(form->FDataSetJoin->State(), TDataSetState::dsInsert);
+    typeInCell(form->GridJoin, 0, 1, "TN");
+    typeInCell(form->GridJoin, 1, 1, "N");
+    QTest::mouseClick(form->MemoJoinCond->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::keyClicks(form->MemoJoinCond, "N.X = A.X");
+    clickRow(form->GridJoin, 0);
+    const QVector<TViewJoinRow> shown = {{"A", "TA", "A.X = F.X", ""}, {"N", "TN", "N.X = A.X", ""}, {"B", "TB", "B.X = A.X", ""}};
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(form->GridJoin->CellText(form->GridJoin->Column(1), r + 1), shown[r].Alias);
+    EXPECT_EQ(form->Joins(), shown) << "the catalogue and the alias tracking read the joins as shown";
+
+    QTest::mouseClick(form->BOK, Qt::LeftButton);
+    ASSERT_EQ(form->result(), mrOk);
+    TViewDesign saved;
+    ASSERT_TRUE(ReadViewDesignFile(file(), saved));
+    EXPECT_EQ(saved.Joins, shown);
+}
+
 TEST_F(FrmViewColsTest, TheGridsShowTheirTablesAndSpreadTheirColumnsOverTheirWidth)
 {
     TViewDesign d;
