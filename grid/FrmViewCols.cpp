@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -36,6 +37,9 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text, cons
 {
     auto *b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
+    // No button of the window stands in as its default: Enter in the check box or the import list
+    // would otherwise press the first one, which adds a join.
+    b->setAutoDefault(false);
     if (!hint.isEmpty())
         b->setToolTip(hint);
     return b;
@@ -863,6 +867,19 @@ bool TFrmViewCols::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return TVexlDBEditForm::eventFilter(watched, event);
+}
+
+void TFrmViewCols::keyPressEvent(QKeyEvent *event)
+{
+    // Enter presses the button that has the focus, as Space does, and nothing else.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        auto *b = qobject_cast<QPushButton *>(QApplication::focusWidget());
+        event->accept();
+        if (b && b->window() == this && b->isEnabled())
+            b->click();
+        return;
+    }
+    TVexlDBEditForm::keyPressEvent(event);
 }
 
 bool ExecuteViewColsDesigner(TVexlDBDataViewInfo *view)

@@ -410,6 +410,32 @@ TEST_F(FrmViewColsTest, DeleteButtonsRemoveTheCurrentRowAndCloseCancelsWithoutWr
     EXPECT_EQ(f.readAll(), before);
 }
 
+TEST_F(FrmViewColsTest, EnterPressesOnlyTheFocusedButton)
+{
+    WriteViewDesignFile(ConfigFolder + "DmFact_VwFact_Design_XY", {{}, {{"X.Y", "XY_COL", ""}}, ""});
+    WriteViewDesignFile(file(), {{{"P", "PARTENERI", "P.COD = F.COD", ""}}, {{"E1", "ALIAS1", ""}}, ""});
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    // Enter where no button has the focus adds no join, no column, and leaves the window open.
+    for (QWidget *w : {static_cast<QWidget *>(form->CbAutocomplete), static_cast<QWidget *>(form->CbImport),
+                       static_cast<QWidget *>(form->Tree)}) {
+        w->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), w);
+        QTest::keyClick(w, Qt::Key_Return);
+        EXPECT_EQ(form->Joins().size(), 1) << w->objectName().toStdString();
+        EXPECT_EQ(form->Cols().size(), 1) << w->objectName().toStdString();
+        EXPECT_TRUE(form->isVisible());
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    // On a focused button, Enter presses it.
+    form->BColAdd->setFocus();
+    QTest::keyClick(form->BColAdd, Qt::Key_Return);
+    EXPECT_EQ(form->Cols().size(), 2);
+    form->BJoinAdd->setFocus();
+    QTest::keyClick(form->BJoinAdd, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(form->FDataSetJoin->State(), TDataSetState::dsInsert);
+}
+
 TEST_F(FrmViewColsTest, TheImportListShowsOnlyOtherFirmsFilesAndImportReadsTheChosenOne)
 {
     TVexlSQLConnection c;
