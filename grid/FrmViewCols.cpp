@@ -25,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTextCursor>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -175,7 +176,26 @@ struct TFrmViewCols::TableLink : TVexlDataLink {
         // A cell still being typed in the grid goes into the row first: the row's change would
         // otherwise drop it.
         ds->UpdateRecord();
-        ds->FieldByName(FieldName)->SetAsString(storedText(Memo->toPlainText()));
+        TVexlField *field = ds->FieldByName(FieldName);
+        QString text = storedText(Memo->toPlainText());
+        if (field->Size() > 0 && text.size() > field->Size()) {
+            // As in an edit with a length limit, what goes past the field's size is not taken: the
+            // memo shows what the row holds.
+            int keep = field->Size();
+            if (keep > 0 && text.at(keep - 1) == QLatin1Char('\r'))
+                --keep;
+            text.truncate(keep);
+            QTextCursor cursor = Memo->textCursor();
+            const int at = cursor.position();
+            Showing = true;
+            Memo->setPlainText(memoText(text));
+            Showing = false;
+            cursor = Memo->textCursor();
+            cursor.setPosition(qMin(at, Memo->document()->characterCount() - 1));
+            Memo->setTextCursor(cursor);
+            QApplication::beep();
+        }
+        field->SetAsString(text);
     }
 };
 

@@ -376,6 +376,46 @@ TEST_F(FrmViewColsTest, AJoinAndAColumnTypedIntoTheGridsAndMemosAreSaved)
     EXPECT_EQ(saved.Filtru, "F.ANULAT = 0");
 }
 
+TEST_F(FrmViewColsTest, TextsLongerThanTheirFieldsAreCutInsteadOfDroppedOrRefusedOnEveryKey)
+{
+    WriteViewDesignFile(file(), {{{"P", "PARTENERI", "P.COD = F.COD", ""}}, {{"P.DEN", "P_DENUM", "Den"}}, ""});
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    // The alias cell takes its field's 50 characters; before, the 51st made Enter put the old alias back.
+    typeInCell(form->GridCols, 0, 0, QString(60, 'A'));
+    EXPECT_EQ(form->Cols()[0].Alias, QString(50, 'A'));
+
+    // A paste into the expression memo keeps the field's 3000 characters, and the memo shows them.
+    QApplication::clipboard()->setText(QString(3100, 'x'));
+    QTest::mouseClick(form->MemoExpr->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    form->MemoExpr->selectAll();
+    QTest::keyClick(form->MemoExpr, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(form->Cols()[0].coloana, QString(3000, 'x'));
+    EXPECT_EQ(form->MemoExpr->toPlainText(), QString(3000, 'x'));
+    QTest::keyClicks(form->MemoExpr, "yz");
+    EXPECT_EQ(form->Cols()[0].coloana.size(), 3000);
+
+    // A cut never splits a line break of the join condition (1000 characters, CR LF counted as two).
+    QString lines = "y";
+    for (int i = 0; i < 400; ++i)
+        lines += "xx\n";
+    QApplication::clipboard()->setText(lines);
+    QTest::mouseClick(form->MemoJoinCond->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    form->MemoJoinCond->selectAll();
+    QTest::keyClick(form->MemoJoinCond, Qt::Key_V, Qt::ControlModifier);
+    const QString cond = form->Design().Joins[0].JoinCond;
+    EXPECT_EQ(cond.size(), 999);
+    EXPECT_TRUE(cond.endsWith("xx"));
+    EXPECT_EQ(form->MemoJoinCond->toPlainText(), QString(cond).replace("\r\n", "\n"));
+
+    QTest::mouseClick(form->BOK, Qt::LeftButton);
+    EXPECT_EQ(textsOf(mtError), QStringList());
+    TViewDesign saved;
+    ASSERT_TRUE(ReadViewDesignFile(file(), saved));
+    EXPECT_EQ(saved.Cols[0].coloana, QString(3000, 'x'));
+    EXPECT_EQ(saved.Joins[0].JoinCond, cond);
+}
+
 TEST_F(FrmViewColsTest, DeleteButtonsRemoveTheCurrentRowAndCloseCancelsWithoutWriting)
 {
     TViewDesign d;
