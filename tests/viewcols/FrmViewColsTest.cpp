@@ -191,6 +191,33 @@ TEST_F(FrmViewColsTest, AliasChecksGiveOneMessagePerFailure)
     }
 }
 
+TEST_F(FrmViewColsTest, TheRowARefusalStopsAtIsLeftCurrentInTheGridItsMemoAndItsLabel)
+{
+    WriteViewDesignFile(file(), {{}, {{"E1", "ALIAS1", ""}, {"E2", "ALIAS2", ""}, {"E3", "alias1", ""}, {"E4", "ALIAS4", ""}}, ""});
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    clickRow(form->GridCols, 0);
+    const QByteArray before = [&] {
+        QFile f(file());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QTest::mouseClick(form->BOK, Qt::LeftButton);
+    EXPECT_EQ(textsOf(mtError), QStringList({"Aliasurile trebuie sa fie unice (coloana E3)"}));
+    EXPECT_EQ(form->CurrentColumn(), 2);
+    EXPECT_EQ(form->GridCols->Row(), 2 + form->GridCols->TitleOffset());
+    EXPECT_EQ(form->MemoExpr->toPlainText(), "E3");
+    EXPECT_EQ(form->LExpr->text(), "Descriere expresie pentru coloana: alias1");
+    EXPECT_TRUE(form->isVisible());
+    QFile f(file());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+
+    // The refused alias mended in its cell, OK saves.
+    typeInCell(form->GridCols, 0, 2, "ALIAS3");
+    QTest::mouseClick(form->BOK, Qt::LeftButton);
+    EXPECT_EQ(form->result(), mrOk);
+}
+
 TEST_F(FrmViewColsTest, OkRefusesPiecesTheViewWouldIgnoreAndSavesWhatTheViewReads)
 {
     const QString refused =
