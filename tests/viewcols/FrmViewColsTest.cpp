@@ -535,12 +535,17 @@ TEST_F(FrmViewColsTest, ADoubleClickOnAColumnNodeAddsAColumnRow)
     form->Catalog().tabCols = {{"FACT", "F.COD", "NUMBER", 22}, {"PARTENERI", "P.DENUMIRE", "VARCHAR2", 60}};
     form->Catalog().FillTree(form->Tree);
     form->Tree->expandAll();
-    // The tree's double-click signal, as a double click on the node sends it (the test tool's double
-    // clicks depend on the clicks of earlier tests).
-    emit form->Tree->itemDoubleClicked(form->Tree->topLevelItem(1)->child(0), 0);
-    emit form->Tree->itemDoubleClicked(form->Tree->topLevelItem(1)->child(0), 0);
+    // A double click is a press and release the view takes as its current item, then the double press.
+    const auto doubleClick = [this](QTreeWidgetItem *item) {
+        const QPoint at = form->Tree->visualItemRect(item).center();
+        QTest::mouseClick(form->Tree->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(form->Tree->viewport(), Qt::LeftButton, {}, at);
+    };
+    doubleClick(form->Tree->topLevelItem(1)->child(0));
+    doubleClick(form->Tree->topLevelItem(1)->child(0));
     ASSERT_EQ(form->Cols().size(), 2);
-    emit form->Tree->itemDoubleClicked(form->Tree->topLevelItem(1), 0);
+    form->Tree->collapseItem(form->Tree->topLevelItem(1));
+    doubleClick(form->Tree->topLevelItem(1));
     EXPECT_EQ(form->Cols().size(), 2) << "a table's node adds nothing";
     EXPECT_EQ(form->Cols()[1], (TViewColRow{"P.DENUMIRE", "P_DENUMIRE", "DENUMIRE"}));
     EXPECT_EQ(form->CurrentColumn(), 1);
