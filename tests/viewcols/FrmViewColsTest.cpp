@@ -511,21 +511,46 @@ TEST_F(FrmViewColsTest, TheImportListShowsOnlyOtherFirmsFilesAndImportReadsTheCh
     for (const char *name : {"DmFact_VwFact_Design_AB", "DmFact_VwFact_Design_ABC", "DmFact_VwFact_Design_XY", "Alt_Design_XY"})
         WriteViewDesignFile(ConfigFolder + name, {{}, {{"X.Y", QString::fromLatin1(name).right(2) + "_COL", ""}}, ""});
     QDir(ConfigFolder).mkdir("DmFact_VwFact_Design_DIR");
+    const auto bytes = [](const QString &name) {
+        QFile f(ConfigFolder + name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray other = bytes("DmFact_VwFact_Design_XY");
     form->IscustomForm = false;
-    form->FillImportList();
+    form->show(); // opening fills the list
+    QApplication::setActiveWindow(form.get());
     QStringList shown;
     for (int i = 0; i < form->CbImport->count(); ++i)
         shown << form->CbImport->itemText(i);
     EXPECT_EQ(shown, QStringList({"DmFact_VwFact_Design_ABC", "DmFact_VwFact_Design_XY"}));
     EXPECT_EQ(form->CbImport->currentIndex(), -1);
     EXPECT_FALSE(form->BImport->isEnabled());
+    ASSERT_EQ(form->Cols().size(), 1);
+    EXPECT_EQ(form->Cols()[0].Alias, "AB_COL") << "the firm's own design";
 
-    form->CbImport->setCurrentIndex(1);
+    // The user picks the second file with the keys.
+    form->CbImport->setFocus();
+    QTest::keyClick(form->CbImport, Qt::Key_Down);
+    QTest::keyClick(form->CbImport, Qt::Key_Down);
+    ASSERT_EQ(form->CbImport->currentIndex(), 1);
     EXPECT_TRUE(form->BImport->isEnabled());
-    form->ImportClick();
+    // No keeps the tables; Yes reads the chosen file.
+    yesNo = mrNo;
+    QTest::mouseClick(form->BImport, Qt::LeftButton);
     EXPECT_EQ(messages, QStringList({"Se vor importa configurarile din fisierul #DmFact_VwFact_Design_XY#Continuati?"}));
+    EXPECT_EQ(form->Cols()[0].Alias, "AB_COL");
+    yesNo = mrYes;
+    QTest::mouseClick(form->BImport, Qt::LeftButton);
     ASSERT_EQ(form->Cols().size(), 1);
     EXPECT_EQ(form->Cols()[0].Alias, "XY_COL");
+
+    // Saving writes the firm's own file and leaves the imported one as it was.
+    QTest::mouseClick(form->BOK, Qt::LeftButton);
+    EXPECT_EQ(form->result(), mrOk);
+    TViewDesign saved;
+    ASSERT_TRUE(ReadViewDesignFile(ConfigFolder + "DmFact_VwFact_Design_AB", saved));
+    EXPECT_EQ(saved.Cols[0].Alias, "XY_COL");
+    EXPECT_EQ(bytes("DmFact_VwFact_Design_XY"), other);
     MainConnection = nullptr;
 }
 
