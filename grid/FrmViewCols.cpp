@@ -20,10 +20,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTextCursor>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -36,6 +38,9 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text, cons
 {
     auto *b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
+    // No button of the window stands in as its default: Enter in the check box or the import list
+    // would otherwise press the first one, which adds a join.
+    b->setAutoDefault(false);
     if (!hint.isEmpty())
         b->setToolTip(hint);
     return b;
@@ -171,7 +176,26 @@ struct TFrmViewCols::TableLink : TVexlDataLink {
         // A cell still being typed in the grid goes into the row first: the row's change would
         // otherwise drop it.
         ds->UpdateRecord();
-        ds->FieldByName(FieldName)->SetAsString(storedText(Memo->toPlainText()));
+        TVexlField *field = ds->FieldByName(FieldName);
+        QString text = storedText(Memo->toPlainText());
+        if (field->Size() > 0 && text.size() > field->Size()) {
+            // As in an edit with a length limit, what goes past the field's size is not taken: the
+            // memo shows what the row holds.
+            int keep = field->Size();
+            if (keep > 0 && text.at(keep - 1) == QLatin1Char('\r'))
+                --keep;
+            text.truncate(keep);
+            QTextCursor cursor = Memo->textCursor();
+            const int at = cursor.position();
+            Showing = true;
+            Memo->setPlainText(memoText(text));
+            Showing = false;
+            cursor = Memo->textCursor();
+            cursor.setPosition(qMin(at, Memo->document()->characterCount() - 1));
+            Memo->setTextCursor(cursor);
+            QApplication::beep();
+        }
+        field->SetAsString(text);
     }
 };
 
@@ -394,11 +418,18 @@ QString TFrmViewCols::Filtru() const
 
 QVector<TViewJoinRow> TFrmViewCols::Joins() const
 {
-    // The second cursor reads the rows without moving the visible one.
+    // The posted rows in the order the grid shows them, read without moving the visible row. The
+    // second cursor keeps the rows in the order they were added, so a join inserted between two
+    // others would go to the end of the saved joins.
     QVector<TViewJoinRow> rows;
-    TVexlDataSet *ds = FDataSetJoinClone;
-    for (int rec = 1; rec <= ds->RecordCount(); ++rec)
-        rows.append({textAt(ds, rec, "Alias"), textAt(ds, rec, "TableName"), textAt(ds, rec, "JoinCond"), textAt(ds, rec, "SQL")});
+    TVexlDataSet *ds = FDataSetJoin;
+    const std::shared_ptr<TRowStore> store = ds->Store();
+    const auto at = [&](int row, const char *field) { return store->value(row, ds->FieldIndex(QString::fromLatin1(field))).toString(); };
+    for (int rec = 1; rec <= ds->RecordCount(); ++rec) {
+        const int row = ds->RowIdAt(rec);
+        if (row >= 0)
+            rows.append({at(row, "Alias"), at(row, "TableName"), at(row, "JoinCond"), at(row, "SQL")});
+    }
     return rows;
 }
 
@@ -856,6 +887,19 @@ bool TFrmViewCols::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return TVexlDBEditForm::eventFilter(watched, event);
+}
+
+void TFrmViewCols::keyPressEvent(QKeyEvent *event)
+{
+    // Enter presses the button that has the focus, as Space does, and nothing else.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        auto *b = qobject_cast<QPushButton *>(QApplication::focusWidget());
+        event->accept();
+        if (b && b->window() == this && b->isEnabled())
+            b->click();
+        return;
+    }
+    TVexlDBEditForm::keyPressEvent(event);
 }
 
 bool ExecuteViewColsDesigner(TVexlDBDataViewInfo *view)

@@ -56,7 +56,7 @@ public:
     TVexlDataSet *FDataSetJoinClone = nullptr;
     TVexlDataSource *DSCols = nullptr, *DSJoin = nullptr, *DSFilter = nullptr;
 
-    // The rows as posted, in table order (the joins read through the second cursor).
+    // The rows as posted, in the order the grids show them.
     QVector<TViewJoinRow> Joins() const;
     QVector<TViewColRow> Cols() const;
     QString Filtru() const;
@@ -116,6 +116,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     struct TableLink;

@@ -1110,6 +1110,11 @@ void TVexlDBGridInplaceEdit::UpdateContents()
             mask = f->DataType() == TFieldType::Date ? QStringLiteral("!99/99/9999;1; ") : QStringLiteral("!99/99/9999 99:99;1; ");
     }
     setInputMask(EditMaskToInputMask(mask));
+    // A text field takes no more characters than it holds: more would be refused when the cell is
+    // written, and the cell would silently go back to its old text.
+    const bool sized = f && !c->TranslateValue && (f->DataType() == TFieldType::String || f->DataType() == TFieldType::Memo) &&
+                       f->Size() > 0;
+    setMaxLength(sized ? f->Size() : 32767);
     setText(m_grid->GetEditText());
     if (!mask.isEmpty())
         setCursorPosition(0); // typing starts with the day

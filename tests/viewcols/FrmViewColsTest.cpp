@@ -191,6 +191,33 @@ TEST_F(FrmViewColsTest, AliasChecksGiveOneMessagePerFailure)
     }
 }
 
+TEST_F(FrmViewColsTest, TheRowARefusalStopsAtIsLeftCurrentInTheGridItsMemoAndItsLabel)
+{
+    WriteViewDesignFile(file(), {{}, {{"E1", "ALIAS1", ""}, {"E2", "ALIAS2", ""}, {"E3", "alias1", ""}, {"E4", "ALIAS4", ""}}, ""});
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    clickRow(form->GridCols, 0);
+    const QByteArray before = [&] {
+        QFile f(file());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QTest::mouseClick(form->BOK, Qt::LeftButton);
+    EXPECT_EQ(textsOf(mtError), QStringList({"Aliasurile trebuie sa fie unice (coloana E3)"}));
+    EXPECT_EQ(form->CurrentColumn(), 2);
+    EXPECT_EQ(form->GridCols->Row(), 2 + form->GridCols->TitleOffset());
+    EXPECT_EQ(form->MemoExpr->toPlainText(), "E3");
+    EXPECT_EQ(form->LExpr->text(), "Descriere expresie pentru coloana: alias1");
+    EXPECT_TRUE(form->isVisible());
+    QFile f(file());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+
+    // The refused alias mended in its cell, OK saves.
+    typeInCell(form->GridCols, 0, 2, "ALIAS3");
+    QTest::mouseClick(form->BOK, Qt::LeftButton);
+    EXPECT_EQ(form->result(), mrOk);
+}
+
 TEST_F(FrmViewColsTest, OkRefusesPiecesTheViewWouldIgnoreAndSavesWhatTheViewReads)
 {
     const QString refused =
@@ -271,6 +298,37 @@ TEST_F(FrmViewColsTest, JoinRowsSwapWithTheirNeighboursAndTheCursorFollows)
     EXPECT_EQ(form->Joins()[0].Alias, "BB");
 }
 
+TEST_F(FrmViewColsTest, AJoinInsertedBetweenTwoOthersIsSavedWhereTheGridShowsIt)
+{
+    // A later join's condition may name an earlier join's alias: the saved order is the one shown.
+    TViewDesign d;
+    d.Joins = {{"A", "TA", "A.X = F.X", ""}, {"B", "TB", "B.X = A.X", ""}};
+    WriteViewDesignFile(file(), d);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    clickRow(form->GridJoin, 1);
+    if (form->GridJoin->EditorMode())
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_EQ(QApplication::focusWidget(), form->GridJoin);
+    QTest::keyClick(form->GridJoin, Qt::Key_Insert);
+    ASSERT_EQ(form->FDataSetJoin->State(), TDataSetState::dsInsert);
+    typeInCell(form->GridJoin, 0, 1, "TN");
+    typeInCell(form->GridJoin, 1, 1, "N");
+    QTest::mouseClick(form->MemoJoinCond->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::keyClicks(form->MemoJoinCond, "N.X = A.X");
+    clickRow(form->GridJoin, 0);
+    const QVector<TViewJoinRow> shown = {{"A", "TA", "A.X = F.X", ""}, {"N", "TN", "N.X = A.X", ""}, {"B", "TB", "B.X = A.X", ""}};
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(form->GridJoin->CellText(form->GridJoin->Column(1), r + 1), shown[r].Alias);
+    EXPECT_EQ(form->Joins(), shown) << "the catalogue and the alias tracking read the joins as shown";
+
+    QTest::mouseClick(form->BOK, Qt::LeftButton);
+    ASSERT_EQ(form->result(), mrOk);
+    TViewDesign saved;
+    ASSERT_TRUE(ReadViewDesignFile(file(), saved));
+    EXPECT_EQ(saved.Joins, shown);
+}
+
 TEST_F(FrmViewColsTest, TheGridsShowTheirTablesAndSpreadTheirColumnsOverTheirWidth)
 {
     TViewDesign d;
@@ -345,6 +403,46 @@ TEST_F(FrmViewColsTest, AJoinAndAColumnTypedIntoTheGridsAndMemosAreSaved)
     EXPECT_EQ(saved.Filtru, "F.ANULAT = 0");
 }
 
+TEST_F(FrmViewColsTest, TextsLongerThanTheirFieldsAreCutInsteadOfDroppedOrRefusedOnEveryKey)
+{
+    WriteViewDesignFile(file(), {{{"P", "PARTENERI", "P.COD = F.COD", ""}}, {{"P.DEN", "P_DENUM", "Den"}}, ""});
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    // The alias cell takes its field's 50 characters; before, the 51st made Enter put the old alias back.
+    typeInCell(form->GridCols, 0, 0, QString(60, 'A'));
+    EXPECT_EQ(form->Cols()[0].Alias, QString(50, 'A'));
+
+    // A paste into the expression memo keeps the field's 3000 characters, and the memo shows them.
+    QApplication::clipboard()->setText(QString(3100, 'x'));
+    QTest::mouseClick(form->MemoExpr->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    form->MemoExpr->selectAll();
+    QTest::keyClick(form->MemoExpr, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(form->Cols()[0].coloana, QString(3000, 'x'));
+    EXPECT_EQ(form->MemoExpr->toPlainText(), QString(3000, 'x'));
+    QTest::keyClicks(form->MemoExpr, "yz");
+    EXPECT_EQ(form->Cols()[0].coloana.size(), 3000);
+
+    // A cut never splits a line break of the join condition (1000 characters, CR LF counted as two).
+    QString lines = "y";
+    for (int i = 0; i < 400; ++i)
+        lines += "xx\n";
+    QApplication::clipboard()->setText(lines);
+    QTest::mouseClick(form->MemoJoinCond->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    form->MemoJoinCond->selectAll();
+    QTest::keyClick(form->MemoJoinCond, Qt::Key_V, Qt::ControlModifier);
+    const QString cond = form->Design().Joins[0].JoinCond;
+    EXPECT_EQ(cond.size(), 999);
+    EXPECT_TRUE(cond.endsWith("xx"));
+    EXPECT_EQ(form->MemoJoinCond->toPlainText(), QString(cond).replace("\r\n", "\n"));
+
+    QTest::mouseClick(form->BOK, Qt::LeftButton);
+    EXPECT_EQ(textsOf(mtError), QStringList());
+    TViewDesign saved;
+    ASSERT_TRUE(ReadViewDesignFile(file(), saved));
+    EXPECT_EQ(saved.Cols[0].coloana, QString(3000, 'x'));
+    EXPECT_EQ(saved.Joins[0].JoinCond, cond);
+}
+
 TEST_F(FrmViewColsTest, DeleteButtonsRemoveTheCurrentRowAndCloseCancelsWithoutWriting)
 {
     TViewDesign d;
@@ -379,6 +477,32 @@ TEST_F(FrmViewColsTest, DeleteButtonsRemoveTheCurrentRowAndCloseCancelsWithoutWr
     EXPECT_EQ(f.readAll(), before);
 }
 
+TEST_F(FrmViewColsTest, EnterPressesOnlyTheFocusedButton)
+{
+    WriteViewDesignFile(ConfigFolder + "DmFact_VwFact_Design_XY", {{}, {{"X.Y", "XY_COL", ""}}, ""});
+    WriteViewDesignFile(file(), {{{"P", "PARTENERI", "P.COD = F.COD", ""}}, {{"E1", "ALIAS1", ""}}, ""});
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    // Enter where no button has the focus adds no join, no column, and leaves the window open.
+    for (QWidget *w : {static_cast<QWidget *>(form->CbAutocomplete), static_cast<QWidget *>(form->CbImport),
+                       static_cast<QWidget *>(form->Tree)}) {
+        w->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), w);
+        QTest::keyClick(w, Qt::Key_Return);
+        EXPECT_EQ(form->Joins().size(), 1) << w->objectName().toStdString();
+        EXPECT_EQ(form->Cols().size(), 1) << w->objectName().toStdString();
+        EXPECT_TRUE(form->isVisible());
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    // On a focused button, Enter presses it.
+    form->BColAdd->setFocus();
+    QTest::keyClick(form->BColAdd, Qt::Key_Return);
+    EXPECT_EQ(form->Cols().size(), 2);
+    form->BJoinAdd->setFocus();
+    QTest::keyClick(form->BJoinAdd, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(form->FDataSetJoin->State(), TDataSetState::dsInsert);
+}
+
 TEST_F(FrmViewColsTest, TheImportListShowsOnlyOtherFirmsFilesAndImportReadsTheChosenOne)
 {
     TVexlSQLConnection c;
@@ -387,21 +511,46 @@ TEST_F(FrmViewColsTest, TheImportListShowsOnlyOtherFirmsFilesAndImportReadsTheCh
     for (const char *name : {"DmFact_VwFact_Design_AB", "DmFact_VwFact_Design_ABC", "DmFact_VwFact_Design_XY", "Alt_Design_XY"})
         WriteViewDesignFile(ConfigFolder + name, {{}, {{"X.Y", QString::fromLatin1(name).right(2) + "_COL", ""}}, ""});
     QDir(ConfigFolder).mkdir("DmFact_VwFact_Design_DIR");
+    const auto bytes = [](const QString &name) {
+        QFile f(ConfigFolder + name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray other = bytes("DmFact_VwFact_Design_XY");
     form->IscustomForm = false;
-    form->FillImportList();
+    form->show(); // opening fills the list
+    QApplication::setActiveWindow(form.get());
     QStringList shown;
     for (int i = 0; i < form->CbImport->count(); ++i)
         shown << form->CbImport->itemText(i);
     EXPECT_EQ(shown, QStringList({"DmFact_VwFact_Design_ABC", "DmFact_VwFact_Design_XY"}));
     EXPECT_EQ(form->CbImport->currentIndex(), -1);
     EXPECT_FALSE(form->BImport->isEnabled());
+    ASSERT_EQ(form->Cols().size(), 1);
+    EXPECT_EQ(form->Cols()[0].Alias, "AB_COL") << "the firm's own design";
 
-    form->CbImport->setCurrentIndex(1);
+    // The user picks the second file with the keys.
+    form->CbImport->setFocus();
+    QTest::keyClick(form->CbImport, Qt::Key_Down);
+    QTest::keyClick(form->CbImport, Qt::Key_Down);
+    ASSERT_EQ(form->CbImport->currentIndex(), 1);
     EXPECT_TRUE(form->BImport->isEnabled());
-    form->ImportClick();
+    // No keeps the tables; Yes reads the chosen file.
+    yesNo = mrNo;
+    QTest::mouseClick(form->BImport, Qt::LeftButton);
     EXPECT_EQ(messages, QStringList({"Se vor importa configurarile din fisierul #DmFact_VwFact_Design_XY#Continuati?"}));
+    EXPECT_EQ(form->Cols()[0].Alias, "AB_COL");
+    yesNo = mrYes;
+    QTest::mouseClick(form->BImport, Qt::LeftButton);
     ASSERT_EQ(form->Cols().size(), 1);
     EXPECT_EQ(form->Cols()[0].Alias, "XY_COL");
+
+    // Saving writes the firm's own file and leaves the imported one as it was.
+    QTest::mouseClick(form->BOK, Qt::LeftButton);
+    EXPECT_EQ(form->result(), mrOk);
+    TViewDesign saved;
+    ASSERT_TRUE(ReadViewDesignFile(ConfigFolder + "DmFact_VwFact_Design_AB", saved));
+    EXPECT_EQ(saved.Cols[0].Alias, "XY_COL");
+    EXPECT_EQ(bytes("DmFact_VwFact_Design_XY"), other);
     MainConnection = nullptr;
 }
 
@@ -411,12 +560,17 @@ TEST_F(FrmViewColsTest, ADoubleClickOnAColumnNodeAddsAColumnRow)
     form->Catalog().tabCols = {{"FACT", "F.COD", "NUMBER", 22}, {"PARTENERI", "P.DENUMIRE", "VARCHAR2", 60}};
     form->Catalog().FillTree(form->Tree);
     form->Tree->expandAll();
-    // The tree's double-click signal, as a double click on the node sends it (the test tool's double
-    // clicks depend on the clicks of earlier tests).
-    emit form->Tree->itemDoubleClicked(form->Tree->topLevelItem(1)->child(0), 0);
-    emit form->Tree->itemDoubleClicked(form->Tree->topLevelItem(1)->child(0), 0);
+    // A double click is a press and release the view takes as its current item, then the double press.
+    const auto doubleClick = [this](QTreeWidgetItem *item) {
+        const QPoint at = form->Tree->visualItemRect(item).center();
+        QTest::mouseClick(form->Tree->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(form->Tree->viewport(), Qt::LeftButton, {}, at);
+    };
+    doubleClick(form->Tree->topLevelItem(1)->child(0));
+    doubleClick(form->Tree->topLevelItem(1)->child(0));
     ASSERT_EQ(form->Cols().size(), 2);
-    emit form->Tree->itemDoubleClicked(form->Tree->topLevelItem(1), 0);
+    form->Tree->collapseItem(form->Tree->topLevelItem(1));
+    doubleClick(form->Tree->topLevelItem(1));
     EXPECT_EQ(form->Cols().size(), 2) << "a table's node adds nothing";
     EXPECT_EQ(form->Cols()[1], (TViewColRow{"P.DENUMIRE", "P_DENUMIRE", "DENUMIRE"}));
     EXPECT_EQ(form->CurrentColumn(), 1);

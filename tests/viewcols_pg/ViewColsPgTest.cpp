@@ -4,18 +4,21 @@
 #include "FrmViewCols.h"
 #include "Globals.h"
 #include "SQLEditor.h"
+#include "TestMessages.h"
 #include "TestServer.h"
 #include "TextModules.h"
 #include "VexlDBSQLTable.h"
 #include "VexlException.h"
 #include "VexlSqlConnection.h"
 #include "ViewColsStruct.h"
+#include "VexlDBGrid.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -210,6 +213,77 @@ TEST_F(ViewColsPgTest, TheDesignersAliasesLearntByTypingOutliveAPasteAndACatalog
     EXPECT_EQ(form.SQLEditorS->Alias.count("F=FACT"), 1);
     form.close();
     AutocompleteDisabled = true;
+}
+
+
+// The designer's window over the server: its design file in a folder of its own, its messages recorded.
+class ViewColsDesignerPgTest : public ViewColsPgTest, public MessageRecorder {
+protected:
+    void SetUp() override
+    {
+        ViewColsPgTest::SetUp();
+        savedConfig = ConfigFolder;
+        ASSERT_TRUE(dir.isValid());
+        ConfigFolder = dir.path() + QLatin1Char('/');
+        GuiApplication = true;
+        RecordMessages();
+    }
+    void TearDown() override
+    {
+        StopRecordingMessages();
+        GuiApplication = false;
+        ConfigFolder = savedConfig;
+        ViewColsPgTest::TearDown();
+    }
+    static QStringList roots(const QTreeWidget *tree)
+    {
+        QStringList out;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            out << tree->topLevelItem(i)->text(0);
+        return out;
+    }
+    QTemporaryDir dir;
+    QString savedConfig;
+};
+
+TEST_F(ViewColsDesignerPgTest, OpeningSkipsAFailingSubQueryTheRefreshButtonShowsItAndReadsTheTypedJoins)
+{
+    TViewDesign d;
+    d.Joins = {{"S", "", "S.COD = F.COD", "select g.cod from parteneri g"}, {"E", "", "E.X = F.COD", "select * from nu_exista"}};
+    WriteViewDesignFile(ConfigFolder + "V_Design", d);
+    TFrmViewCols form;
+    form.FViewName = "V";
+    form.IscustomForm = true;
+    form.FConnection = conn.get();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QApplication::setActiveWindow(&form);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_EQ(roots(form.Tree), QStringList({"FACT", "S"})) << "the failing sub-query has no columns";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // A table join typed into the grid; the refresh button hands it to the server and raises the
+    // failing sub-query through the program's error handler.
+    QTest::mouseClick(form.BJoinAdd, Qt::LeftButton);
+    TVexlDBGrid *g = form.GridJoin;
+    for (const auto &[column, text] : {std::pair{0, QStringLiteral("parteneri")}, std::pair{1, QStringLiteral("p")}}) {
+        const QRect cell = g->GetCellRect(column + g->IndicatorOffset(), 2 + g->TitleOffset());
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
+        if (!g->EditorMode())
+            QTest::keyClick(g, Qt::Key_F2);
+        ASSERT_TRUE(g->EditorMode());
+        g->InplaceEditor()->selectAll();
+        QTest::keyClicks(g->InplaceEditor(), text);
+    }
+    clearMessages();
+    QTest::mouseClick(form.BRefresh, Qt::LeftButton);
+    ASSERT_EQ(textsOf(mtError).size(), 1) << messages.join('|').toStdString();
+    EXPECT_TRUE(textsOf(mtError)[0].contains("nu_exista")) << textsOf(mtError)[0].toStdString();
+    EXPECT_EQ(column("SELECT valoare FROM " + schema + ".primite WHERE ce = 'spec'"), QStringList({"PARTENERI P"}));
+    EXPECT_TRUE(roots(form.Tree).contains("PARTENERI")) << roots(form.Tree).join(' ').toStdString();
+    EXPECT_FALSE(form.FromButon);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    form.close();
 }
 
 } // namespace
