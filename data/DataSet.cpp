@@ -584,7 +584,12 @@ void TVexlDataSet::checkBrowse()
     checkActive();
     if (m_state == TDataSetState::dsEdit || m_state == TDataSetState::dsInsert) {
         updateData();
-        Post();
+        // A row nobody typed into is not kept: a new row left untouched goes away instead of
+        // being saved empty, and an edit without changes ends as it began.
+        if (m_modified)
+            Post();
+        else
+            Cancel();
     }
 }
 

@@ -340,6 +340,40 @@ TEST_F(GridTest, KeyMap)
     EXPECT_EQ(grid->Tag(), -10000);
 }
 
+TEST_F(GridTest, ARowAppendedByMovingIsKeptOnlyWhenSomethingWasTypedIntoIt)
+{
+    grid->setFocus();
+    grid->AutoAppendOnMove = true;
+    const int before = t.RecordCount();
+    t.Last();
+    // Down past the last row and straight back up: the empty row goes away.
+    QTest::keyClick(grid, Qt::Key_Down);
+    ASSERT_EQ(t.State(), TDataSetState::dsInsert);
+    QTest::keyClick(grid, Qt::Key_Up);
+    EXPECT_EQ(t.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(t.RecordCount(), before);
+    // A row with a typed value is kept when the cursor leaves it.
+    t.Last();
+    QTest::keyClick(grid, Qt::Key_Down);
+    ASSERT_EQ(t.State(), TDataSetState::dsInsert);
+    grid->SetSelectedIndex(1);
+    QTest::keyClick(grid, Qt::Key_F2);
+    ASSERT_TRUE(grid->EditorMode());
+    QTest::keyClicks(grid->InplaceEditor(), QStringLiteral("prune"));
+    QTest::keyClick(grid->InplaceEditor(), Qt::Key_Up);
+    EXPECT_EQ(t.State(), TDataSetState::dsBrowse);
+    ASSERT_EQ(t.RecordCount(), before + 1);
+    EXPECT_TRUE(t.Locate(QStringLiteral("DEN"), QStringLiteral("prune")));
+    // An edit opened and left without a change ends as it began.
+    t.First();
+    const QString first = t.FieldByName(QStringLiteral("DEN"))->AsString();
+    t.Edit();
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(t.State(), TDataSetState::dsBrowse);
+    t.First();
+    EXPECT_EQ(t.FieldByName(QStringLiteral("DEN"))->AsString(), first);
+}
+
 TEST_F(GridTest, MultiSelectionByWideKeysAndDelete)
 {
     grid->SetMultiSelectField(0);
