@@ -17,7 +17,7 @@ constexpr TMsgDlgButtons mbYesNo = btn(mbYes) | btn(mbNo);
 constexpr TMsgDlgButtons mbOKCancel = btn(mbOK) | btn(mbCancel);
 constexpr TMsgDlgButtons mbYesNoCancel = btn(mbYes) | btn(mbNo) | btn(mbCancel);
 
-enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7 };
+enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7, mrClose = 8 };
 
 struct TUnattendedDialogs {
     int AutoCloseTenths = 100;

@@ -351,7 +351,16 @@ bool DecodeTableFile(const QByteArray &bytes, TableFileData &out, QString *error
 bool WriteTableFile(const QString &path, const TableFileData &data, QString *error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(EncodeTableFile(data)) < 0 || !file.commit()) {
+    const QByteArray bytes = EncodeTableFile(data);
+    // A short write (a full disk, a size limit) is a failure too: the file keeps what it held.
+    // Unbuffered, so that the write reports how much reached the file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size()) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
         if (error)
             *error = file.errorString();
         return false;

@@ -17,7 +17,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFrame>
-#include <QKeySequence>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -220,11 +219,11 @@ TESelColor::TESelColor(QWidget *owner)
     PButt->setObjectName(QStringLiteral("PButt"));
     PButt->installEventFilter(this);
     auto *bl = new QHBoxLayout(PButt);
-    BClose = new TVexlButton(PButt, mkXRosu);
+    BClose = new TVexlGlassButton(PButt, mkXRosu);
     BClose->setObjectName(QStringLiteral("BClose"));
     BClose->SetCaption(QString());
-    BClose->SetModalResult(mrCancel);
-    BClose->setShortcut(QKeySequence(Qt::Key_Escape));
+    BClose->SetCancel(true);
+    BClose->SetModalResult(mrClose); // its click closes the dialog with it
     BColor = new TVexlNiceButton(PButt);
     BColor->SetKind(mkOK);
     BColor->SetGlyph_UseColor(true);
@@ -283,7 +282,6 @@ TESelColor::TESelColor(QWidget *owner)
     ColorGrid()->SetOnCellDblClick([this] { ColorCommand(); });
     ShadeGrid()->SetOnCellDblClick([this] { ShadeToCell(CDPaleta->RecNo() - 1, ShadeGrid()->SelectedColumn()); });
 
-    connect(BClose, &QPushButton::clicked, this, [this] { done(mrCancel); });
     connect(BColor, &QPushButton::clicked, this, [this] { ChooseCurrent(); });
     connect(BEdit, &QPushButton::clicked, this, [this] { EditCommand(); });
     // The picture window picks from the screen; what it collects reaches the clipboard, and "Paste" brings it here.
@@ -363,15 +361,17 @@ TESelColor::~TESelColor()
         CDPaleta->Cancel();
     }
     const QString path = ExeDirFile(kColors);
-    bool keep = false;
+    const QString backup = path + QStringLiteral("$$");
+    bool keep = false, moved = false;
     if (QFile::exists(path)) {
-        const QString backup = path + QStringLiteral("$$");
-        const bool moved = (!QFile::exists(backup) || QFile::remove(backup)) && QFile::rename(path, backup);
+        moved = (!QFile::exists(backup) || QFile::remove(backup)) && QFile::rename(path, backup);
         // A file that could not be read and could not be moved aside is left as it is.
         keep = !moved && !FLoaded;
     }
-    if (!keep)
-        CDCulori->SaveToFile(path);
+    // A palette that could not be written (a full disk) leaves the previous file where the next
+    // opening looks for it, rather than no file and the defaults.
+    if (!keep && !CDCulori->SaveToFile(path) && moved)
+        QFile::rename(backup, path);
     CDPaleta->SaveToFile(ExeDirFile(kPalette));
     // The controls let go of the tables before these go.
     eCuloare->SetDataSource(nullptr);
@@ -406,9 +406,11 @@ void TESelColor::PrepareShow()
         OldCaption = Caption();
     if (!Titlu.isEmpty())
         SetCaption(Titlu + QStringLiteral(" - ") + OldCaption);
-    applyColor(Culoare);
     SetCurrentCell(row, col);
     Hex->setText(hexOf(CellColor(row, col)));
+    // After the move: a colour the palette does not hold stays the form's, and "Culoare curenta"
+    // gives it back unchanged.
+    applyColor(Culoare);
     GCulori->setFocus();
 }
 
@@ -651,10 +653,13 @@ void TESelColor::UndoResetCommand()
 void TESelColor::WriteDefaultColors()
 {
     QSaveFile f(ExeDirFile(kDefaultColors));
-    if (f.open(QIODevice::WriteOnly)) {
-        f.write(PaletteDefaultsText(Colors()));
+    const QByteArray text = PaletteDefaultsText(Colors());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return;
+    if (f.write(text) == text.size())
         f.commit();
-    }
+    else
+        f.cancelWriting(); // a short write keeps the file it replaces
 }
 
 void TESelColor::EditCommand()

@@ -18,6 +18,7 @@ class TVexlDataSet;
 class TVexlField;
 class TVexlMemTable;
 class TVexlButton;
+class TVexlGlassButton;
 class TVexlNiceButton;
 class QFrame;
 
@@ -96,7 +97,7 @@ public:
     QMenu *PopupCulori = nullptr;
     QMenu *PopupPaleta = nullptr;
     QFrame *PButt = nullptr;
-    TVexlButton *BClose = nullptr;
+    TVexlGlassButton *BClose = nullptr; // Esc; closes with mrClose
     TVexlNiceButton *BColor = nullptr; // its glyph takes the current colour
     TVexlButton *BEdit = nullptr;
     TVexlButton *BPick = nullptr;

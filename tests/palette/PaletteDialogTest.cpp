@@ -31,7 +31,9 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
 
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -537,6 +539,89 @@ TEST_F(PaletteTest, ShadeColumnsFillFromAColourAndResetFromTheBase)
     EXPECT_EQ(chosen[11][5], ShadeColumn(0x00FF00)[11]);
     EXPECT_EQ(chosen[0][4], ShadeBaseColors[4]);
     EXPECT_EQ(clip, QString::number(ShadeColumn(0x00FF00)[6]));
+}
+
+// A colour the palette does not hold is still the dialog's colour once it shows (form, button, title
+// bar), though the grid stands on the last row's first cell: "Culoare curenta" gives it back unchanged.
+TEST_F(PaletteTest, AColourThePaletteLacksStaysTheDialogColourAndComesBackUnchanged)
+{
+    writeColors("Colors.dat", numbered(300));
+    const TColor given = 0x123456;
+    TColor form = 0, button = 0, barStart = 0, barEnd = 0;
+    int row = -1, col = -1;
+    QString hex;
+    const TColor chosen = runPalette(given, [&](TESelColor *f) {
+        row = f->CurrentRow();
+        col = f->CurrentCol();
+        form = f->FormColor();
+        button = f->BColor->Color();
+        barStart = f->TitleBar()->StartColor();
+        barEnd = f->TitleBar()->EndColor();
+        hex = f->Hex->text();
+        QTest::mouseClick(f->BColor, Qt::LeftButton);
+    });
+    EXPECT_EQ(row, 11);
+    EXPECT_EQ(col, 0);
+    EXPECT_EQ(form, given);
+    EXPECT_EQ(button, given);
+    EXPECT_EQ(barStart, given);
+    EXPECT_EQ(barEnd, given);
+    EXPECT_EQ(hex, QStringLiteral("%1").arg(300 + 11 * 20, 6, 16, QLatin1Char('0')).toUpper()); // the cell's value
+    EXPECT_EQ(chosen, given);
+}
+
+// The close button is the glass button that Esc clicks: the dialog ends with mrClose and the colour
+// given comes back, whatever cell the user stood on.
+TEST_F(PaletteTest, EscOrTheCloseButtonEndsWithCloseAndTheGivenColour)
+{
+    writeColors("Colors.dat", numbered(300));
+    {
+        TESelColor form;
+        EXPECT_TRUE(qobject_cast<TVexlGlassButton *>(form.BClose));
+        EXPECT_TRUE(form.BClose->Cancel());
+        QTimer::singleShot(0, &form, [&] { form.BClose->click(); });
+        QTimer::singleShot(3000, &form, [&] { form.done(99); }); // never waits for a person
+        EXPECT_EQ(form.exec(), mrClose);
+    }
+    const TColor chosen = runPalette(305, [&](TESelColor *f) {
+        clickCell(f->GCulori, 2, 3);
+        ASSERT_EQ(f->focusWidget(), f->GCulori);
+        QTest::keyClick(f->focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(f->isVisible());
+        EXPECT_EQ(f->result(), mrClose);
+    });
+    EXPECT_EQ(chosen, 305);
+    EXPECT_FALSE(SelColorForm);
+}
+
+// A palette that cannot be written when the dialog closes (the disk is full) leaves the colour file
+// it had where the next opening finds it, not the defaults nor a cut file; the defaults text too.
+TEST_F(PaletteTest, AColourFileThatCannotBeWrittenOnClosingStaysInPlace)
+{
+    writeColors("Colors.dat", numbered(300));
+    writeExeFile("Colors.dat$$", "older backup");
+    writeExeFile("DefaultColors.dat", "1,2,3,\r\n\n");
+    const QByteArray before = readExeFile("Colors.dat");
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    runPalette(300, [&](TESelColor *f) {
+        clickCell(f->GCulori, 1, 1);
+        QApplication::clipboard()->setText("77");
+        command(f->PopupCulori, "Paste")->trigger();
+        // From here on no file grows beyond a few bytes.
+        rlimit tiny = saved;
+        tiny.rlim_cur = 16;
+        setrlimit(RLIMIT_FSIZE, &tiny);
+        QTest::mouseDClick(f->PButt, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+        f->BClose->click();
+    });
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(readExeFile("Colors.dat"), before);
+    EXPECT_EQ(readExeFile("DefaultColors.dat"), QByteArray("1,2,3,\r\n\n"));
+    TESelColor form;
+    EXPECT_EQ(form.Colors(), numbered(300));
 }
 
 TEST_F(PaletteTest, DialogReturnsTheChosenCellOrTheGivenColourAndOpensOnce)

@@ -32,6 +32,9 @@
 #include "VexlMainWnd.h"
 #include "VexlMsgHolder.h"
 #include "VexlMultiLangDlg.h"
+#include "VexlButtons.h"
+#include "VexlPaletteDialog.h"
+#include "VexlPaletteGrid.h"
 #include "VexlSFormExt.h"
 #include "VexlSearchFormLook.h"
 
@@ -318,6 +321,45 @@ TEST_F(Wiring, TheViewsSelfTestListsAViewThatCouldNotOpen)
     PgActionsFolder = savedFolder;
     PostgresMode = savedPg;
     TVexlSQLConnection::SetDriverFactory(savedFactory);
+    InstallerShutDown();
+}
+
+// A colour button's right click in colour mode whose palette cannot open (its grid fails to come):
+// the failure is shown by start-up's global handler, no palette is left open or referenced, the
+// button keeps its colour and right clicks stay in colour mode.
+TEST_F(Wiring, APaletteThatFailsToOpenOnARightClickLeavesNothingBehind)
+{
+    InstallerStartUp();
+    const auto factory = PaletteGridFactory;
+    PaletteGridFactory = [](QWidget *) -> QWidget * { throw VexlException(QStringLiteral("Grila nu poate fi creata")); };
+    TVexlButton button(nullptr, mkCustom);
+    button.IsColorButton = true;
+    button.SetColor(42);
+    button.resize(80, 30);
+    button.show();
+    NormalRightClick = false;
+    QTest::mouseClick(&button, Qt::RightButton);
+    PaletteGridFactory = factory;
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("Grila nu poate fi creata"));
+    EXPECT_FALSE(NormalRightClick);
+    EXPECT_FALSE(SelColorForm);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<TESelColor *>(w));
+    EXPECT_EQ(button.Color(), 42);
+    // The next right click opens the palette, answered as a person would.
+    bool opened = false;
+    QTimer::singleShot(0, qApp, [&opened] {
+        opened = SelColorForm;
+        if (SelColorForm)
+            SelColorForm->BClose->click();
+    });
+    QTest::mouseClick(&button, Qt::RightButton);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_FALSE(SelColorForm);
+    EXPECT_FALSE(NormalRightClick);
+    NormalRightClick = true;
     InstallerShutDown();
 }
 
