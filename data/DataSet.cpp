@@ -1074,10 +1074,7 @@ void TVexlDataSet::Insert()
     checkActive();
     if (ReadOnly)
         throw VexlException(QStringLiteral("Setul de date %1 nu poate fi modificat").arg(objectName()));
-    if (m_state == TDataSetState::dsEdit || m_state == TDataSetState::dsInsert) {
-        updateData();
-        Post();
-    }
+    checkBrowse();
     ensureView();
     if (m_insertAt < 0)
         m_insertAt = m_cur < 0 ? 0 : m_cur;

@@ -352,6 +352,13 @@ TEST_F(GridTest, ARowAppendedByMovingIsKeptOnlyWhenSomethingWasTypedIntoIt)
     QTest::keyClick(grid, Qt::Key_Up);
     EXPECT_EQ(t.State(), TDataSetState::dsBrowse);
     EXPECT_EQ(t.RecordCount(), before);
+    // Insert pressed twice leaves one new row, not an empty one behind it.
+    grid->AllowedOps = aoInsert | aoDelete;
+    QTest::keyClick(grid, Qt::Key_Insert);
+    QTest::keyClick(grid, Qt::Key_Insert);
+    ASSERT_EQ(t.State(), TDataSetState::dsInsert);
+    t.Cancel();
+    EXPECT_EQ(t.RecordCount(), before);
     // A row with a typed value is kept when the cursor leaves it.
     t.Last();
     QTest::keyClick(grid, Qt::Key_Down);
