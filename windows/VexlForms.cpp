@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
+#include <QShortcut>
 #include <QWindow>
 #include <cmath>
 
@@ -779,6 +780,12 @@ TVexlTitleForm::TVexlTitleForm(QWidget *owner) : TVexlPaintedForm(titleFormOwner
     BufMaxHeight = height();
     BufTop = y();
     BufLeft = x();
+    // Alt+Space is the window's key wherever the focus stands inside it; a form inside another
+    // window leaves it to that window.
+    FSystemMenuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
+    FSystemMenuKey->setContext(Qt::WindowShortcut);
+    FSystemMenuKey->setEnabled(isWindow());
+    connect(FSystemMenuKey, &QShortcut::activated, this, &TVexlTitleForm::ShowSystemMenu);
     layoutChrome();
 }
 
@@ -1172,6 +1179,8 @@ void TVexlTitleForm::hideEvent(QHideEvent *event)
 void TVexlTitleForm::changeEvent(QEvent *event)
 {
     TVexlPaintedForm::changeEvent(event);
+    if (event->type() == QEvent::ParentChange && FSystemMenuKey)
+        FSystemMenuKey->setEnabled(isWindow());
     if (event->type() == QEvent::WindowTitleChange && FTitleBar)
         FTitleBar->SetCaption(windowTitle());
     else if (event->type() == QEvent::WindowStateChange && !m_zoomSwitching) {
