@@ -860,7 +860,9 @@ bool TVexlTitleForm::DrawsFrame() const
 
 void TVexlTitleForm::layoutChrome()
 {
-    const int m = DrawsFrame() && !Zoomed() ? FrameWidth : 0;
+    // A form maximised at the main form's size keeps its frame in view; the toolkit's own maximised
+    // state (no main form) puts the frame beyond the screen's edges.
+    const int m = DrawsFrame() && !isMaximized() ? FrameWidth : 0;
     if (contentsMargins() != QMargins(m, m, m, m))
         setContentsMargins(m, m, m, m);
     const QRect cr = contentsRect();
@@ -1215,7 +1217,7 @@ void TVexlTitleForm::moveEvent(QMoveEvent *event)
 void TVexlTitleForm::paintEvent(QPaintEvent *event)
 {
     TVexlPaintedForm::paintEvent(event);
-    if (!DrawsFrame() || isMinimized() || Zoomed())
+    if (!DrawsFrame() || isMinimized() || isMaximized())
         return;
     QPainter p(this);
     const QRect r = rect();

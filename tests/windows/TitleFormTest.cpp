@@ -406,7 +406,10 @@ TEST(TitleForm, AMaximisedFormStandsAtTheOriginWithTheMainFormsSize)
         EXPECT_TRUE(waitFor([&] { return form->geometry() == zoomed; })) << form->geometry().x() << "," << form->geometry().y()
                                                                           << " " << form->width() << "x" << form->height();
         EXPECT_TRUE(form->Zoomed());
-        EXPECT_EQ(form->contentsMargins().left(), 0) << "no frame while maximised";
+        EXPECT_EQ(form->contentsMargins().left(), TVexlTitleForm::FrameWidth) << "the frame stays in view";
+        const QImage shot = form->grab().toImage();
+        EXPECT_EQ(shot.pixelColor(0, 200).rgb() & 0xFFFFFF, 0x404040u) << "the frame's outer line";
+        EXPECT_EQ(form->TitleBar()->geometry().topLeft(), QPoint(7, 7));
         EXPECT_EQ(form->NcHitTest(form->mapToGlobal(QPoint(320, 478))), HTCLIENT) << "no resizing edge";
         w.restore();
         EXPECT_TRUE(waitFor([&] { return form->geometry() == QRect(100, 100, 400, 250); }))
