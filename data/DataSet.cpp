@@ -416,29 +416,34 @@ void TVexlDataSet::Open()
     if (Active())
         return;
     fire(BeforeOpen);
-    InternalOpen();
-    if (!m_store)
-        m_store = std::make_shared<TRowStore>(FieldDefs);
-    FieldDefs = m_store->defs();
-    buildFields();
-    m_modified = false;
-    m_sortFields.clear();
-    m_viewDirty = true;
-    if (!m_indexSpec.isEmpty()) {
-        // Putting the order back builds the view in it: the rows are sorted once, not again below.
-        const QString spec = m_indexSpec, name = m_indexName;
-        m_indexSpec.clear();
+    try {
+        InternalOpen();
+        if (!m_store)
+            m_store = std::make_shared<TRowStore>(FieldDefs);
+        FieldDefs = m_store->defs();
+        buildFields();
+        m_modified = false;
+        m_sortFields.clear();
+        m_viewDirty = true;
+        if (!m_indexSpec.isEmpty()) {
+            // Putting the order back builds the view in it: the rows are sorted once, not again below.
+            const QString spec = m_indexSpec, name = m_indexName;
+            m_indexSpec.clear();
+            m_state = TDataSetState::dsBrowse;
+            SetIndexFieldNames(spec);
+            m_indexName = name;
+        }
         m_state = TDataSetState::dsBrowse;
-        SetIndexFieldNames(spec);
-        m_indexName = name;
+        ensureView();
+        m_cur = m_view.empty() ? -1 : 0;
+        m_bof = true;
+        m_eof = m_view.empty();
+        notifySources(evActive);
+        DoAfterOpen();
+    } catch (...) {
+        DoOpenFailed();
+        throw;
     }
-    m_state = TDataSetState::dsBrowse;
-    ensureView();
-    m_cur = m_view.empty() ? -1 : 0;
-    m_bof = true;
-    m_eof = m_view.empty();
-    notifySources(evActive);
-    DoAfterOpen();
     fire(AfterOpen);
 }
 

@@ -485,6 +485,9 @@ protected:
     // stays and is built again at the next open.
     void ClearIndexes();
     virtual void DoAfterOpen() {}
+    // An open that failed on its way (before or in DoAfterOpen): what the open began is ended here;
+    // the failure goes on to the caller.
+    virtual void DoOpenFailed() {}
     virtual void DoBeforePost() {}
     // Refusals and defaults of descendants (document details guard their rows, number new ones).
     virtual void DoBeforeEdit() {}

@@ -206,6 +206,7 @@ void TVexlDBStoredProc::ExecProcOnThread()
 void TVexlDBStoredProc::InternalOpen()
 {
     StartProcTiming(ProcProfiler, QStringLiteral("TVexlDBStoredProc.Open"));
+    m_openTimed = true;
     TVexlSQLConnection *c = connection();
     if (RestServerMode && !RestServerSkipQueryWarning && c == MainConnection)
         DbTraceLine(QStringLiteral("Atentie, apel din RestServer pe conexiunea principala"));
@@ -227,5 +228,24 @@ void TVexlDBStoredProc::DoAfterOpen()
                                    : QString();
         DbTraceSqlTime(result, QDateTime::currentMSecsSinceEpoch() - m_started);
     }
+    stopOpenTiming();
+}
+
+void TVexlDBStoredProc::DoOpenFailed()
+{
+    // A failed open is a call too: its time counts, and the entry is not left running.
+    stopOpenTiming();
+}
+
+void TVexlDBStoredProc::stopOpenTiming()
+{
+    if (!m_openTimed)
+        return;
+    m_openTimed = false;
     StopProcTiming(ProcProfiler, QStringLiteral("TVexlDBStoredProc.Open"));
+}
+
+void TVexlDBStoredProc::InternalClose()
+{
+    Unprepare();
 }

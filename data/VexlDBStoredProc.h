@@ -72,6 +72,9 @@ public:
 protected:
     void InternalOpen() override;
     void DoAfterOpen() override;
+    void DoOpenFailed() override;
+    // A closed procedure is prepared again at its next use: the server's parameter list may have changed.
+    void InternalClose() override;
 
 private:
     friend class TStoreProcThread;
@@ -86,4 +89,6 @@ private:
     bool m_prepared = false;
     TProcDescription m_desc;
     qint64 m_started = 0;
+    bool m_openTimed = false; // the profiler's "Open" entry is running for this open
+    void stopOpenTiming();
 };

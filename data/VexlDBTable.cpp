@@ -500,6 +500,7 @@ void TVexlDBTable::OpenForAppend()
 void TVexlDBTable::InternalOpen()
 {
     StartProcTiming(ProcProfiler, QStringLiteral("TVexlDBTable.Open"));
+    m_openTimed = true;
     AdoptModuleConnection();
     TVexlSQLConnection *c = conn();
     m_tableNameBeforeOpen = m_tableName;
@@ -547,6 +548,17 @@ void TVexlDBTable::DoAfterOpen()
         throw;
     }
     EnableControls();
+    m_openTimed = false;
+    StopProcTiming(ProcProfiler, QStringLiteral("TVexlDBTable.Open"));
+}
+
+void TVexlDBTable::DoOpenFailed()
+{
+    TVexlDBSQLTable::DoOpenFailed();
+    // A failed open is timed too: its time counts and the entry is not left running.
+    if (!m_openTimed)
+        return;
+    m_openTimed = false;
     StopProcTiming(ProcProfiler, QStringLiteral("TVexlDBTable.Open"));
 }
 

@@ -207,6 +207,7 @@ protected:
     void InternalOpen() override;
     void InternalClose() override;
     void DoAfterOpen() override;
+    void DoOpenFailed() override;
 
 private:
     void checkActive() const override;
@@ -235,6 +236,7 @@ private:
     TVexlDBNetState m_netState = TVexlDBNetState::dsNetInactive;
     bool m_openForAppend = false;
     bool m_opening = false; // between the cursor's open and the first browse state
+    bool m_openTimed = false; // the profiler's "Open" entry is running for this open
     bool m_autoNumbering = false;
     QString m_autoNumberingFieldName = QStringLiteral("AutoNumbering");
     bool m_loaded = false;

@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
+#include <QShortcut>
 #include <QWindow>
 #include <cmath>
 
@@ -779,6 +780,12 @@ TVexlTitleForm::TVexlTitleForm(QWidget *owner) : TVexlPaintedForm(titleFormOwner
     BufMaxHeight = height();
     BufTop = y();
     BufLeft = x();
+    // Alt+Space is the window's key wherever the focus stands inside it; a form inside another
+    // window leaves it to that window.
+    FSystemMenuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
+    FSystemMenuKey->setContext(Qt::WindowShortcut);
+    FSystemMenuKey->setEnabled(isWindow());
+    connect(FSystemMenuKey, &QShortcut::activated, this, &TVexlTitleForm::ShowSystemMenu);
     layoutChrome();
 }
 
@@ -853,7 +860,9 @@ bool TVexlTitleForm::DrawsFrame() const
 
 void TVexlTitleForm::layoutChrome()
 {
-    const int m = DrawsFrame() && !Zoomed() ? FrameWidth : 0;
+    // A form maximised at the main form's size keeps its frame in view; the toolkit's own maximised
+    // state (no main form) puts the frame beyond the screen's edges.
+    const int m = DrawsFrame() && !isMaximized() ? FrameWidth : 0;
     if (contentsMargins() != QMargins(m, m, m, m))
         setContentsMargins(m, m, m, m);
     const QRect cr = contentsRect();
@@ -1172,6 +1181,8 @@ void TVexlTitleForm::hideEvent(QHideEvent *event)
 void TVexlTitleForm::changeEvent(QEvent *event)
 {
     TVexlPaintedForm::changeEvent(event);
+    if (event->type() == QEvent::ParentChange && FSystemMenuKey)
+        FSystemMenuKey->setEnabled(isWindow());
     if (event->type() == QEvent::WindowTitleChange && FTitleBar)
         FTitleBar->SetCaption(windowTitle());
     else if (event->type() == QEvent::WindowStateChange && !m_zoomSwitching) {
@@ -1206,7 +1217,7 @@ void TVexlTitleForm::moveEvent(QMoveEvent *event)
 void TVexlTitleForm::paintEvent(QPaintEvent *event)
 {
     TVexlPaintedForm::paintEvent(event);
-    if (!DrawsFrame() || isMinimized() || Zoomed())
+    if (!DrawsFrame() || isMinimized() || isMaximized())
         return;
     QPainter p(this);
     const QRect r = rect();

@@ -26,6 +26,7 @@ class TVexlMemTable;
 class TVexlTitleBar;
 class TVexlTransparentPanel;
 class TVexlTitleForm;
+class QShortcut;
 class TVexlPushButtonBase;
 
 // The program's main form (set by the main window frame): owner of forms made without one, size of a
@@ -292,6 +293,7 @@ private:
     void layoutChrome();
     void updateSystemMenu();
     QMenu *FSystemMenu = nullptr;
+    QShortcut *FSystemMenuKey = nullptr;
     bool beginDrag(const QPoint &screenPoint);
     bool dragTo(const QPoint &screenPoint);
     void endDrag();

@@ -287,6 +287,56 @@ TEST_F(PgTest, AFailedProcedureCallIsTimedAndItsFailureReachesTheCaller)
     EXPECT_LT(after.TimpMs - before.TimpMs, 200);
 }
 
+TEST_F(PgTest, AProcedureOpenThatFailsIsTimedAndAClosedOneAsksTheServerForItsParametersAgain)
+{
+    admin->ExecuteDirect("CREATE FUNCTION firma1.pkg_doc_lines(p_a int) RETURNS TABLE (nr int) LANGUAGE plpgsql AS $$ "
+                         "BEGIN PERFORM pg_sleep(0.2); IF p_a < 0 THEN RAISE EXCEPTION 'Document inexistent %', p_a; END IF; "
+                         "RETURN QUERY SELECT g FROM generate_series(1, p_a) g; END $$;",
+                         true);
+    auto c = fresh("FIRMA1");
+    TProcProfiler profiler;
+    ProcProfiler = &profiler;
+    const auto noProfiler = qScopeGuard([] { ProcProfiler = nullptr; });
+    const QString label = "TVexlDBStoredProc.Open";
+    TVexlDBStoredProc p;
+    p.SetSqlConnection(c.get());
+    p.SetProcName("pkg_doc.lines");
+    p.ParamByName("p_a").Value = -4;
+    try {
+        p.Open();
+        FAIL() << "no failure";
+    } catch (const TDriverError &e) {
+        EXPECT_TRUE(e.message().contains("Document inexistent -4")) << e.message().toStdString();
+    }
+    EXPECT_FALSE(p.Active());
+    // The failed open is a finished call of its own: counted, with its time.
+    ASSERT_TRUE(profiler.Items.contains(label));
+    EXPECT_EQ(profiler.Items.value(label).Apeluri, 1);
+    EXPECT_GE(profiler.Items.value(label).TimpMs, 200);
+
+    p.ParamByName("p_a").Value = 3;
+    const TProcAnaliza before = profiler.Items.value(label);
+    p.Open();
+    EXPECT_EQ(p.RecordCount(), 3);
+    const TProcAnaliza after = profiler.Items.value(label);
+    EXPECT_EQ(after.Apeluri, before.Apeluri + 1);
+    EXPECT_LT(after.TimpMs - before.TimpMs, 400) << "timed from its own start";
+
+    // Closed, the procedure is prepared again at its next open: the routine changed meanwhile on the server.
+    p.Close();
+    EXPECT_FALSE(p.Prepared());
+    admin->ExecuteDirect("DROP FUNCTION firma1.pkg_doc_lines(int);"
+                         "CREATE FUNCTION firma1.pkg_doc_lines(p_a int, p_pas int) RETURNS TABLE (nr int) LANGUAGE sql AS $$ "
+                         "SELECT g FROM generate_series(1, p_a, p_pas) g $$;",
+                         true);
+    p.Prepare(); // as the rights loader does before it gives the values
+    p.ParamByName("p_pas").Value = 2;
+    p.Open();
+    EXPECT_EQ(p.ParamByName("p_a").Value.toInt(), 3) << "the value given before stays";
+    EXPECT_EQ(p.RecordCount(), 2);
+    EXPECT_EQ(profiler.Items.value(label).Apeluri, 3);
+}
+
 TEST_F(PgTest, ForeignKeyViolationOfADeleteBecomesTheRomanianMessage)
 {
     admin->ExecuteDirect("insert into firma1.doc values (1, null); insert into firma1.linii values (1, 1);");

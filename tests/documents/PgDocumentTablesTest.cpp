@@ -4,11 +4,13 @@
 #include "../data/DbTestSupport.h"
 #include "TestServer.h"
 
+#include "ProcAnaliza.h"
 #include "VXDateTimeField.h"
 #include "VexlDBMasterTable.h"
 #include "VexlSqlConnection.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <functional>
 #include <iostream>
 
@@ -349,4 +351,41 @@ TEST_F(PgDocumentTablesTest, AFailedLineIsUndoneAndReported)
     EXPECT_EQ(scalar("select art from firma1.tmp_linii where cod = 1"), "A");
     master->NetPost();
     EXPECT_EQ(scalar("select art from firma1.linii where cod = 1"), "A2");
+}
+
+TEST_F(PgDocumentTablesTest, ADocumentOpenThatFailsIsTimedAsAFinishedCall)
+{
+    TProcProfiler profiler;
+    ProcProfiler = &profiler;
+    const auto noProfiler = qScopeGuard([] { ProcProfiler = nullptr; });
+    const QString label = "TVexlDBTable.Open";
+    detail.reset(); // the master's own open alone: its lines would open (and be timed) with it
+    // Fails after the rows came: the document's GOTO refuses it.
+    conn->ExecuteDirect("CREATE OR REPLACE PROCEDURE firma1.pkg_fact_sp_gotorecord(p_cod numeric) LANGUAGE plpgsql AS $$ "
+                        "BEGIN PERFORM pg_sleep(0.2); RAISE EXCEPTION 'Document blocat %', p_cod; END $$;",
+                        true);
+    EXPECT_THROW(master->Open(), VexlException);
+    ASSERT_TRUE(profiler.Items.contains(label));
+    EXPECT_EQ(profiler.Items.value(label).Apeluri, 1);
+    EXPECT_GE(profiler.Items.value(label).TimpMs, 200);
+    master->Close();
+
+    // Fails before any row: the work table is not there.
+    conn->ExecuteDirect("ALTER TABLE firma1.tmp_fact RENAME TO tmp_fact_x", true);
+    EXPECT_THROW(master->Open(), VexlException);
+    EXPECT_FALSE(master->Active());
+    EXPECT_EQ(profiler.Items.value(label).Apeluri, 2);
+
+    // Put right, the next open counts once more and is timed from its own start.
+    conn->ExecuteDirect("ALTER TABLE firma1.tmp_fact_x RENAME TO tmp_fact;"
+                        "CREATE OR REPLACE PROCEDURE firma1.pkg_fact_sp_gotorecord(p_cod numeric) LANGUAGE plpgsql AS $$ BEGIN "
+                        "DELETE FROM firma1.tmp_fact; DELETE FROM firma1.tmp_linii; "
+                        "INSERT INTO firma1.tmp_fact SELECT * FROM firma1.fact WHERE cod = p_cod; END $$;",
+                        true);
+    const TProcAnaliza before = profiler.Items.value(label);
+    master->Open();
+    EXPECT_EQ(master->FieldByName("nr")->AsString(), "F7");
+    const TProcAnaliza after = profiler.Items.value(label);
+    EXPECT_EQ(after.Apeluri, before.Apeluri + 1);
+    EXPECT_LT(after.TimpMs - before.TimpMs, 400);
 }

@@ -17,6 +17,8 @@
 #include <QScreen>
 #include <QWindow>
 #include <QPushButton>
+#include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -404,7 +406,10 @@ TEST(TitleForm, AMaximisedFormStandsAtTheOriginWithTheMainFormsSize)
         EXPECT_TRUE(waitFor([&] { return form->geometry() == zoomed; })) << form->geometry().x() << "," << form->geometry().y()
                                                                           << " " << form->width() << "x" << form->height();
         EXPECT_TRUE(form->Zoomed());
-        EXPECT_EQ(form->contentsMargins().left(), 0) << "no frame while maximised";
+        EXPECT_EQ(form->contentsMargins().left(), TVexlTitleForm::FrameWidth) << "the frame stays in view";
+        const QImage shot = form->grab().toImage();
+        EXPECT_EQ(shot.pixelColor(0, 200).rgb() & 0xFFFFFF, 0x404040u) << "the frame's outer line";
+        EXPECT_EQ(form->TitleBar()->geometry().topLeft(), QPoint(7, 7));
         EXPECT_EQ(form->NcHitTest(form->mapToGlobal(QPoint(320, 478))), HTCLIENT) << "no resizing edge";
         w.restore();
         EXPECT_TRUE(waitFor([&] { return form->geometry() == QRect(100, 100, 400, 250); }))
@@ -430,4 +435,70 @@ TEST(TitleForm, AMaximisedFormStandsAtTheOriginWithTheMainFormsSize)
     // Without a main form the window system maximises it its own way.
     MainForm = nullptr;
     EXPECT_TRUE(form->MaximizedBounds().isNull());
+}
+
+TEST(TitleForm, AMaximisedFormComesBackByTheKeyboardFromAnyFocusedControl)
+{
+    QWidget main;
+    main.setGeometry(60, 50, 640, 480);
+    MainForm = &main;
+    const auto noMain = qScopeGuard([] { MainForm = nullptr; });
+    main.show();
+    auto form = makeForm();
+    auto *edit = new QLineEdit(form.get());
+    edit->setObjectName(QStringLiteral("EdNumar"));
+    edit->setGeometry(20, 60, 120, 20);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(waitFor([&] { return form->geometry() == QRect(100, 100, 400, 250); }));
+    edit->setFocus();
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == edit; }));
+    const QRect zoomed(form->screen()->geometry().topLeft(), QSize(640, 480));
+    QMenu *menu = form->SystemMenu();
+    // Alt+Space on the focused edit opens the window's menu; its letters choose.
+    const auto choose = [&](char letter) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space, Qt::AltModifier);
+        if (!waitFor([&] { return menu->isVisible(); }, 1000))
+            return false;
+        QTest::keyClick(menu, letter);
+        return waitFor([&] { return !menu->isVisible(); }, 1000);
+    };
+    ASSERT_TRUE(choose('x')) << "the menu opened and took Ma&ximizeaza";
+    EXPECT_TRUE(waitFor([&] { return form->geometry() == zoomed; }));
+    EXPECT_TRUE(form->Zoomed());
+    EXPECT_EQ(edit->text(), QString()) << "the keys went to the menu, not into the edit";
+    edit->setFocus();
+    ASSERT_TRUE(choose('r')) << "&Restaureaza";
+    EXPECT_TRUE(waitFor([&] { return form->geometry() == QRect(100, 100, 400, 250); }));
+    EXPECT_FALSE(form->Zoomed());
+
+    // Minimised while maximised, it comes back maximised, and then to its own frame.
+    form->showMaximized();
+    ASSERT_TRUE(waitFor([&] { return form->geometry() == zoomed; }));
+    form->showMinimized();
+    ASSERT_TRUE(waitFor([&] { return form->isMinimized(); }));
+    form->ShowSystemMenu();
+    EXPECT_TRUE(menu->findChild<QAction *>(QStringLiteral("SysRestore"))->isEnabled());
+    QTest::keyClick(menu, 'r');
+    EXPECT_TRUE(waitFor([&] { return !form->isMinimized() && form->geometry() == zoomed; }));
+    EXPECT_TRUE(form->Zoomed());
+    mouse(form->TitleBar(), QEvent::MouseButtonDblClick, QPoint(100, 10));
+    EXPECT_TRUE(waitFor([&] { return form->geometry() == QRect(100, 100, 400, 250); }));
+    EXPECT_FALSE(form->Zoomed());
+
+    // A titled form standing inside this one leaves the key to the window: the window's menu opens.
+    auto *inner = new TVexlTitleForm(form.get());
+    inner->setParent(form.get(), Qt::Widget);
+    inner->setGeometry(160, 40, 200, 150);
+    auto *innerEdit = new QLineEdit(inner);
+    innerEdit->setGeometry(10, 40, 100, 20);
+    inner->show();
+    form->activateWindow();
+    innerEdit->setFocus();
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == innerEdit; }));
+    QTest::keyClick(innerEdit, Qt::Key_Space, Qt::AltModifier);
+    EXPECT_TRUE(waitFor([&] { return menu->isVisible(); }, 1000));
+    EXPECT_FALSE(inner->SystemMenu()->isVisible());
+    EXPECT_EQ(innerEdit->text(), QString());
+    menu->hide();
 }
