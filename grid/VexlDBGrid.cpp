@@ -30,7 +30,7 @@
 
 std::function<void()> TVexlDBCustomGrid::Beep = [] { QApplication::beep(); };
 std::function<void(TVexlDBColumn *)> TVexlDBCustomGrid::LookupButtonHook;
-std::function<TColor(TColor)> TVexlDBCustomGrid::ChooseColor = [](TColor c) { return ChooseColorOnRightClick(c); };
+std::function<TColor(TColor)> TVexlDBCustomGrid::ChooseColor = ColorFromRightClick;
 
 namespace {
 class StateLink : public TVexlDataLink {

@@ -6,6 +6,7 @@
 #include "DataSet.h"
 #include "VexlDBControls.h"
 #include "VexlException.h"
+#include "VexlGlobalException.h"
 #include "VexlButtons.h"
 #include "VexlDrawText.h"
 #include "VexlMessageForm.h"
@@ -764,11 +765,22 @@ TColor ChooseColorOnRightClick(TColor color)
     return ChooseColorDialog(color);
 }
 
+namespace {
+TColor Guarded(TColor color, TColor (*choose)(TColor))
+{
+    TColor chosen = color;
+    RunGuarded([&] { chosen = choose(color); });
+    return chosen;
+}
+} // namespace
+
+TColor ColorFromRightClick(TColor color) { return Guarded(color, ChooseColorOnRightClick); }
+
 void InstallPaletteDialog()
 {
-    VexlButtonHooks::ChooseColorOnRightClick = [](TColor c) { return ChooseColorOnRightClick(c); };
-    TVexlTitleBar::ChooseColor = [](TColor c) { return ChooseColorOnRightClick(c); };
-    TVexlMessageForm::ChooseColor = [](TColor c) { return ChooseColorDialog(c); };
+    VexlButtonHooks::ChooseColorOnRightClick = ColorFromRightClick;
+    TVexlTitleBar::ChooseColor = ColorFromRightClick;
+    TVexlMessageForm::ChooseColor = [](TColor c) { return Guarded(c, [](TColor x) { return ChooseColorDialog(x); }); };
 }
 
 // Every program that carries the palette has it answer right clicks; run once the application

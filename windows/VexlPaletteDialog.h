@@ -138,6 +138,10 @@ extern QPointer<TESelColor> SelColorForm;
 TColor ChooseColorDialog(TColor color, const QString &title = QString());
 // A right click on a colour: the palette only while right clicks are in colour mode.
 TColor ChooseColorOnRightClick(TColor color);
+// The same for a control's mouse handler: a palette that fails to open is told by the global
+// handler and the colour comes back unchanged, so the failure never unwinds through the toolkit's
+// event delivery.
+TColor ColorFromRightClick(TColor color);
 // Points the right-click hooks of colour buttons and title bars at the palette, and the message
 // form's colour choice at the dialog; done by itself when the application starts.
 void InstallPaletteDialog();
