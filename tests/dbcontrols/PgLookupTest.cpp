@@ -96,6 +96,16 @@ protected:
         viewSource->SetDataSet(view.get());
         lookup->SetLookupSource(viewSource);
     }
+    // The partners' view, open, its texts decoded by the server's decoder.
+    void openDecodedView()
+    {
+        TVexlDBDataViewInfo *info = definition(vmQuery, "SELECT codpart, nume, oras FROM <owner>.part ORDER BY codpart");
+        info->DecodeFromServerObj = true;
+        info->InfoDecodeTable = "PART";
+        bind(info);
+        if (!view->Active())
+            view->Open();
+    }
     void setKey(int key)
     {
         record->Edit();
@@ -154,12 +164,7 @@ TEST_F(PgLookupTest, DecodedTextsAreAskedOnceUntilTheirRecordIsDropped)
     TProcProfiler profiler;
     ProcProfiler = &profiler;
     const auto noProfiler = qScopeGuard([] { ProcProfiler = nullptr; });
-    TVexlDBDataViewInfo *info = definition(vmQuery, "SELECT codpart, nume, oras FROM <owner>.part ORDER BY codpart");
-    info->DecodeFromServerObj = true;
-    info->InfoDecodeTable = "PART";
-    bind(info);
-    if (!view->Active())
-        view->Open();
+    openDecodedView();
     setKey(1);
     EXPECT_EQ(lookup->Text(), "Alfa SRL;Cluj");
     const int calls = profiler.Items.value("TVexlDBStoredProc.Execproc").Apeluri;
@@ -191,12 +196,7 @@ TEST_F(PgLookupTest, AKeyTheServerDoesNotKnowIsAskedAgain)
     TProcProfiler profiler;
     ProcProfiler = &profiler;
     const auto noProfiler = qScopeGuard([] { ProcProfiler = nullptr; });
-    TVexlDBDataViewInfo *info = definition(vmQuery, "SELECT codpart, nume, oras FROM <owner>.part ORDER BY codpart");
-    info->DecodeFromServerObj = true;
-    info->InfoDecodeTable = "PART";
-    bind(info);
-    if (!view->Active())
-        view->Open();
+    openDecodedView();
     setKey(9);
     EXPECT_EQ(lookup->Text(), "");
     const int asked = profiler.Items.value("TVexlDBStoredProc.Execproc").Apeluri;
