@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QTextCursor>
 #include <QTreeWidget>
@@ -186,11 +187,7 @@ struct TFrmViewCols::TableLink : TVexlDataLink {
             return;
         if (ds->State() == TDataSetState::dsBrowse && ds->IsEmpty() && !AppendWhenEmpty)
             return;
-        Writing = true;
-        struct Done {
-            bool &flag;
-            ~Done() { flag = false; }
-        } done{Writing};
+        const QScopedValueRollback writing(Writing, true);
         ds->Edit();
         // A cell still being typed in the grid goes into the row first: the row's change would
         // otherwise drop it.

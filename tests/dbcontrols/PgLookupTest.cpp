@@ -14,7 +14,6 @@
 #include "VexlSqlConnection.h"
 
 #include <QRandomGenerator>
-#include <QScopeGuard>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -67,6 +66,7 @@ protected:
     }
     void TearDown() override
     {
+        ProcProfiler = nullptr;
         form.reset();
         view.reset();
         delete module;
@@ -122,6 +122,7 @@ protected:
     TVexlDataSource *viewSource = nullptr;
     std::unique_ptr<TVexlDBSQLTable> view;
     TVexlDBLookup *lookup = nullptr;
+    TProcProfiler profiler; // what the calls took, for a test that sets it as ProcProfiler
 };
 
 TEST_F(PgLookupTest, TextComesFromTheServersRows)
@@ -161,9 +162,7 @@ TEST_F(PgLookupTest, TextDecodedByTheServer)
 
 TEST_F(PgLookupTest, DecodedTextsAreAskedOnceUntilTheirRecordIsDropped)
 {
-    TProcProfiler profiler;
-    ProcProfiler = &profiler;
-    const auto noProfiler = qScopeGuard([] { ProcProfiler = nullptr; });
+    ProcProfiler = &profiler; // the fixture's, until the test ends
     openDecodedView();
     setKey(1);
     EXPECT_EQ(lookup->Text(), "Alfa SRL;Cluj");
@@ -193,9 +192,7 @@ TEST_F(PgLookupTest, DecodedTextsAreAskedOnceUntilTheirRecordIsDropped)
 // exists on the server, the next text is its own.
 TEST_F(PgLookupTest, AKeyTheServerDoesNotKnowIsAskedAgain)
 {
-    TProcProfiler profiler;
-    ProcProfiler = &profiler;
-    const auto noProfiler = qScopeGuard([] { ProcProfiler = nullptr; });
+    ProcProfiler = &profiler; // the fixture's, until the test ends
     openDecodedView();
     setKey(9);
     EXPECT_EQ(lookup->Text(), "");
