@@ -30,6 +30,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 namespace {
 
 // Designed sizes of the panels.
@@ -584,7 +586,7 @@ void TFrmViewCols::MoveJoin(int delta)
     };
     const auto write = [this](const QStringList &v) {
         FDataSetJoin->Edit();
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < int(std::size(names)); ++i)
             FDataSetJoin->FieldByName(QString::fromLatin1(names[i]))->SetAsString(v[i]);
         FDataSetJoin->Post();
     };
