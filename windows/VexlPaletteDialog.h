@@ -4,7 +4,6 @@
 // cell never holds 0; a chosen 1 is handed back as 0.
 #include "VexlColors.h"
 #include "VexlEditForm.h"
-#include "VexlForms.h"
 #include "VexlPaletteGrid.h"
 
 #include <QPointer>
