@@ -354,9 +354,12 @@ bool WriteTableFile(const QString &path, const TableFileData &data, QString *err
     const QByteArray bytes = EncodeTableFile(data);
     // A short write (a full disk, a size limit) is a failure too: the file keeps what it held.
     // Unbuffered, so that the write reports how much reached the file.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size()) {
+    qint64 written = -1;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || (written = file.write(bytes)) != bytes.size()) {
+        // A short count comes with no error of the file's own to tell.
         if (error)
-            *error = file.errorString();
+            *error = written < 0 ? file.errorString()
+                                 : QStringLiteral("Fisierul nu a incaput: s-au scris %1 din %2 octeti").arg(written).arg(bytes.size());
         file.cancelWriting();
         return false;
     }

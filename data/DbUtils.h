@@ -17,7 +17,7 @@ class TVexlDBDataConnection;
 // Process-wide switches of the data layer.
 extern bool MultiConnectionMode; // documents open on connections of their own
 extern bool EditRightsEnabled;   // edit rights are enforced
-extern bool SearchTableOpened;   // a direct search table is open
+extern bool SearchTableOpened;   // a direct search table began to open and did not finish (a failed open leaves it set)
 
 // Server procedures (on the given connection, or MainConnection).
 void SetDocumentRecId(TVexlSQLConnection *connection, qint64 recId);

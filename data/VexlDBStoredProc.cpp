@@ -164,9 +164,10 @@ void TVexlDBStoredProc::executeCall(Driver *driver, const QStringList &secrets, 
 
 void TVexlDBStoredProc::ExecProc()
 {
-    StartProcTiming(ProcProfiler, QStringLiteral("TVexlDBStoredProc.Execproc"));
+    static const QString label = QStringLiteral("TVexlDBStoredProc.Execproc");
+    StartProcTiming(ProcProfiler, label);
     // A failed call is timed too: its failure goes on to the caller as it came.
-    const auto stop = qScopeGuard([] { StopProcTiming(ProcProfiler, QStringLiteral("TVexlDBStoredProc.Execproc")); });
+    const auto stop = qScopeGuard([] { StopProcTiming(ProcProfiler, label); });
     if (RunOnThread)
         ExecProcOnThread();
     else

@@ -548,14 +548,18 @@ void TVexlDBTable::DoAfterOpen()
         throw;
     }
     EnableControls();
-    m_openTimed = false;
-    StopProcTiming(ProcProfiler, QStringLiteral("TVexlDBTable.Open"));
+    stopOpenTiming();
 }
 
 void TVexlDBTable::DoOpenFailed()
 {
     TVexlDBSQLTable::DoOpenFailed();
     // A failed open is timed too: its time counts and the entry is not left running.
+    stopOpenTiming();
+}
+
+void TVexlDBTable::stopOpenTiming()
+{
     if (!m_openTimed)
         return;
     m_openTimed = false;

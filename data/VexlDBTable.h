@@ -237,6 +237,7 @@ private:
     bool m_openForAppend = false;
     bool m_opening = false; // between the cursor's open and the first browse state
     bool m_openTimed = false; // the profiler's "Open" entry is running for this open
+    void stopOpenTiming();
     bool m_autoNumbering = false;
     QString m_autoNumberingFieldName = QStringLiteral("AutoNumbering");
     bool m_loaded = false;

@@ -24,10 +24,13 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QTextCursor>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <iterator>
 
 namespace {
 
@@ -83,6 +86,25 @@ QString storedText(const QString &memo)
 {
     QString t = memo;
     return t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+// Holds a table's controls still while the rows are walked; they follow again when it goes.
+struct TControlsHeld {
+    explicit TControlsHeld(TVexlDataSet *table) : ds(table) { ds->DisableControls(); }
+    ~TControlsHeld() { ds->EnableControls(); }
+    TControlsHeld(const TControlsHeld &) = delete;
+    TControlsHeld &operator=(const TControlsHeld &) = delete;
+    TVexlDataSet *ds;
+};
+
+// A posted row of the column table.
+void appendColumnRow(TVexlDataSet *ds, const TViewColRow &row)
+{
+    ds->Append();
+    ds->FieldByName(QStringLiteral("coloana"))->SetAsString(row.coloana);
+    ds->FieldByName(QStringLiteral("Alias"))->SetAsString(row.Alias);
+    ds->FieldByName(QStringLiteral("Display"))->SetAsString(row.Display);
+    ds->Post();
 }
 
 QString textAt(TVexlDataSet *ds, int recNo, const char *field)
@@ -167,11 +189,7 @@ struct TFrmViewCols::TableLink : TVexlDataLink {
             return;
         if (ds->State() == TDataSetState::dsBrowse && ds->IsEmpty() && !AppendWhenEmpty)
             return;
-        Writing = true;
-        struct Done {
-            bool &flag;
-            ~Done() { flag = false; }
-        } done{Writing};
+        const QScopedValueRollback writing(Writing, true);
         ds->Edit();
         // A cell still being typed in the grid goes into the row first: the row's change would
         // otherwise drop it.
@@ -477,13 +495,8 @@ void TFrmViewCols::SetDesign(const TViewDesign &design)
         FDataSetJoin->FieldByName(QStringLiteral("SQL"))->SetAsString(j.SQL);
         FDataSetJoin->Post();
     }
-    for (const TViewColRow &c : design.Cols) {
-        FDataSet->Append();
-        FDataSet->FieldByName(QStringLiteral("coloana"))->SetAsString(c.coloana);
-        FDataSet->FieldByName(QStringLiteral("Alias"))->SetAsString(c.Alias);
-        FDataSet->FieldByName(QStringLiteral("Display"))->SetAsString(c.Display);
-        FDataSet->Post();
-    }
+    for (const TViewColRow &c : design.Cols)
+        appendColumnRow(FDataSet, c);
     if (!design.Filtru.isEmpty()) {
         FDatasetFilter->Append();
         FDatasetFilter->FieldByName(QStringLiteral("Filtru"))->SetAsString(design.Filtru);
@@ -573,15 +586,11 @@ void TFrmViewCols::MoveJoin(int delta)
     };
     const auto write = [this](const QStringList &v) {
         FDataSetJoin->Edit();
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < int(std::size(names)); ++i)
             FDataSetJoin->FieldByName(QString::fromLatin1(names[i]))->SetAsString(v[i]);
         FDataSetJoin->Post();
     };
-    FDataSetJoin->DisableControls();
-    struct Enable {
-        TVexlDataSet *ds;
-        ~Enable() { ds->EnableControls(); }
-    } enable{FDataSetJoin};
+    const TControlsHeld held(FDataSetJoin);
     const QStringList moved = values();
     FDataSetJoin->SetRecNo(to);
     const QStringList other = values();
@@ -594,10 +603,7 @@ void TFrmViewCols::MoveJoin(int delta)
 
 void TFrmViewCols::AddColumn()
 {
-    FDataSet->Append();
-    for (const char *n : {"coloana", "Alias", "Display"})
-        FDataSet->FieldByName(QString::fromLatin1(n))->SetAsString(QString());
-    FDataSet->Post();
+    appendColumnRow(FDataSet, TViewColRow());
 }
 
 void TFrmViewCols::DeleteColumn()
@@ -611,11 +617,7 @@ void TFrmViewCols::TreeDoubleClick(QTreeWidgetItem *item)
     TViewColRow row;
     if (!TViewColsCatalog::ColumnRowFor(item, row))
         return;
-    FDataSet->Append();
-    FDataSet->FieldByName(QStringLiteral("coloana"))->SetAsString(row.coloana);
-    FDataSet->FieldByName(QStringLiteral("Alias"))->SetAsString(row.Alias);
-    FDataSet->FieldByName(QStringLiteral("Display"))->SetAsString(row.Display);
-    FDataSet->Post();
+    appendColumnRow(FDataSet, row);
 }
 
 void TFrmViewCols::CheckColumns()
@@ -624,11 +626,7 @@ void TFrmViewCols::CheckColumns()
     // The rows are walked in table order with the grid held still; a check that stops leaves the
     // cursor on the row it refused.
     FDataSet->CheckBrowseMode();
-    FDataSet->DisableControls();
-    struct Enable {
-        TVexlDataSet *ds;
-        ~Enable() { ds->EnableControls(); }
-    } enable{FDataSet};
+    const TControlsHeld held(FDataSet);
     for (int rec = 1; rec <= FDataSet->RecordCount(); ++rec) {
         FDataSet->SetRecNo(rec);
         const TViewColRow row{FDataSet->FieldByName(QStringLiteral("coloana"))->AsString(),
@@ -758,7 +756,7 @@ void TFrmViewCols::RefreshCatalog(bool fromButton)
         bool &flag;
         ~Reset() { flag = false; }
     } reset{FromButon};
-    // The second cursor reads only posted rows.
+    // The catalog is built from the posted joins: a row being typed goes in first.
     FDataSetJoin->CheckBrowseMode();
     m_catalog.FConnection = FConnection;
     m_catalog.FViewName = FViewName;

@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QShowEvent>
 #include <QSaveFile>
@@ -164,6 +163,15 @@ bool hasPaletteFields(const TVexlDataSet *table)
     return true;
 }
 
+// An empty memory table of the dialog; every change reaches the table at once.
+TVexlMemTable *newPaletteTable(QObject *owner, const QString &name)
+{
+    auto *table = new TVexlMemTable(owner);
+    table->setObjectName(name);
+    table->CachedUpdates = false;
+    return table;
+}
+
 void useCodIndex(TVexlMemTable *table)
 {
     table->IndexDefs = {{QStringLiteral("Cod"), QStringLiteral("Cod"), false}};
@@ -182,9 +190,7 @@ TESelColor::TESelColor(QWidget *owner)
     openColorTable();
     MainSource()->SetDataSet(CDCulori);
     // The shade table starts from its base colours.
-    CDPaleta = new TVexlMemTable(this);
-    CDPaleta->setObjectName(QStringLiteral("CDPaleta"));
-    CDPaleta->CachedUpdates = false;
+    CDPaleta = newPaletteTable(this, QStringLiteral("CDPaleta"));
     defineTable(CDPaleta);
     CDPaleta->CreateDataSet();
     for (int r = 0; r < PaletteRowCount; ++r) {
@@ -292,17 +298,13 @@ TESelColor::TESelColor(QWidget *owner)
 
 void TESelColor::openColorTable()
 {
-    CDCulori = new TVexlMemTable(this);
-    CDCulori->setObjectName(QStringLiteral("CDCulori"));
-    CDCulori->CachedUpdates = false;
+    CDCulori = newPaletteTable(this, QStringLiteral("CDCulori"));
     const QString path = ExeDirFile(kColors);
     FLoaded = QFile::exists(path) && loadColors(path);
     if (!FLoaded) {
         // Whatever a failed load left behind goes with the table: the defaults start from nothing.
         delete CDCulori;
-        CDCulori = new TVexlMemTable(this);
-        CDCulori->setObjectName(QStringLiteral("CDCulori"));
-        CDCulori->CachedUpdates = false;
+        CDCulori = newPaletteTable(this, QStringLiteral("CDCulori"));
         fillDefaults();
     } else {
         // Black is held as 1, from the last row to the first.
@@ -483,23 +485,18 @@ TColor TESelColor::CellColor(int row, int col) const { return cellOf(CDCulori, r
 
 void TESelColor::SetCellColor(int row, int col, TColor color) { setCell(CDCulori, row, col, color == 0 ? 1 : color); }
 
-TPaletteTable TESelColor::Colors() const
+TPaletteTable TESelColor::tableOf(TVexlDataSet *table) const
 {
     TPaletteTable t{};
     for (int r = 0; r < PaletteRowCount; ++r)
         for (int c = 0; c < PaletteColCount; ++c)
-            t[r][c] = cellOf(CDCulori, r, c);
+            t[r][c] = cellOf(table, r, c);
     return t;
 }
 
-TPaletteTable TESelColor::Shades() const
-{
-    TPaletteTable t{};
-    for (int r = 0; r < PaletteRowCount; ++r)
-        for (int c = 0; c < PaletteColCount; ++c)
-            t[r][c] = cellOf(CDPaleta, r, c);
-    return t;
-}
+TPaletteTable TESelColor::Colors() const { return tableOf(CDCulori); }
+
+TPaletteTable TESelColor::Shades() const { return tableOf(CDPaleta); }
 
 void TESelColor::applyColor(TColor color)
 {
@@ -618,14 +615,8 @@ void TESelColor::ResetPaletaCommand()
     CDCulori->CheckBrowseMode();
     if (!CDCulori->SaveToFile(ExeDirFile(kLastColors)))
         return;
-    const int current = CDCulori->RecNo();
     const TPaletteTable &d = DefaultPaletteColors();
-    CDCulori->DisableControls();
-    for (int r = 0; r < std::min(PaletteRowCount, CDCulori->RecordCount()); ++r)
-        for (int c = 0; c < PaletteColCount; ++c)
-            SetCellColor(r, c, d[r][c]);
-    CDCulori->SetRecNo(current);
-    CDCulori->EnableControls();
+    overwriteColors(PaletteRowCount, [&d](int r, int c) { return d[r][c]; });
 }
 
 void TESelColor::UndoResetCommand()
@@ -642,11 +633,16 @@ void TESelColor::UndoResetCommand()
         return;
     }
     useCodIndex(&last);
+    overwriteColors(last.RecordCount(), [this, &last](int r, int c) { return cellOf(&last, r, c); });
+}
+
+void TESelColor::overwriteColors(int rows, const std::function<TColor(int row, int col)> &colorAt)
+{
     const int current = CDCulori->RecNo();
     CDCulori->DisableControls();
-    for (int r = 0; r < std::min(last.RecordCount(), CDCulori->RecordCount()); ++r)
+    for (int r = 0; r < std::min(rows, CDCulori->RecordCount()); ++r)
         for (int c = 0; c < PaletteColCount; ++c)
-            SetCellColor(r, c, cellOf(&last, r, c));
+            SetCellColor(r, c, colorAt(r, c));
     CDCulori->SetRecNo(current);
     CDCulori->EnableControls();
 }
@@ -676,6 +672,9 @@ void TESelColor::ChooseCurrent()
     done(mrOk);
 }
 
+int TESelColor::shadeRow() const { return std::max(0, CDPaleta->RecNo() - 1); }
+int TESelColor::shadeCol() const { return std::max(0, ShadeGrid()->SelectedColumn()); }
+
 void TESelColor::FillShadeColumn(int col, TColor color)
 {
     const auto shades = ShadeColumn(color);
@@ -688,20 +687,20 @@ void TESelColor::FillShadeColumn(int col, TColor color)
 
 void TESelColor::ShadeColorCommand()
 {
-    const int c = std::max(0, ShadeGrid()->SelectedColumn()), r = std::max(0, CDPaleta->RecNo() - 1);
+    const int c = shadeCol(), r = shadeRow();
     FLastShade = cellOf(CDPaleta, r, c);
     FillShadeColumn(c, ExecuteColorDialog(FLastShade));
 }
 
 void TESelColor::ShadeCopyCommand()
 {
-    const int c = std::max(0, ShadeGrid()->SelectedColumn()), r = std::max(0, CDPaleta->RecNo() - 1);
+    const int c = shadeCol(), r = shadeRow();
     QApplication::clipboard()->setText(QString::number(cellOf(CDPaleta, r, c)));
 }
 
 void TESelColor::ShadePasteText(const QString &text)
 {
-    const int c = std::max(0, ShadeGrid()->SelectedColumn()), r = std::max(0, CDPaleta->RecNo() - 1);
+    const int c = shadeCol(), r = shadeRow();
     for (const QString &raw : text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
         TColor v = 0;
         if (!ParsePaletteLine(raw, v))
@@ -712,7 +711,7 @@ void TESelColor::ShadePasteText(const QString &text)
     }
 }
 
-void TESelColor::ShadeUndoCommand() { FillShadeColumn(std::max(0, ShadeGrid()->SelectedColumn()), FLastShade); }
+void TESelColor::ShadeUndoCommand() { FillShadeColumn(shadeCol(), FLastShade); }
 
 void TESelColor::ResetCuloriCommand()
 {

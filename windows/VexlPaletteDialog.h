@@ -4,7 +4,6 @@
 // cell never holds 0; a chosen 1 is handed back as 0.
 #include "VexlColors.h"
 #include "VexlEditForm.h"
-#include "VexlForms.h"
 #include "VexlPaletteGrid.h"
 
 #include <QPointer>
@@ -119,6 +118,12 @@ private:
     void spreadColumns();
     void setCell(TVexlDataSet *table, int row, int col, TColor color);
     TColor cellOf(TVexlDataSet *table, int row, int col) const;
+    TPaletteTable tableOf(TVexlDataSet *table) const;
+    // The first rows of the colour table take colorAt's colours; the cursor stays where it was.
+    void overwriteColors(int rows, const std::function<TColor(int row, int col)> &colorAt);
+    // The shade grid's current cell (row and column from 0).
+    int shadeRow() const;
+    int shadeCol() const;
     bool loadColors(const QString &path);
 
     QWidget *FBody = nullptr; // the grids and the button panel, under the title bar

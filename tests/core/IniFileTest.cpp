@@ -372,3 +372,38 @@ TEST_F(SettingsFilesTest, AnUnreadableFileIsNotWrittenOver)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(QFileInfo(exePath("Defaults.Ini")).isDir());
 }
+
+#include <csignal>
+#include <sys/resource.h>
+
+// A table file that does not fit (a size limit, a full disk) is refused with a message, and the file
+// it would have replaced keeps what it held.
+TEST_F(SettingsFilesTest, ATableFileThatDoesNotFitIsRefusedAndTheOldOneStays)
+{
+    TableFileData small;
+    small.fields = {{"A", TableFieldType::String, 0}};
+    small.rows = {{QStringLiteral("x")}};
+    const QString path = exePath("layout.dat");
+    ASSERT_TRUE(WriteTableFile(path, small));
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    const QByteArray before = old.readAll();
+    old.close();
+
+    TableFileData big = small;
+    big.rows = {{QString(64 * 1024, QLatin1Char('y'))}};
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = saved;
+    tiny.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    QString error;
+    const bool written = WriteTableFile(path, big, &error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(error.startsWith("Fisierul nu a incaput: s-au scris ")) << error.toStdString();
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), before);
+}

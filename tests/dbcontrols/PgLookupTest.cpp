@@ -14,7 +14,6 @@
 #include "VexlSqlConnection.h"
 
 #include <QRandomGenerator>
-#include <QScopeGuard>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -67,6 +66,7 @@ protected:
     }
     void TearDown() override
     {
+        ProcProfiler = nullptr;
         form.reset();
         view.reset();
         delete module;
@@ -96,6 +96,16 @@ protected:
         viewSource->SetDataSet(view.get());
         lookup->SetLookupSource(viewSource);
     }
+    // The partners' view, open, its texts decoded by the server's decoder.
+    void openDecodedView()
+    {
+        TVexlDBDataViewInfo *info = definition(vmQuery, "SELECT codpart, nume, oras FROM <owner>.part ORDER BY codpart");
+        info->DecodeFromServerObj = true;
+        info->InfoDecodeTable = "PART";
+        bind(info);
+        if (!view->Active())
+            view->Open();
+    }
     void setKey(int key)
     {
         record->Edit();
@@ -112,6 +122,7 @@ protected:
     TVexlDataSource *viewSource = nullptr;
     std::unique_ptr<TVexlDBSQLTable> view;
     TVexlDBLookup *lookup = nullptr;
+    TProcProfiler profiler; // what the calls took, for a test that sets it as ProcProfiler
 };
 
 TEST_F(PgLookupTest, TextComesFromTheServersRows)
@@ -151,15 +162,8 @@ TEST_F(PgLookupTest, TextDecodedByTheServer)
 
 TEST_F(PgLookupTest, DecodedTextsAreAskedOnceUntilTheirRecordIsDropped)
 {
-    TProcProfiler profiler;
-    ProcProfiler = &profiler;
-    const auto noProfiler = qScopeGuard([] { ProcProfiler = nullptr; });
-    TVexlDBDataViewInfo *info = definition(vmQuery, "SELECT codpart, nume, oras FROM <owner>.part ORDER BY codpart");
-    info->DecodeFromServerObj = true;
-    info->InfoDecodeTable = "PART";
-    bind(info);
-    if (!view->Active())
-        view->Open();
+    ProcProfiler = &profiler; // the fixture's, until the test ends
+    openDecodedView();
     setKey(1);
     EXPECT_EQ(lookup->Text(), "Alfa SRL;Cluj");
     const int calls = profiler.Items.value("TVexlDBStoredProc.Execproc").Apeluri;
@@ -188,15 +192,8 @@ TEST_F(PgLookupTest, DecodedTextsAreAskedOnceUntilTheirRecordIsDropped)
 // exists on the server, the next text is its own.
 TEST_F(PgLookupTest, AKeyTheServerDoesNotKnowIsAskedAgain)
 {
-    TProcProfiler profiler;
-    ProcProfiler = &profiler;
-    const auto noProfiler = qScopeGuard([] { ProcProfiler = nullptr; });
-    TVexlDBDataViewInfo *info = definition(vmQuery, "SELECT codpart, nume, oras FROM <owner>.part ORDER BY codpart");
-    info->DecodeFromServerObj = true;
-    info->InfoDecodeTable = "PART";
-    bind(info);
-    if (!view->Active())
-        view->Open();
+    ProcProfiler = &profiler; // the fixture's, until the test ends
+    openDecodedView();
     setKey(9);
     EXPECT_EQ(lookup->Text(), "");
     const int asked = profiler.Items.value("TVexlDBStoredProc.Execproc").Apeluri;

@@ -75,6 +75,8 @@ protected:
         const QRect cell = i.ObjectInspector->ValueCellRect(item);
         QTest::mouseClick(i.ObjectInspector->viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 4, cell.center().y()));
     }
+    // Adds a data grid to the lines form in the designer, over the lines' source, and saves it.
+    void designGridOverLines();
     TVexlDBDataConnection pers;
 };
 
@@ -300,19 +302,24 @@ public:
     TVexlDBActiveEdit *quantity;
 };
 
+void ObjInspectorRoundTrip::designGridOverLines()
+{
+    FrmDesignLinii f;
+    f.show();
+    QApplication::processEvents();
+    inspect(&f, [&](TDesignForm &s, TFrmObjInspector &i) {
+        ASSERT_NE(drop(s, dkDBGrid, &s, 20, 300), nullptr);
+        listAnswer = [](const QString &, const QStringList &items) { return int(items.indexOf(QStringLiteral("DsLinii"))); };
+        i.EditProperty(QStringLiteral("DataSource"));
+        QTest::mouseClick(i.BSave, Qt::LeftButton);
+    });
+}
+
 TEST_F(ObjInspectorRoundTrip, NumberColumnsOfAnAddedGridTakeOnlyDigitsSignsAndTheSeparator)
 {
-    {
-        FrmDesignLinii f;
-        f.show();
-        QApplication::processEvents();
-        inspect(&f, [&](TDesignForm &s, TFrmObjInspector &i) {
-            ASSERT_NE(drop(s, dkDBGrid, &s, 20, 300), nullptr);
-            listAnswer = [](const QString &, const QStringList &items) { return int(items.indexOf(QStringLiteral("DsLinii"))); };
-            i.EditProperty(QStringLiteral("DataSource"));
-            QTest::mouseClick(i.BSave, Qt::LeftButton);
-        });
-    }
+    designGridOverLines();
+    if (HasFatalFailure())
+        return;
     // A host that lets its users type into the grids it prepares.
     ColumnCreatedHandler = [](TVexlDataSource *, QObject *column) {
         if (auto *c = qobject_cast<TVexlDBColumn *>(column))
@@ -359,17 +366,9 @@ TEST_F(ObjInspectorRoundTrip, NumberColumnsOfAnAddedGridTakeOnlyDigitsSignsAndTh
 // a column the grid adds on its own.
 TEST_F(ObjInspectorRoundTrip, TheHostsColumnStepRunsOnceForEachFieldColumnOfAnAddedGrid)
 {
-    {
-        FrmDesignLinii f;
-        f.show();
-        QApplication::processEvents();
-        inspect(&f, [&](TDesignForm &s, TFrmObjInspector &i) {
-            ASSERT_NE(drop(s, dkDBGrid, &s, 20, 300), nullptr);
-            listAnswer = [](const QString &, const QStringList &items) { return int(items.indexOf(QStringLiteral("DsLinii"))); };
-            i.EditProperty(QStringLiteral("DataSource"));
-            QTest::mouseClick(i.BSave, Qt::LeftButton);
-        });
-    }
+    designGridOverLines();
+    if (HasFatalFailure())
+        return;
     static QStringList steps;
     steps.clear();
     ColumnCreatedHandler = [](TVexlDataSource *source, QObject *column) {

@@ -108,6 +108,27 @@ protected:
         };
         return form.get();
     }
+    // Documents as the host makes them: edit forms that tell their search form when they close,
+    // collected in editForms; moduleFor gives each one's module (none without it).
+    void openEditFormsAsTheHostDoes(QList<QPointer<TVexlDBEditForm>> &editForms,
+                                    std::function<TVexlDBModule *()> moduleFor = {})
+    {
+        form->On_EDIT_MULTI = [this, &editForms, moduleFor](QObject *list, qint64 &, qint64) {
+            auto *multi = qobject_cast<TMultiFormsObj *>(list);
+            auto *edit = new TVexlDBEditForm;
+            auto *item = new TMultiFormsItem(multi);
+            item->EditForm = edit;
+            item->Connection = conn.get();
+            if (moduleFor)
+                item->Modul = moduleFor();
+            edit->MultiFormItem = item;
+            multi->NewItem(item);
+            multi->EngageCurrent(item);
+            edit->show();
+            editForms << edit;
+            return true;
+        };
+    }
     void showForm()
     {
         form->show();
@@ -563,21 +584,8 @@ TEST_F(SFormDocsTest, OnTouchScreensTheShowAndTheClicksOpenThePad)
 TEST_F(SFormDocsTest, AClosedDocumentFreesItsSlotAndThenTheFormMayClose)
 {
     open({3});
-    // Documents as the host makes them: edit forms that tell their search form when they close.
     QList<QPointer<TVexlDBEditForm>> editForms;
-    form->On_EDIT_MULTI = [&](QObject *list, qint64 &, qint64) {
-        auto *multi = qobject_cast<TMultiFormsObj *>(list);
-        auto *edit = new TVexlDBEditForm;
-        auto *item = new TMultiFormsItem(multi);
-        item->EditForm = edit;
-        item->Connection = conn.get();
-        edit->MultiFormItem = item;
-        multi->NewItem(item);
-        multi->EngageCurrent(item);
-        edit->show();
-        editForms << edit;
-        return true;
-    };
+    openEditFormsAsTheHostDoes(editForms);
     showForm();
     form->AddMultiRecord();
     form->AddMultiRecord();
@@ -609,20 +617,10 @@ TEST_F(SFormDocsTest, AClosedDocumentReleasesOnlyAModuleItHoldsAUseOf)
     TVexlDBModule kept(nullptr, conn.get());
     kept.setObjectName("DmKept");
     QList<QPointer<TVexlDBEditForm>> editForms;
-    form->On_EDIT_MULTI = [&](QObject *list, qint64 &, qint64) {
-        auto *multi = qobject_cast<TMultiFormsObj *>(list);
-        auto *edit = new TVexlDBEditForm;
-        auto *item = new TMultiFormsItem(multi);
-        item->EditForm = edit;
-        item->Connection = conn.get();
-        item->Modul = editForms.isEmpty() ? TVexlDBModule::AllocModule(allocated, conn.get()) : &kept;
-        edit->MultiFormItem = item;
-        multi->NewItem(item);
-        multi->EngageCurrent(item);
-        edit->show();
-        editForms << edit;
-        return true;
-    };
+    // The first document's module is allocated for it; the second's is the host's own.
+    openEditFormsAsTheHostDoes(editForms, [&]() -> TVexlDBModule * {
+        return editForms.isEmpty() ? TVexlDBModule::AllocModule(allocated, conn.get()) : &kept;
+    });
     showForm();
     form->AddMultiRecord();
     form->AddMultiRecord();

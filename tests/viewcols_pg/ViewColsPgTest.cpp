@@ -71,6 +71,15 @@ protected:
         }
         conn.reset();
     }
+    // The designer of view V over the test server, shown and on screen.
+    void showDesigner(TFrmViewCols &form)
+    {
+        form.FViewName = "V";
+        form.IscustomForm = true;
+        form.FConnection = conn.get();
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    }
     QStringList column(const QString &sql)
     {
         TVexlDBSQLTable q;
@@ -184,11 +193,7 @@ TEST_F(ViewColsPgTest, CompletionReadsTheSchemaTablesAndDescribesAliasQueries)
 TEST_F(ViewColsPgTest, TheDesignersAliasesLearntByTypingOutliveAPasteAndACatalogueRefresh)
 {
     TFrmViewCols form;
-    form.FViewName = "V";
-    form.IscustomForm = true;
-    form.FConnection = conn.get();
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_NO_FATAL_FAILURE(showDesigner(form));
     QTest::mouseClick(form.CbAutocomplete, Qt::LeftButton, {}, QPoint(8, form.CbAutocomplete->height() / 2));
     ASSERT_FALSE(AutocompleteDisabled);
     EXPECT_TRUE(form.SQLEditorS->Alias.contains("F=FACT")) << form.SQLEditorS->Alias.join(' ').toStdString();
@@ -252,11 +257,7 @@ TEST_F(ViewColsDesignerPgTest, OpeningSkipsAFailingSubQueryTheRefreshButtonShows
     d.Joins = {{"S", "", "S.COD = F.COD", "select g.cod from parteneri g"}, {"E", "", "E.X = F.COD", "select * from nu_exista"}};
     WriteViewDesignFile(ConfigFolder + "V_Design", d);
     TFrmViewCols form;
-    form.FViewName = "V";
-    form.IscustomForm = true;
-    form.FConnection = conn.get();
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_NO_FATAL_FAILURE(showDesigner(form));
     QApplication::setActiveWindow(&form);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
     EXPECT_EQ(roots(form.Tree), QStringList({"FACT", "S"})) << "the failing sub-query has no columns";

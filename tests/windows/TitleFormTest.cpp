@@ -367,15 +367,23 @@ bool waitFor(const std::function<bool()> &cond, int ms = 3000)
     QApplication::processEvents(); // late frames from the platform must not undo it
     return cond();
 }
+
+// The program's main form, shown at 60,50 with 640x480, for as long as it lives.
+struct ShownMainForm {
+    ShownMainForm()
+    {
+        main.setGeometry(60, 50, 640, 480);
+        MainForm = &main;
+        main.show();
+    }
+    ~ShownMainForm() { MainForm = nullptr; }
+    QWidget main;
+};
 } // namespace
 
 TEST(TitleForm, AMaximisedFormStandsAtTheOriginWithTheMainFormsSize)
 {
-    QWidget main;
-    main.setGeometry(60, 50, 640, 480);
-    MainForm = &main;
-    const auto noMain = qScopeGuard([] { MainForm = nullptr; });
-    main.show();
+    ShownMainForm shown;
     auto form = makeForm(); // owned by the visible main form, a window of its own
     ASSERT_TRUE(form->isWindow());
     form->show();
@@ -419,7 +427,7 @@ TEST(TitleForm, AMaximisedFormStandsAtTheOriginWithTheMainFormsSize)
     }
 
     // A form inside another window is maximised at the origin of its parent.
-    QWidget *area = new QWidget(&main);
+    QWidget *area = new QWidget(&shown.main);
     area->setGeometry(20, 30, 500, 400);
     area->show();
     TVexlTitleForm child(area);
@@ -439,11 +447,7 @@ TEST(TitleForm, AMaximisedFormStandsAtTheOriginWithTheMainFormsSize)
 
 TEST(TitleForm, AMaximisedFormComesBackByTheKeyboardFromAnyFocusedControl)
 {
-    QWidget main;
-    main.setGeometry(60, 50, 640, 480);
-    MainForm = &main;
-    const auto noMain = qScopeGuard([] { MainForm = nullptr; });
-    main.show();
+    ShownMainForm shown;
     auto form = makeForm();
     auto *edit = new QLineEdit(form.get());
     edit->setObjectName(QStringLiteral("EdNumar"));
