@@ -778,8 +778,11 @@ TColor ColorFromRightClick(TColor color) { return Guarded(color, ChooseColorOnRi
 void InstallPaletteDialog()
 {
     VexlButtonHooks::ChooseColorOnRightClick = ColorFromRightClick;
-    TVexlTitleBar::ChooseColor = ColorFromRightClick;
-    TVexlMessageForm::ChooseColor = [](TColor c) { return Guarded(c, [](TColor x) { return ChooseColorDialog(x); }); };
+    // The title bar's palette square and the message form choose a colour on purpose: the palette
+    // opens whatever the right-click mode.
+    const auto dialog = [](TColor c) { return Guarded(c, [](TColor x) { return ChooseColorDialog(x); }); };
+    TVexlTitleBar::ChooseColor = dialog;
+    TVexlMessageForm::ChooseColor = dialog;
 }
 
 // Every program that carries the palette has it answer right clicks; run once the application

@@ -147,6 +147,7 @@ TColor ChooseColorOnRightClick(TColor color);
 // handler and the colour comes back unchanged, so the failure never unwinds through the toolkit's
 // event delivery.
 TColor ColorFromRightClick(TColor color);
-// Points the right-click hooks of colour buttons and title bars at the palette, and the message
-// form's colour choice at the dialog; done by itself when the application starts.
+// Points the colour buttons' right-click hook at the palette in colour mode, and the title bars'
+// palette squares and the message form's colour choice at the dialog itself; done by itself when
+// the application starts.
 void InstallPaletteDialog();

@@ -15,6 +15,7 @@
 #include "VexlDBControls.h"
 #include "VexlDBGrid.h"
 #include "VexlDrawText.h"
+#include "VexlForms.h"
 #include "VexlImageSource.h"
 #include "VexlMessageForm.h"
 #include "VexlPaletteDialog.h"
@@ -652,7 +653,6 @@ TEST_F(PaletteTest, RightClickOpensThePaletteOnlyInColourMode)
     ASSERT_TRUE(VexlButtonHooks::ChooseColorOnRightClick);
     writeColors("Colors.dat", numbered(700));
     NormalRightClick = true;
-    EXPECT_EQ(TVexlTitleBar::ChooseColor(42), 42);
     EXPECT_EQ(VexlButtonHooks::ChooseColorOnRightClick(42), 42);
     EXPECT_TRUE(NormalRightClick);
 
@@ -680,6 +680,35 @@ TEST_F(PaletteTest, RightClickOpensThePaletteOnlyInColourMode)
 
 // The columns spread over each grid's width at open and after every resize, and each cell is painted
 // in its own colour. The screenshot is taken with the image library loaded, as the program shows it.
+// The palette square of an edit form's title bar: a right click opens the palette on the cell's
+// colour whatever the right-click mode, and the colour chosen there recolours the form and is kept
+// in that cell of the forms' palette.
+TEST_F(PaletteTest, ARightClickOnTheTitleBarsPaletteSquareOpensThePalette)
+{
+    writeColors("Colors.dat", numbered(700));
+    NormalRightClick = true;
+    TVexlTitleForm form;
+    form.resize(400, 200);
+    form.SetColor(0x112233);
+    form.TitleBar()->SetEditForm(&form);
+    form.show();
+    QApplication::processEvents();
+    const QPoint cell = form.TitleBar()->PaletteCellRect(3, 1).center();
+    const TColor cellColour = form.TitleBar()->PickColor(cell.x(), cell.y());
+    TColor opened = -1;
+    QTimer::singleShot(0, qApp, [&] {
+        ASSERT_TRUE(SelColorForm);
+        opened = SelColorForm->Culoare;
+        clickCell(SelColorForm->GCulori, 0, 1);
+        SelColorForm->BColor->click();
+    });
+    QTest::mouseClick(form.TitleBar(), Qt::RightButton, {}, cell);
+    EXPECT_EQ(opened, cellColour) << "the palette opens on the cell's colour";
+    EXPECT_EQ(form.Color(), 701);
+    EXPECT_EQ(form.TitleBar()->PickColor(cell.x(), cell.y()), 701);
+    EXPECT_TRUE(NormalRightClick);
+}
+
 TEST_F(PaletteTest, CellsShowTheirOwnColourOverTheWholeGridWidth)
 {
     CreateImageLibrary();
