@@ -654,6 +654,17 @@ QRect AvailableScreenArea(const QRect &frame)
     return primary ? primary->availableGeometry() : QRect();
 }
 
+void ShowOverModalForm(QWidget *window)
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (window->isHidden() && modal && modal != window) {
+        window->winId();
+        if (QWindow *own = window->windowHandle())
+            own->setTransientParent(modal->window()->windowHandle());
+    }
+    window->show();
+}
+
 void KeepWindowOnScreen(QWidget *window)
 {
     if (!window || !window->isWindow())

@@ -62,6 +62,10 @@ QRect AvailableScreenArea(const QRect &frame);
 // A window placed from saved settings is kept on its screen's available area, frame included, so
 // that its title and buttons can be reached. Child widgets are left alone.
 void KeepWindowOnScreen(QWidget *window);
+// Shows a window that an operation opens while a modal form is up as that form's own: the toolkit
+// blocks every other window while the form is open, and the new window must still take the mouse
+// (a progress window's cancel, the trace it opens).
+void ShowOverModalForm(QWidget *window);
 
 class TVexlForm : public QDialog, public IVexlColored {
     Q_OBJECT

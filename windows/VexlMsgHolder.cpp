@@ -887,7 +887,7 @@ void ShowMsgHolder(const TOnDblClickKMemo &Handler)
         KeepWindowOnScreen(w);
     w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     RecorderMemo = w;
-    w->show();
+    ShowOverModalForm(w);
     // The application's main window writes the session header through its firm-and-month routine.
     if (auto *main = qobject_cast<TVexlMainWnd *>(MainForm.data()))
         main->TraceFirmaLuna();

@@ -73,7 +73,7 @@ public:
         w->SetCaption(caption);
         w->CancelPressed = false;
         if (w->isHidden())
-            w->show();
+            ShowOverModalForm(w);
         w->activateWindow();
         w->repaint();
         pump();
@@ -90,7 +90,7 @@ public:
         }
         TVexlProgres *w = g_window;
         if (w->isHidden())
-            w->show();
+            ShowOverModalForm(w);
         w->ProgressCounter = min;
         w->activateWindow();
         w->OrigMess = trimmed(message);

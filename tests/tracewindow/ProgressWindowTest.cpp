@@ -6,9 +6,12 @@
 #include "TraceSupport.h"
 #include "VexlButtons.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -223,4 +226,44 @@ TEST_F(ProgressWindowTest, ScreenshotOfARunningOperation)
     }
     EXPECT_FALSE(ButtonPixels::SameGlyph(w->VexlNiceButton1, w->oBtCancel));
     CloseProgress();
+}
+
+// An operation started from a modal form: its progress window and the trace it opens take the
+// mouse, so the operation can be cancelled and its trace read, while the modal form is up.
+TEST_F(ProgressWindowTest, TheCancelAndTheTraceTakeClicksWhileAModalFormIsOpen)
+{
+    // Through the window system, where a window blocked by the modal form gets no press.
+    const auto click = [](QWidget *control) {
+        QWidget *window = control->window();
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, control->mapTo(window, control->rect().center()));
+        QApplication::processEvents();
+    };
+    QDialog modal;
+    modal.resize(200, 100);
+    bool cancelled = false, traceOpened = false, traceClicked = false;
+    QTimer::singleShot(0, &modal, [&] {
+        OpenProgress(nullptr, nullptr, nullptr, QStringLiteral("Import"), true);
+        TVexlProgres *w = ProgressWindow();
+        if (w) {
+            SetProgress(QStringLiteral("Pas"), 0, 5, QStringLiteral(" "));
+            QApplication::processEvents();
+            click(w->oBtCancel);
+            cancelled = w->CancelPressed;
+            click(w->VexlNiceButton1);
+            traceOpened = MessageHolderActive && MessageHolder;
+            if (traceOpened) {
+                const bool before = MessageHolder->BTrace->Checked();
+                click(MessageHolder->BTrace);
+                traceClicked = MessageHolder->BTrace->Checked() != before;
+                w->VexlNiceButton1->Click();
+            }
+            CloseProgress();
+        }
+        modal.reject();
+    });
+    modal.exec();
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(traceOpened);
+    EXPECT_TRUE(traceClicked);
+    flushDeletes();
 }
