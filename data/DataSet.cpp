@@ -584,6 +584,19 @@ void TVexlDataSet::updateData()
     notifySources(evUpdateData);
 }
 
+int TVexlDataSet::leaveNewRow(int distance)
+{
+    // A step counts from where the new row stands on screen. Kept, it is the current row once
+    // saved; dropped, the rows below it move up into its place.
+    const int at = m_insertAt;
+    updateData(); // what an open editor holds counts as typed
+    const bool kept = m_modified;
+    checkBrowse();
+    if (kept || m_state != TDataSetState::dsBrowse)
+        return m_cur + distance;
+    return distance > 0 ? at - 1 + distance : at + distance;
+}
+
 void TVexlDataSet::checkBrowse()
 {
     checkActive();
@@ -656,6 +669,10 @@ void TVexlDataSet::Next()
 {
     checkActive();
     ensureView();
+    if (m_state == TDataSetState::dsInsert) {
+        moveTo(leaveNewRow(1));
+        return;
+    }
     if (m_cur >= int(m_view.size()) - 1) {
         checkBrowse();
         m_eof = true;
@@ -668,6 +685,10 @@ void TVexlDataSet::Prior()
 {
     checkActive();
     ensureView();
+    if (m_state == TDataSetState::dsInsert) {
+        moveTo(leaveNewRow(-1));
+        return;
+    }
     if (m_cur <= 0) {
         checkBrowse();
         m_bof = true;
@@ -681,7 +702,7 @@ int TVexlDataSet::MoveBy(int distance)
     checkActive();
     ensureView();
     const int before = m_cur;
-    moveTo(m_cur + distance);
+    moveTo(m_state == TDataSetState::dsInsert ? leaveNewRow(distance) : m_cur + distance);
     return m_cur - before;
 }
 

@@ -507,6 +507,8 @@ private:
     void ensureView();
     virtual void checkActive() const;
     void checkBrowse();
+    // Saves or drops the new row being left by a step of distance rows; gives the row the step lands on.
+    int leaveNewRow(int distance);
     void updateData();
     void moveTo(int index, bool notify = true);
     int compareRows(int a, int b) const;

@@ -381,6 +381,59 @@ TEST_F(GridTest, ARowAppendedByMovingIsKeptOnlyWhenSomethingWasTypedIntoIt)
     EXPECT_EQ(t.FieldByName(QStringLiteral("DEN"))->AsString(), first);
 }
 
+// Leaving a new row nobody typed into drops it, and the arrow lands on the row next to where it stood:
+// the row above for Up, the row below for Down, as when the row is kept.
+TEST_F(GridTest, LeavingAnUntouchedNewRowLandsOnTheRowTheArrowPointsAt)
+{
+    grid->setFocus();
+    grid->AutoAppendOnMove = true;
+    grid->AllowedOps = aoInsert | aoDelete;
+    const auto den = [&] { return t.FieldByName(QStringLiteral("DEN"))->AsString(); };
+    struct Case {
+        const char *name;
+        bool append;     // Down past the last row, else Insert on the third row
+        Qt::Key leaveBy; // the arrow that leaves the new row
+        bool typed;      // something typed into the new row first
+        const char *lands;
+    };
+    const Case cases[] = {
+        {"appended, Up", true, Qt::Key_Up, false, "caisa"},
+        {"appended and typed, Up", true, Qt::Key_Up, true, "caisa"},
+        {"inserted, Down", false, Qt::Key_Down, false, "prun"},
+        {"inserted, Up", false, Qt::Key_Up, false, "para"},
+        {"inserted and typed, Down", false, Qt::Key_Down, true, "prun"},
+        {"inserted and typed, Up", false, Qt::Key_Up, true, "para"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = t.RecordCount();
+        if (c.append) {
+            t.Last();
+            QTest::keyClick(grid, Qt::Key_Down);
+        } else {
+            t.First();
+            t.Next();
+            t.Next();
+            QTest::keyClick(grid, Qt::Key_Insert);
+        }
+        ASSERT_EQ(t.State(), TDataSetState::dsInsert);
+        if (c.typed) {
+            grid->SetSelectedIndex(1);
+            QTest::keyClick(grid, Qt::Key_F2);
+            ASSERT_TRUE(grid->EditorMode());
+            QTest::keyClicks(grid->InplaceEditor(), QStringLiteral("nou"));
+            QTest::keyClick(grid->InplaceEditor(), c.leaveBy);
+        } else {
+            QTest::keyClick(grid, c.leaveBy);
+        }
+        EXPECT_EQ(t.State(), TDataSetState::dsBrowse);
+        EXPECT_EQ(t.RecordCount(), before + (c.typed ? 1 : 0));
+        EXPECT_EQ(den(), QString::fromLatin1(c.lands));
+        if (c.typed && t.Locate(QStringLiteral("DEN"), QStringLiteral("nou")))
+            t.Delete();
+    }
+}
+
 TEST_F(GridTest, MultiSelectionByWideKeysAndDelete)
 {
     grid->SetMultiSelectField(0);
