@@ -678,8 +678,6 @@ TEST_F(PaletteTest, RightClickOpensThePaletteOnlyInColourMode)
     NormalRightClick = true;
 }
 
-// The columns spread over each grid's width at open and after every resize, and each cell is painted
-// in its own colour. The screenshot is taken with the image library loaded, as the program shows it.
 // The palette square of an edit form's title bar: a right click opens the palette on the cell's
 // colour whatever the right-click mode, and the colour chosen there recolours the form and is kept
 // in that cell of the forms' palette.
@@ -709,6 +707,8 @@ TEST_F(PaletteTest, ARightClickOnTheTitleBarsPaletteSquareOpensThePalette)
     EXPECT_TRUE(NormalRightClick);
 }
 
+// The columns spread over each grid's width at open and after every resize, and each cell is painted
+// in its own colour. The screenshot is taken with the image library loaded, as the program shows it.
 TEST_F(PaletteTest, CellsShowTheirOwnColourOverTheWholeGridWidth)
 {
     CreateImageLibrary();
