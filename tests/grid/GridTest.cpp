@@ -46,6 +46,21 @@ bool near(QColor a, QColor b, int tol = 12)
     return std::abs(a.red() - b.red()) <= tol && std::abs(a.green() - b.green()) <= tol && std::abs(a.blue() - b.blue()) <= tol;
 }
 
+// The working month and year for one test, given back at its end.
+struct WorkingMonth {
+    const int month = WorkMonth, year = WorkYear;
+    WorkingMonth(int m, int y)
+    {
+        WorkMonth = m;
+        WorkYear = y;
+    }
+    ~WorkingMonth()
+    {
+        WorkMonth = month;
+        WorkYear = year;
+    }
+};
+
 class GridTest : public ProgramFolderTest {
 protected:
     // Loaded before any window is built: the pictures show glyphs and faces as the program does.
@@ -1238,13 +1253,7 @@ struct DateGrid {
 // year; a month-year read-only cell takes keys only in the day.
 TEST_F(GridTest, DateCellsTypeTheDayIntoTheFrameOfTheWorkingMonth)
 {
-    const int month = WorkMonth, year = WorkYear;
-    const auto restore = qScopeGuard([&] {
-        WorkMonth = month;
-        WorkYear = year;
-    });
-    WorkMonth = 3;
-    WorkYear = 2025;
+    const WorkingMonth working(3, 2025);
     {
         DateGrid g{QDate()};
         g.grid.Column(0)->DefaultMonthYear = true;
@@ -1470,13 +1479,7 @@ TEST_F(GridTest, SortArrowsComeOnlyFromTheImageLibrary)
 // that day of the working month and year at 00:00; Enter writes it.
 TEST_F(GridTest, TheDayTypedIntoADateTimeCellTakesTheWorkingMonthAtMidnight)
 {
-    const int month = WorkMonth, year = WorkYear;
-    const auto restore = qScopeGuard([&] {
-        WorkMonth = month;
-        WorkYear = year;
-    });
-    WorkMonth = 11;
-    WorkYear = 2026;
+    const WorkingMonth working(11, 2026);
     TVexlMemTable d;
     d.FieldDefs = {{"MOMENT", TFieldType::DateTime}, {"DEN", TFieldType::String, 10}};
     d.CreateDataSet();
