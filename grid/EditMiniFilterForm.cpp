@@ -58,18 +58,18 @@ TEditMiniFilterForm::TEditMiniFilterForm(QWidget *owner) : TVexlTitleForm(owner)
     lay->addLayout(top);
     lay->addWidget(new QLabel(QStringLiteral("..doar inregistrarile"), m_body));
     auto *mid = new QHBoxLayout;
-    Pozitie = new QListWidget(m_body);
+    Pozitie = new TVexlActiveListBox(m_body);
     Pozitie->setObjectName(QStringLiteral("Pozitie"));
     Pozitie->setMinimumWidth(170);
     mid->addWidget(Pozitie);
     auto *edits = new QVBoxLayout;
     const char *names[] = {"EEgal", "EDiferit", "EMaiMare", "EMaiMic", "EStart", "EEnd"};
     const int tags[] = {1, 1, 1, 1, 0, 2};
-    QLineEdit **targets[] = {&EEgal, &EDiferit, &EMaiMare, &EMaiMic, &EStart, &EEnd};
+    TVexlActiveEdit **targets[] = {&EEgal, &EDiferit, &EMaiMare, &EMaiMic, &EStart, &EEnd};
     for (int i = 0; i < 6; ++i) {
-        auto *e = new QLineEdit(m_body);
+        auto *e = new TVexlActiveEdit(m_body);
         e->setObjectName(QString::fromLatin1(names[i]));
-        SetWidgetTag(e, tags[i]);
+        e->SetTag(tags[i]);
         e->installEventFilter(this);
         edits->addWidget(e);
         *targets[i] = e;
@@ -118,8 +118,10 @@ void TEditMiniFilterForm::showEvent(QShowEvent *event)
     Pozitie->clear();
     if (FDataType >= 0 && FDataType <= 3)
         for (const auto &op : kOperators[FDataType])
-            if (op[0])
-                Pozitie->addItem(QStringLiteral(" ") + GridText(op[0], op[1]) + QStringLiteral(" "));
+            if (op[0]) {
+                auto *item = new QListWidgetItem(QStringLiteral(" ") + GridText(op[0], op[1]) + QStringLiteral(" "), Pozitie);
+                item->setSizeHint(QSize(0, OperatorHeight));
+            }
     Pozitie->setCurrentRow(0);
     Pozitie->blockSignals(false);
     OperatorChanged();
@@ -131,7 +133,7 @@ void TEditMiniFilterForm::showEvent(QShowEvent *event)
 
 void TEditMiniFilterForm::OperatorChanged()
 {
-    for (QLineEdit *e : {EEgal, EDiferit, EMaiMare, EMaiMic, EStart, EEnd})
+    for (TVexlActiveEdit *e : {EEgal, EDiferit, EMaiMare, EMaiMic, EStart, EEnd})
         e->hide();
     const int op = Pozitie->currentRow();
     if (FDataType == 3 || op < 0 || op > 4)
@@ -200,7 +202,7 @@ bool TEditMiniFilterForm::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
-    auto *edit = qobject_cast<QLineEdit *>(watched);
+    auto *edit = qobject_cast<TVexlActiveEdit *>(watched);
     if (!edit)
         return false;
     if (enter) {

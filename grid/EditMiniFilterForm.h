@@ -1,10 +1,9 @@
 #pragma once
 // The small dialog that writes one filter cell's text from an operator, one or two values and a
 // null choice, so that nobody has to know the cell syntax.
+#include "VexlActiveControls.h"
 #include "VexlForms.h"
 
-#include <QLineEdit>
-#include <QListWidget>
 #include <QRadioButton>
 
 class TVexlStringGrid;
@@ -18,13 +17,14 @@ public:
     void SetDisplayName(const QString &caption);
     QString Rezultat;
 
-    QListWidget *Pozitie = nullptr;
-    QLineEdit *EEgal = nullptr, *EDiferit = nullptr, *EMaiMare = nullptr, *EMaiMic = nullptr, *EStart = nullptr,
-              *EEnd = nullptr;
+    static constexpr int OperatorHeight = 18; // the operator list's item height
+    TVexlActiveListBox *Pozitie = nullptr;
+    TVexlActiveEdit *EEgal = nullptr, *EDiferit = nullptr, *EMaiMare = nullptr, *EMaiMic = nullptr, *EStart = nullptr,
+                    *EEnd = nullptr;
     QRadioButton *RbNull = nullptr, *RbNotNull = nullptr;
     QWidget *PDisplayName = nullptr;
     // The value edit of operator k (0..4).
-    QLineEdit *ELine(int k) const { return m_lines[k]; }
+    TVexlActiveEdit *ELine(int k) const { return m_lines[k]; }
     void OperatorChanged();
     // Composes Rezultat from the chosen operator, its values and the null choice (OK only).
     void Compose(bool ok);
@@ -41,7 +41,7 @@ protected:
 
 private:
     int FDataType = 0;
-    QLineEdit *m_lines[5] = {};
+    TVexlActiveEdit *m_lines[5] = {};
     class QLabel *m_nameLabel = nullptr;
     QWidget *m_body = nullptr;
 };

@@ -19,8 +19,7 @@ public:
     {
         if (index.column() < m_row->FixedCols())
             return nullptr;
-        auto *e = new QLineEdit(parent);
-        e->setFrame(false);
+        auto *e = new TVexlSGridInplaceEdit(m_row, parent);
         m_row->editorMade(e);
         return e;
     }
@@ -45,6 +44,12 @@ private:
     TVexlStringGrid *m_row;
 };
 } // namespace
+
+TVexlSGridInplaceEdit::TVexlSGridInplaceEdit(TVexlStringGrid *row, QWidget *parent) : QLineEdit(parent)
+{
+    setObjectName(QStringLiteral("Inplace_") + row->objectName());
+    setFrame(false);
+}
 
 TVexlStringGrid::TVexlStringGrid(QWidget *parent) : QTableWidget(1, 1, parent)
 {
@@ -221,7 +226,7 @@ void TVexlStringGrid::ShowEditor()
         editItem(item(0, currentColumn()));
 }
 
-void TVexlStringGrid::editorMade(QLineEdit *editor)
+void TVexlStringGrid::editorMade(TVexlSGridInplaceEdit *editor)
 {
     m_editor = editor;
     editor->setContextMenuPolicy(Qt::CustomContextMenu);

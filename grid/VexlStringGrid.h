@@ -9,6 +9,15 @@
 
 #include <functional>
 
+class TVexlStringGrid;
+
+// The row's cell editor, named "Inplace_" + the row's name; a right click in it opens the row's menu.
+class TVexlSGridInplaceEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    TVexlSGridInplaceEdit(TVexlStringGrid *row, QWidget *parent);
+};
+
 class TVexlStringGrid : public QTableWidget {
     Q_OBJECT
 public:
@@ -37,7 +46,7 @@ public:
     bool EditorOn() const { return m_editorOn; }
     void SetEditorOn(bool on);
     void ShowEditor();
-    QLineEdit *Editor() const { return m_editor; }
+    TVexlSGridInplaceEdit *Editor() const { return m_editor; }
     TColor RowColor = clWindow;
 
     // Handlers of the grid that owns the wiring. Key handlers return true when they consumed the key.
@@ -53,7 +62,7 @@ public:
     std::function<void(QPainter *, const QRect &, int col)> OnDrawCell;
 
     // For the editor's delegate.
-    void editorMade(QLineEdit *editor);
+    void editorMade(TVexlSGridInplaceEdit *editor);
     bool handleKey(QKeyEvent *event);
     void dblClicked();
 
@@ -77,5 +86,5 @@ private:
     int m_leftCol = 1;
     QList<int> m_widths;
     bool m_editorOn = true;
-    QPointer<QLineEdit> m_editor;
+    QPointer<TVexlSGridInplaceEdit> m_editor;
 };

@@ -6,11 +6,17 @@
 #include "GridInstall.h"
 #include "TestFolders.h"
 #include "TextModules.h"
+#include "RecorderHook.h"
+#include "VexlActiveControls.h"
+#include "VexlAlphaKeys.h"
 #include "VexlDBGrid.h"
 #include "VexlStringGrid.h"
+#include "WizardReplay.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -120,4 +126,132 @@ TEST_F(MiniFilterDialogTest, KeysBuildTheTextAndItIsAppended)
     });
     grid->FilterPopupPopup();
     EXPECT_EQ(row->Cells(grid->FilterColOfColumn(1)), QStringLiteral("1/10"));
+}
+
+namespace {
+struct ScriptLines : IVexlRecorderMemo {
+    QStringList lines;
+    void AddLine(const QString &line) override { lines << line; }
+};
+} // namespace
+
+// The operator list and the value edits are the framework's: a click on an operator and Enter
+// write the list's script line, Enter in the start edit writes its value, and under touch input a
+// tap on a value edit opens the on-screen keyboard, whose Enter confirms the dialog.
+TEST_F(MiniFilterDialogTest, TheFrameworkControlsRecordAndOpenTheTouchKeyboard)
+{
+    ScriptLines script;
+    InstallRecorderHooks();
+    RecorderMemo = &script;
+    ScriptRecording = true;
+    InstallOnScreenKeyboards();
+    auto restore = qScopeGuard([] {
+        ScriptRecording = false;
+        RecorderMemo = nullptr;
+        UninstallRecorderHooks();
+        FreeOnScreenKeyboards();
+        VexlActiveHooks::AlphaKeysExecute = nullptr;
+        TouchInputActive = false;
+    });
+    const int fc = grid->FilterColOfColumn(1);
+    // A right press on the filter cell, on the widget under the pointer, opens the editor.
+    const auto rightPressOnCell = [&] {
+        const QPoint at = row->visualRect(row->model()->index(0, fc)).center();
+        QWidget *under = QApplication::widgetAt(row->viewport()->mapToGlobal(at));
+        ASSERT_EQ(under, row->viewport());
+        QTest::mousePress(under, Qt::RightButton, {}, at);
+        QTest::mouseRelease(under, Qt::RightButton, {}, at);
+    };
+
+    bool seen = false;
+    QTimer::singleShot(50, [&] {
+        auto *dlg = qobject_cast<TEditMiniFilterForm *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dlg);
+        seen = true;
+        auto *list = qobject_cast<TVexlActiveListBox *>(dlg->findChild<QWidget *>(QStringLiteral("Pozitie")));
+        ASSERT_TRUE(list);
+        for (const char *name : {"EEgal", "EDiferit", "EMaiMare", "EMaiMic", "EStart", "EEnd"})
+            EXPECT_TRUE(qobject_cast<TVexlActiveEdit *>(dlg->findChild<QWidget *>(QLatin1String(name)))) << name;
+        ASSERT_EQ(list->count(), 5);
+        EXPECT_EQ(list->visualItemRect(list->item(0)).height(), 18);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(4)).center());
+        ASSERT_EQ(QApplication::focusWidget(), list);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), dlg->EStart);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), dlg->EEnd);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("10"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    rightPressOnCell();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(row->Cells(fc), QStringLiteral("1/10"));
+    const QString lines = script.lines.join(QLatin1Char('\n'));
+    EXPECT_TRUE(lines.contains(QStringLiteral("EditMiniFilterForm,'Pozitie', '4', ' ..in intervalul '"))) << lines.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("EditMiniFilterForm,'EStart', '1', ''"))) << lines.toStdString();
+
+    // Under touch input a tap on the value edit opens the keyboard; its Enter confirms the dialog.
+    TouchInputActive = true;
+    seen = false;
+    bool keyboardShown = false;
+    QTimer::singleShot(50, [&] {
+        auto *dlg = qobject_cast<TEditMiniFilterForm *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dlg);
+        seen = true;
+        ASSERT_TRUE(dlg->EEgal->isVisible());
+        QTimer::singleShot(50, [&] {
+            keyboardShown = AlphaKeysForm && AlphaKeysForm->isVisible();
+            ASSERT_TRUE(keyboardShown);
+            for (const char *key : {"b7", "benter"})
+                AlphaKeysForm->Key(QLatin1String(key))->Click();
+        });
+        QTest::mouseClick(dlg->EEgal, Qt::LeftButton, {}, dlg->EEgal->rect().center());
+    });
+    rightPressOnCell();
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(keyboardShown);
+    EXPECT_EQ(row->Cells(fc), QStringLiteral("1/10;=7"));
+}
+
+// The filter row's cell editor is the framework's, named after the row; a right click in it opens
+// the filter-cell editor as the row's menu.
+TEST_F(MiniFilterDialogTest, TheRowsCellEditorIsNamedAfterTheRowAndItsRightClickOpensTheCellEditor)
+{
+    row->setObjectName(QStringLiteral("GFilter"));
+    const int fc = grid->FilterColOfColumn(1);
+    const QPoint cell = row->visualRect(row->model()->index(0, fc)).center();
+    QTest::mouseClick(row->viewport(), Qt::LeftButton, {}, cell);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
+    auto *ed = qobject_cast<TVexlSGridInplaceEdit *>(QApplication::focusWidget());
+    ASSERT_TRUE(ed);
+    EXPECT_EQ(ed, row->Editor());
+    EXPECT_EQ(ed->objectName(), QStringLiteral("Inplace_GFilter"));
+    EXPECT_EQ(ed->text(), QStringLiteral("3"));
+
+    bool seen = false;
+    QTimer::singleShot(50, [&] {
+        auto *dlg = qobject_cast<TEditMiniFilterForm *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dlg);
+        seen = true;
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("8"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    // The press, the release and the menu request the window system sends, to the widget under the
+    // pointer and on to its parents until one takes it.
+    const QPoint at = ed->rect().center();
+    QWidget *under = QApplication::widgetAt(ed->mapToGlobal(at));
+    ASSERT_EQ(under, ed);
+    QTest::mousePress(under, Qt::RightButton, {}, at);
+    QTest::mouseRelease(under, Qt::RightButton, {}, at);
+    QPoint local = at;
+    for (QWidget *w = under; w; w = w->parentWidget()) {
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, local, w->mapToGlobal(local));
+        QApplication::sendEvent(w, &menu);
+        if (menu.isAccepted())
+            break;
+        local = w->mapToParent(local);
+    }
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(row->Cells(fc), QStringLiteral("3;=8"));
 }
