@@ -1009,11 +1009,14 @@ void TVexlDBCustomGrid::focusOutEvent(QFocusEvent *event)
         return;
     m_scrollTimer.stop();
     FStartScrolling = false;
-    if (FSearchMode)
-        CancelSearch();
-    if (!SkipHideText)
-        HideCellHint();
-    AddWiz();
+    // A menu or another window takes the focus only for a while: the grid is not left.
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason) {
+        if (FSearchMode)
+            CancelSearch();
+        if (!SkipHideText)
+            HideCellHint();
+        AddWiz();
+    }
     viewport()->update();
 }
 

@@ -1506,3 +1506,90 @@ TEST_F(GridTest, TheDayTypedIntoADateTimeCellTakesTheWorkingMonthAtMidnight)
         d.Post();
     EXPECT_EQ(d.FieldByName("MOMENT")->AsDateTime(), QDateTime(QDate(2026, 11, 7), QTime(0, 0)));
 }
+
+namespace {
+// A right click as the window system gives it: press and release on the widget under the pointer,
+// then the menu request, passed on to the parents until one takes it. The menu it opens is closed
+// by Esc.
+void rightClickAndCloseTheMenu(QWidget *on, QPoint at)
+{
+    QWidget *under = QApplication::widgetAt(on->mapToGlobal(at));
+    ASSERT_EQ(under, on) << (under ? under->metaObject()->className() : "none") << " "
+                         << (under ? under->objectName().toStdString() : "") << " at " << at.x() << "," << at.y();
+    QTest::mousePress(under, Qt::RightButton, {}, at);
+    QTest::mouseRelease(under, Qt::RightButton, {}, at);
+    for (QWidget *w = under; w; w = w->parentWidget()) {
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+        QApplication::sendEvent(w, &menu);
+        if (menu.isAccepted())
+            break;
+        at = w->mapToParent(at);
+    }
+    auto *shown = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_TRUE(shown);
+    QTest::keyClick(shown, Qt::Key_Escape);
+    ASSERT_FALSE(QApplication::activePopupWidget());
+}
+
+// Another window is made active and then the grid's again.
+void switchWindowAndBack(QWidget *grid)
+{
+    QWidget other;
+    other.setGeometry(600, 400, 100, 80);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_FALSE(grid->hasFocus());
+    grid->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(grid));
+}
+} // namespace
+
+// A menu opening or a switch to another window does not leave the grid: the type-ahead goes on
+// with the next key, and the panel with a cell's whole text stays.
+TEST_F(GridTest, ATypeAheadAndTheCellTextPanelOutliveAContextMenuAndAWindowSwitch)
+{
+    QMenu menu;
+    menu.addAction(QStringLiteral("Copiaza"));
+    grid->PopupMenu = &menu;
+    grid->Column(1)->Sortable = true;
+    grid->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(grid));
+    grid->SetSelectedIndex(1);
+    grid->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P);
+    ASSERT_TRUE(grid->SearchMode());
+    rightClickAndCloseTheMenu(grid->viewport(), grid->GetCellRect(grid->Col(), grid->Row()).center());
+    EXPECT_TRUE(grid->SearchMode());
+    ASSERT_NO_FATAL_FAILURE(switchWindowAndBack(grid));
+    EXPECT_TRUE(grid->SearchMode());
+    ASSERT_EQ(QApplication::focusWidget(), grid);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_O);
+    EXPECT_EQ(grid->SearchText(), QStringLiteral("Po"));
+    EXPECT_EQ(t.FieldByName("DEN")->AsString(), QStringLiteral("pom"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    ASSERT_FALSE(grid->SearchMode());
+
+    // The panel a press on a cut text in another row shows.
+    t.SetRecNo(5);
+    t.Edit();
+    t.FieldByName("DEN")->SetAsString(QStringLiteral("zmeura de padure"));
+    t.Post();
+    grid->Column(1)->SetWidth(40);
+    t.First();
+    QApplication::processEvents();
+    const QPoint cut = grid->GetCellRect(2, 5).topLeft() + QPoint(4, 4);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cut);
+    ASSERT_EQ(t.RecNo(), 5);
+    ASSERT_TRUE(grid->WTXT->isVisible());
+    rightClickAndCloseTheMenu(grid->viewport(), cut);
+    EXPECT_TRUE(grid->WTXT->isVisible());
+    ASSERT_NO_FATAL_FAILURE(switchWindowAndBack(grid));
+    EXPECT_TRUE(grid->WTXT->isVisible());
+    // Leaving the grid for another control of its window still ends both.
+    QLineEdit next(grid);
+    next.show();
+    next.setFocus();
+    EXPECT_EQ(QApplication::focusWidget(), &next);
+    EXPECT_FALSE(grid->WTXT->isVisible());
+}
