@@ -280,6 +280,8 @@ public:
         OnDrawACell;
     std::function<void(QObject *, QPainter *, const QRect &, int dataCol, TVexlDBColumn *, TGridDrawState, int recNo)>
         OnDrawColumnCell;
+    // The older cell event: runs only while the grid shows the columns made from the fields.
+    std::function<void(QObject *, QPainter *, const QRect &, TVexlField *, TGridDrawState, int recNo)> OnDrawDataCell;
     std::function<void(QObject *, QPainter *, QImage &, TVexlDBColumn *, int aCol, int recNo, bool isLeaf, int level,
                        bool &painted)>
         OnDrawTreeIcon;

@@ -385,6 +385,8 @@ void TVexlDBCustomGrid::DrawCell(QPainter &p, int aCol, int aRow, const QRect &r
             }
         }
     }
+    if (m_defaultColumns && OnDrawDataCell)
+        OnDrawDataCell(this, &p, rect, c->Field(), state, recNo);
     if (c->IsAutonumbering || QString::compare(c->FieldName(), QLatin1String("AUTONUMBERING"), Qt::CaseInsensitive) == 0) {
         p.fillRect(rect, ToQColor(back));
         QFont f = c->Font;

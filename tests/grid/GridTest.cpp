@@ -1593,3 +1593,30 @@ TEST_F(GridTest, ATypeAheadAndTheCellTextPanelOutliveAContextMenuAndAWindowSwitc
     EXPECT_EQ(QApplication::focusWidget(), &next);
     EXPECT_FALSE(grid->WTXT->isVisible());
 }
+
+// The older cell event runs while the grid shows the columns made from the fields, and no longer
+// once the grid has columns of its own.
+TEST_F(GridTest, TheOlderCellEventPaintsOnlyOverTheColumnsMadeFromTheFields)
+{
+    QList<QString> fields;
+    grid->OnDrawDataCell = [&](QObject *, QPainter *p, const QRect &r, TVexlField *f, TGridDrawState, int) {
+        fields << (f ? f->FieldName() : QString());
+        if (f && f->FieldName() == QLatin1String("PRET"))
+            p->fillRect(r, Qt::magenta);
+    };
+    ASSERT_TRUE(grid->DefaultColumns());
+    const QPoint pret = grid->GetCellRect(3, 1).center();
+    QImage img = shot("older_cell_event");
+    EXPECT_EQ(img.pixelColor(pret), QColor(Qt::magenta));
+    EXPECT_TRUE(fields.contains(QStringLiteral("COD")) && fields.contains(QStringLiteral("DEN")));
+
+    fields.clear();
+    grid->ClearColumns();
+    grid->AddColumn(QStringLiteral("COD"));
+    grid->AddColumn(QStringLiteral("DEN"));
+    grid->AddColumn(QStringLiteral("PRET"));
+    QApplication::processEvents();
+    img = shot("older_cell_event_own_columns");
+    EXPECT_TRUE(fields.isEmpty());
+    EXPECT_NE(img.pixelColor(grid->GetCellRect(3, 1).center()), QColor(Qt::magenta));
+}
