@@ -547,6 +547,21 @@ TVexlDBDefNavigatorToolbar::TVexlDBDefNavigatorToolbar(QWidget *owner) : TVexlDB
     FBtnNext->setToolTip(GridText("mlUrmatoareaAltU", "Urmatoarea#<Alt U>"));
 }
 
+void TVexlDBDefNavigatorToolbar::paintEvent(QPaintEvent *event)
+{
+    TVexlDBNavigatorToolbar::paintEvent(event);
+    // The lowered outer bevel: shadow above and left, highlight below and right.
+    constexpr TColor btnShadow = static_cast<TColor>(0xFF000010), btnHighlight = static_cast<TColor>(0xFF000014);
+    QPainter p(this);
+    const QRect r = rect();
+    p.setPen(ToQColor(ColorToRGB(btnShadow)));
+    p.drawLine(r.topLeft(), r.topRight());
+    p.drawLine(r.topLeft(), r.bottomLeft());
+    p.setPen(ToQColor(ColorToRGB(btnHighlight)));
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomRight());
+}
+
 QAbstractButton *TVexlDBDefNavigatorToolbar::CancelButton() const { return FBtnRenunt; }
 
 QAbstractButton *TVexlDBDefNavigatorToolbar::EditButton() const { return FBtnEdit; }

@@ -152,6 +152,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     TVexlGlassButton *makeButton(TVexlButtonKind kind, const char *name, const QString &caption, const QRect &place);

@@ -550,3 +550,22 @@ TEST_F(NavigatorTest, ASavedMultiDocumentRefreshesTheRecordOfItsSearchForm)
     form->MultiFormItem = nullptr;
     delete item;
 }
+
+// The default bar sits in a lowered bevel: a shadow line above and on the left, a light one below
+// and on the right, around the bar's own colour.
+TEST_F(NavigatorTest, TheDefaultBarHasALoweredOuterBevel)
+{
+    nav->resize(152, 66);
+    const QImage img = nav->grab().toImage();
+    const int w = img.width(), h = img.height();
+    const QColor shadow(0xA0, 0xA0, 0xA0), light(Qt::white), face = ToQColor(nav->Color());
+    ASSERT_NE(face, shadow);
+    ASSERT_NE(face, light);
+    struct Probe {
+        QPoint at;
+        QColor expected;
+    } probes[] = {{{w / 2, 0}, shadow},     {{0, h / 2}, shadow},  {{w / 2, h - 1}, light},
+                  {{w - 1, h / 2}, light},   {{w - 3, h / 2}, face}, {{w / 2, 1}, face}};
+    for (const Probe &p : probes)
+        EXPECT_EQ(img.pixelColor(p.at), p.expected) << p.at.x() << "," << p.at.y();
+}
