@@ -477,8 +477,7 @@ void TSQLEditor::SynCompletionProposalExecute()
                     name = AliasValue(name);
                 if (name.startsWith(QLatin1String("Local"))) {
                     cols = name.mid(5).split(QLatin1Char(','), Qt::SkipEmptyParts);
-                } else if (!name.isEmpty() && InTbls(name)) {
-                    // Only names of the schema's own list are looked up on the server.
+                } else if (!name.isEmpty()) {
                     if (name.toUpper().startsWith(QLatin1String("LISTA")) && TmpTableName != QLatin1String("?"))
                         name = TmpTableName;
                     if (plainTableName(name))

@@ -30,6 +30,8 @@ public:
             return {"COD", "DENUMIRE", "CODFISCAL"};
         if (sql.contains("TMP_LISTA_7"))
             return {"ID", "VAL"};
+        if (sql.contains("J_ISTORIC"))
+            return {"ID", "DATA"};
         // "select * from (Q) x where 1=0": the columns of Q's select list.
         const int from = sql.indexOf(" FROM ", 15);
         QString list = sql.mid(QString("select * from (SELECT ").size(), from - QString("select * from (SELECT ").size());
@@ -145,7 +147,7 @@ TEST_F(SQLEditorTest, TheWholeTextScanAfterAPasteFindsEveryAlias)
 
 TEST_F(SQLEditorTest, CompletionOffersTablesColumnsOrTheDefaultList)
 {
-    editor->Alias = {"P=PARTENERI", "X=LocalCOD,DEN,", "E=NECUNOSCUT"};
+    editor->Alias = {"P=PARTENERI", "X=LocalCOD,DEN,", "E=J_ISTORIC"};
     EXPECT_EQ(complete("select P."), QStringList({"COD", "DENUMIRE", "CODFISCAL"}));
     EXPECT_EQ(editor->LastList, 1);
     EXPECT_EQ(editor->asked, QStringList({"select * from <owner>.PARTENERI WHERE 1=0"}));
@@ -154,8 +156,13 @@ TEST_F(SQLEditorTest, CompletionOffersTablesColumnsOrTheDefaultList)
     EXPECT_EQ(complete("select x."), QStringList({"COD", "DEN"}));
     EXPECT_TRUE(editor->asked.isEmpty()) << "stored columns need no server";
 
+    // A name that stands for a table outside the list (a work table, a view) is looked up as well.
+    EXPECT_EQ(complete("select E."), QStringList({"ID", "DATA"}));
+    EXPECT_EQ(editor->asked, QStringList({"select * from <owner>.J_ISTORIC WHERE 1=0"}));
+
     // A name neither in the table list nor standing for one is never sent to the server.
-    EXPECT_TRUE(complete("select E.").isEmpty());
+    editor->asked.clear();
+    EXPECT_TRUE(complete("select N.").isEmpty());
     EXPECT_TRUE(complete("select (select 1 from dual).").isEmpty());
     EXPECT_TRUE(editor->asked.isEmpty());
 

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -288,3 +289,36 @@ TEST_F(ViewColsDesignerPgTest, OpeningSkipsAFailingSubQueryTheRefreshButtonShows
 }
 
 } // namespace
+
+// A join to a work table, which the table list leaves out: after "J." the completion key offers the
+// table's columns, read from the server.
+TEST_F(ViewColsDesignerPgTest, CompletionAfterAnAliasOfATableOutsideTheListReadsItsColumnsFromTheServer)
+{
+    conn->ExecuteDirect(
+        "CREATE OR REPLACE FUNCTION pkg_list_struct_adunacoloanelexview(p_view text) RETURNS void AS $$ BEGIN "
+        "  DELETE FROM tmp_list_cols; INSERT INTO tmp_list_cols VALUES ('FACT', 'F.COD', 'NUMBER', 22),"
+        "  ('J_JURNAL', 'J.X', 'NUMBER', 22); END $$ LANGUAGE plpgsql;",
+        true);
+    TFrmViewCols form;
+    ASSERT_NO_FATAL_FAILURE(showDesigner(form));
+    QTest::mouseClick(form.CbAutocomplete, Qt::LeftButton, {}, QPoint(8, form.CbAutocomplete->height() / 2));
+    ASSERT_FALSE(AutocompleteDisabled);
+    ASSERT_TRUE(form.SQLEditorS->Alias.contains("J=J_JURNAL")) << form.SQLEditorS->Alias.join(' ').toStdString();
+    ASSERT_FALSE(form.SQLEditorS->Tbls.contains("J_JURNAL"));
+
+    QTest::mouseClick(form.BJoinAdd, Qt::LeftButton);
+    QTest::mouseClick(form.MemoSQL->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    ASSERT_EQ(QApplication::focusWidget(), form.MemoSQL);
+    QTest::keyClicks(QApplication::focusWidget(), "select J.");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space, Qt::ControlModifier);
+    QListWidget *popup = form.ProposalS->Popup();
+    ASSERT_TRUE(popup->isVisible());
+    QStringList offered;
+    for (int i = 0; i < popup->count(); ++i)
+        offered << popup->item(i)->text();
+    EXPECT_EQ(offered, QStringList({"x"}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(form.MemoSQL->toPlainText().endsWith("select J.x")) << form.MemoSQL->toPlainText().toStdString();
+    form.close();
+    AutocompleteDisabled = true;
+}
