@@ -190,7 +190,13 @@ private:
     static bool bit(const std::vector<quint64> &bits, int i) { return (bits[size_t(i) >> 6] >> (i & 63)) & 1u; }
     // Room for len bytes of a text in the column's arena, made the value of the row.
     char *textSpace(int row, int col, int len);
-    static void setBit(std::vector<quint64> &bits, int i, bool on);
+    // Inline: the value setters call it once for every value a result brings.
+    static void setBit(std::vector<quint64> &bits, int i, bool on)
+    {
+        quint64 &w = bits[size_t(i) >> 6];
+        const quint64 m = quint64(1) << (i & 63);
+        w = on ? (w | m) : (w & ~m);
+    }
     static Kind kindOf(TFieldType t);
 
     QVector<TFieldDef> m_defs;

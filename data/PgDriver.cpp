@@ -57,19 +57,37 @@ int digits(const char *s, int n)
 }
 
 // "2026-12-17" (ISO) or "17.12.2026" (GERMAN) at s; false when neither.
-bool parseDate(const char *s, int len, QDate &out)
+// Days from 1970-01-01 of a proleptic Gregorian date of year 1 or later, checked as QDate checks
+// it; the date columns of a large result pass here once a row, and QDate's calendar code cost more
+// than the rest of the value's reading.
+bool civilDays(int y, int m, int d, qint64 &days)
+{
+    static constexpr int MonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (y < 1 || m < 1 || m > 12 || d < 1)
+        return false;
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (d > MonthDays[m - 1] + (m == 2 && leap ? 1 : 0))
+        return false;
+    // March-based year, so that the leap day ends it.
+    const int yy = m <= 2 ? y - 1 : y;
+    const int era = yy / 400;
+    const int yoe = yy - era * 400;
+    const int doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    days = qint64(era) * 146097 + doe - 719468;
+    return true;
+}
+
+// "yyyy-mm-dd", "dd.mm.yyyy" or "dd/mm/yyyy" at s: days from 1970-01-01.
+bool parseDate(const char *s, int len, qint64 &days)
 {
     if (len < 10)
         return false;
     if (s[4] == '-' && s[7] == '-')
-        out = QDate(digits(s, 4), digits(s + 5, 2), digits(s + 8, 2));
-    else if (s[2] == '.' && s[5] == '.')
-        out = QDate(digits(s + 6, 4), digits(s + 3, 2), digits(s, 2));
-    else if (s[2] == '/' && s[5] == '/')
-        out = QDate(digits(s + 6, 4), digits(s + 3, 2), digits(s, 2));
-    else
-        return false;
-    return out.isValid();
+        return civilDays(digits(s, 4), digits(s + 5, 2), digits(s + 8, 2), days);
+    if ((s[2] == '.' && s[5] == '.') || (s[2] == '/' && s[5] == '/'))
+        return civilDays(digits(s + 6, 4), digits(s + 3, 2), digits(s, 2), days);
+    return false;
 }
 
 // "hh:mm:ss[.ffffff]" at s: milliseconds of the day.
@@ -235,12 +253,11 @@ void TPgDriver::StoreText(TRowStore &store, int row, int col, const char *s, int
         else
             store.setDouble(row, col, QByteArray(s, len).toDouble()); // NaN, Infinity
         break;
-        break;
     }
     case TFieldType::Date: {
-        QDate d;
-        if (parseDate(s, len, d))
-            store.setInt(row, col, QDate(1970, 1, 1).daysTo(d));
+        qint64 days;
+        if (parseDate(s, len, days))
+            store.setInt(row, col, days);
         break; // infinity and dates before Christ stay null
     }
     case TFieldType::Time: {
@@ -250,12 +267,12 @@ void TPgDriver::StoreText(TRowStore &store, int row, int col, const char *s, int
         break;
     }
     case TFieldType::DateTime: {
-        QDate d;
+        qint64 days;
         int ms = 0;
-        if (parseDate(s, len, d)) {
+        if (parseDate(s, len, days)) {
             if (len > 11)
                 parseTime(s + 11, len - 11, ms);
-            store.setInt(row, col, QDate(1970, 1, 1).daysTo(d) * 86400000LL + ms);
+            store.setInt(row, col, days * 86400000LL + ms);
         }
         break;
     }

@@ -40,13 +40,6 @@ TRowStore::Kind TRowStore::kindOf(TFieldType t)
     return t == TFieldType::Float ? Kind::Double : Kind::Bytes;
 }
 
-void TRowStore::setBit(std::vector<quint64> &bits, int i, bool on)
-{
-    quint64 &w = bits[size_t(i) >> 6];
-    const quint64 m = quint64(1) << (i & 63);
-    w = on ? (w | m) : (w & ~m);
-}
-
 void TRowStore::setDeleted(int row, bool deleted)
 {
     setBit(m_deleted, row, deleted);
@@ -86,10 +79,10 @@ int TRowStore::appendRow()
                 c.nums.push_back(0);
             break;
         }
+        // A new word starts with every row of it null; rows are never taken away, so the bit of a
+        // row not yet appended is still set.
         if (newWord)
             c.nulls.push_back(~quint64(0));
-        else
-            setBit(c.nulls, row, true);
     }
     if (newWord)
         m_deleted.push_back(0);

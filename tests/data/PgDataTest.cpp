@@ -87,6 +87,32 @@ TEST_F(PgTest, ConnectRunsTheSessionSetUpAndLoadsTheFirm)
     EXPECT_TRUE(c->GetNestedLoop());
 }
 
+// Every day around the century and leap-year edges, and scattered days over the whole range, read
+// back as the dates the server names, under the session's German style and under ISO.
+TEST_F(PgTest, DatesAndMomentsOfEveryCalendarEdgeComeBackAsTheServerNamesThem)
+{
+    const char *sql = "select d::date, d::timestamp + interval '13:14:15.5', to_char(d, 'YYYY-MM-DD') from ("
+                      "select generate_series(date '1899-12-01', date '1901-03-31', interval '1 day') d union all "
+                      "select generate_series(date '1999-12-01', date '2001-03-31', interval '1 day') union all "
+                      "select generate_series(date '2099-12-01', date '2100-03-31', interval '1 day') union all "
+                      "select generate_series(date '0001-01-01', date '9999-12-31', interval '97 days') union all "
+                      "select date '1970-01-01' union all select date '1969-12-31' union all select date '2400-02-29') s";
+    for (const char *style : {"", "set datestyle = ISO, YMD"}) {
+        SCOPED_TRACE(style);
+        auto c = fresh("FIRMA1");
+        if (*style)
+            c->ExecuteDirect(style, true);
+        auto rows = c->OpenSQL(sql);
+        ASSERT_GT(rows->rowCount(), 38000);
+        for (int r = 0; r < rows->rowCount(); ++r) {
+            const QDate want = QDate::fromString(rows->value(r, 2).toString(), Qt::ISODate);
+            ASSERT_TRUE(want.isValid()) << rows->value(r, 2).toString().toStdString();
+            ASSERT_EQ(rows->value(r, 0).toDate(), want) << rows->value(r, 2).toString().toStdString();
+            ASSERT_EQ(rows->value(r, 1).toDateTime(), QDateTime(want, QTime(13, 14, 15, 500)));
+        }
+    }
+}
+
 TEST_F(PgTest, ExecuteDirectMarkersWrappingAndTheAutonomousRewrite)
 {
     auto c = fresh("FIRMA1");
