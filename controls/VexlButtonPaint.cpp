@@ -576,10 +576,17 @@ void TVexlGlassButton::BuildFaceCell(int state)
 void TVexlGlassButton::DrawItem(QPainter &p)
 {
     TColor back = BackColor;
-    if (ForcedColor > 0)
+    if (ForcedColor > 0) {
         back = ForcedColor;
-    else if (const auto *gradient = dynamic_cast<const IVexlGradientBack *>(parentWidget()))
+    } else if (const auto *gradient = dynamic_cast<const IVexlGradientBack *>(parentWidget())) {
         back = gradient->GradientStartColor();
+    } else if (parentWidget()) {
+        // The parent's colour as it is now: a panel recoloured by code or again in the designer tells
+        // its children nothing.
+        if (ParentPanelColor(this, BackColor) != BackColor)
+            TakeParentColor();
+        back = BackColor;
+    }
     if (back == 1)
         back = ColorToRGB(FColor);
     if (back != BackColor || ForceRedraw || FGlifa.size() != QSize(4 * width(), height())) {

@@ -9,11 +9,11 @@
 #include "VexlDrawText.h"
 #include "VexlImageSource.h"
 #include "VexlPictures.h"
+#include "VexlResizePanels.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
-#include <QRubberBand>
 #include <QVector>
 
 namespace {
@@ -78,25 +78,6 @@ bool IsColoredParent(const QWidget *parent)
 }
 
 } // namespace
-
-// The designer's rubber band on a sheet.
-class TVexlSheetRubberBand {
-public:
-    TVexlSheetRubberBand(QWidget *sheet, const QPoint &origin) : Origin(origin), Band(QRubberBand::Rectangle, sheet)
-    {
-        SetWidgetTag(&Band, SelectionGripTag);
-        Band.setGeometry(QRect(origin, QSize(1, 1)));
-        Band.show();
-    }
-    void PaintAt(const QPoint &pos)
-    {
-        Current = pos;
-        Band.setGeometry(QRect(Origin, pos).normalized());
-    }
-    QPoint Origin;
-    QPoint Current;
-    QRubberBand Band;
-};
 
 // ---- the plain page control
 
@@ -793,7 +774,7 @@ void TVexlTabSheet::mousePressEvent(QMouseEvent *event)
     const QPoint pos = event->position().toPoint();
     if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier) && DesignModeActive &&
         !DesignSingleSelect)
-        FResizeCursor = std::make_unique<TVexlSheetRubberBand>(this, pos);
+        FResizeCursor = std::make_unique<TVexlResizePanels>(this, pos.x(), pos.y());
     QWidget::mousePressEvent(event);
     if (DesignDropKind > 0 && DesignForm)
         DesignForm->DropNewObject(window(), this, pos.x(), pos.y());
@@ -802,25 +783,29 @@ void TVexlTabSheet::mousePressEvent(QMouseEvent *event)
 void TVexlTabSheet::mouseMoveEvent(QMouseEvent *event)
 {
     if (FResizeCursor)
-        FResizeCursor->PaintAt(event->position().toPoint());
+        FResizeCursor->PaintAt(event->position().toPoint().x(), event->position().toPoint().y());
     QWidget::mouseMoveEvent(event);
 }
 
 void TVexlTabSheet::mouseReleaseEvent(QMouseEvent *event)
 {
     if (FResizeCursor) {
+        // The band reaches the release point, also without a move before it.
+        FResizeCursor->PaintAt(event->position().toPoint().x(), event->position().toPoint().y());
         if (DesignForm && !FInSelect) {
             FInSelect = true;
-            const QPoint o = FResizeCursor->Origin;
-            const QPoint c = event->position().toPoint();
+            const TVexlResizePanels &band = *FResizeCursor;
             try {
-                DesignForm->SelectItems(this, o.x(), o.y(), c.x() - o.x(), c.y() - o.y(), true);
+                DesignForm->SelectItems(this, band.LastLeft, band.LastTop, band.Width, band.Height, false);
             } catch (...) {
                 // a failed selection leaves the previous one
             }
             FInSelect = false;
         }
         FResizeCursor.reset();
+        // The band's release ends here: passed on, it would select the page control instead.
+        event->accept();
+        return;
     }
     QWidget::mouseReleaseEvent(event);
 }

@@ -16,7 +16,7 @@
 
 class QPainter;
 class TVexlTabSheet;
-class TVexlSheetRubberBand;
+class TVexlResizePanels;
 
 // The page control. Its pages are TVexlTabSheet children; the active one fills the page area below
 // the tabs, the others are hidden.
@@ -244,7 +244,7 @@ private:
     bool FTabVisible = true;
     QString FCaption;
     TColor FColor = 0xD6D6D6;
-    std::unique_ptr<TVexlSheetRubberBand> FResizeCursor;
+    std::unique_ptr<TVexlResizePanels> FResizeCursor;
     bool FDblClick = false;
     bool FInSelect = false;
 };

@@ -170,7 +170,7 @@ void TVexlDBColumnTitle::UpdateCtrl()
     m_ctrlRect = TitleCtrlAlignRect(m_props, m_parentRect, m_column->Width(), !m_column->Observatii().isEmpty(),
                                     grid->TitleRowHeight());
     w->setEnabled(m_props.Enabled);
-    w->setToolTip(m_props.ShowHint ? QString(m_props.Hint).replace(QLatin1Char('#'), QLatin1Char('\n')) : QString());
+    w->setToolTip(m_props.ShowHint ? m_props.Hint : QString());
     const bool useTitle = m_props.Caption.isEmpty() && m_props.Align == alClient;
     const QString caption = useTitle ? PatchCaption() : m_props.Caption;
     w->setFont(useTitle ? Font : m_props.Font);

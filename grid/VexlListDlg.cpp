@@ -199,8 +199,7 @@ TVexlListDialogFrm::TVexlListDialogFrm(QWidget *owner, TVexlListDlg *dlg) : TVex
     connect(BTested, &QPushButton::clicked, this, [this] { MarkAction(true); });
     connect(BUntested, &QPushButton::clicked, this, [this] { MarkAction(false); });
 
-    // "#" of a hint is a line break.
-    auto hint = [](const char *text) { return QString::fromUtf8(text).replace(QLatin1Char('#'), QLatin1Char('\n')); };
+    auto hint = [](const char *text) { return QString::fromUtf8(text); };
     QWidget *strip = TitleBar() ? static_cast<QWidget *>(TitleBar()) : this;
     auto searchButton = [&](TVexlButtonKind kind, const char *name, const char *hintText, void (TVexlListDialogFrm::*run)()) {
         auto *b = new TVexlGlassButton(strip, kind);

@@ -90,7 +90,7 @@ QAbstractButton *toolButton(QWidget *parent, const char *name, TVexlButtonKind k
     b->setObjectName(QLatin1String(name));
     if (!caption.isEmpty())
         b->SetCaption(caption);
-    b->setToolTip(QString::fromUtf8(hint).replace(QLatin1Char('#'), QLatin1Char('\n')));
+    b->setToolTip(QString::fromUtf8(hint));
     return b;
 }
 

@@ -161,7 +161,7 @@ TVexlDBEditForm::TVexlDBEditForm(QWidget *owner) : TVexlTitleForm(owner)
         auto *b = new TVexlTouchButton(RecPanel);
         b->setObjectName(QString::fromLatin1(name));
         b->SetCaption(QString::fromLatin1(caption));
-        b->setToolTip(QString::fromLatin1(hint).replace(QLatin1Char('#'), QLatin1Char('\n')));
+        b->setToolTip(QString::fromLatin1(hint));
         b->setFocusPolicy(Qt::NoFocus);
         b->FaraAddWiz = true;
         b->setGeometry(RecPanel->width() - 200, 0, 200, RecPanel->height());

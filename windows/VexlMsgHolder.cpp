@@ -272,7 +272,7 @@ void TMsgHolder::buildControls()
     PDate->installEventFilter(this);
     BFind = touch(PStart, "BFind", mkFind, QStringLiteral("Cauta text"));
     BFindNext = touch(PStart, "BFindNext", mkFindNext, QStringLiteral("Repeta cautarea"));
-    BHide = touch(PStart, "BHide", mkView, QStringLiteral("Memorare fara afisare#ascunde/arata text").replace(QLatin1Char('#'), QLatin1Char('\n')));
+    BHide = touch(PStart, "BHide", mkView, QStringLiteral("Memorare fara afisare#ascunde/arata text"));
     BPlus = touch(PStart, "BPlus", mkPlusAdd, QStringLiteral("Transparent"));
     BMinus = touch(PStart, "BMinus", mkMinusDel, QStringLiteral("Opac"));
     BComponents = new TVexlGlassButton(PStart, mkDetalii);

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QShowEvent>
 #include <QSaveFile>
@@ -178,6 +179,29 @@ void useCodIndex(TVexlMemTable *table)
     table->SetIndexName(QStringLiteral("Cod"));
     table->First();
 }
+
+// The colour button's face: three state columns (normal, lighted, pressed) of a glass frame whose
+// middle lets the colour under it through, with a light gloss over its upper half.
+QImage ColorWellFace()
+{
+    constexpr int size = 24;
+    QImage face(3 * size, size, QImage::Format_ARGB32_Premultiplied);
+    face.fill(Qt::transparent);
+    QPainter p(&face);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor borders[] = {QColor(0x5a, 0x5a, 0x5a), QColor(0xef, 0xae, 0x00), QColor(0x30, 0x30, 0x30)};
+    for (int col = 0; col < 3; ++col) {
+        const QRectF r(col * size + 0.5, 0.5, size - 1, size - 1);
+        QLinearGradient gloss(r.topLeft(), r.bottomLeft());
+        gloss.setColorAt(0, QColor(255, 255, 255, col == 2 ? 30 : 110));
+        gloss.setColorAt(0.5, QColor(255, 255, 255, col == 2 ? 0 : 25));
+        gloss.setColorAt(1, col == 2 ? QColor(0, 0, 0, 50) : QColor(0, 0, 0, 0));
+        p.setBrush(gloss);
+        p.setPen(QPen(borders[col], col == 1 ? 2 : 1));
+        p.drawRoundedRect(r, 3, 3);
+    }
+    return face;
+}
 } // namespace
 
 TESelColor::TESelColor(QWidget *owner)
@@ -231,9 +255,11 @@ TESelColor::TESelColor(QWidget *owner)
     BClose->SetCaption(QString());
     BClose->SetCancel(true);
     BClose->SetModalResult(mrClose); // its click closes the dialog with it
-    BColor = new TVexlNiceButton(PButt);
-    BColor->SetKind(mkOK);
+    BColor = new TVexlGlassButton(PButt, mkOK);
+    // A see-through glass face: the mask colour, the current colour, fills the button under it.
+    BColor->SetGlyph_BtnFace(ColorWellFace());
     BColor->SetGlyph_UseColor(true);
+    BColor->setMinimumSize(140, 40);
     BColor->setObjectName(QStringLiteral("BColor"));
     BColor->SetCaption(QStringLiteral("Culoare curenta"));
     BColor->setToolTip(QStringLiteral("Culoare celula curenta"));
@@ -256,9 +282,10 @@ TESelColor::TESelColor(QWidget *owner)
     Hex->setObjectName(QStringLiteral("Hex"));
     Hex->setToolTip(QStringLiteral("Culoare, hexa"));
     sl->addWidget(Hex);
-    BPick = new TVexlButton(PButt, mkRubic2);
+    BPick = new TVexlGlassButton(PButt, mkRubic2);
     BPick->setObjectName(QStringLiteral("BPick"));
     BPick->SetCaption(QStringLiteral("Pick#colors"));
+    BPick->setMinimumSize(90, 40); // room for its two lines
     BPick->setToolTip(QStringLiteral("Alege culori de pe imagini"));
     for (QWidget *w : std::initializer_list<QWidget *>{BClose, BColor, BEdit, small, BPick})
         bl->addWidget(w);
@@ -501,7 +528,7 @@ TPaletteTable TESelColor::Shades() const { return tableOf(CDPaleta); }
 void TESelColor::applyColor(TColor color)
 {
     SetColor(color);
-    BColor->SetColor(color);
+    BColor->SetGlyph_MaskColor(color);
     if (TitleBar()) {
         TitleBar()->SetStartColor(color);
         TitleBar()->SetEndColor(color);

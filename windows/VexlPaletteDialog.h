@@ -97,9 +97,9 @@ public:
     QMenu *PopupPaleta = nullptr;
     QFrame *PButt = nullptr;
     TVexlGlassButton *BClose = nullptr; // Esc; closes with mrClose
-    TVexlNiceButton *BColor = nullptr; // its glyph takes the current colour
+    TVexlGlassButton *BColor = nullptr; // its face shows the current colour (the mask colour)
     TVexlButton *BEdit = nullptr;
-    TVexlButton *BPick = nullptr;
+    TVexlGlassButton *BPick = nullptr;
     TVexlDBActiveEdit *eCuloare = nullptr; // bound to the current colour field
     QLineEdit *Hex = nullptr;
 

@@ -4,6 +4,7 @@
 // selects, marks, resizes and drops controls on, and the designer's rubber band.
 #include "DesignMarks.h"
 #include "DesignResize.h"
+#include "VexlResizePanels.h"
 #include "VexlColors.h"
 #include "VexlButtons.h"
 #include "VexlCtrl32Global.h"
@@ -209,13 +210,3 @@ private:
     TVexlBorderResize m_resize{this};
 };
 
-// The designer's rubber band: four one-pixel red panels around the dragged rectangle.
-class TVexlResizePanels {
-public:
-    TVexlResizePanels(QWidget *aParent, int L, int T);
-    ~TVexlResizePanels();
-    void PaintAt(int X, int Y);
-    QFrame *PLeft = nullptr, *PTop = nullptr, *PRight = nullptr, *PBott = nullptr;
-    int LastLeft = 0, LastTop = 0, Left = 0, Top = 0, Width = 0, Height = 0;
-    QPoint OldPoint;
-};

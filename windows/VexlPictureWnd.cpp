@@ -97,6 +97,8 @@ TFrmPoza::TFrmPoza(QWidget *owner) : TVexlTitleForm(owner)
     Poza->installEventFilter(this);
     ScrollArea->setWidget(Poza);
     ScrollArea->setWidgetResizable(false);
+    // Ctrl + wheel over the picture rescales it before the box's scroll bar takes it as a page.
+    ScrollArea->viewport()->installEventFilter(this);
 
     PDoc = new TVexlPanel(this);
     PDoc->setObjectName(QStringLiteral("PDoc"));
@@ -392,7 +394,14 @@ void TFrmPoza::done(int result)
 
 bool TFrmPoza::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Poza && event->type() == QEvent::MouseButtonRelease) {
+    if (ScrollArea && watched == ScrollArea->viewport() && event->type() == QEvent::Wheel) {
+        auto *we = static_cast<QWheelEvent *>(event);
+        if ((we->modifiers() & Qt::ControlModifier) && FIsJpeg) {
+            ZoomBy(we->angleDelta().y());
+            we->accept();
+            return true;
+        }
+    } else if (watched == Poza && event->type() == QEvent::MouseButtonRelease) {
         auto *me = static_cast<QMouseEvent *>(event);
         if (me->modifiers() & Qt::ControlModifier) {
             PickColorAt(me->position().toPoint());

@@ -212,7 +212,7 @@ void ShowRecMode(TVexlDBEditForm *form)
 {
     const QString name = GetAccelObj(form)->TableName;
     if (form->BRecord) {
-        form->BRecord->setToolTip(QStringLiteral("STOP WIZZARD RECORD\n< F7 >"));
+        form->BRecord->setToolTip(QStringLiteral("STOP WIZZARD RECORD#< F7 >"));
         setButtonCaption(form->BRecord, QStringLiteral("STOP RecordMode"));
         form->BRecord->show();
     }

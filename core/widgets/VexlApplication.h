@@ -1,7 +1,7 @@
 #pragma once
 // The program's application object. A failure that escapes an event handler (a key, a click, a timer,
 // a posted event) is handed to the application's exception event instead of leaving through the event
-// loop and ending the program.
+// loop and ending the program. Every hint it shows breaks its lines at "#".
 #include <QApplication>
 #include <functional>
 

@@ -523,6 +523,36 @@ TEST_F(DesignSurfaceSelection, BandOnAPanelSelectsItsControls)
     }));
 }
 
+// The same on a tab sheet: the band is the designer's four red panels, as on panels, and the
+// selection it makes tells nothing.
+TEST_F(DesignSurfaceSelection, BandOnATabSheetSelectsItsControlsSilently)
+{
+    auto f = liveForm();
+    f->data.Append();
+    EXPECT_TRUE(design(f.get(), [&](TDesignForm &s) {
+        auto *sheet = qobject_cast<TVexlTabSheet *>(mirror(s, "TsUnu"));
+        ASSERT_NE(sheet, nullptr);
+        QTest::mouseClick(mirror(s, "ChkActiv"), Qt::LeftButton, Qt::ShiftModifier, QPoint(5, 5));
+        ASSERT_FALSE(DesignSingleSelect);
+        // From below and right of the page's edit up to its left: the band meets the edit.
+        const QPoint from(150, 60), to(4, 4);
+        ASSERT_EQ(sheet->childAt(from), nullptr) << "the press lands on the sheet itself";
+        QTest::mousePress(sheet, Qt::LeftButton, Qt::ControlModifier, from);
+        QTest::mouseMove(sheet, to);
+        const QList<QFrame *> band = sheet->findChildren<QFrame *>(QStringLiteral("TsUnuRSZ1"));
+        EXPECT_EQ(band.size(), 4);
+        for (QFrame *side : band) {
+            EXPECT_EQ(side->palette().color(QPalette::Window), QColor(Qt::red));
+            EXPECT_EQ(qMin(side->width(), side->height()), 1);
+        }
+        QTest::mouseRelease(sheet, Qt::LeftButton, Qt::ControlModifier, to);
+        EXPECT_EQ(names(s.Selected()), QStringList{"EdPagina"});
+        EXPECT_TRUE(TDesignForm::IsSelectat(mirror(s, "EdPagina")));
+        EXPECT_TRUE(sheet->findChildren<QFrame *>(QStringLiteral("TsUnuRSZ1")).isEmpty()) << "the band is gone";
+        EXPECT_TRUE(messages.isEmpty()) << "a band tells nothing";
+    }));
+}
+
 TEST_F(DesignSurfaceSelection, PopupSelectsAllOrOnlyWhatLiesBelowThePanel)
 {
     auto f = liveForm();

@@ -17,6 +17,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QFile>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -382,8 +384,14 @@ TEST(ListDlg, TitleStripSearchesAndCloses)
     QStringList tips;
     RunnerGuard guard([&](TVexlListDialogFrm *f) {
         f->show();
+        QApplication::processEvents();
         for (QWidget *b : {static_cast<QWidget *>(f->BFind), static_cast<QWidget *>(f->BFindNext)}) {
-            tips << b->toolTip();
+            // The tip a hint request on the button shows.
+            const QPoint at = b->rect().center();
+            QHelpEvent help(QEvent::ToolTip, at, b->mapToGlobal(at));
+            QApplication::sendEvent(b, &help);
+            tips << (QToolTip::isVisible() ? QToolTip::text() : QString());
+            QToolTip::hideText();
             EXPECT_TRUE(b->isVisible());
             EXPECT_TRUE(f->TitleBar()->geometry().contains(b->mapTo(f, QPoint(0, 0)))) << "in the title strip";
         }

@@ -89,6 +89,47 @@ TEST_F(ObjInspectorProperties, AnEditorOpensOnlyAtTheStartOfTheValueCell)
     });
 }
 
+// A glass button dropped on a panel follows every recolour of the panel in the inspector, the second
+// one too: its face is filled with the panel's colour as it stands.
+TEST_F(ObjInspectorProperties, AGlassButtonFollowsEveryRecolourOfItsPanel)
+{
+    auto f = liveForm();
+    TColor answer = 0;
+    InspectorDialogs().Color = [&](TColor &color) {
+        const bool changed = color != answer;
+        color = answer;
+        return changed;
+    };
+    inspect(f.get(), [&](TDesignForm &s, TFrmObjInspector &i) {
+        auto *panel = qobject_cast<TVexlPaintedPanel *>(mirror(s, "PMaster"));
+        ASSERT_NE(panel, nullptr);
+        i.show();
+        // Dropped from the palette with a click on the panel.
+        DesignDropKind = dkGlassButton;
+        const QPoint spot(280, 120);
+        ASSERT_EQ(panel->childAt(spot), nullptr);
+        QTest::mouseClick(panel, Qt::LeftButton, {}, spot);
+        const QList<TVexlGlassButton *> made = panel->findChildren<TVexlGlassButton *>();
+        ASSERT_EQ(made.size(), 1);
+        TVexlGlassButton *button = made.first();
+        ASSERT_EQ(button->parentWidget(), panel);
+        for (const TColor color : {TColor(0x00C000), TColor(0x4020C0)}) {
+            SCOPED_TRACE(color);
+            QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(5, 190));
+            ASSERT_EQ(s.Current(), panel);
+            QTreeWidgetItem *row = i.ObjectInspector->Row(QStringLiteral("Color"));
+            ASSERT_NE(row, nullptr);
+            const QRect cell = i.ObjectInspector->ValueCellRect(row);
+            answer = color;
+            QTest::mouseClick(i.ObjectInspector->viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 2, cell.center().y()));
+            ASSERT_EQ(panel->Color(), color);
+            const QImage face = button->grab().toImage();
+            EXPECT_EQ(button->BackColor, color);
+            EXPECT_EQ(face.pixelColor(0, 0), ToQColor(color)) << face.pixelColor(0, 0).name().toStdString();
+        }
+    });
+}
+
 TEST_F(ObjInspectorProperties, PositionsAndActionIdKeepToTheirRanges)
 {
     struct Case {

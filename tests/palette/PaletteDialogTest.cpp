@@ -346,7 +346,7 @@ TEST_F(PaletteTest, MovingWithTheKeysFollowsTheCurrentCell)
     const auto look = [&](TESelColor *f) {
         QStringList parts{QString::number(f->CurrentRow()), QString::number(f->CurrentCol()), f->eCuloare->GetDataField(),
                           f->eCuloare->text(), f->Hex->text(), QString::number(f->FormColor(), 16),
-                          QString::number(f->BColor->Color(), 16)};
+                          QString::number(f->BColor->Glyph_MaskColor(), 16)};
         for (QLineEdit *e : std::initializer_list<QLineEdit *>{f->eCuloare, f->Hex}) {
             const QPalette p = e->palette();
             parts << QStringLiteral("%1 on %2").arg(p.color(QPalette::Text).name(), p.color(QPalette::Base).name());
@@ -450,7 +450,7 @@ TEST_F(PaletteTest, DoubleClickOnACellOrEditChangesTheCellOrOnlyTheFormColour)
         QTest::mouseDClick(g->Viewport(), Qt::LeftButton, Qt::NoModifier, cellCenter(g, 1, 1));
         cell = f->CellColor(1, 1);
         last = f->LastCuloare;
-        button = f->BColor->Color();
+        button = f->BColor->Glyph_MaskColor();
         answerColorDialog(0x112233);
         clickCell(f->GCulori, 2, 2);
         f->BEdit->click();
@@ -555,7 +555,7 @@ TEST_F(PaletteTest, AColourThePaletteLacksStaysTheDialogColourAndComesBackUnchan
         row = f->CurrentRow();
         col = f->CurrentCol();
         form = f->FormColor();
-        button = f->BColor->Color();
+        button = f->BColor->Glyph_MaskColor();
         barStart = f->TitleBar()->StartColor();
         barEnd = f->TitleBar()->EndColor();
         hex = f->Hex->text();
@@ -760,6 +760,79 @@ TEST_F(PaletteTest, CellsShowTheirOwnColourOverTheWholeGridWidth)
         const QPoint at = s->CellRect(5, 3).topLeft() + QPoint(2, 2);
         if (ColorDistance(shades.pixelColor(at), ToQColor(ShadeColumn(ShadeBaseColors[5])[2])) > 6)
             problems << QStringLiteral("shade cell shows %1").arg(shades.pixelColor(at).name());
+        f->BClose->click();
+    });
+    EXPECT_TRUE(problems.isEmpty()) << problems.join("; ").toStdString();
+}
+
+// The pick button is a glass button: its caption breaks at "#" into "Pick" and "colors" beside the
+// kind's colour-picker picture. The colour button is a glass button whose face shows the current
+// colour across it, and follows the cell the user moves to.
+TEST_F(PaletteTest, PickButtonBreaksItsCaptionAndTheColourButtonShowsTheColourAcrossIt)
+{
+    CreateImageLibrary();
+    ASSERT_TRUE(LibraryLoaded("libQt6Gui"));
+    TPaletteTable t = numbered(300);
+    t[0][0] = 0x2050C0; // a warm red, far from the panel's grey
+    t[0][1] = 0xC08020; // a blue
+    writeColors("Colors.dat", t);
+    QStringList problems;
+    runPalette(t[0][0], [&](TESelColor *f) {
+        ASSERT_NE(qobject_cast<TVexlGlassButton *>(f->BPick), nullptr);
+        ASSERT_NE(qobject_cast<TVexlGlassButton *>(f->BColor), nullptr);
+        QApplication::processEvents();
+        QDir().mkpath(QStringLiteral(VX_SCREENSHOT_DIR));
+        f->PButt->grab().save(QStringLiteral(VX_SCREENSHOT_DIR "/palette_buttons.png"));
+
+        // The colour button: its face, away from its picture and caption, is the current colour.
+        const auto faceShows = [&](TColor want, const char *when) {
+            const QImage b = f->BColor->grab().toImage();
+            for (const QPoint at : {QPoint(6, b.height() - 7), QPoint(b.width() - 7, b.height() - 7)})
+                if (ColorDistance(b.pixelColor(at), ToQColor(want)) > 24)
+                    problems << QStringLiteral("%1: the colour button shows %2 at %3,%4, not %5")
+                                    .arg(QLatin1String(when), b.pixelColor(at).name()).arg(at.x()).arg(at.y())
+                                    .arg(ToQColor(want).name());
+        };
+        EXPECT_EQ(f->BColor->Glyph_MaskColor(), t[0][0]);
+        EXPECT_TRUE(f->BColor->Glyph_UseColor());
+        faceShows(t[0][0], "shown");
+        ASSERT_EQ(f->focusWidget(), f->GCulori);
+        QTest::keyClick(f->focusWidget(), Qt::Key_Right);
+        EXPECT_EQ(f->BColor->Glyph_MaskColor(), t[0][1]);
+        faceShows(t[0][1], "moved");
+
+        // The pick button: the kind's picture, and to its right two lines of caption.
+        const QImage b = f->BPick->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage *graphic = ImageLibrary->BtnGraf()->BtnGetGraphic(mkRubic2);
+        ASSERT_TRUE(graphic && !graphic->isNull());
+        EXPECT_NE(*graphic, *ImageLibrary->BtnGraf()->BtnGetGraphic(mkLorand));
+        const int cw = graphic->width() / 3;
+        const QImage cell = graphic->copy(0, 0, cw, graphic->height()).convertToFormat(QImage::Format_ARGB32);
+        QPoint found(-1, -1);
+        for (int y = 0; y + cell.height() <= b.height() && found.x() < 0; ++y)
+            for (int x = 0; x + cell.width() <= b.width() && found.x() < 0; ++x) {
+                bool same = true;
+                for (int cy = 0; cy < cell.height() && same; ++cy)
+                    for (int cx = 0; cx < cell.width() && same; ++cx)
+                        if (qAlpha(cell.pixel(cx, cy)) == 255 && b.pixel(x + cx, y + cy) != cell.pixel(cx, cy))
+                            same = false;
+                if (same)
+                    found = QPoint(x, y);
+            }
+        ASSERT_GE(found.x(), 0) << "the colour-picker picture is not on the pick button";
+        const QColor back = b.pixelColor(1, 1);
+        QList<int> inkRows;
+        for (int y = 0; y < b.height(); ++y)
+            for (int x = found.x() + cell.width() + 2; x < b.width() - 2; ++x)
+                if (ColorDistance(b.pixelColor(x, y), back) > 60) {
+                    inkRows << y;
+                    break;
+                }
+        int bands = inkRows.isEmpty() ? 0 : 1;
+        for (int i = 1; i < inkRows.size(); ++i)
+            if (inkRows[i] > inkRows[i - 1] + 1)
+                ++bands;
+        EXPECT_EQ(bands, 2) << "caption rows " << inkRows.size();
         f->BClose->click();
     });
     EXPECT_TRUE(problems.isEmpty()) << problems.join("; ").toStdString();

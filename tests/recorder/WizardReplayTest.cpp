@@ -117,7 +117,7 @@ TEST_F(WizardReplayTest, F7StartsAndStopsRecording)
     EXPECT_EQ(form->RecPanel->Caption(), QStringLiteral("RecordMode: WIZZARD = Default;   Inregistreaza controlul cu < F8 >"));
     EXPECT_EQ(form->RecPanel->Color(), RecModeColor);
     EXPECT_TRUE(form->BRecord->isVisible());
-    EXPECT_EQ(form->BRecord->toolTip(), QStringLiteral("STOP WIZZARD RECORD\n< F7 >"));
+    EXPECT_EQ(form->BRecord->toolTip(), QStringLiteral("STOP WIZZARD RECORD#< F7 >"));
 
     // Stopping with an empty recording still opens the editor; only its OK keeps recording.
     stopAnswer = mrOk;

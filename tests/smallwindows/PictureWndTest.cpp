@@ -5,12 +5,14 @@
 #include "Globals.h"
 #include "MessageDialog.h"
 #include "TestMessages.h"
+#include "TestWheel.h"
 #include "TextModules.h"
 #include "VexlActiveControls.h"
 #include "VexlButtons.h"
 #include "VexlImageSource.h"
 #include "VexlPanels.h"
 #include "VexlPictureWnd.h"
+#include "VexlScrollBox.h"
 #include "VexlTitleBar.h"
 
 #include <QApplication>
@@ -18,6 +20,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTimer>
@@ -135,6 +138,56 @@ TEST_F(PictureWndTest, JpegOpensAtTheLargestScaleThatFits)
     png.ZoomBy(-120);
     EXPECT_EQ(png.Picture().width(), 3000);
     EXPECT_EQ(png.width(), 1000);
+}
+
+// Ctrl + wheel over the picture rescales a JPEG also when the picture is larger than its window and
+// could still scroll; the wheel alone scrolls it, and over a PNG Ctrl + wheel is the box's again.
+TEST_F(PictureWndTest, CtrlWheelOverThePictureRescalesAJpegThatScrolls)
+{
+    TFrmPoza w;
+    w.FileName = jpeg(1900, 1400);
+    ASSERT_TRUE(w.LoadPicture());
+    ASSERT_EQ(JpegScaleIndex, 1);
+    w.move(0, 0);
+    w.show();
+    QApplication::processEvents();
+    QScrollBar *bar = w.ScrollArea->verticalScrollBar();
+    const auto overPicture = [&] { return w.ScrollArea->viewport()->mapToGlobal(w.ScrollArea->viewport()->rect().center()); };
+    ASSERT_EQ(QApplication::widgetAt(overPicture()), w.Poza);
+
+    // Up: full scale, clipped to the screen, so the picture now scrolls.
+    EXPECT_NE(WheelNotchAt(overPicture(), 120, Qt::ControlModifier), nullptr);
+    EXPECT_EQ(JpegScaleIndex, 0);
+    EXPECT_EQ(w.Picture().size(), QSize(1900, 1400));
+    QApplication::processEvents();
+    ASSERT_GT(bar->maximum(), 0) << "the picture is larger than its window";
+
+    // The wheel alone scrolls and keeps the scale.
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_NE(WheelNotchAt(overPicture(), -120), nullptr);
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_EQ(JpegScaleIndex, 0);
+
+    // Down with Ctrl, though the bar could still move a page: back to half scale.
+    const int scrolled = bar->value();
+    ASSERT_LT(scrolled, bar->maximum());
+    EXPECT_EQ(WheelNotchAt(overPicture(), -120, Qt::ControlModifier), w.ScrollArea->viewport());
+    EXPECT_EQ(JpegScaleIndex, 1);
+    EXPECT_EQ(w.Picture().size(), QSize(950, 700));
+
+    // A PNG does not rescale: Ctrl + wheel is left to the box.
+    TFrmPoza png;
+    png.FileName = dir.filePath("wide.png");
+    solid(3000, 2000, Qt::red).save(png.FileName);
+    ASSERT_TRUE(png.LoadPicture());
+    png.move(0, 0);
+    png.show();
+    w.hide();
+    QApplication::processEvents();
+    const QPoint at = png.ScrollArea->viewport()->mapToGlobal(png.ScrollArea->viewport()->rect().center());
+    ASSERT_EQ(QApplication::widgetAt(at), png.Poza);
+    WheelNotchAt(at, -120, Qt::ControlModifier);
+    EXPECT_EQ(png.Picture().width(), 3000);
 }
 
 TEST_F(PictureWndTest, MissingFileIsToldWithItsPath)

@@ -412,9 +412,9 @@ public:
         drops << QString("%1 %2,%3").arg(parinte->objectName()).arg(x).arg(y);
         return true;
     }
-    void SelectItems(QWidget *parinte, int aL, int aT, int aW, int aH, bool) override
+    void SelectItems(QWidget *parinte, int aL, int aT, int aW, int aH, bool mess) override
     {
-        selections << QString("%1 %2,%3 %4x%5").arg(parinte->objectName()).arg(aL).arg(aT).arg(aW).arg(aH);
+        selections << QString("%1 %2,%3 %4x%5%6").arg(parinte->objectName()).arg(aL).arg(aT).arg(aW).arg(aH).arg(mess ? " told" : "");
         if (fail)
             throw std::runtime_error("selection failed");
     }
@@ -433,7 +433,7 @@ TEST_F(TabCtrlTest, SheetRubberBandAndDropsForTheDesigner)
     DesignSingleSelect = false;
     SendMouse(sheet, QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton, Qt::ControlModifier);
     SendMouse(sheet, QEvent::MouseMove, QPoint(40, 30), Qt::NoButton);
-    EXPECT_EQ(sheet->findChildren<QWidget *>().size(), 1) << "the band";
+    EXPECT_EQ(sheet->findChildren<QWidget *>().size(), 4) << "the band's four sides";
     SendMouse(sheet, QEvent::MouseButtonRelease, QPoint(60, 50), Qt::LeftButton);
     EXPECT_EQ(surface.selections, QStringList{"Sheet1 10,10 50x40"});
     EXPECT_TRUE(sheet->findChildren<QWidget *>().isEmpty());

@@ -29,11 +29,13 @@
 #include "VexlEditForm.h"
 #include "VexlApplication.h"
 #include "VexlException.h"
+#include "VexlListDlg.h"
 #include "VexlMainWnd.h"
 #include "VexlMsgHolder.h"
 #include "VexlMultiLangDlg.h"
 #include "VexlButtons.h"
 #include "VexlPaletteDialog.h"
+#include "VexlPanels.h"
 #include "VexlPaletteGrid.h"
 #include "VexlSFormExt.h"
 #include "VexlSearchFormLook.h"
@@ -43,11 +45,13 @@
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QFile>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <array>
 #include <memory>
@@ -161,6 +165,85 @@ TEST_F(Wiring, AGridsLayoutIsListedOfferedAndReset)
     form.ResetColors();
     EXPECT_FALSE(QFile::exists(ConfigFolder + QStringLiteral("FrmGrile_Grid1_DOC")));
     EXPECT_FALSE(QFile::exists(ConfigFolder + QStringLiteral("FrmGrile")));
+}
+
+// After the program's start-up every hint with "#" shows it as a line break: the tip that a hint
+// request on the control under the pointer brings up, on the real navigator bar of a data-entry form,
+// the collapsible button bar, a grid's configuration button, a list dialog's search button and the step
+// panel's close button. The
+// hints themselves keep their "#" as the texts give them.
+TEST_F(Wiring, HintsShowTheirHashesAsLineBreaks)
+{
+    InstallerStartUp();
+    ApplyHintSettings();
+    TVexlMemTable table;
+    table.FieldDefs = {{QStringLiteral("NUME"), TFieldType::String, 30}};
+    table.CreateDataSet();
+    table.Append();
+    table.Fields(0)->SetValue(QStringLiteral("Ion"));
+    table.Post();
+    TVexlDataSource source;
+    source.SetDataSet(&table);
+
+    TVexlDBEditForm form(nullptr);
+    form.setGeometry(0, 0, 700, 500);
+    auto *nav = new TVexlDBDefNavigatorToolbar(&form);
+    nav->setGeometry(10, 40, 300, 70);
+    auto *bar = new TVexlNetscapeToolbar(&form);
+    bar->Align = alPanelBottom;
+    bar->setGeometry(0, 440, 700, 38);
+    auto *grid = new TVexlDBGrid(&form);
+    grid->setObjectName(QStringLiteral("GrdDoc"));
+    grid->setGeometry(10, 130, 500, 250);
+    grid->AddColumn(QStringLiteral("NUME"))->SetWidth(80);
+    grid->SetHasRefreshButton(false); // the corner holds the configuration button
+    grid->SetDataSource(&source);
+    grid->InitRunTimeConfig(QStringLiteral("FrmFact"), QStringLiteral("Doc"), QStringLiteral("?"));
+    form.show();
+    nav->setEnabled(true);
+    QApplication::processEvents();
+    ASSERT_TRUE(grid->BConfig);
+
+    TVexlListDlg dlg;
+    dlg.Add(QStringLiteral("Unu"));
+    TVexlListDialogFrm list(nullptr, &dlg);
+    list.move(0, 0);
+    TVexlAccelPanelFrm steps;
+    steps.move(0, 0);
+    auto *find = list.findChild<QAbstractButton *>(QStringLiteral("BFind"));
+    ASSERT_NE(find, nullptr);
+
+    struct Case {
+        QWidget *control;
+        QString hint;
+    };
+    const QList<QWidget *> windows{&form, &list, &steps};
+    const Case cases[] = {{nav->BtnPrev(), QStringLiteral("Precedenta#<Alt P>")},
+                          {nav->BtnNext(), QStringLiteral("Urmatoarea#<Alt U>")},
+                          {bar->Button(), QStringLiteral("Ascunde#bara de butoane")},
+                          {grid->BConfig, grid->BConfig->toolTip()},
+                          {find, QStringLiteral("Cautare#<F4>")},
+                          {steps.BClose, QStringLiteral("Iesire#<Esc>")}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.hint.toStdString());
+        ASSERT_TRUE(c.hint.contains(QLatin1Char('#')));
+        EXPECT_EQ(c.control->toolTip(), c.hint);
+        // The control's window alone on the screen.
+        for (QWidget *w : windows)
+            w->setVisible(w == c.control->window());
+        QApplication::processEvents();
+        const QPoint global = c.control->mapToGlobal(c.control->rect().center());
+        QWidget *under = QApplication::widgetAt(global);
+        ASSERT_EQ(under, c.control);
+        QHelpEvent help(QEvent::ToolTip, under->mapFromGlobal(global), global);
+        QApplication::sendEvent(under, &help);
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), QString(c.hint).replace(QLatin1Char('#'), QLatin1Char('\n')));
+        QToolTip::hideText();
+        QApplication::processEvents();
+    }
+    grid->SetDataSource(nullptr);
+    InstallerShutDown();
 }
 
 TEST_F(Wiring, StartUpMakesARefusedEditPointAtTheFormsEditButton)
