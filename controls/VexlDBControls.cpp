@@ -195,7 +195,7 @@ bool CanEditLink(TVexlFieldDataLink &link, QWidget *control)
 {
     if (DesignModeActive || !link.CanModify())
         return false;
-    return TryEditField(link.Field(), control);
+    return TryEditFieldLink(link, link.Field(), control);
 }
 
 bool TVexlDBFieldControl::CommitOnExit(const std::function<void()> &exit, const std::function<void()> &recover)
