@@ -499,7 +499,8 @@ void TVexlTreeView::keyPressEvent(QKeyEvent *event)
 void TVexlTreeView::focusOutEvent(QFocusEvent *event)
 {
     QTreeWidget::focusOutEvent(event);
-    if (KeysBuffer.isEmpty() || Loading)
+    // Another window taking the activation is not leaving the tree: its keys go on in one line.
+    if (event->reason() == Qt::ActiveWindowFocusReason || KeysBuffer.isEmpty() || Loading)
         return;
     if (ScriptRecording && !OwnerFormName(this).isEmpty()) {
         QString line;
