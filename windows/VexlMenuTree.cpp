@@ -96,6 +96,8 @@ void TVexlSplitter::FollowControl()
         return;
     if (m_bottom)
         setGeometry(Control->x(), Control->y() - height(), Control->width(), height());
+    else if (m_right)
+        setGeometry(Control->x() - width(), Control->y(), width(), Control->height());
     else
         setGeometry(Control->x() + Control->width(), Control->y(), width(), Control->height());
 }
@@ -120,6 +122,10 @@ void TVexlSplitter::mouseReleaseEvent(QMouseEvent *event)
         const int dy = event->globalPosition().toPoint().y() - m_pressY;
         const int h = qMax(MinSize, Control->height() - dy);
         Control->setGeometry(Control->x(), Control->y() + Control->height() - h, Control->width(), h);
+    } else if (m_right) {
+        const int dx = event->globalPosition().toPoint().x() - m_pressX;
+        const int w = qMax(MinSize, Control->width() - dx);
+        Control->setGeometry(Control->x() + Control->width() - w, Control->y(), w, Control->height());
     } else {
         const int dx = event->globalPosition().toPoint().x() - m_pressX;
         Control->resize(qMax(MinSize, Control->width() + dx), Control->height());
