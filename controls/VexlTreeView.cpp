@@ -481,6 +481,10 @@ void TVexlTreeView::keyPressEvent(QKeyEvent *event)
         if (text.size() == 1 && text.at(0).isPrint())
             AppendRecordedChar(text.at(0), 0, KeysBuffer);
     }
+    if (OnKeyDown && OnKeyDown(event)) {
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_F4) {
         if (VexlTreeHooks::ExecuteTree)
             VexlTreeHooks::ExecuteTree(this);

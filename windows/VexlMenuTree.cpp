@@ -224,6 +224,14 @@ TTreeHolder::TTreeHolder(QWidget *owner) : TVexlDBEditForm(owner)
     MenuTree->OnImplaceBtnClick = [this](QObject *) { MenuTree1ImplaceBtnClick(); };
     MenuTree->setContextMenuPolicy(Qt::PreventContextMenu);
     MenuTree->installEventFilter(this);
+    // The tree records the Enter first: the command it runs may take the focus away, and the
+    // recorder line written on leaving holds the key that ran it.
+    MenuTree->OnKeyDown = [this](QKeyEvent *e) {
+        if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
+            return false;
+        MenuTreeKeyEnter();
+        return true;
+    };
     MenuTree->viewport()->installEventFilter(this);
     PMenuTree->installEventFilter(this);
     PTitlu->installEventFilter(this);
@@ -668,13 +676,6 @@ bool TTreeHolder::eventFilter(QObject *watched, QEvent *event)
     if (watched == PMenuTree && t == QEvent::Resize) {
         layoutTreePanel();
         Split->FollowControl();
-    } else if (watched == MenuTree && t == QEvent::KeyPress) {
-        auto *ke = static_cast<QKeyEvent *>(event);
-        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
-            // An open caption editor takes its own keys, so this is the tree's Enter.
-            MenuTreeKeyEnter();
-            return true;
-        }
     } else if (watched == MenuTree->viewport() && t == QEvent::MouseButtonPress) {
         auto *me = static_cast<QMouseEvent *>(event);
         if (me->button() == Qt::RightButton) {
