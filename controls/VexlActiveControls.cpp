@@ -407,6 +407,8 @@ void TVexlActiveEdit::focusInEvent(QFocusEvent *event)
 void TVexlActiveEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
+    if (!LeavesControl(event))
+        return;
     LabelExit();
     AddWiz();
 }
@@ -969,6 +971,8 @@ void TVexlActiveMemo::focusInEvent(QFocusEvent *event)
 void TVexlActiveMemo::focusOutEvent(QFocusEvent *event)
 {
     QPlainTextEdit::focusOutEvent(event);
+    if (!LeavesControl(event))
+        return;
     LabelExit();
     AddWiz();
 }
@@ -1054,7 +1058,7 @@ void TVexlActiveCombo::focusOutEvent(QFocusEvent *event)
 {
     QComboBox::focusOutEvent(event);
     // The list taking the focus is not leaving the combo.
-    if (event->reason() == Qt::PopupFocusReason)
+    if (!LeavesControl(event))
         return;
     LabelExit();
     AddWiz();
@@ -1148,6 +1152,8 @@ void TVexlActiveListBox::focusOutEvent(QFocusEvent *event)
 {
     FTimer.stop();
     QListWidget::focusOutEvent(event);
+    if (!LeavesControl(event))
+        return;
     LabelExit();
     AddWiz();
 }

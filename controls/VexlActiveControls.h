@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFont>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -35,6 +36,13 @@ extern AlphaKeysExecuteHook AlphaKeysExecute;
 // Whether a titled form has been activated (its first activation ran). Unset: a visible form counts.
 extern std::function<bool(QWidget *form)> FormActivated;
 } // namespace VexlActiveHooks
+
+// Leaving a control is the focus going to another control: not the window losing its activation
+// (the control keeps the focus for when the user comes back), not a popup of its own.
+inline bool LeavesControl(const QFocusEvent *event)
+{
+    return event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
+}
 
 // The colour of a control while the on-screen keyboard types into it.
 constexpr TColor TouchInputColor = 0x80C27C;

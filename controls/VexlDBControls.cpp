@@ -195,7 +195,7 @@ bool CanEditLink(TVexlFieldDataLink &link, QWidget *control)
 {
     if (DesignModeActive || !link.CanModify())
         return false;
-    return TryEditField(link.Field(), control);
+    return TryEditFieldLink(link, link.Field(), control);
 }
 
 bool TVexlDBFieldControl::CommitOnExit(const std::function<void()> &exit, const std::function<void()> &recover)
@@ -553,7 +553,7 @@ void TVexlDBActiveEdit::DoExit()
 void TVexlDBActiveEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    if (event->reason() == Qt::PopupFocusReason)
+    if (!LeavesControl(event))
         return;
     CommitOnExit([this] { DoExit(); }, [this] {
         selectAll();
@@ -703,7 +703,7 @@ void TVexlDBActiveMemo::DoExit()
 void TVexlDBActiveMemo::focusOutEvent(QFocusEvent *event)
 {
     QPlainTextEdit::focusOutEvent(event);
-    if (event->reason() == Qt::PopupFocusReason)
+    if (!LeavesControl(event))
         return;
     CommitOnExit([this] { DoExit(); }, [this] { setFocus(Qt::OtherFocusReason); });
 }
@@ -1097,7 +1097,7 @@ bool TVexlDBActiveCombo::eventFilter(QObject *watched, QEvent *event)
 void TVexlDBActiveCombo::focusOutEvent(QFocusEvent *event)
 {
     QComboBox::focusOutEvent(event);
-    if (event->reason() == Qt::PopupFocusReason || DesignModeActive)
+    if (!LeavesControl(event) || DesignModeActive)
         return;
     if (CommitOnExit([this] { FDataLink.UpdateRecord(); }, [this] { setFocus(Qt::OtherFocusReason); }))
         LabelExit();
@@ -1408,7 +1408,7 @@ void TVexlDBActiveCheckBox::DoExit()
 void TVexlDBActiveCheckBox::focusOutEvent(QFocusEvent *event)
 {
     TVexlCustomCheckBox::focusOutEvent(event);
-    if (event->reason() == Qt::PopupFocusReason)
+    if (!LeavesControl(event))
         return;
     CommitOnExit([this] { DoExit(); });
 }

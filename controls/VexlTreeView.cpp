@@ -481,6 +481,10 @@ void TVexlTreeView::keyPressEvent(QKeyEvent *event)
         if (text.size() == 1 && text.at(0).isPrint())
             AppendRecordedChar(text.at(0), 0, KeysBuffer);
     }
+    if (OnKeyDown && OnKeyDown(event)) {
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_F4) {
         if (VexlTreeHooks::ExecuteTree)
             VexlTreeHooks::ExecuteTree(this);
@@ -499,7 +503,8 @@ void TVexlTreeView::keyPressEvent(QKeyEvent *event)
 void TVexlTreeView::focusOutEvent(QFocusEvent *event)
 {
     QTreeWidget::focusOutEvent(event);
-    if (KeysBuffer.isEmpty() || Loading)
+    // Another window taking the activation is not leaving the tree: its keys go on in one line.
+    if (event->reason() == Qt::ActiveWindowFocusReason || KeysBuffer.isEmpty() || Loading)
         return;
     if (ScriptRecording && !OwnerFormName(this).isEmpty()) {
         QString line;

@@ -84,6 +84,8 @@ public:
     std::function<void(const QRect &aRect, TVexlTreeNode *node)> OnCustomDrawExpandButton;
     std::function<void(TVexlTreeNode *node, const QRect &textRect)> AfterNodeDrawn;
     std::function<void(TVexlTreeNode *node)> BeforeDrawText;
+    // The owner's key handler, after the key is recorded: true when it took the key.
+    std::function<bool(QKeyEvent *event)> OnKeyDown;
 
     // The node drawing's parts, each on the painter given.
     void DrawExpandButton(QPainter &painter, const QRect &ARect, TVexlTreeNode *Node);

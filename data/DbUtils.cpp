@@ -1,8 +1,10 @@
 #include "DbUtils.h"
+#include "DataSources.h"
 
 #include "Globals.h"
 #include "ProcAnaliza.h"
 #include "ProgramFolder.h"
+#include "VexlDBMasterTable.h"
 #include "VexlDBSQLTable.h"
 #include "VexlDBSearchTable.h"
 #include "VexlDBStoredProc.h"
@@ -365,6 +367,22 @@ bool TryEditField(TVexlField *field, QObject *control)
             EditRefusedHook(field, control, e.message());
         return false;
     }
+}
+
+bool TryEditFieldLink(const TVexlDataLink &link, TVexlField *field, QObject *control)
+{
+    TVexlDataSet *dataSet = field ? field->DataSet() : nullptr;
+    if (!dataSet)
+        return false;
+    const bool editing = dataSet->State() == TDataSetState::dsEdit || dataSet->State() == TDataSetState::dsInsert;
+    auto *source = qobject_cast<TVexlDBDataSource *>(link.DataSource());
+    if (!editing && !qobject_cast<TVexlDBDetailTable *>(dataSet) && source && !source->AutoEdit) {
+        // The form edits its record by its own command; the bubble points there.
+        if (EditRefusedHook)
+            EditRefusedHook(field, control, QString());
+        return false;
+    }
+    return editing || TryEditField(field, control);
 }
 
 void NormalizeFieldEditText(TVexlField *field, QString &text)

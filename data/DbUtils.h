@@ -48,6 +48,9 @@ void ReopenKeepRecNo(TVexlDataSet *dataSet);
 // Puts the field's data set into edit; when refused, the hook (a timed bubble offering the form's edit
 // button, set by the controls) is told and the answer is False.
 bool TryEditField(TVexlField *field, QObject *control);
+// The same for a control's data link: a detail table edits on its own, any other data set only when
+// the link's source lets its controls start an edit (AutoEdit); a refusal is told as above.
+bool TryEditFieldLink(const TVexlDataLink &link, TVexlField *field, QObject *control);
 extern std::function<void(TVexlField *field, QObject *control, const QString &message)> EditRefusedHook;
 // Throws VexlException "Valoarea depaseste precizia coloanei" (and clears text) when a decimal cannot fit.
 void NormalizeFieldEditText(TVexlField *field, QString &text);

@@ -131,7 +131,8 @@ protected:
             return;
         }
         QLineEdit::focusOutEvent(event);
-        LabelExit();
+        if (LeavesControl(event))
+            LabelExit();
     }
 };
 

@@ -65,7 +65,8 @@ void TVexlKeysFieldEdit::focusOutEvent(QFocusEvent *event)
         return;
     }
     QLineEdit::focusOutEvent(event);
-    LabelExit();
+    if (LeavesControl(event))
+        LabelExit();
 }
 
 TFrmDBAlphaKeys::TFrmDBAlphaKeys(QWidget *owner) : TFrmAlphaKeys(owner)

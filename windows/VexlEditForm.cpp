@@ -538,10 +538,11 @@ void TVexlDBEditForm::changeEvent(QEvent *event)
     TVexlTitleForm::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         FormActivated();
-        // The open trace window is opened again once, so that it stands over this form.
+        // The open trace window is opened again once, so that it stands over this form. Not inside the
+        // activation: the window going may be the one the activation comes from.
         if (GuiApplication && Tag() != -555 && !MsgHolderActivated && MessageHolderActive) {
             MsgHolderActivated = true;
-            ReopenMsgHolder();
+            QMetaObject::invokeMethod(this, [] { ReopenMsgHolder(); }, Qt::QueuedConnection);
         }
     } else if (event->type() == QEvent::WindowStateChange)
         FMinimized = isMinimized();

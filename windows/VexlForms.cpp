@@ -20,6 +20,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QScopedValueRollback>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
@@ -481,6 +482,13 @@ void TVexlForm::PreparaTrad()
 
 bool TVexlForm::eventFilter(QObject *watched, QEvent *event)
 {
+    // A button the program enables or disables while a modal window holds it keeps that state when it goes.
+    if (event->type() == QEvent::EnabledChange && m_buttonsBlocked && !m_settingButtons && Botoane)
+        for (int i = 0; i < Botoane->Count(); ++i)
+            if (QAbstractButton *b = Botoane->GetButton(i); b && b == watched) {
+                Botoane->SetEnabled(i, !b->testAttribute(Qt::WA_ForceDisabled));
+                break;
+            }
     // The translation hook of the panels: a right click opens the panel's translation entry.
     if (event->type() == QEvent::MouseButtonRelease && TranslationEditMode && isPanel(watched) &&
         static_cast<QMouseEvent *>(event)->button() == Qt::RightButton)
@@ -572,6 +580,35 @@ void TVexlForm::showEvent(QShowEvent *event)
 
 void TVexlForm::EnabledChanged(bool enabled)
 {
+    // While a modal window blocks the form its buttons are held already; they come back when it goes.
+    if (!m_buttonsBlocked)
+        holdButtons(!enabled);
+}
+
+void TVexlForm::SetBlockedByModal(bool blocked)
+{
+    if (blocked == m_buttonsBlocked)
+        return;
+    // A disabled form holds its buttons already: its own enable gives them back.
+    const bool own = isEnabled();
+    if (blocked && own)
+        holdButtons(true);
+    m_buttonsBlocked = blocked;
+    for (int i = 0; Botoane && i < Botoane->Count(); ++i)
+        if (QAbstractButton *b = Botoane->GetButton(i)) {
+            if (blocked)
+                b->installEventFilter(this);
+            else
+                b->removeEventFilter(this);
+        }
+    if (!blocked && own)
+        holdButtons(false);
+}
+
+void TVexlForm::holdButtons(bool hold)
+{
+    const bool enabled = !hold;
+    QScopedValueRollback<bool> setting(m_settingButtons, true);
     if (!enabled)
         FocusButton = nullptr;
     if (Botoane && Botoane->Count() > 0 && !SkipBotoane) {
@@ -1169,10 +1206,12 @@ bool TVexlTitleForm::event(QEvent *event)
     // the look it has.
     if (event->type() == QEvent::WindowBlocked && !m_blockedByModal) {
         m_blockedByModal = true;
+        SetBlockedByModal(true);
         if (isEnabled())
             ShowDisabledLook(true);
     } else if (event->type() == QEvent::WindowUnblocked && m_blockedByModal) {
         m_blockedByModal = false;
+        SetBlockedByModal(false);
         if (isEnabled())
             ShowDisabledLook(false);
     }

@@ -167,6 +167,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     // WM_ENABLE: the registry's saved states go back on enable, are saved on disable.
     virtual void EnabledChanged(bool enabled);
+    // A modal window blocks the form, or has gone: its registered buttons are held as on a disable.
+    void SetBlockedByModal(bool blocked);
     // After RefreshBotoane collected the form again.
     virtual void ButtonsRefreshed() {}
 
@@ -189,6 +191,9 @@ private:
     bool FBackgroundMoveEnabled = false;
     bool m_loaded = false;
     QPointer<QWidget> m_lastFocus; // the form's last focused control, still known once disabling cleared it
+    void holdButtons(bool hold);
+    bool m_buttonsBlocked = false; // a modal window holds the registered buttons
+    bool m_settingButtons = false;
 };
 
 class TVexlPaintedForm : public TVexlForm {

@@ -96,6 +96,8 @@ void TVexlSplitter::FollowControl()
         return;
     if (m_bottom)
         setGeometry(Control->x(), Control->y() - height(), Control->width(), height());
+    else if (m_right)
+        setGeometry(Control->x() - width(), Control->y(), width(), Control->height());
     else
         setGeometry(Control->x() + Control->width(), Control->y(), width(), Control->height());
 }
@@ -120,6 +122,10 @@ void TVexlSplitter::mouseReleaseEvent(QMouseEvent *event)
         const int dy = event->globalPosition().toPoint().y() - m_pressY;
         const int h = qMax(MinSize, Control->height() - dy);
         Control->setGeometry(Control->x(), Control->y() + Control->height() - h, Control->width(), h);
+    } else if (m_right) {
+        const int dx = event->globalPosition().toPoint().x() - m_pressX;
+        const int w = qMax(MinSize, Control->width() - dx);
+        Control->setGeometry(Control->x() + Control->width() - w, Control->y(), w, Control->height());
     } else {
         const int dx = event->globalPosition().toPoint().x() - m_pressX;
         Control->resize(qMax(MinSize, Control->width() + dx), Control->height());
@@ -218,6 +224,14 @@ TTreeHolder::TTreeHolder(QWidget *owner) : TVexlDBEditForm(owner)
     MenuTree->OnImplaceBtnClick = [this](QObject *) { MenuTree1ImplaceBtnClick(); };
     MenuTree->setContextMenuPolicy(Qt::PreventContextMenu);
     MenuTree->installEventFilter(this);
+    // The tree records the Enter first: the command it runs may take the focus away, and the
+    // recorder line written on leaving holds the key that ran it.
+    MenuTree->OnKeyDown = [this](QKeyEvent *e) {
+        if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
+            return false;
+        MenuTreeKeyEnter();
+        return true;
+    };
     MenuTree->viewport()->installEventFilter(this);
     PMenuTree->installEventFilter(this);
     PTitlu->installEventFilter(this);
@@ -662,13 +676,6 @@ bool TTreeHolder::eventFilter(QObject *watched, QEvent *event)
     if (watched == PMenuTree && t == QEvent::Resize) {
         layoutTreePanel();
         Split->FollowControl();
-    } else if (watched == MenuTree && t == QEvent::KeyPress) {
-        auto *ke = static_cast<QKeyEvent *>(event);
-        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
-            // An open caption editor takes its own keys, so this is the tree's Enter.
-            MenuTreeKeyEnter();
-            return true;
-        }
     } else if (watched == MenuTree->viewport() && t == QEvent::MouseButtonPress) {
         auto *me = static_cast<QMouseEvent *>(event);
         if (me->button() == Qt::RightButton) {

@@ -20,7 +20,8 @@ class TVexlPanel;
 
 // A splitter bar between a left-aligned control and the rest: dragging it resizes the control when
 // the button is released (no live resize). Bottom-aligned, the bar lies above the control and the
-// drag changes the control's height, its bottom edge staying where it is.
+// drag changes the control's height, its bottom edge staying where it is; right-aligned, it lies left
+// of the control and the drag changes the control's width, its right edge staying where it is.
 class TVexlSplitter : public QFrame {
     Q_OBJECT
 public:
@@ -31,6 +32,7 @@ public:
     std::function<void()> OnMoved;
     void SetBottomAligned();
     bool BottomAligned() const { return m_bottom; }
+    void SetRightAligned() { m_right = true; }
     // Puts the bar at the control's right edge, as high as the control (bottom-aligned: right above
     // the control, as wide as it).
     void FollowControl();
@@ -43,6 +45,7 @@ private:
     int m_pressX = 0, m_pressY = 0;
     bool m_down = false;
     bool m_bottom = false;
+    bool m_right = false;
 };
 
 // The file name (without ".ini") of a tree's state.

@@ -13,6 +13,7 @@
 #include "VexlDBStoredProc.h"
 #include "VexlException.h"
 #include "VexlMainWnd.h"
+#include "VexlMenuTree.h"
 #include "VexlPanels.h"
 #include "VexlTitleBar.h"
 #include "ViewOptions.h"
@@ -342,6 +343,12 @@ void TMsgHolder::buildControls()
     BClear = touch(Panel4, "BClear", mkDelete, QStringLiteral("Sterge textul"));
     keepRow->addWidget(BClear, 0, Qt::AlignTop);
     column->addLayout(keepRow);
+    Splitter1 = new TVexlSplitter(this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->SetRightAligned();
+    Splitter1->Control = Panel4;
+    Splitter1->MinSize = 60;
+    Splitter1->OnMoved = [this] { placeControls(); };
 
     BFind->OnClick = [this] { Find(); };
     BFindNext->OnClick = [this] { FindNext(); };
@@ -357,15 +364,17 @@ void TMsgHolder::buildControls()
 void TMsgHolder::placeControls()
 {
     const QRect area = ClientArea();
-    if (area.isEmpty() || !PStart)
+    if (area.isEmpty() || !PStart || !Splitter1)
         return;
     const int stripHeight = 56;
     PStart->setGeometry(area.left(), area.top(), area.width(), stripHeight);
     const int top = area.top() + stripHeight;
     const int height = qMax(0, area.bottom() + 1 - top);
-    const int columnWidth = qMin(Panel4->width(), qMax(0, area.width() - 60));
-    MsgMemo->setGeometry(area.left(), top, area.width() - columnWidth, height);
+    const int bar = Splitter1->width();
+    const int columnWidth = qMin(Panel4->width(), qMax(0, area.width() - 60 - bar));
+    MsgMemo->setGeometry(area.left(), top, area.width() - columnWidth - bar, height);
     Panel4->setGeometry(area.right() + 1 - columnWidth, top, columnWidth, height);
+    Splitter1->FollowControl();
 }
 
 void TMsgHolder::resizeEvent(QResizeEvent *event)
@@ -604,6 +613,11 @@ void TMsgHolder::closing()
 
 void TMsgHolder::closeEvent(QCloseEvent *event)
 {
+    // Alt+F4 does not close the window, also when a window manager takes the key and asks for the close.
+    if (event->spontaneous() && (QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier)) {
+        event->ignore();
+        return;
+    }
     // The close is always allowed; a closed window is never shown again, so it is freed.
     event->accept();
     if (m_closed)
@@ -904,16 +918,37 @@ void HideMsgHolder()
 void ReopenMsgHolder()
 {
     TOnDblClickKMemo handler;
+    // A close that saved nothing hands its lines on as they stand: reloading would leave the new
+    // window empty, or with an older file, and a failed step's server error would be lost.
+    bool carried = false;
+    QString mainText, kText, pText;
     if (MessageHolderActive && MessageHolder) {
         MessageHolderActive = false;
         TMsgHolder *old = MessageHolder;
         handler = old->OnDblClickKMemo;
+        const QString savedBefore = LastMessageFile;
+        old->FlushLines();
         old->close();
+        if (LastMessageFile == savedBefore) {
+            carried = true;
+            mainText = old->MsgMemo->toPlainText();
+            kText = old->KMemo->toPlainText();
+            pText = old->PMemo->toPlainText();
+        }
         delete old;
         MessageHolder = nullptr;
     }
     ShowMsgHolder(handler);
     TMsgHolder *w = MessageHolder;
+    if (w && carried) {
+        w->FlushLines(); // the old lines replace what the new window traced of its own opening
+        for (auto [memo, text] : {std::pair<QPlainTextEdit *, const QString &>{w->MsgMemo, mainText},
+                                  {w->KMemo, kText}, {w->PMemo, pText}}) {
+            memo->setPlainText(text);
+            memo->moveCursor(QTextCursor::End);
+        }
+        return;
+    }
     if (!w || LastMessageFile.isEmpty())
         return;
     w->setGeometry(MessageHolderLeft, MessageHolderTop, qMax(300, MessageHolderWidth), qMax(100, MessageHolderHeight));

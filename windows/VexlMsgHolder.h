@@ -20,6 +20,7 @@ class QPlainTextEdit;
 class TVexlPanel;
 class TVexlTouchButton;
 class TVexlGlassButton;
+class TVexlSplitter;
 
 using TOnTraceMessage = std::function<void(const QString &Mesaj)>;
 using TOnDblClickKMemo = std::function<void(const QString &Mesaj)>;
@@ -94,6 +95,7 @@ public:
     TVexlGlassButton *BComponents = nullptr;
     TVexlActiveMemo *MsgMemo = nullptr; // the framework's memo; it records no script lines
     TVexlPanel *Panel4 = nullptr; // right-hand column
+    TVexlSplitter *Splitter1 = nullptr; // left of Panel4: its drag sets the column's width
     TVexlPanel *Panel3 = nullptr; // refused rights
     QPlainTextEdit *PMemo = nullptr;
     QPlainTextEdit *KMemo = nullptr;

@@ -213,6 +213,8 @@ TESelColor::TESelColor(QWidget *owner)
 
     openColorTable();
     MainSource()->SetDataSet(CDCulori);
+    // The colour value is typed straight into its cell: no edit command of the form comes first.
+    MainSource()->AutoEdit = true;
     // The shade table starts from its base colours.
     CDPaleta = newPaletteTable(this, QStringLiteral("CDPaleta"));
     defineTable(CDPaleta);

@@ -127,8 +127,8 @@ void TFrmTouchMenu::MakeButtons(QMenu *aMenu, const QString &aParentCaption)
         b->SetMargin(15);
         b->SetUseBorderColor(true);
         b->SetUsedBorderColor(PBut->Color());
-        b->setFocusPolicy(Qt::NoFocus);
         b->SkipAutoDisableParent();
+        m_tabList.insert(qMin(index, int(m_tabList.size())), b);
         QPointer<QAction> command = qobject_cast<QAction *>(ButtonAction(item));
         QPointer<QAction> menuItem = item;
         if (command) {
@@ -147,6 +147,9 @@ void TFrmTouchMenu::MakeButtons(QMenu *aMenu, const QString &aParentCaption)
     const QList<TVexlTouchButton *> buttons = Buttons();
     if (buttons.isEmpty())
         return;
+    for (int i = 1; i < m_tabList.size(); ++i)
+        if (m_tabList[i - 1] && m_tabList[i])
+            setTabOrder(m_tabList[i - 1], m_tabList[i]);
     const int count = int(buttons.size());
     const int h = qMax(40, (PBut->height() - 2 * PBut->frameWidth()) / count);
     if (PBut->height() < h * count)
@@ -157,6 +160,9 @@ void TFrmTouchMenu::MakeButtons(QMenu *aMenu, const QString &aParentCaption)
 void TFrmTouchMenu::DoShow()
 {
     TVexlDBEditForm::DoShow();
+    // The keys start on the first command of the tab order.
+    if (!m_tabList.isEmpty() && m_tabList.first())
+        m_tabList.first()->setFocus(Qt::OtherFocusReason);
     const QRect scr = screenRect();
     int top = qMax(0, xTop);
     if (top + height() > scr.height()) {

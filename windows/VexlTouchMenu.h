@@ -46,6 +46,8 @@ private:
     int TIndex = 0;
     // The item behind the button pressed: an item without a name is still the one clicked.
     QPointer<QAction> m_clickedItem;
+    // The buttons in their tab order: each one put at its item's index, as it is made.
+    QList<QPointer<TVexlTouchButton>> m_tabList;
 };
 
 // Finds the first leaf item, depth first, whose name is the given one (separators skipped); an item

@@ -286,6 +286,56 @@ TEST_F(DBControlsTest, EditRecordsItsLineOnLeavingWhileEditing)
     EXPECT_EQ(table->FieldByName("NUME")->AsString(), "Vlad");
 }
 
+// Leaving an edit is the focus going to another control of the form. The user clicking another
+// window in the middle of a date neither writes nor refuses it, and writes no script line; coming
+// back, the date is finished and written when the focus moves on, with one line.
+TEST_F(DBControlsTest, AnotherWindowTakingTheActivationIsNotLeavingTheEdit)
+{
+    QStringList lines;
+    VexlButtonHooks::RecorderFormLine = [](QWidget *w) { return QStringLiteral("Form('%1').Set('").arg(w->objectName()); };
+    VexlButtonHooks::RecorderAppend = [&](const QString &l) { lines << l; };
+    ScriptRecording = true;
+    table->Edit();
+    table->FieldByName("DATA")->Clear();
+    auto *date = make<TVexlDBActiveEdit>("EdData", "DATA");
+    auto *name = make<TVexlDBActiveEdit>("EdNume", "NUME");
+    date->setGeometry(10, 10, 120, 24);
+    name->setGeometry(10, 50, 120, 24);
+    date->setToolTip("Data");
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTest::mouseClick(form->childAt(date->geometry().center()), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), date);
+    date->setCursorPosition(0);
+    QTest::keyClicks(QApplication::focusWidget(), "1");
+    const QString halfTyped = date->EditText();
+    ASSERT_TRUE(halfTyped.startsWith("1")) << halfTyped.toStdString();
+
+    QWidget other;
+    other.setWindowTitle("Alta fereastra");
+    other.setGeometry(300, 300, 200, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_EQ(date->EditText(), halfTyped);
+    EXPECT_TRUE(table->FieldByName("DATA")->IsNull());
+    EXPECT_TRUE(lines.isEmpty()) << lines.join('|').toStdString();
+
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_EQ(QApplication::focusWidget(), date);
+    QTest::keyClicks(QApplication::focusWidget(), "5062024");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), name);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_EQ(table->FieldByName("DATA")->AsDate(), QDate(2024, 6, 15));
+    EXPECT_EQ(lines, QStringList{"Form('FrmTest').Set('EdData', '15.06.2024', 'Data');"});
+    VexlButtonHooks::RecorderFormLine = nullptr;
+    VexlButtonHooks::RecorderAppend = nullptr;
+}
+
 TEST_F(DBControlsTest, TouchKeyboardTypesIntoTheField)
 {
     auto *edit = make<TVexlDBActiveEdit>("EdNume", "NUME");

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
+#include <QTest>
 
 namespace {
 
@@ -119,6 +120,51 @@ TEST_F(KeysTest, TouchMenuItemsWithoutNamesRunTheirOwnCommand)
     TFrmTouchMenu::ExecuteMenu(0, 0, &menu);
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
+}
+
+// The commands take the focus in the order of their items: the first one has it when the menu opens,
+// Tab goes to the next, and Enter or Space chooses the focused one.
+TEST_F(KeysTest, TouchMenuCommandsAreChosenWithTheKeys)
+{
+    QMenu menu;
+    int unu = 0, doi = 0, trei = 0;
+    QObject::connect(menu.addAction(QStringLiteral("Unu")), &QAction::triggered, [&] { ++unu; });
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("Ascuns"))->setVisible(false);
+    QObject::connect(menu.addAction(QStringLiteral("Doi")), &QAction::triggered, [&] { ++doi; });
+    QObject::connect(menu.addAction(QStringLiteral("Trei")), &QAction::triggered, [&] { ++trei; });
+    QStringList focused;
+    const auto focusedCaption = [&] {
+        auto *b = qobject_cast<TVexlTouchButton *>(QApplication::focusWidget());
+        focused << (b ? b->Caption() : QStringLiteral("-"));
+    };
+    whenShown([&] {
+        TFrmTouchMenu *f = openTouchMenu();
+        ASSERT_NE(f, nullptr);
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        focusedCaption();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        focusedCaption();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    EXPECT_EQ(TFrmTouchMenu::ExecuteMenu(10, 10, &menu), mrOk);
+    EXPECT_EQ(focused, (QStringList{QStringLiteral("Unu"), QStringLiteral("Doi")}));
+    EXPECT_EQ(doi, 1);
+    EXPECT_EQ(unu + trei, 0);
+
+    whenShown([&] {
+        TFrmTouchMenu *f = openTouchMenu();
+        ASSERT_NE(f, nullptr);
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    });
+    EXPECT_EQ(TFrmTouchMenu::ExecuteMenu(10, 10, &menu), mrOk);
+    EXPECT_EQ(trei, 1);
+    EXPECT_EQ(unu, 0);
 }
 
 TEST_F(KeysTest, TouchMenuPlacementAndGrowth)

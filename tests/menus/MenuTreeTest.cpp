@@ -1,6 +1,7 @@
 // The menu tree window: its state files, the commands of its keys, clicks and buttons, and the
 // captions it writes into the main window's translation store.
 #include "MessageDialog.h"
+#include "Recorder.h"
 #include "Globals.h"
 #include "IniFile.h"
 #include "TestFolders.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -192,6 +194,54 @@ TEST_F(MenuTreeTest, EnterRunsCommandsAndTogglesGroups)
     h->MenuTreeDblClick();
     key(h->MenuTree, Qt::Key_Return);
     EXPECT_EQ(vanzariRun, 2);
+}
+
+// While a script is recorded, the Enter that runs a command is already among the tree's keys when the
+// command runs: a command that opens a window takes the focus, and the tree's line holds the Enter.
+TEST_F(MenuTreeTest, TheEnterThatRunsACommandIsInTheTreesRecorderLine)
+{
+    struct Lines : IVexlRecorderMemo {
+        void AddLine(const QString &line) override { lines << line; }
+        QStringList lines;
+    } memo;
+    RecorderMemo = &memo;
+    ScriptRecording = true;
+    auto h = holder();
+    h->resize(400, 500);
+    // The host's search box beside the tree, where Tab goes.
+    auto *search = new QLineEdit(h->PTop);
+    search->setObjectName("ECauta");
+    h->PTop->show();
+    h->show();
+    h->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(h.get()));
+    h->MenuTree->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), h->MenuTree);
+    h->MenuTree->setCurrentItem(node(h->MenuTree, "Facturi"));
+    memo.lines.clear();
+    QString keysWhenRun;
+    QWidget invoices;
+    auto *field = new QLineEdit(&invoices);
+    QObject::connect(&facturi, &QAction::triggered, [&] {
+        keysWhenRun = h->MenuTree->RecordedKeys();
+        invoices.show();
+        invoices.activateWindow();
+        field->setFocus(Qt::OtherFocusReason);
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(vanzariRun, 1);
+    EXPECT_TRUE(keysWhenRun.contains("[Enter]")) << keysWhenRun.toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&invoices));
+    // Back in the holder, leaving the tree for the search box writes the tree's one line.
+    h->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(h.get()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), search);
+    const QStringList treeLines = memo.lines.filter(h->MenuTree->objectName() + "', '");
+    ASSERT_EQ(treeLines.size(), 1) << memo.lines.join('|').toStdString();
+    EXPECT_TRUE(treeLines[0].contains("[Enter]")) << treeLines[0].toStdString();
+    RecorderMemo = nullptr;
+    ScriptRecording = false;
 }
 
 TEST_F(MenuTreeTest, RightClickSelectsAndActsWithoutAPopup)

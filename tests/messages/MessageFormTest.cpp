@@ -548,6 +548,16 @@ struct CountingCustomizer : TVexlCustomizer {
     void Customize(QObject *) override { ++*calls; }
     int *calls;
 };
+QImage ButtonShot(QWidget *b) { return b->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+// How many pixels of two pictures of one size differ beyond a small tolerance.
+void ShotDifferences(const QImage &a, const QImage &b, int *count)
+{
+    *count = a.size() == b.size() ? 0 : -1;
+    for (int y = 0; *count >= 0 && y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (ColorDistance(a.pixelColor(x, y), b.pixelColor(x, y)) > 24)
+                ++*count;
+}
 // The ink of the title bar's caption.
 QColor barColor(TVexlTitleForm &form)
 {
@@ -607,4 +617,57 @@ TEST_F(MessageFormTest, FormsBehindAModalMessageLookDisabledUntilItCloses)
     off.setEnabled(true);
     EXPECT_FALSE(off.TitleBar()->Grayed());
     behind.RemoveCustomizer(&counter);
+}
+
+// The buttons of a form behind a modal window take the look of a disabled form's buttons, as its title
+// bar does, and each gets its own state back when the window goes: a button the program enabled in
+// the meantime stays enabled.
+TEST_F(MessageFormTest, RegisteredButtonsBehindAModalMessageLookDisabledUntilItCloses)
+{
+    SafetyNet(10000);
+    TVexlTitleForm behind;
+    behind.SetCaption("Facturi emise");
+    behind.setGeometry(40, 40, 420, 200);
+    auto *save = new TVexlButton(&behind, mkOK);
+    save->setObjectName("BSalvez");
+    save->SetCaption("Salvez");
+    save->setGeometry(20, 80, 110, 32);
+    auto *del = new TVexlButton(&behind, mkDelete);
+    del->setObjectName("BSterg");
+    del->SetCaption("Sterg");
+    del->setGeometry(150, 80, 110, 32);
+    del->setEnabled(false);
+    behind.show();
+    ASSERT_TRUE(WaitFor([&] { return behind.isVisible(); }));
+    ASSERT_GE(behind.Botoane->Count(), 2);
+    const QImage lit = ButtonShot(save);
+    behind.setEnabled(false);
+    const QImage greyed = ButtonShot(save);
+    behind.setEnabled(true);
+    ASSERT_TRUE(save->isEnabled());
+    int litVsGreyed = 0;
+    ShotDifferences(lit, greyed, &litVsGreyed);
+    ASSERT_GT(litVsGreyed, 20) << "a disabled button looks other than an enabled one";
+
+    QImage during;
+    bool saveEnabled = true;
+    WhenModal([&](QWidget *) {
+        saveEnabled = save->isEnabled();
+        during = ButtonShot(save);
+        del->setEnabled(true); // the program's own change while the message is up
+    });
+    MessageDialogUnattended("Backup terminat.", "", mtInformation, btn(mbOK), mbOK);
+    EXPECT_FALSE(saveEnabled);
+    int duringVsGreyed = -1, duringVsLit = 0;
+    ShotDifferences(during, greyed, &duringVsGreyed);
+    ShotDifferences(during, lit, &duringVsLit);
+    EXPECT_EQ(duringVsGreyed, 0) << "behind the message the button looks as on a disabled form";
+    EXPECT_GT(duringVsLit, 20);
+
+    ASSERT_TRUE(WaitFor([&] { return !behind.BlockedByModal(); }));
+    EXPECT_TRUE(save->isEnabled());
+    EXPECT_TRUE(del->isEnabled()) << "the change made while the message was up holds";
+    int afterVsLit = -1;
+    ShotDifferences(ButtonShot(save), lit, &afterVsLit);
+    EXPECT_EQ(afterVsLit, 0);
 }

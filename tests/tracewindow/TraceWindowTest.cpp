@@ -9,6 +9,8 @@
 #include "LayoutStore.h"
 #include "VexlButtons.h"
 #include "VexlMainWnd.h"
+#include "VexlEditForm.h"
+#include "VexlMenuTree.h"
 #include "VexlDBModule.h"
 #include "VexlDBSQLTable.h"
 #include "VexlDBStoredProc.h"
@@ -23,6 +25,7 @@
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QMouseEvent>
 #include <QFile>
 #include <QKeyEvent>
@@ -33,6 +36,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QGuiApplication>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -950,6 +955,98 @@ TEST_F(TraceWindowTest, TheRightHandColumnKeepsItsBoxesApartAtTheInstallersSize)
             EXPECT_FALSE(parts[i]->geometry().intersects(parts[j]->geometry())) << parts[j]->objectName().toStdString();
     }
     delete w;
+}
+
+// The bar between the main memo and the right-hand column: a drag to the left widens the column by
+// the drag, the memo gives the room, and the width is what the layout keeps.
+TEST_F(TraceWindowTest, DraggingSplitter1ResizesTheRightHandColumn)
+{
+    TMsgHolder *w = open();
+    w->resize(700, 260);
+    QCoreApplication::processEvents();
+    const int before = w->Panel4->width(), memoBefore = w->MsgMemo->width();
+    const QPoint onBar(w->Panel4->x() - 1, w->Panel4->y() + w->Panel4->height() / 2);
+    QWidget *bar = w->childAt(onBar);
+    ASSERT_NE(qobject_cast<TVexlSplitter *>(bar), nullptr) << (bar ? bar->objectName().toStdString() : "none");
+    EXPECT_EQ(bar, w->findChild<TVexlSplitter *>(QStringLiteral("Splitter1")));
+    const QPoint at = bar->mapFrom(w, onBar);
+    QTest::mousePress(bar, Qt::LeftButton, {}, at);
+    QTest::mouseMove(bar, at - QPoint(40, 0));
+    QTest::mouseMove(bar, at - QPoint(80, 0));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, at - QPoint(80, 0));
+    EXPECT_EQ(w->Panel4->width(), before + 80);
+    EXPECT_EQ(w->MsgMemo->width(), memoBefore - 80);
+    EXPECT_EQ(w->Panel4->geometry().right(), w->ClientArea().right());
+    EXPECT_FALSE(w->MsgMemo->geometry().intersects(w->Panel4->geometry()));
+    const int dragged = w->Panel4->width();
+    w->close();
+    flushDeletes();
+    const QString store = readAll(ConfigFolder + QStringLiteral("stiva"));
+    EXPECT_TRUE(store.contains(QStringLiteral("Panel4_Width"), Qt::CaseInsensitive)) << store.toStdString();
+    w = open();
+    EXPECT_EQ(w->Panel4->width(), dragged) << "the next window opens with the dragged width";
+}
+
+// A window manager takes Alt+F4 for itself and asks the window to close: the trace window stays.
+// A close request without Alt (the manager's close button) still closes it.
+TEST_F(TraceWindowTest, AltF4StaysSwallowedWhenTheWindowManagerAsksForTheClose)
+{
+    TMsgHolder *w = open();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QWindow *window = w->windowHandle();
+    ASSERT_NE(window, nullptr);
+    // The close request as the window system delivers it to the window.
+    const auto managerClose = [window] {
+        QCloseEvent request;
+        QSpontaneKeyEvent::setSpontaneous(&request);
+        QCoreApplication::sendEvent(window, &request);
+        return request.isAccepted();
+    };
+    QTest::keyPress(window, Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_FALSE(managerClose());
+    QTest::keyRelease(window, Qt::Key_Alt);
+    flushDeletes();
+    ASSERT_TRUE(MessageHolder);
+    EXPECT_TRUE(MessageHolderActive);
+    EXPECT_TRUE(w->isVisible());
+
+    EXPECT_TRUE(managerClose());
+    flushDeletes();
+    EXPECT_FALSE(MessageHolderActive);
+    EXPECT_FALSE(MessageHolder);
+}
+
+// Without autosave a data-entry form's first activation opens the trace window again with the lines
+// it held: a failed install's server error is still there after the palette opened.
+TEST_F(TraceWindowTest, ADataEntryFormReopensTheWindowWithItsLinesWhenNothingWasSaved)
+{
+    MessageHolderAutoSave = false;
+    GuiApplication = true;
+    TMsgHolder *w = open();
+    ASSERT_FALSE(w->AutoSalvare->isChecked());
+    const QString serverError = QStringLiteral("ERROR: relation \"vx_firme\" does not exist");
+    TraceLine(QStringLiteral("CREATE TABLE vx_luni ..."));
+    TraceLine(serverError);
+    w->AddLineK(QStringLiteral("VX_SCHEMA"));
+    TraceLineP(QStringLiteral("Denied:"), QStringLiteral("Firme"));
+    QPointer<TMsgHolder> old = w;
+
+    TVexlDBEditForm form(nullptr);
+    form.SetCaption(QStringLiteral("Alege culoare"));
+    form.resize(400, 200);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    flushDeletes(); // the form opens the trace window again once its activation is through
+    EXPECT_TRUE(old.isNull()) << "the window was opened again";
+    ASSERT_TRUE(MessageHolder);
+    EXPECT_TRUE(MessageHolderActive);
+    // The lines it held come first; the form's own show traced its stopwatch after them.
+    EXPECT_EQ(MessageHolder->MainLines().mid(0, 2), (QStringList{QStringLiteral("CREATE TABLE vx_luni ..."), serverError}));
+    EXPECT_EQ(MessageHolder->KLines(), QStringList{QStringLiteral("<VX_SCHEMA>")});
+    EXPECT_EQ(MessageHolder->PLines().value(0), QStringLiteral("Denied:Firme"));
+    EXPECT_TRUE(LastMessageFile.isEmpty());
 }
 
 TEST_F(TraceWindowTest, ScreenshotOfATracedSession)

@@ -283,6 +283,68 @@ TEST_F(Wiring, StartUpMakesARefusedEditPointAtTheFormsEditButton)
     EditRefusedHook = nullptr;
 }
 
+// A data-entry form edits its record by its own command: a key typed into a data-aware edit bound to
+// the form's source is refused, and the bubble points at the form's "BEdit"; once the command put the
+// record in edit, keys type. A source that lets its controls edit starts the edit with the key.
+TEST_F(Wiring, AKeyInADataEntryFormsEditWaitsForItsEditCommand)
+{
+    EditRefusedHook = nullptr;
+    InstallerStartUp();
+    TVexlDBEditForm form(nullptr);
+    form.resize(500, 300);
+    TVexlMemTable table;
+    table.FieldDefs = {{QStringLiteral("NUME"), TFieldType::String, 30}};
+    table.CreateDataSet();
+    table.Append();
+    table.Fields(0)->SetValue(QStringLiteral("Ion"));
+    table.Post();
+    ASSERT_FALSE(form.MainSource()->AutoEdit);
+    form.MainSource()->SetDataSet(&table);
+    auto *bEdit = new TVexlButton(&form, mkCustom);
+    bEdit->setObjectName(QStringLiteral("BEdit"));
+    bEdit->SetCaption(QStringLiteral("Modifica"));
+    bEdit->setGeometry(300, 60, 90, 26);
+    QObject::connect(bEdit, &QAbstractButton::clicked, [&table] { table.Edit(); });
+    auto *edit = new TVexlDBActiveEdit(&form);
+    edit->setGeometry(20, 60, 150, 22);
+    edit->SetDataSource(form.MainSource());
+    edit->SetDataField(QStringLiteral("NUME"));
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QTest::mouseClick(form.childAt(edit->geometry().center()), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+    EXPECT_EQ(edit->text(), QStringLiteral("Ion"));
+    EXPECT_EQ(table.State(), TDataSetState::dsBrowse);
+    ASSERT_NE(ActiveBubble, nullptr);
+    EXPECT_EQ(ActiveBubble->btn.data(), bEdit) << "the bubble offers the form's edit button";
+    delete ActiveBubble.data();
+
+    // The form's command opens the record; the keys type from then on.
+    QTest::mouseClick(bEdit, Qt::LeftButton);
+    ASSERT_EQ(table.State(), TDataSetState::dsEdit);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Ana"));
+    EXPECT_EQ(edit->text(), QStringLiteral("Ana"));
+    EXPECT_EQ(ActiveBubble, nullptr);
+    table.Cancel();
+
+    // A source that lets its controls edit: the key starts the edit itself.
+    form.MainSource()->AutoEdit = true;
+    edit->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Dan"));
+    EXPECT_EQ(table.State(), TDataSetState::dsEdit);
+    EXPECT_EQ(edit->text(), QStringLiteral("Dan"));
+    EXPECT_EQ(ActiveBubble, nullptr);
+    table.Cancel();
+    edit->SetDataSource(nullptr);
+    InstallerShutDown();
+    EditRefusedHook = nullptr;
+}
+
 // A failure that no step handles, leaving a grid's key handler (a post refused on the arrow key), is
 // shown by the global handler under start-up's application event, and the program goes on.
 TEST_F(Wiring, AFailureEscapingAGridsKeyIsShownAndTheProgramGoesOn)
