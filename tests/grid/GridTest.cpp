@@ -1506,3 +1506,189 @@ TEST_F(GridTest, TheDayTypedIntoADateTimeCellTakesTheWorkingMonthAtMidnight)
         d.Post();
     EXPECT_EQ(d.FieldByName("MOMENT")->AsDateTime(), QDateTime(QDate(2026, 11, 7), QTime(0, 0)));
 }
+
+namespace {
+// A lookup list of names for the grid's codes, as a dialog-style lookup reads it.
+struct Names {
+    Names()
+    {
+        t.FieldDefs = {{"COD", TFieldType::LargeInt}, {"NUME", TFieldType::String, 20}};
+        t.CreateDataSet();
+        for (auto [k, n] : {std::pair{1, "Mar rosu"}, std::pair{3, "Prun"}, std::pair{4, "Pom"}}) {
+            t.Append();
+            t.FieldByName("COD")->SetValue(qint64(k));
+            t.FieldByName("NUME")->SetAsString(QString::fromLatin1(n));
+            t.Post();
+        }
+        src.SetDataSet(&t);
+    }
+    void lookUp(TVexlDBColumn *c)
+    {
+        c->SetButtonStyle(cbsLookupOnly);
+        c->LookupStyle = lcsDialog;
+        c->SetLookupSource(&src);
+        c->SetLookupField(QStringLiteral("COD"));
+        c->SetLookupDisplay(QStringLiteral("NUME"));
+    }
+    TVexlMemTable t;
+    TVexlDataSource src;
+};
+} // namespace
+
+// Ctrl+C and Ctrl+Insert in the open cell of a lookup-only column copy the text the cell shows, not
+// its key; in a combo-only cell the pick list's text; C or Insert alone copy and type nothing.
+TEST_F(GridTest, CopyInAnOpenLookupOrComboOnlyCellTakesTheTextShown)
+{
+    Names names;
+    names.lookUp(grid->Column(0));
+    TVexlDBColumn *den = grid->Column(1);
+    den->SetButtonStyle(cbsComboOnly);
+    den->PickList = QStringList{QStringLiteral("mar==Mar de vara"), QStringLiteral("para==Para galbena")};
+    den->TranslateValue = true;
+    grid->activateWindow();
+    grid->setFocus();
+    t.First();
+    struct Case {
+        int column;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char *copied; // null: the clipboard keeps what it had
+    } cases[] = {
+        {0, Qt::Key_C, Qt::ControlModifier, "Mar rosu"},       {0, Qt::Key_Insert, Qt::ControlModifier, "Mar rosu"},
+        {1, Qt::Key_C, Qt::ControlModifier, "Mar de vara"},    {1, Qt::Key_Insert, Qt::ControlModifier, "Mar de vara"},
+        {0, Qt::Key_C, Qt::NoModifier, nullptr},              {1, Qt::Key_Insert, Qt::NoModifier, nullptr},
+    };
+    for (const Case &c : cases) {
+        grid->HideEditor();
+        grid->SetSelectedIndex(c.column);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        ASSERT_TRUE(grid->EditorMode()) << c.column;
+        ASSERT_EQ(QApplication::focusWidget(), grid->InplaceEditor());
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        const QString textBefore = grid->InplaceEditor()->text();
+        QTest::keyClick(QApplication::focusWidget(), c.key, c.mods);
+        EXPECT_EQ(QApplication::clipboard()->text(), c.copied ? QString::fromUtf8(c.copied) : QStringLiteral("before"))
+            << "column " << c.column << " key " << c.key;
+        EXPECT_EQ(grid->InplaceEditor()->text(), textBefore) << "nothing typed";
+    }
+    EXPECT_EQ(t.FieldByName("COD")->AsLargeInt(), 1);
+    t.Cancel();
+}
+
+// Page Up and Page Down pressed in the open cell of a combo-only or lookup-only column move the grid
+// by a page, as they do in a plain cell.
+TEST_F(GridTest, PageKeysPassFromComboAndLookupOnlyCellsToTheGrid)
+{
+    for (int i = 10; i < 50; ++i) {
+        t.Append();
+        t.FieldByName("COD")->SetValue(qint64(i));
+        t.FieldByName("DEN")->SetAsString(QStringLiteral("mar"));
+        t.Post();
+    }
+    Names names;
+    names.lookUp(grid->Column(0));
+    TVexlDBColumn *den = grid->Column(1);
+    den->SetButtonStyle(cbsComboOnly);
+    den->PickList = QStringList{QStringLiteral("mar"), QStringLiteral("para")};
+    grid->activateWindow();
+    grid->setFocus();
+    for (int column : {0, 1}) {
+        t.First();
+        grid->HideEditor();
+        grid->SetSelectedIndex(column);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        ASSERT_TRUE(grid->EditorMode()) << column;
+        ASSERT_EQ(QApplication::focusWidget(), grid->InplaceEditor());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+        const int paged = t.RecNo();
+        EXPECT_GT(paged, 5) << "column " << column;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        ASSERT_TRUE(grid->EditorMode()) << column;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
+        EXPECT_LT(t.RecNo(), paged) << "column " << column;
+        t.Cancel();
+    }
+}
+
+// A pick-list or ellipsis cell that takes typed text shows its selection and caret while the user
+// types, on the column's colour, with its button beside them.
+TEST_F(GridTest, ATypedCellWithAButtonShowsItsSelectionAndCaretOnTheColumnsColour)
+{
+    TVexlDBColumn *den = grid->Column(1);
+    den->Color = TColor(0xC0FFFF); // light yellow
+    den->PickList = QStringList{QStringLiteral("mar"), QStringLiteral("para")};
+    grid->Column(1)->SetWidth(160);
+    grid->activateWindow();
+    grid->setFocus();
+    int shot = 0;
+    for (TVexlDBColumnButtonStyle style : {cbsComboEdit, cbsLookupEdit}) {
+        den->SetButtonStyle(style);
+        grid->HideEditor();
+        t.First();
+        grid->SetSelectedIndex(1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        ASSERT_TRUE(grid->EditorMode());
+        TVexlDBGridInplaceEdit *ed = grid->InplaceEditor();
+        ASSERT_EQ(QApplication::focusWidget(), ed);
+        ASSERT_NE(ed->EditStyle, TVexlDBGridInplaceEdit::esSimple) << "the cell has its button";
+        QTest::keyClick(ed, Qt::Key_End);
+        for (const char k : {'a', 'b', 'c', ' ', ' ', ' '})
+            QTest::keyClick(QApplication::focusWidget(), k);
+        ASSERT_EQ(ed->text(), QStringLiteral("marabc   "));
+        // The caret after the typed blanks, where no letter is drawn.
+        QImage img = ed->grab().toImage();
+        img.save(shotDir() + QStringLiteral("/typed-cell-caret-%1.png").arg(++shot));
+        const QRect caret = ed->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        // The caret inverts what it stands on.
+        const QColor back = ToQColor(den->Color);
+        bool caretSeen = false;
+        for (int x = caret.center().x() - 2; x <= caret.center().x() + 2 && !caretSeen; ++x)
+            for (int y = caret.top() + 2; y < caret.bottom() - 1; ++y)
+                if (!near(img.pixelColor(x, y), back, 100))
+                    caretSeen = true;
+        EXPECT_TRUE(caretSeen) << "style " << style;
+        // The text area stands on the column's colour, the button beside it.
+        const QPoint free(caret.right() + 12, ed->height() / 2);
+        ASSERT_LT(free.x(), ed->ButtonRect().left());
+        EXPECT_TRUE(near(img.pixelColor(free), ToQColor(den->Color))) << "style " << style;
+        // Shift+Home selects what was typed: the selection shows.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, Qt::ShiftModifier);
+        ASSERT_EQ(ed->selectedText(), QStringLiteral("marabc   "));
+        img = ed->grab().toImage();
+        img.save(shotDir() + QStringLiteral("/typed-cell-selection-%1.png").arg(++shot));
+        const QColor highlight = ed->palette().color(QPalette::Highlight);
+        int selected = 0;
+        for (int x = 2; x < free.x() && x < ed->ButtonRect().left(); ++x)
+            if (near(img.pixelColor(x, ed->height() / 2), highlight, 20))
+                ++selected;
+        EXPECT_GT(selected, 10) << "style " << style;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }
+    t.Cancel();
+}
+
+// A paint handler given to the grid after its editor was made still paints over the editor.
+TEST_F(GridTest, APaintHandlerSetAfterTheEditorExistsReachesIt)
+{
+    grid->activateWindow();
+    grid->setFocus();
+    grid->SetSelectedIndex(1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    ASSERT_TRUE(grid->EditorMode());
+    TVexlDBGridInplaceEdit *ed = grid->InplaceEditor();
+    int calls = 0;
+    QObject *sender = nullptr;
+    grid->SetOnPaintInplaceEdit([&](QObject *s, QPainter *p, const QRect &r) {
+        ++calls;
+        sender = s;
+        p->fillRect(QRect(r.left(), r.top(), 6, r.height()), Qt::red);
+    });
+    const QImage img = ed->grab().toImage();
+    EXPECT_GT(calls, 0);
+    EXPECT_EQ(sender, ed);
+    EXPECT_TRUE(near(img.pixelColor(2, ed->height() / 2), QColor(Qt::red)));
+    grid->SetOnPaintInplaceEdit(nullptr);
+    calls = 0;
+    ed->grab();
+    EXPECT_EQ(calls, 0);
+}
