@@ -1216,6 +1216,9 @@ void TVexlDBCustomGrid::InitForLoaded()
         TVexlDBColumn *c = Column(i);
         SetGridFontSize(c->Font);
         SetGridFontSize(c->Title()->Font);
+        QFont ctrlFont = c->Title()->ButtonProps().Font;
+        SetGridFontSize(ctrlFont);
+        c->Title()->ButtonProps().SetFont(ctrlFont);
         c->FOriginalFieldName = c->FieldName();
         if (c->Width() > 0)
             c->InvisibleWidth = c->Width();

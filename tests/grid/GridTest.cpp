@@ -13,6 +13,7 @@
 #include "VexlDBControls.h"
 #include "VexlDBGrid.h"
 #include "VexlButtons.h"
+#include "VexlActiveControls.h"
 #include "VexlEditForm.h"
 #include "VexlForms.h"
 #include "VexlMsgHolder.h"
@@ -1691,4 +1692,130 @@ TEST_F(GridTest, APaintHandlerSetAfterTheEditorExistsReachesIt)
     calls = 0;
     ed->grab();
     EXPECT_EQ(calls, 0);
+}
+
+namespace {
+// The largest difference of one channel from the first pixel over a rectangle of a picture.
+int spreadOf(const QImage &img, const QRect &r)
+{
+    const QColor first = img.pixelColor(r.topLeft());
+    int spread = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            spread = std::max({spread, std::abs(c.red() - first.red()), std::abs(c.green() - first.green()),
+                               std::abs(c.blue() - first.blue())});
+        }
+    return spread;
+}
+// The columns of a widget's picture where something other than the background is drawn.
+std::pair<int, int> drawnColumns(const QImage &img, QColor back)
+{
+    int first = -1, last = -1;
+    for (int x = 0; x < img.width(); ++x)
+        for (int y = 0; y < img.height(); ++y)
+            if (!near(img.pixelColor(x, y), back, 40)) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+} // namespace
+
+// The controls in the titles of a grid set up as a loaded grid is: a host's title button, a host's
+// check box and the separator's button all stand on the title colour, not the grid's; the buttons
+// have the small glass face; the separator's content is centred; the check box puts its box on the
+// side its Alignment asks for; and the controls' font takes the grid font size with the titles.
+TEST_F(GridTest, TitleControlsStandOnTheTitleColourWithTheirOwnSettings)
+{
+    const bool wasTest = TestMode;
+    TestMode = false;
+    const auto restore = qScopeGuard([&] { TestMode = wasTest; });
+    TVexlMemTable m;
+    m.FieldDefs = {{"A", TFieldType::String, 10}, {"B", TFieldType::String, 10}, {"SEP", TFieldType::String, 1},
+                   {"S1", TFieldType::String, 10}};
+    m.CreateDataSet();
+    m.Append();
+    m.Post();
+    TVexlDataSource s;
+    s.SetDataSet(&m);
+    TVexlDBGrid g;
+    g.setObjectName(QStringLiteral("GT"));
+    g.resize(420, 140);
+    for (const char *n : {"A", "B", "SEP", "S1"})
+        g.AddColumn(QString::fromLatin1(n))->SetWidth(70);
+    g.Column(2)->SetIsSelector(true);
+    g.Column(3)->IsSecondary = true;
+    const TColor green = TColor(0x80FF80); // blue-green-red: a light green
+    for (int i = 0; i < g.ColumnCount(); ++i)
+        g.Column(i)->Title()->Color = green;
+    TVexlDBColumnTitleCtrlProps &button = g.Column(0)->Title()->ButtonProps();
+    QFont big = button.Font;
+    big.setPointSize(14);
+    button.SetFont(big);
+    button.SetWidth(24);
+    button.SetActive(true);
+    TVexlDBColumnTitleCtrlProps &box = g.Column(1)->Title()->ButtonProps();
+    box.SetCtrlType(ctctCheckbox);
+    box.SetWidth(40);
+    box.SetAlignLeft(true);
+    box.SetActive(true);
+    g.SetDataSource(&s);
+    g.show();
+    g.InitRunTimeConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
+    ASSERT_EQ(g.SeparatorColumn(), 2);
+    g.viewport()->repaint();
+    QApplication::processEvents();
+
+    auto *hostButton = g.findChild<TVexlGlassButton *>(QStringLiteral("B_GT_A"));
+    auto *checkBox = g.findChild<TVexlActiveCheckBox *>(QStringLiteral("B_GT_B"));
+    auto *separator = g.findChild<TVexlGlassButton *>(QStringLiteral("B_GT_SEP"));
+    ASSERT_TRUE(hostButton && checkBox && separator);
+    ASSERT_TRUE(hostButton->isVisible() && checkBox->isVisible() && separator->isVisible());
+    QImage img = g.viewport()->grab().toImage();
+    img.save(shotDir() + QStringLiteral("/title-controls-left.png"));
+
+    // The buttons stand on the title colour, which shows at the rounded corners of their glass face;
+    // the face itself is drawn, not one flat colour.
+    const QColor titleRgb = ToQColor(green);
+    for (TVexlGlassButton *b : {hostButton, separator}) {
+        EXPECT_EQ(b->TipBulina(), 1) << b->objectName().toStdString();
+        const QRect r = b->geometry();
+        for (QPoint corner : {r.topLeft(), r.topRight()})
+            EXPECT_TRUE(near(img.pixelColor(corner), titleRgb))
+                << b->objectName().toStdString() << " " << img.pixelColor(corner).name().toStdString();
+        EXPECT_GT(spreadOf(img, r.adjusted(1, 1, -1, -1)), 8) << b->objectName().toStdString() << ": the glass face";
+    }
+    EXPECT_TRUE(separator->Centered());
+    // The check box stands on the title colour, its box on the right (caption side left).
+    const QImage boxLeft = checkBox->grab().toImage();
+    EXPECT_TRUE(near(boxLeft.pixelColor(1, 1), titleRgb)) << boxLeft.pixelColor(1, 1).name().toStdString();
+    const auto [firstL, lastL] = drawnColumns(boxLeft, titleRgb);
+    ASSERT_GE(firstL, 0);
+    EXPECT_GT(firstL, boxLeft.width() / 2) << "the box at the right";
+    box.SetAlignLeft(false);
+    g.viewport()->repaint();
+    QApplication::processEvents();
+    const QImage boxRight = checkBox->grab().toImage();
+    g.viewport()->grab().toImage().save(shotDir() + QStringLiteral("/title-controls-right.png"));
+    const auto [firstR, lastR] = drawnColumns(boxRight, titleRgb);
+    ASSERT_GE(lastR, 0);
+    EXPECT_LT(lastR, boxRight.width() / 2) << "the box at the left";
+
+    // Another title colour is taken at the next paint.
+    const TColor blue = TColor(0xFFB0A0); // a light blue
+    g.Column(0)->Title()->Color = blue;
+    g.viewport()->repaint();
+    QApplication::processEvents();
+    img = g.viewport()->grab().toImage();
+    img.save(shotDir() + QStringLiteral("/title-controls-blue.png"));
+    EXPECT_TRUE(near(img.pixelColor(hostButton->geometry().topLeft()), ToQColor(blue)));
+
+    // The title controls' font takes the grid's size as the titles do.
+    EXPECT_EQ(button.Font.pointSize(), g.Column(0)->Title()->Font.pointSize());
+    EXPECT_NE(button.Font.pointSize(), 14);
+    EXPECT_EQ(hostButton->font().pointSize(), button.Font.pointSize());
+    g.SetDataSource(nullptr);
 }
