@@ -275,6 +275,7 @@ void TFilterCellScan::compileTerm(Term &t, const QString &lower, const QString &
     if (hasPick && m_pickList.size() == 2 && m_pickList[0].startsWith(QLatin1String("0=="))) {
         t.kind = Kind::Code;
         t.code = lower.contains(QLatin1Char('D')) ? 1 : 0;
+        t.nullIsZero = m_dataType == 3;
         return;
     }
     if (hasPick) {
@@ -283,6 +284,7 @@ void TFilterCellScan::compileTerm(Term &t, const QString &lower, const QString &
             if (exact ? m_pickList[i] == lower : m_pickList[i].contains(lower)) {
                 t.kind = Kind::Code;
                 t.code = fromZero ? i : i + 1;
+                t.nullIsZero = m_dataType == 3;
                 return;
             }
         t.kind = Kind::Never;
@@ -291,6 +293,7 @@ void TFilterCellScan::compileTerm(Term &t, const QString &lower, const QString &
     if (m_dataType == 3) {
         t.kind = Kind::Code;
         t.code = lower.contains(QLatin1Char('D')) ? 1 : 0;
+        t.nullIsZero = true;
         return;
     }
     if (m_dataType == 1) {
@@ -299,6 +302,7 @@ void TFilterCellScan::compileTerm(Term &t, const QString &lower, const QString &
             if (!lower.startsWith(QLatin1String(prefix)))
                 return false;
             t.kind = toNumber(lower.mid(int(qstrlen(prefix))), t.lo) ? (exact ? withEq : plain) : Kind::Always;
+            t.nullIsZero = plain != Kind::NumNe;
             return true;
         };
         if (op("<>", Kind::NumNe, Kind::NumNe) || op(">", Kind::NumGt, Kind::NumGe) || op("<", Kind::NumLt, Kind::NumLe))
@@ -412,10 +416,10 @@ bool wholePartIs(double x, qint64 code)
 }
 
 // Runs one term over the rows that its join leaves open: after an OR only rows not yet accepted,
-// after an AND only rows still accepted. A null value fails the test (and passes when negated).
+// after an AND only rows still accepted. A null value gives onNull (then negated as any result).
 template <class Test>
 void runTerm(const TRowStore &s, int col, const int *rows, size_t n, unsigned char *__restrict cell,
-             TFilterCellScan::TJoin mode, bool negated, Test test)
+             TFilterCellScan::TJoin mode, bool negated, Test test, bool onNull = false)
 {
     // cell is written only here: the store's own arrays need not be read again after each write.
     using J = TFilterCellScan::TJoin;
@@ -423,7 +427,7 @@ void runTerm(const TRowStore &s, int col, const int *rows, size_t n, unsigned ch
         if (mode == J::Or ? cell[i] != 0 : (mode == J::And && cell[i] == 0))
             continue;
         const int r = rows[i];
-        const bool v = !s.isNull(r, col) && test(r);
+        const bool v = s.isNull(r, col) ? onNull : test(r);
         cell[i] = v != negated;
     }
 }
@@ -472,25 +476,28 @@ void TFilterCellScan::scanTerm(const Term &t, const TRowStore &s, int col, const
         });
         return;
     }
-    case Kind::Code:
+    case Kind::Code: {
+        // an empty yes/no value is "no", as the server's COALESCE(field, 0) reads it
+        const bool onNull = t.nullIsZero && t.code == 0;
         switch (type) {
         case TFieldType::SmallInt:
         case TFieldType::Integer:
         case TFieldType::LargeInt:
         case TFieldType::Boolean:
-            runTerm(s, col, rows, n, cell, mode, neg, [&](int r) { return s.intAt(r, col) == t.code; });
+            runTerm(s, col, rows, n, cell, mode, neg, [&](int r) { return s.intAt(r, col) == t.code; }, onNull);
             return;
         case TFieldType::Float:
-            runTerm(s, col, rows, n, cell, mode, neg, [&](int r) { return wholePartIs(s.doubleAt(r, col), t.code); });
+            runTerm(s, col, rows, n, cell, mode, neg, [&](int r) { return wholePartIs(s.doubleAt(r, col), t.code); }, onNull);
             return;
         case TFieldType::Decimal:
             runTerm(s, col, rows, n, cell, mode, neg, [&](int r) {
                 double x = 0;
                 return decimalOf(s, r, col, x) && wholePartIs(x, t.code);
-            });
+            }, onNull);
             return;
         default: runTerm(s, col, rows, n, cell, mode, neg, [](int) { return false; }); return;
         }
+    }
     default: break;
     }
     if (t.kind >= Kind::NumNe && t.kind <= Kind::NumEq) {
@@ -507,6 +514,8 @@ void TFilterCellScan::scanTerm(const Term &t, const TRowStore &s, int col, const
             default: return f == lo;
             }
         };
+        // "<" and ">" read an empty number as 0, as the server's COALESCE(field, 0) does
+        const bool onNull = t.nullIsZero && cmp(0.0);
         switch (type) {
         case TFieldType::SmallInt:
         case TFieldType::Integer:
@@ -518,10 +527,10 @@ void TFilterCellScan::scanTerm(const Term &t, const TRowStore &s, int col, const
                     return f >= lo && f <= hi;
                 });
             else
-                runTerm(s, col, rows, n, cell, mode, neg, [&](int r) { return cmp(double(s.intAt(r, col))); });
+                runTerm(s, col, rows, n, cell, mode, neg, [&](int r) { return cmp(double(s.intAt(r, col))); }, onNull);
             return;
         case TFieldType::Float:
-            runTerm(s, col, rows, n, cell, mode, neg, [&](int r) { return cmp(s.doubleAt(r, col)); });
+            runTerm(s, col, rows, n, cell, mode, neg, [&](int r) { return cmp(s.doubleAt(r, col)); }, onNull);
             return;
         case TFieldType::Decimal:
             if (k == Kind::NumRange)
@@ -533,7 +542,7 @@ void TFilterCellScan::scanTerm(const Term &t, const TRowStore &s, int col, const
                 runTerm(s, col, rows, n, cell, mode, neg, [&](int r) {
                     double f = 0;
                     return decimalOf(s, r, col, f) && cmp(f);
-                });
+                }, onNull);
             return;
         default: runTerm(s, col, rows, n, cell, mode, neg, [](int) { return false; }); return;
         }

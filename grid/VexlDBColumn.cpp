@@ -122,6 +122,7 @@ void TVexlDBColumnTitle::makeControl()
     QWidget *w = nullptr;
     if (m_props.CtrlType == ctctButton) {
         auto *b = new TVexlGlassButton(grid->viewport());
+        b->ChangeBulina(1); // the small glass face of title buttons
         QObject::connect(b, &TVexlGlassButton::Clicked, b, [this, b, grid] {
             if (grid->DataSet() && grid->DataSet()->ControlsDisabled())
                 return;
@@ -175,12 +176,20 @@ void TVexlDBColumnTitle::UpdateCtrl()
     const QString caption = useTitle ? PatchCaption() : m_props.Caption;
     w->setFont(useTitle ? Font : m_props.Font);
     if (auto *b = qobject_cast<TVexlGlassButton *>(w)) {
+        // The face stands on the title's colour, not on the grid's.
+        b->SetColor(Color);
+        const TColor face = ColorToRGB(Color);
+        if (b->ForcedColor != face) {
+            b->ForcedColor = face;
+            b->update();
+        }
         b->SetCaption(caption);
         if (m_column->IsSelector()) {
             if (ImageLibrary && ImageLibrary->GlifeImg())
                 if (QImage *g = ImageLibrary->GlifeImg()->GlifeGetImage(glSelector))
                     b->SetGlyph(*g);
             b->SetTag(0);
+            b->SetCentered(true);
         } else {
             if (!m_props.Glyph.isNull())
                 b->SetGlyph(m_props.Glyph);
@@ -192,6 +201,8 @@ void TVexlDBColumnTitle::UpdateCtrl()
     } else if (auto *c = qobject_cast<TVexlActiveCheckBox *>(w)) {
         c->setText(caption);
         c->SetChecked(m_props.Checked);
+        c->SetAlignment(m_props.AlignLeft ? taLeftJustify : taRightJustify);
+        c->SetColor(Color);
     }
     if (m_props.Active())
         w->setGeometry(m_ctrlRect.adjusted(0, 0, 1, 1));

@@ -766,7 +766,7 @@ void TVexlDBCustomGrid::ShowEditor()
     }
     if (!m_editor) {
         m_editor = new TVexlDBGridInplaceEdit(this);
-        m_editor->OnPaintInplaceEdit = OnPaintInplaceEdit;
+        m_editor->OnPaintInplaceEdit = FOnPaintInplaceEdit;
     }
     const QRect r = GetCellRect(m_col, Row());
     if (r.isEmpty())
@@ -775,6 +775,15 @@ void TVexlDBCustomGrid::ShowEditor()
     m_editor->UpdateContents();
     m_editor->show();
     m_editor->setFocus(Qt::OtherFocusReason);
+}
+
+void TVexlDBCustomGrid::SetOnPaintInplaceEdit(TPaintInplaceEvent handler)
+{
+    FOnPaintInplaceEdit = std::move(handler);
+    if (m_editor) {
+        m_editor->OnPaintInplaceEdit = FOnPaintInplaceEdit;
+        m_editor->update();
+    }
 }
 
 void TVexlDBCustomGrid::HideEditor()
@@ -1207,6 +1216,9 @@ void TVexlDBCustomGrid::InitForLoaded()
         TVexlDBColumn *c = Column(i);
         SetGridFontSize(c->Font);
         SetGridFontSize(c->Title()->Font);
+        QFont ctrlFont = c->Title()->ButtonProps().Font;
+        SetGridFontSize(ctrlFont);
+        c->Title()->ButtonProps().SetFont(ctrlFont);
         c->FOriginalFieldName = c->FieldName();
         if (c->Width() > 0)
             c->InvisibleWidth = c->Width();

@@ -86,6 +86,12 @@ public:
     void UpdateContents();
     void DoEditButtonClick();
     QRect ButtonRect() const;
+    // The text the cell shows: its own for cells typed into, else the lookup's or the pick list's text.
+    QString ShownText() const;
+    // The colour under the text: the column's, or the one its colour field holds.
+    TColor BackColor() const;
+    // A pick-list or ellipsis cell that takes typed text.
+    bool TypedIntoWithButton() const;
     // The text as the field reads it: a date frame with nothing typed is empty, a blank time part
     // is left off.
     QString FieldText() const;
@@ -286,7 +292,10 @@ public:
                        bool &painted)>
         OnDrawTreeIcon;
     std::function<void(QObject *, TVexlDBColumn *, int aCol, int recNo, bool &isLeaf, int &level)> OnCheckNodeType;
-    std::function<void(QObject *, QPainter *, const QRect &)> OnPaintInplaceEdit;
+    // Called after every paint of the in-place editor; set at any time, it reaches the editor.
+    using TPaintInplaceEvent = std::function<void(QObject *, QPainter *, const QRect &)>;
+    TPaintInplaceEvent OnPaintInplaceEdit() const { return FOnPaintInplaceEdit; }
+    void SetOnPaintInplaceEdit(TPaintInplaceEvent handler);
     std::function<void(QObject *, int aCol, int aRow, bool &canSelect)> OnSelectCell;
     std::function<void(QObject *, QString &)> OnBeforeUpdateData, OnAfterUpdateData, OnErrorUpdateData;
     std::function<void()> OnDeleteSelected;
@@ -633,6 +642,7 @@ private:
     int m_tag = 0;
     QString m_helpKeyword;
     TVexlDBGridInplaceEdit *m_editor = nullptr;
+    TPaintInplaceEvent FOnPaintInplaceEdit;
     QTimer m_scrollTimer;
     int m_resizeCol = -1, m_resizeStartX = 0, m_resizeStartW = 0;
     bool m_pressInTopLeft = false;

@@ -1127,6 +1127,15 @@ void TVexlDBGridInplaceEdit::UpdateContents()
         setAlignment(c->Alignment);
     }
     setTextMargins(0, 0, EditStyle == esSimple ? 0 : std::min(ButtonWidth(), width()), 0);
+    // A cell with a button that is typed into shows the column's colours under its own text.
+    if (TypedIntoWithButton()) {
+        QPalette pal = palette();
+        pal.setColor(QPalette::Base, ToQColor(BackColor()));
+        pal.setColor(QPalette::Text, ToQColor(c->FontColor));
+        setPalette(pal);
+    } else {
+        setPalette(QPalette());
+    }
     FInUpdateContents = false;
     update();
 }
@@ -1261,10 +1270,16 @@ void TVexlDBGridInplaceEdit::keyPressEvent(QKeyEvent *event)
             return;
         }
         if ((key == Qt::Key_Insert || key == Qt::Key_C) && (event->modifiers() & Qt::ControlModifier)) {
-            m_grid->CopyCellToClipboard(m_grid->SelectedIndex());
+            // What the cell shows: a lookup's text, not its key.
+            try {
+                if (c->Field())
+                    QApplication::clipboard()->setText(ShownText());
+            } catch (...) {
+            }
             return;
         }
-        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Escape) {
+        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown ||
+            key == Qt::Key_Escape) {
             toGrid();
             return;
         }
@@ -1347,31 +1362,53 @@ void TVexlDBGridInplaceEdit::keyPressEvent(QKeyEvent *event)
     }
 }
 
+QString TVexlDBGridInplaceEdit::ShownText() const
+{
+    TVexlDBColumn *c = m_grid->SelColumn();
+    const TVexlDBColumnButtonStyle bs = c ? c->ButtonStyle() : cbsNone;
+    QString shown;
+    if (!c || bs == cbsNone || bs == cbsComboEdit || bs == cbsLookupEdit)
+        shown = text();
+    else if (c->IsLookupBtn() && c->Field())
+        shown = c->CachedLookupText(c->Field()->AsLargeInt(), c->Field()->IsNull());
+    else if (c->Field()) {
+        if (c->TranslateValue)
+            FieldToPickListText(c->Field(), shown, c->PickList);
+        else
+            shown = c->Field()->DisplayText();
+    }
+    return shown;
+}
+
+TColor TVexlDBGridInplaceEdit::BackColor() const
+{
+    TVexlDBColumn *c = m_grid->SelColumn();
+    if (!c)
+        return clWindow;
+    return c->FieldForColor ? LightenColor(TColor(c->FieldForColor->AsInteger()), 20) : c->Color;
+}
+
+bool TVexlDBGridInplaceEdit::TypedIntoWithButton() const
+{
+    TVexlDBColumn *c = m_grid->SelColumn();
+    return c && !isReadOnly() && (c->ButtonStyle() == cbsComboEdit || c->ButtonStyle() == cbsLookupEdit);
+}
+
 void TVexlDBGridInplaceEdit::paintEvent(QPaintEvent *event)
 {
     TVexlDBColumn *c = m_grid->SelColumn();
     const TVexlDBColumnButtonStyle bs = c ? c->ButtonStyle() : cbsNone;
     const bool same = c && (m_grid->ForceSameColor || ColorToRGB(c->Color) == ColorToRGB(c->FontColor));
-    if (!c || (bs == cbsNone && !c->ReadOnly && !same)) {
+    // A cell typed into draws its text itself, so that its caret and selection show; a cell with a
+    // button does so in the column's colours (set when it takes the cell).
+    if (!c || (!same && ((bs == cbsNone && !c->ReadOnly) || TypedIntoWithButton()))) {
         QLineEdit::paintEvent(event);
     } else {
         QPainter p(this);
-        QString shown;
-        if (bs == cbsNone || bs == cbsComboEdit || bs == cbsLookupEdit)
-            shown = text();
-        else if (c->IsLookupBtn() && c->Field())
-            shown = c->CachedLookupText(c->Field()->AsLargeInt(), c->Field()->IsNull());
-        else if (c->Field()) {
-            if (c->TranslateValue)
-                FieldToPickListText(c->Field(), shown, c->PickList);
-            else
-                shown = c->Field()->DisplayText();
-        }
+        QString shown = ShownText();
         if (same)
             shown = QStringLiteral(" ");
-        TColor back = c->Color;
-        if (c->FieldForColor)
-            back = LightenColor(TColor(c->FieldForColor->AsInteger()), 20);
+        const TColor back = BackColor();
         QRect area = rect().adjusted(2, 2, -2, -2);
         if (EditStyle != esSimple && bs != cbsLookupOnly)
             area.setRight(area.right() - ButtonWidth());

@@ -172,6 +172,8 @@ TVexlListDialogFrm::TVexlListDialogFrm(QWidget *owner, TVexlListDlg *dlg) : TVex
     Grid->setObjectName(QStringLiteral("Grid"));
     Grid->setColumnCount(2);
     Grid->setColumnWidth(0, 0);
+    // The fixed first column is never current: Tab and the arrows stay on the texts.
+    Grid->setColumnHidden(0, true);
     Grid->horizontalHeader()->hide();
     // The shown column takes what the scroll bar leaves: no sideways scrolling of a one-column list.
     Grid->horizontalHeader()->setMinimumSectionSize(0);
@@ -405,7 +407,9 @@ bool TVexlListDialogFrm::TypeAhead(int key, const QString &text)
     } else if (key == Qt::Key_Up || key == Qt::Key_Down) {
         SText.clear();
         return false; // the grid still moves
-    } else if (text.size() == 1 && text[0].unicode() >= 32 && text[0].unicode() <= 127) {
+    } else if (text.isEmpty() || text[0].unicode() < 32) {
+        return false; // no character: Page Up, Page Down, Home, End, Tab and the like move in the list
+    } else if (text.size() == 1 && text[0].unicode() <= 127) {
         QChar c = text[0];
         if (SText.isEmpty() && c >= QLatin1Char('a') && c <= QLatin1Char('z'))
             c = c.toUpper();
@@ -456,6 +460,14 @@ bool TVexlListDialogFrm::eventFilter(QObject *watched, QEvent *event)
         case Qt::Key_F5:
             FindNext();
             return true;
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            // The list moves by rows: Home and End go to its first and last row.
+            if (!(ke->modifiers() & (Qt::ShiftModifier | Qt::AltModifier)) && Grid->rowCount() > 0) {
+                Grid->setCurrentCell(ke->key() == Qt::Key_Home ? 0 : Grid->rowCount() - 1, 1);
+                return true;
+            }
+            break;
         case Qt::Key_E:
             if (ke->modifiers() & Qt::AltModifier) {
                 reject();

@@ -13,6 +13,7 @@
 #include "VexlDBControls.h"
 #include "VexlDBGrid.h"
 #include "VexlButtons.h"
+#include "VexlActiveControls.h"
 #include "VexlEditForm.h"
 #include "VexlForms.h"
 #include "VexlMsgHolder.h"
@@ -1619,4 +1620,316 @@ TEST_F(GridTest, TheOlderCellEventPaintsOnlyOverTheColumnsMadeFromTheFields)
     img = shot("older_cell_event_own_columns");
     EXPECT_TRUE(fields.isEmpty());
     EXPECT_NE(img.pixelColor(grid->GetCellRect(3, 1).center()), QColor(Qt::magenta));
+}
+
+namespace {
+// A lookup list of names for the grid's codes, as a dialog-style lookup reads it.
+struct Names {
+    Names()
+    {
+        t.FieldDefs = {{"COD", TFieldType::LargeInt}, {"NUME", TFieldType::String, 20}};
+        t.CreateDataSet();
+        for (auto [k, n] : {std::pair{1, "Mar rosu"}, std::pair{3, "Prun"}, std::pair{4, "Pom"}}) {
+            t.Append();
+            t.FieldByName("COD")->SetValue(qint64(k));
+            t.FieldByName("NUME")->SetAsString(QString::fromLatin1(n));
+            t.Post();
+        }
+        src.SetDataSet(&t);
+    }
+    void lookUp(TVexlDBColumn *c)
+    {
+        c->SetButtonStyle(cbsLookupOnly);
+        c->LookupStyle = lcsDialog;
+        c->SetLookupSource(&src);
+        c->SetLookupField(QStringLiteral("COD"));
+        c->SetLookupDisplay(QStringLiteral("NUME"));
+    }
+    TVexlMemTable t;
+    TVexlDataSource src;
+};
+} // namespace
+
+// Ctrl+C and Ctrl+Insert in the open cell of a lookup-only column copy the text the cell shows, not
+// its key; in a combo-only cell the pick list's text; C or Insert alone copy and type nothing.
+TEST_F(GridTest, CopyInAnOpenLookupOrComboOnlyCellTakesTheTextShown)
+{
+    Names names;
+    names.lookUp(grid->Column(0));
+    TVexlDBColumn *den = grid->Column(1);
+    den->SetButtonStyle(cbsComboOnly);
+    den->PickList = QStringList{QStringLiteral("mar==Mar de vara"), QStringLiteral("para==Para galbena")};
+    den->TranslateValue = true;
+    grid->activateWindow();
+    grid->setFocus();
+    t.First();
+    struct Case {
+        int column;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char *copied; // null: the clipboard keeps what it had
+    } cases[] = {
+        {0, Qt::Key_C, Qt::ControlModifier, "Mar rosu"},       {0, Qt::Key_Insert, Qt::ControlModifier, "Mar rosu"},
+        {1, Qt::Key_C, Qt::ControlModifier, "Mar de vara"},    {1, Qt::Key_Insert, Qt::ControlModifier, "Mar de vara"},
+        {0, Qt::Key_C, Qt::NoModifier, nullptr},              {1, Qt::Key_Insert, Qt::NoModifier, nullptr},
+    };
+    for (const Case &c : cases) {
+        grid->HideEditor();
+        grid->SetSelectedIndex(c.column);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        ASSERT_TRUE(grid->EditorMode()) << c.column;
+        ASSERT_EQ(QApplication::focusWidget(), grid->InplaceEditor());
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        const QString textBefore = grid->InplaceEditor()->text();
+        QTest::keyClick(QApplication::focusWidget(), c.key, c.mods);
+        EXPECT_EQ(QApplication::clipboard()->text(), c.copied ? QString::fromUtf8(c.copied) : QStringLiteral("before"))
+            << "column " << c.column << " key " << c.key;
+        EXPECT_EQ(grid->InplaceEditor()->text(), textBefore) << "nothing typed";
+    }
+    EXPECT_EQ(t.FieldByName("COD")->AsLargeInt(), 1);
+    t.Cancel();
+}
+
+// Page Up and Page Down pressed in the open cell of a combo-only or lookup-only column move the grid
+// by a page, as they do in a plain cell.
+TEST_F(GridTest, PageKeysPassFromComboAndLookupOnlyCellsToTheGrid)
+{
+    for (int i = 10; i < 50; ++i) {
+        t.Append();
+        t.FieldByName("COD")->SetValue(qint64(i));
+        t.FieldByName("DEN")->SetAsString(QStringLiteral("mar"));
+        t.Post();
+    }
+    Names names;
+    names.lookUp(grid->Column(0));
+    TVexlDBColumn *den = grid->Column(1);
+    den->SetButtonStyle(cbsComboOnly);
+    den->PickList = QStringList{QStringLiteral("mar"), QStringLiteral("para")};
+    grid->activateWindow();
+    grid->setFocus();
+    for (int column : {0, 1}) {
+        t.First();
+        grid->HideEditor();
+        grid->SetSelectedIndex(column);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        ASSERT_TRUE(grid->EditorMode()) << column;
+        ASSERT_EQ(QApplication::focusWidget(), grid->InplaceEditor());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+        const int paged = t.RecNo();
+        EXPECT_GT(paged, 5) << "column " << column;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        ASSERT_TRUE(grid->EditorMode()) << column;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
+        EXPECT_LT(t.RecNo(), paged) << "column " << column;
+        t.Cancel();
+    }
+}
+
+// A pick-list or ellipsis cell that takes typed text shows its selection and caret while the user
+// types, on the column's colour, with its button beside them.
+TEST_F(GridTest, ATypedCellWithAButtonShowsItsSelectionAndCaretOnTheColumnsColour)
+{
+    TVexlDBColumn *den = grid->Column(1);
+    den->Color = TColor(0xC0FFFF); // light yellow
+    den->PickList = QStringList{QStringLiteral("mar"), QStringLiteral("para")};
+    grid->Column(1)->SetWidth(160);
+    grid->activateWindow();
+    grid->setFocus();
+    int shot = 0;
+    for (TVexlDBColumnButtonStyle style : {cbsComboEdit, cbsLookupEdit}) {
+        den->SetButtonStyle(style);
+        grid->HideEditor();
+        t.First();
+        grid->SetSelectedIndex(1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        ASSERT_TRUE(grid->EditorMode());
+        TVexlDBGridInplaceEdit *ed = grid->InplaceEditor();
+        ASSERT_EQ(QApplication::focusWidget(), ed);
+        ASSERT_NE(ed->EditStyle, TVexlDBGridInplaceEdit::esSimple) << "the cell has its button";
+        QTest::keyClick(ed, Qt::Key_End);
+        for (const char k : {'a', 'b', 'c', ' ', ' ', ' '})
+            QTest::keyClick(QApplication::focusWidget(), k);
+        ASSERT_EQ(ed->text(), QStringLiteral("marabc   "));
+        // The caret after the typed blanks, where no letter is drawn.
+        QImage img = ed->grab().toImage();
+        img.save(shotDir() + QStringLiteral("/typed-cell-caret-%1.png").arg(++shot));
+        const QRect caret = ed->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        // The caret inverts what it stands on.
+        const QColor back = ToQColor(den->Color);
+        bool caretSeen = false;
+        for (int x = caret.center().x() - 2; x <= caret.center().x() + 2 && !caretSeen; ++x)
+            for (int y = caret.top() + 2; y < caret.bottom() - 1; ++y)
+                if (!near(img.pixelColor(x, y), back, 100))
+                    caretSeen = true;
+        EXPECT_TRUE(caretSeen) << "style " << style;
+        // The text area stands on the column's colour, the button beside it.
+        const QPoint free(caret.right() + 12, ed->height() / 2);
+        ASSERT_LT(free.x(), ed->ButtonRect().left());
+        EXPECT_TRUE(near(img.pixelColor(free), ToQColor(den->Color))) << "style " << style;
+        // Shift+Home selects what was typed: the selection shows.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, Qt::ShiftModifier);
+        ASSERT_EQ(ed->selectedText(), QStringLiteral("marabc   "));
+        img = ed->grab().toImage();
+        img.save(shotDir() + QStringLiteral("/typed-cell-selection-%1.png").arg(++shot));
+        const QColor highlight = ed->palette().color(QPalette::Highlight);
+        int selected = 0;
+        for (int x = 2; x < free.x() && x < ed->ButtonRect().left(); ++x)
+            if (near(img.pixelColor(x, ed->height() / 2), highlight, 20))
+                ++selected;
+        EXPECT_GT(selected, 10) << "style " << style;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }
+    t.Cancel();
+}
+
+// A paint handler given to the grid after its editor was made still paints over the editor.
+TEST_F(GridTest, APaintHandlerSetAfterTheEditorExistsReachesIt)
+{
+    grid->activateWindow();
+    grid->setFocus();
+    grid->SetSelectedIndex(1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    ASSERT_TRUE(grid->EditorMode());
+    TVexlDBGridInplaceEdit *ed = grid->InplaceEditor();
+    int calls = 0;
+    QObject *sender = nullptr;
+    grid->SetOnPaintInplaceEdit([&](QObject *s, QPainter *p, const QRect &r) {
+        ++calls;
+        sender = s;
+        p->fillRect(QRect(r.left(), r.top(), 6, r.height()), Qt::red);
+    });
+    const QImage img = ed->grab().toImage();
+    EXPECT_GT(calls, 0);
+    EXPECT_EQ(sender, ed);
+    EXPECT_TRUE(near(img.pixelColor(2, ed->height() / 2), QColor(Qt::red)));
+    grid->SetOnPaintInplaceEdit(nullptr);
+    calls = 0;
+    ed->grab();
+    EXPECT_EQ(calls, 0);
+}
+
+namespace {
+// The largest difference of one channel from the first pixel over a rectangle of a picture.
+int spreadOf(const QImage &img, const QRect &r)
+{
+    const QColor first = img.pixelColor(r.topLeft());
+    int spread = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            spread = std::max({spread, std::abs(c.red() - first.red()), std::abs(c.green() - first.green()),
+                               std::abs(c.blue() - first.blue())});
+        }
+    return spread;
+}
+// The columns of a widget's picture where something other than the background is drawn.
+std::pair<int, int> drawnColumns(const QImage &img, QColor back)
+{
+    int first = -1, last = -1;
+    for (int x = 0; x < img.width(); ++x)
+        for (int y = 0; y < img.height(); ++y)
+            if (!near(img.pixelColor(x, y), back, 40)) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+} // namespace
+
+// The controls in the titles of a grid set up as a loaded grid is: a host's title button, a host's
+// check box and the separator's button all stand on the title colour, not the grid's; the buttons
+// have the small glass face; the separator's content is centred; the check box puts its box on the
+// side its Alignment asks for; and the controls' font takes the grid font size with the titles.
+TEST_F(GridTest, TitleControlsStandOnTheTitleColourWithTheirOwnSettings)
+{
+    const bool wasTest = TestMode;
+    TestMode = false;
+    const auto restore = qScopeGuard([&] { TestMode = wasTest; });
+    TVexlMemTable m;
+    m.FieldDefs = {{"A", TFieldType::String, 10}, {"B", TFieldType::String, 10}, {"SEP", TFieldType::String, 1},
+                   {"S1", TFieldType::String, 10}};
+    m.CreateDataSet();
+    m.Append();
+    m.Post();
+    TVexlDataSource s;
+    s.SetDataSet(&m);
+    TVexlDBGrid g;
+    g.setObjectName(QStringLiteral("GT"));
+    g.resize(420, 140);
+    for (const char *n : {"A", "B", "SEP", "S1"})
+        g.AddColumn(QString::fromLatin1(n))->SetWidth(70);
+    g.Column(2)->SetIsSelector(true);
+    g.Column(3)->IsSecondary = true;
+    const TColor green = TColor(0x80FF80); // blue-green-red: a light green
+    for (int i = 0; i < g.ColumnCount(); ++i)
+        g.Column(i)->Title()->Color = green;
+    TVexlDBColumnTitleCtrlProps &button = g.Column(0)->Title()->ButtonProps();
+    QFont big = button.Font;
+    big.setPointSize(14);
+    button.SetFont(big);
+    button.SetWidth(24);
+    button.SetActive(true);
+    TVexlDBColumnTitleCtrlProps &box = g.Column(1)->Title()->ButtonProps();
+    box.SetCtrlType(ctctCheckbox);
+    box.SetWidth(40);
+    box.SetAlignLeft(true);
+    box.SetActive(true);
+    g.SetDataSource(&s);
+    g.show();
+    g.InitRunTimeConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
+    ASSERT_EQ(g.SeparatorColumn(), 2);
+    g.viewport()->repaint();
+    QApplication::processEvents();
+
+    auto *hostButton = g.findChild<TVexlGlassButton *>(QStringLiteral("B_GT_A"));
+    auto *checkBox = g.findChild<TVexlActiveCheckBox *>(QStringLiteral("B_GT_B"));
+    auto *separator = g.findChild<TVexlGlassButton *>(QStringLiteral("B_GT_SEP"));
+    ASSERT_TRUE(hostButton && checkBox && separator);
+    ASSERT_TRUE(hostButton->isVisible() && checkBox->isVisible() && separator->isVisible());
+    QImage img = g.viewport()->grab().toImage();
+    img.save(shotDir() + QStringLiteral("/title-controls-left.png"));
+
+    // The buttons stand on the title colour, which shows at the rounded corners of their glass face;
+    // the face itself is drawn, not one flat colour.
+    const QColor titleRgb = ToQColor(green);
+    for (TVexlGlassButton *b : {hostButton, separator}) {
+        EXPECT_EQ(b->TipBulina(), 1) << b->objectName().toStdString();
+        const QRect r = b->geometry();
+        for (QPoint corner : {r.topLeft(), r.topRight()})
+            EXPECT_TRUE(near(img.pixelColor(corner), titleRgb))
+                << b->objectName().toStdString() << " " << img.pixelColor(corner).name().toStdString();
+        EXPECT_GT(spreadOf(img, r.adjusted(1, 1, -1, -1)), 8) << b->objectName().toStdString() << ": the glass face";
+    }
+    EXPECT_TRUE(separator->Centered());
+    // The check box stands on the title colour, its box on the right (caption side left).
+    const QImage boxLeft = checkBox->grab().toImage();
+    EXPECT_TRUE(near(boxLeft.pixelColor(1, 1), titleRgb)) << boxLeft.pixelColor(1, 1).name().toStdString();
+    const auto [firstL, lastL] = drawnColumns(boxLeft, titleRgb);
+    ASSERT_GE(firstL, 0);
+    EXPECT_GT(firstL, boxLeft.width() / 2) << "the box at the right";
+    box.SetAlignLeft(false);
+    g.viewport()->repaint();
+    QApplication::processEvents();
+    const QImage boxRight = checkBox->grab().toImage();
+    g.viewport()->grab().toImage().save(shotDir() + QStringLiteral("/title-controls-right.png"));
+    const auto [firstR, lastR] = drawnColumns(boxRight, titleRgb);
+    ASSERT_GE(lastR, 0);
+    EXPECT_LT(lastR, boxRight.width() / 2) << "the box at the left";
+
+    // Another title colour is taken at the next paint.
+    const TColor blue = TColor(0xFFB0A0); // a light blue
+    g.Column(0)->Title()->Color = blue;
+    g.viewport()->repaint();
+    QApplication::processEvents();
+    img = g.viewport()->grab().toImage();
+    img.save(shotDir() + QStringLiteral("/title-controls-blue.png"));
+    EXPECT_TRUE(near(img.pixelColor(hostButton->geometry().topLeft()), ToQColor(blue)));
+
+    // The title controls' font takes the grid's size as the titles do.
+    EXPECT_EQ(button.Font.pointSize(), g.Column(0)->Title()->Font.pointSize());
+    EXPECT_NE(button.Font.pointSize(), 14);
+    EXPECT_EQ(hostButton->font().pointSize(), button.Font.pointSize());
+    g.SetDataSource(nullptr);
 }

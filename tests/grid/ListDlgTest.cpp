@@ -1,5 +1,7 @@
 // The list dialog: sorted adding, placement, type-ahead, multiple choice and the data-aware filling.
 #include "DataSet.h"
+#include "DataSources.h"
+#include "VexlDBGrid.h"
 #include "FormTemplates.h"
 #include "Globals.h"
 #include "GridInstall.h"
@@ -549,4 +551,138 @@ TEST(ListDlg, TheWindowTakesTheModuleLookOfTheViewOptions)
     EXPECT_EQ(themed.titleColor, lists.VTitleFontColor);
     EXPECT_EQ(themed.titleFont, QStringLiteral("DejaVu Serif"));
     EXPECT_EQ(themed.rowPixel, ToQColor(ColorToRGB(LightenColor(lists.ViewGColor, 40))));
+}
+
+namespace {
+// Runs a modal showing of the dialog with steps that act on the widget holding the focus, as keys
+// from a person do; Escape ends the showing if a step left it open.
+int runWithKeys(TVexlListDlg &dlg, const std::function<void(TVexlListDialogFrm *, QWidget *focused)> &steps,
+                QWidget *control = nullptr)
+{
+    QTimer::singleShot(0, [&] {
+        TVexlListDialogFrm *f = dlg.DlgForm();
+        ASSERT_NE(f, nullptr);
+        f->activateWindow();
+        QApplication::processEvents();
+        QWidget *focused = QApplication::focusWidget();
+        EXPECT_EQ(focused, f->Grid) << "the list has the focus";
+        steps(f, focused ? focused : f->Grid);
+        if (dlg.DlgForm() && dlg.DlgForm()->isVisible())
+            QTest::keyClick(dlg.DlgForm()->Grid, Qt::Key_Escape);
+    });
+    return control ? dlg.Execute(control) : dlg.Execute();
+}
+} // namespace
+
+// Type-ahead takes only typed characters and Backspace: on a sorted list (the default) Page Up,
+// Page Down, Home, End and Tab move in the list, and a character typed after them searches again.
+TEST(ListDlg, NavigationKeysReachASortedListAndCharactersStillSearch)
+{
+    TVexlListDlg dlg;
+    ASSERT_TRUE(dlg.Sorted);
+    for (int i = 0; i < 30; ++i)
+        dlg.Add(QStringLiteral("Item %1").arg(i, 2, 10, QLatin1Char('0')));
+    dlg.Add(QStringLiteral("Zeta"));
+    struct Step {
+        int key;
+        const char *what;
+        std::function<bool(int row, int before)> expect;
+    };
+    QStringList failures;
+    const int chosen = runWithKeys(dlg, [&](TVexlListDialogFrm *f, QWidget *w) {
+        const int last = f->Grid->rowCount() - 1;
+        const std::vector<Step> steps{
+            {Qt::Key_PageDown, "PageDown", [](int r, int) { return r > 1; }},
+            {Qt::Key_PageDown, "PageDown again", [](int r, int before) { return r > before + 1; }},
+            {Qt::Key_PageUp, "PageUp", [](int r, int before) { return r < before - 1; }},
+            {Qt::Key_End, "End", [&](int r, int) { return r == last; }},
+            {Qt::Key_Home, "Home", [](int r, int) { return r == 0; }},
+            {Qt::Key_Tab, "Tab", [](int r, int) { return r == 1; }},
+        };
+        for (const Step &s : steps) {
+            const int before = f->Grid->currentRow();
+            QTest::keyClick(w, Qt::Key(s.key));
+            if (!s.expect(f->Grid->currentRow(), before))
+                failures << QStringLiteral("%1 went from row %2 to %3").arg(QLatin1String(s.what)).arg(before).arg(f->Grid->currentRow());
+            EXPECT_EQ(f->Grid->currentColumn(), 1) << s.what << ": the texts' column stays current";
+        }
+        EXPECT_TRUE(f->isVisible()) << "no key closed the list";
+        // Typed characters and Backspace still go to the search only.
+        QTest::keyClick(w, Qt::Key_Z);
+        EXPECT_EQ(f->SText, QStringLiteral("Z"));
+        EXPECT_EQ(f->Grid->currentRow(), last);
+        QTest::keyClick(w, Qt::Key_Backspace);
+        EXPECT_TRUE(f->SText.isEmpty());
+        EXPECT_EQ(f->Grid->currentRow(), last) << "Backspace moves nothing";
+        QTest::keyClicks(w, QStringLiteral("item 1"));
+        EXPECT_EQ(f->Grid->item(f->Grid->currentRow(), 1)->text(), QStringLiteral("Item 10"));
+        QTest::keyClick(w, Qt::Key_PageDown); // the search text stays: only Up and Down clear it
+        EXPECT_EQ(f->SText, QStringLiteral("Item 1"));
+        EXPECT_GT(f->Grid->currentRow(), 10);
+        QTest::keyClick(w, Qt::Key_Return);
+    });
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(QStringLiteral("; ")).toStdString();
+    EXPECT_GT(chosen, 10);
+}
+
+// The list that a lookup cell of a real grid opens: Page Down and End, pressed in the list that the
+// cell's Enter opened, choose a row further down, and the cell takes its code.
+TEST(ListDlg, TheLookupListOfAGridCellPagesDown)
+{
+    TVexlMemTable clients;
+    clients.FieldDefs = {{"COD", TFieldType::LargeInt}, {"NUME", TFieldType::String, 20}};
+    clients.CreateDataSet();
+    for (int i = 1; i <= 40; ++i) {
+        clients.Append();
+        clients.FieldByName("COD")->SetValue(qint64(100 + i));
+        clients.FieldByName("NUME")->SetAsString(QStringLiteral("Client %1").arg(i, 2, 10, QLatin1Char('0')));
+        clients.Post();
+    }
+    TVexlDataSource clientSrc;
+    clientSrc.SetDataSet(&clients);
+    TVexlMemTable doc;
+    doc.FieldDefs = {{"CLIENT", TFieldType::LargeInt}};
+    doc.CreateDataSet();
+    doc.Append();
+    doc.FieldByName("CLIENT")->SetValue(qint64(101));
+    doc.Post();
+    TVexlDBDataSource docSrc;
+    docSrc.SetDataSet(&doc);
+    TVexlDBGrid grid;
+    grid.resize(300, 150);
+    grid.SetDataSource(&docSrc);
+    TVexlDBColumn *col = grid.Column(0);
+    ASSERT_TRUE(col);
+    col->SetButtonStyle(cbsLookupOnly);
+    col->LookupStyle = lcsDialog;
+    col->SetLookupSource(&clientSrc);
+    col->SetLookupField(QStringLiteral("COD"));
+    col->SetLookupDisplay(QStringLiteral("NUME"));
+    ASSERT_TRUE(col->IsLookupBtn());
+    grid.show();
+    grid.activateWindow();
+    grid.setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(&grid, Qt::Key_F2);
+    ASSERT_TRUE(grid.EditorMode());
+    int rowBefore = -1, rowAfterPage = -1;
+    QTimer::singleShot(0, [&] {
+        TVexlListDlg *dlg = col->LookupListDialog();
+        TVexlListDialogFrm *f = dlg->DlgForm();
+        ASSERT_NE(f, nullptr);
+        f->activateWindow();
+        QApplication::processEvents();
+        QWidget *w = QApplication::focusWidget();
+        ASSERT_EQ(w, f->Grid);
+        rowBefore = f->Grid->currentRow();
+        QTest::keyClick(w, Qt::Key_PageDown);
+        rowAfterPage = f->Grid->currentRow();
+        QTest::keyClick(w, Qt::Key_End);
+        QTest::keyClick(w, Qt::Key_Return);
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // the open cell's Enter opens its list
+    EXPECT_EQ(rowBefore, 0);
+    EXPECT_GT(rowAfterPage, rowBefore);
+    EXPECT_EQ(doc.FieldByName("CLIENT")->AsLargeInt(), 140) << "End chose the last client";
+    doc.Cancel();
 }

@@ -131,12 +131,33 @@ TEST(FilterMatch, PickListsAndYesNo)
              {"activ", "inchis", "anulat"});
 }
 
+// An empty number is 0 to "<" and ">", an empty yes/no value is "no", as the server's COALESCE(field, 0)
+// reads them; a textual, exact, range or "<>" term leaves it out, as the server's condition does.
 TEST(FilterMatch, NullValues)
 {
     const Value none{TFieldType::Float, QVariant()};
     EXPECT_FALSE(match("5", 1, false, {}, none));
     EXPECT_FALSE(match(">5", 1, false, {}, none));
     EXPECT_TRUE(match("!>5", 1, false, {}, none));
+    EXPECT_TRUE(match("<5", 1, false, {}, none));
+    EXPECT_TRUE(match("<=0", 1, false, {}, none));
+    EXPECT_TRUE(match(">=0", 1, false, {}, none));
+    EXPECT_FALSE(match(">0", 1, false, {}, none));
+    EXPECT_FALSE(match("!<5", 1, false, {}, none));
+    EXPECT_TRUE(match(">5;<1", 1, false, {}, none));
+    EXPECT_FALSE(match("=0", 1, false, {}, none));
+    EXPECT_FALSE(match("0/5", 1, false, {}, none));
+    EXPECT_FALSE(match("/5", 1, false, {}, none));
+    EXPECT_FALSE(match("<>5", 1, false, {}, none));
+    for (TFieldType type : {TFieldType::Integer, TFieldType::LargeInt, TFieldType::Float, TFieldType::Decimal}) {
+        const Value empty{type, QVariant()};
+        EXPECT_TRUE(match("<5", 1, false, {}, empty)) << int(type);
+        EXPECT_TRUE(match("N", 3, false, {}, empty)) << int(type);
+        EXPECT_FALSE(match("D", 3, false, {}, empty)) << int(type);
+        EXPECT_TRUE(match("!D", 3, false, {}, empty)) << int(type);
+        EXPECT_TRUE(match("NU", 3, true, {"0==Nu", "1==Da"}, empty)) << int(type);
+        EXPECT_FALSE(match("DA", 3, true, {"0==Nu", "1==Da"}, empty)) << int(type);
+    }
     EXPECT_FALSE(match("5.2024", 2, false, {}, {TFieldType::Date, QVariant()}));
     EXPECT_TRUE(match("", 0, false, {}, {TFieldType::String, QVariant()}));
 }

@@ -454,7 +454,7 @@ TEST_F(FilterRowTest, EveryFieldTypeUnderEveryColumnKind)
         {"B", 0, "=FALSE", "2"},
         {"B", 0, "DA", ""},
         {"B", 3, "DA", "1"},
-        {"B", 3, "NU", "2"},
+        {"B", 3, "NU", "23"}, // an empty flag is "no": COALESCE(B, 0) = 0
         {"F", 0, "2.5", "1"},
         {"F", 0, "0.1", "2"},
         {"F", 1, "=2,5", "1"},
@@ -464,7 +464,7 @@ TEST_F(FilterRowTest, EveryFieldTypeUnderEveryColumnKind)
         {"N", 1, "12/13", "1"},
         {"N", 1, "<0", "2"},
         {"N", 1, "-3", "2"},
-        {"N", 3, "NU", ""}, // COALESCE(N, 0) = 0
+        {"N", 3, "NU", "3"}, // COALESCE(N, 0) = 0
         {"D", 0, "05.2024", "1"},
         {"D", 0, "31.12", "2"},
         {"D", 2, "5.2024", "1"},
@@ -634,4 +634,74 @@ TEST_F(FilterRowTest, ATypedTermThatIsNoNumberAcceptsEveryRecordOfANumberColumn)
     typeInto(2, QStringLiteral("=7"));
     enter();
     EXPECT_EQ(codes(), (QList<qint64>{4}));
+}
+
+// An empty amount or yes/no flag is 0 to a comparison and to a yes/no cell typed into the filter
+// row, as the field reads it and as the server's condition for the same cell does: "<5" and "N"
+// keep the rows without a value, ">5" and "D" do not. An exact number or a range leaves them out,
+// as the server's condition does.
+TEST_F(FilterRowTest, AnEmptyAmountOrFlagIsZeroToComparisonsAndYesNoCells)
+{
+    TVexlMemTable m;
+    m.FieldDefs = {{"ID", TFieldType::Integer}, {"SUMA", TFieldType::Float}, {"VAL", TFieldType::Decimal, 0, 12, 2},
+                   {"ACTIV", TFieldType::Integer}};
+    m.CreateDataSet();
+    const auto add = [&m](int id, const QVariant &suma, const QVariant &val, const QVariant &activ) {
+        m.Append();
+        m.FieldByName("ID")->SetValue(id);
+        for (auto [name, v] : {std::pair{"SUMA", suma}, std::pair{"VAL", val}, std::pair{"ACTIV", activ}})
+            if (!v.isNull())
+                m.FieldByName(QString::fromLatin1(name))->SetValue(v);
+        m.Post();
+    };
+    add(1, 3.0, QStringLiteral("3.00"), 1);
+    add(2, 9.0, QStringLiteral("9.00"), 0);
+    add(3, QVariant(), QVariant(), QVariant());
+    TVexlDataSource s;
+    s.SetDataSet(&m);
+    QWidget w;
+    w.resize(520, 260);
+    auto *lay = new QVBoxLayout(&w);
+    lay->setContentsMargins(0, 0, 0, 0);
+    auto *cells = new TVexlStringGrid(&w);
+    auto *g = new TVexlDBGrid(&w);
+    lay->addWidget(cells);
+    lay->addWidget(g);
+    g->SetDataSource(&s);
+    g->Column(1)->DataType = 1;
+    g->Column(2)->DataType = 1;
+    g->Column(3)->DataType = 3;
+    w.show();
+    QApplication::processEvents();
+    g->SetFilterGrid(cells);
+    w.activateWindow();
+    QApplication::processEvents();
+    struct Case {
+        int column;
+        const char *typed;
+        const char *ids; // the rows kept, by ID
+    } cases[] = {
+        {1, "<5", "13"}, {1, "<=0", "3"}, {1, ">5", "2"}, {1, ">=0", "123"}, {1, "!<5", "2"},
+        {2, "<5", "13"}, {2, ">5", "2"},
+        {1, "=0", ""}, {1, "0/5", "1"}, {1, "<>3", "2"}, // as the server: exact, range and "<>" leave them out
+        {3, "n", "23"}, {3, "d", "1"}, {3, "!d", "23"},
+    };
+    for (const Case &c : cases) {
+        g->CalcelAllFilters();
+        // A click on the column's filter cell, then the keys, to whatever has the focus.
+        const int fc = g->FilterColOfColumn(c.column);
+        const QRect cell = cells->visualItemRect(cells->item(0, fc) ? cells->item(0, fc) : nullptr);
+        QPoint at = cell.isValid() ? cell.center()
+                                   : QPoint(cells->columnViewportPosition(fc) + cells->columnWidth(fc) / 2, cells->rowHeight(0) / 2);
+        QTest::mouseClick(cells->viewport(), Qt::LeftButton, {}, at);
+        ASSERT_EQ(cells->currentColumn(), fc) << c.typed;
+        for (const QChar ch : QString::fromLatin1(c.typed))
+            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QString ids;
+        for (int r = 1; r <= m.RecordCount(); ++r)
+            ids += QString::number(m.ValueAt(r, 0).toInt());
+        EXPECT_EQ(ids, QString::fromLatin1(c.ids)) << "column " << c.column << " typed " << c.typed;
+    }
+    g->CalcelAllFilters();
 }
