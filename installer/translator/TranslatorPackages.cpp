@@ -79,6 +79,7 @@ void TOracleToPostGre::RegisterAccessor(const QString &function, const QString &
     row.ExistaInOracle = 0;
     row.NumeVarGlobala = variable;
     row.TipData = type;
+    row.ParametriKnown = true; // no OUT parameter
     AddFunctie(row);
 }
 
