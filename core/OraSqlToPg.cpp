@@ -1,5 +1,7 @@
 #include "OraSqlToPg.h"
 
+#include "Trace.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -15,8 +17,10 @@ void SetOraToPgTranslatorFactory(OraToPgTranslatorFactory f)
     factory() = std::move(f);
 }
 
-QString OraSqlToPg(const QString &oraSql)
+QString OraSqlToPg(const QString &oraSql, QStringList *untranslated)
 {
+    if (untranslated)
+        untranslated->clear();
     QString result = oraSql;
     if (!factory())
         return result;
@@ -27,9 +31,26 @@ QString OraSqlToPg(const QString &oraSql)
     translator->SkemaOraMartor = QStringLiteral("MARTOR");
     if (translator->OracleToXmlByClipBoard(lines, false)) {
         translator->XmlToPostgres(); // its answer is not needed: the output list is what counts
-        // A statement never turns into nothing, or into a comment, that would run as a success.
-        if (HasTranslatedText(translator->FPGOutput))
+        // A statement never turns into nothing, or into a comment, that would run as a success; nor
+        // into a text that runs without a part the walk left out: then it comes back as it was, and
+        // what was left out is said.
+        QStringList left;
+        for (const QString &line : std::as_const(translator->FPGOutput))
+            if (IsKindMarker(line)) {
+                QString kind = line.trimmed();
+                while (kind.endsWith(QLatin1Char(';')))
+                    kind = kind.chopped(1).trimmed();
+                kind = kind.mid(3, kind.size() - 4);
+                if (!left.contains(kind))
+                    left << kind;
+            }
+        if (!left.isEmpty()) {
+            TraceLine(QStringLiteral("Netradus in PostgreSQL: ") + left.join(QStringLiteral(", ")));
+            if (untranslated)
+                *untranslated = left;
+        } else if (HasTranslatedText(translator->FPGOutput)) {
             result = translator->FPGOutput.join(QStringLiteral("\r\n"));
+        }
     }
     return result;
 }

@@ -21,8 +21,9 @@ public:
 using OraToPgTranslatorFactory = std::function<std::unique_ptr<IOraToPgTranslator>()>;
 void SetOraToPgTranslatorFactory(OraToPgTranslatorFactory factory);
 
-// The PostgreSQL text of an Oracle statement; the statement itself when it cannot be translated.
-QString OraSqlToPg(const QString &oraSql);
+// The PostgreSQL text of an Oracle statement; the statement itself when it cannot be translated,
+// or when the walk left a part of it untranslated (each such kind traced, and named in untranslated).
+QString OraSqlToPg(const QString &oraSql, QStringList *untranslated = nullptr);
 // True when the walk wrote more than empty entries and "--<kind>" lines of what it skips.
 bool HasTranslatedText(const QStringList &pgOutput);
 // A kind that a marker line may name: empty, or letters, digits and "_" not starting with a digit.

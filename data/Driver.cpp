@@ -154,3 +154,34 @@ TFieldDef PgFieldDef(const QString &name, unsigned oid, int typmod)
     }
     return d;
 }
+
+TOracleBind OracleBindKind(const TVexlParam &p)
+{
+    if (p.DataType == TFieldType::Blob)
+        return TOracleBind::Blob;
+    if (p.DataType == TFieldType::Memo)
+        return TOracleBind::Clob;
+    const QMetaType::Type t = QMetaType::Type(p.Value.typeId());
+    if (!p.IsNull() && (t == QMetaType::QDate || t == QMetaType::QDateTime))
+        return TOracleBind::Date;
+    return TOracleBind::Text;
+}
+
+QByteArray OracleLobBytes(const TVexlParam &p)
+{
+    if (p.IsNull())
+        return QByteArray();
+    if (p.Value.typeId() == QMetaType::QByteArray)
+        return p.Value.toByteArray();
+    return p.Value.toString().toUtf8();
+}
+
+TFieldType OracleArgumentType(const QString &dataType)
+{
+    const QString t = dataType.trimmed().toUpper();
+    if (t == QLatin1String("BLOB"))
+        return TFieldType::Blob;
+    if (t == QLatin1String("CLOB") || t == QLatin1String("NCLOB"))
+        return TFieldType::Memo;
+    return TFieldType::String;
+}

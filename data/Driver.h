@@ -122,3 +122,13 @@ protected:
 
 // Column type of a PostgreSQL type oid and modifier (shared by the driver and the tests).
 TFieldDef PgFieldDef(const QString &name, unsigned oid, int typmod);
+
+// How a parameter travels to Oracle. A large-object parameter (its description's data type BLOB or
+// CLOB) goes as a temporary LOB of the value's own bytes: a text bind holds at most 32,767 bytes, a
+// BLOB would read text as hexadecimal digits, and bytes of another code page would not survive it.
+enum class TOracleBind { Text, Date, Blob, Clob };
+TOracleBind OracleBindKind(const TVexlParam &p);
+// The bytes a LOB parameter carries: bytes as given, text as UTF-8.
+QByteArray OracleLobBytes(const TVexlParam &p);
+// The data type of an ALL_ARGUMENTS row's DATA_TYPE, as a parameter's description keeps it.
+TFieldType OracleArgumentType(const QString &dataType);

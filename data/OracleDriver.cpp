@@ -13,6 +13,7 @@ using namespace oci;
 
 namespace {
 constexpr int TextBuffer = 32768; // one value of a text column or parameter
+constexpr int LobPiece = 65536;   // a large object goes to the server in pieces of this size
 
 struct Bound {
     QByteArray name;
@@ -21,6 +22,7 @@ struct Bound {
     sb2 ind = 0;
     ub2 len = 0;
     bool isDate = false;
+    void *lob = nullptr; // a temporary LOB, freed after the statement
 };
 } // namespace
 
@@ -113,8 +115,18 @@ qint64 TOracleDriver::run(const QString &sql, TVexlParams *params, std::shared_p
 {
     Handle *stmt = prepare(sql);
     std::vector<Bound> binds;
+    // The temporary LOBs go with the statement, whichever way it ends.
+    const auto freeLobs = [&] {
+        for (Bound &b : binds)
+            if (b.lob) {
+                m_api->LobFreeTemporary(m_svc, m_err, b.lob);
+                m_api->DescriptorFree(b.lob, DTYPE_LOB);
+                b.lob = nullptr;
+            }
+    };
     try {
-        // Every parameter travels as text (dates as dates): the server converts to the column's type.
+        // Every parameter travels as text (dates as dates, large objects as LOBs): the server
+        // converts to the column's type.
         const QStringList names = SqlParamNames(sql);
         binds.resize(size_t(names.size()));
         for (int i = 0; i < names.size(); ++i) {
@@ -125,9 +137,21 @@ qint64 TOracleDriver::run(const QString &sql, TVexlParams *params, std::shared_p
                 throw VexlException(QStringLiteral("Parametrul '%1' nu are valoare").arg(names[i]));
             b.ind = p->IsNull() ? -1 : 0;
             Handle *bind = nullptr;
-            const QMetaType::Type t = QMetaType::Type(p->Value.typeId());
-            if (!p->IsNull() && (t == QMetaType::QDate || t == QMetaType::QDateTime)) {
-                const QDateTime dt = t == QMetaType::QDate ? QDateTime(p->Value.toDate(), QTime(0, 0)) : p->Value.toDateTime();
+            const TOracleBind kind = OracleBindKind(*p);
+            if (kind == TOracleBind::Blob || kind == TOracleBind::Clob) {
+                const ub1 lobType = kind == TOracleBind::Blob ? TEMP_BLOB : TEMP_CLOB;
+                if (!p->IsNull()) {
+                    check(m_api->DescriptorAlloc(m_env, &b.lob, DTYPE_LOB, 0, nullptr));
+                    check(m_api->LobCreateTemporary(m_svc, m_err, b.lob, 0, CS_IMPLICIT, lobType, 0, DURATION_SESSION));
+                    writeLob(b.lob, OracleLobBytes(*p));
+                }
+                check(m_api->BindByName(stmt, &bind, m_err, reinterpret_cast<const OraText *>(b.name.constData()), sb4(b.name.size()),
+                                        &b.lob, sb4(sizeof(void *)), kind == TOracleBind::Blob ? SQLT_BLOB : SQLT_CLOB, &b.ind,
+                                        nullptr, nullptr, 0, nullptr, DEFAULT));
+                continue;
+            }
+            if (kind == TOracleBind::Date) {
+                const QDateTime dt = p->Value.typeId() == QMetaType::QDate ? QDateTime(p->Value.toDate(), QTime(0, 0)) : p->Value.toDateTime();
                 b.isDate = true;
                 b.date = {sb2(dt.date().year()), ub1(dt.date().month()), ub1(dt.date().day()), ub1(dt.time().hour()),
                           ub1(dt.time().minute()), ub1(dt.time().second())};
@@ -252,13 +276,43 @@ qint64 TOracleDriver::run(const QString &sql, TVexlParams *params, std::shared_p
                            p->ParamType != TParamType::ptResult))
                     continue;
                 const Bound &b = binds[size_t(i)];
+                if (b.buf.empty())
+                    continue; // a LOB goes in only
                 p->Value = b.ind == -1 ? QVariant() : QVariant(QString::fromUtf8(b.buf.data()));
             }
+        freeLobs();
         release(stmt);
         return count;
     } catch (...) {
+        freeLobs();
         release(stmt);
         throw;
+    }
+}
+
+void TOracleDriver::writeLob(void *lob, const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    // The whole amount is announced with the first piece; the client asks for the next one until the last.
+    oraub8 total = oraub8(bytes.size()), chars = 0;
+    char *data = const_cast<char *>(bytes.constData());
+    if (bytes.size() <= LobPiece) {
+        check(m_api->LobWrite2(m_svc, m_err, lob, &total, &chars, 1, data, total, ONE_PIECE, nullptr, nullptr, 0, CS_IMPLICIT));
+        return;
+    }
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        const qsizetype n = qMin<qsizetype>(LobPiece, bytes.size() - at);
+        const ub1 piece = at == 0 ? FIRST_PIECE : at + n >= bytes.size() ? LAST_PIECE : NEXT_PIECE;
+        oraub8 amount = total;
+        const sword st = m_api->LobWrite2(m_svc, m_err, lob, &amount, &chars, 1, data + at, oraub8(n), piece, nullptr, nullptr, 0,
+                                          CS_IMPLICIT);
+        if (st != NEED_DATA)
+            check(st);
+        if (piece == LAST_PIECE ? st == NEED_DATA : st != NEED_DATA)
+            throw TDriverError(QStringLiteral("Obiectul mare nu a putut fi scris pe server"));
+        at += n;
     }
 }
 
@@ -322,7 +376,7 @@ TProcDescription TOracleDriver::DescribeProc(const QString &name)
         TParamType pt = mode == QLatin1String("OUT") ? TParamType::ptOutput
                         : mode == QLatin1String("IN/OUT") ? TParamType::ptInputOutput
                                                           : TParamType::ptInput;
-        d.Params.Add(rows->textAt(r, 0), {}, pt);
+        d.Params.Add(rows->textAt(r, 0), {}, pt).DataType = OracleArgumentType(rows->isNull(r, 3) ? QString() : rows->textAt(r, 3));
     }
     if (rows->rowCount() == 0)
         throw TDriverError(QStringLiteral("Procedura %1 nu exista pe server").arg(name), QString(), 6550);

@@ -65,6 +65,12 @@ void TRecordingScript::AddAnswer(const TScriptedAnswer &answer)
 void TRecordingScript::AddProc(const TProcDescription &proc)
 {
     QMutexLocker l(&m_lock);
+    // The latest description of a name is the one the server gives.
+    for (TProcDescription &p : m_procs)
+        if (p.QualifiedName.compare(proc.QualifiedName, Qt::CaseInsensitive) == 0) {
+            p = proc;
+            return;
+        }
     m_procs.append(proc);
 }
 
@@ -123,7 +129,9 @@ TScriptedAnswer TRecordingDriver::answer(const QString &kind, const QString &sql
 {
     if (!m_connected && kind != QLatin1String("cancel"))
         throw TDriverError(QStringLiteral("Conexiunea la server nu este deschisa"), QStringLiteral("08003"));
-    m_script->record({m_number, kind, sql, paramList(params)});
+    TRecordedCall call{m_number, kind, sql, paramList(params), {}};
+    call.Binds.swap(m_pendingBinds);
+    m_script->record(call);
     TScriptedAnswer a;
     if (scripted && m_script->take(sql, a)) {
         if (a.DelayMs > 0)
@@ -220,6 +228,21 @@ TProcDescription TRecordingDriver::DescribeProc(const QString &name)
 
 std::shared_ptr<TRowStore> TRecordingDriver::CallProc(const TProcDescription &proc, TVexlParams &params)
 {
+    QStringList binds;
+    if (m_kind == TServerKind::Oracle)
+        for (const TVexlParam &d : proc.Params) {
+            // The described parameter's type with the value given, as the Oracle driver binds it.
+            TVexlParam p = d;
+            if (const TVexlParam *given = params.FindParam(d.Name))
+                p.Value = given->Value;
+            switch (OracleBindKind(p)) {
+            case TOracleBind::Blob: binds << QStringLiteral("BLOB:%1").arg(OracleLobBytes(p).size()); break;
+            case TOracleBind::Clob: binds << QStringLiteral("CLOB:%1").arg(OracleLobBytes(p).size()); break;
+            case TOracleBind::Date: binds << QStringLiteral("DATE:%1").arg(7); break;
+            case TOracleBind::Text: binds << QStringLiteral("TEXT:%1").arg(p.IsNull() ? 0 : p.Value.toString().toUtf8().size()); break;
+            }
+        }
+    m_pendingBinds = binds;
     const TScriptedAnswer a = answer(QStringLiteral("call"), proc.QualifiedName, &params);
     for (const auto &kv : a.OutValues)
         if (TVexlParam *p = params.FindParam(kv.first))

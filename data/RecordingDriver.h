@@ -11,6 +11,9 @@ struct TRecordedCall {
     QString Kind;          // "connect", "direct", "execute", "open", "array", "describe", "call", "cancel", "disconnect"
     QString Sql;           // final text (or routine name)
     QVector<QPair<QString, QVariant>> Params;
+    // On Oracle, how each parameter of a call is bound, as the real client binds it: "BLOB", "CLOB",
+    // "DATE" or "TEXT", then ":" and the bytes it carries ("BLOB:40000").
+    QStringList Binds;
 };
 
 struct TScriptedAnswer {
@@ -30,7 +33,7 @@ public:
     void AddOutValues(const QString &match, const QVector<QPair<QString, QVariant>> &values, bool once = true);
     void AddDelay(const QString &match, int ms, bool once = true);
     void AddAnswer(const TScriptedAnswer &answer);
-    void AddProc(const TProcDescription &proc); // what DescribeProc answers for its name
+    void AddProc(const TProcDescription &proc); // what DescribeProc answers for its name (the latest one)
     void FailConnect(const TDriverError &error) { m_connectError = error; m_failConnect = true; }
 
     QVector<TRecordedCall> Calls() const;
@@ -77,4 +80,5 @@ private:
     std::shared_ptr<TRecordingScript> m_script;
     int m_number;
     bool m_connected = false;
+    QStringList m_pendingBinds; // for the call being recorded
 };

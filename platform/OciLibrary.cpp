@@ -48,7 +48,9 @@ const oci::Api *LoadOracleClient(QString *error)
               resolve(lib, "OCIBindByName", api.BindByName) && resolve(lib, "OCIDefineByPos", api.DefineByPos) &&
               resolve(lib, "OCIAttrGet", api.AttrGet) && resolve(lib, "OCIParamGet", api.ParamGet) &&
               resolve(lib, "OCIDescriptorFree", api.DescriptorFree) && resolve(lib, "OCITransCommit", api.TransCommit) &&
-              resolve(lib, "OCITransRollback", api.TransRollback) && resolve(lib, "OCIBreak", api.Break);
+              resolve(lib, "OCITransRollback", api.TransRollback) && resolve(lib, "OCIBreak", api.Break) &&
+              resolve(lib, "OCIDescriptorAlloc", api.DescriptorAlloc) && resolve(lib, "OCILobCreateTemporary", api.LobCreateTemporary) &&
+              resolve(lib, "OCILobWrite2", api.LobWrite2) && resolve(lib, "OCILobFreeTemporary", api.LobFreeTemporary);
     if (!ok) {
         if (error)
             *error = lib.fileName() + QStringLiteral(": ") + lib.errorString();

@@ -11,6 +11,7 @@ using ub2 = unsigned short;
 using sb2 = short;
 using ub1 = unsigned char;
 using OraText = unsigned char;
+using oraub8 = unsigned long long;
 struct Handle; // every handle is opaque here
 
 // Date as the client hands it over (SQLT_ODT).
@@ -32,6 +33,12 @@ constexpr ub2 STMT_SELECT = 1, FETCH_NEXT = 2;
 constexpr ub2 SQLT_CHR = 1, SQLT_NUM = 2, SQLT_STR = 5, SQLT_DAT = 12, SQLT_BIN = 23, SQLT_ODT = 156, SQLT_CLOB = 112,
               SQLT_BLOB = 113, SQLT_TIMESTAMP = 187, SQLT_IBFLOAT = 100, SQLT_IBDOUBLE = 101;
 constexpr ub2 CHARSET_AL32UTF8 = 873;
+// Large objects: a temporary LOB lives in a descriptor and is written in pieces.
+constexpr sword NEED_DATA = 99;
+constexpr ub4 DTYPE_LOB = 50;
+constexpr ub1 TEMP_BLOB = 1, TEMP_CLOB = 2, CS_IMPLICIT = 1;
+constexpr ub1 ONE_PIECE = 0, FIRST_PIECE = 1, NEXT_PIECE = 2, LAST_PIECE = 3;
+constexpr ub2 DURATION_SESSION = 10;
 
 struct Api {
     sword (*EnvNlsCreate)(Handle **env, ub4 mode, void *ctx, void *(*)(void *, size_t), void *(*)(void *, void *, size_t),
@@ -58,6 +65,11 @@ struct Api {
     sword (*TransCommit)(Handle *svc, Handle *err, ub4 flags);
     sword (*TransRollback)(Handle *svc, Handle *err, ub4 flags);
     sword (*Break)(void *handle, Handle *err);
+    sword (*DescriptorAlloc)(const void *parent, void **descriptor, ub4 type, size_t xtra, void **usrmem);
+    sword (*LobCreateTemporary)(Handle *svc, Handle *err, void *lob, ub2 csid, ub1 csfrm, ub1 lobType, int cache, ub2 duration);
+    sword (*LobWrite2)(Handle *svc, Handle *err, void *lob, oraub8 *byteAmount, oraub8 *charAmount, oraub8 offset, void *buf,
+                       oraub8 bufLen, ub1 piece, void *ctx, void *callback, ub2 csid, ub1 csfrm);
+    sword (*LobFreeTemporary)(Handle *svc, Handle *err, void *lob);
 };
 } // namespace oci
 

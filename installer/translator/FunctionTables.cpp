@@ -12,7 +12,7 @@
 namespace {
 const QString kFunctionsFile = QStringLiteral("VXL_Functions.fds");
 
-enum FunctiiField { fSkema, fPacket, fFunctie, fOriginal, fOraParams, fPGParams, fTipObiect, fExista, fVarGlobala, fTipData };
+enum FunctiiField { fSkema, fPacket, fFunctie, fOriginal, fOraParams, fPGParams, fTipObiect, fExista, fVarGlobala, fTipData, fParametri };
 enum VarField { vNume, vOriginal, vTipData, vValIni };
 
 QVector<TFieldDef> functiiFields()
@@ -32,7 +32,7 @@ QVector<TFieldDef> functiiFields()
     };
     return {text("NumeSkema", 100), text("NumePacket", 100), text("NumeFunctie", 100), text("NumeOriginal", 100),
             integer("OraParams"),   integer("PGParams"),     text("TipObiect", 10),    integer("ExistaInOracle"),
-            text("NumeVarGlobala", 100), text("TipData", 50)};
+            text("NumeVarGlobala", 100), text("TipData", 50), text("Parametri", 4000)};
 }
 
 QString key(const QString &a, const QString &b, const QString &c)
@@ -48,6 +48,12 @@ TableFileData reorderFunctionFile(const TableFileData &file, const QString &path
     QVector<int> from;
     for (const TFieldDef &d : defs) {
         const int i = file.fieldIndex(d.name);
+        // A file written before the parameters were kept reads them as unknown.
+        if (i < 0 && d.name == QLatin1String("Parametri")) {
+            from << -1;
+            out.fields << TableFileField{d.name, d.type, d.size};
+            continue;
+        }
         if (i < 0)
             throw VexlException(QStringLiteral("Fisierul %1 nu poate fi citit: lipseste campul %2").arg(path, d.name));
         from << i;
@@ -57,7 +63,7 @@ TableFileData reorderFunctionFile(const TableFileData &file, const QString &path
     for (const QVariantList &r : file.rows) {
         QVariantList row;
         for (int i : from)
-            row << r.value(i);
+            row << (i < 0 ? QVariant() : r.value(i));
         out.rows << row;
     }
     return out;
@@ -162,6 +168,8 @@ void TOracleToPostGre::AddFunctie(const TFunctieVXL &f)
     s->setValue(r, fExista, f.ExistaInOracle);
     s->setValue(r, fVarGlobala, f.NumeVarGlobala.toUpper());
     s->setValue(r, fTipData, f.TipData);
+    // "-" stands for a routine known to have no parameter, so that it is not taken for unknown.
+    s->setValue(r, fParametri, f.ParametriKnown ? (f.Parametri.isEmpty() ? QStringLiteral("-") : f.Parametri) : QVariant());
     s->touch();
     const QString k = key(f.NumeSkema, f.NumePacket, f.NumeFunctie);
     if (!m_functiiIndex.contains(k))
@@ -244,6 +252,22 @@ bool TOracleToPostGre::ResolveRoutineName(TStringResult &name, int &pgParams, QS
     name.PG = pgName;
     pgParams = intAt(FFunctii, row, fPGParams);
     objType = textAt(FFunctii, row, fTipObiect);
+    const QString key = pgName.toUpper();
+    const QString listed = textAt(FFunctii, row, fParametri);
+    // A generated accessor has no OUT parameter.
+    if (listed.isEmpty() && textAt(FFunctii, row, fVarGlobala).isEmpty()) {
+        m_tableParamsUnknown.insert(key);
+        m_tableParams.remove(key);
+    } else {
+        QVector<RoutineParam> params;
+        if (listed != QLatin1String("-"))
+            for (const QString &entry : tr_text::SplitByChar(listed, QLatin1Char(','))) {
+                const QStringList parts = tr_text::SplitByChar(entry, QLatin1Char(':'));
+                params.append({parts.value(0), parts.value(1), parts.value(2) == QLatin1String("D")});
+            }
+        m_tableParamsUnknown.remove(key);
+        m_tableParams.insert(key, params);
+    }
     return true;
 }
 

@@ -48,6 +48,10 @@ struct TFunctieVXL {
     QString TipObiect; // "FUNCTION" or "PROCEDURE"
     int ExistaInOracle = 1;
     QString NumeVarGlobala, TipData;
+    // The Oracle parameters in order, "NAME:MODE" with ":D" after one that has a default, joined by
+    // ","; empty when unknown (a function file without the field): OUT arguments cannot be written back then.
+    QString Parametri;
+    bool ParametriKnown = false;
 };
 
 // Something the walk does not translate: its marker kind and the Oracle text it stands for.
@@ -213,6 +217,8 @@ private:
         bool hasDefault = false;
     };
     QVector<RoutineParam> RoutineParameters(const QString &pgName);
+    // True when neither the tree nor the function table tells the routine's parameter modes.
+    bool ParameterModesUnknown(const QString &pgName);
     // How many arguments a call of the routine must be padded to: the trailing parameters the
     // generated function declares with a default are left out, so PostgreSQL applies the default
     // as Oracle does; pgParams when the routine's parameters are not known.
@@ -270,6 +276,10 @@ private:
     // Marker lines waiting for the statement that holds their constructs.
     QStringList m_pendingMarkers;
     QHash<QString, QVector<RoutineParam>> m_routineParams;
+    // The function table's parameters of the routines resolved, by upper-cased PostgreSQL name; the
+    // names whose row does not hold them are in m_tableParamsUnknown.
+    QHash<QString, QVector<RoutineParam>> m_tableParams;
+    QSet<QString> m_tableParamsUnknown;
     bool m_routineParamsCollected = false;
     // Package variables (local name, package, variable) read INTO by the statement being written.
     struct IntoWriteBack {

@@ -67,6 +67,14 @@ QString toCharWithoutFormat(const QDomElement &arg, const QString &a, bool group
     return QStringLiteral("(SELECT ") + oracleToCharOf(QStringLiteral("vxl_arg.vxl_value")) + QStringLiteral(" FROM (SELECT ") + a
         + QStringLiteral(") vxl_arg(vxl_value))");
 }
+// Oracle takes only a variable for an OUT argument: a call without one loses nothing.
+bool hasVariableArgument(const QVector<QDomElement> &args)
+{
+    for (const QDomElement &a : args)
+        if (attr(a, QStringLiteral("expr_type")) == QLatin1String("simple_object_name_t"))
+            return true;
+    return false;
+}
 } // namespace
 
 QString TOracleToPostGre::ArgumentText(const QString &name, int index, const QDomElement &arg, const QString &text) const
@@ -175,11 +183,16 @@ TStringResult TOracleToPostGre::TranslateFunctionCall(const QDomElement &callExp
             if (!hasArguments)
                 r.PG += QStringLiteral("()");
         } else if (statement) {
+            // Without the parameter modes an OUT argument would keep its old value unnoticed.
+            if (ParameterModesUnknown(R) && hasVariableArgument(items))
+                MarkUntranslated(QStringLiteral("unknown_parameters"), r.Ora);
             const QString padded = PadCallArguments(r.PG, argList.size(), ArgumentsToPad(R, pgParams, objType), objType);
             const QString writingBack = CallWritingBackOutValues(R, padded, items);
             r.PG = writingBack.isEmpty() ? QStringLiteral("PERFORM ") + padded : writingBack;
         } else {
             // A function's OUT arguments have no way back out of an expression.
+            if (ParameterModesUnknown(R) && hasVariableArgument(items))
+                MarkUntranslated(QStringLiteral("unknown_parameters"), r.Ora);
             for (const RoutineParam &p : RoutineParameters(R))
                 if (p.mode.toUpper().contains(QLatin1String("OUT"))) {
                     MarkUntranslated(QStringLiteral("out_argument"), r.Ora);
@@ -279,7 +292,16 @@ QVector<TOracleToPostGre::RoutineParam> TOracleToPostGre::RoutineParameters(cons
         if (tree.isEmpty() || tree.contains(QLatin1String("_specification_statement")) || tree.contains(QLatin1String("_declare_statement")))
             CollectRoutineParameters(FXmlDoc.Document.documentElement());
     }
-    return m_routineParams.value(pgName.toUpper());
+    const auto found = m_routineParams.constFind(pgName.toUpper());
+    if (found != m_routineParams.constEnd())
+        return found.value();
+    return m_tableParams.value(pgName.toUpper());
+}
+
+bool TOracleToPostGre::ParameterModesUnknown(const QString &pgName)
+{
+    RoutineParameters(pgName); // collects the tree's
+    return !m_routineParams.contains(pgName.toUpper()) && m_tableParamsUnknown.contains(pgName.toUpper());
 }
 
 int TOracleToPostGre::ArgumentsToPad(const QString &pgName, int pgParams, const QString &objType)

@@ -75,6 +75,17 @@ bool TOracleToPostGre::GetInfoFunctiiVXL(const QString &SkemaMartor, const QStri
                                QStringLiteral("TEXT"));
         };
 
+        // What each object left untranslated: its text would run without it, so the run says so.
+        QStringList left;
+        const auto noteLeft = [&](const QString &object, int from) {
+            QStringList kinds;
+            for (int i = from; i < Untranslated.size(); ++i)
+                if (!kinds.contains(Untranslated[i].kind))
+                    kinds << Untranslated[i].kind;
+            if (!kinds.isEmpty())
+                left << object + QStringLiteral(": ") + kinds.join(QStringLiteral(", "));
+        };
+
         const QStringList packages = columnTexts(
             connection.OpenSQL(QStringLiteral("select * from user_objects where upper(object_type) ='PACKAGE BODY' AND object_name not "
                                               "like '%xxLIST%' ORDER BY OBJECT_NAME")),
@@ -88,6 +99,8 @@ bool TOracleToPostGre::GetInfoFunctiiVXL(const QString &SkemaMartor, const QStri
             auto body = std::make_unique<QStringList>(source(QStringLiteral("'PACKAGE BODY'"), package));
             if (!OraPackageToPGFunctions(package, SkemaMartor, spec, body))
                 ShowPlainMessage(QStringLiteral("Eroare conversie in XML la packetul\r\r") + package);
+            else
+                noteLeft(package, 0); // the package's conversion starts its own list
             QThread::msleep(100);
         }
 
@@ -95,17 +108,42 @@ bool TOracleToPostGre::GetInfoFunctiiVXL(const QString &SkemaMartor, const QStri
             connection.OpenSQL(QStringLiteral("select * from user_objects where upper(object_type) ='FUNCTION' OR upper(object_type) "
                                               "='PROCEDURE' ORDER BY OBJECT_NAME")),
             QStringLiteral("OBJECT_NAME"));
+        QVector<QStringList> sources;
+        for (const QString &routine : routines)
+            sources << source(QStringLiteral("'FUNCTION','PROCEDURE'"), routine);
+        // Each routine registers itself first, so that a call of one listed after it is resolved too;
+        // the texts of this pass are not kept.
+        {
+            const QStringList pg = FPGOutput, ora = FOraOutput, listed = ListaFunctii;
+            const QVector<TUntranslatedConstruct> untranslated = Untranslated;
+            for (const QStringList &text : std::as_const(sources)) {
+                FPackageName.clear();
+                EmptyVarGlobale();
+                if (OracleToXmlByClipBoard(text, false))
+                    XmlToPostgres();
+            }
+            FPGOutput = pg;
+            FOraOutput = ora;
+            ListaFunctii = listed;
+            Untranslated = untranslated;
+        }
         resetGauge(aGauge, routines.size());
-        for (const QString &routine : routines) {
+        for (int i = 0; i < routines.size(); ++i) {
+            const QString &routine = routines[i];
             step(aGauge);
             FPackageName.clear();
             // A standalone routine sees no package's variables, least of all the last package's.
             EmptyVarGlobale();
-            if (OracleToXmlByClipBoard(source(QStringLiteral("'FUNCTION','PROCEDURE'"), routine), false))
+            const int from = int(Untranslated.size());
+            if (OracleToXmlByClipBoard(sources[i], false)) {
                 XmlToPostgres();
-            else
+                noteLeft(routine, from);
+            } else {
                 ShowPlainMessage(QStringLiteral("Eroare conversie in XML la packetul\r\r") + routine);
+            }
         }
+        if (!left.isEmpty())
+            ShowPlainMessage(QStringLiteral("Netradus in PostgreSQL (de terminat manual):\r\r") + left.join(QStringLiteral("\r")));
     } catch (const VexlException &e) {
         QString text = connection.Mask(e.message());
         text.replace(QLatin1Char('\n'), QStringLiteral("\r\r"));

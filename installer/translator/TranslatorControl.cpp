@@ -186,6 +186,14 @@ void TOracleToPostGre::PerformExecuteImmediateStmt(const QDomElement &aNode)
         // Oracle raises NO_DATA_FOUND / TOO_MANY_ROWS here; only STRICT does so in PL/pgSQL.
         into = {QStringLiteral(" INTO ") + targets.Ora, QStringLiteral(" INTO STRICT ") + targets.PG};
     }
+    // Bound values (USING) and whatever else the statement holds are not translated: said, not dropped.
+    for (const QDomElement &e : elements(st)) {
+        const QString tag = e.tagName();
+        if (tag == QLatin1String("dynamic_string") || tag == QLatin1String("into_list"))
+            continue;
+        MarkUntranslated(tag.contains(QLatin1String("using"), Qt::CaseInsensitive) ? QStringLiteral("execute_using") : QStringLiteral("execute_clause"),
+                         QStringLiteral("EXECUTE IMMEDIATE ") + t.Ora + QLatin1Char(' ') + e.text().simplified());
+    }
     FOraOutput << QStringLiteral("EXECUTE IMMEDIATE ") + t.Ora + into.Ora + QLatin1Char(';');
     FPGOutput << QStringLiteral("EXECUTE ") + t.PG + into.PG + QLatin1Char(';');
 }

@@ -79,6 +79,7 @@ void TOracleToPostGre::RegisterAccessor(const QString &function, const QString &
     row.ExistaInOracle = 0;
     row.NumeVarGlobala = variable;
     row.TipData = type;
+    row.ParametriKnown = true; // no OUT parameter
     AddFunctie(row);
 }
 
@@ -91,11 +92,18 @@ void TOracleToPostGre::EmitVariableSetter(const QString &function, const QString
     const QString value = text ? QLatin1Char('a') + variable
         : tr_text::NumberPrecision(type).isEmpty() ? QLatin1Char('a') + variable + QStringLiteral("::varchar")
                                                    : tr_text::SettingText(QLatin1Char('a') + variable, type);
+    // A VARCHAR2(n) refuses a longer text, as in Oracle: it passes through a local of that length.
+    const QString length = tr_text::TextLength(type);
     FPGOutput_Analiza << QStringLiteral("CREATE OR REPLACE FUNCTION ") + P + QLatin1Char('_') + function << QStringLiteral("(")
                       << QLatin1Char('a') + variable + QLatin1Char(' ') + MapOracleType(type) << QStringLiteral(") RETURNS void AS")
-                      << QStringLiteral("$BODY$") << QStringLiteral("begin")
-                      << QStringLiteral("perform set_config('") + P + QLatin1Char('.') + variable + QStringLiteral("',") + value
-                             + QStringLiteral(",false);")
+                      << QStringLiteral("$BODY$");
+    if (!length.isEmpty())
+        FPGOutput_Analiza << QStringLiteral("DECLARE") << QStringLiteral("vxl_value varchar") + length + QLatin1Char(';');
+    FPGOutput_Analiza << QStringLiteral("begin");
+    if (!length.isEmpty())
+        FPGOutput_Analiza << QStringLiteral("vxl_value := ") + value + QLatin1Char(';');
+    FPGOutput_Analiza << QStringLiteral("perform set_config('") + P + QLatin1Char('.') + variable + QStringLiteral("',")
+                             + (length.isEmpty() ? value : QStringLiteral("vxl_value")) + QStringLiteral(",false);")
                       << QStringLiteral("end;") << QStringLiteral("$BODY$") << QStringLiteral("LANGUAGE plpgsql VOLATILE")
                       << QStringLiteral("COST 100;") << QString() << QString() << QString();
     RegisterAccessor(function, variable, type, 1);

@@ -326,6 +326,11 @@ void TOracleToPostGre::PerformRoutine(const QDomElement &routine, bool isFunctio
             row.PGParams = pgCount;
             row.TipObiect = isFunction ? QStringLiteral("FUNCTION") : QStringLiteral("PROCEDURE");
             row.ExistaInOracle = 1;
+            QStringList listed;
+            for (const Param &p : params)
+                listed << p.name + QLatin1Char(':') + p.mode.simplified().toUpper() + (p.def.PG.isEmpty() ? QString() : QStringLiteral(":D"));
+            row.Parametri = listed.join(QLatin1Char(','));
+            row.ParametriKnown = true;
             AddFunctie(row);
         }
         FPGOutput << kBody;

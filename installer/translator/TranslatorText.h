@@ -233,6 +233,25 @@ inline QString MapOracleType(const QString &oracleType)
     return oracleType;
 }
 
+// The length of a VARCHAR2(n) or VARCHAR(n) (in bytes or characters) as "(n)"; "" for any other type.
+inline QString TextLength(const QString &oracleType)
+{
+    const QString s = squeezedType(oracleType);
+    const int open = s.indexOf(QLatin1Char('('));
+    if (!(s.startsWith(QLatin1String("VARCHAR2(")) || s.startsWith(QLatin1String("VARCHAR("))) || !s.endsWith(QLatin1Char(')')))
+        return QString();
+    QString inside = s.mid(open + 1, s.size() - open - 2);
+    if (inside.endsWith(QLatin1String("CHAR")))
+        inside.chop(4);
+    else if (inside.endsWith(QLatin1String("BYTE")))
+        inside.chop(4);
+    bool ok = false;
+    const int n = inside.toInt(&ok);
+    if (!ok || n < 1 || n > 32767)
+        return QString();
+    return QLatin1Char('(') + QString::number(n) + QLatin1Char(')');
+}
+
 // The precision and scale of a NUMBER(p) or NUMBER(p,s) as PostgreSQL writes them ("(10,2)"); "" for
 // any other type. Oracle rounds every value stored in such a variable to its scale.
 inline QString NumberPrecision(const QString &oracleType)
@@ -265,6 +284,11 @@ inline QString NumberPrecision(const QString &oracleType)
 // kept in an INTEGER is 3). The integer types keep the map's spelling.
 inline QString DeclaredVariableType(const QString &oracleType)
 {
+    // A VARCHAR2(n) keeps its length: Oracle refuses a longer text (VALUE_ERROR), as PostgreSQL's
+    // varchar(n) does on assignment.
+    const QString length = TextLength(oracleType);
+    if (!length.isEmpty())
+        return QStringLiteral("varchar") + length;
     const QString precision = NumberPrecision(oracleType);
     if (precision.isEmpty())
         return MapOracleType(oracleType);

@@ -13,6 +13,7 @@
 #include "Trace.h"
 #include "Progress.h"
 #include "VexlSqlConnection.h"
+#include "ZipFixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -191,6 +192,52 @@ TEST_F(OracleInstallTest, GoldenSequence)
     EXPECT_FALSE(trace.lines.join('\n').contains("Adm1n#Pass99"));
     EXPECT_TRUE(trace.lines.join('\n').contains("IDENTIFIED BY \"***\""));
 }
+
+// The payloads reach INCARCA_XML as the large object its argument is: a temporary BLOB or CLOB (as the
+// server describes the argument) of the file's own bytes, larger than a text bind holds and with bytes
+// of the old packages' code page in it.
+class OracleLargeObjectTest : public OracleInstallTest, public testing::WithParamInterface<TFieldType> {};
+
+TEST_P(OracleLargeObjectTest, PayloadsGoAsLargeObjectsOfTheFilesBytes)
+{
+    const QString kind = GetParam() == TFieldType::Blob ? "BLOB" : "CLOB";
+    QByteArray objects = "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\r\n<OBJECTS>";
+    while (objects.size() < 100000)
+        objects += "<O N=\"Tabel\xe3 \x9ai \xbaarj\xfe\" V=\"\x8a\xaa\xde\"/>\r\n"; // ă š ş ţ Š Ş Ţ in cp1250
+    objects += "</OBJECTS>";
+    ASSERT_FALSE(QString::fromUtf8(objects).toUtf8() == objects); // not UTF-8: a text round trip would change it
+    QMap<QString, ZipEntrySpec> entries = ReadPackageFolder(QStringLiteral(VX_PACKAGE_SOURCE_DIR "/OraService"));
+    ASSERT_TRUE(entries.contains("objects.xml"));
+    entries["objects.xml"].content = objects;
+    QFile::remove(exePath("Service.zip"));
+    ASSERT_TRUE(WriteZip(exePath("Service.zip"), entries));
+    const QByteArray hash = entries.value("hash_date.xml").content;
+
+    TProcDescription load = proc("VADUVIDUR.INCARCARE_STRUCT.INCARCA_XML", {"P_NAME", "P_XML"});
+    load.Params[1].DataType = GetParam();
+    script->AddProc(load);
+    script->AddOutValues("DATE_INCARCATE_OK", {{"RESULT", 1}});
+    script->AddRows("USERNAME='VXLAPPUSER'", oneValue(QStringLiteral("VXLAPPUSER")));
+    TInstallRequest request(connection.get(), &ui);
+    request.Run();
+    EXPECT_TRUE(request.LoadSucceeded);
+    QVector<TRecordedCall> fed;
+    for (const TRecordedCall &c : script->Calls())
+        if (c.Kind == "call" && c.Sql.endsWith("INCARCA_XML"))
+            fed << c;
+    ASSERT_EQ(fed.size(), 4);
+    EXPECT_EQ(fed[0].Params.value(0).second.toString(), "OBJECTS_DDL");
+    EXPECT_EQ(fed[0].Binds, QStringList({"TEXT:11", QString("%1:%2").arg(kind).arg(objects.size())}));
+    EXPECT_EQ(fed[0].Params.value(1).second.typeId(), QMetaType::QByteArray);
+    EXPECT_TRUE(fed[0].Params.value(1).second.toByteArray() == objects);
+    EXPECT_EQ(fed[1].Binds, QStringList({"TEXT:9", QString("%1:%2").arg(kind).arg(hash.size())}));
+    EXPECT_TRUE(fed[1].Params.value(1).second.toByteArray() == hash);
+    // Every table's file the same way.
+    for (const TRecordedCall &c : fed)
+        EXPECT_TRUE(c.Binds.value(1).startsWith(kind + ":")) << c.Binds.join(' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(BlobAndClob, OracleLargeObjectTest, testing::Values(TFieldType::Blob, TFieldType::Memo));
 
 // The server names its tables in its own case; the package's data files are found whatever the case
 // of their names, as where the packages are made: each table is fed its own file.

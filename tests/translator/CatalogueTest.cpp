@@ -131,3 +131,18 @@ TEST_F(TranslatorCatalogueTest, ARefusedConnectionOrQueryGivesAMessageAndFalse)
     EXPECT_FALSE(t.GetInfoFunctiiVXL("VXTR", kPassword));
     EXPECT_EQ(g_messages.size(), 1);
 }
+
+// A routine converted with statements left out is named with what was left, so that nobody runs it as it is.
+TEST_F(TranslatorCatalogueTest, WhatARoutineLeftUntranslatedIsReported)
+{
+    script->AddRows("'PACKAGE BODY' AND object_name", column("OBJECT_NAME", {}));
+    script->AddRows("='FUNCTION' OR", column("OBJECT_NAME", {"F_SUMA", "F_VALOARE"}));
+    script->AddRows("TYPE in ('FUNCTION','PROCEDURE')", column("TEXT", FixtureSourceLines("routine_untranslated")));
+    script->AddRows("TYPE in ('FUNCTION','PROCEDURE')", column("TEXT", FixtureSourceLines("routine_no_data_found")));
+    TOracleToPostGre t;
+    EXPECT_TRUE(t.GetInfoFunctiiVXL("VXTR", kPassword));
+    EXPECT_EQ(g_messages, QStringList{"Netradus in PostgreSQL (de terminat manual):\r\rF_SUMA: sst_loopstmt, execute_using, sstrollback"});
+    // listed once, from the run whose text is kept
+    EXPECT_EQ(t.Untranslated.size(), 3);
+    EXPECT_EQ(t.FPGOutput.filter("--<sst_loopstmt>").size(), 1);
+}

@@ -124,7 +124,9 @@ protected:
         // Routines of the reference schema, two generated accessors of one variable and a variable of
         // another package.
         WriteFunctionFile(QDir(m_dir.path()).filePath("VXL_Functions.fds"),
-                          {{"F", "MARTOR", "PKG", "F", 1, 3, "FUNCTION", 1, "", ""},
+                          {{"F", "MARTOR", "PKG", "F", 1, 3, "FUNCTION", 1, "", "", "P_A:IN,P_B:IN"},
+                           {"CITESTE", "MARTOR", "PKG", "CITESTE", 3, 3, "PROCEDURE", 1, "", "", "P_COD:IN,P_NUME:OUT,P_VAL:IN OUT"},
+                           {"VECHE", "MARTOR", "PKG", "VECHE", 2, 2, "PROCEDURE", 1, "", ""}, // a file of before the modes
                            {"F2", "MARTOR", "", "F2", 0, 2, "FUNCTION", 1, "", ""},
                            {"P_LOG", "MARTOR", "", "P_Log", 1, 2, "PROCEDURE", 1, "", ""},
                            {"GETUSERID", "MARTOR", "PKG_GLOBALS", "GetUserId", 0, 1, "FUNCTION", 1, "", ""},
@@ -299,6 +301,11 @@ TEST_F(TranslatorExpressionTest, CallsAsStatementsArePerformed)
         QString pg;
     } cases[] = {
         {call("PKG.F", {col("X")}), "PERFORM PKG_F(NULL,X,NULL);"},
+        // known from the function table only: OUT values go back; without the modes the call is marked
+        {call("PKG.CITESTE", {lit("1"), col("V_N"), col("V_V")}),
+         "SELECT vxl_out.P_NUME, vxl_out.P_VAL INTO V_N, V_V FROM PKG_CITESTE(1, V_N, V_V) vxl_out;"},
+        {call("PKG.VECHE", {lit("1"), col("V_N")}), "--<unknown_parameters>\nPERFORM PKG_VECHE(1, V_N);"},
+        {call("PKG.VECHE", {lit("1"), lit("2")}), "PERFORM PKG_VECHE(1, 2);"},
         {call("P_LOG", {lit("'a'")}), "PERFORM P_LOG('a',NULL);"},
         {var("P_LOG"), "PERFORM P_LOG(NULL,NULL);"},
         {call("DBMS_X.RUN", {}, false), "PERFORM DBMS_X.RUN();"},

@@ -52,7 +52,8 @@ TEST_F(TranslatorPackageTest, AccessorsComeFirstThenTheRoutinesWithTheVariablesA
     const QString pg = t.FPGOutput.join('\n');
     EXPECT_EQ(t.FPGOutput.mid(0, t.PGOutputAnaliza().size()), t.PGOutputAnaliza());
     EXPECT_TRUE(pg.contains("perform set_config('PKG_T.V_NR',aV_NR::varchar,false);"));
-    EXPECT_TRUE(pg.contains("perform set_config('PKG_T.V_TXT',aV_TXT,false);"));
+    // VARCHAR2(20) refuses a longer text, as in Oracle
+    EXPECT_TRUE(pg.contains("vxl_value varchar(20);\nbegin\nvxl_value := aV_TXT;\nperform set_config('PKG_T.V_TXT',vxl_value,false);"));
     EXPECT_TRUE(pg.contains("  VXL_Result := nullif(current_setting('PKG_T.V_NR'), '')::numeric;"));
     EXPECT_TRUE(pg.contains("  VXL_Result := nullif(current_setting('PKG_T.V_TXT'), '');"));
     // the fallback is the PostgreSQL default: TRUNC(SYSDATE) would not run
@@ -63,7 +64,7 @@ TEST_F(TranslatorPackageTest, AccessorsComeFirstThenTheRoutinesWithTheVariablesA
     const int into = t.FPGOutput.indexOf("perform PKG_T_SetV_TXT(glb_V_TXT);");
     ASSERT_GT(into, 0) << pg.toStdString();
     EXPECT_TRUE(t.FPGOutput[into - 1].contains("INTO STRICT glb_V_TXT"));
-    EXPECT_TRUE(t.FPGOutput.contains("glb_V_TXT varchar;"));
+    EXPECT_TRUE(t.FPGOutput.contains("glb_V_TXT varchar(20);"));
 }
 
 TEST_F(TranslatorPackageTest, ASecondConversionWritesTheAccessorsAgainButAddsNoRows)

@@ -2,12 +2,15 @@
 #include "Globals.h"
 #include "OraSqlToPg.h"
 #include "OracleToPostGre.h"
+#include "ProgramFolder.h"
 #include "RecordingDriver.h"
 #include "TableFile.h"
 #include "TranslatorFixtures.h"
 #include "VexlSqlConnection.h"
 
+#include <QDir>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
@@ -377,5 +380,142 @@ TEST_F(TranslatorPgTest, AStandaloneRoutineAfterAPackageReadsItsOwnColumns)
     ASSERT_TRUE(runRoutineKept(f, pg));
     const QString schema = QStringLiteral("vxr_catalogue_standalone");
     EXPECT_EQ(inFreshSession(schema, {f.check}, "standalone after a package").value(0), f.rows);
+    exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema));
+}
+
+namespace {
+TableFileData textColumn(const QString &name, const QStringList &values)
+{
+    TableFileData t;
+    t.fields.append({name, TableFieldType::String, 4000});
+    for (const QString &v : values)
+        t.rows.append({v});
+    return t;
+}
+} // namespace
+
+// A call of a procedure with OUT parameters gets their values back when the procedure is known from the
+// function table only: in the catalogue run, listed after its caller; through VXL_Functions.fds, in
+// a fresh translator as OraSqlToPg makes.
+TEST_F(TranslatorPgTest, OutValuesComeBackFromAProcedureKnownOnlyFromTheFunctionTable)
+{
+    // Oracle: F_DESCRIERE(2) = 20.5 (P_CITESTE filled V_V), F_DESCRIERE(99) = -1 (V_N = 'lipsa')
+    const QString check = QStringLiteral("SELECT (SELECT vxl_result FROM f_descriere(NULL, 2)), (SELECT vxl_result FROM f_descriere(NULL, 99))");
+    const QStringList oracle{QStringLiteral("20.50|-1")};
+    FakeAgent agent;
+    ASSERT_TRUE(agent.started());
+    auto script = std::make_shared<TRecordingScript>();
+    script->AddRows("'PACKAGE BODY' AND object_name", textColumn("OBJECT_NAME", {}));
+    script->AddRows("='FUNCTION' OR", textColumn("OBJECT_NAME", {"F_DESCRIERE", "P_CITESTE"})); // ORDER BY OBJECT_NAME
+    script->AddRows("TYPE in ('FUNCTION','PROCEDURE')", textColumn("TEXT", FixtureSourceLines("standalone_out_caller")));
+    script->AddRows("TYPE in ('FUNCTION','PROCEDURE')", textColumn("TEXT", FixtureSourceLines("standalone_out_proc")));
+    TVexlSQLConnection::SetDriverFactory([script](TServerKind kind) { return std::make_shared<TRecordingDriver>(kind, script); });
+    TOracleToPostGre t;
+    t.DataBaseOra = QStringLiteral("ORA_MARTOR");
+    const bool ran = t.GetInfoFunctiiVXL(QStringLiteral("VXTR"), QStringLiteral("parola"));
+    TVexlSQLConnection::SetDriverFactory({});
+    ASSERT_TRUE(ran);
+    const QString pg = t.FPGOutput.join(QStringLiteral("\r\n"));
+    EXPECT_TRUE(pg.contains(QStringLiteral("INTO V_N, V_V FROM P_CITESTE("))) << pg.toStdString();
+    TranslatorFixture f;
+    f.name = QStringLiteral("catalogue_out");
+    f.mode = QStringLiteral("routine");
+    f.check = check;
+    f.rows = oracle;
+    runRoutine(f, pg, "catalogue run");
+
+    // The function table of a file: the procedure's modes are in it.
+    QTemporaryDir dir;
+    SetProgramFolder(dir.path());
+    WriteFunctionFile(QDir(dir.path()).filePath(QStringLiteral("VXL_Functions.fds")),
+                      {{"P_CITESTE", "MARTOR", "", "P_CITESTE", 3, 3, "PROCEDURE", 1, "", "", "P_COD:IN,P_NUME:OUT,P_VAL:OUT"}});
+    RegisterOracleToPostGre();
+    QStringList left;
+    const QString caller = OraSqlToPg(ReadFixtureFile(QStringLiteral("standalone_out_caller.sql")), &left);
+    SetOraToPgTranslatorFactory({});
+    SetProgramFolder(QString());
+    EXPECT_EQ(left, QStringList());
+    TOracleToPostGre procedure;
+    const QString called = WalkToPg(procedure, ReadFixtureFile(QStringLiteral("standalone_out_proc.xml")));
+    f.name = QStringLiteral("function_file_out");
+    runRoutine(f, called + QStringLiteral("\n") + caller, "function file");
+}
+
+// What the walk leaves out is said: a numeric FOR loop, EXECUTE IMMEDIATE ... USING and ROLLBACK are
+// marked and listed, and OraSqlToPg gives the statement back instead of a routine that runs without them.
+TEST_F(TranslatorPgTest, ARoutineWithStatementsLeftOutIsNotHandedOnAsTranslated)
+{
+    const QStringList kinds{QStringLiteral("sst_loopstmt"), QStringLiteral("execute_using"), QStringLiteral("sstrollback")};
+    TOracleToPostGre t;
+    const QString walked = WalkToPg(t, ReadFixtureFile(QStringLiteral("routine_untranslated.xml")));
+    QStringList listed;
+    for (const TUntranslatedConstruct &u : t.Untranslated)
+        listed << u.kind;
+    EXPECT_EQ(listed, kinds);
+    for (const QString &k : kinds)
+        EXPECT_TRUE(walked.contains(KindMarker(k))) << walked.toStdString();
+    // Oracle (called from a block): F_SUMA(3) = 6. The walk's text alone is taken by PostgreSQL and answers 0: that is why it
+    // is not handed on.
+    ASSERT_TRUE(exec(QStringLiteral("BEGIN")));
+    ASSERT_TRUE(exec(QString::fromUtf8(kSchema))) << m_error.toStdString();
+    EXPECT_TRUE(exec(walked)) << m_error.toStdString();
+    QStringList rows;
+    EXPECT_TRUE(exec(QStringLiteral("SELECT vxl_result FROM f_suma(NULL, 3)"), &rows)) << m_error.toStdString();
+    EXPECT_EQ(rows, QStringList{QStringLiteral("0")});
+    exec(QStringLiteral("ROLLBACK"));
+
+    FakeAgent agent;
+    ASSERT_TRUE(agent.started());
+    RegisterOracleToPostGre();
+    const QString sql = ReadFixtureFile(QStringLiteral("routine_untranslated.sql"));
+    QStringList left;
+    const QString got = OraSqlToPg(sql, &left);
+    SetOraToPgTranslatorFactory({});
+    EXPECT_EQ(got, sql);
+    EXPECT_EQ(left, kinds);
+    // The Oracle text it gives back is refused by PostgreSQL: no function that answers 0 instead of 6.
+    ASSERT_TRUE(exec(QStringLiteral("BEGIN")));
+    EXPECT_FALSE(exec(got));
+    exec(QStringLiteral("ROLLBACK"));
+}
+
+// Package variables are connection settings: on PostgreSQL a ROLLBACK, or the block of a caught
+// exception, undoes what they were set to (Oracle keeps it; the README says so). A VARCHAR2(n)
+// variable refuses a longer text, as Oracle does.
+TEST_F(TranslatorPgTest, PackageVariablesRollBackWithTheTransactionAndKeepTheirLength)
+{
+    FakeAgent agent;
+    ASSERT_TRUE(agent.started());
+    TOracleToPostGre t;
+    auto spec = std::make_unique<QStringList>(FixtureSourceLines(QStringLiteral("package_spec")));
+    auto body = std::make_unique<QStringList>(FixtureSourceLines(QStringLiteral("package_body")));
+    ASSERT_TRUE(t.OraPackageToPGFunctions(QStringLiteral("PKG_T"), QStringLiteral("VXTR"), spec, body));
+    TranslatorFixture f;
+    f.name = QStringLiteral("package_rollback");
+    f.mode = QStringLiteral("routine");
+    ASSERT_TRUE(runRoutineKept(f, t.FPGOutput.join(QStringLiteral("\r\n"))));
+    const QString schema = QStringLiteral("vxr_package_rollback");
+    const QString nr = QStringLiteral("SELECT vxl_result FROM pkg_t_getv_nr(NULL, NULL)");
+    // Oracle reads 7 after the rollback and 9 after the caught error; PostgreSQL reads 5 both times.
+    EXPECT_EQ(inFreshSession(schema,
+                             {QStringLiteral("SELECT pkg_t_setv_nr(5)"), QStringLiteral("BEGIN"), QStringLiteral("SELECT pkg_t_setv_nr(7)"),
+                              QStringLiteral("ROLLBACK"), nr,
+                              QStringLiteral("DO $$ BEGIN PERFORM pkg_t_setv_nr(9); PERFORM 1 / 0; "
+                                             "EXCEPTION WHEN division_by_zero THEN NULL; END $$"),
+                              nr},
+                             "rollback"),
+              (QVector<QStringList>{{""}, {}, {""}, {}, {"5"}, {}, {"5"}}));
+    // V_TXT VARCHAR2(20): Oracle raises VALUE_ERROR (ORA-06502) for 21 characters, and keeps 20.
+    PGconn *fresh = PQconnectdb(connectionInfo().constData());
+    std::swap(fresh, m_conn);
+    EXPECT_TRUE(exec(QStringLiteral("SET search_path = %1").arg(schema)));
+    EXPECT_FALSE(exec(QStringLiteral("SELECT pkg_t_setv_txt(repeat('x', 21))")));
+    EXPECT_TRUE(m_error.contains(QStringLiteral("too long"))) << m_error.toStdString();
+    QStringList rows;
+    EXPECT_TRUE(exec(QStringLiteral("SELECT pkg_t_setv_txt(repeat('x', 20))")));
+    EXPECT_TRUE(exec(QStringLiteral("SELECT length(vxl_result) FROM pkg_t_getv_txt(NULL, NULL)"), &rows));
+    EXPECT_EQ(rows, QStringList{QStringLiteral("20")});
+    std::swap(fresh, m_conn);
+    PQfinish(fresh);
     exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema));
 }

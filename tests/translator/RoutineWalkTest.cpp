@@ -180,7 +180,7 @@ TEST(TranslatorRoutineTest, DeclarationsGoToThePostgreSqlSideOnlyInsideARoutine)
     const int declare = t.FPGOutput.indexOf(QStringLiteral("DECLARE"));
     ASSERT_EQ(declare, 4);
     // outside the routine nothing; inside it the constant too, or its uses fail
-    EXPECT_EQ(t.FPGOutput.mid(declare + 1, 3), (QStringList{"V numeric(10,2) := 0;", "C CONSTANT varchar := 'x';", "begin"}));
+    EXPECT_EQ(t.FPGOutput.mid(declare + 1, 3), (QStringList{"V numeric(10,2) := 0;", "C CONSTANT varchar(5) := 'x';", "begin"}));
 }
 
 TEST(TranslatorRoutineTest, PackageVariablesAreSettingsUnlessALocalHidesThem)

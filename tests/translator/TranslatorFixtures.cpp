@@ -138,6 +138,12 @@ void WriteFunctionFile(const QString &path, const QVector<QVariantList> &rows, b
                 text("TipData", 50)};
     if (withVariableField)
         d.fields << text("NumeVarGlobala", 100);
+    // An eleventh value is the row's parameter list; rows without it leave the list unknown.
+    for (const QVariantList &r : rows)
+        if (r.size() > d.fields.size()) {
+            d.fields << text("Parametri", 4000);
+            break;
+        }
     d.rows = rows;
     WriteTableFile(path, d);
 }

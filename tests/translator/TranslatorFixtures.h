@@ -79,5 +79,5 @@ private:
 
 // Writes a "VXL_Functions.fds" with rows in the order NumeFunctie, NumeSkema, NumePacket,
 // NumeOriginal, OraParams, PGParams, TipObiect, ExistaInOracle, TipData, NumeVarGlobala
-// (not the table's own order: the reader finds fields by name).
+// (not the table's own order: the reader finds fields by name), and an optional eleventh, Parametri.
 void WriteFunctionFile(const QString &path, const QVector<QVariantList> &rows, bool withVariableField = true);
