@@ -56,8 +56,12 @@ public:
     void GetPermanentOptions();
     void SetPermanentOptions();
     void HideMsgHolder() { close(); }
+    // A size the layout holds no value for stays; a window that has no height of its own yet (its
+    // first opening) is made at least FirstHeight() tall.
     void ReadChild();
     void WriteChild();
+    // The height at which the right-hand column shows two whole lines in each of its boxes.
+    int FirstHeight() const;
 
     // The buttons' work.
     void Find();
