@@ -63,7 +63,7 @@ TEInputText::TEInputText(QWidget *owner) : TVexlDBEditForm(owner)
     BOk->SetCaptionVisible(false);
     BOk->SetModalResult(mrOk);
     BOk->setFocusPolicy(Qt::NoFocus);
-    // A fixed size, so that the data-entry form's smallest size of a form without one does not apply.
+    // A size of its own: the data-entry form gives a form without limits a floor of 400 x 200.
     setFixedSize(380, 130);
     layoutPanels();
 }

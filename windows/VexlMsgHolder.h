@@ -60,7 +60,8 @@ public:
     // first opening) is made at least FirstHeight() tall.
     void ReadChild();
     void WriteChild();
-    // The height at which the right-hand column shows two whole lines in each of its boxes.
+    // The height at which the right-hand column's constants box shows two whole lines (and the
+    // refused rights' box as many, unless its panel has a height of its own).
     int FirstHeight() const;
 
     // The buttons' work.
