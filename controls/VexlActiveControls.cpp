@@ -301,9 +301,12 @@ void TVexlLabelLink::LabelEnter(bool bold)
 {
     if (!FAssocLabel)
         return;
-    FOldColor = FAssocLabel->FontColor();
-    FOldStyle = FAssocLabel->font();
-    m_saved = true;
+    // A second entry without a leave between (the window's activation) keeps the colour of before.
+    if (!m_saved) {
+        FOldColor = FAssocLabel->FontColor();
+        FOldStyle = FAssocLabel->font();
+        m_saved = true;
+    }
     FAssocLabel->SetFontColor(FLabelColor);
     if (bold) {
         QFont f = FAssocLabel->font();

@@ -333,9 +333,17 @@ void TVexlActiveLabel::SetLabelColor(TColor value)
     update();
 }
 
+TColor TVexlActiveLabel::FontColor() const
+{
+    return m_isFormated ? m_fontColor : FromQColor(palette().color(foregroundRole()));
+}
+
 void TVexlActiveLabel::SetFontColor(TColor value)
 {
     m_fontColor = value;
+    QPalette pal = palette();
+    pal.setColor(foregroundRole(), ToQColor(value));
+    setPalette(pal);
     m_textIsDraw = false;
     update();
 }

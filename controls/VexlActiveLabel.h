@@ -120,7 +120,8 @@ public:
     void SetIsBold(bool value);
     TColor LabelColor() const { return m_color; }
     void SetLabelColor(TColor value);
-    TColor FontColor() const { return m_fontColor; }
+    // The text's colour: a plain label draws with its palette, which the setter sets as well.
+    TColor FontColor() const;
     void SetFontColor(TColor value);
     bool Transparent = true;
     bool ShowAccelChar = true;

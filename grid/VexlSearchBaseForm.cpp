@@ -18,6 +18,7 @@
 #include "VexlCustomizers.h"
 #include "VexlDBAlphaKeys.h"
 #include "VexlDBStoredProc.h"
+#include "VexlDBTable.h"
 #include "VexlEditForm.h"
 #include "VexlEvents.h"
 #include "VexlException.h"
@@ -518,12 +519,16 @@ void TVexlDBSearchBaseForm::EditRecord(int helpContext)
         }
         DisableButtons();
         SetEditPos();
-        if (TVexlDBEditForm *form = GetEditForm())
+        TVexlDBEditForm *form = GetEditForm();
+        if (form)
             runEditForm(form, helpContext);
         if (ShutdownUnderWay)
             close();
         else if (info && info->Detailed && DetailedEditDoneHandler)
             DetailedEditDoneHandler(this);
+        // The host hears of every record edited through a view.
+        if (form && AfterViewRecordEdit)
+            AfterViewRecordEdit();
     } catch (const EAbort &) {
         // Already told (no editor): nothing more to say.
         finishEdit();
@@ -573,6 +578,8 @@ qint64 TVexlDBSearchBaseForm::AddRecord(int helpContext)
                 result = FTable->Fields(0)->AsLargeInt();
             if (info && info->AfterRecordAdded)
                 info->AfterRecordAdded(info);
+            if (AfterViewRecordEdit)
+                AfterViewRecordEdit();
         }
     } catch (const EAbort &) {
         finish();

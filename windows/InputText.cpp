@@ -21,9 +21,12 @@ TVexlPanel *panel(QWidget *parent, const char *name, TColor color)
 }
 } // namespace
 
-TEInputText::TEInputText(QWidget *owner) : TVexlTitleForm(owner)
+TEInputText::TEInputText(QWidget *owner) : TVexlDBEditForm(owner)
 {
     setObjectName(QStringLiteral("EInputText"));
+    // The trace window's own search asks through this dialog: its activation must not open the trace
+    // window anew, which would close the window that asked.
+    SetTag(-555);
     // The caption panel says what is asked: the titled form's bar and information line stay hidden.
     SetVisibleTitleBar(false);
     SetVisibleLabelInfo(false);
@@ -60,7 +63,8 @@ TEInputText::TEInputText(QWidget *owner) : TVexlTitleForm(owner)
     BOk->SetCaptionVisible(false);
     BOk->SetModalResult(mrOk);
     BOk->setFocusPolicy(Qt::NoFocus);
-    resize(380, 130);
+    // A size of its own: the data-entry form gives a form without limits a floor of 400 x 200.
+    setFixedSize(380, 130);
     layoutPanels();
 }
 
@@ -84,7 +88,7 @@ void TEInputText::layoutPanels()
 
 void TEInputText::resizeEvent(QResizeEvent *event)
 {
-    TVexlTitleForm::resizeEvent(event);
+    TVexlDBEditForm::resizeEvent(event);
     if (PAll)
         layoutPanels();
 }
@@ -117,9 +121,19 @@ QChar TEInputText::FilterKey(QChar key) const
     return QChar();
 }
 
+void TEInputText::PlaceAt(const QPoint &topLeft)
+{
+    m_place = topLeft;
+    m_placed = true;
+    move(topLeft);
+}
+
 void TEInputText::DoShow()
 {
-    TVexlTitleForm::DoShow();
+    // The first show places the form by its stored layout; the dialog stands where it was asked for.
+    TVexlDBEditForm::DoShow();
+    if (m_placed)
+        move(m_place);
     QPalette pal = AE->palette();
     pal.setColor(QPalette::Base, ToQColor(Storno ? StornoColor : NormalColor));
     pal.setColor(QPalette::Text, Qt::black);
@@ -152,7 +166,7 @@ bool TEInputText::eventFilter(QObject *watched, QEvent *event)
             }
         }
     }
-    return TVexlTitleForm::eventFilter(watched, event);
+    return TVexlDBEditForm::eventFilter(watched, event);
 }
 
 void TEInputText::keyPressEvent(QKeyEvent *event)
@@ -162,7 +176,7 @@ void TEInputText::keyPressEvent(QKeyEvent *event)
             done(mrCancel);
         return;
     }
-    TVexlTitleForm::keyPressEvent(event);
+    TVexlDBEditForm::keyPressEvent(event);
 }
 
 void TEInputText::reject()
@@ -174,7 +188,7 @@ void TEInputText::done(int result)
 {
     // However the dialog closes, the value is what the edit holds.
     DataText = AE->text();
-    TVexlTitleForm::done(result);
+    TVexlDBEditForm::done(result);
 }
 
 int ExecuteInputText(const QString &Caption, QWidget *Panel, QString &Value, bool Parola, bool Numeric, bool Storno)
@@ -189,7 +203,7 @@ int ExecuteInputText(const QString &Caption, QWidget *Panel, QString &Value, boo
     QScreen *screen = QGuiApplication::primaryScreen();
     const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     const QRect panelRect = Panel ? QRect(Panel->mapToGlobal(QPoint(0, 0)), Panel->size()) : QRect();
-    dialog.move(TEInputText::Placement(panelRect, dialog.size(), screenRect));
+    dialog.PlaceAt(TEInputText::Placement(panelRect, dialog.size(), screenRect));
     const int result = dialog.exec();
     if (result == mrOk)
         Value = dialog.DataText;

@@ -1,8 +1,9 @@
 #pragma once
-// The one-line text input dialog: a caption panel, one edit and the buttons OK and Cancel, placed
-// under the control that asked for it (the trace window's search puts it under its option strip).
+// The one-line text input dialog: a small modal data-entry form with a caption panel, one edit and
+// the buttons OK and Cancel, placed under the control that asked for it (the trace window's search
+// puts it under its option strip).
 #include "VexlActiveControls.h"
-#include "VexlForms.h"
+#include "VexlEditForm.h"
 
 #include <QPoint>
 #include <QRect>
@@ -11,7 +12,7 @@
 class TVexlGlassButton;
 class TVexlPanel;
 
-class TEInputText : public TVexlTitleForm {
+class TEInputText : public TVexlDBEditForm {
     Q_OBJECT
 public:
     explicit TEInputText(QWidget *owner = nullptr);
@@ -38,6 +39,10 @@ public:
     // The character as the numeric edit receives it, or a null QChar when it is dropped.
     QChar FilterKey(QChar key) const;
 
+    // Where ExecuteInputText puts the dialog; it stands there once shown, whatever place a stored
+    // layout gives the form.
+    void PlaceAt(const QPoint &topLeft);
+
     void done(int result) override;
 
 protected:
@@ -49,6 +54,8 @@ protected:
 
 private:
     void layoutPanels();
+    QPoint m_place;
+    bool m_placed = false;
 };
 
 // Asks for one value: the caption on the dialog, placed under Panel (may be nullptr). On OK (result 1)

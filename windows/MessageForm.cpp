@@ -2,6 +2,7 @@
 
 #include "Globals.h"
 #include "TextModules.h"
+#include "VexlActiveControls.h"
 #include "VexlActiveLabel.h"
 #include "VexlButtons.h"
 #include "VexlEvents.h"
@@ -10,7 +11,6 @@
 #include "VexlPanels.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLabel>
@@ -124,12 +124,10 @@ TMessageForm::TMessageForm(QWidget *owner) : TVexlTitleForm(owner)
     iErr = pictureLabel(PBaza, "iErr", IconPicture(mtError));
     LCheckNuMaiAfisa = new QLabel(QStringLiteral("Nu mai afisa acest mesaj"), PBaza);
     LCheckNuMaiAfisa->setObjectName(QStringLiteral("LCheckNuMaiAfisa"));
-    CheckNuMaiAfisa = new QCheckBox(PBaza);
+    CheckNuMaiAfisa = new TVexlActiveCheckBox(PBaza);
     CheckNuMaiAfisa->setObjectName(QStringLiteral("CheckNuMaiAfisa"));
     CheckNuMaiAfisa->setFocusPolicy(Qt::NoFocus);
-    // The box stands at the panel's left edge: its square is drawn a few pixels in, so that it does
-    // not touch the window's edge.
-    CheckNuMaiAfisa->setStyleSheet(QStringLiteral("QCheckBox { padding-left: 3px; }"));
+    CheckNuMaiAfisa->SetColor(BodyColor);
 
     PMess = new TVexlPanel(PBaza);
     PMess->setObjectName(QStringLiteral("PMess"));
@@ -364,7 +362,7 @@ bool TMessageForm::eventFilter(QObject *watched, QEvent *event)
         auto *me = static_cast<QMouseEvent *>(event);
         if (watched == LCheckNuMaiAfisa) {
             if (me->button() == Qt::LeftButton && CheckNuMaiAfisa->isEnabled())
-                CheckNuMaiAfisa->toggle();
+                CheckNuMaiAfisa->Toggle();
             return true;
         }
         if (watched == Ptitlu && me->button() == Qt::LeftButton && type == QEvent::MouseButtonPress)

@@ -11,8 +11,8 @@
 #include <QPoint>
 #include <QPointer>
 
-class QCheckBox;
 class QLabel;
+class TVexlActiveCheckBox;
 class TVexlActiveLabel;
 class TVexlMovePanel;
 class TVexlNiceButton;
@@ -32,7 +32,7 @@ public:
     TVexlPanel *PBaza = nullptr;
     QLabel *iAtentie = nullptr, *iInfo = nullptr, *iConf = nullptr, *iErr = nullptr;
     QLabel *LCheckNuMaiAfisa = nullptr;
-    QCheckBox *CheckNuMaiAfisa = nullptr;
+    TVexlActiveCheckBox *CheckNuMaiAfisa = nullptr;
     TVexlPanel *PMess = nullptr;
     QLabel *MsgLAbel = nullptr;
     TVexlActiveLabel *ActiveMsgLabel = nullptr;

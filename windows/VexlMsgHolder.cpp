@@ -83,6 +83,9 @@ QString fromMemoLines(const QString &text)
     return s;
 }
 
+// The option strip's height above the memos.
+constexpr int StripHeight = 56;
+
 QStringList memoLines(const QPlainTextEdit *memo)
 {
     if (memo->document()->isEmpty())
@@ -366,9 +369,8 @@ void TMsgHolder::placeControls()
     const QRect area = ClientArea();
     if (area.isEmpty() || !PStart || !Splitter1)
         return;
-    const int stripHeight = 56;
-    PStart->setGeometry(area.left(), area.top(), area.width(), stripHeight);
-    const int top = area.top() + stripHeight;
+    PStart->setGeometry(area.left(), area.top(), area.width(), StripHeight);
+    const int top = area.top() + StripHeight;
     const int height = qMax(0, area.bottom() + 1 - top);
     const int bar = Splitter1->width();
     const int columnWidth = qMin(Panel4->width(), qMax(0, area.width() - 60 - bar));
@@ -530,13 +532,37 @@ void TMsgHolder::ReadChild()
         const int n = v.trimmed().toInt(&ok);
         return ok ? n : current;
     };
-    const int h = readInt("MsgHolder_Height", height());
     const int w = readInt("MsgHolder_Width", width());
     Panel4->resize(readInt("Panel4_Width", Panel4->width()), Panel4->height());
     Panel3->setFixedHeight(readInt("Panel3_Height", Panel3->height()));
+    // At the options' 200 pixels the constants' box would be a sliver under its caption.
+    const int h = readInt("MsgHolder_Height", qMax(height(), FirstHeight()));
     TVexlPersistenceConfig::ReleaseReader();
     resize(qMax(300, w), qMax(100, h));
     placeControls();
+}
+
+int TMsgHolder::FirstHeight() const
+{
+    const auto twoLines = [](const QPlainTextEdit *m) {
+        return 2 * m->fontMetrics().lineSpacing() + 2 * m->frameWidth() + 2 * int(m->document()->documentMargin());
+    };
+    const QLayout *column = Panel4->layout();
+    if (!column)
+        return height();
+    // The captions and the filter row take their natural heights (the two boxes' own sizes do not
+    // count in the column's); the boxes share the rest in equal parts, unless the refused rights'
+    // panel has a height of its own.
+    const int fixed = column->sizeHint().height();
+    const int kBox = twoLines(KMemo);
+    int boxes = 0;
+    if (Panel3->minimumHeight() == Panel3->maximumHeight()) {
+        boxes = Panel3->maximumHeight() + kBox;
+    } else {
+        const int pBox = Panel3->layout()->minimumSize().height() - PMemo->minimumHeight() + twoLines(PMemo);
+        boxes = 2 * qMax(kBox, qMin(Panel3->maximumHeight(), pBox));
+    }
+    return height() - ClientArea().height() + StripHeight + fixed + boxes;
 }
 
 void TMsgHolder::WriteChild()

@@ -57,8 +57,13 @@ public:
     void GetPermanentOptions();
     void SetPermanentOptions();
     void HideMsgHolder() { close(); }
+    // A size the layout holds no value for stays; a window that has no height of its own yet (its
+    // first opening) is made at least FirstHeight() tall.
     void ReadChild();
     void WriteChild();
+    // The height at which the right-hand column's constants box shows two whole lines (and the
+    // refused rights' box as many, unless its panel has a height of its own).
+    int FirstHeight() const;
 
     // The buttons' work.
     void Find();

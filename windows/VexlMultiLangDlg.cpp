@@ -5,6 +5,7 @@
 #include "Globals.h"
 #include "MessageForm.h"
 #include "TextModules.h"
+#include "VexlActiveControls.h"
 #include "VexlActiveLabel.h"
 #include "VexlButtons.h"
 #include "VexlDesignObj.h"
@@ -16,7 +17,6 @@
 #include "ViewOptions.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -153,7 +153,7 @@ TMessageOutcome ShowMessagePlan(const TMessagePlan &plan)
         ArmAutoClose(form.get(), plan.AutoCloseMs);
     TMessageOutcome outcome;
     outcome.Result = form->exec();
-    outcome.DontShowAgain = form->CheckNuMaiAfisa->isVisibleTo(form.get()) && form->CheckNuMaiAfisa->isChecked();
+    outcome.DontShowAgain = form->CheckNuMaiAfisa->isVisibleTo(form.get()) && form->CheckNuMaiAfisa->Checked();
     return outcome;
 }
 
@@ -547,10 +547,10 @@ bool InputInt64Dialog(const QString &Caption, const QString &Prompt, qint64 &Val
 {
     std::unique_ptr<TVexlPanel> panel(inputPanel());
     TVexlActiveLabel *label = promptLabel(panel.get(), Prompt);
-    auto *edit = new QLineEdit(panel.get());
+    auto *edit = new TVexlActiveEdit(panel.get());
     edit->setObjectName(QStringLiteral("MsgEdit"));
     edit->setGeometry(label->width() + DialogMargin + 5, label->y() - 3, 120, edit->sizeHint().height());
-    edit->setFrame(false);
+    edit->SetBorderStyle(bsNone);
     edit->setText(QString::number(Value));
     label->SetFocusControl(edit);
     auto holder = std::make_unique<TEditIntegerObj>();
@@ -593,17 +593,18 @@ bool InputTextDialog(const QString &Caption, const QString &Prompt, QString &Val
 {
     std::unique_ptr<TVexlPanel> panel(inputPanel());
     TVexlActiveLabel *label = promptLabel(panel.get(), Prompt);
-    label->SetLabelColor(0xFF);
-    auto *edit = new QLineEdit(panel.get());
+    auto *edit = new TVexlActiveEdit(panel.get());
     edit->setObjectName(QStringLiteral("MsgEdit"));
     edit->setGeometry(label->width() + DialogMargin + 5, label->y() - 1, 200, 18);
-    edit->setFrame(false);
+    edit->SetBorderStyle(bsNone);
+    // The prompt turns red while the edit has the focus.
+    edit->SetLabelColor(0xFF);
+    edit->SetAssocLabel(label);
     if (Password) {
         edit->setEchoMode(QLineEdit::Password);
         edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     }
     edit->setText(Base64 ? QString::fromUtf8(QByteArray::fromBase64(Value.toLatin1())) : Value);
-    label->SetFocusControl(edit);
     panel->resize(label->width() + edit->width() + 2 * DialogMargin + 5, label->height() + 2 * DialogMargin);
 
     std::unique_ptr<TVexlMessageForm> form(CreateMessageFormFor(Caption, panel.release(), 0));

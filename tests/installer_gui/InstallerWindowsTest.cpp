@@ -7,6 +7,7 @@
 #include "VexlButtons.h"
 #include "Globals.h"
 #include "InstallerMain.h"
+#include "MessageForm.h"
 #include "MessageDialog.h"
 #include "TestFolders.h"
 #include "TestPixels.h"
@@ -28,6 +29,7 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWindow>
 
@@ -339,6 +341,135 @@ TEST_F(InstallerWindowsTest, TraceLayoutLandsInTheConfigurationFolder)
     EXPECT_EQ(used, home.path() + "/VXInstaller/");
     EXPECT_TRUE(QFileInfo::exists(home.path() + "/VXInstaller/stiva"));
     EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath("stiva")));
+}
+
+// A wrong password at the login is answered with the server's refusal; after its OK the program
+// ends: the login is not offered again and no main window is built.
+TEST_F(InstallerWindowsTest, AWrongLoginPasswordEndsTheProgram)
+{
+    InstallerStartUp();
+    QStringList told;
+    int logins = 0;
+    bool sawMain = false;
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            sawMain = sawMain || qobject_cast<TFrmMainInstall *>(w);
+        if (auto *message = qobject_cast<TMessageForm *>(QApplication::activeModalWidget())) {
+            told << message->CurrentMess;
+            QTest::mouseClick(message->BtnOk, Qt::LeftButton, Qt::NoModifier, message->BtnOk->rect().center());
+            return;
+        }
+        auto *login = qobject_cast<TFrmLoginInstall *>(QApplication::activeModalWidget());
+        if (!login || login->property("tried").toBool())
+            return;
+        login->setProperty("tried", true);
+        ++logins;
+        login->oPassw->setFocus();
+        QTest::keyClicks(login->oPassw, QStringLiteral("not-the-password"));
+        // Outside the timer's turn: the click runs the refusal's modal message, which the timer answers.
+        QTimer::singleShot(0, login, [login] {
+            QTest::mouseClick(login->oOk, Qt::LeftButton, Qt::NoModifier, login->oOk->rect().center());
+        });
+    });
+    driver.start();
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    QObject::connect(&stuck, &QTimer::timeout, [] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dialog->done(mrAbort);
+    });
+    stuck.start(60000);
+    const int code = InstallerMainBlock();
+    driver.stop();
+    stuck.stop();
+    InstallerShutDown();
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(logins, 1);
+    EXPECT_FALSE(sawMain);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("Conexiune refuzata !!!"))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("password authentication failed"))) << told[0].toStdString();
+}
+
+// Cancel in the file dialog of "Start" ends that Start without a word: the users and the role it
+// created stay on the server, with the password just confirmed, and no schema; a second "Start" keeps
+// them and completes.
+TEST_F(InstallerWindowsTest, CancelInTheFileDialogLeavesTheUsersAndTheRole)
+{
+    QString traceAfterCancel;
+    bool enabled = false;
+    int roles = -1, schemas = -1;
+    bool canLogIn = false, loaded = false;
+    const int code = runInstaller({"Adm1n#Pass@99", "Adm1n#Pass@98"}, [&](TFrmMainInstall *main) {
+        SetFileDialogHook([](const FileDialogSetup &) { return QString(); });
+        if (MessageHolder)
+            MessageHolder->MsgMemo->clear();
+        QTest::mouseClick(main->oBtnInstall, Qt::LeftButton, Qt::NoModifier, main->oBtnInstall->rect().center());
+        enabled = main->isEnabled();
+        traceAfterCancel = traceText();
+        auto check = connect(m_db);
+        roles = check->OpenSQL("select count(*) from pg_roles where rolname in ('vaduvidur', 'VXLAPPUSER', 'vexlrole_sys')")->value(0, 0).toInt();
+        schemas = check->OpenSQL("select count(*) from pg_namespace where nspname = 'vaduvidur'")->value(0, 0).toInt();
+        canLogIn = CanLogIn(m_db, "vaduvidur", "Adm1n#Pass@99");
+        SetFileDialogHook([this](const FileDialogSetup &) { return exePath(package + QStringLiteral(".zip")); });
+        loaded = start(main, "PGService");
+        main->close();
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(roles, 3);
+    EXPECT_EQ(schemas, 0);
+    EXPECT_TRUE(canLogIn);
+    // No message was shown (each one is copied to the trace after a line of macrons).
+    EXPECT_FALSE(traceAfterCancel.contains(QString(23, QChar(0x00AF)))) << traceAfterCancel.toStdString();
+    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(CanLogIn(m_db, "vaduvidur", "Adm1n#Pass@98"));
+}
+
+// A new user's trace window, opened by the main window when it shows, is tall enough that its
+// "Constante utilizate" box shows two whole lines, and the other boxes of its column a line at least.
+TEST_F(InstallerWindowsTest, TheTraceWindowFirstOpensWithItsConstantsInView)
+{
+    QTemporaryDir home;
+    const QByteArray oldConfigHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+    const QString savedConfig = ConfigFolder;
+    ConfigFolder.clear(); // a user who never ran the program
+    QRect window, kBox, kLabel;
+    int kView = 0, line = 0, pView = 0, keepView = 0;
+    bool labelShown = false;
+    const int code = runInstaller({}, [&](TFrmMainInstall *main) {
+        if (TMsgHolder *h = MessageHolder) {
+            window = h->geometry();
+            line = h->KMemo->fontMetrics().lineSpacing();
+            kView = h->KMemo->isVisible() ? h->KMemo->viewport()->height() : 0;
+            pView = h->PMemo->isVisible() ? h->PMemo->viewport()->height() : 0;
+            keepView = h->Keep->isVisible() ? h->Keep->viewport()->height() : 0;
+            kBox = QRect(h->KMemo->mapTo(h, QPoint(0, 0)), h->KMemo->size());
+            for (QLabel *l : h->Panel4->findChildren<QLabel *>())
+                if (l->text() == QStringLiteral("Constante utilizate") && l->isVisible()) {
+                    labelShown = true;
+                    kLabel = QRect(l->mapTo(h, QPoint(0, 0)), l->size());
+                }
+            saveShot(h, "trace_first");
+        }
+        main->close();
+    });
+    ConfigFolder = savedConfig;
+    if (oldConfigHome.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfigHome);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(window.width(), 600);
+    EXPECT_TRUE(labelShown);
+    EXPECT_GE(kView, 2 * line) << "the constants' box shows two lines";
+    EXPECT_GE(pView, line);
+    EXPECT_GE(keepView, line);
+    EXPECT_FALSE(kLabel.intersects(kBox));
+    EXPECT_LE(kBox.bottom(), window.height());
 }
 
 // While a long server call of the load runs (a loader routine that sleeps until the test lets it go

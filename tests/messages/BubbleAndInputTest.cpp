@@ -1,5 +1,6 @@
 // The timed bubble on a clock of the test's own, the integer and text input dialogs (bounds, typing
-// filter, Base64, password) and the one-line text input dialog with its placement.
+// filter, Base64, password, the prompt's colour while the edit has the focus, the on-screen keyboard
+// in touch mode) and the one-line text input dialog with its placement, its layout and its trace.
 #include "TestScreenshots.h"
 #include "Globals.h"
 #include "InputText.h"
@@ -8,7 +9,9 @@
 #include "TestFolders.h"
 #include "TestMessages.h"
 #include "TextModules.h"
+#include "VexlActiveControls.h"
 #include "VexlActiveLabel.h"
+#include "VexlAlphaKeys.h"
 #include "VexlButtons.h"
 #include "VexlImageSource.h"
 #include "VexlMessageForm.h"
@@ -19,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace msgtest;
@@ -64,6 +68,29 @@ void pressKey(QWidget *w, int k)
 {
     QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
+}
+
+// Pixels of the widget as drawn that are plainly red.
+int redPixels(QWidget *w)
+{
+    const QImage img = w->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            red += c.red() > 150 && c.green() < 90 && c.blue() < 90 ? 1 : 0;
+        }
+    return red;
+}
+
+// A click of the mouse on the middle of w, delivered to the widget under the pointer there.
+QWidget *clickOn(QWidget *w)
+{
+    const QPoint at = w->mapToGlobal(w->rect().center());
+    QWidget *under = QApplication::widgetAt(at);
+    if (under)
+        QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFromGlobal(at));
+    return under;
 }
 
 void flushDeletes()
@@ -309,7 +336,7 @@ TEST_F(InputDialogTest, TextWithBase64AndPassword)
         EXPECT_EQ(edit->height(), 18);
         EXPECT_TRUE(form->windowFlags() & Qt::WindowStaysOnTopHint);
         auto *label = form->findChild<TVexlActiveLabel *>("MsgLabel");
-        EXPECT_EQ(label->LabelColor(), 0xFF);
+        EXPECT_EQ(qobject_cast<TVexlActiveEdit *>(edit)->LabelColor(), 0xFF);
         EXPECT_EQ(edit->y(), label->y() - 1);
         static bool saved = false;
         if (!saved) {
@@ -335,6 +362,103 @@ TEST_F(InputDialogTest, TextWithBase64AndPassword)
     value = "abc";
     EXPECT_FALSE(InputTextDialog("Nume", "Nume:", value, false, false));
     EXPECT_EQ(value, "abc");
+}
+
+// The text dialog's edit is the framework's active edit with the prompt as its label: the prompt is
+// red while the edit has the focus, black once the focus went on to a button, and red again when a
+// click puts the focus back into the edit. The integer dialog's edit is an active edit as well.
+TEST_F(InputDialogTest, ThePromptIsRedWhileTheEditHasTheFocus)
+{
+    SafetyNet();
+    bool seen = false;
+    WhenModal([&](QWidget *w) {
+        auto *form = qobject_cast<TVexlMessageForm *>(w);
+        ASSERT_TRUE(form);
+        auto *edit = form->findChild<TVexlActiveEdit *>(QStringLiteral("MsgEdit"));
+        auto *label = form->findChild<TVexlActiveLabel *>(QStringLiteral("MsgLabel"));
+        ASSERT_TRUE(edit && label);
+        EXPECT_EQ(edit->AssocLabel(), label);
+        EXPECT_FALSE(edit->hasFrame());
+        ASSERT_TRUE(QTest::qWaitFor([edit] { return QApplication::focusWidget() == edit; }));
+        EXPECT_GT(redPixels(label), 20) << "the prompt while the edit has the focus";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), edit);
+        EXPECT_EQ(redPixels(label), 0) << "the prompt once the focus left the edit";
+        EXPECT_EQ(clickOn(edit), edit);
+        EXPECT_EQ(QApplication::focusWidget(), edit);
+        EXPECT_GT(redPixels(label), 20) << "the prompt after a click into the edit";
+        seen = true;
+        QTest::keyClicks(edit, QStringLiteral(" nou"));
+        clickOn(form->findChild<TVexlNiceButton *>(QStringLiteral("BtnOK")));
+    });
+    QString value = QStringLiteral("Sablon");
+    EXPECT_TRUE(InputTextDialog(QStringLiteral("Sablon"), QStringLiteral("Nume sablon:"), value, false, false));
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(value, QStringLiteral("Sablon nou"));
+
+    WhenModal([](QWidget *w) {
+        auto *edit = w->findChild<TVexlActiveEdit *>(QStringLiteral("MsgEdit"));
+        ASSERT_TRUE(edit);
+        EXPECT_FALSE(edit->hasFrame());
+        EXPECT_EQ(w->findChild<TVexlActiveLabel *>(QStringLiteral("MsgLabel"))->FocusControl.data(), edit);
+        static_cast<QDialog *>(w)->done(mrCancel);
+    });
+    qint64 number = 3;
+    EXPECT_FALSE(InputInt64Dialog(QStringLiteral("Copii"), QStringLiteral("Numar de copii:"), number, 0, 10));
+}
+
+// In touch mode a click on the edit of either dialog opens the program's on-screen keyboard over it
+// (in its password style for a password); its keys type into the edit, and its Enter, as Enter
+// does, confirms the dialog.
+TEST_F(InputDialogTest, TouchModeOpensTheKeyboardOnAClickInTheEdit)
+{
+    InstallOnScreenKeyboards();
+    TouchInputActive = true;
+    SafetyNet(15000);
+    struct Case {
+        bool password;
+        bool integer;
+    } cases[] = {{false, false}, {true, false}, {false, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.password ? "password" : c.integer ? "integer" : "text");
+        bool keyboard = false, hidden = false;
+        WhenModal([&](QWidget *w) {
+            auto *edit = w->findChild<TVexlActiveEdit *>(QStringLiteral("MsgEdit"));
+            ASSERT_TRUE(edit);
+            // The keyboard is modal in its turn: it is answered from its own turn of the event loop.
+            QTimer::singleShot(200, edit, [&, edit] {
+                keyboard = AlphaKeysForm && AlphaKeysForm->isVisible();
+                if (!keyboard)
+                    return;
+                hidden = AlphaKeysForm->PasswordStyle;
+                // The keys type into the dialog's edit itself.
+                edit->clear();
+                for (const char *name : {"b4", "b2", "benter"}) {
+                    TVexlGlassButton *key = AlphaKeysForm->Key(QLatin1String(name));
+                    ASSERT_TRUE(key) << name;
+                    key->Click();
+                }
+            });
+            EXPECT_EQ(clickOn(edit), edit);
+            if (w->isVisible()) {
+                ADD_FAILURE() << "the dialog is still open";
+                static_cast<QDialog *>(w)->done(mrCancel);
+            }
+        });
+        if (c.integer) {
+            qint64 v = 1;
+            EXPECT_TRUE(InputInt64Dialog(QStringLiteral("Copii"), QStringLiteral("Numar:"), v, 0, 100));
+            EXPECT_EQ(v, 42);
+        } else {
+            QString v;
+            EXPECT_TRUE(InputTextDialog(QStringLiteral("Parola"), QStringLiteral("Parola:"), v, c.password, false));
+            EXPECT_EQ(v, QStringLiteral("42"));
+        }
+        EXPECT_TRUE(keyboard);
+        EXPECT_EQ(hidden, c.password);
+    }
+    TouchInputActive = false;
+    VexlActiveHooks::AlphaKeysExecute = nullptr;
 }
 
 TEST_F(InputDialogTest, IntegerDialogScreenshot)

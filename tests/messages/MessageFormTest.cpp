@@ -10,6 +10,7 @@
 #include "TestFolders.h"
 #include "TestTrace.h"
 #include "TextModules.h"
+#include "VexlActiveControls.h"
 #include "VexlActiveLabel.h"
 #include "VexlButtons.h"
 #include "VexlEvents.h"
@@ -18,6 +19,8 @@
 #include "VexlMultiLangDlg.h"
 #include "VexlPanels.h"
 #include "VexlTitleBar.h"
+#include "RecorderHook.h"
+#include "WizardReplay.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -25,6 +28,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -308,6 +312,57 @@ TEST_F(MessageFormTest, ThirdClickOnTheTextAnswers)
     EXPECT_TRUE(box->isVisible());
 }
 
+// "Nu mai afisa acest mesaj" is the framework's active check box: a click on it, delivered where the
+// pointer is, ticks it and draws the tick; a second click and a click on its label take it back and
+// forth. While a test script is recorded the box is disabled: a click neither ticks it nor writes a
+// line.
+TEST_F(MessageFormTest, TheDontShowAgainBoxIsTheFrameworksCheckBox)
+{
+    auto form = formFor("Continui?", mtConfirmation, mbYesNo, mbYes, 0);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    TVexlActiveCheckBox *box = form->CheckNuMaiAfisa;
+    ASSERT_TRUE(qobject_cast<TVexlActiveCheckBox *>(form->findChild<QWidget *>(QStringLiteral("CheckNuMaiAfisa"))));
+    const auto clickBox = [&] {
+        const QPoint at = box->mapToGlobal(QPoint(8, 9));
+        QWidget *under = QApplication::widgetAt(at);
+        EXPECT_EQ(under, box);
+        if (under)
+            QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFromGlobal(at));
+    };
+    const QImage unticked = box->grab().toImage();
+    clickBox();
+    EXPECT_TRUE(box->Checked());
+    const QImage ticked = box->grab().toImage();
+    EXPECT_NE(ticked, unticked) << "the tick is drawn";
+    clickBox();
+    EXPECT_FALSE(box->Checked());
+    EXPECT_EQ(box->grab().toImage(), unticked);
+    press(form->LCheckNuMaiAfisa);
+    EXPECT_TRUE(box->Checked());
+    EXPECT_EQ(box->grab().toImage(), ticked);
+    form->close();
+
+    struct Lines : IVexlRecorderMemo {
+        QStringList lines;
+        void AddLine(const QString &line) override { lines << line; }
+    } script;
+    RecorderMemo = &script;
+    InstallRecorderHooks();
+    ScriptRecording = true;
+    auto recording = formFor("Continui?", mtConfirmation, mbYesNo, mbYes, 0);
+    recording->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(recording.get()));
+    box = recording->CheckNuMaiAfisa;
+    clickBox();
+    press(recording->LCheckNuMaiAfisa);
+    ScriptRecording = false;
+    UninstallRecorderHooks();
+    RecorderMemo = nullptr;
+    EXPECT_FALSE(box->Checked());
+    EXPECT_TRUE(script.lines.isEmpty()) << script.lines.join('\n').toStdString();
+}
+
 TEST_F(MessageFormTest, RightClickAndEscapeAnswer)
 {
     auto right = formFor("Continui?", mtConfirmation, mbYesNo, mbYes);
@@ -379,7 +434,7 @@ TEST_F(MessageFormTest, DialogEndToEndWithTheRealForm)
         // The arrow cursor while the dialog is up.
         ASSERT_TRUE(QApplication::overrideCursor());
         EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::ArrowCursor);
-        form->CheckNuMaiAfisa->setChecked(true);
+        QTest::mouseClick(form->CheckNuMaiAfisa, Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
         form->BtnNu->click();
     });
     const QString first = "<UNICExport realizatUNIC>Export realizat in fisierul#a.xls";

@@ -17,6 +17,7 @@
 #include "VexlCustomizers.h"
 #include "VexlDBColumn.h"
 #include "VexlDBSearchGrid.h"
+#include "VexlDBTable.h"
 #include "VexlEditForm.h"
 #include "VexlMainWnd.h"
 #include "VexlMsgHolder.h"
@@ -29,6 +30,7 @@
 #include "VexlDBDataView.h"
 #include "FormTemplates.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QDialog>
@@ -565,6 +567,46 @@ TEST_F(SearchFormStepsTest, RecordingScriptsKeepsTheFocusAfterACommand)
     }
     UninstallRecorderHooks();
     RecorderMemo = nullptr;
+}
+
+// A host that asked to hear of edits through a view hears of each edit and each add once, after
+// the edit form the user opened with the form's button has closed.
+TEST_F(SearchFormStepsTest, TheHostHearsOfEveryRecordEditedThroughTheView)
+{
+    info->EditMode = eoView | eoEdit | eoAdd;
+    info->EditClass = [](QObject *) -> QObject * { return new TVexlDBEditForm; };
+    QStringList heard;
+    AfterViewRecordEdit = [&] { heard << (QApplication::activeModalWidget() ? "while open" : "after"); };
+    TVexlMainWnd main;
+    main.resize(900, 600);
+    main.show();
+    QApplication::setActiveWindow(&main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    std::unique_ptr<TVexlSFormExt> ext(open<TVexlSFormExt>(info, "DOC", {101, 102}, 1));
+    ext->ShowForm(&main, 600, 400);
+    QApplication::processEvents();
+    int forms = 0;
+    for (QAbstractButton *button : {ext->BEdit, ext->BAdaug}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        QTimer::singleShot(0, [&forms] {
+            if (auto *dlg = qobject_cast<TVexlDBEditForm *>(QApplication::activeModalWidget())) {
+                ++forms;
+                EXPECT_TRUE(dlg->isVisible());
+                dlg->reject();
+            }
+        });
+        ASSERT_TRUE(button->isEnabled());
+        const QPoint at = button->mapToGlobal(button->rect().center());
+        QWidget *under = QApplication::widgetAt(at);
+        ASSERT_EQ(under, button);
+        QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFromGlobal(at));
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(forms, 2);
+    EXPECT_EQ(heard, QStringList({"after", "after"}));
+    AfterViewRecordEdit = nullptr;
+    ext.reset();
+    views.clear();
 }
 
 // A filter row that was disabled while its grid activated it lost its editor; the next showing of

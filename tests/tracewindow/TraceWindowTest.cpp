@@ -14,6 +14,7 @@
 #include "VexlDBModule.h"
 #include "VexlDBSQLTable.h"
 #include "VexlDBStoredProc.h"
+#include "VexlEditForm.h"
 #include "VexlImageSource.h"
 #include "VexlPanels.h"
 #include "TranslationStore.h"
@@ -544,6 +545,8 @@ struct InputTextAnswerer {
     bool accept = true;
     QRect dialogGeometry;
     bool activeEdit = false;
+    bool editForm = false;
+    QString saveName;
     TColor editColor = 0;
     QTimer timer;
     QPointer<TEInputText> last;
@@ -558,6 +561,8 @@ struct InputTextAnswerer {
             asked << d->PLabel->Caption() + QLatin1Char('|') + d->AE->text();
             dialogGeometry = d->frameGeometry();
             activeEdit = qobject_cast<TVexlActiveEdit *>(static_cast<QWidget *>(d->AE)) != nullptr;
+            editForm = qobject_cast<TVexlDBEditForm *>(static_cast<QWidget *>(d)) != nullptr;
+            saveName = d->SaveName;
             editColor = FromQColor(d->AE->palette().color(QPalette::Base));
             d->AE->setText(answer);
             QTest::keyClick(d->AE, accept ? Qt::Key_Return : Qt::Key_Escape);
@@ -633,6 +638,40 @@ TEST_F(TraceWindowTest, FindAndFindNextThroughTheInputDialog)
     QApplication::sendEvent(w, &altF4);
     EXPECT_TRUE(MessageHolderActive);
     EXPECT_EQ(asked.size(), 5);
+}
+
+// The search's dialog is a data-entry form: it keeps its layout under its save name in the
+// configuration folder. Its activation leaves the trace window that asked as it is (the same window,
+// its lines kept), and a place stored with its layout does not move it from under the option strip.
+TEST_F(TraceWindowTest, TheSearchDialogIsADataEntryFormThatLeavesTheTraceWindowOpen)
+{
+    InputTextAnswerer input;
+    input.answer = QStringLiteral("update");
+    TMsgHolder *w = open();
+    w->show();
+    TraceLine(QStringLiteral("select 1"));
+    TraceLine(QStringLiteral("update t"));
+    QCoreApplication::processEvents();
+    const QPoint at = w->BFind->mapToGlobal(w->BFind->rect().center());
+    QWidget *under = QApplication::widgetAt(at);
+    ASSERT_EQ(under, w->BFind);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        input.last = nullptr;
+        QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFromGlobal(at));
+        ASSERT_EQ(input.asked.size(), round + 1);
+        EXPECT_TRUE(input.editForm);
+        EXPECT_EQ(MessageHolder, w) << "the trace window was opened anew";
+        EXPECT_TRUE(MessageHolderActive);
+        // The lines stand as they were (the dialog's own show adds its stopwatch lines after them).
+        EXPECT_EQ(w->MainLines().mid(0, 2), (QStringList{QStringLiteral("select 1"), QStringLiteral("update t")}));
+        EXPECT_EQ(w->MsgMemo->textCursor().selectedText(), QStringLiteral("update"));
+        EXPECT_TRUE(QFile::exists(ConfigFolder + input.saveName)) << input.saveName.toStdString();
+        const QRect strip(w->PStart->mapToGlobal(QPoint(0, 0)), w->PStart->size());
+        EXPECT_EQ(input.dialogGeometry.topLeft(),
+                  TEInputText::Placement(strip, input.dialogGeometry.size(), QGuiApplication::primaryScreen()->geometry()));
+    }
+    delete w;
 }
 
 TEST_F(TraceWindowTest, ClearKeepsOnlyTheLinesOfTheFilter)
