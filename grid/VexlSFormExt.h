@@ -5,6 +5,7 @@
 // columns, the outside document service) and a filter row with its two modes.
 #include "DbUtils.h"
 #include "VexlGridServices.h"
+#include "VexlActiveLabel.h"
 #include "VexlSearchBaseForm.h"
 
 #include <QPointer>
@@ -111,7 +112,7 @@ public:
     QAbstractButton *BMark = nullptr, *BUnmark = nullptr, *btnColoaneSuplimentareView = nullptr, *BSenseTask = nullptr;
     QCheckBox *BQA = nullptr;
     QAbstractButton *BFindText = nullptr, *BFindTextNext = nullptr, *BSearch = nullptr, *BFilter = nullptr;
-    QLabel *LAll = nullptr;
+    TVexlActiveLabel *LAll = nullptr;
     TVexlStringGrid *GFilter = nullptr;
     TVexlDBSearchGrid *Grid = nullptr;
     QMenu *PopupMenu1 = nullptr;

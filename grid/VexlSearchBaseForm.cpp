@@ -29,6 +29,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -861,6 +862,18 @@ bool TVexlDBSearchBaseForm::event(QEvent *e)
         return r;
     }
     return TVexlTitleForm::event(e);
+}
+
+void TVexlDBSearchBaseForm::contextMenuEvent(QContextMenuEvent *e)
+{
+    // The request reaches the form from the control under the pointer when that control has no
+    // menu of its own.
+    if (!PopupMenu) {
+        e->ignore();
+        return;
+    }
+    PopupMenu->popup(e->globalPos());
+    e->accept();
 }
 
 void TVexlDBSearchBaseForm::ResortBySortedColumn()
