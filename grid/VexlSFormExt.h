@@ -55,6 +55,9 @@ public:
     void MakeSpecialBtn(int ind, const QString &hint, const TClickProc &onClick, bool addToMenu,
                         TVexlButtonKind kind, int numGlyphs) override;
     void AddCustomizers() override { TVexlDBSearchBaseForm::AddCustomizers(); }
+    // The view's delete by code goes through this form's delete, as its button allows it.
+    bool IsExtended() const override { return true; }
+    bool DeleteButtonEnabled() const override { return BDelete && !BDelete->testAttribute(Qt::WA_ForceDisabled); }
     void BlockControls();
     // The look of the user's list kind (run once the controls exist).
     void ApplyDesign() override;

@@ -555,6 +555,16 @@ qint64 TVexlDBSearchBaseForm::AddRecord(int helpContext)
         finishEdit();
         setFocus();
     };
+    // The record appended on the server's work table goes again when the add does not get through.
+    auto cancelAppended = [this, &appended] {
+        if (!appended || !FTable)
+            return;
+        try {
+            FTable->NetCancel();
+        } catch (const std::exception &) {
+            // the first failure is the one that matters
+        }
+    };
     try {
         if (FTable) {
             FTable->SetCurrentView(FViewProps);
@@ -576,17 +586,13 @@ qint64 TVexlDBSearchBaseForm::AddRecord(int helpContext)
                 info->AfterRecordAdded(info);
         }
     } catch (const EAbort &) {
+        // Already told (no editor): nothing more to say.
+        cancelAppended();
         finish();
         throw;
     } catch (const std::exception &e) {
         ShowErrorMessage(QStringLiteral("Cannot edit record!\r\r") + QString::fromUtf8(e.what()));
-        if (appended && FTable) {
-            try {
-                FTable->NetCancel();
-            } catch (const std::exception &) {
-                // the first failure is the one that matters
-            }
-        }
+        cancelAppended();
         finish();
         throw;
     }
