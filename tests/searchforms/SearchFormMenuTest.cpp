@@ -1,11 +1,13 @@
 // Both search forms as the user meets them: a right click on the list (or on a bare part of the
-// form) opens the form's menu with its commands, the grid's configuration menu takes over in
-// configuration mode, the status line draws the codes of a filter typed into the filter row, and on
-// touch screens the pad opens for the control that holds the focus once the window is up.
+// form) opens the form's menu with its commands, the filter row's right click opens its cell editor
+// instead, the grid's configuration menu takes over in configuration mode, the status line draws
+// the codes of a filter typed into the filter row, and on touch screens the pad opens over the
+// control that holds the window's focus.
 #include "TestScreenshots.h"
 #include "SearchViewFixture.h"
 #include "ColorNumbers.h"
 #include "Globals.h"
+#include "GridInstall.h"
 #include "TextModules.h"
 #include "VexlActiveLabel.h"
 #include "VexlDBAlphaKeys.h"
@@ -257,6 +259,22 @@ TEST_F(SearchFormMenuTest, TheGridsConfigurationMenuTakesOverInConfigurationMode
     ASSERT_FALSE(form->Grid->InConfig());
     rightClick(form.get(), cellOf(form.get(), form->Grid, 1, 1));
     EXPECT_EQ(QApplication::activePopupWidget(), form->PopupMenu1) << "the form's menu again after the mode";
+    form->PopupMenu1->close();
+
+    // The filter row's right click opens its cell editor (closed here unused), and nothing else.
+    InstallGrid();
+    QString editor;
+    QTimer::singleShot(50, qApp, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            editor = QString::fromLatin1(modal->metaObject()->className());
+            modal->close();
+        }
+    });
+    const int fc = form->Grid->FilterColOfColumn(1);
+    const QPoint filterCell = form->GFilter->viewport()->mapTo(form.get(), form->GFilter->visualRect(form->GFilter->model()->index(0, fc)).center());
+    rightClick(form.get(), filterCell);
+    EXPECT_EQ(editor, QStringLiteral("TEditMiniFilterForm"));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the form's menu stays shut over the filter row";
 }
 
 // A filter typed into the filter row: the status line shows the count and the filter's description
