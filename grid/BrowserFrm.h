@@ -22,6 +22,8 @@ public:
     virtual void Navigate(const QString &url) = 0;
     // The title of the page shown, once it has loaded.
     virtual QString Title() const = 0;
+    // The user's folder where the pages' cookies and storage are kept; empty when nothing is kept.
+    virtual QString DataFolder() const { return QString(); }
 };
 
 class TBrowserFrm : public TVexlDBEditForm {

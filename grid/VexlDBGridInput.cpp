@@ -1061,6 +1061,10 @@ bool TVexlDBCustomGrid::viewportEvent(QEvent *event)
         PopupMenu->popup(static_cast<QContextMenuEvent *>(event)->globalPos());
         return true;
     }
+    // In configuration mode the grid's menu is the only one: without the right for it there is
+    // none, and the form's menu does not stand in.
+    if (event->type() == QEvent::ContextMenu && ConfigState)
+        return true;
     return QAbstractScrollArea::viewportEvent(event);
 }
 

@@ -10,6 +10,7 @@
 #include "SearchFormRegistry.h"
 #include "Trace.h"
 #include "UserRights.h"
+#include "VexlActiveLabel.h"
 #include "VexlButtons.h"
 #include "VexlDBColumn.h"
 #include "VexlDBModule.h"
@@ -27,6 +28,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QScreen>
 
 #include <cfenv>
@@ -138,8 +140,11 @@ TVexlSForm::TVexlSForm(QWidget *owner) : TVexlDBSearchBaseForm(owner)
     PSpeedBtn->setObjectName(QStringLiteral("PSpeedBtn"));
     Panel4 = new QWidget(PSpeedBtn);
     Panel4->setObjectName(QStringLiteral("Panel4"));
-    LAll = new QLabel(QStringLiteral("Introdu conditia FILTRU pentru inregistrarile dorite !"), Panel4);
+    // The status line draws the codes of the filter's description (colours, bold, blinking).
+    LAll = new TVexlActiveLabel(Panel4);
     LAll->setObjectName(QStringLiteral("LAll"));
+    LAll->SetIsFormated(true);
+    LAll->SetCaption(QStringLiteral("Introdu conditia FILTRU pentru inregistrarile dorite !"));
     BSelectAll = plainButton(PFilter, "BSelectAll", QStringLiteral("&Toate"), "TOATE#<Alt T>", mkLastPag);
     PFindText = new QWidget(PFilter);
     PFindText->setObjectName(QStringLiteral("PFindText"));
@@ -158,6 +163,7 @@ TVexlSForm::TVexlSForm(QWidget *owner) : TVexlDBSearchBaseForm(owner)
     resize(700, 450);
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu = PopupMenu1;
     const auto item = [this](const char *name, const QString &text) { return AddNamedMenuItem(PopupMenu1, name, text); };
     connect(item("Adaug1", QStringLiteral("&Adaug")), &QAction::triggered, this, [this] { AddClick(); });
     connect(item("Detalii1", QStringLiteral("&Detalii")), &QAction::triggered, this, [this] { EditClick(); });
@@ -333,12 +339,12 @@ void TVexlSForm::DoShow()
         Grid->ClearFilterCells(-1);
     }
     // The status line starts as designed; the layout read translates it with the form's texts.
-    LAll->setText(QStringLiteral("Introdu conditia FILTRU pentru inregistrarile dorite !"));
+    LAll->SetCaption(QStringLiteral("Introdu conditia FILTRU pentru inregistrarile dorite !"));
     BindBeforeRefreshView();
     TVexlDBSearchBaseForm::DoShow();
     ReadLayoutTraced();
     if (Grid->UseFilter())
-        LAll->setText(GridText("mlToateInregistrarileDisponibilePeServer", "Toate inregistrarile disponibile pe SERVER"));
+        LAll->SetCaption(GridText("mlToateInregistrarileDisponibilePeServer", "Toate inregistrarile disponibile pe SERVER"));
     GFilter->setEnabled(true);
     // A filter row left disabled by the last showing had its editor switched off with it.
     GFilter->SetEditorOn(true);
@@ -367,10 +373,8 @@ void TVexlSForm::DoShow()
     ResortBySortedColumn();
     PlaceForm();
     Activated = true;
-    if (TouchInputActive) {
-        FocusIndex = Grid->hasFocus() ? 0 : 1;
-        QMetaObject::invokeMethod(BTouchScreen, &QAbstractButton::click, Qt::QueuedConnection);
-    }
+    if (TouchInputActive)
+        QMetaObject::invokeMethod(this, [this] { openShownTouchPad(); }, Qt::QueuedConnection);
     EnableButtons();
     TraceDeniedRights(false);
     // Their edit form is modal anyway: the list stays enabled while they run.
@@ -401,9 +405,20 @@ bool TVexlSForm::event(QEvent *e)
     return TVexlDBSearchBaseForm::event(e);
 }
 
+void TVexlSForm::openShownTouchPad()
+{
+    if (!isVisible())
+        return;
+    // The window's own focus control: the one that has the focus once the window is active (the
+    // grid's hasFocus answers false until then).
+    QWidget *focus = focusWidget();
+    FocusIndex = focus && (focus == Grid || Grid->isAncestorOf(focus)) ? 0 : 1;
+    BTouchScreen->click();
+}
+
 void TVexlSForm::MultiCaption()
 {
-    LAll->setText(TitleBar() ? TitleBar()->Caption() : Caption());
+    LAll->SetCaption(TitleBar() ? TitleBar()->Caption() : Caption());
 }
 
 void TVexlSForm::EnableButtons()
@@ -590,7 +605,7 @@ void TVexlSForm::DoFiltrare(bool &sqlFiltering)
             GFilter->setFocus();
         }
     }
-    LAll->setText(statusText());
+    LAll->SetCaption(statusText());
     EnableButtons();
     Grid->viewport()->update();
     SortByFirstColumn();
@@ -602,7 +617,7 @@ void TVexlSForm::DoFiltru(const QString &f, const QString &col, const QString &v
     IsEkivView = false;
     if (View())
         View()->SetSQLFilterText(f);
-    LAll->setText(statusText() + QStringLiteral(" $5@9 ") + col + QStringLiteral("~=~@11 $1") +
+    LAll->SetCaption(statusText() + QStringLiteral(" $5@9 ") + col + QStringLiteral("~=~@11 $1") +
                   (value.isEmpty() ? GridText("mlInregistrareaCurenta", "Inregistrarea curenta.") : value));
 }
 
@@ -617,7 +632,11 @@ void TVexlSForm::EditClick()
         EditMultiRecord();
         return;
     }
-    EditRecord(HelpContext());
+    {
+        // No menu over the list while its edit form is up.
+        const QScopedValueRollback<QPointer<QMenu>> noMenu(PopupMenu, nullptr);
+        EditRecord(HelpContext());
+    }
     if (Grid->isVisible() && !ShutdownUnderWay)
         Grid->setFocus();
     if (TestMode)
@@ -634,8 +653,12 @@ void TVexlSForm::AddClick()
         AddMultiRecord();
         return;
     }
-    const qint64 code = AddRecord(HelpContext());
-    EnableButtons();
+    qint64 code = 0;
+    {
+        const QScopedValueRollback<QPointer<QMenu>> noMenu(PopupMenu, nullptr);
+        code = AddRecord(HelpContext());
+        EnableButtons();
+    }
     if (Grid->isVisible() && !ShutdownUnderWay)
         Grid->setFocus();
     if (code > 0)

@@ -3,6 +3,7 @@
 // (a lookup button, a grid cell, a menu), it lets the user narrow the view with the filter row and
 // choose one record (or all), and add and edit records of the view.
 #include "VexlDBGrid.h"
+#include "VexlActiveLabel.h"
 #include "VexlSearchBaseForm.h"
 
 #include <QElapsedTimer>
@@ -78,7 +79,7 @@ public:
     // The filter status strip: PSpeedBtn > Panel4 > LAll, the strip's colour behind the status line.
     QWidget *PSpeedBtn = nullptr, *Panel4 = nullptr;
     QWidget *PFindText = nullptr; // holds the two find buttons
-    QLabel *LAll = nullptr;
+    TVexlActiveLabel *LAll = nullptr;
     TVexlStringGrid *GFilter = nullptr;
     TVexlDBSearchGrid *Grid = nullptr;
     QMenu *PopupMenu1 = nullptr;
@@ -200,6 +201,8 @@ private:
     void closeSteps();
     bool m_closing = false;
     bool m_choosingAll = false;
+    // The touch pad the show posts, over the control that holds the window's focus.
+    void openShownTouchPad();
     QString statusText() const;
     // The first column's field name, ":" and its text ("?" when it cannot be read), for the trace.
     QString chosenText() const;

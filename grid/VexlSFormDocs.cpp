@@ -342,6 +342,7 @@ void TVexlSForm::applyMultiDocumentLook()
                                                ? QColor(Qt::black)
                                                : QColor(Qt::white));
         LAll->setPalette(ink);
+        LAll->SetFontColor(FromQColor(ink.color(QPalette::WindowText)));
         setFilterRowColor(look->BaraColor);
         Grid->Color = look->StartBkColor;
         Grid->viewport()->update();

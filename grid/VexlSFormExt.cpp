@@ -24,6 +24,7 @@
 #include "VexlEditForm.h"
 #include "VexlMainWnd.h"
 #include "VexlMsgHolder.h"
+#include "VexlActiveLabel.h"
 #include "VexlScrollBox.h"
 #include "VexlSearchFormLook.h"
 #include "VexlStringGrid.h"
@@ -158,8 +159,11 @@ TVexlSFormExt::TVexlSFormExt(QWidget *owner) : TVexlDBSearchBaseForm(owner)
     PSpeedBtn->setObjectName(QStringLiteral("PSpeedBtn"));
     PAll = new QWidget(PSpeedBtn);
     PAll->setObjectName(QStringLiteral("PAll"));
-    LAll = new QLabel(QStringLiteral("Introdu conditia FILTRU pentru inregistrarile dorite !"), PAll);
+    // The status line draws the codes of the filter's description (colours, bold, blinking).
+    LAll = new TVexlActiveLabel(PAll);
     LAll->setObjectName(QStringLiteral("LAll"));
+    LAll->SetIsFormated(true);
+    LAll->SetCaption(QStringLiteral("Introdu conditia FILTRU pentru inregistrarile dorite !"));
     PFindText = new QWidget(PFilter);
     PFindText->setObjectName(QStringLiteral("PFindText"));
     BFindTextNext = toolButton(PFindText, "BFindTextNext", mkFindNext, QString(), "Repeta cautarea#<F5>");
@@ -184,6 +188,7 @@ TVexlSFormExt::TVexlSFormExt(QWidget *owner) : TVexlDBSearchBaseForm(owner)
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu = PopupMenu1;
     const auto item = [this](const char *name, const QString &text) { return AddNamedMenuItem(PopupMenu1, name, text); };
     const auto separator = [this](const char *name) { PopupMenu1->addSeparator()->setObjectName(QLatin1String(name)); };
     Adaug1 = item("Adaug1", QStringLiteral("&Adaug"));
@@ -442,7 +447,7 @@ void TVexlSFormExt::DoShow()
     GFilter->setEnabled(true);
     BindBeforeRefreshView();
     // The status line starts as designed; the layout read translates it with the form's texts.
-    LAll->setText(QStringLiteral("Introdu conditia FILTRU pentru inregistrarile dorite !"));
+    LAll->SetCaption(QStringLiteral("Introdu conditia FILTRU pentru inregistrarile dorite !"));
     TVexlDBSearchBaseForm::DoShow();
     ReadLayoutTraced();
     AlignColumnsByDataType();
@@ -451,7 +456,7 @@ void TVexlSFormExt::DoShow()
     for (int i = 0; i < Grid->ColumnCount(); ++i)
         Grid->Column(i)->Sortable = true;
     if (Grid->UseFilter())
-        LAll->setText(GridText("mlToateInregistrarileDisponibilePeServer", "Toate inregistrarile disponibile pe SERVER"));
+        LAll->SetCaption(GridText("mlToateInregistrarileDisponibilePeServer", "Toate inregistrarile disponibile pe SERVER"));
     colorFilterRow();
     Activated = true;
     m_showActivation = isWindow();
@@ -1022,7 +1027,7 @@ void TVexlSFormExt::setStatusLine()
     const int n = view && view->Active() ? view->RecordCount() : 0;
     const QString lines = n == 1 ? GridText("mlOLinie", "o linie")
                                  : GridText("mlSLinii", "%s linii").replace(QStringLiteral("%s"), QString::number(n));
-    LAll->setText(GridText("mlFiltruS", "Filtru : %s").replace(QStringLiteral("%s"), lines) + Grid->FilterCaption);
+    LAll->SetCaption(GridText("mlFiltruS", "Filtru : %s").replace(QStringLiteral("%s"), lines) + Grid->FilterCaption);
 }
 
 void TVexlSFormExt::DoFiltrare(bool &sqlFiltering)

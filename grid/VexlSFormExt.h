@@ -5,6 +5,7 @@
 // columns, the outside document service) and a filter row with its two modes.
 #include "DbUtils.h"
 #include "VexlGridServices.h"
+#include "VexlActiveLabel.h"
 #include "VexlSearchBaseForm.h"
 
 #include <QPointer>
@@ -54,6 +55,9 @@ public:
     void MakeSpecialBtn(int ind, const QString &hint, const TClickProc &onClick, bool addToMenu,
                         TVexlButtonKind kind, int numGlyphs) override;
     void AddCustomizers() override { TVexlDBSearchBaseForm::AddCustomizers(); }
+    // The view's delete by code goes through this form's delete, as its button allows it.
+    bool IsExtended() const override { return true; }
+    bool DeleteButtonEnabled() const override { return BDelete && !BDelete->testAttribute(Qt::WA_ForceDisabled); }
     void BlockControls();
     // The look of the user's list kind (run once the controls exist).
     void ApplyDesign() override;
@@ -111,7 +115,7 @@ public:
     QAbstractButton *BMark = nullptr, *BUnmark = nullptr, *btnColoaneSuplimentareView = nullptr, *BSenseTask = nullptr;
     QCheckBox *BQA = nullptr;
     QAbstractButton *BFindText = nullptr, *BFindTextNext = nullptr, *BSearch = nullptr, *BFilter = nullptr;
-    QLabel *LAll = nullptr;
+    TVexlActiveLabel *LAll = nullptr;
     TVexlStringGrid *GFilter = nullptr;
     TVexlDBSearchGrid *Grid = nullptr;
     QMenu *PopupMenu1 = nullptr;

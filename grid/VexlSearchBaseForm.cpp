@@ -30,6 +30,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -559,6 +560,16 @@ qint64 TVexlDBSearchBaseForm::AddRecord(int helpContext)
         finishEdit();
         setFocus();
     };
+    // The record appended on the server's work table goes again when the add does not get through.
+    auto cancelAppended = [this, &appended] {
+        if (!appended || !FTable)
+            return;
+        try {
+            FTable->NetCancel();
+        } catch (const std::exception &) {
+            // the first failure is the one that matters
+        }
+    };
     try {
         if (FTable) {
             FTable->SetCurrentView(FViewProps);
@@ -582,17 +593,13 @@ qint64 TVexlDBSearchBaseForm::AddRecord(int helpContext)
                 AfterViewRecordEdit();
         }
     } catch (const EAbort &) {
+        // Already told (no editor): nothing more to say.
+        cancelAppended();
         finish();
         throw;
     } catch (const std::exception &e) {
         ShowErrorMessage(QStringLiteral("Cannot edit record!\r\r") + QString::fromUtf8(e.what()));
-        if (appended && FTable) {
-            try {
-                FTable->NetCancel();
-            } catch (const std::exception &) {
-                // the first failure is the one that matters
-            }
-        }
+        cancelAppended();
         finish();
         throw;
     }
@@ -868,6 +875,18 @@ bool TVexlDBSearchBaseForm::event(QEvent *e)
         return r;
     }
     return TVexlTitleForm::event(e);
+}
+
+void TVexlDBSearchBaseForm::contextMenuEvent(QContextMenuEvent *e)
+{
+    // The request reaches the form from the control under the pointer when that control has no
+    // menu of its own.
+    if (!PopupMenu) {
+        e->ignore();
+        return;
+    }
+    PopupMenu->popup(e->globalPos());
+    e->accept();
 }
 
 void TVexlDBSearchBaseForm::ResortBySortedColumn()

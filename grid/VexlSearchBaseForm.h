@@ -192,6 +192,9 @@ public:
     QString FilterBufInf, FilterBufSup, FilterFld, FilterTxt;
     QPointer<QObject> AlignControl;
     QPointer<TMultiFormsObj> MultiFormsObj;
+    // The form's popup menu: a right click on the form, or on a control without a menu of its own,
+    // opens it. Taken away while a command's edit form is up.
+    QPointer<QMenu> PopupMenu;
     TVexlDBDrawTreeIconEvent OnDrawTreeIcon;
     TVexlDBCheckNodeTypeEvent OnCheckNodeType;
     TVexlDBDrawACellEvent OnDrawACell;
@@ -200,6 +203,7 @@ protected:
     void Loaded() override;
     void DoShow() override;
     bool event(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     // The close step of every search form, also when a modal show ends without a close event: the
     // list lets its view go, and a form inside the main window leaves its child list.

@@ -1,6 +1,7 @@
 #include "VexlStringGrid.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -280,6 +281,14 @@ void TVexlStringGrid::mousePressEvent(QMouseEvent *event)
     if (event->button() == Qt::RightButton)
         return;
     QTableWidget::mousePressEvent(event);
+}
+
+void TVexlStringGrid::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (OnMousePress)
+        event->accept();
+    else
+        QTableWidget::contextMenuEvent(event);
 }
 
 void TVexlStringGrid::mouseDoubleClickEvent(QMouseEvent *event)

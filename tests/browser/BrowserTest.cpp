@@ -1,7 +1,10 @@
 // The browser window over the real web engine, made by the later-loaded module: a local page shows
 // inside the window and its title is read back from the view; without the engine's helper program the
-// window says so in red. Each test starts the engine at most once.
+// window says so in red; a sign-in of one program start is still there at the next. Each test
+// process starts the engine at most once (the restart test runs its two starts as programs of their
+// own).
 #include "BrowserFrm.h"
+#include "Globals.h"
 #include "LaterModule.h"
 #include "LoadedLibraries.h"
 #include "ProgramFolder.h"
@@ -13,6 +16,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -20,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iostream>
+#include <memory>
 #include <unistd.h>
 
 #ifdef __SANITIZE_ADDRESS__
@@ -203,4 +211,115 @@ TEST(BrowserTexts, TheReadmeQuotesTheWindowsOwnErrorText)
     QFile readme(QStringLiteral(VX_SOURCE_DIR "/README.md"));
     ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(readme.readAll()).contains(QLatin1Char('"') + TBrowserFrm::ErrorText() + QLatin1Char('"')));
+}
+
+namespace {
+// What the restart test's program run printed about the page it showed.
+struct ChildRun {
+    QString title, dataFolder;
+    int exitCode = -1;
+};
+
+// Runs this test's page step as a program start of its own, on the address and with the user's
+// folder given; its output names the title and the data folder of the page it showed.
+ChildRun runPageProgram(const QString &url, const QString &configFolder)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VX_PAGE_URL"), url);
+    env.insert(QStringLiteral("VX_PAGE_CONFIG"), configFolder);
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_filter=BrowserTest.ASignInSurvivesARestartOfTheProgram")});
+    // The address is answered by this process: its events run while the other one works.
+    QElapsedTimer clock;
+    clock.start();
+    while (p.state() != QProcess::NotRunning && clock.elapsed() < 150000)
+        QTest::qWait(20);
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished();
+    }
+    ChildRun run;
+    run.exitCode = p.exitCode();
+    for (const QString &line : QString::fromUtf8(p.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("PAGE-TITLE=")))
+            run.title = line.mid(11).trimmed();
+        if (line.startsWith(QLatin1String("PAGE-DATA=")))
+            run.dataFolder = line.mid(10).trimmed();
+    }
+    return run;
+}
+
+// The page step of the restart test, run as a program start of its own: the browser window on the
+// address until its page has loaded, then the window closes and the program ends.
+void showPageAsAProgramStart()
+{
+    const QString url = qEnvironmentVariable("VX_PAGE_URL");
+    ASSERT_FALSE(url.isEmpty());
+    ConfigFolder = qEnvironmentVariable("VX_PAGE_CONFIG");
+    InstallWebView();
+    whenReady([] { return openBrowser() && openBrowser()->WebBrowser && openBrowser()->WebBrowser->Title().startsWith(QLatin1String("Pagina ")); },
+              [] {
+                  TBrowserFrm *b = openBrowser();
+                  if (!b)
+                      return;
+                  if (b->WebBrowser) {
+                      std::cout << "PAGE-TITLE=" << b->WebBrowser->Title().toStdString() << std::endl;
+                      std::cout << "PAGE-DATA=" << b->WebBrowser->DataFolder().toStdString() << std::endl;
+                  }
+                  b->BClose->click();
+              });
+    ShowModalBrowser(QStringLiteral("SenseTask"), url);
+}
+} // namespace
+
+// A page that signs the user in with a cookie: the next start of the program shows it signed in,
+// because the pages keep their cookies in the user's folder.
+TEST_F(BrowserTest, ASignInSurvivesARestartOfTheProgram)
+{
+    if (qEnvironmentVariableIsSet("VX_PAGE_URL"))
+        return showPageAsAProgramStart(); // this run is one of the two program starts
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QStringList cookiesSeen;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket *s = server.nextPendingConnection()) {
+            auto request = std::make_shared<QByteArray>();
+            QObject::connect(s, &QTcpSocket::readyRead, s, [s, request, &cookiesSeen] {
+                *request += s->readAll();
+                if (!request->contains("\r\n\r\n"))
+                    return;
+                const QString head = QString::fromLatin1(*request);
+                QByteArray body, extra;
+                if (!head.startsWith(QLatin1String("GET / "))) {
+                    s->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                } else {
+                    const bool signedIn = head.contains(QLatin1String("sesiune=conectat"));
+                    cookiesSeen << (signedIn ? QStringLiteral("conectat") : QStringLiteral("-"));
+                    body = signedIn ? "<html><head><title>Pagina conectat</title></head></html>"
+                                    : "<html><head><title>Pagina autentificare</title></head></html>";
+                    if (!signedIn)
+                        extra = "Set-Cookie: sesiune=conectat; Max-Age=86400; Path=/\r\n";
+                    s->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n" + extra +
+                             "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                }
+                s->disconnectFromHost();
+            });
+            QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+        }
+    });
+    const QString url = QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort());
+    QTemporaryDir user;
+    const QString folder = user.path() + QLatin1Char('/');
+
+    const ChildRun first = runPageProgram(url, folder);
+    EXPECT_EQ(first.title, QStringLiteral("Pagina autentificare"));
+    EXPECT_EQ(first.dataFolder, folder + QStringLiteral("WebView")) << "the pages keep their data in the user's folder";
+    EXPECT_EQ(first.exitCode, 0);
+    const ChildRun second = runPageProgram(url, folder);
+    EXPECT_EQ(second.title, QStringLiteral("Pagina conectat")) << "the sign-in of the first start is still there";
+    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_EQ(cookiesSeen, (QStringList{"-", "conectat"}));
 }

@@ -560,6 +560,7 @@ TEST_F(SFormDocsTest, OnTouchScreensTheShowAndTheClicksOpenThePad)
     QApplication::processEvents();
     ASSERT_EQ(cases.size(), 1);
     EXPECT_EQ(cases[0], form->FocusIndex);
+    EXPECT_EQ(cases[0], 0) << "the list of the view's records holds the focus";
     EXPECT_EQ(calls.size(), 1);
 
     // A click in the filter row opens it for the row, a click in the grid for the grid.

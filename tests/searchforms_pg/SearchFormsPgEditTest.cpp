@@ -4,6 +4,7 @@
 // form's list are checked afterwards. Each test works in a database of its own. A missing server is
 // a failure.
 #include "ArtViewPgFixture.h"
+#include "Globals.h"
 #include "SearchFormRegistry.h"
 #include "UserRights.h"
 #include "UserRightsLoader.h"
@@ -363,5 +364,74 @@ INSERT INTO public.grupfunctie VALUES (1, 1, 'ART', 31), (2, 1, 'ART', 15);
     CurrentUserCode = 0;
     FreeUserRights();
     SetUserRightsLoader(nullptr);
+    UnregisterSearchFormClass("TVexlSFormExt");
+}
+
+// An add whose edit form cannot be made (the view names no editor) says so once, and the record it
+// had appended is cancelled: its lock on the server is given back and the document table is no
+// longer inserting.
+TEST_F(SearchFormsPgEditTest, AnAddThatCannotOpenItsEditorCancelsTheAppendedRecord)
+{
+    conn->ExecuteDirect(R"SQL(
+CREATE TABLE firma1.unlocks (t text, cod numeric);
+CREATE OR REPLACE FUNCTION firma1.unlockdoceditat(p_t text, p_cod numeric, p_user numeric) RETURNS void
+LANGUAGE sql AS $$ INSERT INTO firma1.unlocks VALUES (p_t, p_cod) $$;
+)SQL",
+                        true);
+    for (const FormKind &kind : Kinds) {
+        SCOPED_TRACE(kind.name);
+        conn->ExecuteDirect("DELETE FROM firma1.unlocks", true);
+        info->EditClass = nullptr;
+        open(kind);
+        static QStringList plain;
+        plain.clear();
+        SetPlainMessageSink([](const QString &text) { plain << text; });
+        QAbstractButton *add = kind.add(form.get());
+        ASSERT_TRUE(add->isVisible() && add->isEnabled());
+        add->click();
+        SetPlainMessageSink(nullptr);
+        EXPECT_EQ(plain, QStringList({"Nu pot crea editorul !"})) << "told once";
+        EXPECT_FALSE(table->IsLocked) << "the appended record's lock was given back";
+        EXPECT_EQ(scalar("select string_agg(t, ',') from firma1.unlocks"), "ART");
+        EXPECT_NE(table->NetState(), TVexlDBNetState::dsNetInsert);
+        EXPECT_FALSE(table->Active());
+        EXPECT_EQ(scalar("select count(*) from firma1.art"), "5") << "nothing reached the articles";
+        EXPECT_TRUE(form->isVisible());
+    }
+}
+
+// The view's delete by code, as a host asks for it, goes through the extended search form the
+// view makes: the record the document table stands on is deleted after the question; another code
+// deletes nothing.
+TEST_F(SearchFormsPgEditTest, DeleteCodeDeletesThroughTheExtendedSearchForm)
+{
+    RegisterExtSearchForm();
+    info->Detailed = true;
+    info->SQL()->SetText("SELECT cod, den FROM <owner>.art ORDER BY cod");
+    QPointer<TVexlDBSQLTable> v(info->GetView(1));
+    ASSERT_TRUE(v);
+    props = DataViewPropsOf(v);
+    v->Open();
+    ASSERT_TRUE(v->Locate("cod", 101));
+    table->SetCurrentView(props);
+    table->Open(); // the document of the view's current row
+    ASSERT_EQ(table->Fields(0)->AsLargeInt(), 101);
+
+    trace.dialogs.clear();
+    EXPECT_FALSE(props->DeleteCode(3)) << "not the document the table stands on";
+    EXPECT_TRUE(trace.dialogs.isEmpty()) << trace.dialogs.join('\n').toStdString();
+    ASSERT_TRUE(qobject_cast<TVexlSFormExt *>(props->SearchForm())) << "the view's own extended form";
+
+    table->SetCurrentView(props);
+    table->Open();
+    EXPECT_TRUE(props->DeleteCode(101));
+    ASSERT_EQ(trace.dialogs.size(), 1) << trace.dialogs.join('\n').toStdString();
+    EXPECT_TRUE(trace.dialogs[0].contains("Stergi inregistrarea curenta.")) << trace.dialogs[0].toStdString();
+    EXPECT_EQ(scalar("select count(*) from firma1.art where cod = 101"), "0");
+    EXPECT_EQ(scalar("select count(*) from firma1.art"), "4");
+    // The form beside the others takes its view along when it goes.
+    delete props->SearchForm();
+    props = nullptr;
+    EXPECT_TRUE(v.isNull());
     UnregisterSearchFormClass("TVexlSFormExt");
 }
