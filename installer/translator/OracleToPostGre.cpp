@@ -268,6 +268,9 @@ void TOracleToPostGre::PerformDml(const QDomElement &aNode, const QString &child
         return;
     const TStringResult r = (this->*build)(n);
     addBoth(r.Ora + QLatin1Char(';'), r.PG + QLatin1Char(';'));
+    // SQL%ROWCOUNT is this statement's count until the next one, whatever PERFORM runs in between.
+    if (!FCurrentFunctionName.isEmpty())
+        FPGOutput << tr_text::RowCountPlace();
 }
 
 void TOracleToPostGre::PerformSelectStmt(const QDomElement &aNode)

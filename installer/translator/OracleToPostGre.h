@@ -276,6 +276,8 @@ private:
         QString local, package, variable;
     };
     QVector<IntoWriteBack> m_pendingWriteBack;
+    // The routine being written reads SQL%ROWCOUNT: its DML statements keep their row counts.
+    bool m_readsRowCount = false;
     // GROUP BY lists of the queries being translated, innermost last (KEEP reads its own).
     QStringList m_groupByStack;
 

@@ -121,8 +121,10 @@ TStringResult TOracleToPostGre::TranslateFunctionCall(const QDomElement &callExp
         } else if (kind == QLatin1String("cast_t")) {
             const TStringResult e = TranslateExpression(path(call, QStringLiteral("cast_function/expression")));
             const QString type = text(path(call, QStringLiteral("cast_function/datatype/value")));
+            // A DATE keeps its time of day here too.
+            const QString pgType = MapOracleType(type) == QLatin1String("timestamp(0)") ? MapOracleType(type) : type;
             r.Ora += QStringLiteral("( ") + e.Ora + QStringLiteral(" AS ") + type + QLatin1Char(')');
-            r.PG += QStringLiteral("( ") + e.PG + QStringLiteral(" AS ") + type + QLatin1Char(')');
+            r.PG += QStringLiteral("( ") + e.PG + QStringLiteral(" AS ") + pgType + QLatin1Char(')');
         }
     } else {
         const QDomElement args = path(call, QStringLiteral("generic_function/functionArgs"));

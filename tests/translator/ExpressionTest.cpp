@@ -132,7 +132,9 @@ protected:
                            {"GETVALCONSTANTA", "MARTOR", "PKG_CATEGCONST", "GetValConstanta", 1, 2, "FUNCTION", 1, "", ""},
                            {"GETSERIE", "MARTOR", "PKG_DOC", "GetSerie", 0, 2, "FUNCTION", 0, "VARCHAR2(10)", "SERIE"},
                            {"SETSERIE", "MARTOR", "PKG_DOC", "SetSerie", 1, 1, "PROCEDURE", 0, "VARCHAR2(10)", "SERIE"},
-                           {"", "MARTOR", "PKG_GLOBALS", "", 0, 0, "", 0, "NUMBER", "FIRMAID"}});
+                           {"", "MARTOR", "PKG_GLOBALS", "", 0, 0, "", 0, "NUMBER", "FIRMAID"},
+                           {"GETNR", "MARTOR", "PKG_DOC", "GetNr", 0, 2, "FUNCTION", 1, "NUMBER", "NR"},
+                           {"NR", "MARTOR", "PKG_DOC", "Nr", 0, 2, "FUNCTION", 0, "NUMBER", "NR"}});
     }
     void TearDown() override { SetProgramFolder(QString()); }
 
@@ -157,9 +159,11 @@ TEST_F(TranslatorExpressionTest, ExpressionsInASelectList)
         {cat(cat(col("A"), lit("'-'")), col("B")), "coalesce((A)::varchar,'') || '-' || coalesce((B)::varchar,'')"},
         {cat(col("X"), col("DATA_DOC")), "coalesce((X)::varchar,'') || coalesce((To_Char(DATA_DOC,'dd.mm.yyyy'))::varchar,'')"},
         {cat(col("X"), col("NR_DOC")), "coalesce((X)::varchar,'') || coalesce((NR_DOC::varchar )::varchar,'')"},
-        {cat(call("NVL", {col("A"), lit("''")}), col("B")), "COALESCE(A, '') || coalesce((B)::varchar,'')"},
-        // names
-        {col("SYSDATE"), "CURRENT_TIMESTAMP"},
+        // '' is NULL in Oracle: NVL(A, '') stays NULL, and joined it is the empty text
+        {cat(call("NVL", {col("A"), lit("''")}), col("B")), "coalesce((COALESCE(A, NULL))::varchar,'') || coalesce((B)::varchar,'')"},
+        {cat(cat(lit("'x'"), lit("''")), lit("NULL")), "'x' || '' || ''"},
+        // names; SYSDATE is the time of the call, whole seconds
+        {col("SYSDATE"), "date_trunc('second', clock_timestamp()::timestamp)"},
         {col("C.DATA_LENGTH"), "C.CHARACTER_MAXIMUM_LENGTH"},
         {col("column_id"), "ORDINAL_POSITION"},
         {var("V_DATA_LENGTH"), "V_DATA_LENGTH"},
@@ -192,7 +196,10 @@ TEST_F(TranslatorExpressionTest, ExpressionsInASelectList)
         {var("PKG_GLOBALS.GETUSERID"), "nullif(current_setting('PKG_GLOBALS.USERID', true), '')::numeric"},
         {var("PKG_GLOBALS.GETUSERIDX"), "(SELECT PKG_GLOBALS_GETUSERIDX.VXL_RESULT FROM PKG_GLOBALS_GETUSERIDX(NULL))"},
         // text reads NULL once set to NULL, as numbers do
-        {var("PKG_DOC.GETSERIE"), "nullif(current_setting('PKG_DOC.SERIE', true), '')"},
+        // another package's variable is read by its generated getter, which knows the default
+        {var("PKG_DOC.GETSERIE"), "(SELECT PKG_DOC_GETSERIE.VXL_RESULT FROM PKG_DOC_GETSERIE(NULL,NULL))"},
+        // the package's own getter runs (it may set the value up first), not a bare read
+        {var("PKG_DOC.GETNR"), "(SELECT PKG_DOC_GETNR.VXL_RESULT FROM PKG_DOC_GETNR(NULL,NULL))"},
         {var("PKG_GLOBALS.FIRMAID"), "nullif(current_setting('PKG_GLOBALS.FIRMAID', true), '')::numeric"},
         {call("UNKNOWN_F", {}, false), "UNKNOWN_F()"},
     };
