@@ -2,12 +2,15 @@
 #include "Globals.h"
 #include "OraSqlToPg.h"
 #include "OracleToPostGre.h"
+#include "ProgramFolder.h"
 #include "RecordingDriver.h"
 #include "TableFile.h"
 #include "TranslatorFixtures.h"
 #include "VexlSqlConnection.h"
 
+#include <QDir>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
@@ -377,5 +380,56 @@ TEST_F(TranslatorPgTest, AStandaloneRoutineAfterAPackageReadsItsOwnColumns)
     ASSERT_TRUE(runRoutineKept(f, pg));
     const QString schema = QStringLiteral("vxr_catalogue_standalone");
     EXPECT_EQ(inFreshSession(schema, {f.check}, "standalone after a package").value(0), f.rows);
+    exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema));
+}
+
+// A package reads another package's variables as Oracle does: the declared default until it is set;
+// a getter the package writes itself runs its own body.
+TEST_F(TranslatorPgTest, AnotherPackagesVariableReadsItsDefaultAndItsOwnGetterRuns)
+{
+    FakeAgent agent;
+    ASSERT_TRUE(agent.started());
+    // The function table as the catalogue run leaves it in its file.
+    QTemporaryDir folder;
+    SetProgramFolder(folder.path());
+    WriteFunctionFile(QDir(folder.path()).filePath("VXL_Functions.fds"),
+                      {{"SETV_PRAG", "VXTR", "PKG_B", "SETV_PRAG", 1, 1, "FUNCTION", 0, "NUMBER", "V_PRAG"},
+                       {"V_PRAG", "VXTR", "PKG_B", "V_PRAG", 0, 2, "FUNCTION", 0, "NUMBER", "V_PRAG"},
+                       {"GETV_PRAG", "VXTR", "PKG_B", "GETV_PRAG", 0, 2, "FUNCTION", 0, "NUMBER", "V_PRAG"},
+                       {"GETCURS", "VXTR", "PKG_C", "GETCURS", 0, 2, "FUNCTION", 1, "", ""},
+                       {"SETCURS", "VXTR", "PKG_C", "SETCURS", 1, 1, "FUNCTION", 0, "NUMBER", "CURS"},
+                       {"CURS", "VXTR", "PKG_C", "CURS", 0, 2, "FUNCTION", 0, "NUMBER", "CURS"},
+                       {"PRAG", "VXTR", "PKG_A", "PRAG", 0, 2, "FUNCTION", 1, "", ""},
+                       {"PRAG_GET", "VXTR", "PKG_A", "PRAG_GET", 0, 2, "FUNCTION", 1, "", ""},
+                       {"CURS_GET", "VXTR", "PKG_A", "CURS_GET", 0, 2, "FUNCTION", 1, "", ""}});
+    TOracleToPostGre t;
+    QStringList pg;
+    const struct {
+        const char *package, *spec, *body;
+    } packages[] = {{"PKG_B", "package_other_spec", "package_other_body"},
+                    {"PKG_C", "package_own_getter_spec", "package_own_getter_body"},
+                    {"PKG_A", "package_reader_spec", "package_reader_body"}};
+    for (const auto &p : packages) {
+        auto spec = std::make_unique<QStringList>(FixtureSourceLines(QString::fromLatin1(p.spec)));
+        auto body = std::make_unique<QStringList>(FixtureSourceLines(QString::fromLatin1(p.body)));
+        ASSERT_TRUE(t.OraPackageToPGFunctions(QString::fromLatin1(p.package), QStringLiteral("VXTR"), spec, body)) << p.package;
+        pg << t.FPGOutput;
+    }
+    SetProgramFolder(QString());
+    TranslatorFixture f;
+    f.name = QStringLiteral("package_reader");
+    f.mode = QStringLiteral("routine");
+    ASSERT_TRUE(runRoutineKept(f, pg.join(QStringLiteral("\r\n"))));
+    const QString schema = QStringLiteral("vxr_package_reader");
+    // Oracle, in a new session: PKG_B.V_PRAG and PKG_B.GETV_PRAG are 10 (its default), 3 once set;
+    // PKG_C.GETCURS sets CURS up to 5 on its first call.
+    EXPECT_EQ(inFreshSession(schema, {QStringLiteral("SELECT vxl_result FROM pkg_a_prag(NULL, NULL)"),
+                                      QStringLiteral("SELECT vxl_result FROM pkg_a_prag_get(NULL, NULL)"),
+                                      QStringLiteral("SELECT vxl_result FROM pkg_a_curs_get(NULL, NULL)"), QStringLiteral("SELECT pkg_b_setv_prag(3)"),
+                                      QStringLiteral("SELECT vxl_result FROM pkg_a_prag(NULL, NULL)"),
+                                      QStringLiteral("SELECT vxl_result FROM pkg_a_prag_get(NULL, NULL)")},
+                             "another package"),
+              (QVector<QStringList>{{"10"}, {"10"}, {"5"}, {""}, {"3"}, {"3"}}))
+        << pg.join('\n').toStdString();
     exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema));
 }
