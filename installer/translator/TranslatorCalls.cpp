@@ -107,6 +107,7 @@ TStringResult TOracleToPostGre::TranslateFunctionCall(const QDomElement &callExp
     const QString name = R.toUpper();
     r.Ora = oraName;
     r.PG = translated ? R : MapOracleName(R);
+    QStringList argList;
 
     if (kind != QLatin1String("unknown_t") && kind != QLatin1String("chr_t")) {
         if (kind == QLatin1String("trim_t")) {
@@ -129,7 +130,6 @@ TStringResult TOracleToPostGre::TranslateFunctionCall(const QDomElement &callExp
     } else {
         const QDomElement args = path(call, QStringLiteral("generic_function/functionArgs"));
         const bool hasArguments = !args.isNull();
-        QStringList argList;
         const QVector<QDomElement> items = fromChild(args, QStringLiteral("expression"));
         if (hasArguments) {
             r.Ora += QLatin1Char('(');
@@ -196,30 +196,38 @@ TStringResult TOracleToPostGre::TranslateFunctionCall(const QDomElement &callExp
     if (!keep.isNull()) {
         const bool last = isTrue(keep, QStringLiteral("last"));
         const bool first = !last && attr(keep, QStringLiteral("first")).toUpper() == QLatin1String("FALSE");
-        // The row of the first or last rank in each group: the window must see the whole group.
-        const QString value = first ? QStringLiteral("FIRST_VALUE") : QStringLiteral("LAST_VALUE");
-        if (name == QLatin1String("MAX") || name == QLatin1String("MIN"))
-            r.PG = value + r.PG.mid(R.size());
-        else
-            r.PG = replaceFirst(r.PG, QStringLiteral("MAX"), value);
-        r.Ora += QStringLiteral("KEEP (Dense_Rank ");
-        r.PG += QStringLiteral(" OVER ( ");
-        if (last)
-            r.Ora += QStringLiteral(" LAST ");
-        else if (first)
-            r.Ora += QStringLiteral(" FIRST ");
-        const QString partition = m_groupByStack.isEmpty() ? QString() : m_groupByStack.last();
-        if (!partition.isEmpty())
-            r.PG += QStringLiteral("PARTITION BY ") + partition;
-        const QDomElement orderBy = child(keep, QStringLiteral("order_by_clause"));
-        if (!orderBy.isNull()) {
-            const TStringResult o = TranslateOrderBy(orderBy);
-            r.Ora += QStringLiteral(" ORDER BY ") + o.Ora;
-            r.PG += QStringLiteral(" ORDER BY ") + o.PG;
+        // Oracle aggregates the rows of the first (or last) rank of the group only, ties included:
+        // the group's values go to a sub-select as arrays, which ranks them and aggregates the top rank.
+        // The query keeps its GROUP BY, so a query on no rows still gives its one row of NULL.
+        QStringList arrays, columns, order, orderOra;
+        QString value = QStringLiteral("*");
+        if (argList.size() == 1 && argList[0].trimmed() != QLatin1String("*")) {
+            arrays << QStringLiteral("array_agg(") + argList[0] + QLatin1Char(')');
+            columns << QStringLiteral("vxl_x");
+            value = QStringLiteral("vxl_k.vxl_x");
         }
-        r.PG += QStringLiteral(" ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING");
+        const QVector<QDomElement> keys = fromChild(child(keep, QStringLiteral("order_by_clause")), QStringLiteral("order_by_item"));
+        for (int i = 0; i < keys.size(); ++i) {
+            const TStringResult k = TranslateExpression(child(keys[i], QStringLiteral("sort_key")));
+            const bool descending = attr(keys[i], QStringLiteral("sort_order")).toUpper() == QLatin1String("DESC");
+            const QString column = QStringLiteral("vxl_o") + QString::number(i + 1);
+            arrays << QStringLiteral("array_agg(") + k.PG + QLatin1Char(')');
+            columns << column;
+            // Oracle's order: ascending with NULLs last, descending with NULLs first; LAST reads it backwards.
+            order << column + (descending != last ? QStringLiteral(" DESC NULLS FIRST") : QStringLiteral(" ASC NULLS LAST"));
+            orderOra << k.Ora + (descending ? QStringLiteral(" DESC") : QString());
+        }
+        r.Ora += QStringLiteral("KEEP (Dense_Rank ") + (last ? QStringLiteral(" LAST ") : first ? QStringLiteral(" FIRST ") : QString());
+        if (!orderOra.isEmpty())
+            r.Ora += QStringLiteral(" ORDER BY ") + orderOra.join(QStringLiteral(", "));
         r.Ora += QStringLiteral(") ");
-        r.PG += QStringLiteral(") ");
+        if (keys.isEmpty() || (!last && !first)) {
+            MarkUntranslated(QStringLiteral("keep_dense_rank"), r.Ora);
+        } else {
+            r.PG = QStringLiteral("(SELECT ") + R + QLatin1Char('(') + value + QStringLiteral(") FROM (SELECT vxl_u.*, dense_rank() OVER (ORDER BY ")
+                + order.join(QStringLiteral(", ")) + QStringLiteral(") AS vxl_r FROM unnest(") + arrays.join(QStringLiteral(", "))
+                + QStringLiteral(") vxl_u(") + columns.join(QStringLiteral(", ")) + QStringLiteral(")) vxl_k WHERE vxl_k.vxl_r = 1) ");
+        }
     }
     return r;
 }

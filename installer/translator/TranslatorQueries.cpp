@@ -472,8 +472,6 @@ TStringResult TOracleToPostGre::TranslateQuerySpecification(const QDomElement &s
     QString distinctOra, distinctPG;
     if (!child(spec, QStringLiteral("distinct_clause")).isNull())
         distinctOra = distinctPG = QStringLiteral(" DISTINCT ");
-    else if (list.Ora.toUpper().contains(QLatin1String("DENSE_RANK")))
-        distinctPG = QStringLiteral(" DISTINCT ");
     // 12. catalogue views
     const QString fromUpper = from.PG.toUpper();
     const bool sequenceQuery = fromUpper == QLatin1String("USER_OBJECTS") && where.Ora.toUpper().contains(QLatin1String("SEQ_"));
@@ -536,9 +534,7 @@ TStringResult TOracleToPostGre::TranslateQuerySpecification(const QDomElement &s
     }
     if (!groupBy.Ora.isEmpty()) {
         ora << QStringLiteral("GROUP BY ") << QStringLiteral("  ") + groupBy.Ora;
-        // A KEEP query keeps one row per group through DISTINCT and its window instead.
-        if (!joinLines(ora).toUpper().contains(QLatin1String("DENSE_RANK")))
-            pg << QStringLiteral("GROUP BY ") << QStringLiteral("  ") + groupBy.PG;
+        pg << QStringLiteral("GROUP BY ") << QStringLiteral("  ") + groupBy.PG;
     }
     // Without GROUP BY the whole query is one group on both servers: a false HAVING gives no row.
     if (!having.Ora.isEmpty()) {

@@ -315,21 +315,23 @@ TEST_F(TranslatorExpressionTest, CallsAsStatementsArePerformed)
         EXPECT_EQ(pg(statementTree(c.expr)), c.pg) << c.expr.inner.toStdString();
 }
 
-TEST_F(TranslatorExpressionTest, KeepTakesTheWholeGroupAsItsWindow)
+// The group keeps its GROUP BY; its values are ranked in a sub-select (the server test runs them).
+TEST_F(TranslatorExpressionTest, KeepAggregatesTheTopRankOfItsGroup)
 {
     const QString order = "<order_by_clause><order_by_item sort_order=\"none\">" + at("sort_key", col("D")) + "</order_by_item></order_by_clause>";
     const X group = col("G");
     struct Case {
         QString keep;
-        QString pg;
+        QString order; // LAST reads Oracle's order backwards
     } cases[] = {
-        {"<keep_dense_rank last=\"TRUE\" first=\"FALSE\">" + order + "</keep_dense_rank>", "LAST_VALUE"},
-        {"<keep_dense_rank last=\"FALSE\" first=\"FALSE\">" + order + "</keep_dense_rank>", "FIRST_VALUE"},
+        {"<keep_dense_rank last=\"TRUE\" first=\"FALSE\">" + order + "</keep_dense_rank>", "DESC NULLS FIRST"},
+        {"<keep_dense_rank last=\"FALSE\" first=\"FALSE\">" + order + "</keep_dense_rank>", "ASC NULLS LAST"},
     };
     for (const Case &c : cases) {
         const X keep = call("MAX", {col("V")}, true, c.keep);
         EXPECT_EQ(pg(selectTree(keep, nullptr, &group)),
-                  "SELECT  DISTINCT " + c.pg + "(V) OVER ( PARTITION BY G ORDER BY D  ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING) \nFROM T;");
+                  "SELECT (SELECT MAX(vxl_k.vxl_x) FROM (SELECT vxl_u.*, dense_rank() OVER (ORDER BY vxl_o1 " + c.order
+                      + ") AS vxl_r FROM unnest(array_agg(V), array_agg(D)) vxl_u(vxl_x, vxl_o1)) vxl_k WHERE vxl_k.vxl_r = 1) \nFROM T\nGROUP BY \n  G;");
     }
 }
 
