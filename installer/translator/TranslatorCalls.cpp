@@ -40,6 +40,25 @@ QString oracleNumberText(const QString &n)
         + QStringLiteral(") < 1e-99 THEN ") + scientific(36) + QStringLiteral(" ELSE ") + scientific(37) + QStringLiteral(" END)) END");
 }
 
+// Oracle's SUBSTR: position 0 reads as 1, a negative one counts from the end (NULL before the start),
+// a length under 1 and an empty result are NULL. The arguments are read more than once.
+QString oracleSubstr(const QStringList &a)
+{
+    const QString text = QStringLiteral("(") + a[0] + QStringLiteral(")::varchar");
+    const QString p = QStringLiteral("trunc((") + a[1] + QStringLiteral(")::numeric)::int");
+    const QString length = QStringLiteral("length(") + text + QLatin1Char(')');
+    const QString start = QStringLiteral("CASE WHEN ") + p + QStringLiteral(" = 0 THEN 1 WHEN ") + p + QStringLiteral(" > 0 THEN ") + p
+        + QStringLiteral(" ELSE ") + length + QStringLiteral(" + ") + p + QStringLiteral(" + 1 END");
+    QString cut = QStringLiteral("substr(") + text + QStringLiteral(", ") + start;
+    QString guard = p + QStringLiteral(" < 0 AND ") + length + QStringLiteral(" + ") + p + QStringLiteral(" < 0");
+    if (a.size() == 3) {
+        const QString n = QStringLiteral("trunc((") + a[2] + QStringLiteral(")::numeric)::int");
+        cut += QStringLiteral(", ") + n;
+        guard += QStringLiteral(" OR ") + n + QStringLiteral(" < 1");
+    }
+    return QStringLiteral("nullif(CASE WHEN ") + guard + QStringLiteral(" THEN NULL ELSE ") + cut + QStringLiteral(") END, '')");
+}
+
 // TO_CHAR of a value v whose type only the server knows: a number as Oracle writes it, anything else
 // (a date, a text) as its own text. to_jsonb tells numbers apart without a cast the planner could try
 // on a text constant.
@@ -111,9 +130,22 @@ TStringResult TOracleToPostGre::TranslateFunctionCall(const QDomElement &callExp
 
     if (kind != QLatin1String("unknown_t") && kind != QLatin1String("chr_t")) {
         if (kind == QLatin1String("trim_t")) {
-            const TStringResult s = TranslateExpression(path(call, QStringLiteral("trim_function/source_expr")));
-            r.Ora += QStringLiteral("( ") + s.Ora + QLatin1Char(')');
-            r.PG += QStringLiteral("( ") + s.PG + QLatin1Char(')');
+            const QDomElement trim = child(call, QStringLiteral("trim_function"));
+            const TStringResult s = TranslateExpression(child(trim, QStringLiteral("source_expr")));
+            // LEADING / TRAILING / BOTH and the trim character are written on both sides, as Oracle reads them.
+            const QString side = text(child(trim, QStringLiteral("trim_specification"))).trimmed().toUpper();
+            const QDomElement characterNode = child(trim, QStringLiteral("trim_character"));
+            const TStringResult character = TranslateExpression(characterNode);
+            TStringResult head;
+            if (side == QLatin1String("LEADING") || side == QLatin1String("TRAILING") || side == QLatin1String("BOTH"))
+                head = {side + QLatin1Char(' '), side + QLatin1Char(' ')};
+            if (!characterNode.isNull())
+                head += {character.Ora + QLatin1Char(' '), character.PG + QLatin1Char(' ')};
+            if (!head.Ora.isEmpty())
+                head += {QStringLiteral("FROM "), QStringLiteral("FROM ")};
+            r.Ora += QStringLiteral("( ") + head.Ora + s.Ora + QLatin1Char(')');
+            // Oracle holds no empty text: a text trimmed to nothing is NULL.
+            r.PG = QStringLiteral("nullif(") + r.PG + QStringLiteral("( ") + head.PG + s.PG + QStringLiteral("), '')");
         } else if (kind == QLatin1String("extract_t")) {
             const QString time = text(path(call, QStringLiteral("extract_function/time")));
             const TStringResult e = TranslateExpression(path(call, QStringLiteral("extract_function/expression")));
@@ -161,6 +193,21 @@ TStringResult TOracleToPostGre::TranslateFunctionCall(const QDomElement &callExp
             if (name == QLatin1String("DECODE")) {
                 if (argList.size() > 2)
                     r.PG = decodeRewrite(argList);
+            } else if (name == QLatin1String("SUBSTR") && (argList.size() == 2 || argList.size() == 3)) {
+                r.PG = oracleSubstr(argList);
+            } else if ((name == QLatin1String("GREATEST") || name == QLatin1String("LEAST")) && argList.size() >= 2) {
+                // Oracle answers NULL when any argument is NULL; PostgreSQL would skip it.
+                QStringList nulls;
+                for (const QString &a : std::as_const(argList))
+                    nulls << QStringLiteral("(") + a + QStringLiteral(") IS NULL");
+                r.PG = QStringLiteral("CASE WHEN ") + nulls.join(QStringLiteral(" OR ")) + QStringLiteral(" THEN NULL ELSE ") + r.PG + QStringLiteral(" END");
+            } else if (name == QLatin1String("REPLACE") && (argList.size() == 2 || argList.size() == 3)) {
+                // Oracle removes the searched text when the replacement is NULL (or left out), keeps the
+                // text when the searched one is NULL, and answers NULL for an empty result.
+                const QString source = QStringLiteral("(") + argList[0] + QStringLiteral(")::varchar");
+                const QString with = argList.size() == 3 ? QStringLiteral("coalesce((") + argList[2] + QStringLiteral(")::varchar, '')") : QStringLiteral("''");
+                r.PG = QStringLiteral("nullif(coalesce(replace(") + source + QStringLiteral(", (") + argList[1] + QStringLiteral(")::varchar, ") + with
+                    + QStringLiteral("), ") + source + QStringLiteral("), '')");
             } else if (name == QLatin1String("BITAND") && argList.size() >= 2) {
                 r.PG = QStringLiteral("(CAST(") + argList[0] + QStringLiteral(" AS INTEGER) & ") + argList[1] + QLatin1Char(')');
             }
