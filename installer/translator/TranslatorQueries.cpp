@@ -548,9 +548,19 @@ TStringResult TOracleToPostGre::TranslateQuerySpecification(const QDomElement &s
     if (!limit.isEmpty() && rowsAlias.isEmpty())
         pg << QStringLiteral("  ") + limit;
     // FOR UPDATE closes the query on both servers; before ORDER BY both refuse it.
-    if (!child(spec, QStringLiteral("for_update_clause")).isNull()) {
-        ora << QStringLiteral(" FOR UPDATE NOWAIT");
-        pg << QStringLiteral(" FOR UPDATE NOWAIT");
+    const QDomElement forUpdate = child(spec, QStringLiteral("for_update_clause"));
+    if (!forUpdate.isNull()) {
+        // Oracle waits for a locked row unless the source says NOWAIT (or SKIP LOCKED); WAIT n has no
+        // PostgreSQL form in the query and waits as a plain FOR UPDATE does.
+        QString words = forUpdate.text();
+        for (QDomElement e = forUpdate.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+            words += QLatin1Char(' ') + e.tagName();
+        words = words.toUpper().simplified().remove(QLatin1Char('_'));
+        const QString how = words.contains(QLatin1String("NOWAIT"))                                              ? QStringLiteral(" NOWAIT")
+                            : words.contains(QLatin1String("SKIP LOCKED")) || words.contains(QLatin1String("SKIPLOCKED")) ? QStringLiteral(" SKIP LOCKED")
+                                                                                                                   : QString();
+        ora << QStringLiteral(" FOR UPDATE") + how;
+        pg << QStringLiteral(" FOR UPDATE") + how;
     }
     if (parenthesised)
         ora << QStringLiteral(")"), pg << QStringLiteral(")");

@@ -433,3 +433,34 @@ TEST_F(TranslatorPgTest, AnotherPackagesVariableReadsItsDefaultAndItsOwnGetterRu
         << pg.join('\n').toStdString();
     exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema));
 }
+
+// Oracle's FOR UPDATE waits for a row another session holds; only NOWAIT gives up at once.
+TEST_F(TranslatorPgTest, ForUpdateWaitsForALockedRowUnlessTheSourceSaysNowait)
+{
+    const QString schema = QStringLiteral("vxr_for_update");
+    ASSERT_TRUE(exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; CREATE SCHEMA %1; "
+                                    "CREATE TABLE %1.documente (cod numeric PRIMARY KEY, nume varchar(50)); "
+                                    "INSERT INTO %1.documente VALUES (1, 'Ana')")
+                         .arg(schema)))
+        << m_error.toStdString();
+    // This session holds the row; the fresh one runs the translated query with a short lock timeout.
+    ASSERT_TRUE(exec(QStringLiteral("BEGIN; SELECT * FROM %1.documente WHERE cod = 1 FOR UPDATE").arg(schema))) << m_error.toStdString();
+    const struct {
+        const char *fixture;
+        const char *message; // what the server answers: the wait ran out, or no wait at all
+    } cases[] = {{"for_update_wait", "lock timeout"}, {"for_update_nowait", "could not obtain lock"}};
+    for (const auto &c : cases) {
+        const TranslatorFixture f = LoadFixture(QString::fromLatin1(c.fixture));
+        TOracleToPostGre t;
+        WalkFixture(t, f);
+        PGconn *fresh = PQconnectdb(connectionInfo().constData());
+        std::swap(fresh, m_conn);
+        EXPECT_TRUE(exec(QStringLiteral("SET search_path = %1; SET lock_timeout = '300ms'").arg(schema)));
+        EXPECT_FALSE(exec(t.FPGOutput.join(QStringLiteral("\r\n")))) << c.fixture;
+        EXPECT_TRUE(m_error.contains(QLatin1String(c.message))) << c.fixture << ": " << m_error.toStdString();
+        std::swap(fresh, m_conn);
+        PQfinish(fresh);
+    }
+    exec(QStringLiteral("ROLLBACK"));
+    exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema));
+}
