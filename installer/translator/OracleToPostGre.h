@@ -240,6 +240,8 @@ private:
     // Inserts lines right after the routine's DECLARE (adding DECLARE after $BODY$ when missing).
     void InsertAfterDeclare(int bodyPos, int &declarePos, const QStringList &lines);
     QString ArgumentText(const QString &name, int index, const QDomElement &arg, const QString &text) const;
+    // A value joined into a text: a number as Oracle writes it, anything else as its own text; NULL as ''.
+    QString ConcatenatedText(const QDomElement &operand, const QString &pg) const;
 
     bool inAnalizaElementLeft = false;
     bool inGetInfoFunctiiVXL = false;

@@ -88,6 +88,15 @@ QString toCharWithoutFormat(const QDomElement &arg, const QString &a, bool group
 }
 } // namespace
 
+QString TOracleToPostGre::ConcatenatedText(const QDomElement &operand, const QString &pg) const
+{
+    // TO_CHAR has written its text already.
+    if (text(path(operand, QStringLiteral("functionCall_expr/functionCall/functionName/full_name"))).toUpper() == QLatin1String("TO_CHAR"))
+        return QStringLiteral("coalesce((") + pg + QStringLiteral(")::varchar,'')");
+    return QStringLiteral("coalesce(") + toCharWithoutFormat(operand, pg, !m_groupByStack.isEmpty() && !m_groupByStack.last().isEmpty())
+        + QStringLiteral(",'')");
+}
+
 QString TOracleToPostGre::ArgumentText(const QString &name, int index, const QDomElement &arg, const QString &text) const
 {
     if (name == QLatin1String("PKG_CARNETEDOC_SOLVENUMARDOC") && index == 2)

@@ -163,7 +163,7 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieBinara(const QDomElement &aNod
         // A chain is already text; a call such as NVL(a, '') may still be NULL.
         if (concat && e1 != QLatin1String("simple_constant_t") && e1 != QLatin1String("concatenate_t")
             && (e1 == QLatin1String("function_t") || !l.PG.toUpper().contains(QLatin1String("COALESCE"))))
-            r.PG += coalesceText(l.PG);
+            r.PG += ConcatenatedText(left, l.PG);
         else if (concat && isNullConstant(l.PG))
             r.PG += QStringLiteral("''");
         else if (op == QLatin1String("/") && !l.PG.trimmed().endsWith(QLatin1String("::numeric"), Qt::CaseInsensitive))
@@ -177,8 +177,11 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieBinara(const QDomElement &aNod
         const TStringResult rr = TranslateExpression(right, false);
         const QString e2 = attr(right, QStringLiteral("expr_type"));
         r.Ora += QLatin1Char(' ') + op + QLatin1Char(' ') + rr.Ora;
-        if (concat && e2 != QLatin1String("simple_constant_t"))
-            r.PG += QLatin1Char(' ') + op + QLatin1Char(' ') + coalesceText(castForConcatenation(rr.PG));
+        if (concat && e2 != QLatin1String("simple_constant_t")) {
+            // The name heuristics make a text of their own; any other value is written as Oracle writes it.
+            const QString shown = castForConcatenation(rr.PG);
+            r.PG += QLatin1Char(' ') + op + QLatin1Char(' ') + (shown != rr.PG ? coalesceText(shown) : ConcatenatedText(right, rr.PG));
+        }
         else if (concat && isNullConstant(rr.PG))
             r.PG += QLatin1Char(' ') + op + QStringLiteral(" ''");
         else

@@ -95,6 +95,23 @@ X caseWhen(const X &when, const X &then, const X &otherwise)
 }
 
 // A SELECT of one expression from DUAL-less T, optionally with a WHERE condition and a GROUP BY.
+// Oracle's text of a number v (the server test runs it): significant digits, scientific past 40 characters.
+QString oracleNumber(const QString &v)
+{
+    const QString n = "(to_jsonb(" + v + "))::numeric";
+    return "CASE WHEN length(regexp_replace(trim_scale(" + n + ")::text, '^(-?)0\\.', '\\1.')) <= 40 "
+           "THEN regexp_replace(trim_scale(" + n + ")::text, '^(-?)0\\.', '\\1.') "
+           "ELSE upper(ltrim(CASE WHEN abs(to_char(" + n + ", '9.0000000000000000000000000000000000000EEEE')::numeric) >= 1e100 "
+           "OR abs(to_char(" + n + ", '9.0000000000000000000000000000000000000EEEE')::numeric) < 1e-99 "
+           "THEN to_char(to_char(" + n + ", '9.000000000000000000000000000000000000EEEE')::numeric, '9.000000000000000000000000000000000000EEEE') "
+           "ELSE to_char(to_char(" + n + ", '9.0000000000000000000000000000000000000EEEE')::numeric, '9.0000000000000000000000000000000000000EEEE') END)) END";
+}
+// A name joined into a text: a number as Oracle writes it, NULL as ''.
+QString joined(const QString &v)
+{
+    return "coalesce((CASE WHEN jsonb_typeof(to_jsonb(" + v + ")) = 'number' THEN " + oracleNumber(v) + " ELSE (" + v + ")::varchar END),'')";
+}
+
 QString selectTree(const X &item, const X *where = nullptr, const X *groupBy = nullptr)
 {
     QString s = "<parse_tree><statement type=\"sstselect\"><select_statement><query_expression><query_specification>"
@@ -156,11 +173,12 @@ TEST_F(TranslatorExpressionTest, ExpressionsInASelectList)
         QString pg; // the select list as PostgreSQL gets it
     } cases[] = {
         // concatenation: Oracle takes NULL as '', numbers and dates need text first
-        {cat(cat(col("A"), lit("'-'")), col("B")), "coalesce((A)::varchar,'') || '-' || coalesce((B)::varchar,'')"},
-        {cat(col("X"), col("DATA_DOC")), "coalesce((X)::varchar,'') || coalesce((To_Char(DATA_DOC,'dd.mm.yyyy'))::varchar,'')"},
-        {cat(col("X"), col("NR_DOC")), "coalesce((X)::varchar,'') || coalesce((NR_DOC::varchar )::varchar,'')"},
+        {cat(cat(col("A"), lit("'-'")), col("B")), joined("A") + " || '-' || " + joined("B")},
+        {cat(col("X"), col("DATA_DOC")), joined("X") + " || coalesce((To_Char(DATA_DOC,'dd.mm.yyyy'))::varchar,'')"},
+        {cat(col("X"), col("NR_DOC")), joined("X") + " || coalesce((NR_DOC::varchar )::varchar,'')"},
         // '' is NULL in Oracle: NVL(A, '') stays NULL, and joined it is the empty text
-        {cat(call("NVL", {col("A"), lit("''")}), col("B")), "coalesce((COALESCE(A, NULL))::varchar,'') || coalesce((B)::varchar,'')"},
+        {cat(call("NVL", {col("A"), lit("''")}), col("B")), "coalesce((SELECT CASE WHEN jsonb_typeof(to_jsonb(vxl_arg.vxl_value)) = 'number' THEN " + oracleNumber("vxl_arg.vxl_value")
+             + " ELSE (vxl_arg.vxl_value)::varchar END FROM (SELECT COALESCE(A, NULL)) vxl_arg(vxl_value)),'') || " + joined("B")},
         {cat(cat(lit("'x'"), lit("''")), lit("NULL")), "'x' || '' || ''"},
         // names; SYSDATE is the time of the call, whole seconds
         {col("SYSDATE"), "date_trunc('second', clock_timestamp()::timestamp)"},
@@ -180,7 +198,7 @@ TEST_F(TranslatorExpressionTest, ExpressionsInASelectList)
         {call("DECODE", {col("X"), lit("1")}), "DECODE(X, 1)"},
         {call("ROUND", {col("X"), lit("2")}), "ROUND((X)::numeric, 2)"},
         {call("ROUND", {col("X"), var("N")}), "ROUND((X)::numeric, (N)::int)"},
-        {call("TO_NUMBER", {cat(col("A"), col("B"))}), "(coalesce((A)::varchar,'') || coalesce((B)::varchar,''))::numeric"},
+        {call("TO_NUMBER", {cat(col("A"), col("B"))}), "(" + joined("A") + " || " + joined("B") + ")::numeric"},
         {call("TO_NUMBER", {col("A"), lit("'999.99'")}), "TO_NUMBER(A, '999.99')"},
         {call("TO_CHAR", {col("D"), lit("'yyyy'")}), "TO_CHAR(D, 'yyyy')"},
         {call("TRUNC", {col("DATA_DOC")}), "DATE_TRUNC('DAY',DATA_DOC)"},
@@ -211,12 +229,7 @@ TEST_F(TranslatorExpressionTest, ToCharWithoutAFormatWritesANumberAsOracleDoes)
 {
     // The type is known on the server only: a number gets Oracle's text there (the server test runs
     // it), anything else its own text, as before.
-    const QString number = "CASE WHEN length(regexp_replace(trim_scale((to_jsonb(D))::numeric)::text, '^(-?)0\\.', '\\1.')) <= 40 "
-                           "THEN regexp_replace(trim_scale((to_jsonb(D))::numeric)::text, '^(-?)0\\.', '\\1.') "
-                           "ELSE upper(ltrim(CASE WHEN abs(to_char((to_jsonb(D))::numeric, '9.0000000000000000000000000000000000000EEEE')::numeric) >= 1e100 "
-                           "OR abs(to_char((to_jsonb(D))::numeric, '9.0000000000000000000000000000000000000EEEE')::numeric) < 1e-99 "
-                           "THEN to_char(to_char((to_jsonb(D))::numeric, '9.000000000000000000000000000000000000EEEE')::numeric, '9.000000000000000000000000000000000000EEEE') "
-                           "ELSE to_char(to_char((to_jsonb(D))::numeric, '9.0000000000000000000000000000000000000EEEE')::numeric, '9.0000000000000000000000000000000000000EEEE') END)) END";
+    const QString number = oracleNumber("D");
     EXPECT_EQ(pgOf(call("TO_CHAR", {col("D")})), "SELECT (CASE WHEN jsonb_typeof(to_jsonb(D)) = 'number' THEN " + number + " ELSE (D)::varchar END)\nFROM T;");
 
     // A call is read once, from a one-row sub-select; an aggregate stays where its query computes it.
@@ -341,7 +354,7 @@ TEST_F(TranslatorExpressionTest, UpdateAndMergeDropTheAliasFromTheAssignedColumn
     const QString update = "<parse_tree><statement type=\"sstupdate\"><update_statement><target_table><named_table_reference><table_name><full_name>DOC</full_name></table_name>"
                            "<alias_clause><object_name><full_name>D</full_name></object_name></alias_clause></named_table_reference></target_table>"
         + at("set_clause", set) + "</update_statement></statement></parse_tree>";
-    EXPECT_EQ(pg(update), "UPDATE DOC D\nSET\nNUME = 'Nou ' || coalesce((s.nume)::varchar,'')\n;");
+    EXPECT_EQ(pg(update), "UPDATE DOC D\nSET\nNUME = 'Nou ' || " + joined("s.nume") + "\n;");
 
     const X mergeSet = X{"assignment_t", "<assignment_expr>" + at("first_expr", col("d.Nume")) + at("second_expr", lit("'Nou = x'")) + "</assignment_expr>"};
     const QString merge = "<parse_tree><statement type=\"sstmerge\"><merge_statement><target_table><named_table_reference><table_name><full_name>DOC</full_name></table_name>"
