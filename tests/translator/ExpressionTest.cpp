@@ -363,7 +363,7 @@ TEST_F(TranslatorExpressionTest, UpdateAndMergeDropTheAliasFromTheAssignedColumn
                           "<alias_clause><object_name><full_name>S</full_name></object_name></alias_clause></named_table_reference></source_table>"
         + at("search_condition", cmp("=", col("D.ID"), col("S.ID"))) + "<merge_action><merge_update_action>" + at("assignment_set_clause", mergeSet)
         + "</merge_update_action></merge_action></merge_statement></statement></parse_tree>";
-    EXPECT_EQ(pg(merge), "FOR S IN ( SELECT * FROM SRC S) LOOP\nUPDATE  DOC D\n SET Nume = 'Nou = x'\nWHERE\n D.ID = S.ID;\nEND LOOP;");
+    EXPECT_EQ(pg(merge), "MERGE INTO DOC D\nUSING SRC S\nON (  D.ID = S.ID )\nWHEN MATCHED THEN UPDATE SET Nume = 'Nou = x';");
 }
 
 TEST_F(TranslatorExpressionTest, SubQueriesWithoutAliasAreNamedInTurn)
