@@ -210,6 +210,9 @@ void TOracleToPostGre::PerformStmt(const QDomElement &aNode, bool inCreatePackag
                 PerformNotTranslated(aNode);
             else
                 (this->*it.value())(aNode);
+            // A dynamic statement's row count is SQL%ROWCOUNT too.
+            if (type == QLatin1String("sstplsql_execimmestmt") && !FCurrentFunctionName.isEmpty())
+                FPGOutput << tr_text::RowCountPlace();
         }
     } catch (...) {
         m_pendingMarkers = outer;

@@ -182,6 +182,9 @@ TEST_F(TranslatorExpressionTest, ExpressionsInASelectList)
         {cat(cat(lit("'x'"), lit("''")), lit("NULL")), "'x' || '' || ''"},
         // names; SYSDATE is the time of the call, whole seconds
         {col("SYSDATE"), "date_trunc('second', clock_timestamp()::timestamp)"},
+        {{"function_t", "<functionCall_expr><functionCall type=\"cast_t\"><functionName><full_name>CAST</full_name></functionName><cast_function>"
+                        + at("expression", col("D")) + "<datatype><value>DATE</value></datatype></cast_function></functionCall></functionCall_expr>"},
+         "CAST( D AS timestamp(0))"}, // a DATE keeps its time of day
         {col("C.DATA_LENGTH"), "C.CHARACTER_MAXIMUM_LENGTH"},
         {col("column_id"), "ORDINAL_POSITION"},
         {var("V_DATA_LENGTH"), "V_DATA_LENGTH"},
