@@ -90,8 +90,9 @@ QString toCharWithoutFormat(const QDomElement &arg, const QString &a, bool group
 
 QString TOracleToPostGre::ConcatenatedText(const QDomElement &operand, const QString &pg) const
 {
-    // TO_CHAR has written its text already.
-    if (text(path(operand, QStringLiteral("functionCall_expr/functionCall/functionName/full_name"))).toUpper() == QLatin1String("TO_CHAR"))
+    // TO_CHAR has written its text already; a bound value has no type the server could test.
+    if (text(path(operand, QStringLiteral("functionCall_expr/functionCall/functionName/full_name"))).toUpper() == QLatin1String("TO_CHAR")
+        || pg.trimmed().startsWith(QLatin1Char(':')))
         return QStringLiteral("coalesce((") + pg + QStringLiteral(")::varchar,'')");
     return QStringLiteral("coalesce(") + toCharWithoutFormat(operand, pg, !m_groupByStack.isEmpty() && !m_groupByStack.last().isEmpty())
         + QStringLiteral(",'')");

@@ -175,6 +175,7 @@ TEST_F(TranslatorExpressionTest, ExpressionsInASelectList)
         // concatenation: Oracle takes NULL as '', numbers and dates need text first
         {cat(cat(col("A"), lit("'-'")), col("B")), joined("A") + " || '-' || " + joined("B")},
         {cat(col("X"), col("DATA_DOC")), joined("X") + " || coalesce((To_Char(DATA_DOC,'dd.mm.yyyy'))::varchar,'')"},
+        {cat(col("X"), var(":P_NUME")), joined("X") + " || coalesce((:P_NUME)::varchar,'')"}, // a bound value is text as bound
         {cat(col("X"), col("NR_DOC")), joined("X") + " || coalesce((NR_DOC::varchar )::varchar,'')"},
         // '' is NULL in Oracle: NVL(A, '') stays NULL, and joined it is the empty text
         {cat(call("NVL", {col("A"), lit("''")}), col("B")), "coalesce((SELECT CASE WHEN jsonb_typeof(to_jsonb(vxl_arg.vxl_value)) = 'number' THEN " + oracleNumber("vxl_arg.vxl_value")
