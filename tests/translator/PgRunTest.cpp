@@ -464,3 +464,18 @@ TEST_F(TranslatorPgTest, ForUpdateWaitsForALockedRowUnlessTheSourceSaysNowait)
     exec(QStringLiteral("ROLLBACK"));
     exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema));
 }
+
+// Two source rows that update one target row: Oracle stops the MERGE (ORA-30926), and so does the server.
+TEST_F(TranslatorPgTest, AMergeWhoseSourceRowsUpdateOneTargetRowTwiceFails)
+{
+    const TranslatorFixture f = LoadFixture(QStringLiteral("merge_duplicate_keys"));
+    TOracleToPostGre t;
+    WalkFixture(t, f);
+    ASSERT_TRUE(exec(QStringLiteral("BEGIN; SET LOCAL search_path = pg_temp; "
+                                    "CREATE TEMP TABLE tinta (cod numeric, nume varchar(20)); INSERT INTO tinta VALUES (1, 'Alfa'); "
+                                    "CREATE TEMP TABLE surse (cod numeric, nume varchar(20)); INSERT INTO surse VALUES (1, 'A2'), (1, 'A3')")))
+        << m_error.toStdString();
+    EXPECT_FALSE(exec(QStringLiteral("DO $vx$ BEGIN\n") + t.FPGOutput.join(QStringLiteral("\r\n")) + QStringLiteral("\nEND $vx$")));
+    EXPECT_TRUE(m_error.contains(QLatin1String("cannot affect row a second time"))) << m_error.toStdString();
+    exec(QStringLiteral("ROLLBACK"));
+}
