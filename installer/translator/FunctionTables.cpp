@@ -303,6 +303,15 @@ QString TOracleToPostGre::SettingRead(const QString &package, const QString &var
     // Never set in this session: the variable's default (known for the package being converted);
     // set to NULL, or rolled back once it existed: '' underneath, NULL again for every type (Oracle
     // holds no empty text either).
+    // Another package's default is known to its own generated getter only: the read goes through it.
+    if (package.compare(FPackageName, Qt::CaseInsensitive) != 0) {
+        const QList<int> rows = m_functiiVarIndex.values(key(SkemaOraMartor, package, variable));
+        for (int row : rows)
+            if (intAt(FFunctii, row, fPGParams) == 2 && intAt(FFunctii, row, fExista) == 0) {
+                const QString getter = textAt(FFunctii, row, fPacket) + QLatin1Char('_') + textAt(FFunctii, row, fFunctie);
+                return QStringLiteral("(SELECT ") + getter + QStringLiteral(".VXL_RESULT FROM ") + getter + QStringLiteral("(NULL,NULL))");
+            }
+    }
     QString read = QStringLiteral("current_setting('") + package + QLatin1Char('.') + variable + QStringLiteral("', true)");
     const QString def = package.compare(FPackageName, Qt::CaseInsensitive) == 0 ? VarGlobalaDefaultPG(variable) : QString();
     if (!def.isEmpty())
@@ -333,6 +342,9 @@ QString TOracleToPostGre::InlineSettingGetter(const QString &routineName)
         var += QLatin1Char('_') + p[i];
     var = tr_text::replaceFirst(var, QStringLiteral("GET"), QString());
     const QString package = p[0] + QLatin1Char('_') + p[1];
+    // The package's own getter may do more than read (set the value up on first use): it is called.
+    if (HasOwnFunctie(SkemaOraMartor, package, r.mid(package.size() + 1)))
+        return QString();
     // A variable's setter and its getters share the variable: the generated getter is the one
     // with two PostgreSQL parameters.
     const QList<int> rows = m_functiiVarIndex.values(key(SkemaOraMartor, package, var));

@@ -210,6 +210,9 @@ void TOracleToPostGre::PerformStmt(const QDomElement &aNode, bool inCreatePackag
                 PerformNotTranslated(aNode);
             else
                 (this->*it.value())(aNode);
+            // A dynamic statement's row count is SQL%ROWCOUNT too.
+            if (type == QLatin1String("sstplsql_execimmestmt") && !FCurrentFunctionName.isEmpty())
+                FPGOutput << tr_text::RowCountPlace();
         }
     } catch (...) {
         m_pendingMarkers = outer;
@@ -268,6 +271,9 @@ void TOracleToPostGre::PerformDml(const QDomElement &aNode, const QString &child
         return;
     const TStringResult r = (this->*build)(n);
     addBoth(r.Ora + QLatin1Char(';'), r.PG + QLatin1Char(';'));
+    // SQL%ROWCOUNT is this statement's count until the next one, whatever PERFORM runs in between.
+    if (!FCurrentFunctionName.isEmpty())
+        FPGOutput << tr_text::RowCountPlace();
 }
 
 void TOracleToPostGre::PerformSelectStmt(const QDomElement &aNode)

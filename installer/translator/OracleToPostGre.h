@@ -246,6 +246,8 @@ private:
     // Inserts lines right after the routine's DECLARE (adding DECLARE after $BODY$ when missing).
     void InsertAfterDeclare(int bodyPos, int &declarePos, const QStringList &lines);
     QString ArgumentText(const QString &name, int index, const QDomElement &arg, const QString &text) const;
+    // A value joined into a text: a number as Oracle writes it, anything else as its own text; NULL as ''.
+    QString ConcatenatedText(const QDomElement &operand, const QString &pg) const;
 
     bool inAnalizaElementLeft = false;
     bool inGetInfoFunctiiVXL = false;
@@ -286,6 +288,8 @@ private:
         QString local, package, variable;
     };
     QVector<IntoWriteBack> m_pendingWriteBack;
+    // The routine being written reads SQL%ROWCOUNT: its DML statements keep their row counts.
+    bool m_readsRowCount = false;
     // GROUP BY lists of the queries being translated, innermost last (KEEP reads its own).
     QStringList m_groupByStack;
 

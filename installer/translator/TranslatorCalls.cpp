@@ -40,6 +40,25 @@ QString oracleNumberText(const QString &n)
         + QStringLiteral(") < 1e-99 THEN ") + scientific(36) + QStringLiteral(" ELSE ") + scientific(37) + QStringLiteral(" END)) END");
 }
 
+// Oracle's SUBSTR: position 0 reads as 1, a negative one counts from the end (NULL before the start),
+// a length under 1 and an empty result are NULL. The arguments are read more than once.
+QString oracleSubstr(const QStringList &a)
+{
+    const QString text = QStringLiteral("(") + a[0] + QStringLiteral(")::varchar");
+    const QString p = QStringLiteral("trunc((") + a[1] + QStringLiteral(")::numeric)::int");
+    const QString length = QStringLiteral("length(") + text + QLatin1Char(')');
+    const QString start = QStringLiteral("CASE WHEN ") + p + QStringLiteral(" = 0 THEN 1 WHEN ") + p + QStringLiteral(" > 0 THEN ") + p
+        + QStringLiteral(" ELSE ") + length + QStringLiteral(" + ") + p + QStringLiteral(" + 1 END");
+    QString cut = QStringLiteral("substr(") + text + QStringLiteral(", ") + start;
+    QString guard = p + QStringLiteral(" < 0 AND ") + length + QStringLiteral(" + ") + p + QStringLiteral(" < 0");
+    if (a.size() == 3) {
+        const QString n = QStringLiteral("trunc((") + a[2] + QStringLiteral(")::numeric)::int");
+        cut += QStringLiteral(", ") + n;
+        guard += QStringLiteral(" OR ") + n + QStringLiteral(" < 1");
+    }
+    return QStringLiteral("nullif(CASE WHEN ") + guard + QStringLiteral(" THEN NULL ELSE ") + cut + QStringLiteral(") END, '')");
+}
+
 // TO_CHAR of a value v whose type only the server knows: a number as Oracle writes it, anything else
 // (a date, a text) as its own text. to_jsonb tells numbers apart without a cast the planner could try
 // on a text constant.
@@ -76,6 +95,16 @@ bool hasVariableArgument(const QVector<QDomElement> &args)
     return false;
 }
 } // namespace
+
+QString TOracleToPostGre::ConcatenatedText(const QDomElement &operand, const QString &pg) const
+{
+    // TO_CHAR has written its text already; a bound value has no type the server could test.
+    if (text(path(operand, QStringLiteral("functionCall_expr/functionCall/functionName/full_name"))).toUpper() == QLatin1String("TO_CHAR")
+        || pg.trimmed().startsWith(QLatin1Char(':')))
+        return QStringLiteral("coalesce((") + pg + QStringLiteral(")::varchar,'')");
+    return QStringLiteral("coalesce(") + toCharWithoutFormat(operand, pg, !m_groupByStack.isEmpty() && !m_groupByStack.last().isEmpty())
+        + QStringLiteral(",'')");
+}
 
 QString TOracleToPostGre::ArgumentText(const QString &name, int index, const QDomElement &arg, const QString &text) const
 {
@@ -115,12 +144,26 @@ TStringResult TOracleToPostGre::TranslateFunctionCall(const QDomElement &callExp
     const QString name = R.toUpper();
     r.Ora = oraName;
     r.PG = translated ? R : MapOracleName(R);
+    QStringList argList;
 
     if (kind != QLatin1String("unknown_t") && kind != QLatin1String("chr_t")) {
         if (kind == QLatin1String("trim_t")) {
-            const TStringResult s = TranslateExpression(path(call, QStringLiteral("trim_function/source_expr")));
-            r.Ora += QStringLiteral("( ") + s.Ora + QLatin1Char(')');
-            r.PG += QStringLiteral("( ") + s.PG + QLatin1Char(')');
+            const QDomElement trim = child(call, QStringLiteral("trim_function"));
+            const TStringResult s = TranslateExpression(child(trim, QStringLiteral("source_expr")));
+            // LEADING / TRAILING / BOTH and the trim character are written on both sides, as Oracle reads them.
+            const QString side = text(child(trim, QStringLiteral("trim_specification"))).trimmed().toUpper();
+            const QDomElement characterNode = child(trim, QStringLiteral("trim_character"));
+            const TStringResult character = TranslateExpression(characterNode);
+            TStringResult head;
+            if (side == QLatin1String("LEADING") || side == QLatin1String("TRAILING") || side == QLatin1String("BOTH"))
+                head = {side + QLatin1Char(' '), side + QLatin1Char(' ')};
+            if (!characterNode.isNull())
+                head += {character.Ora + QLatin1Char(' '), character.PG + QLatin1Char(' ')};
+            if (!head.Ora.isEmpty())
+                head += {QStringLiteral("FROM "), QStringLiteral("FROM ")};
+            r.Ora += QStringLiteral("( ") + head.Ora + s.Ora + QLatin1Char(')');
+            // Oracle holds no empty text: a text trimmed to nothing is NULL.
+            r.PG = QStringLiteral("nullif(") + r.PG + QStringLiteral("( ") + head.PG + s.PG + QStringLiteral("), '')");
         } else if (kind == QLatin1String("extract_t")) {
             const QString time = text(path(call, QStringLiteral("extract_function/time")));
             const TStringResult e = TranslateExpression(path(call, QStringLiteral("extract_function/expression")));
@@ -129,13 +172,14 @@ TStringResult TOracleToPostGre::TranslateFunctionCall(const QDomElement &callExp
         } else if (kind == QLatin1String("cast_t")) {
             const TStringResult e = TranslateExpression(path(call, QStringLiteral("cast_function/expression")));
             const QString type = text(path(call, QStringLiteral("cast_function/datatype/value")));
+            // A DATE keeps its time of day here too.
+            const QString pgType = MapOracleType(type) == QLatin1String("timestamp(0)") ? MapOracleType(type) : type;
             r.Ora += QStringLiteral("( ") + e.Ora + QStringLiteral(" AS ") + type + QLatin1Char(')');
-            r.PG += QStringLiteral("( ") + e.PG + QStringLiteral(" AS ") + type + QLatin1Char(')');
+            r.PG += QStringLiteral("( ") + e.PG + QStringLiteral(" AS ") + pgType + QLatin1Char(')');
         }
     } else {
         const QDomElement args = path(call, QStringLiteral("generic_function/functionArgs"));
         const bool hasArguments = !args.isNull();
-        QStringList argList;
         const QVector<QDomElement> items = fromChild(args, QStringLiteral("expression"));
         if (hasArguments) {
             r.Ora += QLatin1Char('(');
@@ -167,6 +211,21 @@ TStringResult TOracleToPostGre::TranslateFunctionCall(const QDomElement &callExp
             if (name == QLatin1String("DECODE")) {
                 if (argList.size() > 2)
                     r.PG = decodeRewrite(argList);
+            } else if (name == QLatin1String("SUBSTR") && (argList.size() == 2 || argList.size() == 3)) {
+                r.PG = oracleSubstr(argList);
+            } else if ((name == QLatin1String("GREATEST") || name == QLatin1String("LEAST")) && argList.size() >= 2) {
+                // Oracle answers NULL when any argument is NULL; PostgreSQL would skip it.
+                QStringList nulls;
+                for (const QString &a : std::as_const(argList))
+                    nulls << QStringLiteral("(") + a + QStringLiteral(") IS NULL");
+                r.PG = QStringLiteral("CASE WHEN ") + nulls.join(QStringLiteral(" OR ")) + QStringLiteral(" THEN NULL ELSE ") + r.PG + QStringLiteral(" END");
+            } else if (name == QLatin1String("REPLACE") && (argList.size() == 2 || argList.size() == 3)) {
+                // Oracle removes the searched text when the replacement is NULL (or left out), keeps the
+                // text when the searched one is NULL, and answers NULL for an empty result.
+                const QString source = QStringLiteral("(") + argList[0] + QStringLiteral(")::varchar");
+                const QString with = argList.size() == 3 ? QStringLiteral("coalesce((") + argList[2] + QStringLiteral(")::varchar, '')") : QStringLiteral("''");
+                r.PG = QStringLiteral("nullif(coalesce(replace(") + source + QStringLiteral(", (") + argList[1] + QStringLiteral(")::varchar, ") + with
+                    + QStringLiteral("), ") + source + QStringLiteral("), '')");
             } else if (name == QLatin1String("BITAND") && argList.size() >= 2) {
                 r.PG = QStringLiteral("(CAST(") + argList[0] + QStringLiteral(" AS INTEGER) & ") + argList[1] + QLatin1Char(')');
             }
@@ -207,30 +266,38 @@ TStringResult TOracleToPostGre::TranslateFunctionCall(const QDomElement &callExp
     if (!keep.isNull()) {
         const bool last = isTrue(keep, QStringLiteral("last"));
         const bool first = !last && attr(keep, QStringLiteral("first")).toUpper() == QLatin1String("FALSE");
-        // The row of the first or last rank in each group: the window must see the whole group.
-        const QString value = first ? QStringLiteral("FIRST_VALUE") : QStringLiteral("LAST_VALUE");
-        if (name == QLatin1String("MAX") || name == QLatin1String("MIN"))
-            r.PG = value + r.PG.mid(R.size());
-        else
-            r.PG = replaceFirst(r.PG, QStringLiteral("MAX"), value);
-        r.Ora += QStringLiteral("KEEP (Dense_Rank ");
-        r.PG += QStringLiteral(" OVER ( ");
-        if (last)
-            r.Ora += QStringLiteral(" LAST ");
-        else if (first)
-            r.Ora += QStringLiteral(" FIRST ");
-        const QString partition = m_groupByStack.isEmpty() ? QString() : m_groupByStack.last();
-        if (!partition.isEmpty())
-            r.PG += QStringLiteral("PARTITION BY ") + partition;
-        const QDomElement orderBy = child(keep, QStringLiteral("order_by_clause"));
-        if (!orderBy.isNull()) {
-            const TStringResult o = TranslateOrderBy(orderBy);
-            r.Ora += QStringLiteral(" ORDER BY ") + o.Ora;
-            r.PG += QStringLiteral(" ORDER BY ") + o.PG;
+        // Oracle aggregates the rows of the first (or last) rank of the group only, ties included:
+        // the group's values go to a sub-select as arrays, which ranks them and aggregates the top rank.
+        // The query keeps its GROUP BY, so a query on no rows still gives its one row of NULL.
+        QStringList arrays, columns, order, orderOra;
+        QString value = QStringLiteral("*");
+        if (argList.size() == 1 && argList[0].trimmed() != QLatin1String("*")) {
+            arrays << QStringLiteral("array_agg(") + argList[0] + QLatin1Char(')');
+            columns << QStringLiteral("vxl_x");
+            value = QStringLiteral("vxl_k.vxl_x");
         }
-        r.PG += QStringLiteral(" ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING");
+        const QVector<QDomElement> keys = fromChild(child(keep, QStringLiteral("order_by_clause")), QStringLiteral("order_by_item"));
+        for (int i = 0; i < keys.size(); ++i) {
+            const TStringResult k = TranslateExpression(child(keys[i], QStringLiteral("sort_key")));
+            const bool descending = attr(keys[i], QStringLiteral("sort_order")).toUpper() == QLatin1String("DESC");
+            const QString column = QStringLiteral("vxl_o") + QString::number(i + 1);
+            arrays << QStringLiteral("array_agg(") + k.PG + QLatin1Char(')');
+            columns << column;
+            // Oracle's order: ascending with NULLs last, descending with NULLs first; LAST reads it backwards.
+            order << column + (descending != last ? QStringLiteral(" DESC NULLS FIRST") : QStringLiteral(" ASC NULLS LAST"));
+            orderOra << k.Ora + (descending ? QStringLiteral(" DESC") : QString());
+        }
+        r.Ora += QStringLiteral("KEEP (Dense_Rank ") + (last ? QStringLiteral(" LAST ") : first ? QStringLiteral(" FIRST ") : QString());
+        if (!orderOra.isEmpty())
+            r.Ora += QStringLiteral(" ORDER BY ") + orderOra.join(QStringLiteral(", "));
         r.Ora += QStringLiteral(") ");
-        r.PG += QStringLiteral(") ");
+        if (keys.isEmpty() || (!last && !first)) {
+            MarkUntranslated(QStringLiteral("keep_dense_rank"), r.Ora);
+        } else {
+            r.PG = QStringLiteral("(SELECT ") + R + QLatin1Char('(') + value + QStringLiteral(") FROM (SELECT vxl_u.*, dense_rank() OVER (ORDER BY ")
+                + order.join(QStringLiteral(", ")) + QStringLiteral(") AS vxl_r FROM unnest(") + arrays.join(QStringLiteral(", "))
+                + QStringLiteral(") vxl_u(") + columns.join(QStringLiteral(", ")) + QStringLiteral(")) vxl_k WHERE vxl_k.vxl_r = 1) ");
+        }
     }
     return r;
 }

@@ -27,6 +27,12 @@ QString coalesceText(const QString &operand)
     return QStringLiteral("coalesce((") + operand + QStringLiteral(")::varchar,'')");
 }
 
+// NULL (or '' become NULL) joined to a text leaves the text as it is in Oracle.
+bool isNullConstant(const QString &pg)
+{
+    return pg.trimmed().compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0;
+}
+
 class FlagScope {
 public:
     FlagScope(bool &flag, bool on) : m_flag(flag) { m_flag = on; }
@@ -154,8 +160,12 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieBinara(const QDomElement &aNod
             l = TranslateExpression(left, isUpdateSet);
         }
         r.Ora += l.Ora;
-        if (concat && e1 != QLatin1String("simple_constant_t") && !l.PG.toUpper().contains(QLatin1String("COALESCE")))
-            r.PG += coalesceText(l.PG);
+        // A chain is already text; a call such as NVL(a, '') may still be NULL.
+        if (concat && e1 != QLatin1String("simple_constant_t") && e1 != QLatin1String("concatenate_t")
+            && (e1 == QLatin1String("function_t") || !l.PG.toUpper().contains(QLatin1String("COALESCE"))))
+            r.PG += ConcatenatedText(left, l.PG);
+        else if (concat && isNullConstant(l.PG))
+            r.PG += QStringLiteral("''");
         else if (op == QLatin1String("/") && !l.PG.trimmed().endsWith(QLatin1String("::numeric"), Qt::CaseInsensitive))
             // Oracle divides NUMBERs exactly; PostgreSQL would truncate integer by integer (10/3, COUNT(*)/2).
             r.PG += QLatin1Char('(') + l.PG + QStringLiteral(")::numeric");
@@ -167,8 +177,13 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieBinara(const QDomElement &aNod
         const TStringResult rr = TranslateExpression(right, false);
         const QString e2 = attr(right, QStringLiteral("expr_type"));
         r.Ora += QLatin1Char(' ') + op + QLatin1Char(' ') + rr.Ora;
-        if (concat && e2 != QLatin1String("simple_constant_t"))
-            r.PG += QLatin1Char(' ') + op + QLatin1Char(' ') + coalesceText(castForConcatenation(rr.PG));
+        if (concat && e2 != QLatin1String("simple_constant_t")) {
+            // The name heuristics make a text of their own; any other value is written as Oracle writes it.
+            const QString shown = castForConcatenation(rr.PG);
+            r.PG += QLatin1Char(' ') + op + QLatin1Char(' ') + (shown != rr.PG ? coalesceText(shown) : ConcatenatedText(right, rr.PG));
+        }
+        else if (concat && isNullConstant(rr.PG))
+            r.PG += QLatin1Char(' ') + op + QStringLiteral(" ''");
         else
             r.PG += QLatin1Char(' ') + op + QLatin1Char(' ') + rr.PG;
     }
@@ -201,7 +216,13 @@ TStringResult TOracleToPostGre::GetComparareSimpla(const QDomElement &aNode)
     QString compact = r.Ora.toUpper();
     compact.remove(QLatin1Char(' '));
     if (compact == QLatin1String("SQL%ROWCOUNT=0")) {
-        r.PG = QStringLiteral("NOT FOUND");
+        // In a routine the count kept after the last DML statement: FOUND is set again by every PERFORM.
+        if (FCurrentFunctionName.isEmpty()) {
+            r.PG = QStringLiteral("NOT FOUND");
+        } else {
+            r.PG = QStringLiteral(" vxl_rowcount = 0");
+            m_readsRowCount = true;
+        }
         restoreMarks(marksBefore); // translated after all
     }
     // ROWNUM is settled by the query (a LIMIT where Oracle's meaning allows one), not here.
@@ -212,6 +233,11 @@ TStringResult TOracleToPostGre::GetInfoConstantaSimpla(const QDomElement &aNode)
 {
     TStringResult r;
     r.Ora = r.PG = text(path(aNode, QStringLiteral("constant_expr/literal/value")));
+    // Oracle holds no empty text: '' is NULL there, in a test, a value stored or an argument.
+    if (r.PG.trimmed() == QLatin1String("''")) {
+        r.PG = QStringLiteral("NULL");
+        return r;
+    }
     const QString u = r.PG.toUpper();
     if (u.contains(QLatin1String("NUMBER(")))
         r.PG.replace(QStringLiteral("NUMBER("), QStringLiteral("NUMERIC("), Qt::CaseInsensitive);
@@ -265,8 +291,12 @@ QString TOracleToPostGre::MapOracleName(const QString &name)
         return QStringLiteral("STRING_AGG");
     if (u == QLatin1String("NVL"))
         return QStringLiteral("COALESCE");
-    if (u == QLatin1String("SYSDATE") || u == QLatin1String("SYSTIMESTAMP"))
-        return QStringLiteral("CURRENT_TIMESTAMP");
+    // The time of the call, as Oracle reads it (CURRENT_TIMESTAMP stands still for the whole
+    // transaction); SYSDATE is a DATE, whole seconds.
+    if (u == QLatin1String("SYSDATE"))
+        return QStringLiteral("date_trunc('second', clock_timestamp()::timestamp)");
+    if (u == QLatin1String("SYSTIMESTAMP"))
+        return QStringLiteral("clock_timestamp()");
     // Catalogue columns: the whole name, or its part after the last ".", must be the column;
     // V_DATA_LENGTH is a variable of its own.
     static const QHash<QString, QString> columns = {

@@ -472,8 +472,6 @@ TStringResult TOracleToPostGre::TranslateQuerySpecification(const QDomElement &s
     QString distinctOra, distinctPG;
     if (!child(spec, QStringLiteral("distinct_clause")).isNull())
         distinctOra = distinctPG = QStringLiteral(" DISTINCT ");
-    else if (list.Ora.toUpper().contains(QLatin1String("DENSE_RANK")))
-        distinctPG = QStringLiteral(" DISTINCT ");
     // 12. catalogue views
     const QString fromUpper = from.PG.toUpper();
     const bool sequenceQuery = fromUpper == QLatin1String("USER_OBJECTS") && where.Ora.toUpper().contains(QLatin1String("SEQ_"));
@@ -536,9 +534,7 @@ TStringResult TOracleToPostGre::TranslateQuerySpecification(const QDomElement &s
     }
     if (!groupBy.Ora.isEmpty()) {
         ora << QStringLiteral("GROUP BY ") << QStringLiteral("  ") + groupBy.Ora;
-        // A KEEP query keeps one row per group through DISTINCT and its window instead.
-        if (!joinLines(ora).toUpper().contains(QLatin1String("DENSE_RANK")))
-            pg << QStringLiteral("GROUP BY ") << QStringLiteral("  ") + groupBy.PG;
+        pg << QStringLiteral("GROUP BY ") << QStringLiteral("  ") + groupBy.PG;
     }
     // Without GROUP BY the whole query is one group on both servers: a false HAVING gives no row.
     if (!having.Ora.isEmpty()) {
@@ -552,9 +548,19 @@ TStringResult TOracleToPostGre::TranslateQuerySpecification(const QDomElement &s
     if (!limit.isEmpty() && rowsAlias.isEmpty())
         pg << QStringLiteral("  ") + limit;
     // FOR UPDATE closes the query on both servers; before ORDER BY both refuse it.
-    if (!child(spec, QStringLiteral("for_update_clause")).isNull()) {
-        ora << QStringLiteral(" FOR UPDATE NOWAIT");
-        pg << QStringLiteral(" FOR UPDATE NOWAIT");
+    const QDomElement forUpdate = child(spec, QStringLiteral("for_update_clause"));
+    if (!forUpdate.isNull()) {
+        // Oracle waits for a locked row unless the source says NOWAIT (or SKIP LOCKED); WAIT n has no
+        // PostgreSQL form in the query and waits as a plain FOR UPDATE does.
+        QString words = forUpdate.text();
+        for (QDomElement e = forUpdate.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+            words += QLatin1Char(' ') + e.tagName();
+        words = words.toUpper().simplified().remove(QLatin1Char('_'));
+        const QString how = words.contains(QLatin1String("NOWAIT"))                                              ? QStringLiteral(" NOWAIT")
+                            : words.contains(QLatin1String("SKIP LOCKED")) || words.contains(QLatin1String("SKIPLOCKED")) ? QStringLiteral(" SKIP LOCKED")
+                                                                                                                   : QString();
+        ora << QStringLiteral(" FOR UPDATE") + how;
+        pg << QStringLiteral(" FOR UPDATE") + how;
     }
     if (parenthesised)
         ora << QStringLiteral(")"), pg << QStringLiteral(")");
@@ -689,8 +695,7 @@ TStringResult TOracleToPostGre::AnalizaMerge(const QDomElement &aNode)
     const QDomElement namedSource = child(sourceNode, QStringLiteral("named_table_reference"));
     if (!namedSource.isNull()) {
         const TStringResult s = TranslateTableName(namedSource, loopName);
-        source.Ora = s.Ora;
-        source.PG = QStringLiteral("( SELECT * FROM ") + s.PG + QStringLiteral(")");
+        source = s;
     } else {
         const QDomElement q = child(sourceNode, QStringLiteral("query_table_reference"));
         source = AnalizaSelect(q);
@@ -703,13 +708,30 @@ TStringResult TOracleToPostGre::AnalizaMerge(const QDomElement &aNode)
     }
     const TStringResult cond = TranslateCondition(searchNode);
 
+    // An action's own condition: WHERE, as Oracle writes it after the action.
+    auto actionCondition = [&](const QDomElement &action) {
+        return TranslateCondition(path(action, QStringLiteral("where_clause/condition")));
+    };
+    // What an action holds beyond the parts read here (DELETE WHERE, say) is refused, never dropped:
+    // its Oracle text stays in the statement, which PostgreSQL then rejects.
+    QStringList refused;
+    auto refuseUnknown = [&](const QDomElement &action, const QStringList &known) {
+        for (QDomElement e = action.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+            if (!known.contains(e.tagName())) {
+                QDomElement condition = child(e, QStringLiteral("condition"));
+                if (condition.isNull())
+                    condition = path(e, QStringLiteral("where_clause/condition"));
+                const QString oracle = condition.isNull() ? e.text().simplified() : TranslateCondition(condition).Ora.simplified();
+                MarkUntranslated(QStringLiteral("merge_") + e.tagName(), oracle);
+                refused << e.tagName().toUpper().replace(QLatin1Char('_'), QLatin1Char(' ')) + QLatin1Char(' ') + oracle;
+            }
+    };
     TStringResult insert, update;
-    bool hasInsert = false, hasUpdate = false;
     for (const QDomElement &action : children(aNode, QStringLiteral("merge_action"))) {
         const QDomElement ins = child(action, QStringLiteral("merge_insert_action"));
         const QDomElement upd = child(action, QStringLiteral("merge_update_action"));
         if (!ins.isNull()) {
-            hasInsert = true;
+            refuseUnknown(ins, {QStringLiteral("column_list_reference"), QStringLiteral("row_values"), QStringLiteral("where_clause")});
             QStringList colsOra, colsPG;
             for (const QDomElement &c : fromChild(child(ins, QStringLiteral("column_list_reference")), QStringLiteral("objectName"))) {
                 const QString name = text(child(c, QStringLiteral("full_name")));
@@ -722,49 +744,46 @@ TStringResult TOracleToPostGre::AnalizaMerge(const QDomElement &aNode)
                 valsOra << t.Ora;
                 valsPG << t.PG;
             }
-            const QString head = QStringLiteral("WHEN NOT MATCHED THEN INSERT (");
-            insert.Ora = head + colsOra.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + valsOra.join(QStringLiteral(", ")) + QStringLiteral(") ");
-            insert.PG = head + colsPG.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + valsPG.join(QStringLiteral(", ")) + QStringLiteral(") ");
+            const TStringResult where = actionCondition(ins);
+            insert.Ora = QStringLiteral("WHEN NOT MATCHED THEN INSERT (") + colsOra.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+                + valsOra.join(QStringLiteral(", ")) + QStringLiteral(") ") + (where.Ora.isEmpty() ? QString() : QStringLiteral("WHERE ") + where.Ora);
+            insert.PG = QStringLiteral("WHEN NOT MATCHED ") + (where.PG.isEmpty() ? QString() : QStringLiteral("AND (") + where.PG + QStringLiteral(") "))
+                + QStringLiteral("THEN INSERT (") + colsPG.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + valsPG.join(QStringLiteral(", "))
+                + QStringLiteral(")");
         } else if (!upd.isNull()) {
-            hasUpdate = true;
+            refuseUnknown(upd, {QStringLiteral("assignment_set_clause"), QStringLiteral("where_clause")});
             QStringList ora, pg;
             for (const QDomElement &s : children(upd, QStringLiteral("assignment_set_clause"))) {
                 const TStringResult t = TranslateExpression(s);
                 ora << t.Ora;
                 pg << DropAliasFromSet(t.PG, targetAlias);
             }
-            const QString head = QStringLiteral("WHEN MATCHED THEN UPDATE SET ");
-            update.Ora = head + ora.join(QStringLiteral(", "));
-            update.PG = head + pg.join(QStringLiteral(", "));
+            const TStringResult where = actionCondition(upd);
+            update.Ora = QStringLiteral("WHEN MATCHED THEN UPDATE SET ") + ora.join(QStringLiteral(", "))
+                + (where.Ora.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.Ora);
+            update.PG = QStringLiteral("WHEN MATCHED ") + (where.PG.isEmpty() ? QString() : QStringLiteral("AND (") + where.PG + QStringLiteral(") "))
+                + QStringLiteral("THEN UPDATE SET ") + pg.join(QStringLiteral(", "));
         }
     }
 
     FOraOutput << QStringLiteral("MERGE INTO ") + target.Ora << QStringLiteral("USING ") + source.Ora
                << QStringLiteral("ON ( ") + cond.Ora + QStringLiteral(" )") << insert.Ora << update.Ora;
-    if (!FCursoareLoop.contains(loopName.toUpper()))
-        FCursoareLoop << loopName.toUpper();
-
-    auto strip = [](QString s, const QString &what) {
-        int i;
-        while ((i = s.indexOf(what, 0, Qt::CaseInsensitive)) >= 0)
-            s.remove(i, what.size());
-        return s;
-    };
-    const QString insertPG = strip(insert.PG, QStringLiteral("WHEN NOT MATCHED THEN INSERT")) + QLatin1Char(';');
-    FPGOutput << QStringLiteral("FOR ") + loopName + QStringLiteral(" IN ") + source.PG + QStringLiteral(" LOOP");
-    if (hasUpdate) {
-        FPGOutput << QStringLiteral("UPDATE  ") + target.PG << strip(update.PG, QStringLiteral("WHEN MATCHED THEN UPDATE"))
-                  << QStringLiteral("WHERE") << cond.PG + QLatin1Char(';');
-        if (hasInsert)
-            FPGOutput << QStringLiteral("IF NOT FOUND THEN  ") << QStringLiteral("  INSERT INTO ") + AddAsToAlias(target.PG, targetAlias)
-                      << insertPG << QStringLiteral("END IF;  ");
-    } else if (hasInsert) {
-        // Without an update to test, only a source row that matches nothing may be inserted.
-        FPGOutput << QStringLiteral("IF NOT EXISTS (SELECT 1 FROM ") + target.PG + QStringLiteral(" WHERE ") + cond.PG
-                         + QStringLiteral(") THEN  ")
-                  << QStringLiteral("  INSERT INTO ") + AddAsToAlias(target.PG, targetAlias) << insertPG
-                  << QStringLiteral("END IF;  ");
-    }
-    FPGOutput << QStringLiteral("END LOOP;");
+    // PostgreSQL's own MERGE matches every source row against the target as it stood before the
+    // statement, as Oracle does: two new rows with one key are both inserted, and a target row that
+    // two source rows update is an error on both servers. A loop over the source would see its own
+    // earlier rows instead.
+    const QString using_ = !namedSource.isNull() ? source.PG
+        : (source.PG.trimmed().startsWith(QLatin1Char('(')) ? source.PG : QStringLiteral("(") + source.PG + QLatin1Char(')')) + QLatin1Char(' ') + loopName;
+    FPGOutput << QStringLiteral("MERGE INTO ") + target.PG << QStringLiteral("USING ") + using_.trimmed()
+              << QStringLiteral("ON ( ") + cond.PG + QStringLiteral(" )");
+    if (!update.PG.isEmpty())
+        FPGOutput << update.PG;
+    if (!insert.PG.isEmpty())
+        FPGOutput << insert.PG;
+    for (const QString &r : std::as_const(refused))
+        FPGOutput << r;
+    FPGOutput.last() += QLatin1Char(';');
+    if (!FCurrentFunctionName.isEmpty())
+        FPGOutput << tr_text::RowCountPlace();
     return {};
 }

@@ -231,6 +231,7 @@ void TOracleToPostGre::PerformRoutine(const QDomElement &routine, bool isFunctio
     m_routineLocals.clear();
     m_pendingWriteBack.clear();
     FLastAlias = 0;
+    m_readsRowCount = false;
     int bodyPos = -1, declarePos = -1;
     if (!routine.isNull()) {
         const bool hasBody = routine.tagName().endsWith(QLatin1String("specification_statement"));
@@ -345,6 +346,12 @@ void TOracleToPostGre::PerformRoutine(const QDomElement &routine, bool isFunctio
         if (!body.isNull()) {
             FOraOutput << QStringLiteral("BEGIN");
             FPGOutput << QStringLiteral("begin");
+            // An OUT parameter starts empty in Oracle; here it comes in with the caller's value.
+            for (const Param &p : std::as_const(params)) {
+                const QString mode = p.mode.toUpper();
+                if (mode.contains(QLatin1String("OUT")) && !mode.split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(QLatin1String("IN")))
+                    FPGOutput << p.name + QStringLiteral(" := NULL;");
+            }
             ParcurgeStatements(body);
             // The routine's own handlers, as a block's.
             WriteExceptionHandlers(child(routine, QStringLiteral("exception_clause")));
@@ -353,8 +360,20 @@ void TOracleToPostGre::PerformRoutine(const QDomElement &routine, bool isFunctio
     }
     FCurrentFunctionName.clear();
     m_routineLocals.clear();
-    // Package variables read INTO go through locals, declared ahead of the loop records.
     QStringList declarations;
+    for (int i = std::max(bodyPos, 0); i < FPGOutput.size();) {
+        if (FPGOutput[i] != tr_text::RowCountPlace()) {
+            ++i;
+        } else if (m_readsRowCount) {
+            FPGOutput[i++] = tr_text::RowCountRead();
+        } else {
+            FPGOutput.removeAt(i);
+        }
+    }
+    if (m_readsRowCount)
+        declarations << QStringLiteral("vxl_rowcount numeric;");
+    m_readsRowCount = false;
+    // Package variables read INTO go through locals, declared ahead of the loop records.
     for (const QString &entry : std::as_const(FIntoVarGlobale))
         declarations << entry.section(QLatin1Char('|'), 0, 0) + QLatin1Char(' ') + tr_text::DeclaredVariableType(entry.section(QLatin1Char('|'), 1))
                 + QLatin1Char(';');

@@ -214,8 +214,9 @@ inline QString MapOracleType(const QString &oracleType)
         return QStringLiteral("varchar");
     if (s.startsWith(QLatin1String("INTEGER")) || s.startsWith(QLatin1String("PLS_INTEGER")))
         return QStringLiteral("NUMERIC");
+    // Oracle's DATE holds the time of day too, to the second.
     if (s.startsWith(QLatin1String("DATE")))
-        return QStringLiteral("date");
+        return QStringLiteral("timestamp(0)");
     if (s.startsWith(QLatin1String("NUMBER")) || s.startsWith(QLatin1String("NUMERIC")))
         return QStringLiteral("numeric");
     if (s.contains(QLatin1String("%ROWTYPE")))
@@ -303,6 +304,19 @@ inline QString SettingText(const QString &value, const QString &oracleType)
     if (precision.isEmpty())
         return QLatin1Char('(') + value + QStringLiteral(")::varchar");
     return QStringLiteral("((") + value + QStringLiteral(")::numeric") + precision + QStringLiteral(")::varchar");
+}
+
+// The line a routine's DML statement leaves behind it: the row count is kept there when the routine
+// reads SQL%ROWCOUNT, else the line goes.
+inline const QString &RowCountPlace()
+{
+    static const QString place = QStringLiteral("\x1evxl_rowcount");
+    return place;
+}
+inline const QString &RowCountRead()
+{
+    static const QString read = QStringLiteral("GET DIAGNOSTICS vxl_rowcount = ROW_COUNT;");
+    return read;
 }
 
 // Keeps a flag on for a scope, off again however the scope ends.

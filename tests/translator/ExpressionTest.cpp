@@ -95,6 +95,23 @@ X caseWhen(const X &when, const X &then, const X &otherwise)
 }
 
 // A SELECT of one expression from DUAL-less T, optionally with a WHERE condition and a GROUP BY.
+// Oracle's text of a number v (the server test runs it): significant digits, scientific past 40 characters.
+QString oracleNumber(const QString &v)
+{
+    const QString n = "(to_jsonb(" + v + "))::numeric";
+    return "CASE WHEN length(regexp_replace(trim_scale(" + n + ")::text, '^(-?)0\\.', '\\1.')) <= 40 "
+           "THEN regexp_replace(trim_scale(" + n + ")::text, '^(-?)0\\.', '\\1.') "
+           "ELSE upper(ltrim(CASE WHEN abs(to_char(" + n + ", '9.0000000000000000000000000000000000000EEEE')::numeric) >= 1e100 "
+           "OR abs(to_char(" + n + ", '9.0000000000000000000000000000000000000EEEE')::numeric) < 1e-99 "
+           "THEN to_char(to_char(" + n + ", '9.000000000000000000000000000000000000EEEE')::numeric, '9.000000000000000000000000000000000000EEEE') "
+           "ELSE to_char(to_char(" + n + ", '9.0000000000000000000000000000000000000EEEE')::numeric, '9.0000000000000000000000000000000000000EEEE') END)) END";
+}
+// A name joined into a text: a number as Oracle writes it, NULL as ''.
+QString joined(const QString &v)
+{
+    return "coalesce((CASE WHEN jsonb_typeof(to_jsonb(" + v + ")) = 'number' THEN " + oracleNumber(v) + " ELSE (" + v + ")::varchar END),'')";
+}
+
 QString selectTree(const X &item, const X *where = nullptr, const X *groupBy = nullptr)
 {
     QString s = "<parse_tree><statement type=\"sstselect\"><select_statement><query_expression><query_specification>"
@@ -134,7 +151,9 @@ protected:
                            {"GETVALCONSTANTA", "MARTOR", "PKG_CATEGCONST", "GetValConstanta", 1, 2, "FUNCTION", 1, "", ""},
                            {"GETSERIE", "MARTOR", "PKG_DOC", "GetSerie", 0, 2, "FUNCTION", 0, "VARCHAR2(10)", "SERIE"},
                            {"SETSERIE", "MARTOR", "PKG_DOC", "SetSerie", 1, 1, "PROCEDURE", 0, "VARCHAR2(10)", "SERIE"},
-                           {"", "MARTOR", "PKG_GLOBALS", "", 0, 0, "", 0, "NUMBER", "FIRMAID"}});
+                           {"", "MARTOR", "PKG_GLOBALS", "", 0, 0, "", 0, "NUMBER", "FIRMAID"},
+                           {"GETNR", "MARTOR", "PKG_DOC", "GetNr", 0, 2, "FUNCTION", 1, "NUMBER", "NR"},
+                           {"NR", "MARTOR", "PKG_DOC", "Nr", 0, 2, "FUNCTION", 0, "NUMBER", "NR"}});
     }
     void TearDown() override { SetProgramFolder(QString()); }
 
@@ -156,12 +175,19 @@ TEST_F(TranslatorExpressionTest, ExpressionsInASelectList)
         QString pg; // the select list as PostgreSQL gets it
     } cases[] = {
         // concatenation: Oracle takes NULL as '', numbers and dates need text first
-        {cat(cat(col("A"), lit("'-'")), col("B")), "coalesce((A)::varchar,'') || '-' || coalesce((B)::varchar,'')"},
-        {cat(col("X"), col("DATA_DOC")), "coalesce((X)::varchar,'') || coalesce((To_Char(DATA_DOC,'dd.mm.yyyy'))::varchar,'')"},
-        {cat(col("X"), col("NR_DOC")), "coalesce((X)::varchar,'') || coalesce((NR_DOC::varchar )::varchar,'')"},
-        {cat(call("NVL", {col("A"), lit("''")}), col("B")), "COALESCE(A, '') || coalesce((B)::varchar,'')"},
-        // names
-        {col("SYSDATE"), "CURRENT_TIMESTAMP"},
+        {cat(cat(col("A"), lit("'-'")), col("B")), joined("A") + " || '-' || " + joined("B")},
+        {cat(col("X"), col("DATA_DOC")), joined("X") + " || coalesce((To_Char(DATA_DOC,'dd.mm.yyyy'))::varchar,'')"},
+        {cat(col("X"), var(":P_NUME")), joined("X") + " || coalesce((:P_NUME)::varchar,'')"}, // a bound value is text as bound
+        {cat(col("X"), col("NR_DOC")), joined("X") + " || coalesce((NR_DOC::varchar )::varchar,'')"},
+        // '' is NULL in Oracle: NVL(A, '') stays NULL, and joined it is the empty text
+        {cat(call("NVL", {col("A"), lit("''")}), col("B")), "coalesce((SELECT CASE WHEN jsonb_typeof(to_jsonb(vxl_arg.vxl_value)) = 'number' THEN " + oracleNumber("vxl_arg.vxl_value")
+             + " ELSE (vxl_arg.vxl_value)::varchar END FROM (SELECT COALESCE(A, NULL)) vxl_arg(vxl_value)),'') || " + joined("B")},
+        {cat(cat(lit("'x'"), lit("''")), lit("NULL")), "'x' || '' || ''"},
+        // names; SYSDATE is the time of the call, whole seconds
+        {col("SYSDATE"), "date_trunc('second', clock_timestamp()::timestamp)"},
+        {{"function_t", "<functionCall_expr><functionCall type=\"cast_t\"><functionName><full_name>CAST</full_name></functionName><cast_function>"
+                        + at("expression", col("D")) + "<datatype><value>DATE</value></datatype></cast_function></functionCall></functionCall_expr>"},
+         "CAST( D AS timestamp(0))"}, // a DATE keeps its time of day
         {col("C.DATA_LENGTH"), "C.CHARACTER_MAXIMUM_LENGTH"},
         {col("column_id"), "ORDINAL_POSITION"},
         {var("V_DATA_LENGTH"), "V_DATA_LENGTH"},
@@ -178,7 +204,7 @@ TEST_F(TranslatorExpressionTest, ExpressionsInASelectList)
         {call("DECODE", {col("X"), lit("1")}), "DECODE(X, 1)"},
         {call("ROUND", {col("X"), lit("2")}), "ROUND((X)::numeric, 2)"},
         {call("ROUND", {col("X"), var("N")}), "ROUND((X)::numeric, (N)::int)"},
-        {call("TO_NUMBER", {cat(col("A"), col("B"))}), "(coalesce((A)::varchar,'') || coalesce((B)::varchar,''))::numeric"},
+        {call("TO_NUMBER", {cat(col("A"), col("B"))}), "(" + joined("A") + " || " + joined("B") + ")::numeric"},
         {call("TO_NUMBER", {col("A"), lit("'999.99'")}), "TO_NUMBER(A, '999.99')"},
         {call("TO_CHAR", {col("D"), lit("'yyyy'")}), "TO_CHAR(D, 'yyyy')"},
         {call("TRUNC", {col("DATA_DOC")}), "DATE_TRUNC('DAY',DATA_DOC)"},
@@ -194,7 +220,10 @@ TEST_F(TranslatorExpressionTest, ExpressionsInASelectList)
         {var("PKG_GLOBALS.GETUSERID"), "nullif(current_setting('PKG_GLOBALS.USERID', true), '')::numeric"},
         {var("PKG_GLOBALS.GETUSERIDX"), "(SELECT PKG_GLOBALS_GETUSERIDX.VXL_RESULT FROM PKG_GLOBALS_GETUSERIDX(NULL))"},
         // text reads NULL once set to NULL, as numbers do
-        {var("PKG_DOC.GETSERIE"), "nullif(current_setting('PKG_DOC.SERIE', true), '')"},
+        // another package's variable is read by its generated getter, which knows the default
+        {var("PKG_DOC.GETSERIE"), "(SELECT PKG_DOC_GETSERIE.VXL_RESULT FROM PKG_DOC_GETSERIE(NULL,NULL))"},
+        // the package's own getter runs (it may set the value up first), not a bare read
+        {var("PKG_DOC.GETNR"), "(SELECT PKG_DOC_GETNR.VXL_RESULT FROM PKG_DOC_GETNR(NULL,NULL))"},
         {var("PKG_GLOBALS.FIRMAID"), "nullif(current_setting('PKG_GLOBALS.FIRMAID', true), '')::numeric"},
         {call("UNKNOWN_F", {}, false), "UNKNOWN_F()"},
     };
@@ -206,12 +235,7 @@ TEST_F(TranslatorExpressionTest, ToCharWithoutAFormatWritesANumberAsOracleDoes)
 {
     // The type is known on the server only: a number gets Oracle's text there (the server test runs
     // it), anything else its own text, as before.
-    const QString number = "CASE WHEN length(regexp_replace(trim_scale((to_jsonb(D))::numeric)::text, '^(-?)0\\.', '\\1.')) <= 40 "
-                           "THEN regexp_replace(trim_scale((to_jsonb(D))::numeric)::text, '^(-?)0\\.', '\\1.') "
-                           "ELSE upper(ltrim(CASE WHEN abs(to_char((to_jsonb(D))::numeric, '9.0000000000000000000000000000000000000EEEE')::numeric) >= 1e100 "
-                           "OR abs(to_char((to_jsonb(D))::numeric, '9.0000000000000000000000000000000000000EEEE')::numeric) < 1e-99 "
-                           "THEN to_char(to_char((to_jsonb(D))::numeric, '9.000000000000000000000000000000000000EEEE')::numeric, '9.000000000000000000000000000000000000EEEE') "
-                           "ELSE to_char(to_char((to_jsonb(D))::numeric, '9.0000000000000000000000000000000000000EEEE')::numeric, '9.0000000000000000000000000000000000000EEEE') END)) END";
+    const QString number = oracleNumber("D");
     EXPECT_EQ(pgOf(call("TO_CHAR", {col("D")})), "SELECT (CASE WHEN jsonb_typeof(to_jsonb(D)) = 'number' THEN " + number + " ELSE (D)::varchar END)\nFROM T;");
 
     // A call is read once, from a one-row sub-select; an aggregate stays where its query computes it.
@@ -315,21 +339,23 @@ TEST_F(TranslatorExpressionTest, CallsAsStatementsArePerformed)
         EXPECT_EQ(pg(statementTree(c.expr)), c.pg) << c.expr.inner.toStdString();
 }
 
-TEST_F(TranslatorExpressionTest, KeepTakesTheWholeGroupAsItsWindow)
+// The group keeps its GROUP BY; its values are ranked in a sub-select (the server test runs them).
+TEST_F(TranslatorExpressionTest, KeepAggregatesTheTopRankOfItsGroup)
 {
     const QString order = "<order_by_clause><order_by_item sort_order=\"none\">" + at("sort_key", col("D")) + "</order_by_item></order_by_clause>";
     const X group = col("G");
     struct Case {
         QString keep;
-        QString pg;
+        QString order; // LAST reads Oracle's order backwards
     } cases[] = {
-        {"<keep_dense_rank last=\"TRUE\" first=\"FALSE\">" + order + "</keep_dense_rank>", "LAST_VALUE"},
-        {"<keep_dense_rank last=\"FALSE\" first=\"FALSE\">" + order + "</keep_dense_rank>", "FIRST_VALUE"},
+        {"<keep_dense_rank last=\"TRUE\" first=\"FALSE\">" + order + "</keep_dense_rank>", "DESC NULLS FIRST"},
+        {"<keep_dense_rank last=\"FALSE\" first=\"FALSE\">" + order + "</keep_dense_rank>", "ASC NULLS LAST"},
     };
     for (const Case &c : cases) {
         const X keep = call("MAX", {col("V")}, true, c.keep);
         EXPECT_EQ(pg(selectTree(keep, nullptr, &group)),
-                  "SELECT  DISTINCT " + c.pg + "(V) OVER ( PARTITION BY G ORDER BY D  ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING) \nFROM T;");
+                  "SELECT (SELECT MAX(vxl_k.vxl_x) FROM (SELECT vxl_u.*, dense_rank() OVER (ORDER BY vxl_o1 " + c.order
+                      + ") AS vxl_r FROM unnest(array_agg(V), array_agg(D)) vxl_u(vxl_x, vxl_o1)) vxl_k WHERE vxl_k.vxl_r = 1) \nFROM T\nGROUP BY \n  G;");
     }
 }
 
@@ -339,7 +365,7 @@ TEST_F(TranslatorExpressionTest, UpdateAndMergeDropTheAliasFromTheAssignedColumn
     const QString update = "<parse_tree><statement type=\"sstupdate\"><update_statement><target_table><named_table_reference><table_name><full_name>DOC</full_name></table_name>"
                            "<alias_clause><object_name><full_name>D</full_name></object_name></alias_clause></named_table_reference></target_table>"
         + at("set_clause", set) + "</update_statement></statement></parse_tree>";
-    EXPECT_EQ(pg(update), "UPDATE DOC D\nSET\nNUME = 'Nou ' || coalesce((s.nume)::varchar,'')\n;");
+    EXPECT_EQ(pg(update), "UPDATE DOC D\nSET\nNUME = 'Nou ' || " + joined("s.nume") + "\n;");
 
     const X mergeSet = X{"assignment_t", "<assignment_expr>" + at("first_expr", col("d.Nume")) + at("second_expr", lit("'Nou = x'")) + "</assignment_expr>"};
     const QString merge = "<parse_tree><statement type=\"sstmerge\"><merge_statement><target_table><named_table_reference><table_name><full_name>DOC</full_name></table_name>"
@@ -348,7 +374,7 @@ TEST_F(TranslatorExpressionTest, UpdateAndMergeDropTheAliasFromTheAssignedColumn
                           "<alias_clause><object_name><full_name>S</full_name></object_name></alias_clause></named_table_reference></source_table>"
         + at("search_condition", cmp("=", col("D.ID"), col("S.ID"))) + "<merge_action><merge_update_action>" + at("assignment_set_clause", mergeSet)
         + "</merge_update_action></merge_action></merge_statement></statement></parse_tree>";
-    EXPECT_EQ(pg(merge), "FOR S IN ( SELECT * FROM SRC S) LOOP\nUPDATE  DOC D\n SET Nume = 'Nou = x'\nWHERE\n D.ID = S.ID;\nEND LOOP;");
+    EXPECT_EQ(pg(merge), "MERGE INTO DOC D\nUSING SRC S\nON (  D.ID = S.ID )\nWHEN MATCHED THEN UPDATE SET Nume = 'Nou = x';");
 }
 
 TEST_F(TranslatorExpressionTest, SubQueriesWithoutAliasAreNamedInTurn)

@@ -519,3 +519,100 @@ TEST_F(TranslatorPgTest, PackageVariablesRollBackWithTheTransactionAndKeepTheirL
     PQfinish(fresh);
     exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema));
 }
+
+// A package reads another package's variables as Oracle does: the declared default until it is set;
+// a getter the package writes itself runs its own body.
+TEST_F(TranslatorPgTest, AnotherPackagesVariableReadsItsDefaultAndItsOwnGetterRuns)
+{
+    FakeAgent agent;
+    ASSERT_TRUE(agent.started());
+    // The function table as the catalogue run leaves it in its file.
+    QTemporaryDir folder;
+    SetProgramFolder(folder.path());
+    WriteFunctionFile(QDir(folder.path()).filePath("VXL_Functions.fds"),
+                      {{"SETV_PRAG", "VXTR", "PKG_B", "SETV_PRAG", 1, 1, "FUNCTION", 0, "NUMBER", "V_PRAG"},
+                       {"V_PRAG", "VXTR", "PKG_B", "V_PRAG", 0, 2, "FUNCTION", 0, "NUMBER", "V_PRAG"},
+                       {"GETV_PRAG", "VXTR", "PKG_B", "GETV_PRAG", 0, 2, "FUNCTION", 0, "NUMBER", "V_PRAG"},
+                       {"GETCURS", "VXTR", "PKG_C", "GETCURS", 0, 2, "FUNCTION", 1, "", ""},
+                       {"SETCURS", "VXTR", "PKG_C", "SETCURS", 1, 1, "FUNCTION", 0, "NUMBER", "CURS"},
+                       {"CURS", "VXTR", "PKG_C", "CURS", 0, 2, "FUNCTION", 0, "NUMBER", "CURS"},
+                       {"PRAG", "VXTR", "PKG_A", "PRAG", 0, 2, "FUNCTION", 1, "", ""},
+                       {"PRAG_GET", "VXTR", "PKG_A", "PRAG_GET", 0, 2, "FUNCTION", 1, "", ""},
+                       {"CURS_GET", "VXTR", "PKG_A", "CURS_GET", 0, 2, "FUNCTION", 1, "", ""}});
+    TOracleToPostGre t;
+    QStringList pg;
+    const struct {
+        const char *package, *spec, *body;
+    } packages[] = {{"PKG_B", "package_other_spec", "package_other_body"},
+                    {"PKG_C", "package_own_getter_spec", "package_own_getter_body"},
+                    {"PKG_A", "package_reader_spec", "package_reader_body"}};
+    for (const auto &p : packages) {
+        auto spec = std::make_unique<QStringList>(FixtureSourceLines(QString::fromLatin1(p.spec)));
+        auto body = std::make_unique<QStringList>(FixtureSourceLines(QString::fromLatin1(p.body)));
+        ASSERT_TRUE(t.OraPackageToPGFunctions(QString::fromLatin1(p.package), QStringLiteral("VXTR"), spec, body)) << p.package;
+        pg << t.FPGOutput;
+    }
+    SetProgramFolder(QString());
+    TranslatorFixture f;
+    f.name = QStringLiteral("package_reader");
+    f.mode = QStringLiteral("routine");
+    ASSERT_TRUE(runRoutineKept(f, pg.join(QStringLiteral("\r\n"))));
+    const QString schema = QStringLiteral("vxr_package_reader");
+    // Oracle, in a new session: PKG_B.V_PRAG and PKG_B.GETV_PRAG are 10 (its default), 3 once set;
+    // PKG_C.GETCURS sets CURS up to 5 on its first call.
+    EXPECT_EQ(inFreshSession(schema, {QStringLiteral("SELECT vxl_result FROM pkg_a_prag(NULL, NULL)"),
+                                      QStringLiteral("SELECT vxl_result FROM pkg_a_prag_get(NULL, NULL)"),
+                                      QStringLiteral("SELECT vxl_result FROM pkg_a_curs_get(NULL, NULL)"), QStringLiteral("SELECT pkg_b_setv_prag(3)"),
+                                      QStringLiteral("SELECT vxl_result FROM pkg_a_prag(NULL, NULL)"),
+                                      QStringLiteral("SELECT vxl_result FROM pkg_a_prag_get(NULL, NULL)")},
+                             "another package"),
+              (QVector<QStringList>{{"10"}, {"10"}, {"5"}, {""}, {"3"}, {"3"}}))
+        << pg.join('\n').toStdString();
+    exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema));
+}
+
+// Oracle's FOR UPDATE waits for a row another session holds; only NOWAIT gives up at once.
+TEST_F(TranslatorPgTest, ForUpdateWaitsForALockedRowUnlessTheSourceSaysNowait)
+{
+    const QString schema = QStringLiteral("vxr_for_update");
+    ASSERT_TRUE(exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; CREATE SCHEMA %1; "
+                                    "CREATE TABLE %1.documente (cod numeric PRIMARY KEY, nume varchar(50)); "
+                                    "INSERT INTO %1.documente VALUES (1, 'Ana')")
+                         .arg(schema)))
+        << m_error.toStdString();
+    // This session holds the row; the fresh one runs the translated query with a short lock timeout.
+    ASSERT_TRUE(exec(QStringLiteral("BEGIN; SELECT * FROM %1.documente WHERE cod = 1 FOR UPDATE").arg(schema))) << m_error.toStdString();
+    const struct {
+        const char *fixture;
+        const char *message; // what the server answers: the wait ran out, or no wait at all
+    } cases[] = {{"for_update_wait", "lock timeout"}, {"for_update_nowait", "could not obtain lock"}};
+    for (const auto &c : cases) {
+        const TranslatorFixture f = LoadFixture(QString::fromLatin1(c.fixture));
+        TOracleToPostGre t;
+        WalkFixture(t, f);
+        PGconn *fresh = PQconnectdb(connectionInfo().constData());
+        std::swap(fresh, m_conn);
+        EXPECT_TRUE(exec(QStringLiteral("SET search_path = %1; SET lock_timeout = '300ms'").arg(schema)));
+        EXPECT_FALSE(exec(t.FPGOutput.join(QStringLiteral("\r\n")))) << c.fixture;
+        EXPECT_TRUE(m_error.contains(QLatin1String(c.message))) << c.fixture << ": " << m_error.toStdString();
+        std::swap(fresh, m_conn);
+        PQfinish(fresh);
+    }
+    exec(QStringLiteral("ROLLBACK"));
+    exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema));
+}
+
+// Two source rows that update one target row: Oracle stops the MERGE (ORA-30926), and so does the server.
+TEST_F(TranslatorPgTest, AMergeWhoseSourceRowsUpdateOneTargetRowTwiceFails)
+{
+    const TranslatorFixture f = LoadFixture(QStringLiteral("merge_duplicate_keys"));
+    TOracleToPostGre t;
+    WalkFixture(t, f);
+    ASSERT_TRUE(exec(QStringLiteral("BEGIN; SET LOCAL search_path = pg_temp; "
+                                    "CREATE TEMP TABLE tinta (cod numeric, nume varchar(20)); INSERT INTO tinta VALUES (1, 'Alfa'); "
+                                    "CREATE TEMP TABLE surse (cod numeric, nume varchar(20)); INSERT INTO surse VALUES (1, 'A2'), (1, 'A3')")))
+        << m_error.toStdString();
+    EXPECT_FALSE(exec(QStringLiteral("DO $vx$ BEGIN\n") + t.FPGOutput.join(QStringLiteral("\r\n")) + QStringLiteral("\nEND $vx$")));
+    EXPECT_TRUE(m_error.contains(QLatin1String("cannot affect row a second time"))) << m_error.toStdString();
+    exec(QStringLiteral("ROLLBACK"));
+}

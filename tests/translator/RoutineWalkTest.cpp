@@ -97,7 +97,7 @@ TEST(TranslatorRoutineTest, TypesMapByTheirLeadingWord)
         {"NUMBER(10)", "numeric", true, false},
         {"INTEGER", "NUMERIC", true, false},
         {"PLS_INTEGER", "NUMERIC", true, false},
-        {"DATE", "date", false, false},
+        {"DATE", "timestamp(0)", false, false}, // Oracle's DATE keeps the time of day
         {"DOCUMENTE%ROWTYPE", "RECORD", false, false},
         {"SYS_REFCURSOR", "REFCURSOR", false, false},
         {"ROWID", "NUMERIC", false, false},
@@ -133,6 +133,7 @@ TEST(TranslatorRoutineTest, ParameterListsFollowTheRoutineKindAndItsModes)
     struct Case {
         QString statement;
         QStringList header; // the entries between the two empty lines and $BODY$
+        QStringList start = {}; // the body's first lines: a pure OUT parameter starts empty, as in Oracle
     } cases[] = {
         {function(QStringLiteral("F"), body({})), {"CREATE OR REPLACE FUNCTION F\r(VXL_Result INOUT numeric, FakeParam INOUT numeric) AS"}},
         {function(QStringLiteral("F"), params({param("A", "IN", "NUMBER"), param("B", "IN", "VARCHAR2(10)")}) + body({})),
@@ -141,9 +142,9 @@ TEST(TranslatorRoutineTest, ParameterListsFollowTheRoutineKindAndItsModes)
         {function(QStringLiteral("F"), params({param("A", "IN", "NUMBER", "1"), param("B", "IN", "NUMBER"), param("C", "IN", "NUMBER", "3")}) + body({})),
          {"CREATE OR REPLACE FUNCTION F\r(VXL_Result INOUT numeric,A INOUT numeric,B INOUT numeric,C INOUT numeric default 3) AS"}},
         {procedure(QStringLiteral("P"), params({param("R", "OUT", "NUMBER")}) + body({})),
-         {"CREATE OR REPLACE FUNCTION P", "(R INOUT numeric, FakeParam INOUT numeric) AS"}},
+         {"CREATE OR REPLACE FUNCTION P", "(R INOUT numeric, FakeParam INOUT numeric) AS"}, {"R := NULL;"}},
         {procedure(QStringLiteral("P"), params({param("A", "IN", "NUMBER"), param("R", "IN OUT", "DATE")}) + body({})),
-         {"CREATE OR REPLACE FUNCTION P", "(A INOUT numeric,R INOUT date) AS"}},
+         {"CREATE OR REPLACE FUNCTION P", "(A INOUT numeric,R INOUT timestamp(0)) AS"}},
         {procedure(QStringLiteral("P"), params({param("A", "IN", "NUMBER")}) + body({})),
          {"CREATE OR REPLACE FUNCTION P", "(A IN numeric) RETURNS void AS"}},
         {procedure(QStringLiteral("\"P\""), body({})), {"CREATE OR REPLACE FUNCTION P", "() RETURNS void AS"}},
@@ -154,7 +155,7 @@ TEST(TranslatorRoutineTest, ParameterListsFollowTheRoutineKindAndItsModes)
         const int start = 2, end = pg.indexOf(QStringLiteral("$BODY$"));
         ASSERT_GT(end, start) << c.statement.toStdString();
         EXPECT_EQ(pg.mid(start, end - start), c.header) << c.statement.toStdString();
-        EXPECT_EQ(pg.mid(end), (QStringList{"$BODY$", "begin", "end;", "$BODY$", "LANGUAGE plpgsql VOLATILE", "COST 100;", "", ""}));
+        EXPECT_EQ(pg.mid(end), QStringList({"$BODY$", "begin"}) + c.start + QStringList({"end;", "$BODY$", "LANGUAGE plpgsql VOLATILE", "COST 100;", "", ""}));
         EXPECT_TRUE(t.ListaFunctii.isEmpty());
     }
 }

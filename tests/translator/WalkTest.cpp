@@ -47,14 +47,15 @@ TEST(TranslatorWalkTest, DispatchWritesUnknownKindsAsCommentsOnBothSides)
     }
 }
 
-TEST(TranslatorWalkTest, MergeEndsItsOracleEntriesWithASemicolonAndItsLoopWithEndLoop)
+TEST(TranslatorWalkTest, MergeEndsItsOracleEntriesAndItsStatementWithASemicolon)
 {
     TOracleToPostGre t;
     WalkToPg(t, LoadFixture(QStringLiteral("merge_update_insert")).xml);
     ASSERT_FALSE(t.FOraOutput.isEmpty());
     EXPECT_EQ(t.FOraOutput.last(), ";");
     EXPECT_EQ(t.FOraOutput.first(), "MERGE INTO PARTENERI P");
-    EXPECT_EQ(t.FPGOutput.last(), "END LOOP;");
+    EXPECT_EQ(t.FPGOutput.first(), "MERGE INTO PARTENERI P");
+    EXPECT_TRUE(t.FPGOutput.last().endsWith(";")) << t.FPGOutput.last().toStdString();
 }
 
 TEST(TranslatorWalkTest, OnlyARealTranslationReplacesTheStatement)
