@@ -37,7 +37,6 @@ private:
         double lo = 0, hi = 0;
         qint64 code = 0;
         qint64 dlo = 0, dhi = 0; // days from 1 January 1970
-        bool nullIsZero = false; // an empty value is tested as 0 (comparisons and yes/no codes)
     };
     void compileTerm(Term &t, const QString &lower, const QString &upper, bool hasSlash, bool exact) const;
     void compileDate(Term &t, QString lower, const QString &upper, bool hasSlash, bool exact) const;
