@@ -4,7 +4,8 @@
 // call, so filtering a large table parses no cell text and builds no object per row. A term gives
 // what the server's condition for the same cell gives on the same field: a text term compares the
 // value's text as the server writes it (numbers, dates, yes/no included), a number term compares
-// numbers, a date term days.
+// numbers, a date term days. An empty value is the number 0 to number, yes/no and pick-list terms,
+// as the field reads it, where the server's condition leaves every empty value out.
 #include "DataSet.h"
 
 #include <QByteArray>
