@@ -275,7 +275,6 @@ void TFilterCellScan::compileTerm(Term &t, const QString &lower, const QString &
     if (hasPick && m_pickList.size() == 2 && m_pickList[0].startsWith(QLatin1String("0=="))) {
         t.kind = Kind::Code;
         t.code = lower.contains(QLatin1Char('D')) ? 1 : 0;
-        t.nullIsZero = m_dataType == 3;
         return;
     }
     if (hasPick) {
@@ -284,7 +283,6 @@ void TFilterCellScan::compileTerm(Term &t, const QString &lower, const QString &
             if (exact ? m_pickList[i] == lower : m_pickList[i].contains(lower)) {
                 t.kind = Kind::Code;
                 t.code = fromZero ? i : i + 1;
-                t.nullIsZero = m_dataType == 3;
                 return;
             }
         t.kind = Kind::Never;
@@ -293,7 +291,6 @@ void TFilterCellScan::compileTerm(Term &t, const QString &lower, const QString &
     if (m_dataType == 3) {
         t.kind = Kind::Code;
         t.code = lower.contains(QLatin1Char('D')) ? 1 : 0;
-        t.nullIsZero = true;
         return;
     }
     if (m_dataType == 1) {
@@ -302,7 +299,6 @@ void TFilterCellScan::compileTerm(Term &t, const QString &lower, const QString &
             if (!lower.startsWith(QLatin1String(prefix)))
                 return false;
             t.kind = toNumber(lower.mid(int(qstrlen(prefix))), t.lo) ? (exact ? withEq : plain) : Kind::Always;
-            t.nullIsZero = plain != Kind::NumNe;
             return true;
         };
         if (op("<>", Kind::NumNe, Kind::NumNe) || op(">", Kind::NumGt, Kind::NumGe) || op("<", Kind::NumLt, Kind::NumLe))
@@ -416,7 +412,7 @@ bool wholePartIs(double x, qint64 code)
 }
 
 // Runs one term over the rows that its join leaves open: after an OR only rows not yet accepted,
-// after an AND only rows still accepted. A null value gives onNull (then negated as any result).
+// after an AND only rows still accepted. An empty value gives onNull (then negated as any result).
 template <class Test>
 void runTerm(const TRowStore &s, int col, const int *rows, size_t n, unsigned char *__restrict cell,
              TFilterCellScan::TJoin mode, bool negated, Test test, bool onNull = false)
@@ -477,8 +473,8 @@ void TFilterCellScan::scanTerm(const Term &t, const TRowStore &s, int col, const
         return;
     }
     case Kind::Code: {
-        // an empty yes/no value is "no", as the server's COALESCE(field, 0) reads it
-        const bool onNull = t.nullIsZero && t.code == 0;
+        // an empty value reads as the number 0, as the field gives it
+        const bool onNull = t.code == 0;
         switch (type) {
         case TFieldType::SmallInt:
         case TFieldType::Integer:
@@ -514,8 +510,8 @@ void TFilterCellScan::scanTerm(const Term &t, const TRowStore &s, int col, const
             default: return f == lo;
             }
         };
-        // "<" and ">" read an empty number as 0, as the server's COALESCE(field, 0) does
-        const bool onNull = t.nullIsZero && cmp(0.0);
+        // an empty value reads as the number 0, as the field gives it: "<5", "=0", "0/5" and "<>5" keep it
+        const bool onNull = cmp(0.0);
         switch (type) {
         case TFieldType::SmallInt:
         case TFieldType::Integer:
@@ -525,7 +521,7 @@ void TFilterCellScan::scanTerm(const Term &t, const TRowStore &s, int col, const
                 runTerm(s, col, rows, n, cell, mode, neg, [&](int r) {
                     const double f = double(s.intAt(r, col));
                     return f >= lo && f <= hi;
-                });
+                }, onNull);
             else
                 runTerm(s, col, rows, n, cell, mode, neg, [&](int r) { return cmp(double(s.intAt(r, col))); }, onNull);
             return;
@@ -537,7 +533,7 @@ void TFilterCellScan::scanTerm(const Term &t, const TRowStore &s, int col, const
                 runTerm(s, col, rows, n, cell, mode, neg, [&](int r) {
                     double f = 0;
                     return decimalOf(s, r, col, f) && f >= lo && f <= hi;
-                });
+                }, onNull);
             else
                 runTerm(s, col, rows, n, cell, mode, neg, [&](int r) {
                     double f = 0;

@@ -4,7 +4,8 @@
 // call, so filtering a large table parses no cell text and builds no object per row. A term gives
 // what the server's condition for the same cell gives on the same field: a text term compares the
 // value's text as the server writes it (numbers, dates, yes/no included), a number term compares
-// numbers, a date term days.
+// numbers, a date term days. An empty value is the number 0 to number, yes/no and pick-list terms,
+// as the field reads it, where the server's condition leaves every empty value out.
 #include "DataSet.h"
 
 #include <QByteArray>
@@ -37,7 +38,6 @@ private:
         double lo = 0, hi = 0;
         qint64 code = 0;
         qint64 dlo = 0, dhi = 0; // days from 1 January 1970
-        bool nullIsZero = false; // an empty value is tested as 0 (comparisons and yes/no codes)
     };
     void compileTerm(Term &t, const QString &lower, const QString &upper, bool hasSlash, bool exact) const;
     void compileDate(Term &t, QString lower, const QString &upper, bool hasSlash, bool exact) const;

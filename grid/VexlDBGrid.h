@@ -119,6 +119,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     bool event(QEvent *event) override;
 
 private:
@@ -410,6 +411,10 @@ public:
     void ShowCellHint(const QString &text, const QRect &at);
     void HideCellHint(int aCol = -1, int aRow = -1);
     bool SkipHideText = false;
+    // The focus has gone from the grid (or its cell editor) to another control: search mode ends, the
+    // hint panel goes unless SkipHideText, and the keys typed are recorded. A menu opening or another
+    // window taking the focus does not leave the grid.
+    void FocusLeft(Qt::FocusReason reason);
 
     // ---- recording
     QString KeysBuffer, fKeysBuffer;

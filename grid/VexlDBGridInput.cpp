@@ -1009,15 +1009,20 @@ void TVexlDBCustomGrid::focusOutEvent(QFocusEvent *event)
         return;
     m_scrollTimer.stop();
     FStartScrolling = false;
-    // A menu or another window takes the focus only for a while: the grid is not left.
-    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason) {
-        if (FSearchMode)
-            CancelSearch();
-        if (!SkipHideText)
-            HideCellHint();
-        AddWiz();
-    }
+    FocusLeft(event->reason());
     viewport()->update();
+}
+
+void TVexlDBCustomGrid::FocusLeft(Qt::FocusReason reason)
+{
+    // A menu or another window takes the focus only for a while: the grid is not left.
+    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+        return;
+    if (FSearchMode)
+        CancelSearch();
+    if (!SkipHideText)
+        HideCellHint();
+    AddWiz();
 }
 
 namespace {
@@ -1039,6 +1044,15 @@ bool TVexlDBCustomGrid::event(QEvent *event)
         return true;
     }
     return QAbstractScrollArea::event(event);
+}
+
+void TVexlDBGridInplaceEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    // The focus going back to the grid stays inside it; any other control leaves the grid.
+    QWidget *now = QApplication::focusWidget();
+    if (now != m_grid && !(now && m_grid->isAncestorOf(now)))
+        m_grid->FocusLeft(event->reason());
 }
 
 bool TVexlDBGridInplaceEdit::event(QEvent *event)

@@ -1933,3 +1933,43 @@ TEST_F(GridTest, TitleControlsStandOnTheTitleColourWithTheirOwnSettings)
     EXPECT_EQ(hostButton->font().pointSize(), button.Font.pointSize());
     g.SetDataSource(nullptr);
 }
+
+// Leaving the grid from its open cell editor for another control of the window is leaving the grid:
+// the panel with a cell's whole text goes, as it goes when the grid itself had the focus.
+TEST_F(GridTest, LeavingTheGridFromItsOpenEditorHidesTheCellTextPanel)
+{
+    QWidget form;
+    form.setGeometry(20, 20, 560, 340);
+    auto *g = new TVexlDBGrid(&form);
+    g->setObjectName(QStringLiteral("G2"));
+    g->setGeometry(0, 0, 500, 260);
+    g->SetDataSource(&src);
+    auto *other = new QLineEdit(&form);
+    other->setGeometry(10, 280, 200, 24);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    t.SetRecNo(5);
+    t.Edit();
+    t.FieldByName("DEN")->SetAsString(QStringLiteral("zmeura de padure"));
+    t.Post();
+    g->Column(1)->SetWidth(40);
+    t.First();
+    QApplication::processEvents();
+    const QPoint cut = g->GetCellRect(2, 5).topLeft() + QPoint(4, 4);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cut);
+    ASSERT_EQ(t.RecNo(), 5);
+    ASSERT_TRUE(g->WTXT->isVisible());
+    // F2 opens the cell's editor, which takes the focus inside the grid: the panel stays.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    ASSERT_TRUE(g->InplaceEditor() && g->InplaceEditor()->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), g->InplaceEditor());
+    EXPECT_TRUE(g->WTXT->isVisible());
+    // A click on the other control of the window.
+    const QPoint at = other->rect().center();
+    ASSERT_EQ(QApplication::widgetAt(other->mapToGlobal(at)), other);
+    QTest::mouseClick(other, Qt::LeftButton, {}, at);
+    ASSERT_EQ(QApplication::focusWidget(), other);
+    EXPECT_FALSE(g->WTXT->isVisible());
+    g->SetDataSource(nullptr);
+}

@@ -131,8 +131,8 @@ TEST(FilterMatch, PickListsAndYesNo)
              {"activ", "inchis", "anulat"});
 }
 
-// An empty number is 0 to "<" and ">", an empty yes/no value is "no", as the server's COALESCE(field, 0)
-// reads them; a textual, exact, range or "<>" term leaves it out, as the server's condition does.
+// An empty number or code is the number 0, as the field reads it, to every number, yes/no and
+// pick-list term; only a textual term (the field's text holds the typed digits) leaves it out.
 TEST(FilterMatch, NullValues)
 {
     const Value none{TFieldType::Float, QVariant()};
@@ -145,10 +145,17 @@ TEST(FilterMatch, NullValues)
     EXPECT_FALSE(match(">0", 1, false, {}, none));
     EXPECT_FALSE(match("!<5", 1, false, {}, none));
     EXPECT_TRUE(match(">5;<1", 1, false, {}, none));
-    EXPECT_FALSE(match("=0", 1, false, {}, none));
-    EXPECT_FALSE(match("0/5", 1, false, {}, none));
-    EXPECT_FALSE(match("/5", 1, false, {}, none));
-    EXPECT_FALSE(match("<>5", 1, false, {}, none));
+    EXPECT_TRUE(match("=0", 1, false, {}, none));
+    EXPECT_FALSE(match("=5", 1, false, {}, none));
+    EXPECT_TRUE(match("!=5", 1, false, {}, none));
+    EXPECT_TRUE(match("<>5", 1, false, {}, none)); // as "!=5"
+    EXPECT_FALSE(match("<>0", 1, false, {}, none));
+    EXPECT_TRUE(match("0/5", 1, false, {}, none));
+    EXPECT_FALSE(match("1/5", 1, false, {}, none));
+    EXPECT_TRUE(match("/5", 1, false, {}, none));
+    EXPECT_TRUE(match("-1/", 1, false, {}, none));
+    EXPECT_FALSE(match("1/", 1, false, {}, none));
+    EXPECT_FALSE(match("0", 1, false, {}, none)); // textual: an empty text holds no digit
     for (TFieldType type : {TFieldType::Integer, TFieldType::LargeInt, TFieldType::Float, TFieldType::Decimal}) {
         const Value empty{type, QVariant()};
         EXPECT_TRUE(match("<5", 1, false, {}, empty)) << int(type);
@@ -157,6 +164,9 @@ TEST(FilterMatch, NullValues)
         EXPECT_TRUE(match("!D", 3, false, {}, empty)) << int(type);
         EXPECT_TRUE(match("NU", 3, true, {"0==Nu", "1==Da"}, empty)) << int(type);
         EXPECT_FALSE(match("DA", 3, true, {"0==Nu", "1==Da"}, empty)) << int(type);
+        EXPECT_TRUE(match("NU", 0, true, {"0==Nu", "1==Da"}, empty)) << int(type);
+        EXPECT_TRUE(match("ACTIV", 0, true, {"0 activ", "1 inchis"}, empty)) << int(type);
+        EXPECT_FALSE(match("INCHIS", 0, true, {"0 activ", "1 inchis"}, empty)) << int(type);
     }
     EXPECT_FALSE(match("5.2024", 2, false, {}, {TFieldType::Date, QVariant()}));
     EXPECT_TRUE(match("", 0, false, {}, {TFieldType::String, QVariant()}));

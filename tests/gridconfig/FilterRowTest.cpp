@@ -399,9 +399,10 @@ TEST_F(FilterRowTest, F3InTheRowGoesToTheFormUnlessItsPanelIsOpen)
     grid->setParent(form);
 }
 
-// The in-memory filter gives what the server's condition for the same cell gives, for every field
-// type under every column kind: a text kind compares the value's text as the server writes it
-// (German date style, "true"/"false" on PostgreSQL), a number kind numbers, a date kind days.
+// The in-memory filter gives what the server's condition for the same cell gives on set values, for
+// every field type under every column kind: a text kind compares the value's text as the server
+// writes it (German date style, "true"/"false" on PostgreSQL), a number kind numbers, a date kind
+// days. An empty number or flag (row 3) is 0 to number and yes/no cells.
 // Search forms leave 64-bit integer and yes/no columns at kind 0, so those meet text cells.
 TEST_F(FilterRowTest, EveryFieldTypeUnderEveryColumnKind)
 {
@@ -454,7 +455,7 @@ TEST_F(FilterRowTest, EveryFieldTypeUnderEveryColumnKind)
         {"B", 0, "=FALSE", "2"},
         {"B", 0, "DA", ""},
         {"B", 3, "DA", "1"},
-        {"B", 3, "NU", "23"}, // an empty flag is "no": COALESCE(B, 0) = 0
+        {"B", 3, "NU", "23"}, // an empty flag is "no": the field reads it as 0
         {"F", 0, "2.5", "1"},
         {"F", 0, "0.1", "2"},
         {"F", 1, "=2,5", "1"},
@@ -464,7 +465,7 @@ TEST_F(FilterRowTest, EveryFieldTypeUnderEveryColumnKind)
         {"N", 1, "12/13", "1"},
         {"N", 1, "<0", "2"},
         {"N", 1, "-3", "2"},
-        {"N", 3, "NU", "3"}, // COALESCE(N, 0) = 0
+        {"N", 3, "NU", "3"}, // an empty amount reads as 0, which is "no"
         {"D", 0, "05.2024", "1"},
         {"D", 0, "31.12", "2"},
         {"D", 2, "5.2024", "1"},
@@ -636,11 +637,10 @@ TEST_F(FilterRowTest, ATypedTermThatIsNoNumberAcceptsEveryRecordOfANumberColumn)
     EXPECT_EQ(codes(), (QList<qint64>{4}));
 }
 
-// An empty amount or yes/no flag is 0 to a comparison and to a yes/no cell typed into the filter
-// row, as the field reads it and as the server's condition for the same cell does: "<5" and "N"
-// keep the rows without a value, ">5" and "D" do not. An exact number or a range leaves them out,
-// as the server's condition does.
-TEST_F(FilterRowTest, AnEmptyAmountOrFlagIsZeroToComparisonsAndYesNoCells)
+// An empty amount or yes/no flag is 0 to every number and yes/no cell typed into the filter row, as
+// the field reads it: "<5", "=0", "0/5", "<>3" and "N" keep the rows without a value, ">5", "=3",
+// "1/5" and "D" do not.
+TEST_F(FilterRowTest, AnEmptyAmountOrFlagIsZeroToEveryNumberAndYesNoCell)
 {
     TVexlMemTable m;
     m.FieldDefs = {{"ID", TFieldType::Integer}, {"SUMA", TFieldType::Float}, {"VAL", TFieldType::Decimal, 0, 12, 2},
@@ -683,7 +683,8 @@ TEST_F(FilterRowTest, AnEmptyAmountOrFlagIsZeroToComparisonsAndYesNoCells)
     } cases[] = {
         {1, "<5", "13"}, {1, "<=0", "3"}, {1, ">5", "2"}, {1, ">=0", "123"}, {1, "!<5", "2"},
         {2, "<5", "13"}, {2, ">5", "2"},
-        {1, "=0", ""}, {1, "0/5", "1"}, {1, "<>3", "2"}, // as the server: exact, range and "<>" leave them out
+        {1, "=0", "3"}, {1, "=3", "1"}, {1, "0/5", "13"}, {1, "1/5", "1"}, {1, "/5", "13"}, {1, "<>3", "23"},
+        {1, "!=3", "23"}, {2, "=0", "3"}, {2, "0/5", "13"}, {2, "<>3", "23"},
         {3, "n", "23"}, {3, "d", "1"}, {3, "!d", "23"},
     };
     for (const Case &c : cases) {

@@ -255,3 +255,52 @@ TEST_F(MiniFilterDialogTest, TheRowsCellEditorIsNamedAfterTheRowAndItsRightClick
     ASSERT_TRUE(seen);
     EXPECT_EQ(row->Cells(fc), QStringLiteral("3;=8"));
 }
+
+// The arrows as the user presses them, to whatever has the focus: Up and Down in a value edit move
+// the operator and give its value edit the focus, Left in the first four edits goes back to the
+// operator list, Right and Left move between the two bounds of a range.
+TEST_F(MiniFilterDialogTest, ArrowsMoveBetweenTheOperatorsAndTheirValueEdits)
+{
+    const int fc = grid->FilterColOfColumn(1);
+    row->SetCol(fc);
+    bool seen = false;
+    QTimer::singleShot(50, [&] {
+        auto *dlg = qobject_cast<TEditMiniFilterForm *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dlg);
+        seen = true;
+        const auto focused = [] { return QApplication::focusWidget(); };
+        ASSERT_EQ(focused(), dlg->EEgal);
+        QTest::keyClick(focused(), Qt::Key_Down);
+        EXPECT_EQ(dlg->Pozitie->currentRow(), 1);
+        ASSERT_EQ(focused(), dlg->EDiferit);
+        EXPECT_TRUE(dlg->EDiferit->isVisible());
+        EXPECT_FALSE(dlg->EEgal->isVisible());
+        QTest::keyClick(focused(), Qt::Key_Up);
+        ASSERT_EQ(focused(), dlg->EEgal);
+        QTest::keyClick(focused(), Qt::Key_Left);
+        ASSERT_EQ(focused(), dlg->Pozitie);
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(focused(), Qt::Key_Down);
+        EXPECT_EQ(dlg->Pozitie->currentRow(), 4);
+        QTest::keyClick(focused(), Qt::Key_Return);
+        ASSERT_EQ(focused(), dlg->EStart);
+        EXPECT_TRUE(dlg->EEnd->isVisible());
+        QTest::keyClicks(focused(), QStringLiteral("2"));
+        QTest::keyClick(focused(), Qt::Key_Right);
+        ASSERT_EQ(focused(), dlg->EEnd);
+        QTest::keyClicks(focused(), QStringLiteral("9"));
+        QTest::keyClick(focused(), Qt::Key_Left);
+        ASSERT_EQ(focused(), dlg->EStart);
+        QTest::keyClick(focused(), Qt::Key_Return);
+        ASSERT_EQ(focused(), dlg->EEnd);
+        QTest::keyClick(focused(), Qt::Key_Return);
+    });
+    // Alt+F1 in the filter cell opens the dialog.
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    row->setFocus();
+    ASSERT_TRUE(QApplication::focusWidget() == row || row->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1, Qt::AltModifier);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(row->Cells(fc), QStringLiteral("2/9"));
+}
