@@ -133,7 +133,7 @@ QString DesignJoinItems(const QStringList &items)
     escaped.reserve(items.size());
     for (const QString &item : items) {
         if (item.isEmpty()) {
-            // Not nothing between two "@": texts stored before wrote an "@" inside an item so.
+            // A mark, not two "@" side by side: that is how texts stored before wrote an "@".
             escaped << QStringLiteral("\\0");
             continue;
         }
@@ -158,7 +158,8 @@ QStringList DesignSplitItems(const QString &text)
     for (int i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
-        if (c == QLatin1Char('\\') && (next == QLatin1Char('\\') || next == QLatin1Char('@') || next == QLatin1Char('0'))) {
+        const bool escape = next == QLatin1Char('\\') || next == QLatin1Char('@') || next == QLatin1Char('0');
+        if (c == QLatin1Char('\\') && escape) {
             if (next != QLatin1Char('0'))
                 item += next;
             ++i;
