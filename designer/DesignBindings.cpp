@@ -333,6 +333,21 @@ QString MapLookupDisplayFields(const QString &lookupField, const QString &displa
     return s;
 }
 
+std::optional<QString> DocTypeMasterTable(int docType)
+{
+    TVexlDataSet *types = GetDocTypeDictionary ? GetDocTypeDictionary(false) : nullptr;
+    if (!types || !types->Active() || types->FieldCount() == 0)
+        return std::nullopt;
+    // The key is the type number: the field of the data set's order, else its first field.
+    QString key = currentOrderFields(types).value(0);
+    if (key.isEmpty() || !types->FindField(key))
+        key = types->Fields(0)->FieldName();
+    TVexlField *table = types->FindField(QStringLiteral("TBLMASTER"));
+    if (!table || !types->Locate(key, docType))
+        return std::nullopt;
+    return table->AsString();
+}
+
 QString DocKindViewName(int tag)
 {
     if (tag <= DocTemplateTagBase)

@@ -132,12 +132,11 @@ void copyGroupLook(const QWidget *source, QWidget *mirror)
         m->SetColumns(s->Columns());
 }
 
-// Align-with-margins: copied from a control that has it on; the collapsible button bar's mirror has
-// it on.
+// Align-with-margins: copied, on or off (an added lookup is made with it on); the collapsible button
+// bar's mirror has it on.
 void copyAlignMargins(int kind, const QWidget *source, QWidget *mirror)
 {
-    if (kind == dkNetscapeToolbar || AlignWithMargins(source))
-        SetAlignWithMargins(mirror, true);
+    SetAlignWithMargins(mirror, kind == dkNetscapeToolbar || AlignWithMargins(source));
 }
 
 } // namespace

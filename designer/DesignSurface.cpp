@@ -385,7 +385,7 @@ void TDesignForm::InitDesign(TVexlDBEditForm *F)
     IsTVPosXFrm = QLatin1String(F->metaObject()->className()) == QLatin1String("TVPosXFrm");
     setObjectName(F->objectName());
     SaveName = F->SaveName;
-    SetTag(F->Tag());
+    // Not the form's Tag: to its own clicks and drops the surface is kind 0, whatever number the form carries.
     SetCaption(QString());
     // The mirrors are listed here, no stored design or layout applies and the place is the form's.
     PrimaData = false;
@@ -436,6 +436,19 @@ QWidget *TDesignForm::mirrorOf(QWidget *src, int kind, QWidget *dest)
         own = std::make_unique<MirrorCopy>(SourceFrm);
     MirrorCopy &copy = m_copy ? *m_copy : *own;
     QWidget *m = nullptr;
+    // The row of the live control, applied whole to the mirror.
+    const auto copyRow = [&copy, kind, src](QWidget *mirror) {
+        copy.rows.clear();
+        copy.collect.InitKind(kind, src);
+        if (copy.rows.empty())
+            return;
+        TDesignRow &row = copy.rows.back();
+        row[dfCustom] = 0;
+        row[dfNULL] = DesignAllFieldsMask;
+        copy.apply.SursaRow = &row;
+        copy.apply.InitKind(kind, mirror);
+        copy.apply.SursaRow = nullptr;
+    };
     if (kind == dkDBDefNavigatorToolbar || kind == dkNetscapeToolbar) {
         auto *p = new TVexlPaintedPanel(dest);
         p->SetCaption(kind == dkDBDefNavigatorToolbar ? QStringLiteral("Navigator") : src->objectName());
@@ -444,6 +457,10 @@ QWidget *TDesignForm::mirrorOf(QWidget *src, int kind, QWidget *dest)
         p->CustomAdded = false;
         p->VisibleInForm = kind == dkNetscapeToolbar || !src->isHidden();
         m = p;
+        // The bar's designable values (its colour among them) as every other kind: a save compares
+        // them with the form as built and keeps a colour designed before.
+        if (kind == dkDBDefNavigatorToolbar)
+            copyRow(p);
     } else {
         // A label's mirror is a borderless memo: it can show grips.
         m = kind == dkActiveLabel ? copy.maker.NewLabel(dest) : copy.maker.NewControl(kind, dest);
@@ -451,17 +468,7 @@ QWidget *TDesignForm::mirrorOf(QWidget *src, int kind, QWidget *dest)
             return nullptr;
         if (m->parentWidget() != dest)
             m->setParent(dest);
-        // The row of the live control, applied whole to the mirror.
-        copy.rows.clear();
-        copy.collect.InitKind(kind, src);
-        if (!copy.rows.empty()) {
-            TDesignRow &row = copy.rows.back();
-            row[dfCustom] = 0;
-            row[dfNULL] = DesignAllFieldsMask;
-            copy.apply.SursaRow = &row;
-            copy.apply.InitKind(kind, m);
-            copy.apply.SursaRow = nullptr;
-        }
+        copyRow(m);
         if (kind == dkActiveEdit)
             if (auto *e = qobject_cast<QLineEdit *>(m))
                 e->setText(static_cast<QLineEdit *>(src)->text());

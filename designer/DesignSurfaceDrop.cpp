@@ -262,11 +262,9 @@ int TDesignForm::dropDictionaryFields(QWidget *parinte, int X, int Y)
             l->SetCaption(caption);
             if (lookup >= 1 && lookup <= 15)
                 l->SetLookupField(QLatin1String(LookupCodeFields[size_t(lookup)]));
-            else if (lookup >= 1000 && GetDocTypeDictionary)
-                if (TVexlDataSet *types = GetDocTypeDictionary(false); types && types->Active() &&
-                                                                        types->Locate(types->Fields(0)->FieldName(), lookup))
-                    if (TVexlField *tbl = types->FindField(QStringLiteral("TBLMASTER")))
-                        l->SetLookupField(QStringLiteral("Cod") + tbl->AsString());
+            else if (lookup >= 1000)
+                if (const std::optional<QString> table = DocTypeMasterTable(lookup))
+                    l->SetLookupField(QStringLiteral("Cod") + *table);
             l->SetLookupDisplay(dict->Fields(DictDisplay)->AsString());
             if (GetDataConnectionByNumber)
                 l->SetLookupSource(GetDataConnectionByNumber(lookup));

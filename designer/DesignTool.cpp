@@ -131,8 +131,21 @@ QString DesignJoinItems(const QStringList &items)
 {
     QStringList escaped;
     escaped.reserve(items.size());
-    for (QString item : items)
-        escaped << item.replace(QLatin1Char('@'), QStringLiteral("@@"));
+    for (const QString &item : items) {
+        if (item.isEmpty()) {
+            // A mark, not two "@" side by side: that is how texts stored before wrote an "@".
+            escaped << QStringLiteral("\\0");
+            continue;
+        }
+        QString e;
+        e.reserve(item.size());
+        for (QChar c : item) {
+            if (c == QLatin1Char('\\') || c == QLatin1Char('@'))
+                e += QLatin1Char('\\');
+            e += c;
+        }
+        escaped << e;
+    }
     return escaped.join(QLatin1Char('@'));
 }
 
@@ -143,11 +156,21 @@ QStringList DesignSplitItems(const QString &text)
         return items;
     QString item;
     for (int i = 0; i < text.size(); ++i) {
-        if (text[i] != QLatin1Char('@')) {
-            item += text[i];
+        const QChar c = text[i];
+        const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
+        const bool escape = next == QLatin1Char('\\') || next == QLatin1Char('@') || next == QLatin1Char('0');
+        if (c == QLatin1Char('\\') && escape) {
+            if (next != QLatin1Char('0'))
+                item += next;
+            ++i;
             continue;
         }
-        if (i + 1 < text.size() && text[i + 1] == QLatin1Char('@')) {
+        if (c != QLatin1Char('@')) {
+            item += c;
+            continue;
+        }
+        // Texts stored before wrote an "@" inside an item twice.
+        if (next == QLatin1Char('@')) {
             item += QLatin1Char('@');
             ++i;
             continue;

@@ -14,6 +14,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QMouseEvent;
@@ -199,7 +200,9 @@ private:
     void NewVTouchButton(QWidget *c, QWidget *D, int kind);
 };
 
-// Item lists in one design field: items joined with "@", an "@" inside an item written twice.
+// Item lists in one design field: items joined with "@"; inside an item "\@" is an "@" and "\\" a
+// backslash, and an empty item is written "\0", so that every list comes back as it was given. The
+// "@@" of texts stored before still reads as one "@".
 QString DesignJoinItems(const QStringList &items);
 QStringList DesignSplitItems(const QString &text);
 
@@ -220,6 +223,9 @@ QString MapLookupDisplayFields(const QString &lookupField, const QString &displa
 constexpr int DocTemplateTagBase = 100;
 extern const char *const DocTemplateCodes;
 QString DocKindViewName(int tag);
+// The master table of a user document type (1000 and above) in the host's document-type dictionary,
+// keyed by the type number; none when there is no dictionary or the type is not in it.
+std::optional<QString> DocTypeMasterTable(int docType);
 
 // The field types the design rules tell apart, and the format they give a field: integers "###0",
 // other numbers "#,##0" with one "#" per decimal, dates and times the edit mask "99.99.9999".

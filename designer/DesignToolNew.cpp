@@ -376,6 +376,8 @@ QWidget *TDesignTool::NewTVexlDBLookup(QWidget *D)
     c->Separator = QStringLiteral(";");
     c->SetText(QStringLiteral("?"));
     c->SetTextToRightWidth(90);
+    // Aligned to a side, it keeps its distance from the neighbours.
+    SetAlignWithMargins(c, true);
     return finish(c);
 }
 

@@ -324,13 +324,13 @@ void TFrmObjInspector::DoInspect()
         if (applies(dfLookupDisplay))
             g->AddRow(QStringLiteral("LookupDisplay"), lookup ? lookup->GetLookupDisplay() : QString());
         if (applies(dfItems))
-            g->AddRow(QStringLiteral("Items"), DesignItemsOf(c).join(QLatin1Char('@')));
+            g->AddRow(QStringLiteral("Items"), DesignJoinItems(DesignItemsOf(c)));
         if (applies(dfValues)) {
             const bool action = kind == dkDBLookup || kind == dkDBGlassButton;
             auto *group = qobject_cast<const TVexlDBActiveRadioGroup *>(c);
             g->AddRow(action ? QStringLiteral("ActionID") : QStringLiteral("Values"),
                       action ? QString::number(DesignActionNumberOf(c))
-                             : (group ? group->Values().join(QLatin1Char('@')) : QString()));
+                             : (group ? DesignJoinItems(group->Values()) : QString()));
         }
     }
     SkipChanges = false;
@@ -404,9 +404,10 @@ void TFrmObjInspector::EditProperty(const QString &name)
             ApplyColorItem(name, color);
         }
     } else if (name == QLatin1String("Items") || name == QLatin1String("Values")) {
-        QString lines = value.toString().replace(QLatin1Char('@'), QLatin1Char('\n'));
+        // One line per item, blank lines and "@" inside an item kept.
+        QString lines = DesignSplitItems(value.toString()).join(QLatin1Char('\n'));
         if (d.Lines(BMartor, name, lines)) {
-            const QString stored = QString(lines).replace(QLatin1Char('\n'), QLatin1Char('@'));
+            const QString stored = lines.isEmpty() ? QString() : DesignJoinItems(lines.split(QLatin1Char('\n')));
             g->SetValue(name, stored);
             ApplyTextItem(name, stored);
         }
@@ -463,10 +464,9 @@ void TFrmObjInspector::EditProperty(const QString &name)
             display = QLatin1String(LookupDisplayFields[n]);
         } else if (n >= 100 && n < 1000) {
             field = DesignLookupSourceFields(Connection ? Connection : MainConnection, n, QString()).value(0);
-        } else if (n >= 1000 && GetDocTypeDictionary) {
-            if (TVexlDataSet *dict = GetDocTypeDictionary(false);
-                dict && dict->Locate(QStringLiteral("TipDoc"), n))
-                field = QStringLiteral("Cod") + dict->FieldByName(QStringLiteral("TBLMASTER"))->AsString();
+        } else if (n >= 1000) {
+            if (const std::optional<QString> table = DocTypeMasterTable(n))
+                field = QStringLiteral("Cod") + *table;
         }
         g->SetValue(QStringLiteral("LookupField"), field);
         g->SetValue(QStringLiteral("LookupDisplay"), display);
@@ -600,7 +600,7 @@ void TFrmObjInspector::ApplyTextItem(const QString &name, const QString &value)
                 SetDesignCaption(w, value);
         return;
     }
-    const QStringList lines = value.isEmpty() ? QStringList() : value.split(QLatin1Char('@'));
+    const QStringList lines = DesignSplitItems(value);
     if (name == QLatin1String("Items")) {
         if (kind == dkRadioGroup || kind == dkDBActiveRadioGroup) {
             if (auto *group = qobject_cast<TVexlCustomRadioGroup *>(cur))
@@ -787,7 +787,12 @@ QString TFrmObjInspector::SetLookupField(const QString &Source, const QString &V
         DesignLookupSourceFields(Connection ? Connection : MainConnection, WidgetTag(BMartor), Source);
     if (fields.isEmpty())
         return Value;
-    const int i = dialogs().List(BMartor, QStringLiteral("Fields"), fields, int(fields.indexOf(Value.toUpper())));
+    // The server may give the names in any case.
+    int current = -1;
+    for (int k = 0; k < fields.size() && current < 0; ++k)
+        if (fields[k].compare(Value, Qt::CaseInsensitive) == 0)
+            current = k;
+    const int i = dialogs().List(BMartor, QStringLiteral("Fields"), fields, current);
     return i >= 0 && i < fields.size() ? fields[i] : Value;
 }
 

@@ -40,6 +40,7 @@
 #include <QTabWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 QPointer<TFrmObjInspector> g_inspector;
@@ -119,6 +120,12 @@ void CreateObjectInspector(TDesignForm *surface)
     const QRect screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
                                                        : QRect(0, 0, 1280, 1024);
     inspector->setGeometry(screen.right() + 1 - inspector->width(), 0, inspector->width(), screen.height() - 40);
+    // The surface runs modally: the toolkit would block every window but the surface and its own, so
+    // the inspector is made one of the surface's own windows before it shows.
+    surface->winId();
+    inspector->winId();
+    if (QWindow *own = inspector->windowHandle())
+        own->setTransientParent(surface->windowHandle());
     inspector->show();
 }
 

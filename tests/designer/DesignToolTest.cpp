@@ -57,15 +57,26 @@ TEST(DesignToolTables, KindsFieldsNamesAndPrefixes)
     EXPECT_TRUE(DesignNamePrefix(dkDBDefNavigatorToolbar).isEmpty());
 }
 
-TEST(DesignToolTables, ItemListsKeepAnAtInsideAnItem)
+TEST(DesignToolTables, ItemListsComeBackAsTheyWereGiven)
 {
+    // Empty items, "@" and backslashes anywhere in an item.
+    const QList<QStringList> lists = {{"A", "B"},          {"A", "", "B"},   {"", "A"},         {"A", ""},
+                                      {"A", "", ""},       {""},             {"", ""},          {"nume@firma.ro", "x"},
+                                      {"a@", "b"},         {"a", "@b"},      {"@"},             {"@@", ""},
+                                      {"C:\\", "x"},       {"\\0", "\\@"},  {"1", "", "3"}};
+    for (const QStringList &items : lists) {
+        const QString text = DesignJoinItems(items);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(DesignSplitItems(text), items);
+    }
     EXPECT_EQ(DesignJoinItems({"A", "B"}), QStringLiteral("A@B"));
-    EXPECT_EQ(DesignSplitItems(QStringLiteral("A@B")), QStringList({"A", "B"}));
-    EXPECT_EQ(DesignJoinItems({"nume@firma.ro", "x"}), QStringLiteral("nume@@firma.ro@x"));
-    EXPECT_EQ(DesignSplitItems(QStringLiteral("nume@@firma.ro@x")), QStringList({"nume@firma.ro", "x"}));
+    EXPECT_EQ(DesignJoinItems({"A", "", "B"}), QStringLiteral("A@\\0@B"));
+    EXPECT_TRUE(DesignJoinItems({}).isEmpty());
     EXPECT_TRUE(DesignSplitItems(QString()).isEmpty());
-    // Texts written before the doubling read as they always did.
+    // Texts stored before read as they always did: plain lists, and an "@" written twice.
     EXPECT_EQ(DesignSplitItems(QStringLiteral("1@2@3")), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(DesignSplitItems(QStringLiteral("nume@@firma.ro@x")), QStringList({"nume@firma.ro", "x"}));
+    EXPECT_EQ(DesignSplitItems(QStringLiteral("C:\\dir@x")), QStringList({"C:\\dir", "x"}));
 }
 
 // Tags, alignments and the tool's other properties are read through an index kept per class: they
@@ -242,12 +253,18 @@ TEST_F(DesignToolTest, ApplyingEdgeCases)
     EXPECT_EQ(dest.Fields(dfNULL)->AsInteger(), MaskOf({dfCaption}));
     delete label;
 
-    // Item lists: two lines, an item with "@", and a list longer than its field, stored whole.
+    // Item lists: two lines, an item with "@" (as written now and as written before), an empty item,
+    // and a list longer than its field, stored whole. Collected again, each is written as now.
     const QString longItems = QStringList(15, QStringLiteral("Optiunea_%1")).join(QLatin1Char('@')).arg(7);
     struct ItemsCase {
         QString stored;
         QStringList items;
-    } itemCases[] = {{"A@B", {"A", "B"}}, {"office@@firma.ro@Alt", {"office@firma.ro", "Alt"}}, {longItems, longItems.split('@')}};
+        QString written; // when not as stored
+    } itemCases[] = {{"A@B", {"A", "B"}},
+                     {"office\\@firma.ro@Alt", {"office@firma.ro", "Alt"}},
+                     {"office@@firma.ro@Alt", {"office@firma.ro", "Alt"}, "office\\@firma.ro@Alt"},
+                     {"A@\\0@B", {"A", "", "B"}},
+                     {longItems, longItems.split('@')}};
     for (const ItemsCase &k : itemCases) {
         SCOPED_TRACE(k.stored.toStdString());
         auto *combo = static_cast<TVexlActiveCombo *>(make(dkActiveCombo, false));
@@ -259,7 +276,7 @@ TEST_F(DesignToolTest, ApplyingEdgeCases)
         EXPECT_EQ(items, k.items);
         TVexlMemTable back;
         collector(back)->InitKind(dkActiveCombo, combo);
-        EXPECT_EQ(back.Fields(dfItems)->AsString(), k.stored);
+        EXPECT_EQ(back.Fields(dfItems)->AsString(), k.written.isNull() ? k.stored : k.written);
         delete combo;
     }
     EXPECT_GT(longItems.size(), 100);

@@ -1,0 +1,360 @@
+// The inspector beside the surface in the surface's own modal loop, as the program runs it: every click
+// and key goes through the window system. What a user designs there is saved, read back by the live
+// form and kept by the next save: a navigator's colour, item lists with empty items, an added lookup's
+// margins; the surface keeps its own Tag whatever the form's.
+#include "InspectorWindowSupport.h"
+#include "ObjInspectorSupport.h"
+
+#include "DesignAlign.h"
+#include "DesignControlValues.h"
+#include "DesignDialogs.h"
+#include "DesignTool.h"
+#include "GridInstall.h"
+#include "VexlDBControls.h"
+#include "VexlEditFormDesign.h"
+#include "VexlDBLookup.h"
+#include "VexlPaletteDialog.h"
+
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <map>
+
+namespace {
+
+QString generalFile() { return ConfigFolder + QStringLiteral("FrmDesignProba_All.fds"); }
+QString firmFile() { return ConfigFolder + QStringLiteral("FrmDesignProba_ALFA.fds"); }
+
+// A design file's rows by control name: each field by its name.
+using DesignRows = std::map<QString, std::map<QString, QString>>;
+DesignRows rowsOf(const QString &path)
+{
+    DesignRows rows;
+    TVexlMemTable t;
+    QString why;
+    if (!QFileInfo::exists(path)) {
+        ADD_FAILURE() << path.toStdString() << " is missing";
+        return rows;
+    }
+    EXPECT_TRUE(LoadDesignFile(path, t, &why)) << why.toStdString();
+    for (t.First(); !t.Eof(); t.Next())
+        for (int i = 0; i < t.FieldCount(); ++i)
+            rows[t.Fields(dfName)->AsString()][t.Fields(i)->FieldName()] = t.Fields(i)->AsString();
+    return rows;
+}
+
+// The one control of a class a user added on a form.
+template <class W>
+W *addedOn(QWidget *form)
+{
+    for (W *w : form->findChildren<W *>())
+        if (HelpKeywordOf(w) == QLatin1String("New"))
+            return w;
+    return nullptr;
+}
+
+// Points of the test form where no control lies.
+const QPoint EmptyArea(520, 330), OtherEmptyArea(600, 300);
+
+class ObjInspectorModalLoop : public ObjInspectorFixture {
+protected:
+    void SetUp() override
+    {
+        ObjInspectorFixture::SetUp();
+        // The grid's services, as the start-up installs them: the palette window draws its colours in one.
+        InstallGrid();
+        // The program's own editors: a dialog opened from the inspector is the window on top.
+        ResetInspectorDialogs();
+    }
+    // A click at the start of a row's value cell, which opens the row's editor.
+    static bool clickValue(TFrmObjInspector &i, const char *row)
+    {
+        QTreeWidgetItem *item = i.ObjectInspector->Row(QLatin1String(row));
+        if (!item) {
+            ADD_FAILURE() << "no row " << row;
+            return false;
+        }
+        const QRect cell = i.ObjectInspector->ValueCellRect(item);
+        clickThroughWindow(i.ObjectInspector->viewport(), QPoint(cell.left() + 4, cell.center().y()));
+        return true;
+    }
+    // A palette button by its caption.
+    static QPushButton *palette(TFrmObjInspector &i, const char *caption)
+    {
+        for (QPushButton *b : i.Palette)
+            if (b->text() == QLatin1String(caption))
+                return b;
+        ADD_FAILURE() << "no palette button " << caption;
+        return nullptr;
+    }
+    // The list editor (Items, Values) answered with these lines, typed into its memo.
+    static void answerNextLines(const QStringList &lines)
+    {
+        answerNextDialog<TEditMemo>([lines](TEditMemo &d) {
+            d.Memo->setFocus();
+            d.Memo->selectAll();
+            keyThroughWindow(&d, Qt::Key_Delete);
+            // The editor's line break is "|".
+            typeThroughWindow(&d, lines.join(QLatin1Char('|')));
+            clickThroughWindow(d.BOk);
+        });
+    }
+};
+
+TEST_F(ObjInspectorModalLoop, TheInspectorTakesClicksAndKeysWhileTheSurfaceRunsModally)
+{
+    auto f = liveForm();
+    f->data.Append();
+    struct Seen {
+        bool armed = false, disarmed = false, dropped = false, moved = false, sized = false, edited = false,
+             captioned = false, checked = false, aligned = false, hiddenShown = false, adding = false,
+             actionsRefused = false, closed = false;
+    } seen;
+    designModally(f.get(), [&](TDesignForm &s, TFrmObjInspector &i) {
+        // The palette arms a kind; Esc typed to the inspector disarms it.
+        QPushButton *label = palette(i, "Label");
+        clickThroughWindow(label);
+        seen.armed = DesignDropKind == dkActiveLabel;
+        keyThroughWindow(&i, Qt::Key_Escape);
+        seen.disarmed = DesignDropKind == 0;
+        // Armed again and dropped on the surface's empty area.
+        clickThroughWindow(label);
+        clickThroughWindow(&s, EmptyArea);
+        QWidget *cur = s.Current();
+        seen.dropped = cur && cur != &s && WidgetTag(cur) == dkActiveLabel;
+        if (!seen.dropped)
+            return;
+        const QRect before = cur->geometry();
+        clickThroughWindow(i.MoveRight);
+        seen.moved = cur->x() == before.x() + i.Step();
+        clickThroughWindow(i.Width2);
+        seen.sized = cur->width() == before.width() + i.Step();
+        // The property grid's editors: a number, a text, a check.
+        answerNextInput(QStringLiteral("40"));
+        seen.edited = clickValue(i, "Left") && cur->x() == 40;
+        answerNextInput(QStringLiteral("Eticheta"));
+        seen.captioned = clickValue(i, "Caption") && DesignCaptionOf(cur) == QStringLiteral("Eticheta");
+        const bool parentColor = i.ObjectInspector->Value(QStringLiteral("ParentColor")).toBool();
+        seen.checked = clickValue(i, "ParentColor") &&
+                       i.ObjectInspector->Value(QStringLiteral("ParentColor")).toBool() != parentColor;
+        // Multi select, a second control picked on the surface, and its left side aligned to the label's.
+        clickThroughWindow(i.BMulti);
+        QWidget *btnA = mirror(s, "BtnA");
+        clickThroughWindow(btnA, QPoint(5, 5));
+        clickThroughWindow(i.AlignButtons.value(0));
+        seen.aligned = !DesignSingleSelect && btnA->x() == cur->x();
+        clickThroughWindow(i.BSingle);
+        clickThroughWindow(i.BInvisible);
+        seen.hiddenShown = i.BInvisible->isChecked();
+        clickThroughWindow(i.BInvisible);
+        // The actions page: a form without a document type refuses it with its message.
+        clearMessages();
+        QTabBar *tabs = i.Tab->tabBar();
+        clickThroughWindow(tabs, tabs->tabRect(1).center());
+        seen.actionsRefused = messages == QStringList{QStringLiteral("Aceasta macheta nu poate avea actiuni...")} &&
+                              i.Tab->currentIndex() == 0;
+        clickThroughWindow(i.BAddObj);
+        seen.adding = DesignDropKind == 255;
+        keyThroughWindow(&i, Qt::Key_Escape);
+        clickThroughWindow(i.BSave);
+        clickThroughWindow(i.BClose);
+        seen.closed = !s.isVisible();
+    });
+    EXPECT_TRUE(seen.armed);
+    EXPECT_TRUE(seen.disarmed);
+    EXPECT_TRUE(seen.dropped);
+    EXPECT_TRUE(seen.moved);
+    EXPECT_TRUE(seen.sized);
+    EXPECT_TRUE(seen.edited);
+    EXPECT_TRUE(seen.captioned);
+    EXPECT_TRUE(seen.checked);
+    EXPECT_TRUE(seen.aligned);
+    EXPECT_TRUE(seen.hiddenShown);
+    EXPECT_TRUE(seen.actionsRefused);
+    EXPECT_TRUE(seen.adding);
+    // Save wrote the added label to the firm's file, and Close ended the modal loop.
+    EXPECT_TRUE(seen.closed);
+    EXPECT_EQ(InspectorForm(), nullptr);
+    EXPECT_TRUE(QFileInfo::exists(firmFile()));
+}
+
+// A form's Tag may be any number, the tab control's kind too: the surface is not taken for a selected
+// tab control, so its empty area still drops an armed kind, or disarms one that cannot go there.
+TEST_F(ObjInspectorModalLoop, TheSurfacesEmptyAreaDropsAndDisarmsOnAFormTaggedAsATabControl)
+{
+    auto f = liveForm();
+    f->SetTag(dkTabCtrl32);
+    f->data.Append();
+    designModally(f.get(), [&](TDesignForm &s, TFrmObjInspector &i) {
+        EXPECT_EQ(WidgetTag(&s), 0);
+        clickThroughWindow(&s, OtherEmptyArea);
+        ASSERT_EQ(s.Current(), &s);
+        clickThroughWindow(palette(i, "Label"));
+        clickThroughWindow(&s, EmptyArea);
+        QWidget *label = s.Current();
+        ASSERT_NE(label, &s);
+        EXPECT_EQ(WidgetTag(label), dkActiveLabel);
+        EXPECT_EQ(label->parentWidget(), &s);
+        EXPECT_EQ(label->pos(), EmptyArea);
+        EXPECT_EQ(DesignDropKind, 0);
+        // A tab sheet goes only into a tab control: a click on the surface drops nothing and disarms.
+        clickThroughWindow(&s, OtherEmptyArea);
+        ASSERT_EQ(s.Current(), &s);
+        clickThroughWindow(palette(i, "TabSheet"));
+        ASSERT_EQ(DesignDropKind, dkTabSheet);
+        const int controls = s.ControlsTbl->RecordCount();
+        clickThroughWindow(&s, OtherEmptyArea);
+        EXPECT_EQ(DesignDropKind, 0);
+        EXPECT_EQ(s.ControlsTbl->RecordCount(), controls);
+    });
+}
+
+// The navigator's colour is designed like any other value: set and saved once, it stays through the
+// next save of another change, and the live bar shows it each time the form is shown.
+TEST_F(ObjInspectorModalLoop, ADesignedNavigatorColourSurvivesLaterSaves)
+{
+    const TColor designed = 0x00C0FF;
+    TColor built = 0;
+    {
+        auto f = liveForm(true);
+        f->data.Append();
+        built = f->navigator->Color();
+        ASSERT_NE(built, designed);
+        designModally(f.get(), [&](TDesignForm &s, TFrmObjInspector &i) {
+            clickThroughWindow(mirror(s, "Navigator1"), QPoint(3, 3));
+            ASSERT_EQ(s.Current(), mirror(s, "Navigator1"));
+            // The palette window, answered with the colour chosen.
+            answerNextDialog<TESelColor>([designed](TESelColor &d) {
+                d.Culoare = designed;
+                d.done(mrOk);
+            });
+            clickValue(i, "Color");
+            EXPECT_EQ(DesignControlColor(mirror(s, "Navigator1")), designed);
+            clickThroughWindow(i.BSave);
+        });
+    }
+    ASSERT_EQ(rowsOf(generalFile()).count("Navigator1"), 1u);
+    EXPECT_EQ(rowsOf(generalFile()).at("Navigator1").at("Color"), QString::number(designed));
+    int movedTo = 0;
+    {
+        // Shown again: the bar has the colour, and so has its mirror; another control is moved and saved.
+        auto f = liveForm(true);
+        EXPECT_EQ(f->navigator->Color(), designed);
+        f->data.Append();
+        designModally(f.get(), [&](TDesignForm &s, TFrmObjInspector &i) {
+            EXPECT_EQ(DesignControlColor(mirror(s, "Navigator1")), designed);
+            clickThroughWindow(mirror(s, "BtnA"), QPoint(5, 5));
+            ASSERT_EQ(s.Current(), mirror(s, "BtnA"));
+            clickThroughWindow(i.MoveRight);
+            movedTo = mirror(s, "BtnA")->x();
+            clickThroughWindow(i.BSave);
+        });
+    }
+    const DesignRows general = rowsOf(generalFile());
+    ASSERT_EQ(general.count("Navigator1"), 1u);
+    EXPECT_EQ(general.at("Navigator1").at("Color"), QString::number(designed));
+    auto f = liveForm(true);
+    EXPECT_EQ(f->navigator->Color(), designed);
+    EXPECT_EQ(f->btnA->x(), movedTo);
+}
+
+// Items and values typed with a blank line stay three of each, in line, through a save, the live
+// form's read-back and the next save.
+TEST_F(ObjInspectorModalLoop, ARadioGroupKeepsItsEmptyItemsAndItsValuesInLine)
+{
+    const QStringList items{"A", "", "B"}, values{"1", "", "3"};
+    QString name;
+    {
+        auto f = liveForm();
+        f->data.Append();
+        designModally(f.get(), [&](TDesignForm &s, TFrmObjInspector &i) {
+            clickThroughWindow(palette(i, "RadioGroup"));
+            clickThroughWindow(&s, EmptyArea);
+            auto *group = qobject_cast<TVexlDBActiveRadioGroup *>(s.Current());
+            ASSERT_NE(group, nullptr);
+            name = group->objectName();
+            answerNextLines(items);
+            clickValue(i, "Items");
+            EXPECT_EQ(group->Items(), items);
+            answerNextLines(values);
+            clickValue(i, "Values");
+            EXPECT_EQ(group->Values(), values);
+            clickThroughWindow(i.BSave);
+        });
+    }
+    const auto stored = [&] {
+        const DesignRows firm = rowsOf(firmFile());
+        return firm.count(name) ? std::make_pair(firm.at(name).at("Items"), firm.at(name).at("Values"))
+                                : std::make_pair(QString(), QString());
+    };
+    const auto written = stored();
+    EXPECT_FALSE(written.first.isEmpty());
+    {
+        // Read back: the live form's group, and its mirror, which the next save writes again.
+        auto f = liveForm();
+        auto *group = addedOn<TVexlDBActiveRadioGroup>(f.get());
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->Items(), items);
+        EXPECT_EQ(group->Values(), values);
+        f->data.Append();
+        designModally(f.get(), [&](TDesignForm &s, TFrmObjInspector &i) {
+            auto *m = qobject_cast<TVexlDBActiveRadioGroup *>(mirror(s, name.toLatin1().constData()));
+            ASSERT_NE(m, nullptr);
+            EXPECT_EQ(m->Items(), items);
+            EXPECT_EQ(m->Values(), values);
+            clickThroughWindow(i.BSave);
+        });
+    }
+    EXPECT_EQ(stored(), written);
+    auto f = liveForm();
+    auto *group = addedOn<TVexlDBActiveRadioGroup>(f.get());
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->Items(), items);
+    EXPECT_EQ(group->Values(), values);
+}
+
+// An added lookup aligned to a side keeps the margins of alignment, on the surface and on the form.
+TEST_F(ObjInspectorModalLoop, AnAddedLookupAlignedToASideKeepsItsMargins)
+{
+    QString name;
+    {
+        auto f = liveForm();
+        f->data.Append();
+        designModally(f.get(), [&](TDesignForm &s, TFrmObjInspector &i) {
+            QWidget *panel = mirror(s, "PMaster");
+            clickThroughWindow(palette(i, "LookupButton"));
+            clickThroughWindow(panel, QPoint(300, 150));
+            auto *lookup = addedOn<TVexlDBLookup>(panel);
+            ASSERT_NE(lookup, nullptr);
+            EXPECT_EQ(lookup->pos(), QPoint(300, 150));
+            // Selected with a click of its own: the lookup puts a filter on the panel while the
+            // panel takes the press, so the press reaches the surface twice and selects the panel again.
+            clickThroughWindow(lookup, QPoint(5, 5));
+            ASSERT_EQ(s.Current(), lookup);
+            name = lookup->objectName();
+            EXPECT_TRUE(AlignWithMargins(lookup));
+            // The alignment window: "Top", then OK.
+            answerNextDialog<TEInputAlign>([](TEInputAlign &d) {
+                clickThroughWindow(d.Panel1, QPoint(3, 3));
+                clickThroughWindow(d.BOk);
+            });
+            clickValue(i, "Align");
+            ASSERT_EQ(ControlAlign(lookup), dalTop);
+            const QRect room = panel->contentsRect();
+            EXPECT_EQ(lookup->geometry(), QRect(room.left() + 3, room.top() + 3, room.width() - 6, lookup->height()));
+            clickThroughWindow(i.BSave);
+        });
+    }
+    auto f = liveForm();
+    auto *lookup = addedOn<TVexlDBLookup>(f.get());
+    ASSERT_NE(lookup, nullptr);
+    EXPECT_EQ(lookup->objectName(), name);
+    EXPECT_EQ(ControlAlign(lookup), dalTop);
+    EXPECT_TRUE(AlignWithMargins(lookup));
+    const QRect room = f->master->contentsRect();
+    EXPECT_EQ(lookup->geometry(), QRect(room.left() + 3, room.top() + 3, room.width() - 6, lookup->height()));
+}
+
+} // namespace
