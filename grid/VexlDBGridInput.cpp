@@ -1605,6 +1605,13 @@ void TVexlDBGridInplaceEdit::choosePickItem(int index)
 
 bool TVexlDBGridInplaceEdit::eventFilter(QObject *watched, QEvent *event)
 {
+    // The press on the button opened the list, which takes the release: the button comes up then,
+    // or when the list goes.
+    if (watched == FPickList && FButtonDown &&
+        (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::Hide)) {
+        FButtonDown = false;
+        update();
+    }
     if (watched == FPickList && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -33,6 +33,7 @@
 #include <QScopeGuard>
 #include <QStyle>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -1932,4 +1933,48 @@ TEST_F(GridTest, TitleControlsStandOnTheTitleColourWithTheirOwnSettings)
     EXPECT_NE(button.Font.pointSize(), 14);
     EXPECT_EQ(hostButton->font().pointSize(), button.Font.pointSize());
     g.SetDataSource(nullptr);
+}
+
+
+// The pick-list button of an open cell is drawn pressed only while the mouse holds it: once the press
+// that opened its list ends, and after a line is chosen there, it is drawn raised again.
+TEST_F(GridTest, ThePickButtonComesUpWhenThePressThatOpenedItsListEnds)
+{
+    TVexlDBColumn *den = grid->Column(1);
+    den->SetButtonStyle(cbsComboOnly);
+    den->PickList = QStringList{QStringLiteral("mar"), QStringLiteral("para"), QStringLiteral("prun")};
+    grid->activateWindow();
+    grid->setFocus();
+    t.First();
+    grid->SetSelectedIndex(1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    TVexlDBGridInplaceEdit *ed = grid->InplaceEditor();
+    ASSERT_TRUE(ed && ed->isVisible());
+    ASSERT_EQ(ed->EditStyle, TVexlDBGridInplaceEdit::esPickList);
+    // A point of the button's face, away from its edges and its triangle.
+    const QRect b = ed->ButtonRect();
+    const QPoint face(b.center().x() + 3, b.center().y() + 3);
+    const QColor raised = ed->grab().toImage().pixelColor(face);
+    // Pressed and released through the window system, where the list that opens takes the release.
+    QWindow *win = grid->window()->windowHandle();
+    const QPoint at = win->mapFromGlobal(ed->mapToGlobal(b.center()));
+    QTest::mousePress(win, Qt::LeftButton, {}, at);
+    ASSERT_TRUE(ed->ListVisible());
+    EXPECT_FALSE(near(ed->grab().toImage().pixelColor(face), raised, 4)) << "pressed while held";
+    QTest::mouseRelease(win, Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    ASSERT_TRUE(ed->ListVisible()) << "the list stays open";
+    QImage img = ed->grab().toImage();
+    img.save(shotDir() + QStringLiteral("/pick-button-released.png"));
+    EXPECT_TRUE(near(img.pixelColor(face), raised, 4)) << img.pixelColor(face).name().toStdString();
+    // A line clicked in the list: chosen, the list gone, the button raised.
+    QListWidget *list = ed->PickListBox();
+    QWindow *lw = list->windowHandle();
+    const QPoint item = list->visualItemRect(list->item(2)).center();
+    QTest::mouseClick(lw, Qt::LeftButton, {}, lw->mapFromGlobal(list->viewport()->mapToGlobal(item)));
+    QApplication::processEvents();
+    EXPECT_FALSE(ed->ListVisible());
+    EXPECT_EQ(ed->text(), QStringLiteral("prun"));
+    EXPECT_TRUE(near(ed->grab().toImage().pixelColor(face), raised, 4));
+    t.Cancel();
 }
