@@ -1280,7 +1280,10 @@ void TVexlDBGridInplaceEdit::keyPressEvent(QKeyEvent *event)
         }
         if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown ||
             key == Qt::Key_Escape) {
-            toGrid();
+            // Handed on as the plain key: Shift or Ctrl held here neither selects rows nor jumps.
+            QKeyEvent plain(QEvent::KeyPress, key, Qt::NoModifier, event->text());
+            m_grid->setFocus(Qt::OtherFocusReason);
+            QApplication::sendEvent(m_grid, &plain);
             return;
         }
         return;

@@ -1936,6 +1936,49 @@ TEST_F(GridTest, TitleControlsStandOnTheTitleColourWithTheirOwnSettings)
 }
 
 
+// With several rows selectable, Shift or Ctrl held with an arrow in an open combo-only or lookup-only
+// cell moves the grid as the plain arrow does: the selection stays as it was. (Down in a combo cell
+// with its list picks the next line instead.)
+TEST_F(GridTest, ShiftOrCtrlArrowsInComboAndLookupOnlyCellsMoveWithoutSelecting)
+{
+    Names names;
+    names.lookUp(grid->Column(0));
+    TVexlDBColumn *den = grid->Column(1);
+    den->SetButtonStyle(cbsComboOnly);
+    den->PickList = QStringList{QStringLiteral("mar"), QStringLiteral("para")};
+    grid->SetMultiSelectField(0);
+    grid->activateWindow();
+    grid->setFocus();
+    for (int column : {0, 1}) {
+        grid->HideEditor();
+        grid->ClearSelection();
+        t.First();
+        t.Next();
+        t.Next();
+        grid->SetSelectedIndex(column);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier); // selects the row
+        ASSERT_EQ(grid->MultiSelectCount(), 1) << column;
+        struct Step {
+            Qt::Key key;
+            Qt::KeyboardModifiers mods;
+            int moved;
+        };
+        std::vector<Step> steps{{Qt::Key_Up, Qt::ControlModifier, -1}, {Qt::Key_Up, Qt::ShiftModifier, -1}};
+        if (column == 0)
+            steps.insert(steps.end(), {{Qt::Key_Down, Qt::ShiftModifier, 1}, {Qt::Key_Down, Qt::ControlModifier, 1}});
+        for (const Step &s : steps) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+            ASSERT_TRUE(grid->EditorMode()) << column;
+            ASSERT_EQ(QApplication::focusWidget(), grid->InplaceEditor());
+            const int before = t.RecNo();
+            QTest::keyClick(QApplication::focusWidget(), s.key, s.mods);
+            EXPECT_EQ(t.RecNo(), before + s.moved) << "column " << column << " key " << s.key;
+            EXPECT_EQ(grid->MultiSelectCount(), 1) << "column " << column << " key " << s.key;
+            t.Cancel();
+        }
+    }
+}
+
 // The pick-list button of an open cell is drawn pressed only while the mouse holds it: once the press
 // that opened its list ends, and after a line is chosen there, it is drawn raised again.
 TEST_F(GridTest, ThePickButtonComesUpWhenThePressThatOpenedItsListEnds)
