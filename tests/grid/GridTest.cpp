@@ -2021,3 +2021,68 @@ TEST_F(GridTest, ThePickButtonComesUpWhenThePressThatOpenedItsListEnds)
     EXPECT_TRUE(near(ed->grab().toImage().pixelColor(face), raised, 4));
     t.Cancel();
 }
+
+// The auto-complete button in the title of a column, clicked by the user and answered Yes: without a
+// selection the current value goes into the current record and every one after it, never those above;
+// with selected rows, into exactly those rows.
+TEST_F(GridTest, TheAutoCompleteTitleButtonFillsOnwardOrTheSelectedRows)
+{
+    const bool wasTest = TestMode, wasGui = GuiApplication;
+    TestMode = false; // title controls show
+    GuiApplication = true; // the question is asked
+    const auto restore = qScopeGuard([&] {
+        TestMode = wasTest;
+        GuiApplication = wasGui;
+    });
+    QStringList asked;
+    SetMessageDialogHandler([&](const QString &msg, const QString &, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn, int, bool) {
+        asked << msg;
+        return int(mrYes);
+    });
+    grid->setObjectName(QStringLiteral("GA"));
+    grid->ClearColumns();
+    for (const char *n : {"COD", "DEN", "PRET"})
+        grid->AddColumn(QString::fromLatin1(n))->SetWidth(90);
+    grid->Column(1)->SetIsAutoComplete(true);
+    grid->InitRunTimeConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
+    grid->SetMultiSelectField(0);
+    grid->activateWindow();
+    grid->setFocus();
+    grid->viewport()->repaint();
+    QApplication::processEvents();
+    auto *button = grid->findChild<TVexlGlassButton *>(QStringLiteral("B_GA_DEN"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+    auto clickTitleButton = [&] {
+        const QPoint at = button->geometry().center();
+        QWidget *under = grid->viewport()->childAt(at);
+        ASSERT_EQ(under, button) << "the button is what the pointer is on";
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(grid->viewport(), at));
+    };
+    auto names = [&] {
+        QStringList out;
+        for (int r = 1; r <= t.RecordCount(); ++r)
+            out << t.DisplayTextAt(r, 1);
+        return out;
+    };
+
+    // No selection: from the third record (prun) to the last.
+    t.SetRecNo(3);
+    clickTitleButton();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("<UNICAutocompleteUNIC>"))) << asked[0].toStdString();
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("prun")));
+    EXPECT_EQ(names(), (QStringList{"mar", "para", "prun", "prun", "prun", "prun"}));
+    EXPECT_EQ(t.RecNo(), 3) << "the current record comes back";
+
+    // Two rows selected with Ctrl+Enter (the first and the fifth), the value of the second.
+    t.First();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+    t.SetRecNo(5);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(grid->MultiSelectCount(), 2);
+    t.SetRecNo(2);
+    clickTitleButton();
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(names(), (QStringList{"para", "para", "prun", "prun", "para", "prun"}));
+}
