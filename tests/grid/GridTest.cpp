@@ -34,6 +34,8 @@
 #include <QStyle>
 #include <QTest>
 #include <QWindow>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -2085,4 +2087,62 @@ TEST_F(GridTest, TheAutoCompleteTitleButtonFillsOnwardOrTheSelectedRows)
     clickTitleButton();
     ASSERT_EQ(asked.size(), 2);
     EXPECT_EQ(names(), (QStringList{"para", "para", "prun", "prun", "para", "prun"}));
+}
+
+// The separator's title button, under the pointer, tells in its tip (in three lines) which column
+// group a click or F3 shows next; a click on it shows that group, and the tip moves on.
+TEST_F(GridTest, TheSeparatorButtonsTipTellsTheNextGroupInLinesAndItsClickShowsIt)
+{
+    const bool wasTest = TestMode;
+    TestMode = false;
+    const auto restore = qScopeGuard([&] { TestMode = wasTest; });
+    TVexlMemTable m;
+    m.FieldDefs = {{"A", TFieldType::String, 10}, {"SEP", TFieldType::String, 1}, {"P1", TFieldType::String, 10},
+                   {"S1", TFieldType::String, 10}, {"T1", TFieldType::String, 10}};
+    m.CreateDataSet();
+    m.Append();
+    m.Post();
+    TVexlDataSource s;
+    s.SetDataSet(&m);
+    TVexlDBGrid g;
+    g.setObjectName(QStringLiteral("GS"));
+    g.setGeometry(0, 0, 420, 140);
+    for (const char *n : {"A", "SEP", "P1", "S1", "T1"})
+        g.AddColumn(QString::fromLatin1(n))->SetWidth(70);
+    g.Column(1)->SetIsSelector(true);
+    g.Column(3)->IsSecondary = true;
+    g.Column(4)->IsTertiary = true;
+    g.SetDataSource(&s);
+    g.show();
+    g.InitRunTimeConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
+    ASSERT_EQ(g.SeparatorColumn(), 1);
+    auto *button = g.findChild<TVexlGlassButton *>(QStringLiteral("B_GS_SEP"));
+    ASSERT_NE(button, nullptr);
+    struct Step {
+        const char *tip; // null: no tip
+        int shown;       // the group's column after the separator: P1, S1 or T1
+    } steps[] = {{"Coloane\nSECUNDARE\n<F3>", 2},
+                 {"Coloane\nTERTIARE\n<F3>", 3},
+                 {"Coloane\nPRINCIPALE\n<F3>", 4},
+                 {"Coloane\nSECUNDARE\n<F3>", 2}};
+    for (const Step &st : steps) {
+        SCOPED_TRACE(st.tip);
+        g.viewport()->repaint();
+        QApplication::processEvents();
+        ASSERT_TRUE(button->isVisible());
+        EXPECT_TRUE(g.Column(st.shown)->Visible());
+        for (int other : {2, 3, 4})
+            if (other != st.shown)
+                EXPECT_FALSE(g.Column(other)->Visible()) << other;
+        const QPoint global = button->mapToGlobal(button->rect().center());
+        QWidget *under = QApplication::widgetAt(global);
+        ASSERT_EQ(under, button);
+        QHelpEvent help(QEvent::ToolTip, under->mapFromGlobal(global), global);
+        QApplication::sendEvent(under, &help);
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), QString::fromLatin1(st.tip));
+        QToolTip::hideText();
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->rect().center());
+    }
+    g.SetDataSource(nullptr);
 }
