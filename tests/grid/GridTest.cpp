@@ -2146,3 +2146,48 @@ TEST_F(GridTest, TheSeparatorButtonsTipTellsTheNextGroupInLinesAndItsClickShowsI
     }
     g.SetDataSource(nullptr);
 }
+
+// A lookup column whose separator is "#" shows its two display values on two lines of a row tall
+// enough for them, as the cell's carriage return asks, not on one line.
+TEST_F(GridTest, ALookupCellWithTheHashSeparatorShowsItsValuesOnTwoLines)
+{
+    TVexlMemTable cities;
+    cities.FieldDefs = {{"COD", TFieldType::LargeInt}, {"NUME", TFieldType::String, 20}, {"JUD", TFieldType::String, 10}};
+    cities.CreateDataSet();
+    cities.Append();
+    cities.FieldByName("COD")->SetValue(qint64(1));
+    cities.FieldByName("NUME")->SetAsString(QStringLiteral("MMMMMMMM"));
+    cities.FieldByName("JUD")->SetAsString(QStringLiteral("MMMMMMMM"));
+    cities.Post();
+    TVexlDataSource citySrc;
+    citySrc.SetDataSet(&cities);
+    TVexlDBColumn *c = grid->Column(0);
+    c->SetButtonStyle(cbsLookupOnly);
+    c->LookupStyle = lcsDialog;
+    c->SetLookupSource(&citySrc);
+    c->SetLookupField(QStringLiteral("COD"));
+    c->SetLookupDisplay(QStringLiteral("NUME;JUD"));
+    c->Separator = QStringLiteral("#");
+    c->SetWidth(300);
+    grid->SetHeightFactor(3);
+    t.First(); // COD 1
+    t.Next();  // another row is current: the first row is painted plainly
+    const QImage img = shot("lookup-two-lines");
+    const QRect cell = grid->GetCellRect(grid->IndicatorOffset(), grid->TitleOffset());
+    ASSERT_GT(cell.height(), 2 * grid->fontMetrics().height());
+    // Dark ink in the top line and in the line under it; on one line the two values would lie side
+    // by side and the second line would stay empty.
+    auto inkRows = [&](int top, int bottom) {
+        int rows = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = cell.left() + 2; x < cell.right() - 2; ++x)
+                if (img.pixelColor(x, y).lightness() < 100) {
+                    ++rows;
+                    break;
+                }
+        return rows;
+    };
+    const int line = grid->fontMetrics().height();
+    EXPECT_GT(inkRows(cell.top(), cell.top() + line + 2), 2) << "the first value";
+    EXPECT_GT(inkRows(cell.top() + line + 2, cell.top() + 2 * line + 2), 2) << "the second value, on the next line";
+}
