@@ -1298,7 +1298,10 @@ void TVexlDBGridInplaceEdit::keyPressEvent(QKeyEvent *event)
         }
         if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown ||
             key == Qt::Key_Escape) {
-            toGrid();
+            // Handed on as the plain key: Shift or Ctrl held here neither selects rows nor jumps.
+            QKeyEvent plain(QEvent::KeyPress, key, Qt::NoModifier, event->text());
+            m_grid->setFocus(Qt::OtherFocusReason);
+            QApplication::sendEvent(m_grid, &plain);
             return;
         }
         return;
@@ -1623,6 +1626,13 @@ void TVexlDBGridInplaceEdit::choosePickItem(int index)
 
 bool TVexlDBGridInplaceEdit::eventFilter(QObject *watched, QEvent *event)
 {
+    // The press on the button opened the list, which takes the release: the button comes up then,
+    // or when the list goes.
+    if (watched == FPickList && FButtonDown &&
+        (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::Hide)) {
+        FButtonDown = false;
+        update();
+    }
     if (watched == FPickList && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

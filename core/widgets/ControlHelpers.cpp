@@ -231,7 +231,10 @@ void DrawCellText(QPainter &painter, const QRect &rect, int dx, int dy, const QS
         Qt::Alignment a = alignment & Qt::AlignHorizontal_Mask;
         if (painter.layoutDirection() == Qt::RightToLeft)
             a = a == Qt::AlignLeft ? Qt::AlignRight : (a == Qt::AlignRight ? Qt::AlignLeft : a);
-        const QString shown = masked ? QString(text.size(), QLatin1Char('*')) : text;
+        // A carriage return breaks the line, alone or before a line feed; the toolkit would draw a blank.
+        QString shown = masked ? QString(text.size(), QLatin1Char('*')) : text;
+        if (!masked)
+            shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
         p.drawText(QRect(dx, dy, rect.width() - 1 - dx, rect.height() - 1 - dy), int(a | Qt::AlignTop | Qt::TextExpandTabs), shown);
     }
     painter.drawPixmap(rect.topLeft(), *cellBitmap, QRect(0, 0, rect.width(), rect.height()));

@@ -33,6 +33,9 @@
 #include <QScopeGuard>
 #include <QStyle>
 #include <QTest>
+#include <QWindow>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -1972,4 +1975,258 @@ TEST_F(GridTest, LeavingTheGridFromItsOpenEditorHidesTheCellTextPanel)
     ASSERT_EQ(QApplication::focusWidget(), other);
     EXPECT_FALSE(g->WTXT->isVisible());
     g->SetDataSource(nullptr);
+}
+
+// With several rows selectable, Shift or Ctrl held with an arrow in an open combo-only or lookup-only
+// cell moves the grid as the plain arrow does: the selection stays as it was. (Down in a combo cell
+// with its list picks the next line instead.)
+TEST_F(GridTest, ShiftOrCtrlArrowsInComboAndLookupOnlyCellsMoveWithoutSelecting)
+{
+    Names names;
+    names.lookUp(grid->Column(0));
+    TVexlDBColumn *den = grid->Column(1);
+    den->SetButtonStyle(cbsComboOnly);
+    den->PickList = QStringList{QStringLiteral("mar"), QStringLiteral("para")};
+    grid->SetMultiSelectField(0);
+    grid->activateWindow();
+    grid->setFocus();
+    for (int column : {0, 1}) {
+        grid->HideEditor();
+        grid->ClearSelection();
+        t.First();
+        t.Next();
+        t.Next();
+        grid->SetSelectedIndex(column);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier); // selects the row
+        ASSERT_EQ(grid->MultiSelectCount(), 1) << column;
+        struct Step {
+            Qt::Key key;
+            Qt::KeyboardModifiers mods;
+            int moved;
+        };
+        std::vector<Step> steps{{Qt::Key_Up, Qt::ControlModifier, -1}, {Qt::Key_Up, Qt::ShiftModifier, -1}};
+        if (column == 0)
+            steps.insert(steps.end(), {{Qt::Key_Down, Qt::ShiftModifier, 1}, {Qt::Key_Down, Qt::ControlModifier, 1}});
+        for (const Step &s : steps) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+            ASSERT_TRUE(grid->EditorMode()) << column;
+            ASSERT_EQ(QApplication::focusWidget(), grid->InplaceEditor());
+            const int before = t.RecNo();
+            QTest::keyClick(QApplication::focusWidget(), s.key, s.mods);
+            EXPECT_EQ(t.RecNo(), before + s.moved) << "column " << column << " key " << s.key;
+            EXPECT_EQ(grid->MultiSelectCount(), 1) << "column " << column << " key " << s.key;
+            t.Cancel();
+        }
+    }
+}
+
+// The pick-list button of an open cell is drawn pressed only while the mouse holds it: once the press
+// that opened its list ends, and after a line is chosen there, it is drawn raised again.
+TEST_F(GridTest, ThePickButtonComesUpWhenThePressThatOpenedItsListEnds)
+{
+    TVexlDBColumn *den = grid->Column(1);
+    den->SetButtonStyle(cbsComboOnly);
+    den->PickList = QStringList{QStringLiteral("mar"), QStringLiteral("para"), QStringLiteral("prun")};
+    grid->activateWindow();
+    grid->setFocus();
+    t.First();
+    grid->SetSelectedIndex(1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    TVexlDBGridInplaceEdit *ed = grid->InplaceEditor();
+    ASSERT_TRUE(ed && ed->isVisible());
+    ASSERT_EQ(ed->EditStyle, TVexlDBGridInplaceEdit::esPickList);
+    // A point of the button's face, away from its edges and its triangle.
+    const QRect b = ed->ButtonRect();
+    const QPoint face(b.center().x() + 3, b.center().y() + 3);
+    const QColor raised = ed->grab().toImage().pixelColor(face);
+    // Pressed and released through the window system, where the list that opens takes the release.
+    QWindow *win = grid->window()->windowHandle();
+    const QPoint at = win->mapFromGlobal(ed->mapToGlobal(b.center()));
+    QTest::mousePress(win, Qt::LeftButton, {}, at);
+    ASSERT_TRUE(ed->ListVisible());
+    EXPECT_FALSE(near(ed->grab().toImage().pixelColor(face), raised, 4)) << "pressed while held";
+    QTest::mouseRelease(win, Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    ASSERT_TRUE(ed->ListVisible()) << "the list stays open";
+    QImage img = ed->grab().toImage();
+    img.save(shotDir() + QStringLiteral("/pick-button-released.png"));
+    EXPECT_TRUE(near(img.pixelColor(face), raised, 4)) << img.pixelColor(face).name().toStdString();
+    // A line clicked in the list: chosen, the list gone, the button raised.
+    QListWidget *list = ed->PickListBox();
+    QWindow *lw = list->windowHandle();
+    const QPoint item = list->visualItemRect(list->item(2)).center();
+    QTest::mouseClick(lw, Qt::LeftButton, {}, lw->mapFromGlobal(list->viewport()->mapToGlobal(item)));
+    QApplication::processEvents();
+    EXPECT_FALSE(ed->ListVisible());
+    EXPECT_EQ(ed->text(), QStringLiteral("prun"));
+    EXPECT_TRUE(near(ed->grab().toImage().pixelColor(face), raised, 4));
+    t.Cancel();
+}
+
+// The auto-complete button in the title of a column, clicked by the user and answered Yes: without a
+// selection the current value goes into the current record and every one after it, never those above;
+// with selected rows, into exactly those rows.
+TEST_F(GridTest, TheAutoCompleteTitleButtonFillsOnwardOrTheSelectedRows)
+{
+    const bool wasTest = TestMode, wasGui = GuiApplication;
+    TestMode = false; // title controls show
+    GuiApplication = true; // the question is asked
+    const auto restore = qScopeGuard([&] {
+        TestMode = wasTest;
+        GuiApplication = wasGui;
+    });
+    QStringList asked;
+    SetMessageDialogHandler([&](const QString &msg, const QString &, TMsgDlgType, TMsgDlgButtons, TMsgDlgBtn, int, bool) {
+        asked << msg;
+        return int(mrYes);
+    });
+    grid->setObjectName(QStringLiteral("GA"));
+    grid->ClearColumns();
+    for (const char *n : {"COD", "DEN", "PRET"})
+        grid->AddColumn(QString::fromLatin1(n))->SetWidth(90);
+    grid->Column(1)->SetIsAutoComplete(true);
+    grid->InitRunTimeConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
+    grid->SetMultiSelectField(0);
+    grid->activateWindow();
+    grid->setFocus();
+    grid->viewport()->repaint();
+    QApplication::processEvents();
+    auto *button = grid->findChild<TVexlGlassButton *>(QStringLiteral("B_GA_DEN"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+    auto clickTitleButton = [&] {
+        const QPoint at = button->geometry().center();
+        QWidget *under = grid->viewport()->childAt(at);
+        ASSERT_EQ(under, button) << "the button is what the pointer is on";
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(grid->viewport(), at));
+    };
+    auto names = [&] {
+        QStringList out;
+        for (int r = 1; r <= t.RecordCount(); ++r)
+            out << t.DisplayTextAt(r, 1);
+        return out;
+    };
+
+    // No selection: from the third record (prun) to the last.
+    t.SetRecNo(3);
+    clickTitleButton();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("<UNICAutocompleteUNIC>"))) << asked[0].toStdString();
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("prun")));
+    EXPECT_EQ(names(), (QStringList{"mar", "para", "prun", "prun", "prun", "prun"}));
+    EXPECT_EQ(t.RecNo(), 3) << "the current record comes back";
+
+    // Two rows selected with Ctrl+Enter (the first and the fifth), the value of the second.
+    t.First();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+    t.SetRecNo(5);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(grid->MultiSelectCount(), 2);
+    t.SetRecNo(2);
+    clickTitleButton();
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(names(), (QStringList{"para", "para", "prun", "prun", "para", "prun"}));
+}
+
+// The separator's title button, under the pointer, tells in its tip (in three lines) which column
+// group a click or F3 shows next; a click on it shows that group, and the tip moves on.
+TEST_F(GridTest, TheSeparatorButtonsTipTellsTheNextGroupInLinesAndItsClickShowsIt)
+{
+    const bool wasTest = TestMode;
+    TestMode = false;
+    const auto restore = qScopeGuard([&] { TestMode = wasTest; });
+    TVexlMemTable m;
+    m.FieldDefs = {{"A", TFieldType::String, 10}, {"SEP", TFieldType::String, 1}, {"P1", TFieldType::String, 10},
+                   {"S1", TFieldType::String, 10}, {"T1", TFieldType::String, 10}};
+    m.CreateDataSet();
+    m.Append();
+    m.Post();
+    TVexlDataSource s;
+    s.SetDataSet(&m);
+    TVexlDBGrid g;
+    g.setObjectName(QStringLiteral("GS"));
+    g.setGeometry(0, 0, 420, 140);
+    for (const char *n : {"A", "SEP", "P1", "S1", "T1"})
+        g.AddColumn(QString::fromLatin1(n))->SetWidth(70);
+    g.Column(1)->SetIsSelector(true);
+    g.Column(3)->IsSecondary = true;
+    g.Column(4)->IsTertiary = true;
+    g.SetDataSource(&s);
+    g.show();
+    g.InitRunTimeConfig(QStringLiteral("F"), QStringLiteral("D"), QStringLiteral("?"));
+    ASSERT_EQ(g.SeparatorColumn(), 1);
+    auto *button = g.findChild<TVexlGlassButton *>(QStringLiteral("B_GS_SEP"));
+    ASSERT_NE(button, nullptr);
+    struct Step {
+        const char *tip; // null: no tip
+        int shown;       // the group's column after the separator: P1, S1 or T1
+    } steps[] = {{"Coloane\nSECUNDARE\n<F3>", 2},
+                 {"Coloane\nTERTIARE\n<F3>", 3},
+                 {"Coloane\nPRINCIPALE\n<F3>", 4},
+                 {"Coloane\nSECUNDARE\n<F3>", 2}};
+    for (const Step &st : steps) {
+        SCOPED_TRACE(st.tip);
+        g.viewport()->repaint();
+        QApplication::processEvents();
+        ASSERT_TRUE(button->isVisible());
+        EXPECT_TRUE(g.Column(st.shown)->Visible());
+        for (int other : {2, 3, 4})
+            if (other != st.shown)
+                EXPECT_FALSE(g.Column(other)->Visible()) << other;
+        const QPoint global = button->mapToGlobal(button->rect().center());
+        QWidget *under = QApplication::widgetAt(global);
+        ASSERT_EQ(under, button);
+        QHelpEvent help(QEvent::ToolTip, under->mapFromGlobal(global), global);
+        QApplication::sendEvent(under, &help);
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), QString::fromLatin1(st.tip));
+        QToolTip::hideText();
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->rect().center());
+    }
+    g.SetDataSource(nullptr);
+}
+
+// A lookup column whose separator is "#" shows its two display values on two lines of a row tall
+// enough for them, as the cell's carriage return asks, not on one line.
+TEST_F(GridTest, ALookupCellWithTheHashSeparatorShowsItsValuesOnTwoLines)
+{
+    TVexlMemTable cities;
+    cities.FieldDefs = {{"COD", TFieldType::LargeInt}, {"NUME", TFieldType::String, 20}, {"JUD", TFieldType::String, 10}};
+    cities.CreateDataSet();
+    cities.Append();
+    cities.FieldByName("COD")->SetValue(qint64(1));
+    cities.FieldByName("NUME")->SetAsString(QStringLiteral("MMMMMMMM"));
+    cities.FieldByName("JUD")->SetAsString(QStringLiteral("MMMMMMMM"));
+    cities.Post();
+    TVexlDataSource citySrc;
+    citySrc.SetDataSet(&cities);
+    TVexlDBColumn *c = grid->Column(0);
+    c->SetButtonStyle(cbsLookupOnly);
+    c->LookupStyle = lcsDialog;
+    c->SetLookupSource(&citySrc);
+    c->SetLookupField(QStringLiteral("COD"));
+    c->SetLookupDisplay(QStringLiteral("NUME;JUD"));
+    c->Separator = QStringLiteral("#");
+    c->SetWidth(300);
+    grid->SetHeightFactor(3);
+    t.First(); // COD 1
+    t.Next();  // another row is current: the first row is painted plainly
+    const QImage img = shot("lookup-two-lines");
+    const QRect cell = grid->GetCellRect(grid->IndicatorOffset(), grid->TitleOffset());
+    ASSERT_GT(cell.height(), 2 * grid->fontMetrics().height());
+    // Dark ink in the top line and in the line under it; on one line the two values would lie side
+    // by side and the second line would stay empty.
+    auto inkRows = [&](int top, int bottom) {
+        int rows = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = cell.left() + 2; x < cell.right() - 2; ++x)
+                if (img.pixelColor(x, y).lightness() < 100) {
+                    ++rows;
+                    break;
+                }
+        return rows;
+    };
+    const int line = grid->fontMetrics().height();
+    EXPECT_GT(inkRows(cell.top(), cell.top() + line + 2), 2) << "the first value";
+    EXPECT_GT(inkRows(cell.top() + line + 2, cell.top() + 2 * line + 2), 2) << "the second value, on the next line";
 }
