@@ -52,7 +52,7 @@ TVexlMemoEditFrm::TVexlMemoEditFrm(QWidget *owner) : TVexlDBEditForm(owner)
         return b;
     };
     VexlNiceButton1 = nice("VexlNiceButton1", QStringLiteral("&Sterge toate"), 0);
-    VexlNiceButton1->setToolTip(QStringLiteral("Sterge\ntoate liniile"));
+    VexlNiceButton1->setToolTip(QStringLiteral("Sterge#toate liniile"));
     VexlNiceButton1->OnClick = [this] { DeleteAllClick(); };
     // The data-aware glass button, not bound to the steps: it deletes in any state of the table.
     BDelArt = new TVexlDBGlassButton(panelFor("PBDelArt"));
