@@ -341,10 +341,21 @@ void TFrmPoza::ZoomBy(int wheelDelta)
     SizeToPicture();
 }
 
+void TFrmPoza::WheelZoom(int angleDelta)
+{
+    constexpr int notch = 120;
+    FWheelRest += angleDelta;
+    while (qAbs(FWheelRest) >= notch) {
+        const int step = FWheelRest > 0 ? notch : -notch;
+        FWheelRest -= step;
+        ZoomBy(step);
+    }
+}
+
 void TFrmPoza::wheelEvent(QWheelEvent *event)
 {
     if (event->modifiers() & Qt::ControlModifier) {
-        ZoomBy(event->angleDelta().y());
+        WheelZoom(event->angleDelta().y());
         event->accept();
         return;
     }
@@ -397,7 +408,7 @@ bool TFrmPoza::eventFilter(QObject *watched, QEvent *event)
     if (ScrollArea && watched == ScrollArea->viewport() && event->type() == QEvent::Wheel) {
         auto *we = static_cast<QWheelEvent *>(event);
         if ((we->modifiers() & Qt::ControlModifier) && FIsJpeg) {
-            ZoomBy(we->angleDelta().y());
+            WheelZoom(we->angleDelta().y());
             we->accept();
             return true;
         }
