@@ -175,6 +175,19 @@ TEST_F(PictureWndTest, CtrlWheelOverThePictureRescalesAJpegThatScrolls)
     EXPECT_EQ(JpegScaleIndex, 1);
     EXPECT_EQ(w.Picture().size(), QSize(950, 700));
 
+    // Over a scroll bar too: up again, and the bar keeps its place.
+    EXPECT_EQ(WheelNotchAt(overPicture(), 120, Qt::ControlModifier), w.ScrollArea->viewport());
+    ASSERT_EQ(JpegScaleIndex, 0);
+    QApplication::processEvents();
+    QScrollBar *across = w.ScrollArea->horizontalScrollBar();
+    ASSERT_TRUE(across->isVisible());
+    const QPoint overBar = across->mapToGlobal(across->rect().center());
+    ASSERT_EQ(QApplication::widgetAt(overBar), across);
+    const int barAt = across->value();
+    EXPECT_EQ(WheelNotchAt(overBar, -120, Qt::ControlModifier), across);
+    EXPECT_EQ(JpegScaleIndex, 1);
+    EXPECT_EQ(across->value(), barAt);
+
     // A PNG does not rescale: Ctrl + wheel is left to the box.
     TFrmPoza png;
     png.FileName = dir.filePath("wide.png");
