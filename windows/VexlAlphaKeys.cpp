@@ -212,11 +212,11 @@ TFrmAlphaKeys::TFrmAlphaKeys(QWidget *owner) : TVexlDBEditForm(owner)
     BSort = addKey(PButt, QStringLiteral("BSort"), QStringLiteral("  &Sort"), 8, &TFrmAlphaKeys::BSortClick);
     BAdaug = addKey(PButt, QStringLiteral("BAdaug"), QStringLiteral("&Adaug"), 0, &TFrmAlphaKeys::FindCol2Click);
     BAdaug->OnClick = nullptr;
-    BAdaug->setToolTip(QStringLiteral("Adaugare\n<Alt A>"));
+    BAdaug->setToolTip(QStringLiteral("Adaugare#<Alt A>"));
     BAdaug->SetModalResult(6);
     BEdit = addKey(PButt, QStringLiteral("BEdit"), QStringLiteral("&Detalii"), 0, &TFrmAlphaKeys::FindCol2Click);
     BEdit->OnClick = nullptr;
-    BEdit->setToolTip(QStringLiteral("Detalii\n<Alt D>"));
+    BEdit->setToolTip(QStringLiteral("Detalii#<Alt D>"));
     BEdit->SetModalResult(14);
     bleftX = addKey(PButt, QStringLiteral("bleftX"), QStringLiteral("<"), 99, &TFrmAlphaKeys::bleftClick);
     bdownx = addKey(PButt, QStringLiteral("bdownx"), QStringLiteral("V"), 99, &TFrmAlphaKeys::bdownClick);

@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QSaveFile>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QWheelEvent>
@@ -97,8 +98,11 @@ TFrmPoza::TFrmPoza(QWidget *owner) : TVexlTitleForm(owner)
     Poza->installEventFilter(this);
     ScrollArea->setWidget(Poza);
     ScrollArea->setWidgetResizable(false);
-    // Ctrl + wheel over the picture rescales it before the box's scroll bar takes it as a page.
-    ScrollArea->viewport()->installEventFilter(this);
+    // Ctrl + wheel over the picture or the box's scroll bars rescales it before a scroll bar takes it
+    // as a page.
+    for (QWidget *w : {ScrollArea->viewport(), static_cast<QWidget *>(ScrollArea->verticalScrollBar()),
+                       static_cast<QWidget *>(ScrollArea->horizontalScrollBar())})
+        w->installEventFilter(this);
 
     PDoc = new TVexlPanel(this);
     PDoc->setObjectName(QStringLiteral("PDoc"));
@@ -341,10 +345,21 @@ void TFrmPoza::ZoomBy(int wheelDelta)
     SizeToPicture();
 }
 
+void TFrmPoza::WheelZoom(int angleDelta)
+{
+    constexpr int notch = 120;
+    FWheelRest += angleDelta;
+    while (qAbs(FWheelRest) >= notch) {
+        const int step = FWheelRest > 0 ? notch : -notch;
+        FWheelRest -= step;
+        ZoomBy(step);
+    }
+}
+
 void TFrmPoza::wheelEvent(QWheelEvent *event)
 {
     if (event->modifiers() & Qt::ControlModifier) {
-        ZoomBy(event->angleDelta().y());
+        WheelZoom(event->angleDelta().y());
         event->accept();
         return;
     }
@@ -394,10 +409,12 @@ void TFrmPoza::done(int result)
 
 bool TFrmPoza::eventFilter(QObject *watched, QEvent *event)
 {
-    if (ScrollArea && watched == ScrollArea->viewport() && event->type() == QEvent::Wheel) {
+    if (ScrollArea && event->type() == QEvent::Wheel &&
+        (watched == ScrollArea->viewport() || watched == ScrollArea->verticalScrollBar() ||
+         watched == ScrollArea->horizontalScrollBar())) {
         auto *we = static_cast<QWheelEvent *>(event);
         if ((we->modifiers() & Qt::ControlModifier) && FIsJpeg) {
-            ZoomBy(we->angleDelta().y());
+            WheelZoom(we->angleDelta().y());
             we->accept();
             return true;
         }

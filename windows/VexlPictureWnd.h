@@ -95,6 +95,8 @@ private:
     bool DecodeJpeg();
     void LayoutParts();
     void UpdateArrows();
+    // A wheel turn: one rescale for every whole notch, also when a fine wheel or a touch pad sends it in parts.
+    void WheelZoom(int angleDelta);
 
     QList<TPictureEntry> imgList;
     int currentImgIndex = -1;
@@ -102,6 +104,7 @@ private:
     QByteArray FJpegData;
     bool FIsJpeg = false;
     bool FAsked = false;
+    int FWheelRest = 0; // the part of a notch turned so far
 };
 
 // The window that is open, and the JPEG scale index (0 full size, 1 half, 2 quarter, 3 eighth).

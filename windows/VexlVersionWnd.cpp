@@ -98,7 +98,7 @@ TVexlViewFrm::TVexlViewFrm(QWidget *owner) : TVexlDBEditForm(owner)
     BFindTextNext->setObjectName(QStringLiteral("BFindTextNext"));
     BClose = new TVexlTouchButton(PTitle, mkExit);
     BClose->setObjectName(QStringLiteral("BClose"));
-    BClose->setToolTip(QStringLiteral("Iesire\n<Esc>"));
+    BClose->setToolTip(QStringLiteral("Iesire#<Esc>"));
     BClose->SetCaption(QStringLiteral("Esc"));
     BClose->SetCancel(true);
 

@@ -52,7 +52,7 @@ TVexlMemoEditFrm::TVexlMemoEditFrm(QWidget *owner) : TVexlDBEditForm(owner)
         return b;
     };
     VexlNiceButton1 = nice("VexlNiceButton1", QStringLiteral("&Sterge toate"), 0);
-    VexlNiceButton1->setToolTip(QStringLiteral("Sterge\ntoate liniile"));
+    VexlNiceButton1->setToolTip(QStringLiteral("Sterge#toate liniile"));
     VexlNiceButton1->OnClick = [this] { DeleteAllClick(); };
     // The data-aware glass button, not bound to the steps: it deletes in any state of the table.
     BDelArt = new TVexlDBGlassButton(panelFor("PBDelArt"));
@@ -65,7 +65,11 @@ TVexlMemoEditFrm::TVexlMemoEditFrm(QWidget *owner) : TVexlDBEditForm(owner)
     BSave->OnClick = [this] { BSaveClick(); };
     BClose = nice("BClose", QStringLiteral("Renunt"), mrCancel);
     BClose->SetCancel(true);
-    BStart = nice("BStart", QStringLiteral("Start#RECORD"), mrOk);
+    // A glass button: its caption breaks at "#" into "Start" over "RECORD".
+    BStart = new TVexlGlassButton(panelFor("PBStart"));
+    BStart->setObjectName(QStringLiteral("BStart"));
+    BStart->SetCaption(QStringLiteral("Start#RECORD"));
+    BStart->SetModalResult(mrOk);
     BSaveAs = nice("BSaveAs", QStringLiteral("Salveaza ca..."), 0);
     BSaveAs->OnClick = [this] { BSaveAsClick(); };
     // The recorder leaves the editor's own buttons out.

@@ -11,6 +11,7 @@
 class IVexlEditorGrid;
 class QTimer;
 class TVexlDBGlassButton;
+class TVexlGlassButton;
 class TVexlNiceButton;
 class TVexlPanel;
 
@@ -55,7 +56,7 @@ public:
     TVexlNiceButton *BOpen = nullptr;
     TVexlNiceButton *BSave = nullptr;
     TVexlNiceButton *BClose = nullptr;
-    TVexlNiceButton *BStart = nullptr;
+    TVexlGlassButton *BStart = nullptr; // its caption in two lines
     TVexlNiceButton *BSaveAs = nullptr;
     QTimer *MsgTimer = nullptr;
 

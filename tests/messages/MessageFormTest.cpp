@@ -726,3 +726,31 @@ TEST_F(MessageFormTest, RegisteredButtonsBehindAModalMessageLookDisabledUntilItC
     ShotDifferences(ButtonShot(save), lit, &afterVsLit);
     EXPECT_EQ(afterVsLit, 0);
 }
+
+// A button's own click asks through a message and then disables the button: once the message has
+// gone the button stays disabled, as the handler left it.
+TEST_F(MessageFormTest, AButtonItsHandlerDisablesAfterAMessageStaysDisabled)
+{
+    SafetyNet(10000);
+    TVexlTitleForm behind;
+    behind.SetCaption("Facturi emise");
+    behind.setGeometry(40, 40, 420, 200);
+    auto *del = new TVexlButton(&behind, mkDelete);
+    del->setObjectName("BSterg");
+    del->SetCaption("Sterg");
+    del->setGeometry(150, 80, 110, 32);
+    bool blockedAfterMessage = false;
+    del->OnClick = [&] {
+        MessageDialogUnattended("Sters.", "", mtInformation, btn(mbOK), mbOK);
+        blockedAfterMessage = behind.BlockedByModal();
+        del->setEnabled(false); // nothing left to delete
+    };
+    behind.show();
+    ASSERT_TRUE(WaitFor([&] { return behind.isVisible(); }));
+    ASSERT_GE(behind.Botoane->Count(), 1);
+    press(del);
+    press(del, Qt::LeftButton, QEvent::MouseButtonRelease);
+    ASSERT_TRUE(WaitFor([&] { return !behind.BlockedByModal(); }));
+    QApplication::processEvents();
+    EXPECT_FALSE(del->isEnabled()) << "blocked right after the message: " << blockedAfterMessage;
+}

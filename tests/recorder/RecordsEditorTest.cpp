@@ -4,6 +4,7 @@
 #include "GridInstall.h"
 #include "RecorderSupport.h"
 #include "SettingsFiles.h"
+#include "TestPixels.h"
 #include "VexlDBColumn.h"
 #include "VexlDBGrid.h"
 #include "VexlButtons.h"
@@ -85,6 +86,38 @@ protected:
 };
 
 } // namespace
+
+// Before a recording the editor's start button reads "Start" over "RECORD": its caption breaks at
+// "#", and no "#" is drawn.
+TEST_F(RecordsEditorTest, StartButtonShowsItsCaptionOnTwoLines)
+{
+    writeTemplate("Rapid", {"EdA"});
+    int bands = -1;
+    QString caption;
+    TVexlMemoEditFrm::ModalRunner = [&](TVexlMemoEditFrm *f) {
+        f->show();
+        QApplication::processEvents();
+        caption = f->BStart->Caption();
+        const QImage b = f->BStart->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QColor back = b.pixelColor(b.width() / 2, 2);
+        QList<int> inkRows;
+        for (int y = 0; y < b.height(); ++y)
+            for (int x = 3; x < b.width() - 3; ++x)
+                if (ColorDistance(b.pixelColor(x, y), back) > 120) {
+                    inkRows << y;
+                    break;
+                }
+        bands = inkRows.isEmpty() ? 0 : 1;
+        for (int i = 1; i < inkRows.size(); ++i)
+            if (inkRows[i] > inkRows[i - 1] + 1)
+                ++bands;
+        return int(mrCancel);
+    };
+    QString path = folder, name = QStringLiteral("Rapid");
+    TVexlMemoEditFrm::Execute(true, path, name);
+    EXPECT_EQ(caption, QStringLiteral("Start#RECORD"));
+    EXPECT_EQ(bands, 2) << "the caption's lines";
+}
 
 TEST_F(RecordsEditorTest, ExecuteShowsTheButtonsOfTheMomentAndHandsBackTheName)
 {

@@ -175,6 +175,19 @@ TEST_F(PictureWndTest, CtrlWheelOverThePictureRescalesAJpegThatScrolls)
     EXPECT_EQ(JpegScaleIndex, 1);
     EXPECT_EQ(w.Picture().size(), QSize(950, 700));
 
+    // Over a scroll bar too: up again, and the bar keeps its place.
+    EXPECT_EQ(WheelNotchAt(overPicture(), 120, Qt::ControlModifier), w.ScrollArea->viewport());
+    ASSERT_EQ(JpegScaleIndex, 0);
+    QApplication::processEvents();
+    QScrollBar *across = w.ScrollArea->horizontalScrollBar();
+    ASSERT_TRUE(across->isVisible());
+    const QPoint overBar = across->mapToGlobal(across->rect().center());
+    ASSERT_EQ(QApplication::widgetAt(overBar), across);
+    const int barAt = across->value();
+    EXPECT_EQ(WheelNotchAt(overBar, -120, Qt::ControlModifier), across);
+    EXPECT_EQ(JpegScaleIndex, 1);
+    EXPECT_EQ(across->value(), barAt);
+
     // A PNG does not rescale: Ctrl + wheel is left to the box.
     TFrmPoza png;
     png.FileName = dir.filePath("wide.png");
@@ -188,6 +201,35 @@ TEST_F(PictureWndTest, CtrlWheelOverThePictureRescalesAJpegThatScrolls)
     ASSERT_EQ(QApplication::widgetAt(at), png.Poza);
     WheelNotchAt(at, -120, Qt::ControlModifier);
     EXPECT_EQ(png.Picture().width(), 3000);
+}
+
+// A fine wheel or a touch pad turns a notch in parts: the picture rescales once for every whole notch
+// (120), not once for every part.
+TEST_F(PictureWndTest, CtrlWheelInPartsRescalesOncePerNotch)
+{
+    TFrmPoza w;
+    w.FileName = jpeg(1900, 1400);
+    ASSERT_TRUE(w.LoadPicture());
+    ASSERT_EQ(JpegScaleIndex, 1);
+    w.move(0, 0);
+    w.show();
+    QApplication::processEvents();
+    const auto overPicture = [&] { return w.ScrollArea->viewport()->mapToGlobal(QPoint(5, 5)); };
+    ASSERT_EQ(QApplication::widgetAt(overPicture()), w.Poza);
+    QStringList scales;
+    for (int i = 0; i < 8; ++i) {
+        WheelNotchAt(overPicture(), -15, Qt::ControlModifier);
+        scales << QString::number(JpegScaleIndex);
+    }
+    EXPECT_EQ(scales.join(QLatin1Char(' ')), QStringLiteral("1 1 1 1 1 1 1 2")) << "one notch down";
+    EXPECT_EQ(w.Picture().size(), QSize(475, 350));
+    // Three parts of 40 up: back to half scale at the third.
+    scales.clear();
+    for (int i = 0; i < 3; ++i) {
+        WheelNotchAt(overPicture(), 40, Qt::ControlModifier);
+        scales << QString::number(JpegScaleIndex);
+    }
+    EXPECT_EQ(scales.join(QLatin1Char(' ')), QStringLiteral("2 2 1"));
 }
 
 TEST_F(PictureWndTest, MissingFileIsToldWithItsPath)

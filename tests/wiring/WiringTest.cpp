@@ -38,6 +38,8 @@
 #include "VexlPanels.h"
 #include "VexlPaletteGrid.h"
 #include "VexlSFormExt.h"
+#include "VexlVersionWnd.h"
+#include "WizardRecordsEditor.h"
 #include "VexlSearchFormLook.h"
 
 #include <QAbstractButton>
@@ -169,8 +171,8 @@ TEST_F(Wiring, AGridsLayoutIsListedOfferedAndReset)
 
 // After the program's start-up every hint with "#" shows it as a line break: the tip that a hint
 // request on the control under the pointer brings up, on the real navigator bar of a data-entry form,
-// the collapsible button bar, a grid's configuration button, a list dialog's search button and the step
-// panel's close button. The
+// the collapsible button bar, a grid's configuration button, a list dialog's search button, the step
+// panel's close button, the template editor's delete button and the version window's close button. The
 // hints themselves keep their "#" as the texts give them.
 TEST_F(Wiring, HintsShowTheirHashesAsLineBreaks)
 {
@@ -212,18 +214,22 @@ TEST_F(Wiring, HintsShowTheirHashesAsLineBreaks)
     steps.move(0, 0);
     auto *find = list.findChild<QAbstractButton *>(QStringLiteral("BFind"));
     ASSERT_NE(find, nullptr);
+    TVexlMemoEditFrm editor;
+    TVexlViewFrm version;
 
     struct Case {
         QWidget *control;
         QString hint;
     };
-    const QList<QWidget *> windows{&form, &list, &steps};
+    const QList<QWidget *> windows{&form, &list, &steps, &editor, &version};
     const Case cases[] = {{nav->BtnPrev(), QStringLiteral("Precedenta#<Alt P>")},
                           {nav->BtnNext(), QStringLiteral("Urmatoarea#<Alt U>")},
                           {bar->Button(), QStringLiteral("Ascunde#bara de butoane")},
                           {grid->BConfig, grid->BConfig->toolTip()},
                           {find, QStringLiteral("Cautare#<F4>")},
-                          {steps.BClose, QStringLiteral("Iesire#<Esc>")}};
+                          {steps.BClose, QStringLiteral("Iesire#<Esc>")},
+                          {editor.VexlNiceButton1, QStringLiteral("Sterge#toate liniile")},
+                          {version.BClose, QStringLiteral("Iesire#<Esc>")}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.hint.toStdString());
         ASSERT_TRUE(c.hint.contains(QLatin1Char('#')));
@@ -231,6 +237,7 @@ TEST_F(Wiring, HintsShowTheirHashesAsLineBreaks)
         // The control's window alone on the screen.
         for (QWidget *w : windows)
             w->setVisible(w == c.control->window());
+        c.control->window()->move(0, 0); // where its show placed it, on the small test screen
         QApplication::processEvents();
         const QPoint global = c.control->mapToGlobal(c.control->rect().center());
         QWidget *under = QApplication::widgetAt(global);
