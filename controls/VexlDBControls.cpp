@@ -1274,6 +1274,10 @@ void TVexlDBActiveRadioGroup::FocusChanged(QWidget *old, QWidget *now)
     const bool isIn = now && (now == this || isAncestorOf(now));
     if (!wasIn || isIn || DesignModeActive)
         return;
+    // Another window taking the activation, or a popup, is not leaving the group: its button keeps
+    // the focus for when the user comes back.
+    if (QApplication::activePopupWidget() || (window() != QApplication::activeWindow() && !(now && now->window() == window())))
+        return;
     CommitOnExit([this] { DoExit(); });
 }
 

@@ -488,6 +488,80 @@ TEST_F(ActiveControlsTest, LeavingAControlRestoresItsLabelAndRecords)
     EXPECT_EQ(edit->AssocLabel(), nullptr);
 }
 
+// Leaving is the focus going to another control of the form. The user clicking another window and
+// coming back writes no line and keeps the label's colour; the Tab that then moves on writes the
+// control's one line and gives the label its colour back.
+TEST_F(ActiveControlsTest, AnotherWindowTakingTheActivationIsNotLeavingTheControl)
+{
+    auto *label = make<TVexlActiveLabel>("LblCamp");
+    label->SetCaption("Camp");
+    label->SetFontColor(clBlack);
+    auto *edit = make<TVexlActiveEdit>("ENume");
+    auto *memo = make<TVexlActiveMemo>("MObs");
+    auto *combo = make<TVexlActiveCombo>("CbTip");
+    combo->addItems({"Factura", "Aviz"});
+    auto *list = make<TVexlActiveListBox>("LbOp");
+    list->addItems({"egal", "diferit"});
+    auto *next = make<QLineEdit>("Urmatorul");
+    struct Case {
+        QWidget *control;
+        std::function<void()> type;
+        QString line;
+    } cases[] = {
+        {edit, [&] { QTest::keyClicks(QApplication::focusWidget(), "Ion"); }, "Form('FrmTest').Set('ENume', 'Ion', 'Camp');"},
+        {memo, [&] { QTest::keyClicks(QApplication::focusWidget(), "nota"); }, "Form('FrmTest').Set('MObs', 'nota', 'Camp');"},
+        {combo, [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down); }, "Form('FrmTest').Set('CbTip', '1', 'Aviz');"},
+        {list, [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down); }, "Form('FrmTest').Set('LbOp', '1', 'diferit');"},
+    };
+    int y = 10;
+    for (const Case &c : cases) {
+        c.control->setGeometry(10, y, 150, 40);
+        y += 50;
+    }
+    next->setGeometry(200, 10, 100, 24);
+    showActive();
+    QWidget other;
+    other.setGeometry(500, 300, 200, 100);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.control->objectName().toStdString());
+        if (c.control == edit)
+            edit->SetAssocLabel(label);
+        else if (auto *m = qobject_cast<TVexlActiveMemo *>(c.control))
+            m->SetAssocLabel(label);
+        else if (auto *cb = qobject_cast<TVexlActiveCombo *>(c.control))
+            cb->SetAssocLabel(label);
+        else
+            list->SetAssocLabel(label);
+        next->setFocus(Qt::OtherFocusReason);
+        const QPoint at = c.control->mapToGlobal(QPoint(20, 12));
+        QWidget *under = QApplication::widgetAt(at);
+        ASSERT_TRUE(under == c.control || c.control->isAncestorOf(under));
+        QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFromGlobal(at));
+        if (c.control == combo && combo->view()->isVisible()) // the click opened the list: Esc closes it
+            QTest::keyClick(combo->view(), Qt::Key_Escape);
+        ASSERT_EQ(QApplication::focusWidget(), c.control);
+        lines.clear();
+        c.type();
+        lines.clear();
+        const TColor focused = label->FontColor();
+
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        EXPECT_TRUE(lines.isEmpty()) << lines.join('|').toStdString();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_EQ(QApplication::focusWidget(), c.control);
+        EXPECT_TRUE(lines.isEmpty()) << lines.join('|').toStdString();
+        EXPECT_EQ(label->FontColor(), focused);
+
+        next->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(lines, QStringList{c.line});
+        EXPECT_EQ(label->FontColor(), clBlack);
+        other.hide();
+    }
+}
+
 // ---- designer
 
 TEST_F(ActiveControlsTest, SelectionGripsAndHiddenMarkerFollowTheFlags)

@@ -538,6 +538,45 @@ TEST_F(DBControlsTest, RadioGroupValuesFollowTheField)
     EXPECT_TRUE(other->isVisible());
 }
 
+// Leaving a radio group is the focus going to another control of its form. A value the field
+// refuses is told when it is clicked and again when the user tabs away, never because the user
+// merely clicked another window.
+TEST_F(DBControlsTest, AnotherWindowTakingTheActivationIsNotLeavingTheRadioGroup)
+{
+    auto *group = make<TVexlDBActiveRadioGroup>("RgCod", "COD");
+    group->setGeometry(10, 10, 200, 60);
+    group->SetItems({"Unu", "Doi"});
+    group->SetValues({"1", "doi"});
+    auto *name = make<TVexlDBActiveEdit>("EdNume", "NUME");
+    name->setGeometry(10, 90, 120, 24);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    TVexlGroupButton *doi = group->Buttons()[1];
+    const QPoint at = doi->mapToGlobal(doi->rect().center());
+    QWidget *under = QApplication::widgetAt(at);
+    ASSERT_EQ(under, doi);
+    QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFromGlobal(at));
+    ASSERT_EQ(QApplication::focusWidget(), doi);
+    ASSERT_EQ(messages.size(), 1) << "the refused value is told on the click";
+
+    QWidget other;
+    other.setWindowTitle("Alta fereastra");
+    other.setGeometry(300, 300, 200, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_EQ(QApplication::focusWidget(), doi);
+    name->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(messages.size(), 2) << "leaving for another control updates the record";
+    EXPECT_EQ(QApplication::focusWidget(), doi) << "the refused update keeps the focus in the group";
+    table->Cancel();
+}
+
 // ---- check box
 
 TEST_F(DBControlsTest, CheckBoxReadsAlternativesAndWritesTheFirst)
