@@ -365,9 +365,20 @@ void TOracleToPostGre::PerformRoutine(const QDomElement &routine, bool isFunctio
                 if (mode.contains(QLatin1String("OUT")) && !mode.split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(QLatin1String("IN")))
                     FPGOutput << p.name + QStringLiteral(" := NULL;");
             }
+            // A function that reaches its end without RETURN fails in Oracle (ORA-06503), from its
+            // handlers too and past them; here it would answer NULL. Its handlers then go in a block
+            // of their own, so that the failure comes after them as in Oracle.
+            const QDomElement handlers = child(routine, QStringLiteral("exception_clause"));
+            const bool ownBlock = isFunction && !children(handlers, QStringLiteral("exception_handler")).isEmpty();
+            if (ownBlock)
+                FPGOutput << QStringLiteral("begin");
             ParcurgeStatements(body);
             // The routine's own handlers, as a block's.
-            WriteExceptionHandlers(child(routine, QStringLiteral("exception_clause")));
+            WriteExceptionHandlers(handlers);
+            if (ownBlock)
+                FPGOutput << QStringLiteral("end;");
+            if (isFunction)
+                FPGOutput << QStringLiteral("RAISE EXCEPTION 'ORA-06503: PL/SQL: Function returned without value';");
             FOraOutput << QStringLiteral("END;") << QString() << QString();
         }
     }
