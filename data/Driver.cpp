@@ -1,5 +1,7 @@
 #include "Driver.h"
 
+#include "TextFiles.h"
+
 TVexlParam *TVexlParams::FindParam(const QString &name)
 {
     for (TVexlParam &p : m_items)
@@ -171,9 +173,14 @@ QByteArray OracleLobBytes(const TVexlParam &p)
 {
     if (p.IsNull())
         return QByteArray();
-    if (p.Value.typeId() == QMetaType::QByteArray)
-        return p.Value.toByteArray();
-    return p.Value.toString().toUtf8();
+    if (p.Value.typeId() != QMetaType::QByteArray)
+        return p.Value.toString().toUtf8();
+    // A CLOB holds characters, and the client reads what it is given in its own character set
+    // (UTF-8): bytes of a file are read as the program reads a text file, so the old packages'
+    // cp1250 letters stay the letters they are. A BLOB keeps the bytes as they are.
+    if (OracleBindKind(p) == TOracleBind::Clob)
+        return DecodeTextBytes(p.Value.toByteArray()).toUtf8();
+    return p.Value.toByteArray();
 }
 
 TFieldType OracleArgumentType(const QString &dataType)

@@ -128,7 +128,8 @@ TFieldDef PgFieldDef(const QString &name, unsigned oid, int typmod);
 // BLOB would read text as hexadecimal digits, and bytes of another code page would not survive it.
 enum class TOracleBind { Text, Date, Blob, Clob };
 TOracleBind OracleBindKind(const TVexlParam &p);
-// The bytes a LOB parameter carries: bytes as given, text as UTF-8.
+// The bytes a LOB parameter carries: a BLOB's bytes as given, text (and a CLOB's bytes read as a text
+// file) as UTF-8.
 QByteArray OracleLobBytes(const TVexlParam &p);
 // The data type of an ALL_ARGUMENTS row's DATA_TYPE, as a parameter's description keeps it.
 TFieldType OracleArgumentType(const QString &dataType);

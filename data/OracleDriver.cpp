@@ -143,7 +143,7 @@ qint64 TOracleDriver::run(const QString &sql, TVexlParams *params, std::shared_p
                 if (!p->IsNull()) {
                     check(m_api->DescriptorAlloc(m_env, &b.lob, DTYPE_LOB, 0, nullptr));
                     check(m_api->LobCreateTemporary(m_svc, m_err, b.lob, 0, CS_IMPLICIT, lobType, 0, DURATION_SESSION));
-                    writeLob(b.lob, OracleLobBytes(*p));
+                    writeLob(b.lob, OracleLobBytes(*p), kind == TOracleBind::Clob);
                 }
                 check(m_api->BindByName(stmt, &bind, m_err, reinterpret_cast<const OraText *>(b.name.constData()), sb4(b.name.size()),
                                         &b.lob, sb4(sizeof(void *)), kind == TOracleBind::Blob ? SQLT_BLOB : SQLT_CLOB, &b.ind,
@@ -290,7 +290,7 @@ qint64 TOracleDriver::run(const QString &sql, TVexlParams *params, std::shared_p
     }
 }
 
-void TOracleDriver::writeLob(void *lob, const QByteArray &bytes)
+void TOracleDriver::writeLob(void *lob, const QByteArray &bytes, bool characters)
 {
     if (bytes.isEmpty())
         return;
@@ -303,7 +303,10 @@ void TOracleDriver::writeLob(void *lob, const QByteArray &bytes)
     }
     qsizetype at = 0;
     while (at < bytes.size()) {
-        const qsizetype n = qMin<qsizetype>(LobPiece, bytes.size() - at);
+        qsizetype n = qMin<qsizetype>(LobPiece, bytes.size() - at);
+        // A CLOB's piece ends where a character ends: the client reads each piece as whole characters.
+        while (characters && at + n < bytes.size() && n > 1 && (uchar(bytes[at + n]) & 0xC0) == 0x80)
+            --n;
         const ub1 piece = at == 0 ? FIRST_PIECE : at + n >= bytes.size() ? LAST_PIECE : NEXT_PIECE;
         oraub8 amount = total;
         const sword st = m_api->LobWrite2(m_svc, m_err, lob, &amount, &chars, 1, data + at, oraub8(n), piece, nullptr, nullptr, 0,

@@ -30,7 +30,7 @@ private:
     void checkConnected() const;
     oci::Handle *prepare(const QString &sql);
     void release(oci::Handle *stmt);
-    void writeLob(void *lob, const QByteArray &bytes);
+    void writeLob(void *lob, const QByteArray &bytes, bool characters);
     qint64 run(const QString &sql, TVexlParams *params, std::shared_ptr<TRowStore> *rows);
 
     const oci::Api *m_api = nullptr;

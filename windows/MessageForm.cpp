@@ -252,7 +252,9 @@ void TMessageForm::PrepareShow()
     setMinimumWidth(qMax(corner->width() + MinBaza + 2, 500));
 
     // 5. The text sets the size.
-    const QString shown = QString(CurrentMess).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // A line feed and carriage return together (as the server's error follows the login's refusal)
+    // are one line break, as the active label reads them.
+    const QString shown = QString(CurrentMess).replace(QStringLiteral("\n\r"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const int labelTop = 8;
     int labelHeight = InfoSize.y();
     if (useActiveLabel) {

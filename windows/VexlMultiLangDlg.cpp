@@ -63,7 +63,7 @@ TMessageForm *CreateMessageForm(const TMessagePlan &plan)
 
     // The text is fitted into half the screen's width, word-wrapped, with the form's font.
     const QFontMetrics fm(form->MsgLAbel->font());
-    const QString shown = QString(plan.DisplayText).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QString shown = QString(plan.DisplayText).replace(QStringLiteral("\n\r"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const QRect measured = fm.boundingRect(QRect(0, 0, screenRect().width() / 2, 0), Qt::TextWordWrap, shown);
     form->InfoSize = QPoint(measured.width() + 2 * DialogMargin, measured.height() + 2 * DialogMargin);
 

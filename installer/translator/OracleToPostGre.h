@@ -290,6 +290,8 @@ private:
     QVector<IntoWriteBack> m_pendingWriteBack;
     // The routine being written reads SQL%ROWCOUNT: its DML statements keep their row counts.
     bool m_readsRowCount = false;
+    // Locals of the current routine through which a VARCHAR2(n) package variable is set: "vxl_text_n varchar(n);".
+    QStringList m_textLengthLocals;
     // GROUP BY lists of the queries being translated, innermost last (KEEP reads its own).
     QStringList m_groupByStack;
 

@@ -155,8 +155,20 @@ void TOracleToPostGre::PerformAsignment(const QDomElement &aNode)
     QString type, package;
     if (FindPackageVariable(left.Ora, type, package)) {
         const QString var = tr_text::replaceFirst(left.PG, package + QLatin1Char('.'), QString());
-        FPGOutput << QStringLiteral("perform set_config('") + package + QLatin1Char('.') + var + QStringLiteral("',")
-                + tr_text::SettingText(right.PG, type) + QStringLiteral(",false);");
+        QString value = tr_text::SettingText(right.PG, type);
+        // A VARCHAR2(n) refuses a longer text (VALUE_ERROR), as its setter does: the value passes
+        // through a local of that length (a cast would cut it instead).
+        const QString length = tr_text::TextLength(type);
+        if (!length.isEmpty() && !FCurrentFunctionName.isEmpty()) {
+            const QString local = QStringLiteral("vxl_text_") + length.mid(1, length.size() - 2);
+            const QString declaration = local + QStringLiteral(" varchar") + length + QLatin1Char(';');
+            if (!m_textLengthLocals.contains(declaration))
+                m_textLengthLocals << declaration;
+            FPGOutput << local + QStringLiteral(" := ") + value + QLatin1Char(';');
+            value = local;
+        }
+        FPGOutput << QStringLiteral("perform set_config('") + package + QLatin1Char('.') + var + QStringLiteral("',") + value
+                + QStringLiteral(",false);");
         return;
     }
     FPGOutput << left.PG + QStringLiteral(" := ") + right.PG + QLatin1Char(';');
@@ -232,6 +244,7 @@ void TOracleToPostGre::PerformRoutine(const QDomElement &routine, bool isFunctio
     m_pendingWriteBack.clear();
     FLastAlias = 0;
     m_readsRowCount = false;
+    m_textLengthLocals.clear();
     int bodyPos = -1, declarePos = -1;
     if (!routine.isNull()) {
         const bool hasBody = routine.tagName().endsWith(QLatin1String("specification_statement"));
@@ -352,9 +365,20 @@ void TOracleToPostGre::PerformRoutine(const QDomElement &routine, bool isFunctio
                 if (mode.contains(QLatin1String("OUT")) && !mode.split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(QLatin1String("IN")))
                     FPGOutput << p.name + QStringLiteral(" := NULL;");
             }
+            // A function that reaches its end without RETURN fails in Oracle (ORA-06503), from its
+            // handlers too and past them; here it would answer NULL. Its handlers then go in a block
+            // of their own, so that the failure comes after them as in Oracle.
+            const QDomElement handlers = child(routine, QStringLiteral("exception_clause"));
+            const bool ownBlock = isFunction && !children(handlers, QStringLiteral("exception_handler")).isEmpty();
+            if (ownBlock)
+                FPGOutput << QStringLiteral("begin");
             ParcurgeStatements(body);
             // The routine's own handlers, as a block's.
-            WriteExceptionHandlers(child(routine, QStringLiteral("exception_clause")));
+            WriteExceptionHandlers(handlers);
+            if (ownBlock)
+                FPGOutput << QStringLiteral("end;");
+            if (isFunction)
+                FPGOutput << QStringLiteral("RAISE EXCEPTION 'ORA-06503: PL/SQL: Function returned without value';");
             FOraOutput << QStringLiteral("END;") << QString() << QString();
         }
     }
@@ -373,6 +397,8 @@ void TOracleToPostGre::PerformRoutine(const QDomElement &routine, bool isFunctio
     if (m_readsRowCount)
         declarations << QStringLiteral("vxl_rowcount numeric;");
     m_readsRowCount = false;
+    declarations << m_textLengthLocals;
+    m_textLengthLocals.clear();
     // Package variables read INTO go through locals, declared ahead of the loop records.
     for (const QString &entry : std::as_const(FIntoVarGlobale))
         declarations << entry.section(QLatin1Char('|'), 0, 0) + QLatin1Char(' ') + tr_text::DeclaredVariableType(entry.section(QLatin1Char('|'), 1))

@@ -13,6 +13,7 @@
 #include "Trace.h"
 #include "Progress.h"
 #include "VexlSqlConnection.h"
+#include "TextFiles.h"
 #include "ZipFixtures.h"
 
 #include <QDir>
@@ -227,7 +228,9 @@ TEST_P(OracleLargeObjectTest, PayloadsGoAsLargeObjectsOfTheFilesBytes)
             fed << c;
     ASSERT_EQ(fed.size(), 4);
     EXPECT_EQ(fed[0].Params.value(0).second.toString(), "OBJECTS_DDL");
-    EXPECT_EQ(fed[0].Binds, QStringList({"TEXT:11", QString("%1:%2").arg(kind).arg(objects.size())}));
+    // A BLOB carries the file's bytes; a CLOB its letters in the client's UTF-8.
+    const QByteArray carried = GetParam() == TFieldType::Blob ? objects : DecodeTextBytes(objects).toUtf8();
+    EXPECT_EQ(fed[0].Binds, QStringList({"TEXT:11", QString("%1:%2").arg(kind).arg(carried.size())}));
     EXPECT_EQ(fed[0].Params.value(1).second.typeId(), QMetaType::QByteArray);
     EXPECT_TRUE(fed[0].Params.value(1).second.toByteArray() == objects);
     EXPECT_EQ(fed[1].Binds, QStringList({"TEXT:9", QString("%1:%2").arg(kind).arg(hash.size())}));

@@ -16,6 +16,7 @@
 #include "VexlMsgHolder.h"
 #include "VexlProgress.h"
 #include "VexlSqlConnection.h"
+#include "ViewOptions.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -126,6 +127,10 @@ protected:
         admin.reset();
         for (const QString &s : MaskedSecrets())
             RemoveMaskedSecret(s);
+        // Each test is one run of the program: the trace window's options ticked by one run are
+        // the process's, and a new process starts with them unticked.
+        MessageHolderTrace = MessageHolderQuiet = MessageHolderBeep = MessageHolderAutoSave = false;
+        TraceSwitches = {false, false};
         ProgramFolderTest::TearDown();
     }
     std::unique_ptr<TVexlSQLConnection> connect(const QString &db) { return ConnectTestServer(db); }

@@ -278,6 +278,13 @@ TEST_F(MessageFormTest, SizeLimitsAndMeasuredText)
     EXPECT_GT(lines->InfoSize.y(), oneLine->InfoSize.y() * 3 / 2);
     lines->PrepareShow();
     EXPECT_EQ(lines->MsgLAbel->text(), "Linia 1\nLinia 2\nLinia 3");
+    // A line feed and carriage return together are one break: the login's refusal shows the
+    // server's error on the next line, not after an empty one.
+    auto refused = formFor("Conexiune refuzata !!! \n\rFATAL:  password authentication failed", mtError, btn(mbOK), mbOK);
+    auto twoLines = formFor("Conexiune refuzata !!! #FATAL:  password authentication failed", mtError, btn(mbOK), mbOK);
+    EXPECT_EQ(refused->InfoSize.y(), twoLines->InfoSize.y());
+    refused->PrepareShow();
+    EXPECT_EQ(refused->MsgLAbel->text(), "Conexiune refuzata !!! \nFATAL:  password authentication failed");
 }
 
 TEST_F(MessageFormTest, ThirdClickOnTheTextAnswers)

@@ -217,6 +217,19 @@ sword OCILobWrite2(void *, void *, void *lob, oraub8 *byteAmount, oraub8 *, orau
     Lob *l = static_cast<Lob *>(lob);
     if (l->type == 0 || offset != 1 || (piece != 0 && piece != 1 && l->pieces == 0) || (piece == 1 && *byteAmount == 0))
         return -1;
+    // The environment's character set is UTF-8: a CLOB's piece must end with a whole character.
+    if (l->type == 2 && bufLen > 0) {
+        const unsigned char *b = static_cast<const unsigned char *>(buf);
+        oraub8 lead = bufLen;
+        while (lead > 0 && (b[lead - 1] & 0xC0) == 0x80)
+            --lead;
+        if (lead > 0 && b[lead - 1] >= 0xC0) {
+            const unsigned char c = b[lead - 1];
+            const oraub8 need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+            if (bufLen - (lead - 1) != need)
+                return -1;
+        }
+    }
     l->bytes.append(static_cast<const char *>(buf), size_t(bufLen));
     ++l->pieces;
     return piece == 1 || piece == 2 ? NEED_DATA : 0;

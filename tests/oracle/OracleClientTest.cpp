@@ -1,5 +1,6 @@
 // The Oracle driver's own binds, through the stand-in client library: a stored procedure whose argument
 // the server describes as a BLOB or CLOB gets a temporary LOB of the value's bytes, written in pieces.
+#include "TextFiles.h"
 #include "VexlDBStoredProc.h"
 #include "VexlSqlConnection.h"
 
@@ -64,10 +65,17 @@ TEST(OracleClientLob, ALargeObjectArgumentGetsATemporaryLobOfTheValuesBytesWritt
         const char *data = nullptr;
         int lobType = 0, pieces = 0, freed = 0;
         const long size = fake.lob(written++, &data, &lobType, &pieces, &freed);
-        ASSERT_EQ(size, payload.size());
-        EXPECT_TRUE(QByteArray(data, int(size)) == payload); // byte for byte, code page untouched
+        // A BLOB byte for byte, code page untouched; a CLOB the same letters in the client's UTF-8
+        // (cp1250 bytes handed to it as they are would be read as UTF-8 and lost).
+        const QByteArray expected = QByteArray(type) == "BLOB" ? payload : DecodeTextBytes(payload).toUtf8();
+        ASSERT_EQ(size, expected.size());
+        EXPECT_TRUE(QByteArray(data, int(size)) == expected);
         EXPECT_EQ(lobType, QByteArray(type) == "BLOB" ? 1 : 2);
-        EXPECT_EQ(pieces, 4); // 200,000 bytes in pieces of 64 KiB
+        if (QByteArray(type) == "CLOB")
+            EXPECT_TRUE(QString::fromUtf8(data, int(size)).contains(QString::fromUtf8("\"ăšşţŠŞŢ\"")));
+        // In pieces of 64 KiB, a CLOB's cut back to the end of a character (the stand-in refuses a
+        // piece ending inside one).
+        EXPECT_EQ(pieces, int((size + 65535) / 65536));
         EXPECT_TRUE(freed);
         EXPECT_EQ(fake.lob(written, &data, &lobType, &pieces, &freed), -1); // one LOB per call
     }
@@ -75,7 +83,9 @@ TEST(OracleClientLob, ALargeObjectArgumentGetsATemporaryLobOfTheValuesBytesWritt
     const QString call = QStringLiteral("execute BEGIN VADUVIDUR.INCARCARE_STRUCT.INCARCA_XML(:P_0, :P_1); END;\n"
                                         "  bind :P_0 STR OBJECTS_DDL\n");
     EXPECT_TRUE(log.contains(call + QStringLiteral("  bind :P_1 BLOB %1 bytes in 4 pieces\n").arg(payload.size()))) << log.toStdString();
-    EXPECT_TRUE(log.contains(call + QStringLiteral("  bind :P_1 CLOB %1 bytes in 4 pieces\n").arg(payload.size()))) << log.toStdString();
+    const QByteArray clob = DecodeTextBytes(payload).toUtf8();
+    EXPECT_TRUE(log.contains(call + QStringLiteral("  bind :P_1 CLOB %1 bytes in %2 pieces\n").arg(clob.size()).arg((clob.size() + 65535) / 65536)))
+        << log.toStdString();
     EXPECT_EQ(log.count(QStringLiteral("lob allocated")), 2);
     EXPECT_EQ(log.count(QStringLiteral("lob descriptor freed")), 2);
     connection.Close();

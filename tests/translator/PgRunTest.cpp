@@ -520,6 +520,66 @@ TEST_F(TranslatorPgTest, PackageVariablesRollBackWithTheTransactionAndKeepTheirL
     exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema));
 }
 
+// A function that reaches its end without RETURN fails as in Oracle, also when a handler of its own
+// ran, instead of answering NULL.
+TEST_F(TranslatorPgTest, AFunctionEndingWithoutReturnFailsAsInOracle)
+{
+    TOracleToPostGre t;
+    const QString pg = WalkToPg(t, ReadFixtureFile(QStringLiteral("routine_no_return.xml")));
+    TranslatorFixture f;
+    f.name = QStringLiteral("routine_no_return");
+    f.mode = QStringLiteral("routine");
+    ASSERT_TRUE(runRoutineKept(f, pg));
+    const QString schema = QStringLiteral("vxr_routine_no_return");
+    PGconn *fresh = PQconnectdb(connectionInfo().constData());
+    std::swap(fresh, m_conn);
+    EXPECT_TRUE(exec(QStringLiteral("SET search_path = %1").arg(schema)));
+    // Oracle: F_SEMN(1) = 'pozitiv', F_IMPARTE(2) = 10; F_SEMN(-1) and F_IMPARTE(0) (its handler ran
+    // and returned nothing) raise ORA-06503: PL/SQL: Function returned without value.
+    QStringList rows;
+    EXPECT_TRUE(exec(QStringLiteral("SELECT (SELECT vxl_result FROM f_semn(NULL, 1)), (SELECT vxl_result FROM f_imparte(NULL, 2))"), &rows))
+        << m_error.toStdString();
+    EXPECT_EQ(rows, QStringList{QStringLiteral("pozitiv|10")});
+    for (const char *call : {"SELECT vxl_result FROM f_semn(NULL, -1)", "SELECT vxl_result FROM f_imparte(NULL, 0)"}) {
+        EXPECT_FALSE(exec(QString::fromLatin1(call))) << call;
+        EXPECT_TRUE(m_error.contains(QStringLiteral("ORA-06503: PL/SQL: Function returned without value"))) << m_error.toStdString();
+    }
+    std::swap(fresh, m_conn);
+    PQfinish(fresh);
+    exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema));
+}
+
+// A routine of the package that assigns its VARCHAR2(n) variable is refused a longer text as the
+// setter is: the assignment does not cut it, nor keep it whole.
+TEST_F(TranslatorPgTest, AnAssignmentToAPackageTextVariableKeepsItsLength)
+{
+    FakeAgent agent;
+    ASSERT_TRUE(agent.started());
+    TOracleToPostGre t;
+    auto spec = std::make_unique<QStringList>(FixtureSourceLines(QStringLiteral("package_spec")));
+    auto body = std::make_unique<QStringList>(FixtureSourceLines(QStringLiteral("package_length_body")));
+    ASSERT_TRUE(t.OraPackageToPGFunctions(QStringLiteral("PKG_T"), QStringLiteral("VXTR"), spec, body));
+    TranslatorFixture f;
+    f.name = QStringLiteral("package_length");
+    f.mode = QStringLiteral("routine");
+    ASSERT_TRUE(runRoutineKept(f, t.FPGOutput.join(QStringLiteral("\r\n"))));
+    const QString schema = QStringLiteral("vxr_package_length");
+    // Oracle: PKG_T.SET_TXT(RPAD('x', 21, 'x')) raises VALUE_ERROR (ORA-06502); with 20 characters
+    // PKG_T.V_TXT then holds all 20.
+    PGconn *fresh = PQconnectdb(connectionInfo().constData());
+    std::swap(fresh, m_conn);
+    EXPECT_TRUE(exec(QStringLiteral("SET search_path = %1").arg(schema)));
+    EXPECT_FALSE(exec(QStringLiteral("SELECT pkg_t_set_txt(repeat('x', 21))")));
+    EXPECT_TRUE(m_error.contains(QStringLiteral("too long"))) << m_error.toStdString();
+    QStringList rows;
+    EXPECT_TRUE(exec(QStringLiteral("SELECT pkg_t_set_txt(repeat('x', 20))"))) << m_error.toStdString();
+    EXPECT_TRUE(exec(QStringLiteral("SELECT length(vxl_result) FROM pkg_t_getv_txt(NULL, NULL)"), &rows));
+    EXPECT_EQ(rows, QStringList{QStringLiteral("20")});
+    std::swap(fresh, m_conn);
+    PQfinish(fresh);
+    exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema));
+}
+
 // A package reads another package's variables as Oracle does: the declared default until it is set;
 // a getter the package writes itself runs its own body.
 TEST_F(TranslatorPgTest, AnotherPackagesVariableReadsItsDefaultAndItsOwnGetterRuns)

@@ -133,14 +133,14 @@ TEST(TranslatorRoutineTest, ParameterListsFollowTheRoutineKindAndItsModes)
     struct Case {
         QString statement;
         QStringList header; // the entries between the two empty lines and $BODY$
-        QStringList start = {}; // the body's first lines: a pure OUT parameter starts empty, as in Oracle
+        QStringList start = {}; // the body's lines: a pure OUT parameter starts empty, and a function's end fails, as in Oracle
     } cases[] = {
-        {function(QStringLiteral("F"), body({})), {"CREATE OR REPLACE FUNCTION F\r(VXL_Result INOUT numeric, FakeParam INOUT numeric) AS"}},
+        {function(QStringLiteral("F"), body({})), {"CREATE OR REPLACE FUNCTION F\r(VXL_Result INOUT numeric, FakeParam INOUT numeric) AS"}, {"RAISE EXCEPTION 'ORA-06503: PL/SQL: Function returned without value';"}},
         {function(QStringLiteral("F"), params({param("A", "IN", "NUMBER"), param("B", "IN", "VARCHAR2(10)")}) + body({})),
-         {"CREATE OR REPLACE FUNCTION F\r(VXL_Result INOUT numeric,A INOUT numeric,B INOUT varchar) AS"}},
+         {"CREATE OR REPLACE FUNCTION F\r(VXL_Result INOUT numeric,A INOUT numeric,B INOUT varchar) AS"}, {"RAISE EXCEPTION 'ORA-06503: PL/SQL: Function returned without value';"}},
         // a default only on the trailing run: PostgreSQL refuses a parameter without one after one with one
         {function(QStringLiteral("F"), params({param("A", "IN", "NUMBER", "1"), param("B", "IN", "NUMBER"), param("C", "IN", "NUMBER", "3")}) + body({})),
-         {"CREATE OR REPLACE FUNCTION F\r(VXL_Result INOUT numeric,A INOUT numeric,B INOUT numeric,C INOUT numeric default 3) AS"}},
+         {"CREATE OR REPLACE FUNCTION F\r(VXL_Result INOUT numeric,A INOUT numeric,B INOUT numeric,C INOUT numeric default 3) AS"}, {"RAISE EXCEPTION 'ORA-06503: PL/SQL: Function returned without value';"}},
         {procedure(QStringLiteral("P"), params({param("R", "OUT", "NUMBER")}) + body({})),
          {"CREATE OR REPLACE FUNCTION P", "(R INOUT numeric, FakeParam INOUT numeric) AS"}, {"R := NULL;"}},
         {procedure(QStringLiteral("P"), params({param("A", "IN", "NUMBER"), param("R", "IN OUT", "DATE")}) + body({})),
