@@ -355,3 +355,41 @@ TEST_F(SearchFormMenuTest, OnTouchScreensThePadOpensForTheControlThatHoldsTheFoc
         EXPECT_EQ(form->FocusIndex, c.pad) << c.what;
     }
 }
+
+// A command chosen in the menu is answered as its button's click is: a failure says its message
+// through the program's handler (nothing more for an abort already told) and the form stays.
+TEST_F(SearchFormMenuTest, AMenuCommandThatFailsIsToldAndTheFormStays)
+{
+    info->EditMode = eoAdd | eoView | eoEdit | eoDelete;
+    static QStringList plain;
+    SetPlainMessageSink([](const QString &text) { plain << text; });
+    struct Case {
+        bool extended;
+        const char *item;
+    };
+    const Case cases[] = {{true, "&Detalii"}, {true, "&Adaug"}, {false, "&Detalii"}, {false, "&Adaug"}};
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.extended ? "extended " : "plain ") + c.item);
+        plain.clear();
+        const QList<qint64> codes{101, 102};
+        const char *table = (n++ % 2) ? "DOCM1" : "DOCM2";
+        std::unique_ptr<TVexlDBSearchBaseForm> form(c.extended ? static_cast<TVexlDBSearchBaseForm *>(open<TVexlSFormExt>(codes, table))
+                                                               : open<TVexlSForm>(codes, table));
+        auto *grid = form->findChild<TVexlDBSearchGrid *>(QStringLiteral("Grid"));
+        auto *menu = form->findChild<QMenu *>(QStringLiteral("PopupMenu1"));
+        ASSERT_TRUE(grid && menu);
+        rightClick(form.get(), cellOf(form.get(), grid, 1, 1));
+        ASSERT_EQ(QApplication::activePopupWidget(), menu);
+        clickItem(menu, QString::fromLatin1(c.item));
+        EXPECT_EQ(plain, QStringList({"Nu pot crea editorul !"})) << "told once";
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_FALSE(menu->isVisible());
+        // The menu opens again, and the list still takes the next right click.
+        rightClick(form.get(), cellOf(form.get(), grid, 1, 2));
+        EXPECT_EQ(QApplication::activePopupWidget(), menu);
+        menu->close();
+        clearMessages();
+    }
+    SetPlainMessageSink(nullptr);
+}
