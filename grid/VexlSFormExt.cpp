@@ -192,24 +192,24 @@ TVexlSFormExt::TVexlSFormExt(QWidget *owner) : TVexlDBSearchBaseForm(owner)
     const auto item = [this](const char *name, const QString &text) { return AddNamedMenuItem(PopupMenu1, name, text); };
     const auto separator = [this](const char *name) { PopupMenu1->addSeparator()->setObjectName(QLatin1String(name)); };
     Adaug1 = item("Adaug1", QStringLiteral("&Adaug"));
-    connect(Adaug1, &QAction::triggered, this, [this] { AddClick(); });
+    OnTriggered(Adaug1, [this] { AddClick(); });
     Detalii1 = item("Detalii1", QStringLiteral("&Detalii"));
-    connect(Detalii1, &QAction::triggered, this, [this] { EditClick(); });
+    OnTriggered(Detalii1, [this] { EditClick(); });
     NAvigator1 = item("NAvigator1", QStringLiteral("Navigator"));
-    connect(NAvigator1, &QAction::triggered, this, [this] { NavClick(); });
+    OnTriggered(NAvigator1, [this] { NavClick(); });
     Log1 = item("Log1", QStringLiteral("Log"));
-    connect(Log1, &QAction::triggered, this, [this] { LogClick(); });
+    OnTriggered(Log1, [this] { LogClick(); });
     separator("N1");
-    connect(item("Cautare1", QStringLiteral("&Cautare")), &QAction::triggered, this, [this] { SearchModeClick(); });
+    OnTriggered(item("Cautare1", QStringLiteral("&Cautare")), [this] { SearchModeClick(); });
     separator("N2");
     Sterg1 = item("Sterg1", QStringLiteral("&Sterg"));
-    connect(Sterg1, &QAction::triggered, this, [this] { DeleteClick(); });
+    OnTriggered(Sterg1, [this] { DeleteClick(); });
     separator("N3");
     item("Anulare1", QStringLiteral("A&nulare"))->setVisible(false);
     separator("N4");
     AddLayoutMenuItems(PopupMenu1, [this] { BClose->click(); });
     separator("N5");
-    connect(item("Iesire1", QStringLiteral("I&esire")), &QAction::triggered, this, [this] { CloseTraced(); });
+    OnTriggered(item("Iesire1", QStringLiteral("I&esire")), [this] { CloseTraced(); });
 
     OnClick(BClose, [this] { CloseTraced(); });
     OnClick(BMAx, [this] { Maximize(); });
@@ -688,7 +688,7 @@ void TVexlSFormExt::MakeSpecialBtn(int ind, const QString &hint, const TClickPro
             return;
     auto *item = new QAction(hint, PopupMenu1);
     item->setObjectName(name);
-    connect(item, &QAction::triggered, this, [onClick, item] {
+    OnTriggered(item, [onClick, item] {
         if (onClick)
             onClick(item);
     });

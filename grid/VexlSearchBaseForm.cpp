@@ -646,7 +646,7 @@ void TVexlDBSearchBaseForm::MakeSpecialBtn(int ind, const QString &hint, const T
     // One handler at a time: a second call replaces the first.
     QObject::disconnect(b, &QAbstractButton::clicked, this, nullptr);
     if (onClick)
-        connect(b, &QAbstractButton::clicked, this, [b, onClick] { onClick(b); });
+        OnClick(b, [b, onClick] { onClick(b); });
 }
 
 // ---- layout
@@ -934,17 +934,16 @@ void TVexlDBSearchBaseForm::AddLayoutMenuItems(QMenu *menu, std::function<void()
 {
     QAction *columns = AddNamedMenuItem(menu, "Aratacoloane1", QStringLiteral("Vizibilitate coloane"));
     SetWidgetTag(columns, 999);
-    connect(columns, &QAction::triggered, this, [this, columns] { RunGuarded([&] { ColumnVisibilityClick(columns); }, this); });
-    connect(AddNamedMenuItem(menu, "Importconfigurari1", QStringLiteral("Import configurari")), &QAction::triggered,
-            this, [this] {
-                if (FBaseGrid)
-                    FBaseGrid->ImportconfigurariClick();
-            });
-    connect(AddNamedMenuItem(menu, "Resetconfigurari1", QStringLiteral("Reset configurari")), &QAction::triggered,
-            this, [this, closeForm = std::move(closeForm)] {
-                DropConfig = true;
-                closeForm();
-            });
+    OnTriggered(columns, [this, columns] { ColumnVisibilityClick(columns); });
+    OnTriggered(AddNamedMenuItem(menu, "Importconfigurari1", QStringLiteral("Import configurari")), [this] {
+        if (FBaseGrid)
+            FBaseGrid->ImportconfigurariClick();
+    });
+    OnTriggered(AddNamedMenuItem(menu, "Resetconfigurari1", QStringLiteral("Reset configurari")),
+                [this, closeForm = std::move(closeForm)] {
+                    DropConfig = true;
+                    closeForm();
+                });
 }
 
 void TVexlDBSearchBaseForm::TraceDeniedRights(bool withDelete)

@@ -12,6 +12,7 @@
 #include "VexlTranslationEditors.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QPointer>
 
 #include <functional>
@@ -50,6 +51,11 @@ public:
     template <class Command> void OnClick(QAbstractButton *button, Command command)
     {
         connect(button, &QAbstractButton::clicked, this, [button, command] { RunGuarded(command, button); });
+    }
+    // The same for a popup menu's item: choosing it is a catch point as a click is.
+    template <class Command> void OnTriggered(QAction *item, Command command)
+    {
+        connect(item, &QAction::triggered, this, [item, command] { RunGuarded(command, item); });
     }
     // On touch screens a click released on the target (a grid's or the filter row's viewport) runs
     // the step once the click is over.

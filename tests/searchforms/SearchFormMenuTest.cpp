@@ -8,6 +8,7 @@
 #include "ColorNumbers.h"
 #include "Globals.h"
 #include "GridInstall.h"
+#include "SearchFormRegistry.h"
 #include "TextModules.h"
 #include "VexlActiveLabel.h"
 #include "VexlDBAlphaKeys.h"
@@ -23,7 +24,9 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QFile>
 
 namespace {
 TableFileData rowsOf(const char *firstField, const QList<qint64> &codes)
@@ -354,4 +357,86 @@ TEST_F(SearchFormMenuTest, OnTouchScreensThePadOpensForTheControlThatHoldsTheFoc
         EXPECT_EQ(opened[0], c.pad) << c.what;
         EXPECT_EQ(form->FocusIndex, c.pad) << c.what;
     }
+}
+
+// A command chosen in the menu is answered as its button's click is: a failure says its message
+// through the program's handler (nothing more for an abort already told) and the form stays.
+TEST_F(SearchFormMenuTest, AMenuCommandThatFailsIsToldAndTheFormStays)
+{
+    info->EditMode = eoAdd | eoView | eoEdit | eoDelete;
+    static QStringList plain;
+    SetPlainMessageSink([](const QString &text) { plain << text; });
+    struct Case {
+        bool extended;
+        const char *item;
+    };
+    const Case cases[] = {{true, "&Detalii"}, {true, "&Adaug"}, {false, "&Detalii"}, {false, "&Adaug"}};
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.extended ? "extended " : "plain ") + c.item);
+        plain.clear();
+        const QList<qint64> codes{101, 102};
+        const char *table = (n++ % 2) ? "DOCM1" : "DOCM2";
+        std::unique_ptr<TVexlDBSearchBaseForm> form(c.extended ? static_cast<TVexlDBSearchBaseForm *>(open<TVexlSFormExt>(codes, table))
+                                                               : open<TVexlSForm>(codes, table));
+        auto *grid = form->findChild<TVexlDBSearchGrid *>(QStringLiteral("Grid"));
+        auto *menu = form->findChild<QMenu *>(QStringLiteral("PopupMenu1"));
+        ASSERT_TRUE(grid && menu);
+        rightClick(form.get(), cellOf(form.get(), grid, 1, 1));
+        ASSERT_EQ(QApplication::activePopupWidget(), menu);
+        clickItem(menu, QString::fromLatin1(c.item));
+        EXPECT_EQ(plain, QStringList({"Nu pot crea editorul !"})) << "told once";
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_FALSE(menu->isVisible());
+        // The menu opens again, and the list still takes the next right click.
+        rightClick(form.get(), cellOf(form.get(), grid, 1, 2));
+        EXPECT_EQ(QApplication::activePopupWidget(), menu);
+        menu->close();
+        clearMessages();
+    }
+    SetPlainMessageSink(nullptr);
+}
+
+// "Reset configurari" in the menu of a form beside the others: the form closes and its layout
+// store goes, so the next opening starts from the designed layout.
+TEST_F(SearchFormMenuTest, ResetInTheMenuClosesTheFormAndDropsItsLayout)
+{
+    QTemporaryDir config;
+    const QString savedConfig = ConfigFolder;
+    ConfigFolder = config.path() + QLatin1Char('/');
+    RegisterExtSearchForm();
+    info->Detailed = true;
+    script->AddRows("DOC", rowsOf("CODTASK", {101, 102}), false);
+    QWidget host;
+    host.resize(900, 600);
+    host.show();
+    const auto showList = [&]() -> TVexlSFormExt * {
+        QPointer<TVexlDBSQLTable> v(info->GetView(1));
+        QChar key(13);
+        DataViewPropsOf(v)->ShowSearch(key, &host, -1, -1, -1);
+        auto *form = qobject_cast<TVexlSFormExt *>(DataViewPropsOf(v)->SearchForm());
+        if (form)
+            QApplication::setActiveWindow(&host);
+        QApplication::processEvents();
+        return form;
+    };
+    QPointer<TVexlSFormExt> form(showList());
+    ASSERT_TRUE(form);
+    const QString store = ConfigFolder + form->SaveName;
+    ASSERT_FALSE(form->SaveName.isEmpty());
+    rightClick(form, cellOf(form, form->Grid, 1, 1));
+    ASSERT_EQ(QApplication::activePopupWidget(), form->PopupMenu1);
+    clickItem(form->PopupMenu1, QStringLiteral("I&esire"));
+    QTRY_VERIFY_WITH_TIMEOUT(form.isNull(), 5000);
+    ASSERT_TRUE(QFile::exists(store)) << "a close keeps the layout";
+
+    form = showList();
+    ASSERT_TRUE(form);
+    rightClick(form, cellOf(form, form->Grid, 1, 1));
+    ASSERT_EQ(QApplication::activePopupWidget(), form->PopupMenu1);
+    clickItem(form->PopupMenu1, QStringLiteral("Reset configurari"));
+    QTRY_VERIFY_WITH_TIMEOUT(form.isNull(), 5000);
+    EXPECT_FALSE(QFile::exists(store)) << "Reset configurari drops the layout";
+    UnregisterSearchFormClass("TVexlSFormExt");
+    ConfigFolder = savedConfig;
 }

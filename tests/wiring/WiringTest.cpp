@@ -17,6 +17,7 @@
 #include "VexlDBDataView.h"
 #include "VexlDBModule.h"
 #include "VexlSForm.h"
+#include "BrowserFrm.h"
 #include "VexlSqlConnection.h"
 #include "TestFolders.h"
 #include "TestMessages.h"
@@ -51,6 +52,7 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -172,8 +174,9 @@ TEST_F(Wiring, AGridsLayoutIsListedOfferedAndReset)
 // After the program's start-up every hint with "#" shows it as a line break: the tip that a hint
 // request on the control under the pointer brings up, on the real navigator bar of a data-entry form,
 // the collapsible button bar, a grid's configuration button, a list dialog's search button, the step
-// panel's close button, the template editor's delete button and the version window's close button. The
-// hints themselves keep their "#" as the texts give them.
+// panel's close button, the template editor's delete button, the version window's close button, the
+// search form's title and filter buttons and the web page window's close button. The hints themselves
+// keep their "#" as the texts give them.
 TEST_F(Wiring, HintsShowTheirHashesAsLineBreaks)
 {
     InstallerStartUp();
@@ -216,12 +219,16 @@ TEST_F(Wiring, HintsShowTheirHashesAsLineBreaks)
     ASSERT_NE(find, nullptr);
     TVexlMemoEditFrm editor;
     TVexlViewFrm version;
+    TVexlSForm search(nullptr);
+    search.setGeometry(0, 0, 700, 450);
+    TBrowserFrm browser(nullptr);
+    browser.move(0, 0);
 
     struct Case {
         QWidget *control;
         QString hint;
     };
-    const QList<QWidget *> windows{&form, &list, &steps, &editor, &version};
+    const QList<QWidget *> windows{&form, &list, &steps, &editor, &version, &search, &browser};
     const Case cases[] = {{nav->BtnPrev(), QStringLiteral("Precedenta#<Alt P>")},
                           {nav->BtnNext(), QStringLiteral("Urmatoarea#<Alt U>")},
                           {bar->Button(), QStringLiteral("Ascunde#bara de butoane")},
@@ -229,7 +236,10 @@ TEST_F(Wiring, HintsShowTheirHashesAsLineBreaks)
                           {find, QStringLiteral("Cautare#<F4>")},
                           {steps.BClose, QStringLiteral("Iesire#<Esc>")},
                           {editor.VexlNiceButton1, QStringLiteral("Sterge#toate liniile")},
-                          {version.BClose, QStringLiteral("Iesire#<Esc>")}};
+                          {version.BClose, QStringLiteral("Iesire#<Esc>")},
+                          {search.BClose, QStringLiteral("Iesire#<Esc>")},
+                          {search.BSearch, QStringLiteral("Cautare#complexa#<Alt C>")},
+                          {browser.BClose, QStringLiteral("Iesire#<Esc>")}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.hint.toStdString());
         ASSERT_TRUE(c.hint.contains(QLatin1Char('#')));
@@ -239,7 +249,13 @@ TEST_F(Wiring, HintsShowTheirHashesAsLineBreaks)
             w->setVisible(w == c.control->window());
         c.control->window()->move(0, 0); // where its show placed it, on the small test screen
         QApplication::processEvents();
-        const QPoint global = c.control->mapToGlobal(c.control->rect().center());
+        QPoint global = c.control->mapToGlobal(c.control->rect().center());
+        // A window wider than the screen is moved so that the control stands on it.
+        if (const int over = global.x() - QGuiApplication::primaryScreen()->geometry().right() + 20; over > 0) {
+            c.control->window()->move(c.control->window()->pos() - QPoint(over, 0));
+            QApplication::processEvents();
+            global = c.control->mapToGlobal(c.control->rect().center());
+        }
         QWidget *under = QApplication::widgetAt(global);
         ASSERT_EQ(under, c.control);
         QHelpEvent help(QEvent::ToolTip, under->mapFromGlobal(global), global);
