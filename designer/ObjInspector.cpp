@@ -272,9 +272,9 @@ void TFrmObjInspector::buildObjPage()
     const struct {
         const char *field, *title;
         bool yesNo, readOnly;
-    } columns[] = {{"ControlName", "Control", false, true},
-                   {"ParentName", "Parent", false, true},
-                   {"Visible", "Visible", true, true},
+    } columns[] = {{"ControlName", "Control", false, false},
+                   {"ParentName", "Parent", false, false},
+                   {"Visible", "Visible", true, false},
                    {"Custom", "Custom", true, true}};
     for (const auto &c : columns) {
         TVexlDBColumn *col = Grid->AddColumn(QLatin1String(c.field));
@@ -282,6 +282,8 @@ void TFrmObjInspector::buildObjPage()
         col->ReadOnly = c.readOnly;
         if (c.yesNo)
             col->PickList = {QStringLiteral("0==No"), QStringLiteral("1==Yes")};
+        // The cell's editor is its ellipsis button (its text is never typed): a read-only column
+        // would show neither.
         if (qstrcmp(c.field, "Custom") != 0)
             col->SetButtonStyle(cbsLookupOnly);
     }

@@ -4,6 +4,8 @@
 #include "DesignSurfaceSupport.h"
 #include "ObjInspector.h"
 #include "PropertyGrid.h"
+#include "VexlDBColumn.h"
+#include "VexlDBGrid.h"
 
 #include <QTest>
 
@@ -68,6 +70,39 @@ protected:
             i.SwitchToMultiSelect();
         for (QWidget *w : controls.mid(1))
             s.SetObjSelected(w);
+    }
+    // Where the controls grid shows a control's row in a column, in the inspector's coordinates; an
+    // invalid point when the row is not in view.
+    static QPoint gridCell(TFrmObjInspector &i, const QString &field, const QString &control)
+    {
+        TVexlDBGrid *g = i.Grid;
+        TVexlDataSet *t = g->DataSet();
+        int col = -1;
+        for (int c = 0; c < g->ColumnCount(); ++c)
+            if (g->Column(c)->FieldName() == field)
+                col = c + g->IndicatorOffset();
+        const int name = t->FieldByName(QStringLiteral("ControlName"))->Index();
+        for (int row = 0; col >= 0 && row < g->VisibleDataRows(); ++row)
+            if (const int rec = g->RecNoOfDataRow(row); rec > 0 && t->DisplayTextAt(rec, name) == control)
+                return g->viewport()->mapTo(&i, g->GetCellRect(col, g->TitleOffset() + row).center());
+        return QPoint(-1, -1);
+    }
+    // The window system makes a window the user clicks into the active one: its focus widget takes keys.
+    static void activate(QWidget *window)
+    {
+        if (window->isActiveWindow())
+            return;
+        window->activateWindow();
+        (void)QTest::qWaitForWindowActive(window);
+    }
+    // A left click where the pointer stands in a window, on the widget under it; that widget.
+    static QWidget *clickAt(QWidget *window, const QPoint &at)
+    {
+        activate(window);
+        QWidget *under = window->childAt(at);
+        if (under)
+            QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(window, at));
+        return under;
     }
     QList<OfferedList> lists;
     QStringList asked;

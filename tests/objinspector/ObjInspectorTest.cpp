@@ -12,6 +12,7 @@
 #include <QButtonGroup>
 #include <QLabel>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabWidget>
 
 namespace {
@@ -337,6 +338,94 @@ TEST_F(ObjInspectorGridCommands, ChangeParentMovesOnlySelectedAddedControls)
         i.ParentEllipsis();
         EXPECT_EQ(mirror(s, "BtnA")->parentWidget(), &s);
         EXPECT_EQ(messages, QStringList{"Zero CustomControls detected!"});
+    });
+}
+
+// The controls grid as the user works it: a click makes a cell current, a second click opens its editor,
+// and a click on the editor's ellipsis button runs the column's command. Custom has no button.
+TEST_F(ObjInspectorGridCommands, EllipsisButtonsOfTheGridCellsRunTheirCommands)
+{
+    auto f = liveForm();
+    inspect(f.get(), [&](TDesignForm &s, TFrmObjInspector &i) {
+        // Room for every row, as the user gives it by the splitter.
+        i.resize(i.width(), 900);
+        auto *split = i.findChild<QSplitter *>(QStringLiteral("SplitObiecte"));
+        ASSERT_NE(split, nullptr);
+        split->setSizes({500, 100});
+        QApplication::processEvents();
+        ASSERT_GE(i.Grid->VisibleDataRows(), s.ControlsTbl->RecordCount() + 1);
+        const auto inView = [&](const QPoint &at) { return i.Grid->geometry().contains(i.Grid->parentWidget()->mapFrom(&i, at)); };
+        // A column beyond the grid's width comes into view as the user moves to it: a click on the
+        // row, then Right.
+        const auto bringIntoView = [&](const char *field, const QString &control) {
+            QPoint at = gridCell(i, QLatin1String(field), control);
+            if (!inView(at)) {
+                clickAt(&i, gridCell(i, QStringLiteral("ControlName"), control));
+                for (int n = 0; n < 4 && !inView(at); ++n) {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+                    at = gridCell(i, QLatin1String(field), control);
+                }
+            }
+            EXPECT_TRUE(inView(at)) << field << " " << control.toStdString();
+            return at;
+        };
+        const auto openEditor = [&](const char *field, const QString &control) -> TVexlDBGridInplaceEdit * {
+            const QPoint at = bringIntoView(field, control);
+            if (!inView(at))
+                return nullptr;
+            EXPECT_EQ(clickAt(&i, at), i.Grid->viewport());
+            if (!i.Grid->EditorMode())
+                clickAt(&i, at);
+            TVexlDBGridInplaceEdit *editor = i.Grid->EditorMode() ? i.Grid->InplaceEditor() : nullptr;
+            // The editor stands where the user clicks: that is what the next click hits.
+            EXPECT_TRUE(!editor || i.childAt(at) == editor);
+            return editor;
+        };
+        // "Control": a control on a page that is not shown comes into view and is selected.
+        auto *tabs = qobject_cast<TVexlTabCtrl32 *>(mirror(s, "Tabs"));
+        ASSERT_NE(tabs, nullptr);
+        tabs->SetActivePageIndex(1);
+        QWidget *onPage = mirror(s, "EdPagina");
+        ASSERT_FALSE(onPage->isVisible());
+        TVexlDBGridInplaceEdit *editor = openEditor("ControlName", QStringLiteral("EdPagina"));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->EditStyle, TVexlDBGridInplaceEdit::esEllipsis);
+        EXPECT_TRUE(editor->isReadOnly()) << "the name is not typed here";
+        clickAt(&i, gridCell(i, QStringLiteral("ControlName"), QStringLiteral("EdPagina")));
+        EXPECT_EQ(tabs->ActivePageIndex(), 0);
+        EXPECT_TRUE(onPage->isVisible());
+        EXPECT_EQ(s.Current(), onPage);
+
+        // Visible: a click hides a control, the next shows it again.
+        QWidget *b = mirror(s, "BtnB");
+        ASSERT_NE(openEditor("Visible", QStringLiteral("BtnB")), nullptr);
+        clickAt(&i, gridCell(i, QStringLiteral("Visible"), QStringLiteral("BtnB")));
+        EXPECT_TRUE(b->isHidden());
+        ASSERT_TRUE(s.ControlsTbl->Locate(QStringLiteral("ControlName"), QStringLiteral("BtnB")));
+        EXPECT_EQ(s.ControlsTbl->FieldByName(QStringLiteral("Visible"))->AsInteger(), 0);
+        if (!i.Grid->EditorMode())
+            openEditor("Visible", QStringLiteral("BtnB"));
+        clickAt(&i, gridCell(i, QStringLiteral("Visible"), QStringLiteral("BtnB")));
+        EXPECT_FALSE(b->isHidden());
+        EXPECT_EQ(s.Current(), b);
+
+        // Parent: "Change PARENT" moves the selected added control into the chosen panel.
+        QWidget *added = drop(s, dkActiveEdit, &s, 500, 380);
+        ASSERT_NE(added, nullptr);
+        QApplication::processEvents();
+        listAnswer = [](const QString &, const QStringList &items) { return int(items.indexOf(QStringLiteral("PMaster"))); };
+        ASSERT_NE(openEditor("ParentName", added->objectName()), nullptr);
+        clickAt(&i, gridCell(i, QStringLiteral("ParentName"), added->objectName()));
+        ASSERT_EQ(lists.size(), 1);
+        EXPECT_EQ(lists[0].caption, QStringLiteral("Change PARENT"));
+        EXPECT_EQ(added->parentWidget(), mirror(s, "PMaster"));
+
+        // Custom: read-only, no editor and no button.
+        const QPoint custom = bringIntoView("Custom", QStringLiteral("BtnA"));
+        clickAt(&i, custom);
+        clickAt(&i, custom);
+        EXPECT_FALSE(i.Grid->EditorMode());
+        EXPECT_EQ(i.childAt(custom), i.Grid->viewport());
     });
 }
 
