@@ -102,6 +102,29 @@ void activatePagesTo(QWidget *w, QWidget *surface)
 }
 } // namespace
 
+// The inspector sees the keys typed into any of its controls before that control does, so that Ctrl and
+// Shift with the arrows move and size the selection wherever the focus stands.
+class TInspectorKeyPreview : public QObject {
+public:
+    explicit TInspectorKeyPreview(TFrmObjInspector *inspector) : QObject(inspector), m_inspector(inspector)
+    {
+        qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(watched);
+        // Only where the key starts, at the focused control (the inspector's own keys take their usual way).
+        if (w == m_inspector || w != QApplication::focusWidget() || w->window() != m_inspector)
+            return false;
+        return m_inspector->PreviewKey(static_cast<QKeyEvent *>(event));
+    }
+
+private:
+    TFrmObjInspector *m_inspector;
+};
+
 TFrmObjInspector *InspectorForm() { return g_inspector; }
 
 TDesignForm *TFrmObjInspector::DesignForm() const { return m_surface; }
@@ -134,6 +157,7 @@ TFrmObjInspector::TFrmObjInspector(TDesignForm *surface) : TVexlDBEditForm(nullp
     SkipDesign = true;
     resize(360, 760);
     build();
+    new TInspectorKeyPreview(this);
     attach();
     g_inspector = this;
 }
@@ -1081,6 +1105,15 @@ bool TFrmObjInspector::HandleKey(int key, Qt::KeyboardModifiers modifiers)
         return true;
     }
     return false;
+}
+
+bool TFrmObjInspector::PreviewKey(QKeyEvent *e)
+{
+    bool taken = false;
+    RunGuarded([&] { taken = HandleKey(e->key(), e->modifiers()); }, this);
+    if (taken)
+        e->accept();
+    return taken;
 }
 
 void TFrmObjInspector::keyPressEvent(QKeyEvent *e)

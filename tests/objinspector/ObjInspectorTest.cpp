@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTreeWidgetItem>
 
 namespace {
 
@@ -93,6 +94,75 @@ TEST_F(ObjInspectorCommands, MoveAndSizeByTheIncrement)
         i.MoveLeft->click();
         EXPECT_EQ(b->geometry(), QRect(rb.x() - 2, rb.y(), rb.width() + 2, rb.height()));
         EXPECT_EQ(a->geometry(), raa);
+    });
+}
+
+// Ctrl + arrows move and Shift + arrows size the selection whichever of the inspector's controls has
+// the focus: the inspector sees the key before the control does.
+TEST_F(ObjInspectorCommands, ArrowKeysMoveTheSelectionWhereverTheInspectorsFocusStands)
+{
+    auto f = liveForm();
+    inspect(f.get(), [&](TDesignForm &s, TFrmObjInspector &i) {
+        i.resize(i.width(), 900);
+        i.findChild<QSplitter *>(QStringLiteral("SplitObiecte"))->setSizes({500, 100});
+        QApplication::processEvents();
+        QWidget *b = mirror(s, "BtnB");
+        // The user picks the control on the surface, then works in the inspector.
+        clickAt(&s, b->mapTo(&s, QPoint(5, 5)));
+        ASSERT_EQ(s.Current(), b);
+        i.eWidth->button(3)->setChecked(true); // 10 pixels
+        struct Place {
+            const char *name;
+            std::function<void()> focus; // what the user clicks so that the focus goes there
+            std::function<QWidget *()> focused;
+        };
+        const QPoint cell = gridCell(i, QStringLiteral("ControlName"), QStringLiteral("BtnB"));
+        const Place places[] = {
+            // Another row: the grid takes the focus and moves there, and the selection stays.
+            {"controls grid", [&] { clickAt(&i, gridCell(i, QStringLiteral("ControlName"), QStringLiteral("BtnA"))); },
+             [&]() -> QWidget * { return i.Grid; }},
+            {"cell editor", [&] {
+                 clickAt(&i, cell);
+                 if (!i.Grid->EditorMode())
+                     clickAt(&i, cell);
+             },
+             [&]() -> QWidget * { return i.Grid->InplaceEditor(); }},
+            {"property grid",
+             [&] {
+                 QTreeWidgetItem *row = i.ObjectInspector->Row(QStringLiteral("Name"));
+                 ASSERT_NE(row, nullptr);
+                 const QRect r = i.ObjectInspector->visualItemRect(row);
+                 clickAt(&i, i.ObjectInspector->viewport()->mapTo(&i, QPoint(r.left() + 5, r.center().y())));
+             },
+             [&]() -> QWidget * { return i.ObjectInspector; }},
+            {"class edit", [&] { clickAt(&i, i.Clasa->mapTo(&i, i.Clasa->rect().center())); },
+             [&]() -> QWidget * { return i.Clasa; }},
+        };
+        for (const Place &p : places) {
+            SCOPED_TRACE(p.name);
+            p.focus();
+            QWidget *focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            ASSERT_EQ(focus->window(), &i);
+            ASSERT_EQ(focus, p.focused()) << focus->metaObject()->className() << " " << focus->objectName().toStdString();
+            const QRect before = b->geometry();
+            QTest::keyClick(focus, Qt::Key_Right, Qt::ControlModifier);
+            EXPECT_EQ(b->geometry(), before.translated(10, 0));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::ControlModifier);
+            EXPECT_EQ(b->geometry(), before.translated(10, 10));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::ShiftModifier);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up, Qt::ShiftModifier);
+            EXPECT_EQ(b->geometry(), QRect(before.x() + 10, before.y() + 10, before.width() - 10, before.height() - 10));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right, Qt::ShiftModifier);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up, Qt::ControlModifier);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::ControlModifier);
+            EXPECT_EQ(b->geometry(), QRect(before.topLeft(), QSize(before.width(), before.height() - 10)));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::ShiftModifier);
+            EXPECT_EQ(b->geometry(), before);
+            // The grid's own row stays where the user put it.
+            EXPECT_EQ(s.ControlsTbl->FieldByName(QStringLiteral("ControlName"))->AsString(),
+                      QLatin1String(p.focused() == i.Grid ? "BtnA" : "BtnB"));
+        }
     });
 }
 
