@@ -567,7 +567,9 @@ void TDesignForm::DoPanels(QWidget *Sursa, QWidget *Dest)
                 SetWidgetTag(sheet, dkTabSheet);
                 m_originals.insert(sheet, page);
                 hook(sheet, dkTabSheet);
-                AppendControlsRow(ControlsTbl.get(), sheet, sheet->objectName(), 0, 1, m);
+                // A page a user added in an earlier session is still the user's.
+                AppendControlsRow(ControlsTbl.get(), sheet, sheet->objectName(),
+                                  HelpKeywordOf(page) == QLatin1String("New") ? 1 : 0, 1, m);
                 DoPanels(page, sheet);
             }
             if (auto *tabs = qobject_cast<TVexlTabCtrl32 *>(m); tabs && tabs->PageCount() > 0)

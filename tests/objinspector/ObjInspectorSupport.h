@@ -7,6 +7,7 @@
 #include "VexlDBColumn.h"
 #include "VexlDBGrid.h"
 
+#include <QSplitter>
 #include <QTest>
 
 struct OfferedList {
@@ -103,6 +104,59 @@ protected:
         if (under)
             QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(window, at));
         return under;
+    }
+    // The room the user gives the controls grid by its splitter: every row in view.
+    static void roomForEveryRow(TDesignForm &s, TFrmObjInspector &i)
+    {
+        i.resize(i.width(), 900);
+        auto *split = i.findChild<QSplitter *>(QStringLiteral("SplitObiecte"));
+        ASSERT_NE(split, nullptr);
+        split->setSizes({500, 100});
+        QApplication::processEvents();
+        ASSERT_GE(i.Grid->VisibleDataRows(), s.ControlsTbl->RecordCount() + 1);
+    }
+    static bool gridShows(TFrmObjInspector &i, const QPoint &at)
+    {
+        return i.Grid->geometry().contains(i.Grid->parentWidget()->mapFrom(&i, at));
+    }
+    // The cell of a control's row, brought into view as the user does: a column beyond the grid's
+    // width comes as the user moves to it, a click on the row, then Right.
+    static QPoint gridCellInView(TFrmObjInspector &i, const QString &field, const QString &control)
+    {
+        QPoint at = gridCell(i, field, control);
+        if (!gridShows(i, at)) {
+            clickAt(&i, gridCell(i, QStringLiteral("ControlName"), control));
+            for (int n = 0; n < 4 && !gridShows(i, at); ++n) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+                at = gridCell(i, field, control);
+            }
+        }
+        EXPECT_TRUE(gridShows(i, at)) << field.toStdString() << " " << control.toStdString();
+        return at;
+    }
+    // A click makes the cell current, a second opens its editor; the editor, or nullptr.
+    static TVexlDBGridInplaceEdit *openCellEditor(TFrmObjInspector &i, const QString &field, const QString &control)
+    {
+        const QPoint at = gridCellInView(i, field, control);
+        if (!gridShows(i, at))
+            return nullptr;
+        if (i.Grid->EditorMode() && i.childAt(at) == i.Grid->InplaceEditor())
+            return i.Grid->InplaceEditor(); // open there already
+        EXPECT_EQ(clickAt(&i, at), i.Grid->viewport());
+        if (!i.Grid->EditorMode())
+            clickAt(&i, at);
+        TVexlDBGridInplaceEdit *editor = i.Grid->EditorMode() ? i.Grid->InplaceEditor() : nullptr;
+        // The editor stands where the user clicks: that is what the next click hits.
+        EXPECT_TRUE(!editor || i.childAt(at) == editor);
+        return editor;
+    }
+    // The ellipsis button of a cell clicked, its editor opened first.
+    static bool clickEllipsis(TFrmObjInspector &i, const QString &field, const QString &control)
+    {
+        if (!openCellEditor(i, field, control))
+            return false;
+        clickAt(&i, gridCell(i, field, control));
+        return true;
     }
     QList<OfferedList> lists;
     QStringList asked;

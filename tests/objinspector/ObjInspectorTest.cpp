@@ -103,9 +103,7 @@ TEST_F(ObjInspectorCommands, ArrowKeysMoveTheSelectionWhereverTheInspectorsFocus
 {
     auto f = liveForm();
     inspect(f.get(), [&](TDesignForm &s, TFrmObjInspector &i) {
-        i.resize(i.width(), 900);
-        i.findChild<QSplitter *>(QStringLiteral("SplitObiecte"))->setSizes({500, 100});
-        QApplication::processEvents();
+        roomForEveryRow(s, i);
         QWidget *b = mirror(s, "BtnB");
         // The user picks the control on the surface, then works in the inspector.
         clickAt(&s, b->mapTo(&s, QPoint(5, 5)));
@@ -417,39 +415,13 @@ TEST_F(ObjInspectorGridCommands, EllipsisButtonsOfTheGridCellsRunTheirCommands)
 {
     auto f = liveForm();
     inspect(f.get(), [&](TDesignForm &s, TFrmObjInspector &i) {
-        // Room for every row, as the user gives it by the splitter.
-        i.resize(i.width(), 900);
-        auto *split = i.findChild<QSplitter *>(QStringLiteral("SplitObiecte"));
-        ASSERT_NE(split, nullptr);
-        split->setSizes({500, 100});
-        QApplication::processEvents();
-        ASSERT_GE(i.Grid->VisibleDataRows(), s.ControlsTbl->RecordCount() + 1);
-        const auto inView = [&](const QPoint &at) { return i.Grid->geometry().contains(i.Grid->parentWidget()->mapFrom(&i, at)); };
-        // A column beyond the grid's width comes into view as the user moves to it: a click on the
-        // row, then Right.
+        roomForEveryRow(s, i);
+        const auto inView = [&](const QPoint &at) { return gridShows(i, at); };
         const auto bringIntoView = [&](const char *field, const QString &control) {
-            QPoint at = gridCell(i, QLatin1String(field), control);
-            if (!inView(at)) {
-                clickAt(&i, gridCell(i, QStringLiteral("ControlName"), control));
-                for (int n = 0; n < 4 && !inView(at); ++n) {
-                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
-                    at = gridCell(i, QLatin1String(field), control);
-                }
-            }
-            EXPECT_TRUE(inView(at)) << field << " " << control.toStdString();
-            return at;
+            return gridCellInView(i, QLatin1String(field), control);
         };
-        const auto openEditor = [&](const char *field, const QString &control) -> TVexlDBGridInplaceEdit * {
-            const QPoint at = bringIntoView(field, control);
-            if (!inView(at))
-                return nullptr;
-            EXPECT_EQ(clickAt(&i, at), i.Grid->viewport());
-            if (!i.Grid->EditorMode())
-                clickAt(&i, at);
-            TVexlDBGridInplaceEdit *editor = i.Grid->EditorMode() ? i.Grid->InplaceEditor() : nullptr;
-            // The editor stands where the user clicks: that is what the next click hits.
-            EXPECT_TRUE(!editor || i.childAt(at) == editor);
-            return editor;
+        const auto openEditor = [&](const char *field, const QString &control) {
+            return openCellEditor(i, QLatin1String(field), control);
         };
         // "Control": a control on a page that is not shown comes into view and is selected.
         auto *tabs = qobject_cast<TVexlTabCtrl32 *>(mirror(s, "Tabs"));
