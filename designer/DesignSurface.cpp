@@ -879,6 +879,11 @@ bool TDesignForm::event(QEvent *e)
 bool TDesignForm::eventFilter(QObject *watched, QEvent *e)
 {
     const QEvent::Type t = e->type();
+    // The right press opened the design menu: a mirror's own menu (a text's edit menu) never opens over it.
+    if (t == QEvent::ContextMenu && (IsDesignMirror(watched) || DesignMirrorOwnerOf(watched))) {
+        e->accept();
+        return true;
+    }
     if ((t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick) &&
         watched->isWidgetType()) {
         auto *w = static_cast<QWidget *>(watched);
