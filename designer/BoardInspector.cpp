@@ -6,6 +6,7 @@
 #include "VexlColors.h"
 #include "VexlGraph.h"
 #include "VexlPaletteDialog.h"
+#include "VexlTitleBar.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -72,11 +73,12 @@ void TBoardFontDialog::SetFontColor(TColor color)
 
 TFrmActiveBrd::TFrmActiveBrd(TABO_Obj *board, QWidget *owner) : TVexlTitleForm(owner), FBoard(board)
 {
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    // A tool window over the board that keeps the form's own frame and title bar: no native one above them.
+    setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Tool | Qt::WindowStaysOnTopHint);
     SetCaption(QStringLiteral("ActiveBoard Inspector"));
     setObjectName(QStringLiteral("FrmActiveBrd"));
     auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(5, 5, 5, 5);
+    placeRows();
 
     PMain = new QWidget(this);
     auto *g = new QGridLayout(PMain);
@@ -526,8 +528,21 @@ void TFrmActiveBrd::Equidistant(bool vertical)
     }
 }
 
+void TFrmActiveBrd::placeRows()
+{
+    // The rows start below the drawn title bar, 5 pixels inside the form's frame.
+    if (QLayout *l = layout())
+        l->setContentsMargins(5, 5 + ClientArea().top() - contentsRect().top(), 5, 5);
+}
+
 void TFrmActiveBrd::showEvent(QShowEvent *event)
 {
     SetPCountCaption();
+    // Its own font, colour and file dialogs block it for a moment: its title stays lit meanwhile.
+    if (TVexlTitleBar *bar = TitleBar()) {
+        bar->AllowGrayed = false;
+        bar->SetGrayed(false);
+    }
+    placeRows();
     TVexlTitleForm::showEvent(event);
 }

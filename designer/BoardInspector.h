@@ -83,6 +83,7 @@ protected:
 
 private:
     QList<TVexlGraph *> Targets() const;
+    void placeRows();
     void StepEdit(QLineEdit *edit, int delta);
     void ShowColor(TColor color);
     TABO_Obj *FBoard;

@@ -574,7 +574,9 @@ void TDesignForm::DoPanels(QWidget *Sursa, QWidget *Dest)
                 SetWidgetTag(sheet, dkTabSheet);
                 m_originals.insert(sheet, page);
                 hook(sheet, dkTabSheet);
-                AppendControlsRow(ControlsTbl.get(), sheet, sheet->objectName(), 0, 1, m);
+                // A page a user added in an earlier session is still the user's.
+                AppendControlsRow(ControlsTbl.get(), sheet, sheet->objectName(),
+                                  HelpKeywordOf(page) == QLatin1String("New") ? 1 : 0, 1, m);
                 DoPanels(page, sheet);
             }
             if (auto *tabs = qobject_cast<TVexlTabCtrl32 *>(m); tabs && tabs->PageCount() > 0)
@@ -884,6 +886,11 @@ bool TDesignForm::event(QEvent *e)
 bool TDesignForm::eventFilter(QObject *watched, QEvent *e)
 {
     const QEvent::Type t = e->type();
+    // The right press opened the design menu: a mirror's own menu (a text's edit menu) never opens over it.
+    if (t == QEvent::ContextMenu && (IsDesignMirror(watched) || DesignMirrorOwnerOf(watched))) {
+        e->accept();
+        return true;
+    }
     if ((t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick) &&
         watched->isWidgetType()) {
         auto *w = static_cast<QWidget *>(watched);

@@ -103,6 +103,29 @@ void activatePagesTo(QWidget *w, QWidget *surface)
 }
 } // namespace
 
+// The inspector sees the keys typed into any of its controls before that control does, so that Ctrl and
+// Shift with the arrows move and size the selection wherever the focus stands.
+class TInspectorKeyPreview : public QObject {
+public:
+    explicit TInspectorKeyPreview(TFrmObjInspector *inspector) : QObject(inspector), m_inspector(inspector)
+    {
+        qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(watched);
+        // Only where the key starts, at the focused control (the inspector's own keys take their usual way).
+        if (w == m_inspector || w != QApplication::focusWidget() || w->window() != m_inspector)
+            return false;
+        return m_inspector->PreviewKey(static_cast<QKeyEvent *>(event));
+    }
+
+private:
+    TFrmObjInspector *m_inspector;
+};
+
 TFrmObjInspector *InspectorForm() { return g_inspector; }
 
 TDesignForm *TFrmObjInspector::DesignForm() const { return m_surface; }
@@ -141,6 +164,7 @@ TFrmObjInspector::TFrmObjInspector(TDesignForm *surface) : TVexlDBEditForm(nullp
     SkipDesign = true;
     resize(360, 760);
     build();
+    new TInspectorKeyPreview(this);
     attach();
     g_inspector = this;
 }
@@ -279,9 +303,9 @@ void TFrmObjInspector::buildObjPage()
     const struct {
         const char *field, *title;
         bool yesNo, readOnly;
-    } columns[] = {{"ControlName", "Control", false, true},
-                   {"ParentName", "Parent", false, true},
-                   {"Visible", "Visible", true, true},
+    } columns[] = {{"ControlName", "Control", false, false},
+                   {"ParentName", "Parent", false, false},
+                   {"Visible", "Visible", true, false},
                    {"Custom", "Custom", true, true}};
     for (const auto &c : columns) {
         TVexlDBColumn *col = Grid->AddColumn(QLatin1String(c.field));
@@ -289,6 +313,8 @@ void TFrmObjInspector::buildObjPage()
         col->ReadOnly = c.readOnly;
         if (c.yesNo)
             col->PickList = {QStringLiteral("0==No"), QStringLiteral("1==Yes")};
+        // The cell's editor is its ellipsis button (its text is never typed): a read-only column
+        // would show neither.
         if (qstrcmp(c.field, "Custom") != 0)
             col->SetButtonStyle(cbsLookupOnly);
     }
@@ -1086,6 +1112,15 @@ bool TFrmObjInspector::HandleKey(int key, Qt::KeyboardModifiers modifiers)
         return true;
     }
     return false;
+}
+
+bool TFrmObjInspector::PreviewKey(QKeyEvent *e)
+{
+    bool taken = false;
+    RunGuarded([&] { taken = HandleKey(e->key(), e->modifiers()); }, this);
+    if (taken)
+        e->accept();
+    return taken;
 }
 
 void TFrmObjInspector::keyPressEvent(QKeyEvent *e)

@@ -147,6 +147,9 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
+    friend class TInspectorKeyPreview;
+    // A key on its way to the inspector's focused control; True when the inspector took it.
+    bool PreviewKey(QKeyEvent *e);
     void build();
     void buildTop();
     void buildObjPage();

@@ -610,6 +610,7 @@ void TVexlDBCustomGrid::LinkDataChanged()
         buildDefaultColumns();
     ApplyReadOnlyOnEmpty();
     makeCurrentVisible();
+    editorFollowsCurrentCell();
     if (EditorMode() && !FDataLink.FModified_ && !m_settingEditText)
         m_editor->UpdateContents();
     viewport()->update();
@@ -618,9 +619,23 @@ void TVexlDBCustomGrid::LinkDataChanged()
 void TVexlDBCustomGrid::LinkScrolled()
 {
     makeCurrentVisible();
+    editorFollowsCurrentCell();
     if (EditorMode() && !m_settingEditText)
         m_editor->UpdateContents();
     viewport()->update();
+}
+
+void TVexlDBCustomGrid::editorFollowsCurrentCell()
+{
+    // A record reached from outside the grid moves the open editor to its cell: a click on the editor
+    // acts on the record it stands over.
+    if (!EditorMode())
+        return;
+    const QRect r = GetCellRect(m_col, Row());
+    if (r.isEmpty())
+        HideEditor();
+    else if (m_editor->geometry() != r)
+        m_editor->setGeometry(r);
 }
 
 void TVexlDBCustomGrid::LinkEditingChanged()

@@ -629,6 +629,7 @@ private:
     int runTouchKeys(TVexlField *field, QString &text, bool masked, bool cereOra);
     void syncScrollBars();
     void makeCurrentVisible();
+    void editorFollowsCurrentCell();
     void moveBy(int distance);
     // The toolkit's part of the key map; false for a key the grid does not use.
     bool toolkitKey(QKeyEvent *event);

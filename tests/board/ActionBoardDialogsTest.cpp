@@ -17,8 +17,11 @@
 #include "VexlDBGrid.h"
 #include "VexlPaletteDialog.h"
 #include "VexlStringGrid.h"
+#include "VexlTitleBar.h"
 
+#include <QDir>
 #include <QFontDialog>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QImage>
 #include <QLineEdit>
@@ -441,6 +444,86 @@ TEST_F(ActionBoardDialogsTest, InspectorFontDialogSetsTheTextColourOfTheSelectio
     });
     QTest::mouseClick(f->BFont, Qt::LeftButton);
     EXPECT_EQ(a->FontColor(), 0x000000FF);
+}
+
+// The inspector draws its own frame and title bar, with nothing of the window system's above them and
+// its first row below the bar; its title stays lit while a dialog of its own holds it.
+TEST_F(ActionBoardDialogsTest, InspectorShowsItsOwnTitleBarLitOverItsDialogs)
+{
+    BoardHost h;
+    TABO_Obj &b = *h.board;
+    b.EditLevelDEXECUTE();
+    TVexlGraph *t = addTile(b, QRect(100, 100, 200, 60), QStringLiteral("Unu"));
+    b.SetLastIcon(t);
+    b.RunInspector();
+    TFrmActiveBrd *f = b.Inspector();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    EXPECT_TRUE(f->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(f->windowType(), Qt::Tool);
+    EXPECT_TRUE(f->windowFlags() & Qt::WindowStaysOnTopHint);
+    TVexlTitleBar *bar = f->TitleBar();
+    ASSERT_TRUE(bar && bar->isVisible());
+    // The window system puts no title strip above the form: whatever edge it draws is as wide above as
+    // at the sides.
+    EXPECT_EQ(f->geometry().top() - f->frameGeometry().top(), f->geometry().left() - f->frameGeometry().left());
+
+    const QImage shot = f->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QDir().mkpath(QStringLiteral(VX_SCREENSHOT_DIR));
+    shot.save(QStringLiteral(VX_SCREENSHOT_DIR "/inspector.png"));
+    const QRect barRect = bar->geometry();
+    // The drawn bar starts right inside the frame, at the top of the window.
+    EXPECT_LE(barRect.top(), TVexlTitleForm::FrameWidth);
+    // Its caption is written in the bar's white, not in the grey of a greyed bar.
+    const TextColors title = TextColorsIn(shot, barRect);
+    const QColor barColor = title.back;
+    EXPECT_LE(ColorDistance(title.ink, Qt::white), 60) << title.ink.name().toStdString();
+    // The first row ("Actiune" with its edit) lies wholly below the bar.
+    for (QWidget *w : {static_cast<QWidget *>(f->eActiune), static_cast<QWidget *>(f->BAct)}) {
+        const QRect r(w->mapTo(f, QPoint(0, 0)), w->size());
+        EXPECT_GT(r.top(), barRect.bottom()) << w->metaObject()->className();
+        // Its pixels are the row's, not the bar's.
+        EXPECT_GT(ColorDistance(shot.pixelColor(r.center()), barColor), 24);
+    }
+    // On a real screen the window system shows the same pixels: nothing of its own over the bar.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        QTest::qWait(200);
+        // The window with whatever the window system puts around it.
+        const QRect outer = f->frameGeometry();
+        const QImage screen = f->screen()->grabWindow(0, outer.x(), outer.y(), outer.width(), outer.height())
+                                  .toImage().convertToFormat(QImage::Format_RGB32);
+        screen.save(QStringLiteral(VX_SCREENSHOT_DIR "/inspector-screen.png"));
+        const QPoint inside = f->geometry().topLeft() - outer.topLeft();
+        int differ = 0;
+        for (int y = 0; y <= barRect.bottom(); ++y)
+            for (int x = 0; x < f->width(); ++x)
+                differ += ColorDistance(screen.pixelColor(inside + QPoint(x, y)), shot.pixelColor(x, y)) > 24;
+        EXPECT_EQ(differ, 0) << "the screen shows the form's own top rows";
+    }
+
+    // The font dialog holds the inspector: its title stays as it was, lit.
+    const QImage barBefore = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    bool held = false, grayed = true;
+    int changed = -1;
+    WhenShown([&] {
+        auto *dlg = qobject_cast<QFontDialog *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dlg);
+        held = dlg->isModal();
+        grayed = bar->Grayed();
+        const QImage barNow = bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        changed = barNow.size() == barBefore.size() ? 0 : -2;
+        for (int y = 0; changed >= 0 && y < barNow.height(); ++y)
+            for (int x = 0; x < barNow.width(); ++x)
+                changed += ColorDistance(barNow.pixelColor(x, y), barBefore.pixelColor(x, y)) > 24;
+        dlg->reject();
+    });
+    const QPoint at = f->BFont->mapTo(f, f->BFont->rect().center());
+    QWidget *under = f->childAt(at);
+    ASSERT_EQ(under, f->BFont);
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(f, at));
+    EXPECT_TRUE(held);
+    EXPECT_FALSE(grayed);
+    EXPECT_EQ(changed, 0);
 }
 
 } // namespace

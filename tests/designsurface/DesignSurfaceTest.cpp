@@ -15,6 +15,7 @@
 #include "VexlActiveLabel.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QMargins>
 #include <QMenu>
 #include <QMouseEvent>
@@ -577,6 +578,53 @@ TEST_F(DesignSurfaceSelection, PopupSelectsAllOrOnlyWhatLiesBelowThePanel)
         QTest::mouseClick(mirror(s, "BtnA"), Qt::RightButton, {}, QPoint(3, 3));
         EXPECT_TRUE(s.PopupMenu1->isVisible());
         s.PopupMenu1->close();
+    }));
+}
+
+// A right click on a mirror opens the design menu and nothing else: the text mirrors (edit, label, memos,
+// a combo) show no edit menu of their own over it. The window system's press and release go to
+// the widget under the pointer, then its menu request, passed up to the parents until one takes it.
+TEST_F(DesignSurfaceSelection, ARightClickOnAMirrorOpensOnlyTheDesignMenu)
+{
+    auto f = std::make_unique<FrmDesignProba>();
+    place<TVexlActiveMemo>(f.get(), "MemoObs", {320, 270, 120, 40});
+    place<TVexlDBActiveMemo>(f.get(), "MemoNote", {320, 320, 120, 40});
+    auto *combo = place<TVexlDBActiveCombo>(f.get(), "CbTip", {460, 270, 120, 22});
+    combo->SetStyle(csDropDown);
+    ASSERT_TRUE(combo->isEditable());
+    f->show();
+    QApplication::processEvents();
+    f->data.Append();
+    EXPECT_TRUE(design(f.get(), [&](TDesignForm &s) {
+        const auto openMenus = [] {
+            QList<QMenu *> menus;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *m = qobject_cast<QMenu *>(w); m && m->isVisible())
+                    menus << m;
+            return menus;
+        };
+        for (const char *name : {"EdNume", "LblNume", "MemoObs", "MemoNote", "CbTip", "BtnA", "PMaster"}) {
+            SCOPED_TRACE(name);
+            QWidget *m = mirror(s, name);
+            ASSERT_NE(m, nullptr);
+            const QPoint at = m->mapTo(&s, QPoint(m->width() / 2, m->height() / 2));
+            QWidget *under = s.childAt(at);
+            ASSERT_NE(under, nullptr);
+            ASSERT_TRUE(under == m || m->isAncestorOf(under));
+            const QPoint local = under->mapFrom(&s, at);
+            QTest::mousePress(under, Qt::RightButton, {}, local);
+            QTest::mouseRelease(under, Qt::RightButton, {}, local);
+            for (QWidget *w = under; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+                QContextMenuEvent request(QContextMenuEvent::Mouse, w->mapFrom(&s, at), s.mapToGlobal(at));
+                QApplication::sendEvent(w, &request);
+                if (request.isAccepted())
+                    break;
+            }
+            EXPECT_EQ(openMenus(), QList<QMenu *>{s.PopupMenu1});
+            for (QMenu *menu : openMenus())
+                menu->close();
+            QApplication::processEvents();
+        }
     }));
 }
 

@@ -1318,6 +1318,24 @@ TEST_F(GridTest, AnAlwaysShownEditorFollowsClicksAndColumnMoves)
     EXPECT_EQ(t.RecNo(), 3);
 }
 
+// A record reached from outside the grid (a program's Locate, a navigator) takes the open editor along:
+// it stands over the new current cell, so a click on it acts on that record.
+TEST_F(GridTest, AnOpenEditorFollowsARecordReachedFromOutside)
+{
+    grid->setFocus();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(2, 2));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(2, 2));
+    ASSERT_TRUE(grid->EditorMode());
+    EXPECT_EQ(grid->InplaceEditor()->geometry(), grid->GetCellRect(2, 2));
+    ASSERT_TRUE(t.Locate(QStringLiteral("DEN"), QStringLiteral("zmeura")));
+    ASSERT_TRUE(grid->EditorMode());
+    EXPECT_EQ(grid->Row(), 5);
+    EXPECT_EQ(grid->InplaceEditor()->geometry(), grid->GetCellRect(2, 5));
+    EXPECT_EQ(grid->InplaceEditor()->text(), QStringLiteral("zmeura"));
+    EXPECT_EQ(grid->viewport()->childAt(cellCentre(2, 5)), grid->InplaceEditor());
+    EXPECT_NE(grid->viewport()->childAt(cellCentre(2, 2)), grid->InplaceEditor());
+}
+
 // The search text of a number column takes only what the field accepts.
 TEST_F(GridTest, TheSearchTextTakesOnlyCharactersTheFieldAccepts)
 {

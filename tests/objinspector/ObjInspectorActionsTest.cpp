@@ -167,6 +167,12 @@ TEST_F(ObjInspectorActions, KeysTypedIntoTheActionsTextsStayThere)
             EXPECT_EQ(s.Current(), mirror(s, "EdNume"));
             EXPECT_TRUE(i.isVisible());
             EXPECT_FALSE(i.HandleKey(Qt::Key_Left, Qt::ControlModifier));
+            // Ctrl and Shift with the arrows move the caret and select the text, not the control.
+            const QRect before = mirror(s, "EdNume")->geometry();
+            QTest::keyClick(editor, Qt::Key_Left, Qt::ControlModifier);
+            QTest::keyClick(editor, Qt::Key_Right, Qt::ShiftModifier);
+            EXPECT_EQ(mirror(s, "EdNume")->geometry(), before);
+            EXPECT_TRUE(static_cast<QPlainTextEdit *>(editor)->textCursor().hasSelection());
             EXPECT_EQ(mirror(s, "EdNume")->pos(), f->nume->pos());
         }
         // Elsewhere on the inspector the keys act on the surface.

@@ -17,6 +17,7 @@
 
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPointer>
 
 #include <map>
 
@@ -219,6 +220,91 @@ TEST_F(ObjInspectorRoundTrip, ABuiltControlADesignHidStaysHiddenUntilTheUserShow
     EXPECT_EQ(rowsOf(generalFile()).count(QStringLiteral("BtnB")), 0u);
     auto k = liveForm();
     EXPECT_FALSE(k->btnB->isHidden());
+}
+
+// Tab sheets a user added in an earlier session are still the user's: Custom Yes, the name editable, and
+// Delete takes them, a sheet on a built tab control as well as a whole added tab control.
+TEST_F(ObjInspectorRoundTrip, TabSheetsAddedInAnEarlierSessionCanBeRenamedAndDeleted)
+{
+    {
+        auto f = liveForm();
+        inspect(f.get(), [&](TDesignForm &s, TFrmObjInspector &i) {
+            DesignDropKind = dkTabSheet;
+            ASSERT_TRUE(s.DropNewObject(&s, mirror(s, "Tabs"), 5, 5));
+            QWidget *first = drop(s, dkTabCtrl32, &s, 20, 300);
+            auto *tabs = qobject_cast<TVexlTabSheet *>(first) ? qobject_cast<TVexlTabSheet *>(first)->PageControl() : nullptr;
+            ASSERT_NE(tabs, nullptr);
+            DesignDropKind = dkTabSheet;
+            ASSERT_TRUE(s.DropNewObject(&s, tabs, 5, 5));
+            ASSERT_EQ(tabs->PageCount(), 2);
+            QTest::mouseClick(i.BSave, Qt::LeftButton);
+        });
+    }
+    clearMessages();
+    auto g = liveForm();
+    inspect(g.get(), [&](TDesignForm &s, TFrmObjInspector &i) {
+        roomForEveryRow(s, i);
+        auto *built = qobject_cast<TVexlTabCtrl32 *>(mirror(s, "Tabs"));
+        ASSERT_NE(built, nullptr);
+        QPointer<TVexlTabSheet> onBuilt;
+        QPointer<TVexlTabCtrl32> added;
+        QStringList addedSheets;
+        for (TVexlTabSheet *sheet : s.findChildren<TVexlTabSheet *>()) {
+            if (HelpKeywordOf(sheet) != QLatin1String("New"))
+                continue;
+            addedSheets << sheet->objectName();
+            if (sheet->PageControl() == built)
+                onBuilt = sheet;
+            else
+                added = sheet->PageControl();
+        }
+        ASSERT_EQ(addedSheets.size(), 3);
+        ASSERT_TRUE(onBuilt && added);
+        for (const QString &name : addedSheets) {
+            SCOPED_TRACE(name.toStdString());
+            ASSERT_TRUE(s.ControlsTbl->Locate(QStringLiteral("ControlName"), name));
+            EXPECT_EQ(s.ControlsTbl->FieldByName(QStringLiteral("Custom"))->AsInteger(), 1) << "shown as Yes";
+        }
+        ASSERT_TRUE(s.ControlsTbl->Locate(QStringLiteral("ControlName"), QStringLiteral("TsDoi")));
+        EXPECT_EQ(s.ControlsTbl->FieldByName(QStringLiteral("Custom"))->AsInteger(), 0) << "a built page stays built";
+
+        // The sheet on the built tab control, reached from the controls grid: its name opens the editor.
+        ASSERT_TRUE(clickEllipsis(i, QStringLiteral("ControlName"), onBuilt->objectName()));
+        ASSERT_EQ(s.Current(), onBuilt.data());
+        EXPECT_EQ(built->ActivePage(), onBuilt.data());
+        QTreeWidgetItem *nameRow = i.ObjectInspector->Row(QStringLiteral("Name"));
+        ASSERT_NE(nameRow, nullptr);
+        const QRect cell = i.ObjectInspector->ValueCellRect(nameRow);
+        clickAt(&i, i.ObjectInspector->viewport()->mapTo(&i, QPoint(cell.left() + 4, cell.center().y())));
+        EXPECT_EQ(asked, QStringList{QStringLiteral("Name")});
+        // Delete, with the focus back in the controls grid (the property grid keeps its own Delete):
+        // the built tab control stands for its added page.
+        ASSERT_TRUE(clickEllipsis(i, QStringLiteral("ControlName"), onBuilt->objectName()));
+        ASSERT_EQ(QApplication::focusWidget(), i.Grid->InplaceEditor());
+        answer = mrYes;
+        const QString question = QStringLiteral("<UNIC DELETEINSPECTOROBJ UNIC>[") + onBuilt->objectName() +
+                                 QStringLiteral("]##Delete control?");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        EXPECT_EQ(messages, QStringList{question});
+        EXPECT_FALSE(onBuilt);
+        EXPECT_EQ(built->PageCount(), 2);
+
+        // The added tab control: "Delete entire TAB" takes it with both its pages.
+        clearMessages();
+        listAnswer = [](const QString &, const QStringList &items) { return int(items.indexOf(QStringLiteral("Delete entire TAB"))); };
+        const QString addedName = added->objectName();
+        ASSERT_TRUE(clickEllipsis(i, QStringLiteral("ControlName"), addedName));
+        ASSERT_EQ(s.Current(), added.data());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        ASSERT_EQ(lists.size(), 1);
+        EXPECT_EQ(lists[0].caption, QStringLiteral("Delete"));
+        const QString name = QStringLiteral("[") + addedName + QStringLiteral("]");
+        EXPECT_EQ(messages, (QStringList{name + QStringLiteral("##Not empty!"),
+                                         QStringLiteral("<UNIC DELETEINSPECTOROBJ UNIC>") + name + QStringLiteral("##Delete control?")}));
+        EXPECT_FALSE(added);
+        for (const QString &name : addedSheets)
+            EXPECT_EQ(mirror(s, name.toLatin1().constData()), nullptr) << name.toStdString();
+    });
 }
 
 TEST_F(ObjInspectorRoundTrip, TheInspectorOpensInTheModeItsPressedButtonShows)

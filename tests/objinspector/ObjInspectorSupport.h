@@ -4,7 +4,10 @@
 #include "DesignSurfaceSupport.h"
 #include "ObjInspector.h"
 #include "PropertyGrid.h"
+#include "VexlDBColumn.h"
+#include "VexlDBGrid.h"
 
+#include <QSplitter>
 #include <QTest>
 
 struct OfferedList {
@@ -68,6 +71,92 @@ protected:
             i.SwitchToMultiSelect();
         for (QWidget *w : controls.mid(1))
             s.SetObjSelected(w);
+    }
+    // Where the controls grid shows a control's row in a column, in the inspector's coordinates; an
+    // invalid point when the row is not in view.
+    static QPoint gridCell(TFrmObjInspector &i, const QString &field, const QString &control)
+    {
+        TVexlDBGrid *g = i.Grid;
+        TVexlDataSet *t = g->DataSet();
+        int col = -1;
+        for (int c = 0; c < g->ColumnCount(); ++c)
+            if (g->Column(c)->FieldName() == field)
+                col = c + g->IndicatorOffset();
+        const int name = t->FieldByName(QStringLiteral("ControlName"))->Index();
+        for (int row = 0; col >= 0 && row < g->VisibleDataRows(); ++row)
+            if (const int rec = g->RecNoOfDataRow(row); rec > 0 && t->DisplayTextAt(rec, name) == control)
+                return g->viewport()->mapTo(&i, g->GetCellRect(col, g->TitleOffset() + row).center());
+        return QPoint(-1, -1);
+    }
+    // The window system makes a window the user clicks into the active one: its focus widget takes keys.
+    static void activate(QWidget *window)
+    {
+        if (window->isActiveWindow())
+            return;
+        window->activateWindow();
+        (void)QTest::qWaitForWindowActive(window);
+    }
+    // A left click where the pointer stands in a window, on the widget under it; that widget.
+    static QWidget *clickAt(QWidget *window, const QPoint &at)
+    {
+        activate(window);
+        QWidget *under = window->childAt(at);
+        if (under)
+            QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(window, at));
+        return under;
+    }
+    // The room the user gives the controls grid by its splitter: every row in view.
+    static void roomForEveryRow(TDesignForm &s, TFrmObjInspector &i)
+    {
+        i.resize(i.width(), 900);
+        auto *split = i.findChild<QSplitter *>(QStringLiteral("SplitObiecte"));
+        ASSERT_NE(split, nullptr);
+        split->setSizes({500, 100});
+        QApplication::processEvents();
+        ASSERT_GE(i.Grid->VisibleDataRows(), s.ControlsTbl->RecordCount() + 1);
+    }
+    static bool gridShows(TFrmObjInspector &i, const QPoint &at)
+    {
+        return i.Grid->geometry().contains(i.Grid->parentWidget()->mapFrom(&i, at));
+    }
+    // The cell of a control's row, brought into view as the user does: a column beyond the grid's
+    // width comes as the user moves to it, a click on the row, then Right.
+    static QPoint gridCellInView(TFrmObjInspector &i, const QString &field, const QString &control)
+    {
+        QPoint at = gridCell(i, field, control);
+        if (!gridShows(i, at)) {
+            clickAt(&i, gridCell(i, QStringLiteral("ControlName"), control));
+            for (int n = 0; n < 4 && !gridShows(i, at); ++n) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+                at = gridCell(i, field, control);
+            }
+        }
+        EXPECT_TRUE(gridShows(i, at)) << field.toStdString() << " " << control.toStdString();
+        return at;
+    }
+    // A click makes the cell current, a second opens its editor; the editor, or nullptr.
+    static TVexlDBGridInplaceEdit *openCellEditor(TFrmObjInspector &i, const QString &field, const QString &control)
+    {
+        const QPoint at = gridCellInView(i, field, control);
+        if (!gridShows(i, at))
+            return nullptr;
+        if (i.Grid->EditorMode() && i.childAt(at) == i.Grid->InplaceEditor())
+            return i.Grid->InplaceEditor(); // open there already
+        EXPECT_EQ(clickAt(&i, at), i.Grid->viewport());
+        if (!i.Grid->EditorMode())
+            clickAt(&i, at);
+        TVexlDBGridInplaceEdit *editor = i.Grid->EditorMode() ? i.Grid->InplaceEditor() : nullptr;
+        // The editor stands where the user clicks: that is what the next click hits.
+        EXPECT_TRUE(!editor || i.childAt(at) == editor);
+        return editor;
+    }
+    // The ellipsis button of a cell clicked, its editor opened first.
+    static bool clickEllipsis(TFrmObjInspector &i, const QString &field, const QString &control)
+    {
+        if (!openCellEditor(i, field, control))
+            return false;
+        clickAt(&i, gridCell(i, field, control));
+        return true;
     }
     QList<OfferedList> lists;
     QStringList asked;

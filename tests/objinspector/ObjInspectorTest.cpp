@@ -12,7 +12,9 @@
 #include <QButtonGroup>
 #include <QLabel>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabWidget>
+#include <QTreeWidgetItem>
 
 namespace {
 
@@ -92,6 +94,73 @@ TEST_F(ObjInspectorCommands, MoveAndSizeByTheIncrement)
         i.MoveLeft->click();
         EXPECT_EQ(b->geometry(), QRect(rb.x() - 2, rb.y(), rb.width() + 2, rb.height()));
         EXPECT_EQ(a->geometry(), raa);
+    });
+}
+
+// Ctrl + arrows move and Shift + arrows size the selection whichever of the inspector's controls has
+// the focus: the inspector sees the key before the control does.
+TEST_F(ObjInspectorCommands, ArrowKeysMoveTheSelectionWhereverTheInspectorsFocusStands)
+{
+    auto f = liveForm();
+    inspect(f.get(), [&](TDesignForm &s, TFrmObjInspector &i) {
+        roomForEveryRow(s, i);
+        QWidget *b = mirror(s, "BtnB");
+        // The user picks the control on the surface, then works in the inspector.
+        clickAt(&s, b->mapTo(&s, QPoint(5, 5)));
+        ASSERT_EQ(s.Current(), b);
+        i.eWidth->button(3)->setChecked(true); // 10 pixels
+        struct Place {
+            const char *name;
+            std::function<void()> focus; // what the user clicks so that the focus goes there
+            std::function<QWidget *()> focused;
+        };
+        const QPoint cell = gridCell(i, QStringLiteral("ControlName"), QStringLiteral("BtnB"));
+        const Place places[] = {
+            // Another row: the grid takes the focus and moves there, and the selection stays.
+            {"controls grid", [&] { clickAt(&i, gridCell(i, QStringLiteral("ControlName"), QStringLiteral("BtnA"))); },
+             [&]() -> QWidget * { return i.Grid; }},
+            {"cell editor", [&] {
+                 clickAt(&i, cell);
+                 if (!i.Grid->EditorMode())
+                     clickAt(&i, cell);
+             },
+             [&]() -> QWidget * { return i.Grid->InplaceEditor(); }},
+            {"property grid",
+             [&] {
+                 QTreeWidgetItem *row = i.ObjectInspector->Row(QStringLiteral("Name"));
+                 ASSERT_NE(row, nullptr);
+                 const QRect r = i.ObjectInspector->visualItemRect(row);
+                 clickAt(&i, i.ObjectInspector->viewport()->mapTo(&i, QPoint(r.left() + 5, r.center().y())));
+             },
+             [&]() -> QWidget * { return i.ObjectInspector; }},
+            {"class edit", [&] { clickAt(&i, i.Clasa->mapTo(&i, i.Clasa->rect().center())); },
+             [&]() -> QWidget * { return i.Clasa; }},
+        };
+        for (const Place &p : places) {
+            SCOPED_TRACE(p.name);
+            p.focus();
+            QWidget *focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            ASSERT_EQ(focus->window(), &i);
+            ASSERT_EQ(focus, p.focused()) << focus->metaObject()->className() << " " << focus->objectName().toStdString();
+            const QRect before = b->geometry();
+            QTest::keyClick(focus, Qt::Key_Right, Qt::ControlModifier);
+            EXPECT_EQ(b->geometry(), before.translated(10, 0));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::ControlModifier);
+            EXPECT_EQ(b->geometry(), before.translated(10, 10));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::ShiftModifier);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up, Qt::ShiftModifier);
+            EXPECT_EQ(b->geometry(), QRect(before.x() + 10, before.y() + 10, before.width() - 10, before.height() - 10));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right, Qt::ShiftModifier);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up, Qt::ControlModifier);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::ControlModifier);
+            EXPECT_EQ(b->geometry(), QRect(before.topLeft(), QSize(before.width(), before.height() - 10)));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::ShiftModifier);
+            EXPECT_EQ(b->geometry(), before);
+            // The grid's own row stays where the user put it.
+            EXPECT_EQ(s.ControlsTbl->FieldByName(QStringLiteral("ControlName"))->AsString(),
+                      QLatin1String(p.focused() == i.Grid ? "BtnA" : "BtnB"));
+        }
     });
 }
 
@@ -337,6 +406,68 @@ TEST_F(ObjInspectorGridCommands, ChangeParentMovesOnlySelectedAddedControls)
         i.ParentEllipsis();
         EXPECT_EQ(mirror(s, "BtnA")->parentWidget(), &s);
         EXPECT_EQ(messages, QStringList{"Zero CustomControls detected!"});
+    });
+}
+
+// The controls grid as the user works it: a click makes a cell current, a second click opens its editor,
+// and a click on the editor's ellipsis button runs the column's command. Custom has no button.
+TEST_F(ObjInspectorGridCommands, EllipsisButtonsOfTheGridCellsRunTheirCommands)
+{
+    auto f = liveForm();
+    inspect(f.get(), [&](TDesignForm &s, TFrmObjInspector &i) {
+        roomForEveryRow(s, i);
+        const auto inView = [&](const QPoint &at) { return gridShows(i, at); };
+        const auto bringIntoView = [&](const char *field, const QString &control) {
+            return gridCellInView(i, QLatin1String(field), control);
+        };
+        const auto openEditor = [&](const char *field, const QString &control) {
+            return openCellEditor(i, QLatin1String(field), control);
+        };
+        // "Control": a control on a page that is not shown comes into view and is selected.
+        auto *tabs = qobject_cast<TVexlTabCtrl32 *>(mirror(s, "Tabs"));
+        ASSERT_NE(tabs, nullptr);
+        tabs->SetActivePageIndex(1);
+        QWidget *onPage = mirror(s, "EdPagina");
+        ASSERT_FALSE(onPage->isVisible());
+        TVexlDBGridInplaceEdit *editor = openEditor("ControlName", QStringLiteral("EdPagina"));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->EditStyle, TVexlDBGridInplaceEdit::esEllipsis);
+        EXPECT_TRUE(editor->isReadOnly()) << "the name is not typed here";
+        clickAt(&i, gridCell(i, QStringLiteral("ControlName"), QStringLiteral("EdPagina")));
+        EXPECT_EQ(tabs->ActivePageIndex(), 0);
+        EXPECT_TRUE(onPage->isVisible());
+        EXPECT_EQ(s.Current(), onPage);
+
+        // Visible: a click hides a control, the next shows it again.
+        QWidget *b = mirror(s, "BtnB");
+        ASSERT_NE(openEditor("Visible", QStringLiteral("BtnB")), nullptr);
+        clickAt(&i, gridCell(i, QStringLiteral("Visible"), QStringLiteral("BtnB")));
+        EXPECT_TRUE(b->isHidden());
+        ASSERT_TRUE(s.ControlsTbl->Locate(QStringLiteral("ControlName"), QStringLiteral("BtnB")));
+        EXPECT_EQ(s.ControlsTbl->FieldByName(QStringLiteral("Visible"))->AsInteger(), 0);
+        if (!i.Grid->EditorMode())
+            openEditor("Visible", QStringLiteral("BtnB"));
+        clickAt(&i, gridCell(i, QStringLiteral("Visible"), QStringLiteral("BtnB")));
+        EXPECT_FALSE(b->isHidden());
+        EXPECT_EQ(s.Current(), b);
+
+        // Parent: "Change PARENT" moves the selected added control into the chosen panel.
+        QWidget *added = drop(s, dkActiveEdit, &s, 500, 380);
+        ASSERT_NE(added, nullptr);
+        QApplication::processEvents();
+        listAnswer = [](const QString &, const QStringList &items) { return int(items.indexOf(QStringLiteral("PMaster"))); };
+        ASSERT_NE(openEditor("ParentName", added->objectName()), nullptr);
+        clickAt(&i, gridCell(i, QStringLiteral("ParentName"), added->objectName()));
+        ASSERT_EQ(lists.size(), 1);
+        EXPECT_EQ(lists[0].caption, QStringLiteral("Change PARENT"));
+        EXPECT_EQ(added->parentWidget(), mirror(s, "PMaster"));
+
+        // Custom: read-only, no editor and no button.
+        const QPoint custom = bringIntoView("Custom", QStringLiteral("BtnA"));
+        clickAt(&i, custom);
+        clickAt(&i, custom);
+        EXPECT_FALSE(i.Grid->EditorMode());
+        EXPECT_EQ(i.childAt(custom), i.Grid->viewport());
     });
 }
 
