@@ -59,6 +59,23 @@ QString oracleSubstr(const QStringList &a)
     return QStringLiteral("nullif(CASE WHEN ") + guard + QStringLiteral(" THEN NULL ELSE ") + cut + QStringLiteral(") END, '')");
 }
 
+// Oracle's REGEXP_REPLACE replaces every match unless told which one, removes the matches when the
+// replacement is NULL, gives the text back when the pattern is NULL, and answers NULL for nothing.
+QString oracleRegexpReplace(const QStringList &a)
+{
+    const QString source = QStringLiteral("(") + a[0] + QStringLiteral(")::varchar");
+    const QString pattern = QStringLiteral("(") + a[1] + QStringLiteral(")::varchar");
+    QString call = QStringLiteral("regexp_replace(") + source + QStringLiteral(", ") + pattern + QStringLiteral(", ")
+        + (a.size() >= 3 ? QStringLiteral("coalesce((") + a[2] + QStringLiteral(")::varchar, '')") : QStringLiteral("''"));
+    if (a.size() <= 3)
+        call += QStringLiteral(", 'g')");
+    else
+        call += QStringLiteral(", (") + a[3] + QStringLiteral(")::int, ") + (a.size() >= 5 ? QStringLiteral("(") + a[4] + QStringLiteral(")::int") : QStringLiteral("0"))
+            + (a.size() >= 6 ? QStringLiteral(", ") + a[5] : QString()) + QLatin1Char(')');
+    return QStringLiteral("nullif(CASE WHEN ") + pattern + QStringLiteral(" IS NULL THEN ") + source + QStringLiteral(" ELSE ") + call
+        + QStringLiteral(" END, '')");
+}
+
 // TO_CHAR of a value v whose type only the server knows: a number as Oracle writes it, anything else
 // (a date, a text) as its own text. to_jsonb tells numbers apart without a cast the planner could try
 // on a text constant.
@@ -226,6 +243,20 @@ TStringResult TOracleToPostGre::TranslateFunctionCall(const QDomElement &callExp
                 const QString with = argList.size() == 3 ? QStringLiteral("coalesce((") + argList[2] + QStringLiteral(")::varchar, '')") : QStringLiteral("''");
                 r.PG = QStringLiteral("nullif(coalesce(replace(") + source + QStringLiteral(", (") + argList[1] + QStringLiteral(")::varchar, ") + with
                     + QStringLiteral("), ") + source + QStringLiteral("), '')");
+            } else if (name == QLatin1String("REGEXP_REPLACE") && argList.size() >= 2) {
+                r.PG = oracleRegexpReplace(argList);
+                // Oracle's match parameters read otherwise here ('n' lets "." match a line end, PostgreSQL's
+                // 'n' does the opposite): said, not run.
+                if (argList.size() > 5)
+                    MarkUntranslated(QStringLiteral("regexp_match_parameter"), r.Ora);
+            } else if (name == QLatin1String("CONCAT") && argList.size() == 2) {
+                // As "||": NULL adds nothing, a number is written as Oracle writes it, nothing at all is NULL.
+                r.PG = QStringLiteral("nullif(") + ConcatenatedText(items[0], argList[0]) + QStringLiteral(" || ")
+                    + ConcatenatedText(items[1], argList[1]) + QStringLiteral(", '')");
+            } else if (name == QLatin1String("LTRIM") || name == QLatin1String("RTRIM") || name == QLatin1String("LPAD")
+                       || name == QLatin1String("RPAD") || name == QLatin1String("TRANSLATE")) {
+                // Oracle holds no empty text: a text trimmed, cut or translated to nothing is NULL.
+                r.PG = QStringLiteral("nullif(") + r.PG + QStringLiteral(", '')");
             } else if (name == QLatin1String("BITAND") && argList.size() >= 2) {
                 r.PG = QStringLiteral("(CAST(") + argList[0] + QStringLiteral(" AS INTEGER) & ") + argList[1] + QLatin1Char(')');
             }
