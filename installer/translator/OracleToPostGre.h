@@ -290,6 +290,10 @@ private:
     QVector<IntoWriteBack> m_pendingWriteBack;
     // The routine being written reads SQL%ROWCOUNT: its DML statements keep their row counts.
     bool m_readsRowCount = false;
+    // FOR UPDATE WAIT n: allowed in the routine's own SELECT INTO, which then limits its wait to n seconds.
+    bool m_lockWaitAllowed = false;
+    QString m_lockWait;
+    bool m_usesLockWait = false;
     // GROUP BY lists of the queries being translated, innermost last (KEEP reads its own).
     QStringList m_groupByStack;
 

@@ -3,6 +3,8 @@
 
 #include "TranslatorText.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <optional>
 
@@ -550,16 +552,32 @@ TStringResult TOracleToPostGre::TranslateQuerySpecification(const QDomElement &s
     // FOR UPDATE closes the query on both servers; before ORDER BY both refuse it.
     const QDomElement forUpdate = child(spec, QStringLiteral("for_update_clause"));
     if (!forUpdate.isNull()) {
-        // Oracle waits for a locked row unless the source says NOWAIT (or SKIP LOCKED); WAIT n has no
-        // PostgreSQL form in the query and waits as a plain FOR UPDATE does.
+        // Oracle waits for a locked row unless the source says NOWAIT (or SKIP LOCKED). WAIT n gives up
+        // after n seconds: a SELECT INTO of a routine does so too (its statement gets that lock timeout);
+        // elsewhere the query has no place for the limit, so it is refused rather than left to wait on.
         QString words = forUpdate.text();
         for (QDomElement e = forUpdate.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
             words += QLatin1Char(' ') + e.tagName();
         words = words.toUpper().simplified().remove(QLatin1Char('_'));
-        const QString how = words.contains(QLatin1String("NOWAIT"))                                              ? QStringLiteral(" NOWAIT")
-                            : words.contains(QLatin1String("SKIP LOCKED")) || words.contains(QLatin1String("SKIPLOCKED")) ? QStringLiteral(" SKIP LOCKED")
-                                                                                                                   : QString();
-        ora << QStringLiteral(" FOR UPDATE") + how;
+        QString how = words.contains(QLatin1String("NOWAIT"))                                                     ? QStringLiteral(" NOWAIT")
+                      : words.contains(QLatin1String("SKIP LOCKED")) || words.contains(QLatin1String("SKIPLOCKED")) ? QStringLiteral(" SKIP LOCKED")
+                                                                                                                 : QString();
+        QString oraHow = how;
+        static const QRegularExpression waitWord(QStringLiteral("(^|[^O])WAIT")), seconds(QStringLiteral("\\b(\\d+)\\b"));
+        const QRegularExpressionMatch n = seconds.match(words);
+        if (how.isEmpty() && words.contains(waitWord) && n.hasMatch()) {
+            oraHow = QStringLiteral(" WAIT ") + n.captured(1);
+            if (n.captured(1).toLongLong() == 0) {
+                how = QStringLiteral(" NOWAIT"); // a lock timeout of 0 would wait without a limit
+            } else if (m_lockWaitAllowed) {
+                m_lockWait = n.captured(1);
+            } else {
+                MarkUntranslated(QStringLiteral("for_update_wait"), QStringLiteral("FOR UPDATE") + oraHow);
+                how = oraHow; // PostgreSQL refuses it
+            }
+        }
+        m_lockWaitAllowed = false; // the statement's own query only
+        ora << QStringLiteral(" FOR UPDATE") + oraHow;
         pg << QStringLiteral(" FOR UPDATE") + how;
     }
     if (parenthesised)

@@ -616,3 +616,25 @@ TEST_F(TranslatorPgTest, AMergeWhoseSourceRowsUpdateOneTargetRowTwiceFails)
     EXPECT_TRUE(m_error.contains(QLatin1String("cannot affect row a second time"))) << m_error.toStdString();
     exec(QStringLiteral("ROLLBACK"));
 }
+
+// FOR UPDATE WAIT 1 on a row another session holds: Oracle gives up after the second and the routine's
+// handler answers; the next row is locked as usual and the session keeps its own lock timeout.
+TEST_F(TranslatorPgTest, ForUpdateWaitGivesUpAfterItsSecondsAsOnOracle)
+{
+    const TranslatorFixture f = LoadFixture(QStringLiteral("routine_for_update_wait"));
+    TOracleToPostGre t;
+    WalkFixture(t, f);
+    ASSERT_TRUE(runRoutineKept(f, t.FPGOutput.join(QStringLiteral("\r\n"))));
+    const QString schema = QStringLiteral("vxr_routine_for_update_wait");
+    PGconn *holder = PQconnectdb(connectionInfo().constData());
+    std::swap(holder, m_conn);
+    EXPECT_TRUE(exec(QStringLiteral("SET search_path = %1; BEGIN; SELECT 1 FROM documente WHERE cod = 1 FOR UPDATE").arg(schema))) << m_error.toStdString();
+    std::swap(holder, m_conn);
+    // Waiting without a limit would end here, at the statement timeout, which no handler catches.
+    EXPECT_EQ(inFreshSession(schema, {QStringLiteral("SET statement_timeout = '20s'"), QStringLiteral("SELECT vxl_result FROM f_blocheaza(NULL, 1)"),
+                                      QStringLiteral("SELECT vxl_result FROM f_blocheaza(NULL, 2)"), QStringLiteral("SHOW lock_timeout")},
+                             "for update wait"),
+              (QVector<QStringList>{{}, {"blocat"}, {"Bogdan"}, {"0"}}));
+    PQfinish(holder);
+    exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema));
+}
