@@ -380,6 +380,19 @@ TStringResult TOracleToPostGre::TranslateQuerySpecification(const QDomElement &s
         ~PopGroupBy() { stack.removeLast(); }
     } popGroupBy{m_groupByStack};
 
+    const QVector<QDomElement> refs = fromChild(child(spec, QStringLiteral("from_clause")), QStringLiteral("table_reference"));
+    // Oracle's catalogue of columns holds its names upper-cased; the server's keeps them as created.
+    const bool columnCatalogue = [&] {
+        if (refs.size() != 1 || attr(refs[0], QStringLiteral("type")) != QLatin1String("objectname"))
+            return false;
+        const QDomElement named = child(refs[0], QStringLiteral("named_table_reference"));
+        const QString table = trim(text(path(named, QStringLiteral("table_name/full_name")))).toUpper();
+        return child(named, QStringLiteral("alias_clause")).isNull()
+               && (table == QLatin1String("USER_TAB_COLS") || table == QLatin1String("USER_TAB_COLUMNS"));
+    }();
+    static const QRegularExpression columnName(QStringLiteral("(?<![.\\w])COLUMN_NAME\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression dataType(QStringLiteral("(?<![.\\w])DATA_TYPE\\b"), QRegularExpression::CaseInsensitiveOption);
+
     // 1. select list
     TStringResult list;
     for (const QDomElement &item : fromChild(child(spec, QStringLiteral("select_list")), QStringLiteral("result_column"))) {
@@ -388,6 +401,12 @@ TStringResult TOracleToPostGre::TranslateQuerySpecification(const QDomElement &s
             e = child(item, QStringLiteral("condition"));
         TStringResult v = TranslateExpression(e);
         const QDomElement aliasClause = child(item, QStringLiteral("alias_clause"));
+        if (columnCatalogue && trim(v.PG).compare(QLatin1String("COLUMN_NAME"), Qt::CaseInsensitive) == 0)
+            v.PG = QStringLiteral("upper(COLUMN_NAME)") + (aliasClause.isNull() ? QStringLiteral(" AS COLUMN_NAME") : QString());
+        // The server names its types otherwise (character varying, numeric): a value read or tested
+        // would differ without a word.
+        if (columnCatalogue && v.Ora.contains(dataType))
+            MarkUntranslated(QStringLiteral("catalogue_data_type"), v.Ora);
         if (!aliasClause.isNull()) {
             const TStringResult a = TranslateAlias(aliasClause);
             v.Ora += a.Ora;
@@ -423,7 +442,6 @@ TStringResult TOracleToPostGre::TranslateQuerySpecification(const QDomElement &s
     const TStringResult intoClause = TranslateJoined(elements(path(spec, QStringLiteral("into_clause/expression_list"))), QStringLiteral(", "));
     // 4. FROM
     TStringResult from;
-    const QVector<QDomElement> refs = fromChild(child(spec, QStringLiteral("from_clause")), QStringLiteral("table_reference"));
     for (int i = 0; i < refs.size(); ++i) {
         const TStringResult t = TranslateTableReference(refs[i]);
         from.Ora += (i ? QStringLiteral(", ") : QString()) + t.Ora;
@@ -521,6 +539,9 @@ TStringResult TOracleToPostGre::TranslateQuerySpecification(const QDomElement &s
         } else if (columnQuery) {
             cond = replaceFirst(cond, QStringLiteral("TABLE_NAME"), QStringLiteral("upper(Table_Name)"));
             cond = replaceFirst(cond, QStringLiteral("AND ORDINAL_POSITION IS NOT NULL"), QString());
+            cond.replace(columnName, QStringLiteral("upper(COLUMN_NAME)"));
+            if (where.Ora.contains(dataType))
+                MarkUntranslated(QStringLiteral("catalogue_data_type"), trim(where.Ora));
             if (!cond.toUpper().contains(QLatin1String("TMP_")))
                 cond += QStringLiteral(" and upper(TABLE_SCHEMA) = upper(current_setting('PKG_GLOBALS.FIRMANAME', true))");
         }

@@ -411,11 +411,12 @@ TEST_F(TranslatorExpressionTest, SelectClausesAsPostgreSqlWantsThem)
         + at("expression", var("V_A")) + "</into_list>";
     EXPECT_EQ(pg(spec(into + from("T"))), "SELECT A\nINTO STRICT V_A\nFROM T;");
 
-    // Work tables are nobody's firm: their columns are not restricted to the firm's schema.
+    // Work tables are nobody's firm: their columns are not restricted to the firm's schema. The names
+    // come upper-cased, as Oracle's catalogue holds them.
     const X tmp = cmp("=", col("TABLE_NAME"), lit("'TMP_X'"));
     EXPECT_EQ(pg(spec("<select_list><result_column>" + at("expression", col("COLUMN_NAME")) + "</result_column></select_list>"
                       + from("user_tab_cols") + "<where_clause>" + at("condition", tmp) + "</where_clause>")),
-              "SELECT COLUMN_NAME\nFROM information_schema.Columns\nWHERE \n   upper(Table_Name) = 'TMP_X';");
+              "SELECT upper(COLUMN_NAME) AS COLUMN_NAME\nFROM information_schema.Columns\nWHERE \n   upper(Table_Name) = 'TMP_X';");
 
     // MINUS becomes EXCEPT; MINUS ALL is left as written.
     const QString one = "<query_specification><select_list><result_column>" + at("expression", lit("1"))

@@ -216,6 +216,21 @@ TEST(TranslatorWalkTest, EveryUntranslatedConstructIsMarkedAheadOfItsStatementAn
          QStringLiteral("rownum"), QStringLiteral("ROWNUM"), QStringLiteral("SELECT ROWNUM")},
         {QStringLiteral("<parse_tree><statement type=\"sstcreatetable\"/></parse_tree>"), QStringLiteral("sstcreatetable"), QString(),
          QString()},
+        // the server names the types of its columns otherwise
+        {QStringLiteral("<parse_tree><statement type=\"sstselect\"><select_statement><query_expression><query_specification><select_list>"
+                        "<result_column>%1</result_column></select_list><from_clause><table_reference type=\"objectname\"><named_table_reference>"
+                        "<table_name><full_name>USER_TAB_COLS</full_name></table_name></named_table_reference></table_reference></from_clause>"
+                        "</query_specification></query_expression></select_statement></statement></parse_tree>")
+             .arg(nameNode(QStringLiteral("DATA_TYPE"))),
+         QStringLiteral("catalogue_data_type"), QStringLiteral("DATA_TYPE"), QStringLiteral("SELECT DATA_TYPE")},
+        // a cursor has no place for the limit of WAIT n
+        {inFunction(QStringLiteral("<statement type=\"sst_cursordecl\"><cursor_declaration_statement><cursor_name><full_name>C1</full_name>"
+                                   "</cursor_name><select_statement><query_expression><query_specification><select_list><result_column>%1"
+                                   "</result_column></select_list>%2<for_update_clause>WAIT 5</for_update_clause></query_specification>"
+                                   "</query_expression></select_statement></cursor_declaration_statement></statement>")
+                        .arg(nameNode(QStringLiteral("COD")), table),
+                    {}),
+         QStringLiteral("for_update_wait"), QStringLiteral("FOR UPDATE WAIT 5"), QStringLiteral("C1 CURSOR FOR ")},
     };
     for (const Case &c : cases) {
         TOracleToPostGre t;
