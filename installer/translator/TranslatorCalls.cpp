@@ -257,6 +257,9 @@ TStringResult TOracleToPostGre::TranslateFunctionCall(const QDomElement &callExp
                        || name == QLatin1String("RPAD") || name == QLatin1String("TRANSLATE")) {
                 // Oracle holds no empty text: a text trimmed, cut or translated to nothing is NULL.
                 r.PG = QStringLiteral("nullif(") + r.PG + QStringLiteral(", '')");
+            } else if (name == QLatin1String("TO_DATE") && argList.size() == 2) {
+                // Oracle's DATE keeps the time the format reads; PostgreSQL's to_date would drop it.
+                r.PG = QStringLiteral("to_timestamp(") + argList[0] + QStringLiteral(", ") + argList[1] + QStringLiteral(")::timestamp(0)");
             } else if (name == QLatin1String("BITAND") && argList.size() >= 2) {
                 r.PG = QStringLiteral("(CAST(") + argList[0] + QStringLiteral(" AS INTEGER) & ") + argList[1] + QLatin1Char(')');
             }

@@ -307,6 +307,9 @@ QString TOracleToPostGre::MapOracleName(const QString &name)
         return QStringLiteral("date_trunc('second', clock_timestamp()::timestamp)");
     if (u == QLatin1String("SYSTIMESTAMP"))
         return QStringLiteral("clock_timestamp()");
+    // Oracle names the session's user upper-cased, as it holds its names; the server as created.
+    if (u == QLatin1String("USER"))
+        return QStringLiteral("upper(session_user)");
     // Catalogue columns: the whole name, or its part after the last ".", must be the column;
     // V_DATA_LENGTH is a variable of its own.
     static const QHash<QString, QString> columns = {
