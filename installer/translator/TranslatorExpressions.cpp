@@ -84,8 +84,12 @@ TStringResult TOracleToPostGre::TranslateExpression(const QDomElement &aNode, bo
         const QString t = text(child(aNode, QStringLiteral("unknown_expr")));
         return {t, t};
     }
-    if (type == QLatin1String("pattern_matching_t"))
-        return binary(QStringLiteral("like_expr"), QStringLiteral("LIKE"), isUpdateSet);
+    if (type == QLatin1String("pattern_matching_t")) {
+        TStringResult r = binary(QStringLiteral("like_expr"), QStringLiteral("LIKE"), isUpdateSet);
+        // Oracle's LIKE has no escape character unless told; PostgreSQL's would take a backslash as one.
+        r.PG += QStringLiteral(" ESCAPE ''");
+        return r;
+    }
     if (type == QLatin1String("concatenate_t")) {
         TStringResult r = binary(QStringLiteral("binary_expr"), QString(), isUpdateSet);
         // Oracle's NULL joined to NULL (or to '') is NULL, not an empty text.

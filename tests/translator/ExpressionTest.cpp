@@ -281,9 +281,9 @@ TEST_F(TranslatorExpressionTest, Conditions)
             continue;
         EXPECT_EQ(out, "SELECT A\nFROM T\nWHERE \n  " + c.pg + ";") << c.cond.inner.toStdString();
     }
-    // LIKE reads its own node
+    // LIKE reads its own node; a backslash in the pattern is a character, as on Oracle
     const X like{"pattern_matching_t", "<like_expr>" + at("first_expr", col("A")) + at("second_expr", lit("'x%'")) + "</like_expr>"};
-    EXPECT_EQ(pg(selectTree(col("A"), &like)), "SELECT A\nFROM T\nWHERE \n  A LIKE 'x%';");
+    EXPECT_EQ(pg(selectTree(col("A"), &like)), "SELECT A\nFROM T\nWHERE \n  A LIKE 'x%' ESCAPE '';");
 }
 
 TEST_F(TranslatorExpressionTest, RownumBecomesALimitOnlyWhereOracleMeansOne)
