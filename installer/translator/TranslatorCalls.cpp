@@ -223,13 +223,18 @@ TStringResult TOracleToPostGre::TranslateFunctionCall(const QDomElement &callExp
                     r.PG = replaceFirst(r.PG, QStringLiteral("TRUNC("), QStringLiteral("DATE_TRUNC('DAY',"));
             }
             r.PG += QLatin1Char(')');
+            // A number handed to a text function is the text Oracle writes for it (5.00 as 5, 0.5 as .5).
+            const bool grouped = !m_groupByStack.isEmpty() && !m_groupByStack.last().isEmpty();
+            QStringList textArgs = argList;
+            if (!textArgs.isEmpty())
+                textArgs[0] = toCharWithoutFormat(items[0], argList[0], grouped);
             if (name == QLatin1String("TO_NUMBER") && argList.size() == 1)
                 r.PG = QStringLiteral("(") + argList[0] + QStringLiteral(")::numeric");
             if (name == QLatin1String("DECODE")) {
                 if (argList.size() > 2)
                     r.PG = decodeRewrite(argList);
             } else if (name == QLatin1String("SUBSTR") && (argList.size() == 2 || argList.size() == 3)) {
-                r.PG = oracleSubstr(argList);
+                r.PG = oracleSubstr(textArgs);
             } else if ((name == QLatin1String("GREATEST") || name == QLatin1String("LEAST")) && argList.size() >= 2) {
                 // Oracle answers NULL when any argument is NULL; PostgreSQL would skip it.
                 QStringList nulls;
@@ -239,12 +244,12 @@ TStringResult TOracleToPostGre::TranslateFunctionCall(const QDomElement &callExp
             } else if (name == QLatin1String("REPLACE") && (argList.size() == 2 || argList.size() == 3)) {
                 // Oracle removes the searched text when the replacement is NULL (or left out), keeps the
                 // text when the searched one is NULL, and answers NULL for an empty result.
-                const QString source = QStringLiteral("(") + argList[0] + QStringLiteral(")::varchar");
+                const QString source = QStringLiteral("(") + textArgs[0] + QStringLiteral(")::varchar");
                 const QString with = argList.size() == 3 ? QStringLiteral("coalesce((") + argList[2] + QStringLiteral(")::varchar, '')") : QStringLiteral("''");
                 r.PG = QStringLiteral("nullif(coalesce(replace(") + source + QStringLiteral(", (") + argList[1] + QStringLiteral(")::varchar, ") + with
                     + QStringLiteral("), ") + source + QStringLiteral("), '')");
             } else if (name == QLatin1String("REGEXP_REPLACE") && argList.size() >= 2) {
-                r.PG = oracleRegexpReplace(argList);
+                r.PG = oracleRegexpReplace(textArgs);
                 // Oracle's match parameters read otherwise here ('n' lets "." match a line end, PostgreSQL's
                 // 'n' does the opposite): said, not run.
                 if (argList.size() > 5)
