@@ -441,6 +441,33 @@ TEST_F(TranslatorPgTest, OutValuesComeBackFromAProcedureKnownOnlyFromTheFunction
     runRoutine(f, called + QStringLiteral("\n") + caller, "function file");
 }
 
+// A package's call of a standalone procedure with OUT parameters gets their values back in the
+// catalogue run, although the packages are converted before the standalone routines.
+TEST_F(TranslatorPgTest, APackagesCallOfAStandaloneProcedureGetsItsOutValuesInTheCatalogueRun)
+{
+    FakeAgent agent;
+    ASSERT_TRUE(agent.started());
+    auto script = std::make_shared<TRecordingScript>();
+    script->AddRows("'PACKAGE BODY' AND object_name", textColumn("OBJECT_NAME", {"PKG_DESC"}));
+    script->AddRows("TYPE in ('PACKAGE')", textColumn("TEXT", FixtureSourceLines("package_desc_spec")));
+    script->AddRows("TYPE in ('PACKAGE BODY')", textColumn("TEXT", FixtureSourceLines("package_desc_body")));
+    script->AddRows("='FUNCTION' OR", textColumn("OBJECT_NAME", {"P_CITESTE"}));
+    script->AddRows("TYPE in ('FUNCTION','PROCEDURE')", textColumn("TEXT", FixtureSourceLines("standalone_out_proc")));
+    TVexlSQLConnection::SetDriverFactory([script](TServerKind kind) { return std::make_shared<TRecordingDriver>(kind, script); });
+    TOracleToPostGre t;
+    t.DataBaseOra = QStringLiteral("ORA_MARTOR");
+    const bool ran = t.GetInfoFunctiiVXL(QStringLiteral("VXTR"), QStringLiteral("parola"));
+    TVexlSQLConnection::SetDriverFactory({});
+    ASSERT_TRUE(ran);
+    // Oracle: PKG_DESC.DESCRIERE(2) = 20.5 (P_CITESTE filled V_V), DESCRIERE(99) = -1 (V_N = 'lipsa')
+    TranslatorFixture f;
+    f.name = QStringLiteral("catalogue_package_out");
+    f.mode = QStringLiteral("routine");
+    f.check = QStringLiteral("SELECT (SELECT vxl_result FROM pkg_desc_descriere(NULL, 2)), (SELECT vxl_result FROM pkg_desc_descriere(NULL, 99))");
+    f.rows = QStringList{QStringLiteral("20.50|-1")};
+    runRoutine(f, t.FPGOutput.join(QStringLiteral("\r\n")), "package calling a standalone procedure");
+}
+
 // What the walk leaves out is said: a numeric FOR loop, EXECUTE IMMEDIATE ... USING and ROLLBACK are
 // marked and listed, and OraSqlToPg gives the statement back instead of a routine that runs without them.
 TEST_F(TranslatorPgTest, ARoutineWithStatementsLeftOutIsNotHandedOnAsTranslated)
