@@ -301,6 +301,14 @@ TStringResult TOracleToPostGre::TranslateFunctionCall(const QDomElement &callExp
         }
     }
 
+    // A clause of the call that is not read here (an OVER window, a WITHIN GROUP order) would be dropped
+    // and the call would run as a plain one: it is said instead.
+    static const QStringList readParts = {QStringLiteral("functionName"),   QStringLiteral("generic_function"), QStringLiteral("trim_function"),
+                                          QStringLiteral("extract_function"), QStringLiteral("cast_function"),  QStringLiteral("keep_dense_rank")};
+    for (QDomElement e = call.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        if (!readParts.contains(e.tagName()))
+            MarkUntranslated(QStringLiteral("function_clause"), r.Ora + QLatin1Char(' ') + e.tagName());
+
     const QDomElement keep = child(call, QStringLiteral("keep_dense_rank"));
     if (!keep.isNull()) {
         const bool last = isTrue(keep, QStringLiteral("last"));

@@ -223,6 +223,14 @@ TEST(TranslatorWalkTest, EveryUntranslatedConstructIsMarkedAheadOfItsStatementAn
                         "</query_specification></query_expression></select_statement></statement></parse_tree>")
              .arg(nameNode(QStringLiteral("DATA_TYPE"))),
          QStringLiteral("catalogue_data_type"), QStringLiteral("DATA_TYPE"), QStringLiteral("SELECT DATA_TYPE")},
+        // a clause of a call that the walk does not read (an OVER window, say) would make it a plain call
+        {QStringLiteral("<parse_tree><statement type=\"sstselect\"><select_statement><query_expression><query_specification><select_list>"
+                        "<result_column><expression expr_type=\"function_t\"><functionCall_expr><functionCall type=\"unknown_t\"><functionName>"
+                        "<full_name>SUM</full_name></functionName><generic_function><functionArgs>%1</functionArgs></generic_function>"
+                        "<analytic_clause/></functionCall></functionCall_expr></expression></result_column></select_list>%2</query_specification>"
+                        "</query_expression></select_statement></statement></parse_tree>")
+             .arg(nameNode(QStringLiteral("VAL")), table),
+         QStringLiteral("function_clause"), QStringLiteral("SUM(VAL) analytic_clause"), QStringLiteral("SELECT SUM(VAL)")},
         // a cursor has no place for the limit of WAIT n
         {inFunction(QStringLiteral("<statement type=\"sst_cursordecl\"><cursor_declaration_statement><cursor_name><full_name>C1</full_name>"
                                    "</cursor_name><select_statement><query_expression><query_specification><select_list><result_column>%1"
