@@ -238,6 +238,13 @@ void TOracleToPostGre::MarkUntranslated(const QString &kind, const QString &orac
     m_pendingMarkers << kind;
 }
 
+void TOracleToPostGre::MarkUnreadParts(const QDomElement &node, const QStringList &read, const QString &kind)
+{
+    for (QDomElement e = node.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        if (!read.contains(e.tagName()))
+            MarkUntranslated(kind, e.tagName());
+}
+
 void TOracleToPostGre::restoreMarks(const MarkState &m)
 {
     Untranslated.resize(m.listed);

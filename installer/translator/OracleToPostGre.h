@@ -199,6 +199,8 @@ private:
     void PerformNotTranslated(const QDomElement &aNode);
     // Lists a construct left untranslated and queues its marker line for the statement being written.
     void MarkUntranslated(const QString &kind, const QString &oracleText);
+    // Marks every child of node that the walk does not read: dropped, it would change what runs.
+    void MarkUnreadParts(const QDomElement &node, const QStringList &read, const QString &kind);
     // The marker state, to forget what a translation that is thrown away marked.
     struct MarkState {
         int listed = 0, pending = 0;

@@ -358,6 +358,12 @@ TStringResult TOracleToPostGre::TranslateWhere(const QDomElement &condition, QSt
 
 TStringResult TOracleToPostGre::TranslateQuerySpecification(const QDomElement &spec, bool parenthesised)
 {
+    MarkUnreadParts(spec,
+                    {QStringLiteral("select_list"), QStringLiteral("into_list"), QStringLiteral("into_clause"), QStringLiteral("from_clause"),
+                     QStringLiteral("where_clause"), QStringLiteral("order_by_clause"), QStringLiteral("group_by_clause"),
+                     QStringLiteral("having_clause"), QStringLiteral("hierarchial_clause"), QStringLiteral("distinct_clause"),
+                     QStringLiteral("for_update_clause")},
+                    QStringLiteral("query_clause"));
     // The GROUP BY list goes first: a KEEP in the select list partitions by it.
     TStringResult groupBy;
     const QVector<QDomElement> groups = children(child(spec, QStringLiteral("group_by_clause")), QStringLiteral("grouping_element"));
@@ -619,6 +625,10 @@ TStringResult TOracleToPostGre::TranslateValueWithAlias(const QDomElement &value
 
 TStringResult TOracleToPostGre::GetInsertExpression(const QDomElement &aNode)
 {
+    MarkUnreadParts(aNode,
+                    {QStringLiteral("target_table"), QStringLiteral("column_list"), QStringLiteral("insert_values"), QStringLiteral("insert_query"),
+                     QStringLiteral("returning_clause")},
+                    QStringLiteral("statement_clause"));
     QString alias;
     TStringResult target = TranslateTableName(path(aNode, QStringLiteral("target_table/named_table_reference")), alias);
     if (alias.toUpper() == QLatin1String("FIELDS"))
@@ -678,6 +688,8 @@ TStringResult TOracleToPostGre::ReturningClause(const QDomElement &statement)
 
 TStringResult TOracleToPostGre::GetUpdateExpression(const QDomElement &aNode)
 {
+    MarkUnreadParts(aNode, {QStringLiteral("target_table"), QStringLiteral("set_clause"), QStringLiteral("where_clause"), QStringLiteral("returning_clause")},
+                    QStringLiteral("statement_clause"));
     TStringResult target;
     const QDomElement named = path(aNode, QStringLiteral("target_table/named_table_reference"));
     if (!named.isNull()) {
@@ -708,6 +720,8 @@ TStringResult TOracleToPostGre::GetUpdateExpression(const QDomElement &aNode)
 
 TStringResult TOracleToPostGre::GetDeleteExpression(const QDomElement &aNode)
 {
+    MarkUnreadParts(aNode, {QStringLiteral("target_table"), QStringLiteral("where_clause"), QStringLiteral("returning_clause")},
+                    QStringLiteral("statement_clause"));
     QString alias;
     const TStringResult target = TranslateTableName(path(aNode, QStringLiteral("target_table/named_table_reference")), alias);
     const TStringResult cond = TranslateCondition(path(aNode, QStringLiteral("where_clause/condition")));

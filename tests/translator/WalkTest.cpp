@@ -231,6 +231,16 @@ TEST(TranslatorWalkTest, EveryUntranslatedConstructIsMarkedAheadOfItsStatementAn
                         "</query_expression></select_statement></statement></parse_tree>")
              .arg(nameNode(QStringLiteral("VAL")), table),
          QStringLiteral("function_clause"), QStringLiteral("SUM(VAL) analytic_clause"), QStringLiteral("SELECT SUM(VAL)")},
+        // a clause of a query, or of a DML statement, that the walk does not read would be dropped
+        {QStringLiteral("<parse_tree><statement type=\"sstselect\"><select_statement><query_expression><query_specification><select_list>"
+                        "<result_column>%1</result_column></select_list>%2<pivot_clause/></query_specification></query_expression>"
+                        "</select_statement></statement></parse_tree>")
+             .arg(nameNode(QStringLiteral("COD")), table),
+         QStringLiteral("query_clause"), QStringLiteral("pivot_clause"), QStringLiteral("SELECT COD")},
+        {QStringLiteral("<parse_tree><statement type=\"sstdelete\"><delete_statement><target_table><named_table_reference><table_name>"
+                        "<full_name>DOCUMENTE</full_name></table_name></named_table_reference></target_table><error_logging_clause/>"
+                        "</delete_statement></statement></parse_tree>"),
+         QStringLiteral("statement_clause"), QStringLiteral("error_logging_clause"), QStringLiteral("DELETE FROM DOCUMENTE")},
         // a cursor has no place for the limit of WAIT n
         {inFunction(QStringLiteral("<statement type=\"sst_cursordecl\"><cursor_declaration_statement><cursor_name><full_name>C1</full_name>"
                                    "</cursor_name><select_statement><query_expression><query_specification><select_list><result_column>%1"
