@@ -241,6 +241,14 @@ TEST(TranslatorWalkTest, EveryUntranslatedConstructIsMarkedAheadOfItsStatementAn
                         "<full_name>DOCUMENTE</full_name></table_name></named_table_reference></target_table><error_logging_clause/>"
                         "</delete_statement></statement></parse_tree>"),
          QStringLiteral("statement_clause"), QStringLiteral("error_logging_clause"), QStringLiteral("DELETE FROM DOCUMENTE")},
+        // a cursor's parameters would leave its query reading other names
+        {inFunction(QStringLiteral("<statement type=\"sst_cursordecl\"><cursor_declaration_statement><cursor_name><full_name>C2</full_name>"
+                                   "</cursor_name><parameter_declaration_list/><select_statement><query_expression><query_specification>"
+                                   "<select_list><result_column>%1</result_column></select_list>%2</query_specification></query_expression>"
+                                   "</select_statement></cursor_declaration_statement></statement>")
+                        .arg(nameNode(QStringLiteral("COD")), table),
+                    {}),
+         QStringLiteral("statement_clause"), QStringLiteral("parameter_declaration_list"), QStringLiteral("C2 CURSOR FOR ")},
         // a cursor has no place for the limit of WAIT n
         {inFunction(QStringLiteral("<statement type=\"sst_cursordecl\"><cursor_declaration_statement><cursor_name><full_name>C1</full_name>"
                                    "</cursor_name><select_statement><query_expression><query_specification><select_list><result_column>%1"
