@@ -238,6 +238,13 @@ void TOracleToPostGre::MarkUntranslated(const QString &kind, const QString &orac
     m_pendingMarkers << kind;
 }
 
+void TOracleToPostGre::MarkUnreadParts(const QDomElement &node, const QStringList &read, const QString &kind)
+{
+    for (QDomElement e = node.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        if (!read.contains(e.tagName()))
+            MarkUntranslated(kind, e.tagName());
+}
+
 void TOracleToPostGre::restoreMarks(const MarkState &m)
 {
     Untranslated.resize(m.listed);
@@ -279,7 +286,20 @@ void TOracleToPostGre::PerformDml(const QDomElement &aNode, const QString &child
 void TOracleToPostGre::PerformSelectStmt(const QDomElement &aNode)
 {
     m_pendingWriteBack.clear();
+    m_lockWait.clear();
+    m_lockWaitAllowed = !FCurrentFunctionName.isEmpty();
+    const int at = FPGOutput.size();
     PerformDml(aNode, QStringLiteral("select_statement"), &TOracleToPostGre::AnalizaSelect);
+    m_lockWaitAllowed = false;
+    if (!m_lockWait.isEmpty()) {
+        // FOR UPDATE WAIT n: the statement gives up after n seconds, as on Oracle, and the session's
+        // own limit comes back after it (a caught error gives it back with the block's other settings).
+        FPGOutput.insert(at, QStringLiteral("vxl_lock_timeout := current_setting('lock_timeout');"));
+        FPGOutput.insert(at + 1, QStringLiteral("PERFORM set_config('lock_timeout', '") + m_lockWait + QStringLiteral("s', true);"));
+        FPGOutput << QStringLiteral("PERFORM set_config('lock_timeout', vxl_lock_timeout, true);");
+        m_usesLockWait = true;
+        m_lockWait.clear();
+    }
     // A package variable selected INTO is written back at once: a RETURN or a later read must see it.
     WriteBackIntoVarGlobale();
 }

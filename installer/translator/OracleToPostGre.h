@@ -199,6 +199,8 @@ private:
     void PerformNotTranslated(const QDomElement &aNode);
     // Lists a construct left untranslated and queues its marker line for the statement being written.
     void MarkUntranslated(const QString &kind, const QString &oracleText);
+    // Marks every child of node that the walk does not read: dropped, it would change what runs.
+    void MarkUnreadParts(const QDomElement &node, const QStringList &read, const QString &kind);
     // The marker state, to forget what a translation that is thrown away marked.
     struct MarkState {
         int listed = 0, pending = 0;
@@ -292,6 +294,10 @@ private:
     bool m_readsRowCount = false;
     // Locals of the current routine through which a VARCHAR2(n) package variable is set: "vxl_text_n varchar(n);".
     QStringList m_textLengthLocals;
+    // FOR UPDATE WAIT n: allowed in the routine's own SELECT INTO, which then limits its wait to n seconds.
+    bool m_lockWaitAllowed = false;
+    QString m_lockWait;
+    bool m_usesLockWait = false;
     // GROUP BY lists of the queries being translated, innermost last (KEEP reads its own).
     QStringList m_groupByStack;
 

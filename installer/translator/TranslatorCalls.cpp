@@ -59,6 +59,23 @@ QString oracleSubstr(const QStringList &a)
     return QStringLiteral("nullif(CASE WHEN ") + guard + QStringLiteral(" THEN NULL ELSE ") + cut + QStringLiteral(") END, '')");
 }
 
+// Oracle's REGEXP_REPLACE replaces every match unless told which one, removes the matches when the
+// replacement is NULL, gives the text back when the pattern is NULL, and answers NULL for nothing.
+QString oracleRegexpReplace(const QStringList &a)
+{
+    const QString source = QStringLiteral("(") + a[0] + QStringLiteral(")::varchar");
+    const QString pattern = QStringLiteral("(") + a[1] + QStringLiteral(")::varchar");
+    QString call = QStringLiteral("regexp_replace(") + source + QStringLiteral(", ") + pattern + QStringLiteral(", ")
+        + (a.size() >= 3 ? QStringLiteral("coalesce((") + a[2] + QStringLiteral(")::varchar, '')") : QStringLiteral("''"));
+    if (a.size() <= 3)
+        call += QStringLiteral(", 'g')");
+    else
+        call += QStringLiteral(", (") + a[3] + QStringLiteral(")::int, ") + (a.size() >= 5 ? QStringLiteral("(") + a[4] + QStringLiteral(")::int") : QStringLiteral("0"))
+            + (a.size() >= 6 ? QStringLiteral(", ") + a[5] : QString()) + QLatin1Char(')');
+    return QStringLiteral("nullif(CASE WHEN ") + pattern + QStringLiteral(" IS NULL THEN ") + source + QStringLiteral(" ELSE ") + call
+        + QStringLiteral(" END, '')");
+}
+
 // TO_CHAR of a value v whose type only the server knows: a number as Oracle writes it, anything else
 // (a date, a text) as its own text. to_jsonb tells numbers apart without a cast the planner could try
 // on a text constant.
@@ -206,13 +223,18 @@ TStringResult TOracleToPostGre::TranslateFunctionCall(const QDomElement &callExp
                     r.PG = replaceFirst(r.PG, QStringLiteral("TRUNC("), QStringLiteral("DATE_TRUNC('DAY',"));
             }
             r.PG += QLatin1Char(')');
+            // A number handed to a text function is the text Oracle writes for it (5.00 as 5, 0.5 as .5).
+            const bool grouped = !m_groupByStack.isEmpty() && !m_groupByStack.last().isEmpty();
+            QStringList textArgs = argList;
+            if (!textArgs.isEmpty())
+                textArgs[0] = toCharWithoutFormat(items[0], argList[0], grouped);
             if (name == QLatin1String("TO_NUMBER") && argList.size() == 1)
                 r.PG = QStringLiteral("(") + argList[0] + QStringLiteral(")::numeric");
             if (name == QLatin1String("DECODE")) {
                 if (argList.size() > 2)
                     r.PG = decodeRewrite(argList);
             } else if (name == QLatin1String("SUBSTR") && (argList.size() == 2 || argList.size() == 3)) {
-                r.PG = oracleSubstr(argList);
+                r.PG = oracleSubstr(textArgs);
             } else if ((name == QLatin1String("GREATEST") || name == QLatin1String("LEAST")) && argList.size() >= 2) {
                 // Oracle answers NULL when any argument is NULL; PostgreSQL would skip it.
                 QStringList nulls;
@@ -222,10 +244,27 @@ TStringResult TOracleToPostGre::TranslateFunctionCall(const QDomElement &callExp
             } else if (name == QLatin1String("REPLACE") && (argList.size() == 2 || argList.size() == 3)) {
                 // Oracle removes the searched text when the replacement is NULL (or left out), keeps the
                 // text when the searched one is NULL, and answers NULL for an empty result.
-                const QString source = QStringLiteral("(") + argList[0] + QStringLiteral(")::varchar");
+                const QString source = QStringLiteral("(") + textArgs[0] + QStringLiteral(")::varchar");
                 const QString with = argList.size() == 3 ? QStringLiteral("coalesce((") + argList[2] + QStringLiteral(")::varchar, '')") : QStringLiteral("''");
                 r.PG = QStringLiteral("nullif(coalesce(replace(") + source + QStringLiteral(", (") + argList[1] + QStringLiteral(")::varchar, ") + with
                     + QStringLiteral("), ") + source + QStringLiteral("), '')");
+            } else if (name == QLatin1String("REGEXP_REPLACE") && argList.size() >= 2) {
+                r.PG = oracleRegexpReplace(textArgs);
+                // Oracle's match parameters read otherwise here ('n' lets "." match a line end, PostgreSQL's
+                // 'n' does the opposite): said, not run.
+                if (argList.size() > 5)
+                    MarkUntranslated(QStringLiteral("regexp_match_parameter"), r.Ora);
+            } else if (name == QLatin1String("CONCAT") && argList.size() == 2) {
+                // As "||": NULL adds nothing, a number is written as Oracle writes it, nothing at all is NULL.
+                r.PG = QStringLiteral("nullif(") + ConcatenatedText(items[0], argList[0]) + QStringLiteral(" || ")
+                    + ConcatenatedText(items[1], argList[1]) + QStringLiteral(", '')");
+            } else if (name == QLatin1String("LTRIM") || name == QLatin1String("RTRIM") || name == QLatin1String("LPAD")
+                       || name == QLatin1String("RPAD") || name == QLatin1String("TRANSLATE")) {
+                // Oracle holds no empty text: a text trimmed, cut or translated to nothing is NULL.
+                r.PG = QStringLiteral("nullif(") + r.PG + QStringLiteral(", '')");
+            } else if (name == QLatin1String("TO_DATE") && argList.size() == 2) {
+                // Oracle's DATE keeps the time the format reads; PostgreSQL's to_date would drop it.
+                r.PG = QStringLiteral("to_timestamp(") + argList[0] + QStringLiteral(", ") + argList[1] + QStringLiteral(")::timestamp(0)");
             } else if (name == QLatin1String("BITAND") && argList.size() >= 2) {
                 r.PG = QStringLiteral("(CAST(") + argList[0] + QStringLiteral(" AS INTEGER) & ") + argList[1] + QLatin1Char(')');
             }
@@ -261,6 +300,14 @@ TStringResult TOracleToPostGre::TranslateFunctionCall(const QDomElement &callExp
                 + PadCallArguments(r.PG, argList.size(), ArgumentsToPad(R, pgParams, objType), objType) + QLatin1Char(')');
         }
     }
+
+    // A clause of the call that is not read here (an OVER window, a WITHIN GROUP order) would be dropped
+    // and the call would run as a plain one: it is said instead.
+    static const QStringList readParts = {QStringLiteral("functionName"),   QStringLiteral("generic_function"), QStringLiteral("trim_function"),
+                                          QStringLiteral("extract_function"), QStringLiteral("cast_function"),  QStringLiteral("keep_dense_rank")};
+    for (QDomElement e = call.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        if (!readParts.contains(e.tagName()))
+            MarkUntranslated(QStringLiteral("function_clause"), r.Ora + QLatin1Char(' ') + e.tagName());
 
     const QDomElement keep = child(call, QStringLiteral("keep_dense_rank"));
     if (!keep.isNull()) {

@@ -86,6 +86,30 @@ bool TOracleToPostGre::GetInfoFunctiiVXL(const QString &SkemaMartor, const QStri
                 left << object + QStringLiteral(": ") + kinds.join(QStringLiteral(", "));
         };
 
+        const QStringList routines = columnTexts(
+            connection.OpenSQL(QStringLiteral("select * from user_objects where upper(object_type) ='FUNCTION' OR upper(object_type) "
+                                              "='PROCEDURE' ORDER BY OBJECT_NAME")),
+            QStringLiteral("OBJECT_NAME"));
+        QVector<QStringList> sources;
+        for (const QString &routine : routines)
+            sources << source(QStringLiteral("'FUNCTION','PROCEDURE'"), routine);
+        // Each standalone routine registers itself before any package or routine is converted, so that
+        // a call of it from a package, or from a routine listed before it, is resolved too (its OUT
+        // values come back); the texts of this pass are not kept.
+        {
+            const QStringList pg = FPGOutput, ora = FOraOutput, listed = ListaFunctii;
+            const QVector<TUntranslatedConstruct> untranslated = Untranslated;
+            for (const QStringList &text : std::as_const(sources)) {
+                FPackageName.clear();
+                EmptyVarGlobale();
+                if (OracleToXmlByClipBoard(text, false))
+                    XmlToPostgres();
+            }
+            FPGOutput = pg;
+            FOraOutput = ora;
+            ListaFunctii = listed;
+            Untranslated = untranslated;
+        }
         const QStringList packages = columnTexts(
             connection.OpenSQL(QStringLiteral("select * from user_objects where upper(object_type) ='PACKAGE BODY' AND object_name not "
                                               "like '%xxLIST%' ORDER BY OBJECT_NAME")),
@@ -104,29 +128,6 @@ bool TOracleToPostGre::GetInfoFunctiiVXL(const QString &SkemaMartor, const QStri
             QThread::msleep(100);
         }
 
-        const QStringList routines = columnTexts(
-            connection.OpenSQL(QStringLiteral("select * from user_objects where upper(object_type) ='FUNCTION' OR upper(object_type) "
-                                              "='PROCEDURE' ORDER BY OBJECT_NAME")),
-            QStringLiteral("OBJECT_NAME"));
-        QVector<QStringList> sources;
-        for (const QString &routine : routines)
-            sources << source(QStringLiteral("'FUNCTION','PROCEDURE'"), routine);
-        // Each routine registers itself first, so that a call of one listed after it is resolved too;
-        // the texts of this pass are not kept.
-        {
-            const QStringList pg = FPGOutput, ora = FOraOutput, listed = ListaFunctii;
-            const QVector<TUntranslatedConstruct> untranslated = Untranslated;
-            for (const QStringList &text : std::as_const(sources)) {
-                FPackageName.clear();
-                EmptyVarGlobale();
-                if (OracleToXmlByClipBoard(text, false))
-                    XmlToPostgres();
-            }
-            FPGOutput = pg;
-            FOraOutput = ora;
-            ListaFunctii = listed;
-            Untranslated = untranslated;
-        }
         resetGauge(aGauge, routines.size());
         for (int i = 0; i < routines.size(); ++i) {
             const QString &routine = routines[i];

@@ -270,6 +270,8 @@ void TOracleToPostGre::PerformCursorDeclaration(const QDomElement &aNode)
     const QDomElement st = child(aNode, QStringLiteral("cursor_declaration_statement"));
     if (st.isNull())
         return;
+    // A cursor's parameters, dropped, would leave its query reading other names of the routine.
+    MarkUnreadParts(st, {QStringLiteral("cursor_name"), QStringLiteral("select_statement")}, QStringLiteral("statement_clause"));
     const QString name = text(path(st, QStringLiteral("cursor_name/full_name")));
     addBoth(QStringLiteral(" cursor ") + name + QStringLiteral(" is "), name + QStringLiteral(" CURSOR FOR "));
     const QDomElement select = child(st, QStringLiteral("select_statement"));
@@ -281,6 +283,8 @@ void TOracleToPostGre::PerformCursorDeclaration(const QDomElement &aNode)
 
 void TOracleToPostGre::PerformOpenCursorDeclaration(const QDomElement &aNode)
 {
+    // The arguments of OPEN c(...) are not read: said, not dropped.
+    MarkUnreadParts(child(aNode, QStringLiteral("open_statement")), {QStringLiteral("cursor_name")}, QStringLiteral("statement_clause"));
     const QDomElement name = path(aNode, QStringLiteral("open_statement/cursor_name/full_name"));
     if (!name.isNull())
         addBoth(QStringLiteral("OPEN ") + text(name) + QLatin1Char(';'), QStringLiteral("OPEN ") + text(name) + QLatin1Char(';'));
@@ -307,6 +311,7 @@ void TOracleToPostGre::PerformFetchStmt(const QDomElement &aNode)
     const QDomElement st = child(aNode, QStringLiteral("fetch_statement"));
     if (st.isNull())
         return;
+    MarkUnreadParts(st, {QStringLiteral("cursor_name"), QStringLiteral("into_list")}, QStringLiteral("statement_clause"));
     const QString cursor = text(path(st, QStringLiteral("cursor_name/full_name")));
     // Every target of the INTO list, not only the first.
     const TStringResult targets = TranslateJoined(children(child(st, QStringLiteral("into_list")), QStringLiteral("expression")), QStringLiteral(", "));

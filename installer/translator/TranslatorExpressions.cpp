@@ -9,16 +9,21 @@ using tr_text::replaceFirst;
 namespace {
 const QString CRLF = QStringLiteral("\r\n");
 
-// Oracle takes NULL for '' in a concatenation; the name heuristics decide how a value is shown.
+// Oracle takes NULL for '' in a concatenation; a name with DATA in it is shown as a day. A code or a
+// number (COD, RECID, NR, ZILE) is written as Oracle writes it, as any other value: "::varchar" would
+// keep PostgreSQL's trailing zeros (5.00 where Oracle writes 5).
 QString castForConcatenation(const QString &operand)
 {
-    const QString u = operand.toUpper();
-    if (u.contains(QLatin1String("DATA")))
+    if (operand.toUpper().contains(QLatin1String("DATA")))
         return QStringLiteral("To_Char(") + operand + QStringLiteral(",'dd.mm.yyyy')");
-    for (const char *part : {"COD", "RECID", "NR", "ZILE"})
-        if (u.contains(QLatin1String(part)))
-            return operand + QStringLiteral("::varchar ");
     return operand;
+}
+
+// Whether a concatenation is the left operand of another: only the whole chain may be NULL.
+bool isLeftOfConcatenation(const QDomElement &e)
+{
+    const QDomElement parent = e.parentNode().toElement();
+    return e.tagName() == QLatin1String("first_expr") && attr(parent, QStringLiteral("operator")) == QLatin1String("||");
 }
 
 // coalesce(x,'') alone fails for a number or a date: the operand becomes text first.
@@ -79,10 +84,19 @@ TStringResult TOracleToPostGre::TranslateExpression(const QDomElement &aNode, bo
         const QString t = text(child(aNode, QStringLiteral("unknown_expr")));
         return {t, t};
     }
-    if (type == QLatin1String("pattern_matching_t"))
-        return binary(QStringLiteral("like_expr"), QStringLiteral("LIKE"), isUpdateSet);
-    if (type == QLatin1String("concatenate_t"))
-        return binary(QStringLiteral("binary_expr"), QString(), isUpdateSet);
+    if (type == QLatin1String("pattern_matching_t")) {
+        TStringResult r = binary(QStringLiteral("like_expr"), QStringLiteral("LIKE"), isUpdateSet);
+        // Oracle's LIKE has no escape character unless told; PostgreSQL's would take a backslash as one.
+        r.PG += QStringLiteral(" ESCAPE ''");
+        return r;
+    }
+    if (type == QLatin1String("concatenate_t")) {
+        TStringResult r = binary(QStringLiteral("binary_expr"), QString(), isUpdateSet);
+        // Oracle's NULL joined to NULL (or to '') is NULL, not an empty text.
+        if (!isLeftOfConcatenation(aNode))
+            r.PG = QStringLiteral("nullif(") + r.PG + QStringLiteral(", '')");
+        return r;
+    }
     if (type == QLatin1String("list_t")) {
         TStringResult r{QStringLiteral("("), QStringLiteral("(")};
         r += TranslateJoined(elements(path(aNode, QStringLiteral("list_expr/expression_list"))), QStringLiteral(", "));
@@ -160,9 +174,9 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieBinara(const QDomElement &aNod
             l = TranslateExpression(left, isUpdateSet);
         }
         r.Ora += l.Ora;
-        // A chain is already text; a call such as NVL(a, '') may still be NULL.
-        if (concat && e1 != QLatin1String("simple_constant_t") && e1 != QLatin1String("concatenate_t")
-            && (e1 == QLatin1String("function_t") || !l.PG.toUpper().contains(QLatin1String("COALESCE"))))
+        // The chain's own left part is already text. Anything else may be NULL, even with a coalesce
+        // inside: NVL(a, ''), a CASE without ELSE, a chain in parentheses.
+        if (concat && e1 != QLatin1String("simple_constant_t") && e1 != QLatin1String("concatenate_t"))
             r.PG += ConcatenatedText(left, l.PG);
         else if (concat && isNullConstant(l.PG))
             r.PG += QStringLiteral("''");
@@ -297,6 +311,9 @@ QString TOracleToPostGre::MapOracleName(const QString &name)
         return QStringLiteral("date_trunc('second', clock_timestamp()::timestamp)");
     if (u == QLatin1String("SYSTIMESTAMP"))
         return QStringLiteral("clock_timestamp()");
+    // Oracle names the session's user upper-cased, as it holds its names; the server as created.
+    if (u == QLatin1String("USER"))
+        return QStringLiteral("upper(session_user)");
     // Catalogue columns: the whole name, or its part after the last ".", must be the column;
     // V_DATA_LENGTH is a variable of its own.
     static const QHash<QString, QString> columns = {

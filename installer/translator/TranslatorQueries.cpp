@@ -3,6 +3,8 @@
 
 #include "TranslatorText.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <optional>
 
@@ -356,6 +358,12 @@ TStringResult TOracleToPostGre::TranslateWhere(const QDomElement &condition, QSt
 
 TStringResult TOracleToPostGre::TranslateQuerySpecification(const QDomElement &spec, bool parenthesised)
 {
+    MarkUnreadParts(spec,
+                    {QStringLiteral("select_list"), QStringLiteral("into_list"), QStringLiteral("into_clause"), QStringLiteral("from_clause"),
+                     QStringLiteral("where_clause"), QStringLiteral("order_by_clause"), QStringLiteral("group_by_clause"),
+                     QStringLiteral("having_clause"), QStringLiteral("hierarchial_clause"), QStringLiteral("distinct_clause"),
+                     QStringLiteral("for_update_clause")},
+                    QStringLiteral("query_clause"));
     // The GROUP BY list goes first: a KEEP in the select list partitions by it.
     TStringResult groupBy;
     const QVector<QDomElement> groups = children(child(spec, QStringLiteral("group_by_clause")), QStringLiteral("grouping_element"));
@@ -378,6 +386,19 @@ TStringResult TOracleToPostGre::TranslateQuerySpecification(const QDomElement &s
         ~PopGroupBy() { stack.removeLast(); }
     } popGroupBy{m_groupByStack};
 
+    const QVector<QDomElement> refs = fromChild(child(spec, QStringLiteral("from_clause")), QStringLiteral("table_reference"));
+    // Oracle's catalogue of columns holds its names upper-cased; the server's keeps them as created.
+    const bool columnCatalogue = [&] {
+        if (refs.size() != 1 || attr(refs[0], QStringLiteral("type")) != QLatin1String("objectname"))
+            return false;
+        const QDomElement named = child(refs[0], QStringLiteral("named_table_reference"));
+        const QString table = trim(text(path(named, QStringLiteral("table_name/full_name")))).toUpper();
+        return child(named, QStringLiteral("alias_clause")).isNull()
+               && (table == QLatin1String("USER_TAB_COLS") || table == QLatin1String("USER_TAB_COLUMNS"));
+    }();
+    static const QRegularExpression columnName(QStringLiteral("(?<![.\\w])COLUMN_NAME\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression dataType(QStringLiteral("(?<![.\\w])DATA_TYPE\\b"), QRegularExpression::CaseInsensitiveOption);
+
     // 1. select list
     TStringResult list;
     for (const QDomElement &item : fromChild(child(spec, QStringLiteral("select_list")), QStringLiteral("result_column"))) {
@@ -386,6 +407,12 @@ TStringResult TOracleToPostGre::TranslateQuerySpecification(const QDomElement &s
             e = child(item, QStringLiteral("condition"));
         TStringResult v = TranslateExpression(e);
         const QDomElement aliasClause = child(item, QStringLiteral("alias_clause"));
+        if (columnCatalogue && trim(v.PG).compare(QLatin1String("COLUMN_NAME"), Qt::CaseInsensitive) == 0)
+            v.PG = QStringLiteral("upper(COLUMN_NAME)") + (aliasClause.isNull() ? QStringLiteral(" AS COLUMN_NAME") : QString());
+        // The server names its types otherwise (character varying, numeric): a value read or tested
+        // would differ without a word.
+        if (columnCatalogue && v.Ora.contains(dataType))
+            MarkUntranslated(QStringLiteral("catalogue_data_type"), v.Ora);
         if (!aliasClause.isNull()) {
             const TStringResult a = TranslateAlias(aliasClause);
             v.Ora += a.Ora;
@@ -421,7 +448,6 @@ TStringResult TOracleToPostGre::TranslateQuerySpecification(const QDomElement &s
     const TStringResult intoClause = TranslateJoined(elements(path(spec, QStringLiteral("into_clause/expression_list"))), QStringLiteral(", "));
     // 4. FROM
     TStringResult from;
-    const QVector<QDomElement> refs = fromChild(child(spec, QStringLiteral("from_clause")), QStringLiteral("table_reference"));
     for (int i = 0; i < refs.size(); ++i) {
         const TStringResult t = TranslateTableReference(refs[i]);
         from.Ora += (i ? QStringLiteral(", ") : QString()) + t.Ora;
@@ -519,6 +545,9 @@ TStringResult TOracleToPostGre::TranslateQuerySpecification(const QDomElement &s
         } else if (columnQuery) {
             cond = replaceFirst(cond, QStringLiteral("TABLE_NAME"), QStringLiteral("upper(Table_Name)"));
             cond = replaceFirst(cond, QStringLiteral("AND ORDINAL_POSITION IS NOT NULL"), QString());
+            cond.replace(columnName, QStringLiteral("upper(COLUMN_NAME)"));
+            if (where.Ora.contains(dataType))
+                MarkUntranslated(QStringLiteral("catalogue_data_type"), trim(where.Ora));
             if (!cond.toUpper().contains(QLatin1String("TMP_")))
                 cond += QStringLiteral(" and upper(TABLE_SCHEMA) = upper(current_setting('PKG_GLOBALS.FIRMANAME', true))");
         }
@@ -550,16 +579,32 @@ TStringResult TOracleToPostGre::TranslateQuerySpecification(const QDomElement &s
     // FOR UPDATE closes the query on both servers; before ORDER BY both refuse it.
     const QDomElement forUpdate = child(spec, QStringLiteral("for_update_clause"));
     if (!forUpdate.isNull()) {
-        // Oracle waits for a locked row unless the source says NOWAIT (or SKIP LOCKED); WAIT n has no
-        // PostgreSQL form in the query and waits as a plain FOR UPDATE does.
+        // Oracle waits for a locked row unless the source says NOWAIT (or SKIP LOCKED). WAIT n gives up
+        // after n seconds: a SELECT INTO of a routine does so too (its statement gets that lock timeout);
+        // elsewhere the query has no place for the limit, so it is refused rather than left to wait on.
         QString words = forUpdate.text();
         for (QDomElement e = forUpdate.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
             words += QLatin1Char(' ') + e.tagName();
         words = words.toUpper().simplified().remove(QLatin1Char('_'));
-        const QString how = words.contains(QLatin1String("NOWAIT"))                                              ? QStringLiteral(" NOWAIT")
-                            : words.contains(QLatin1String("SKIP LOCKED")) || words.contains(QLatin1String("SKIPLOCKED")) ? QStringLiteral(" SKIP LOCKED")
-                                                                                                                   : QString();
-        ora << QStringLiteral(" FOR UPDATE") + how;
+        QString how = words.contains(QLatin1String("NOWAIT"))                                                     ? QStringLiteral(" NOWAIT")
+                      : words.contains(QLatin1String("SKIP LOCKED")) || words.contains(QLatin1String("SKIPLOCKED")) ? QStringLiteral(" SKIP LOCKED")
+                                                                                                                 : QString();
+        QString oraHow = how;
+        static const QRegularExpression waitWord(QStringLiteral("(^|[^O])WAIT")), seconds(QStringLiteral("\\b(\\d+)\\b"));
+        const QRegularExpressionMatch n = seconds.match(words);
+        if (how.isEmpty() && words.contains(waitWord) && n.hasMatch()) {
+            oraHow = QStringLiteral(" WAIT ") + n.captured(1);
+            if (n.captured(1).toLongLong() == 0) {
+                how = QStringLiteral(" NOWAIT"); // a lock timeout of 0 would wait without a limit
+            } else if (m_lockWaitAllowed) {
+                m_lockWait = n.captured(1);
+            } else {
+                MarkUntranslated(QStringLiteral("for_update_wait"), QStringLiteral("FOR UPDATE") + oraHow);
+                how = oraHow; // PostgreSQL refuses it
+            }
+        }
+        m_lockWaitAllowed = false; // the statement's own query only
+        ora << QStringLiteral(" FOR UPDATE") + oraHow;
         pg << QStringLiteral(" FOR UPDATE") + how;
     }
     if (parenthesised)
@@ -580,6 +625,10 @@ TStringResult TOracleToPostGre::TranslateValueWithAlias(const QDomElement &value
 
 TStringResult TOracleToPostGre::GetInsertExpression(const QDomElement &aNode)
 {
+    MarkUnreadParts(aNode,
+                    {QStringLiteral("target_table"), QStringLiteral("column_list"), QStringLiteral("insert_values"), QStringLiteral("insert_query"),
+                     QStringLiteral("returning_clause")},
+                    QStringLiteral("statement_clause"));
     QString alias;
     TStringResult target = TranslateTableName(path(aNode, QStringLiteral("target_table/named_table_reference")), alias);
     if (alias.toUpper() == QLatin1String("FIELDS"))
@@ -639,6 +688,8 @@ TStringResult TOracleToPostGre::ReturningClause(const QDomElement &statement)
 
 TStringResult TOracleToPostGre::GetUpdateExpression(const QDomElement &aNode)
 {
+    MarkUnreadParts(aNode, {QStringLiteral("target_table"), QStringLiteral("set_clause"), QStringLiteral("where_clause"), QStringLiteral("returning_clause")},
+                    QStringLiteral("statement_clause"));
     TStringResult target;
     const QDomElement named = path(aNode, QStringLiteral("target_table/named_table_reference"));
     if (!named.isNull()) {
@@ -669,6 +720,8 @@ TStringResult TOracleToPostGre::GetUpdateExpression(const QDomElement &aNode)
 
 TStringResult TOracleToPostGre::GetDeleteExpression(const QDomElement &aNode)
 {
+    MarkUnreadParts(aNode, {QStringLiteral("target_table"), QStringLiteral("where_clause"), QStringLiteral("returning_clause")},
+                    QStringLiteral("statement_clause"));
     QString alias;
     const TStringResult target = TranslateTableName(path(aNode, QStringLiteral("target_table/named_table_reference")), alias);
     const TStringResult cond = TranslateCondition(path(aNode, QStringLiteral("where_clause/condition")));

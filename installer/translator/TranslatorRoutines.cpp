@@ -245,6 +245,7 @@ void TOracleToPostGre::PerformRoutine(const QDomElement &routine, bool isFunctio
     FLastAlias = 0;
     m_readsRowCount = false;
     m_textLengthLocals.clear();
+    m_usesLockWait = false;
     int bodyPos = -1, declarePos = -1;
     if (!routine.isNull()) {
         const bool hasBody = routine.tagName().endsWith(QLatin1String("specification_statement"));
@@ -396,9 +397,12 @@ void TOracleToPostGre::PerformRoutine(const QDomElement &routine, bool isFunctio
     }
     if (m_readsRowCount)
         declarations << QStringLiteral("vxl_rowcount numeric;");
+    if (m_usesLockWait)
+        declarations << QStringLiteral("vxl_lock_timeout text;");
     m_readsRowCount = false;
     declarations << m_textLengthLocals;
     m_textLengthLocals.clear();
+    m_usesLockWait = false;
     // Package variables read INTO go through locals, declared ahead of the loop records.
     for (const QString &entry : std::as_const(FIntoVarGlobale))
         declarations << entry.section(QLatin1Char('|'), 0, 0) + QLatin1Char(' ') + tr_text::DeclaredVariableType(entry.section(QLatin1Char('|'), 1))

@@ -94,12 +94,13 @@ TEST_F(TranslatorCatalogueTest, EveryPackageAndRoutineIsRegisteredAndAFailingPac
     EXPECT_EQ(type, "FUNCTION");
     EXPECT_TRUE(t.HasOwnFunctie("VXTR", "PKG_T", "GET_NUME"));
     EXPECT_FALSE(t.HasOwnFunctie("VXTR", "PKG_T", "GETV_NR")); // generated, not the package's own
-    // names travel bound, upper-cased
+    // names travel bound, upper-cased; the standalone routines' sources are read first, so that the
+    // packages' calls of them are resolved
     QStringList bound;
     for (const TRecordedCall &c : script->Calls())
         for (const auto &p : c.Params)
             bound << p.second.toString();
-    EXPECT_EQ(bound, (QStringList{"PKG_T", "PKG_T", "PKG_RAU", "PKG_RAU", "F_VALOARE"}));
+    EXPECT_EQ(bound, (QStringList{"F_VALOARE", "PKG_T", "PKG_T", "PKG_RAU", "PKG_RAU"}));
     EXPECT_EQ(gauge.minimum(), 1);
     EXPECT_EQ(gauge.maximum(), 1);
     EXPECT_EQ(gauge.value(), 1);

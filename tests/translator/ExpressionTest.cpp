@@ -174,15 +174,16 @@ TEST_F(TranslatorExpressionTest, ExpressionsInASelectList)
         X expr;
         QString pg; // the select list as PostgreSQL gets it
     } cases[] = {
-        // concatenation: Oracle takes NULL as '', numbers and dates need text first
-        {cat(cat(col("A"), lit("'-'")), col("B")), joined("A") + " || '-' || " + joined("B")},
-        {cat(col("X"), col("DATA_DOC")), joined("X") + " || coalesce((To_Char(DATA_DOC,'dd.mm.yyyy'))::varchar,'')"},
-        {cat(col("X"), var(":P_NUME")), joined("X") + " || coalesce((:P_NUME)::varchar,'')"}, // a bound value is text as bound
-        {cat(col("X"), col("NR_DOC")), joined("X") + " || coalesce((NR_DOC::varchar )::varchar,'')"},
+        // concatenation: Oracle takes NULL as '', numbers and dates need text first; the whole chain
+        // of NULLs is NULL
+        {cat(cat(col("A"), lit("'-'")), col("B")), "nullif(" + joined("A") + " || '-' || " + joined("B") + ", '')"},
+        {cat(col("X"), col("DATA_DOC")), "nullif(" + joined("X") + " || coalesce((To_Char(DATA_DOC,'dd.mm.yyyy'))::varchar,''), '')"},
+        {cat(col("X"), var(":P_NUME")), "nullif(" + joined("X") + " || coalesce((:P_NUME)::varchar,''), '')"}, // a bound value is text as bound
+        {cat(col("X"), col("NR_DOC")), "nullif(" + joined("X") + " || " + joined("NR_DOC") + ", '')"}, // a number's name: Oracle's text still
         // '' is NULL in Oracle: NVL(A, '') stays NULL, and joined it is the empty text
-        {cat(call("NVL", {col("A"), lit("''")}), col("B")), "coalesce((SELECT CASE WHEN jsonb_typeof(to_jsonb(vxl_arg.vxl_value)) = 'number' THEN " + oracleNumber("vxl_arg.vxl_value")
-             + " ELSE (vxl_arg.vxl_value)::varchar END FROM (SELECT COALESCE(A, NULL)) vxl_arg(vxl_value)),'') || " + joined("B")},
-        {cat(cat(lit("'x'"), lit("''")), lit("NULL")), "'x' || '' || ''"},
+        {cat(call("NVL", {col("A"), lit("''")}), col("B")), "nullif(coalesce((SELECT CASE WHEN jsonb_typeof(to_jsonb(vxl_arg.vxl_value)) = 'number' THEN " + oracleNumber("vxl_arg.vxl_value")
+             + " ELSE (vxl_arg.vxl_value)::varchar END FROM (SELECT COALESCE(A, NULL)) vxl_arg(vxl_value)),'') || " + joined("B") + ", '')"},
+        {cat(cat(lit("'x'"), lit("''")), lit("NULL")), "nullif('x' || '' || '', '')"},
         // names; SYSDATE is the time of the call, whole seconds
         {col("SYSDATE"), "date_trunc('second', clock_timestamp()::timestamp)"},
         {{"function_t", "<functionCall_expr><functionCall type=\"cast_t\"><functionName><full_name>CAST</full_name></functionName><cast_function>"
@@ -204,7 +205,7 @@ TEST_F(TranslatorExpressionTest, ExpressionsInASelectList)
         {call("DECODE", {col("X"), lit("1")}), "DECODE(X, 1)"},
         {call("ROUND", {col("X"), lit("2")}), "ROUND((X)::numeric, 2)"},
         {call("ROUND", {col("X"), var("N")}), "ROUND((X)::numeric, (N)::int)"},
-        {call("TO_NUMBER", {cat(col("A"), col("B"))}), "(" + joined("A") + " || " + joined("B") + ")::numeric"},
+        {call("TO_NUMBER", {cat(col("A"), col("B"))}), "(nullif(" + joined("A") + " || " + joined("B") + ", ''))::numeric"},
         {call("TO_NUMBER", {col("A"), lit("'999.99'")}), "TO_NUMBER(A, '999.99')"},
         {call("TO_CHAR", {col("D"), lit("'yyyy'")}), "TO_CHAR(D, 'yyyy')"},
         {call("TRUNC", {col("DATA_DOC")}), "DATE_TRUNC('DAY',DATA_DOC)"},
@@ -244,7 +245,7 @@ TEST_F(TranslatorExpressionTest, ToCharWithoutAFormatWritesANumberAsOracleDoes)
     EXPECT_TRUE(ofCall.endsWith(" ELSE (vxl_arg.vxl_value)::varchar END FROM (SELECT ROUND((X)::numeric, 1)) vxl_arg(vxl_value))\nFROM T;"))
         << ofCall.toStdString();
     const QString ofSum = pgOf(cat(lit("'n='"), call("TO_CHAR", {call("SUM", {col("X")})})));
-    EXPECT_TRUE(ofSum.startsWith("SELECT 'n=' || coalesce(((CASE WHEN jsonb_typeof(to_jsonb(SUM(X))) = 'number' THEN ")) << ofSum.toStdString();
+    EXPECT_TRUE(ofSum.startsWith("SELECT nullif('n=' || coalesce(((CASE WHEN jsonb_typeof(to_jsonb(SUM(X))) = 'number' THEN ")) << ofSum.toStdString();
     EXPECT_FALSE(ofSum.contains("vxl_arg")) << ofSum.toStdString();
 
     // Oracle gives a text literal back as it is, NULL as NULL.
@@ -280,9 +281,9 @@ TEST_F(TranslatorExpressionTest, Conditions)
             continue;
         EXPECT_EQ(out, "SELECT A\nFROM T\nWHERE \n  " + c.pg + ";") << c.cond.inner.toStdString();
     }
-    // LIKE reads its own node
+    // LIKE reads its own node; a backslash in the pattern is a character, as on Oracle
     const X like{"pattern_matching_t", "<like_expr>" + at("first_expr", col("A")) + at("second_expr", lit("'x%'")) + "</like_expr>"};
-    EXPECT_EQ(pg(selectTree(col("A"), &like)), "SELECT A\nFROM T\nWHERE \n  A LIKE 'x%';");
+    EXPECT_EQ(pg(selectTree(col("A"), &like)), "SELECT A\nFROM T\nWHERE \n  A LIKE 'x%' ESCAPE '';");
 }
 
 TEST_F(TranslatorExpressionTest, RownumBecomesALimitOnlyWhereOracleMeansOne)
@@ -365,7 +366,7 @@ TEST_F(TranslatorExpressionTest, UpdateAndMergeDropTheAliasFromTheAssignedColumn
     const QString update = "<parse_tree><statement type=\"sstupdate\"><update_statement><target_table><named_table_reference><table_name><full_name>DOC</full_name></table_name>"
                            "<alias_clause><object_name><full_name>D</full_name></object_name></alias_clause></named_table_reference></target_table>"
         + at("set_clause", set) + "</update_statement></statement></parse_tree>";
-    EXPECT_EQ(pg(update), "UPDATE DOC D\nSET\nNUME = 'Nou ' || " + joined("s.nume") + "\n;");
+    EXPECT_EQ(pg(update), "UPDATE DOC D\nSET\nNUME = nullif('Nou ' || " + joined("s.nume") + ", '')\n;");
 
     const X mergeSet = X{"assignment_t", "<assignment_expr>" + at("first_expr", col("d.Nume")) + at("second_expr", lit("'Nou = x'")) + "</assignment_expr>"};
     const QString merge = "<parse_tree><statement type=\"sstmerge\"><merge_statement><target_table><named_table_reference><table_name><full_name>DOC</full_name></table_name>"
@@ -410,11 +411,12 @@ TEST_F(TranslatorExpressionTest, SelectClausesAsPostgreSqlWantsThem)
         + at("expression", var("V_A")) + "</into_list>";
     EXPECT_EQ(pg(spec(into + from("T"))), "SELECT A\nINTO STRICT V_A\nFROM T;");
 
-    // Work tables are nobody's firm: their columns are not restricted to the firm's schema.
+    // Work tables are nobody's firm: their columns are not restricted to the firm's schema. The names
+    // come upper-cased, as Oracle's catalogue holds them.
     const X tmp = cmp("=", col("TABLE_NAME"), lit("'TMP_X'"));
     EXPECT_EQ(pg(spec("<select_list><result_column>" + at("expression", col("COLUMN_NAME")) + "</result_column></select_list>"
                       + from("user_tab_cols") + "<where_clause>" + at("condition", tmp) + "</where_clause>")),
-              "SELECT COLUMN_NAME\nFROM information_schema.Columns\nWHERE \n   upper(Table_Name) = 'TMP_X';");
+              "SELECT upper(COLUMN_NAME) AS COLUMN_NAME\nFROM information_schema.Columns\nWHERE \n   upper(Table_Name) = 'TMP_X';");
 
     // MINUS becomes EXCEPT; MINUS ALL is left as written.
     const QString one = "<query_specification><select_list><result_column>" + at("expression", lit("1"))

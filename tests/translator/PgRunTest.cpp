@@ -441,6 +441,33 @@ TEST_F(TranslatorPgTest, OutValuesComeBackFromAProcedureKnownOnlyFromTheFunction
     runRoutine(f, called + QStringLiteral("\n") + caller, "function file");
 }
 
+// A package's call of a standalone procedure with OUT parameters gets their values back in the
+// catalogue run, although the packages are converted before the standalone routines.
+TEST_F(TranslatorPgTest, APackagesCallOfAStandaloneProcedureGetsItsOutValuesInTheCatalogueRun)
+{
+    FakeAgent agent;
+    ASSERT_TRUE(agent.started());
+    auto script = std::make_shared<TRecordingScript>();
+    script->AddRows("'PACKAGE BODY' AND object_name", textColumn("OBJECT_NAME", {"PKG_DESC"}));
+    script->AddRows("TYPE in ('PACKAGE')", textColumn("TEXT", FixtureSourceLines("package_desc_spec")));
+    script->AddRows("TYPE in ('PACKAGE BODY')", textColumn("TEXT", FixtureSourceLines("package_desc_body")));
+    script->AddRows("='FUNCTION' OR", textColumn("OBJECT_NAME", {"P_CITESTE"}));
+    script->AddRows("TYPE in ('FUNCTION','PROCEDURE')", textColumn("TEXT", FixtureSourceLines("standalone_out_proc")));
+    TVexlSQLConnection::SetDriverFactory([script](TServerKind kind) { return std::make_shared<TRecordingDriver>(kind, script); });
+    TOracleToPostGre t;
+    t.DataBaseOra = QStringLiteral("ORA_MARTOR");
+    const bool ran = t.GetInfoFunctiiVXL(QStringLiteral("VXTR"), QStringLiteral("parola"));
+    TVexlSQLConnection::SetDriverFactory({});
+    ASSERT_TRUE(ran);
+    // Oracle: PKG_DESC.DESCRIERE(2) = 20.5 (P_CITESTE filled V_V), DESCRIERE(99) = -1 (V_N = 'lipsa')
+    TranslatorFixture f;
+    f.name = QStringLiteral("catalogue_package_out");
+    f.mode = QStringLiteral("routine");
+    f.check = QStringLiteral("SELECT (SELECT vxl_result FROM pkg_desc_descriere(NULL, 2)), (SELECT vxl_result FROM pkg_desc_descriere(NULL, 99))");
+    f.rows = QStringList{QStringLiteral("20.50|-1")};
+    runRoutine(f, t.FPGOutput.join(QStringLiteral("\r\n")), "package calling a standalone procedure");
+}
+
 // What the walk leaves out is said: a numeric FOR loop, EXECUTE IMMEDIATE ... USING and ROLLBACK are
 // marked and listed, and OraSqlToPg gives the statement back instead of a routine that runs without them.
 TEST_F(TranslatorPgTest, ARoutineWithStatementsLeftOutIsNotHandedOnAsTranslated)
@@ -675,4 +702,26 @@ TEST_F(TranslatorPgTest, AMergeWhoseSourceRowsUpdateOneTargetRowTwiceFails)
     EXPECT_FALSE(exec(QStringLiteral("DO $vx$ BEGIN\n") + t.FPGOutput.join(QStringLiteral("\r\n")) + QStringLiteral("\nEND $vx$")));
     EXPECT_TRUE(m_error.contains(QLatin1String("cannot affect row a second time"))) << m_error.toStdString();
     exec(QStringLiteral("ROLLBACK"));
+}
+
+// FOR UPDATE WAIT 1 on a row another session holds: Oracle gives up after the second and the routine's
+// handler answers; the next row is locked as usual and the session keeps its own lock timeout.
+TEST_F(TranslatorPgTest, ForUpdateWaitGivesUpAfterItsSecondsAsOnOracle)
+{
+    const TranslatorFixture f = LoadFixture(QStringLiteral("routine_for_update_wait"));
+    TOracleToPostGre t;
+    WalkFixture(t, f);
+    ASSERT_TRUE(runRoutineKept(f, t.FPGOutput.join(QStringLiteral("\r\n"))));
+    const QString schema = QStringLiteral("vxr_routine_for_update_wait");
+    PGconn *holder = PQconnectdb(connectionInfo().constData());
+    std::swap(holder, m_conn);
+    EXPECT_TRUE(exec(QStringLiteral("SET search_path = %1; BEGIN; SELECT 1 FROM documente WHERE cod = 1 FOR UPDATE").arg(schema))) << m_error.toStdString();
+    std::swap(holder, m_conn);
+    // Waiting without a limit would end here, at the statement timeout, which no handler catches.
+    EXPECT_EQ(inFreshSession(schema, {QStringLiteral("SET statement_timeout = '20s'"), QStringLiteral("SELECT vxl_result FROM f_blocheaza(NULL, 1)"),
+                                      QStringLiteral("SELECT vxl_result FROM f_blocheaza(NULL, 2)"), QStringLiteral("SHOW lock_timeout")},
+                             "for update wait"),
+              (QVector<QStringList>{{}, {"blocat"}, {"Bogdan"}, {"0"}}));
+    PQfinish(holder);
+    exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema));
 }

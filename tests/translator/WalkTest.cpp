@@ -216,6 +216,47 @@ TEST(TranslatorWalkTest, EveryUntranslatedConstructIsMarkedAheadOfItsStatementAn
          QStringLiteral("rownum"), QStringLiteral("ROWNUM"), QStringLiteral("SELECT ROWNUM")},
         {QStringLiteral("<parse_tree><statement type=\"sstcreatetable\"/></parse_tree>"), QStringLiteral("sstcreatetable"), QString(),
          QString()},
+        // the server names the types of its columns otherwise
+        {QStringLiteral("<parse_tree><statement type=\"sstselect\"><select_statement><query_expression><query_specification><select_list>"
+                        "<result_column>%1</result_column></select_list><from_clause><table_reference type=\"objectname\"><named_table_reference>"
+                        "<table_name><full_name>USER_TAB_COLS</full_name></table_name></named_table_reference></table_reference></from_clause>"
+                        "</query_specification></query_expression></select_statement></statement></parse_tree>")
+             .arg(nameNode(QStringLiteral("DATA_TYPE"))),
+         QStringLiteral("catalogue_data_type"), QStringLiteral("DATA_TYPE"), QStringLiteral("SELECT DATA_TYPE")},
+        // a clause of a call that the walk does not read (an OVER window, say) would make it a plain call
+        {QStringLiteral("<parse_tree><statement type=\"sstselect\"><select_statement><query_expression><query_specification><select_list>"
+                        "<result_column><expression expr_type=\"function_t\"><functionCall_expr><functionCall type=\"unknown_t\"><functionName>"
+                        "<full_name>SUM</full_name></functionName><generic_function><functionArgs>%1</functionArgs></generic_function>"
+                        "<analytic_clause/></functionCall></functionCall_expr></expression></result_column></select_list>%2</query_specification>"
+                        "</query_expression></select_statement></statement></parse_tree>")
+             .arg(nameNode(QStringLiteral("VAL")), table),
+         QStringLiteral("function_clause"), QStringLiteral("SUM(VAL) analytic_clause"), QStringLiteral("SELECT SUM(VAL)")},
+        // a clause of a query, or of a DML statement, that the walk does not read would be dropped
+        {QStringLiteral("<parse_tree><statement type=\"sstselect\"><select_statement><query_expression><query_specification><select_list>"
+                        "<result_column>%1</result_column></select_list>%2<pivot_clause/></query_specification></query_expression>"
+                        "</select_statement></statement></parse_tree>")
+             .arg(nameNode(QStringLiteral("COD")), table),
+         QStringLiteral("query_clause"), QStringLiteral("pivot_clause"), QStringLiteral("SELECT COD")},
+        {QStringLiteral("<parse_tree><statement type=\"sstdelete\"><delete_statement><target_table><named_table_reference><table_name>"
+                        "<full_name>DOCUMENTE</full_name></table_name></named_table_reference></target_table><error_logging_clause/>"
+                        "</delete_statement></statement></parse_tree>"),
+         QStringLiteral("statement_clause"), QStringLiteral("error_logging_clause"), QStringLiteral("DELETE FROM DOCUMENTE")},
+        // a cursor's parameters would leave its query reading other names
+        {inFunction(QStringLiteral("<statement type=\"sst_cursordecl\"><cursor_declaration_statement><cursor_name><full_name>C2</full_name>"
+                                   "</cursor_name><parameter_declaration_list/><select_statement><query_expression><query_specification>"
+                                   "<select_list><result_column>%1</result_column></select_list>%2</query_specification></query_expression>"
+                                   "</select_statement></cursor_declaration_statement></statement>")
+                        .arg(nameNode(QStringLiteral("COD")), table),
+                    {}),
+         QStringLiteral("statement_clause"), QStringLiteral("parameter_declaration_list"), QStringLiteral("C2 CURSOR FOR ")},
+        // a cursor has no place for the limit of WAIT n
+        {inFunction(QStringLiteral("<statement type=\"sst_cursordecl\"><cursor_declaration_statement><cursor_name><full_name>C1</full_name>"
+                                   "</cursor_name><select_statement><query_expression><query_specification><select_list><result_column>%1"
+                                   "</result_column></select_list>%2<for_update_clause>WAIT 5</for_update_clause></query_specification>"
+                                   "</query_expression></select_statement></cursor_declaration_statement></statement>")
+                        .arg(nameNode(QStringLiteral("COD")), table),
+                    {}),
+         QStringLiteral("for_update_wait"), QStringLiteral("FOR UPDATE WAIT 5"), QStringLiteral("C1 CURSOR FOR ")},
     };
     for (const Case &c : cases) {
         TOracleToPostGre t;
