@@ -4,6 +4,7 @@
 // the test to read back. A test tool, never installed.
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,8 @@ struct Column {
 
 std::vector<std::vector<std::string>> g_arguments; // ARGUMENT_NAME, POSITION, IN_OUT, DATA_TYPE
 std::string g_log;
-std::vector<Lob *> g_lobs;
+// Owned here: the test reads them after the driver has freed its descriptors.
+std::vector<std::unique_ptr<Lob>> g_lobs;
 const char *const kNames[] = {"ARGUMENT_NAME", "POSITION", "IN_OUT", "DATA_TYPE"};
 int g_dummy;
 
@@ -97,7 +99,7 @@ long vx_fake_oci_lob(int i, const char **data, int *type, int *pieces, int *free
 {
     if (i < 0 || size_t(i) >= g_lobs.size())
         return -1;
-    const Lob *l = g_lobs[size_t(i)];
+    const Lob *l = g_lobs[size_t(i)].get();
     *data = l->bytes.data();
     *type = l->type;
     *pieces = l->pieces;
@@ -191,7 +193,7 @@ sword OCIDescriptorAlloc(const void *, void **descriptor, ub4 type, size_t, void
 {
     if (type == DTYPE_LOB) {
         Lob *l = new Lob;
-        g_lobs.push_back(l); // kept for the test after the driver frees it
+        g_lobs.emplace_back(l); // kept for the test after the driver frees it
         *descriptor = l;
         g_log += "lob allocated\n";
         return 0;
