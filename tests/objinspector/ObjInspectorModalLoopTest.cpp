@@ -211,6 +211,55 @@ TEST_F(ObjInspectorModalLoop, TheSurfacesEmptyAreaDropsAndDisarmsOnAFormTaggedAs
     });
 }
 
+// Every palette kind clicked onto a panel or a tab page is the control selected afterwards, and the one
+// the property grid describes: the glass buttons among them (the lookup and the button) put a filter on
+// their container while it takes the click, which must not hand the container that click a second time.
+TEST_F(ObjInspectorModalLoop, ThePaletteKindDroppedOnAContainerIsTheSelectedControl)
+{
+    struct Case {
+        const char *caption;
+        int kind;
+        const char *container;
+        QPoint at;
+    };
+    const QPoint onPanel(280, 100), onPage(120, 50);
+    const Case cases[] = {{"Panel", dkPaintedPanel, "PMaster", onPanel},
+                          {"Label", dkActiveLabel, "PMaster", onPanel},
+                          {"Edit", dkDBActiveEdit, "PMaster", onPanel},
+                          {"Memo", dkDBActiveMemo, "PMaster", onPanel},
+                          {"LookupButton", dkDBLookup, "PMaster", onPanel},
+                          {"Button", dkDBGlassButton, "PMaster", onPanel},
+                          {"RadioGroup", dkDBActiveRadioGroup, "PMaster", onPanel},
+                          {"CheckBox", dkDBActiveCheckBox, "PMaster", onPanel},
+                          {"ComboBox", dkDBActiveCombo, "PMaster", onPanel},
+                          {"Grid", dkDBGrid, "PMaster", onPanel},
+                          {"LookupButton", dkDBLookup, "TsUnu", onPage},
+                          {"Button", dkDBGlassButton, "TsUnu", onPage},
+                          {"Edit", dkDBActiveEdit, "TsUnu", onPage}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.caption) + " on " + c.container);
+        auto f = liveForm();
+        f->data.Append();
+        designModally(f.get(), [&](TDesignForm &s, TFrmObjInspector &i) {
+            const int kind = c.kind;
+            QWidget *panel = mirror(s, c.container);
+            ASSERT_NE(panel, nullptr);
+            clickThroughWindow(palette(i, c.caption));
+            ASSERT_EQ(DesignDropKind, kind);
+            clickThroughWindow(panel, c.at);
+            EXPECT_EQ(DesignDropKind, 0);
+            QWidget *cur = s.Current();
+            ASSERT_NE(cur, nullptr);
+            EXPECT_NE(cur, panel);
+            EXPECT_EQ(WidgetTag(cur), kind);
+            EXPECT_EQ(HelpKeywordOf(cur), QStringLiteral("New"));
+            EXPECT_EQ(cur->parentWidget(), panel);
+            EXPECT_EQ(s.Selected(), QList<QWidget *>{cur});
+            EXPECT_EQ(i.ObjectInspector->Value(QStringLiteral("Name")).toString(), cur->objectName());
+        });
+    }
+}
+
 // The navigator's colour is designed like any other value: set and saved once, it stays through the
 // next save of another change, and the live bar shows it each time the form is shown.
 TEST_F(ObjInspectorModalLoop, ADesignedNavigatorColourSurvivesLaterSaves)
@@ -329,9 +378,6 @@ TEST_F(ObjInspectorModalLoop, AnAddedLookupAlignedToASideKeepsItsMargins)
             auto *lookup = addedOn<TVexlDBLookup>(panel);
             ASSERT_NE(lookup, nullptr);
             EXPECT_EQ(lookup->pos(), QPoint(300, 150));
-            // Selected with a click of its own: the lookup puts a filter on the panel while the
-            // panel takes the press, so the press reaches the surface twice and selects the panel again.
-            clickThroughWindow(lookup, QPoint(5, 5));
             ASSERT_EQ(s.Current(), lookup);
             name = lookup->objectName();
             EXPECT_TRUE(AlignWithMargins(lookup));
