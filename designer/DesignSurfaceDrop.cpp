@@ -115,6 +115,9 @@ void TDesignForm::AddNewControl(QWidget *control)
     if (!ControlsTbl->Locate(QStringLiteral("ControlName"), control->objectName(), loCaseInsensitive))
         AppendControlsRow(ControlsTbl.get(), control, control->objectName(), 1, 1, control->parentWidget());
     hook(control, WidgetTag(control));
+    // Each new control is selected as it comes: the fields added from the dictionary end with the
+    // last one current (all of them in multi select).
+    SetObjSelected(control);
 }
 
 bool TDesignForm::DropNewObject(QWidget *Frm, QWidget *Parinte, int X, int Y)
@@ -175,7 +178,8 @@ bool TDesignForm::DropNewObject(QWidget *Frm, QWidget *Parinte, int X, int Y)
         placed->move(at);
         SwitchSelected(true, placed);
     }
-    SetObjSelected(made);
+    if (m_current != made)
+        SetObjSelected(made);
     if (OnDoInspect)
         OnDoInspect();
     return true;

@@ -8,6 +8,8 @@
 #include "DesignAlign.h"
 #include "DesignControlValues.h"
 #include "DesignDialogs.h"
+#include "ChooseForm.h"
+#include "DbUtils.h"
 #include "DesignTool.h"
 #include "GridInstall.h"
 #include "VexlDBControls.h"
@@ -258,6 +260,61 @@ TEST_F(ObjInspectorModalLoop, ThePaletteKindDroppedOnAContainerIsTheSelectedCont
             EXPECT_EQ(i.ObjectInspector->Value(QStringLiteral("Name")).toString(), cur->objectName());
         });
     }
+}
+
+// "Add" and a click on a panel: the fields ticked in the real choice window become controls, and each
+// is selected as it comes, so the last one is current and the property grid describes it.
+TEST_F(ObjInspectorModalLoop, FieldsAddedFromTheDictionaryEndWithTheLastOneSelected)
+{
+    // The host's dictionary as the drop reads it: 0 key, 1 table, 6 field, 7 caption, 8 type, 14 lookup, 22 values.
+    TVexlMemTable dict;
+    QVector<TFieldDef> defs;
+    for (int i = 0; i <= 22; ++i) {
+        const bool text = i == 1 || i == 6 || i == 7 || i == 8 || i == 15;
+        defs.append({i == 0 ? QStringLiteral("CodCfgTable1") : i == 1 ? QStringLiteral("TABELA")
+                     : i == 6 ? QStringLiteral("NUMECAMP") : QStringLiteral("F%1").arg(i),
+                     i == 0 ? TFieldType::LargeInt : text ? TFieldType::String : TFieldType::Integer, text ? 40 : 0});
+    }
+    dict.FieldDefs = defs;
+    dict.CreateDataSet();
+    dict.IndexDefs.append({QStringLiteral("TBL_FLD"), QStringLiteral("TABELA;NUMECAMP"), false});
+    dict.SetIndexName(QStringLiteral("TBL_FLD"));
+    int key = 0;
+    for (const char *field : {"DENUMIRE", "OBS"}) {
+        dict.Append();
+        dict.Fields(0)->SetValue(++key);
+        dict.Fields(1)->SetValue(QStringLiteral("FACTURI"));
+        dict.Fields(6)->SetValue(QLatin1String(field));
+        dict.Fields(7)->SetValue(QLatin1String(field).toString().toLower());
+        dict.Fields(8)->SetValue(QStringLiteral("S"));
+        dict.Post();
+    }
+    GetFieldDictionary = [&dict](bool) { return &dict; };
+    auto f = liveForm();
+    f->MainSource()->SetNumeTablaMaster(QStringLiteral("FACTURI"));
+    f->data.Append();
+    designModally(f.get(), [&](TDesignForm &s, TFrmObjInspector &i) {
+        QWidget *panel = mirror(s, "PMaster");
+        clickThroughWindow(i.BAddObj);
+        ASSERT_EQ(DesignDropKind, 255);
+        // The choice window: " Toate" ticks every line, then OK.
+        bool answered = false;
+        answerNextDialog<TChooseFrm>([&answered](TChooseFrm &d) {
+            answered = d.Count() == 2;
+            clickThroughWindow(d.xToate, QPoint(5, d.xToate->height() / 2));
+            clickThroughWindow(d.BOK);
+        });
+        clickThroughWindow(panel, QPoint(270, 100));
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(DesignDropKind, 0);
+        QWidget *last = mirror(s, "xEobs");
+        ASSERT_NE(last, nullptr);
+        ASSERT_NE(mirror(s, "xEdenumire"), nullptr);
+        EXPECT_EQ(s.Current(), last);
+        EXPECT_EQ(s.Selected(), QList<QWidget *>{last});
+        EXPECT_EQ(i.ObjectInspector->Value(QStringLiteral("Name")).toString(), QStringLiteral("xEobs"));
+    });
+    GetFieldDictionary = nullptr;
 }
 
 // The navigator's colour is designed like any other value: set and saved once, it stays through the
