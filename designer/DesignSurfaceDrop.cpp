@@ -224,8 +224,15 @@ int TDesignForm::dropDictionaryFields(QWidget *parinte, int X, int Y)
         items.append({dict->Fields(DictCaption)->AsString(), false});
         codes << dict->Fields(DictKey)->Value();
     }
-    if (items.isEmpty() || !ExecuteChooseForm(QStringLiteral("Add objects:"), items))
+    if (items.isEmpty())
         return 0;
+    {
+        // The window opens at the click point, below an anchor that is never shown.
+        QWidget anchor(parinte);
+        anchor.setGeometry(X, Y, 0, 0);
+        if (!ExecuteChooseForm(QStringLiteral("Add objects:"), items, &anchor))
+            return 0;
+    }
 
     TDesignTool tool(this, nullptr, nullptr, nullptr, false);
     tool.DesignFrmAddNewControl = [this](QWidget *c) { AddNewControl(c); };

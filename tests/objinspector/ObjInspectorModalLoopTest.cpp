@@ -297,15 +297,21 @@ TEST_F(ObjInspectorModalLoop, FieldsAddedFromTheDictionaryEndWithTheLastOneSelec
         QWidget *panel = mirror(s, "PMaster");
         clickThroughWindow(i.BAddObj);
         ASSERT_EQ(DesignDropKind, 255);
-        // The choice window: " Toate" ticks every line, then OK.
+        // The choice window, at the click point: " Toate" ticks every line, then OK.
         bool answered = false;
-        answerNextDialog<TChooseFrm>([&answered](TChooseFrm &d) {
+        const QPoint click = panel->mapToGlobal(QPoint(270, 100));
+        QRect placed;
+        answerNextDialog<TChooseFrm>([&answered, &placed](TChooseFrm &d) {
             answered = d.Count() == 2;
+            placed = d.frameGeometry();
             clickThroughWindow(d.xToate, QPoint(5, d.xToate->height() / 2));
             clickThroughWindow(d.BOK);
         });
         clickThroughWindow(panel, QPoint(270, 100));
         EXPECT_TRUE(answered);
+        // Below the point, or above it where the screen ends; starting there, or ending there.
+        EXPECT_TRUE(placed.top() == click.y() || placed.bottom() + 1 == click.y()) << placed.top() << " " << click.y();
+        EXPECT_TRUE(placed.left() == click.x() || placed.right() + 1 == click.x()) << placed.left() << " " << click.x();
         EXPECT_EQ(DesignDropKind, 0);
         QWidget *last = mirror(s, "xEobs");
         ASSERT_NE(last, nullptr);
