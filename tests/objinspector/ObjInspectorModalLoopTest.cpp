@@ -15,6 +15,7 @@
 #include "VexlDBControls.h"
 #include "VexlEditFormDesign.h"
 #include "VexlDBLookup.h"
+#include "VexlListDlg.h"
 #include "VexlPaletteDialog.h"
 
 #include <QFileInfo>
@@ -321,6 +322,39 @@ TEST_F(ObjInspectorModalLoop, FieldsAddedFromTheDictionaryEndWithTheLastOneSelec
         EXPECT_EQ(i.ObjectInspector->Value(QStringLiteral("Name")).toString(), QStringLiteral("xEobs"));
     });
     GetFieldDictionary = nullptr;
+}
+
+// The list of fields shows fifteen rows however few fields there are, the list of lookup sources
+// five however many sources: as the inspector's click on the row opens them.
+TEST_F(ObjInspectorModalLoop, TheFieldListsShowFifteenRowsAndTheSourceListsFive)
+{
+    auto f = liveForm();
+    f->data.Append();
+    designModally(f.get(), [&](TDesignForm &s, TFrmObjInspector &i) {
+        const auto rowsOfNextList = [](int &rows) {
+            answerNextDialog<TVexlListDialogFrm>([&rows](TVexlListDialogFrm &d) {
+                rows = d.Dlg ? d.Dlg->VisibleItems() : -1;
+                keyThroughWindow(&d, Qt::Key_Escape);
+            });
+        };
+        clickThroughWindow(palette(i, "Edit"));
+        clickThroughWindow(&s, EmptyArea);
+        ASSERT_EQ(WidgetTag(s.Current()), dkDBActiveEdit);
+        // The form's one design source is taken without a list; its fields come in one.
+        clickValue(i, "DataSource");
+        ASSERT_EQ(i.ObjectInspector->Value(QStringLiteral("DataSource")).toString(), f->MainSource()->objectName());
+        int fieldRows = 0;
+        rowsOfNextList(fieldRows);
+        clickValue(i, "DataField");
+        EXPECT_EQ(fieldRows, 15);
+        clickThroughWindow(palette(i, "LookupButton"));
+        clickThroughWindow(&s, OtherEmptyArea);
+        ASSERT_EQ(WidgetTag(s.Current()), dkDBLookup);
+        int sourceRows = 0;
+        rowsOfNextList(sourceRows);
+        clickValue(i, "LookupSource");
+        EXPECT_EQ(sourceRows, 5);
+    });
 }
 
 // The navigator's colour is designed like any other value: set and saved once, it stays through the
