@@ -909,8 +909,25 @@ bool TDesignForm::eventFilter(QObject *watched, QEvent *e)
                 return true;
         }
         const QPoint p = w->mapTo(mirror, me->position().toPoint());
-        if ((t == QEvent::MouseButtonPress && !tabs) || (t == QEvent::MouseButtonRelease && tabs))
+        if (t == QEvent::MouseButtonPress)
+            m_dropClickSpent = false;
+        // The release of a press that dropped a control would come up from a tab page to its tab
+        // control, which selects on a release, and take the selection from the new control.
+        if (t == QEvent::MouseButtonRelease && m_dropClickSpent) {
+            m_dropClickSpent = false;
+            return true;
+        }
+        if ((t == QEvent::MouseButtonPress && !tabs) || (t == QEvent::MouseButtonRelease && tabs)) {
+            const bool armed = DesignDropKind > 0;
             RunGuarded([&] { MouseDown(mirror, me->button(), me->modifiers(), p.x(), p.y()); }, this);
+            // A press that dropped a control is spent. The new control may have put a filter of its own
+            // on the container taking the press (a glass button follows its parent's colour), and Qt then
+            // hands the same press to this filter again, which would select the container.
+            if (t == QEvent::MouseButtonPress && armed && DesignDropKind == 0) {
+                m_dropClickSpent = true;
+                return true;
+            }
+        }
         // Containers keep their own band and drop handling; other mirrors take no input while designed.
         return !isContainerMirror(mirror) && !tabs;
     }

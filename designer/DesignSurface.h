@@ -132,6 +132,7 @@ private:
     QHash<const QWidget *, QPointer<QWidget>> m_originals;
     QPoint m_bandStart;
     bool m_closed = false;
+    bool m_dropClickSpent = false; // a press dropped a control: its release is spent with it
 };
 
 // The open surface (DesignForm as the surface's own class), nullptr when none.

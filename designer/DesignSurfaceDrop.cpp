@@ -115,6 +115,9 @@ void TDesignForm::AddNewControl(QWidget *control)
     if (!ControlsTbl->Locate(QStringLiteral("ControlName"), control->objectName(), loCaseInsensitive))
         AppendControlsRow(ControlsTbl.get(), control, control->objectName(), 1, 1, control->parentWidget());
     hook(control, WidgetTag(control));
+    // Each new control is selected as it comes: the fields added from the dictionary end with the
+    // last one current (all of them in multi select).
+    SetObjSelected(control);
 }
 
 bool TDesignForm::DropNewObject(QWidget *Frm, QWidget *Parinte, int X, int Y)
@@ -175,7 +178,8 @@ bool TDesignForm::DropNewObject(QWidget *Frm, QWidget *Parinte, int X, int Y)
         placed->move(at);
         SwitchSelected(true, placed);
     }
-    SetObjSelected(made);
+    if (m_current != made)
+        SetObjSelected(made);
     if (OnDoInspect)
         OnDoInspect();
     return true;
@@ -220,8 +224,15 @@ int TDesignForm::dropDictionaryFields(QWidget *parinte, int X, int Y)
         items.append({dict->Fields(DictCaption)->AsString(), false});
         codes << dict->Fields(DictKey)->Value();
     }
-    if (items.isEmpty() || !ExecuteChooseForm(QStringLiteral("Add objects:"), items))
+    if (items.isEmpty())
         return 0;
+    {
+        // The window opens at the click point, below an anchor that is never shown.
+        QWidget anchor(parinte);
+        anchor.setGeometry(X, Y, 0, 0);
+        if (!ExecuteChooseForm(QStringLiteral("Add objects:"), items, &anchor))
+            return 0;
+    }
 
     TDesignTool tool(this, nullptr, nullptr, nullptr, false);
     tool.DesignFrmAddNewControl = [this](QWidget *c) { AddNewControl(c); };

@@ -45,7 +45,11 @@ int listDialog(QWidget *anchor, const QString &caption, const QStringList &items
     dlg.Sorted = false;
     dlg.SetCaption(caption);
     dlg.GridFont.setBold(true);
-    dlg.SetVisibleItems(qMin(15, qMax(5, int(items.size()))));
+    // The field lists show fifteen rows, the source lists five; the kinds as many as fit up to fifteen.
+    const int rows = caption == QLatin1String("Fields")                            ? 15
+                     : caption == QLatin1String("DS") || caption == QLatin1String("DC") ? 5
+                                                                                  : qMin(15, qMax(5, int(items.size())));
+    dlg.SetVisibleItems(rows);
     for (const QString &i : items)
         dlg.Add(i);
     dlg.SetSelectedIndex(preselected);

@@ -226,7 +226,7 @@ void InstallChooseFormHook()
             form->NewLine(items[i].Text, items[i].Checked, i);
             all = all && items[i].Checked;
         }
-        const bool ok = ExecuteChooseForm(static_cast<QWidget *>(nullptr), !all);
+        const bool ok = ExecuteChooseForm(ChooseFormAnchor(), !all);
         if (ok && ChooseForm)
             for (int i = 0; i < ChooseForm->Count(); ++i)
                 if (const PChooseRec rec = ChooseForm->Optiunea(i); rec && rec->Cod1 >= 0 && rec->Cod1 < items.size())

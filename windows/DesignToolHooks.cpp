@@ -3,10 +3,14 @@
 #include "DataSet.h"
 #include "VexlDBMasterTable.h"
 
+#include <QPointer>
+#include <QWidget>
+
 namespace {
 DesignToolFactory g_toolFactory;
 DesignSqlCursorHook g_sqlCursor;
 ChooseFormHook g_chooseForm;
+QPointer<QWidget> g_chooseAnchor;
 } // namespace
 
 void SetDesignToolFactory(DesignToolFactory factory) { g_toolFactory = std::move(factory); }
@@ -33,5 +37,19 @@ void SetChooseFormHook(ChooseFormHook hook) { g_chooseForm = std::move(hook); }
 
 bool ExecuteChooseForm(const QString &caption, QList<TChooseItem> &items)
 {
-    return g_chooseForm ? g_chooseForm(caption, items) : false;
+    return ExecuteChooseForm(caption, items, nullptr);
 }
+
+bool ExecuteChooseForm(const QString &caption, QList<TChooseItem> &items, QWidget *anchor)
+{
+    if (!g_chooseForm)
+        return false;
+    struct Anchored {
+        QPointer<QWidget> was;
+        ~Anchored() { g_chooseAnchor = was; }
+    } restore{g_chooseAnchor};
+    g_chooseAnchor = anchor;
+    return g_chooseForm(caption, items);
+}
+
+QWidget *ChooseFormAnchor() { return g_chooseAnchor; }

@@ -57,3 +57,7 @@ struct TChooseItem {
 using ChooseFormHook = std::function<bool(const QString &caption, QList<TChooseItem> &items)>;
 void SetChooseFormHook(ChooseFormHook hook);
 bool ExecuteChooseForm(const QString &caption, QList<TChooseItem> &items);
+// The same window opened below anchor (centred on the screen without one).
+bool ExecuteChooseForm(const QString &caption, QList<TChooseItem> &items, QWidget *anchor);
+// The control the window being opened goes below; nullptr for none.
+QWidget *ChooseFormAnchor();

@@ -8,11 +8,14 @@
 #include "DesignAlign.h"
 #include "DesignControlValues.h"
 #include "DesignDialogs.h"
+#include "ChooseForm.h"
+#include "DbUtils.h"
 #include "DesignTool.h"
 #include "GridInstall.h"
 #include "VexlDBControls.h"
 #include "VexlEditFormDesign.h"
 #include "VexlDBLookup.h"
+#include "VexlListDlg.h"
 #include "VexlPaletteDialog.h"
 
 #include <QFileInfo>
@@ -211,6 +214,149 @@ TEST_F(ObjInspectorModalLoop, TheSurfacesEmptyAreaDropsAndDisarmsOnAFormTaggedAs
     });
 }
 
+// Every palette kind clicked onto a panel or a tab page is the control selected afterwards, and the one
+// the property grid describes: the glass buttons among them (the lookup and the button) put a filter on
+// their container while it takes the click, which must not hand the container that click a second time.
+TEST_F(ObjInspectorModalLoop, ThePaletteKindDroppedOnAContainerIsTheSelectedControl)
+{
+    struct Case {
+        const char *caption;
+        int kind;
+        const char *container;
+        QPoint at;
+    };
+    const QPoint onPanel(280, 100), onPage(120, 50);
+    const Case cases[] = {{"Panel", dkPaintedPanel, "PMaster", onPanel},
+                          {"Label", dkActiveLabel, "PMaster", onPanel},
+                          {"Edit", dkDBActiveEdit, "PMaster", onPanel},
+                          {"Memo", dkDBActiveMemo, "PMaster", onPanel},
+                          {"LookupButton", dkDBLookup, "PMaster", onPanel},
+                          {"Button", dkDBGlassButton, "PMaster", onPanel},
+                          {"RadioGroup", dkDBActiveRadioGroup, "PMaster", onPanel},
+                          {"CheckBox", dkDBActiveCheckBox, "PMaster", onPanel},
+                          {"ComboBox", dkDBActiveCombo, "PMaster", onPanel},
+                          {"Grid", dkDBGrid, "PMaster", onPanel},
+                          {"LookupButton", dkDBLookup, "TsUnu", onPage},
+                          {"Button", dkDBGlassButton, "TsUnu", onPage},
+                          {"Edit", dkDBActiveEdit, "TsUnu", onPage}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.caption) + " on " + c.container);
+        auto f = liveForm();
+        f->data.Append();
+        designModally(f.get(), [&](TDesignForm &s, TFrmObjInspector &i) {
+            const int kind = c.kind;
+            QWidget *panel = mirror(s, c.container);
+            ASSERT_NE(panel, nullptr);
+            clickThroughWindow(palette(i, c.caption));
+            ASSERT_EQ(DesignDropKind, kind);
+            clickThroughWindow(panel, c.at);
+            EXPECT_EQ(DesignDropKind, 0);
+            QWidget *cur = s.Current();
+            ASSERT_NE(cur, nullptr);
+            EXPECT_NE(cur, panel);
+            EXPECT_EQ(WidgetTag(cur), kind);
+            EXPECT_EQ(HelpKeywordOf(cur), QStringLiteral("New"));
+            EXPECT_EQ(cur->parentWidget(), panel);
+            EXPECT_EQ(s.Selected(), QList<QWidget *>{cur});
+            EXPECT_EQ(i.ObjectInspector->Value(QStringLiteral("Name")).toString(), cur->objectName());
+        });
+    }
+}
+
+// "Add" and a click on a panel: the fields ticked in the real choice window become controls, and each
+// is selected as it comes, so the last one is current and the property grid describes it.
+TEST_F(ObjInspectorModalLoop, FieldsAddedFromTheDictionaryEndWithTheLastOneSelected)
+{
+    // The host's dictionary as the drop reads it: 0 key, 1 table, 6 field, 7 caption, 8 type, 14 lookup, 22 values.
+    TVexlMemTable dict;
+    QVector<TFieldDef> defs;
+    for (int i = 0; i <= 22; ++i) {
+        const bool text = i == 1 || i == 6 || i == 7 || i == 8 || i == 15;
+        defs.append({i == 0 ? QStringLiteral("CodCfgTable1") : i == 1 ? QStringLiteral("TABELA")
+                     : i == 6 ? QStringLiteral("NUMECAMP") : QStringLiteral("F%1").arg(i),
+                     i == 0 ? TFieldType::LargeInt : text ? TFieldType::String : TFieldType::Integer, text ? 40 : 0});
+    }
+    dict.FieldDefs = defs;
+    dict.CreateDataSet();
+    dict.IndexDefs.append({QStringLiteral("TBL_FLD"), QStringLiteral("TABELA;NUMECAMP"), false});
+    dict.SetIndexName(QStringLiteral("TBL_FLD"));
+    int key = 0;
+    for (const char *field : {"DENUMIRE", "OBS"}) {
+        dict.Append();
+        dict.Fields(0)->SetValue(++key);
+        dict.Fields(1)->SetValue(QStringLiteral("FACTURI"));
+        dict.Fields(6)->SetValue(QLatin1String(field));
+        dict.Fields(7)->SetValue(QLatin1String(field).toString().toLower());
+        dict.Fields(8)->SetValue(QStringLiteral("S"));
+        dict.Post();
+    }
+    GetFieldDictionary = [&dict](bool) { return &dict; };
+    auto f = liveForm();
+    f->MainSource()->SetNumeTablaMaster(QStringLiteral("FACTURI"));
+    f->data.Append();
+    designModally(f.get(), [&](TDesignForm &s, TFrmObjInspector &i) {
+        QWidget *panel = mirror(s, "PMaster");
+        clickThroughWindow(i.BAddObj);
+        ASSERT_EQ(DesignDropKind, 255);
+        // The choice window, at the click point: " Toate" ticks every line, then OK.
+        bool answered = false;
+        const QPoint click = panel->mapToGlobal(QPoint(270, 100));
+        QRect placed;
+        answerNextDialog<TChooseFrm>([&answered, &placed](TChooseFrm &d) {
+            answered = d.Count() == 2;
+            placed = d.frameGeometry();
+            clickThroughWindow(d.xToate, QPoint(5, d.xToate->height() / 2));
+            clickThroughWindow(d.BOK);
+        });
+        clickThroughWindow(panel, QPoint(270, 100));
+        EXPECT_TRUE(answered);
+        // Below the point, or above it where the screen ends; starting there, or ending there.
+        EXPECT_TRUE(placed.top() == click.y() || placed.bottom() + 1 == click.y()) << placed.top() << " " << click.y();
+        EXPECT_TRUE(placed.left() == click.x() || placed.right() + 1 == click.x()) << placed.left() << " " << click.x();
+        EXPECT_EQ(DesignDropKind, 0);
+        QWidget *last = mirror(s, "xEobs");
+        ASSERT_NE(last, nullptr);
+        ASSERT_NE(mirror(s, "xEdenumire"), nullptr);
+        EXPECT_EQ(s.Current(), last);
+        EXPECT_EQ(s.Selected(), QList<QWidget *>{last});
+        EXPECT_EQ(i.ObjectInspector->Value(QStringLiteral("Name")).toString(), QStringLiteral("xEobs"));
+    });
+    GetFieldDictionary = nullptr;
+}
+
+// The list of fields shows fifteen rows however few fields there are, the list of lookup sources
+// five however many sources: as the inspector's click on the row opens them.
+TEST_F(ObjInspectorModalLoop, TheFieldListsShowFifteenRowsAndTheSourceListsFive)
+{
+    auto f = liveForm();
+    f->data.Append();
+    designModally(f.get(), [&](TDesignForm &s, TFrmObjInspector &i) {
+        const auto rowsOfNextList = [](int &rows) {
+            answerNextDialog<TVexlListDialogFrm>([&rows](TVexlListDialogFrm &d) {
+                rows = d.Dlg ? d.Dlg->VisibleItems() : -1;
+                keyThroughWindow(&d, Qt::Key_Escape);
+            });
+        };
+        clickThroughWindow(palette(i, "Edit"));
+        clickThroughWindow(&s, EmptyArea);
+        ASSERT_EQ(WidgetTag(s.Current()), dkDBActiveEdit);
+        // The form's one design source is taken without a list; its fields come in one.
+        clickValue(i, "DataSource");
+        ASSERT_EQ(i.ObjectInspector->Value(QStringLiteral("DataSource")).toString(), f->MainSource()->objectName());
+        int fieldRows = 0;
+        rowsOfNextList(fieldRows);
+        clickValue(i, "DataField");
+        EXPECT_EQ(fieldRows, 15);
+        clickThroughWindow(palette(i, "LookupButton"));
+        clickThroughWindow(&s, OtherEmptyArea);
+        ASSERT_EQ(WidgetTag(s.Current()), dkDBLookup);
+        int sourceRows = 0;
+        rowsOfNextList(sourceRows);
+        clickValue(i, "LookupSource");
+        EXPECT_EQ(sourceRows, 5);
+    });
+}
+
 // The navigator's colour is designed like any other value: set and saved once, it stays through the
 // next save of another change, and the live bar shows it each time the form is shown.
 TEST_F(ObjInspectorModalLoop, ADesignedNavigatorColourSurvivesLaterSaves)
@@ -329,9 +475,6 @@ TEST_F(ObjInspectorModalLoop, AnAddedLookupAlignedToASideKeepsItsMargins)
             auto *lookup = addedOn<TVexlDBLookup>(panel);
             ASSERT_NE(lookup, nullptr);
             EXPECT_EQ(lookup->pos(), QPoint(300, 150));
-            // Selected with a click of its own: the lookup puts a filter on the panel while the
-            // panel takes the press, so the press reaches the surface twice and selects the panel again.
-            clickThroughWindow(lookup, QPoint(5, 5));
             ASSERT_EQ(s.Current(), lookup);
             name = lookup->objectName();
             EXPECT_TRUE(AlignWithMargins(lookup));
