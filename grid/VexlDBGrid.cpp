@@ -806,10 +806,11 @@ void TVexlDBCustomGrid::HideEditor()
     if (m_editor && m_editor->ListVisible())
         m_editor->CloseUp(false);
     if (m_editor && m_editor->isVisible()) {
-        const bool hadFocus = m_editor->hasFocus();
-        m_editor->hide();
-        if (hadFocus)
+        // The focus comes back to the grid before the editor goes: hidden with the focus, the editor
+        // would hand it on to the window's next control, which would take it as the grid being left.
+        if (m_editor->hasFocus())
             setFocus(Qt::OtherFocusReason);
+        m_editor->hide();
     }
 }
 

@@ -880,7 +880,12 @@ bool TVexlDBSearchBaseForm::event(QEvent *e)
 void TVexlDBSearchBaseForm::contextMenuEvent(QContextMenuEvent *e)
 {
     // The request reaches the form from the control under the pointer when that control has no
-    // menu of its own.
+    // menu of its own. While translations are edited the right press has opened the translation of
+    // the control under the pointer: the request that follows it opens nothing more.
+    if (TranslationEditMode) {
+        e->accept();
+        return;
+    }
     if (!PopupMenu) {
         e->ignore();
         return;

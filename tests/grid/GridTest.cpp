@@ -11,6 +11,7 @@
 #include "TextModules.h"
 #include "VexlEvents.h"
 #include "VexlDBControls.h"
+#include "Recorder.h"
 #include "VexlDBGrid.h"
 #include "VexlButtons.h"
 #include "VexlActiveControls.h"
@@ -2247,4 +2248,76 @@ TEST_F(GridTest, ALookupCellWithTheHashSeparatorShowsItsValuesOnTwoLines)
     const int line = grid->fontMetrics().height();
     EXPECT_GT(inkRows(cell.top(), cell.top() + line + 2), 2) << "the first value";
     EXPECT_GT(inkRows(cell.top() + line + 2, cell.top() + 2 * line + 2), 2) << "the second value, on the next line";
+}
+
+// Enter in the open cell editor writes the cell and gives the focus back to the grid: the user has
+// not left the grid. No other control of the window takes the focus meanwhile, the panel with the
+// cell's whole text stays, and the keys are recorded in the grid's one line.
+TEST_F(GridTest, EnterInTheOpenEditorKeepsTheFocusInTheGrid)
+{
+    struct Lines : IVexlRecorderMemo {
+        void AddLine(const QString &line) override { lines << line; }
+        QStringList lines;
+    } memo;
+    RecorderMemo = &memo;
+    ScriptRecording = true;
+    struct Restore {
+        ~Restore()
+        {
+            RecorderMemo = nullptr;
+            ScriptRecording = false;
+        }
+    } restore;
+    QWidget form;
+    form.setObjectName(QStringLiteral("FrmArt"));
+    form.setGeometry(20, 20, 560, 340);
+    // The window's first control: where the focus would go on from the editor's end.
+    auto *first = new QLineEdit(&form);
+    first->setObjectName(QStringLiteral("ECauta"));
+    first->setGeometry(10, 280, 200, 24);
+    int firstEntered = 0;
+    struct Entered : QObject {
+        int *n = nullptr;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::FocusIn)
+                ++*n;
+            return false;
+        }
+    } entered;
+    entered.n = &firstEntered;
+    first->installEventFilter(&entered);
+    auto *g = new TVexlDBGrid(&form);
+    g->setObjectName(QStringLiteral("G2"));
+    g->setGeometry(0, 0, 500, 260);
+    g->SetDataSource(&src);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    t.SetRecNo(5);
+    t.Edit();
+    t.FieldByName("DEN")->SetAsString(QStringLiteral("zmeura de padure"));
+    t.Post();
+    g->Column(1)->SetWidth(40);
+    t.First();
+    QApplication::processEvents();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->GetCellRect(2, 5).topLeft() + QPoint(4, 4));
+    ASSERT_EQ(QApplication::focusWidget(), g);
+    ASSERT_TRUE(g->WTXT->isVisible());
+    firstEntered = 0;
+    memo.lines.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    ASSERT_TRUE(g->InplaceEditor() && g->InplaceEditor()->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), g->InplaceEditor());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), g);
+    EXPECT_EQ(firstEntered, 0) << "another control took the focus on the way back to the grid";
+    EXPECT_TRUE(g->WTXT->isVisible()) << "the grid was not left";
+    // Leaving the grid: the keys are in its one line.
+    QTest::mouseClick(first, Qt::LeftButton, {}, first->rect().center());
+    ASSERT_EQ(QApplication::focusWidget(), first);
+    ASSERT_EQ(memo.lines.size(), 1) << memo.lines.join('|').toStdString();
+    EXPECT_EQ(memo.lines[0].trimmed().toStdString(), "ExecuteForm(Aliases.VXL.FrmArt,'G2', '[F2][Enter]', '');");
+    EXPECT_FALSE(g->WTXT->isVisible());
+    g->SetDataSource(nullptr);
 }

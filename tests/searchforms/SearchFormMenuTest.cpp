@@ -17,6 +17,9 @@
 #include "VexlSForm.h"
 #include "VexlSFormExt.h"
 #include "VexlStringGrid.h"
+#include "VexlTitleBar.h"
+#include "VexlTranslationEditors.h"
+#include "ControlHelpers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QFile>
+#include <QWindow>
 
 namespace {
 TableFileData rowsOf(const char *firstField, const QList<qint64> &codes)
@@ -439,4 +443,72 @@ TEST_F(SearchFormMenuTest, ResetInTheMenuClosesTheFormAndDropsItsLayout)
     EXPECT_FALSE(QFile::exists(store)) << "Reset configurari drops the layout";
     UnregisterSearchFormClass("TVexlSFormExt");
     ConfigFolder = savedConfig;
+}
+
+// While translations are edited, a translator's right click on a search form opens the translation
+// of what is under the pointer and nothing else: the form's menu stays shut once the editor is done.
+// The press and release go through the window, as the window system brings them, so the toolkit's
+// own menu request follows the press.
+TEST_F(SearchFormMenuTest, ATranslatorsRightClickOpensTheTranslationAndNotTheFormsMenu)
+{
+    InstallTranslationEditors();
+    InstallGrid();
+    TranslationEditMode = true;
+    TranslationActive = true;
+    struct Restore {
+        ~Restore()
+        {
+            SetTranslationDialogRunner(nullptr);
+            SetEditControlTranslationHook(nullptr);
+            TranslationEditMode = false;
+            TranslationActive = false;
+        }
+    } restore;
+    int editors = 0;
+    SetTranslationDialogRunner([&](QDialog *d) {
+        ++editors;
+        d->done(mrCancel);
+        return d->result();
+    });
+    info->EditMode = eoAdd | eoView | eoEdit | eoDelete;
+    std::unique_ptr<TVexlSFormExt> form(open<TVexlSFormExt>({101, 102}));
+    ASSERT_TRUE(form->TitleBar());
+    QWindow *window = form->windowHandle();
+    ASSERT_TRUE(window);
+    struct Case {
+        const char *what;
+        QWidget *control;
+        QPoint at; // in the control
+    } cases[] = {
+        {"title bar", form->TitleBar(), QPoint(20, 5)},
+        {"status line", form->LAll, QPoint(5, form->LAll->height() / 2)},
+        {"list", form->Grid->viewport(), form->Grid->GetCellRect(1, 2).center()},
+    };
+    {
+        // Outside translation the same press through the window opens the form's menu over the list.
+        TranslationEditMode = false;
+        const QPoint at = cellOf(form.get(), form->Grid, 1, 1);
+        QTest::mousePress(window, Qt::RightButton, {}, at);
+        QTest::mouseRelease(window, Qt::RightButton, {}, at);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::activePopupWidget(), form->PopupMenu1);
+        form->PopupMenu1->close();
+        QApplication::processEvents();
+        TranslationEditMode = true;
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QPoint at = c.control->mapTo(form.get(), c.at);
+        QWidget *under = form->childAt(at);
+        ASSERT_TRUE(under == c.control || c.control->isAncestorOf(under)) << (under ? under->objectName().toStdString() : "none");
+        editors = 0;
+        QTest::mousePress(window, Qt::RightButton, {}, at);
+        QTest::mouseRelease(window, Qt::RightButton, {}, at);
+        QApplication::processEvents();
+        EXPECT_EQ(editors, 1) << "the translation of the control opened";
+        QWidget *popup = QApplication::activePopupWidget();
+        EXPECT_EQ(popup, nullptr) << "a menu opened after the translation: " << (popup ? popup->objectName().toStdString() : "");
+        if (popup)
+            popup->close();
+    }
 }
