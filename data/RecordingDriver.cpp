@@ -127,10 +127,13 @@ TRecordingDriver::TRecordingDriver(TServerKind kind, std::shared_ptr<TRecordingS
 
 TScriptedAnswer TRecordingDriver::answer(const QString &kind, const QString &sql, const TVexlParams *params, bool scripted)
 {
+    // The binds noted for this call go with it, or with nothing when it fails: never with the next.
+    QStringList binds;
+    binds.swap(m_pendingBinds);
     if (!m_connected && kind != QLatin1String("cancel"))
         throw TDriverError(QStringLiteral("Conexiunea la server nu este deschisa"), QStringLiteral("08003"));
     TRecordedCall call{m_number, kind, sql, paramList(params), {}};
-    call.Binds.swap(m_pendingBinds);
+    call.Binds = binds;
     m_script->record(call);
     TScriptedAnswer a;
     if (scripted && m_script->take(sql, a)) {

@@ -346,6 +346,33 @@ TEST_F(ConnectionTest, OracleProcedureCallGoesByTheDescription)
     EXPECT_EQ(calls.last().Sql, "FIRMA1.PKG_DOC.SP_POST");
 }
 
+// A call refused because the connection is closed takes its large-object binds with it: the next
+// call the driver records carries only its own.
+TEST_F(ConnectionTest, ACallRefusedAsNotConnectedLeavesNoBindsForTheNext)
+{
+    TRecordingDriver driver(TServerKind::Oracle, script);
+    TProcDescription load;
+    load.QualifiedName = "FIRMA1.PKG_DOC.SP_INCARCA";
+    load.Params.Add("P_FISIER", QByteArray(40, 'x'), TParamType::ptInput);
+    load.Params.FindParam("P_FISIER")->DataType = TFieldType::Blob;
+    TVexlParams given = load.Params;
+    EXPECT_THROW(driver.CallProc(load, given), TDriverError);
+
+    driver.Connect({});
+    driver.Execute("update t set a = 1", {});
+    TProcDescription post;
+    post.QualifiedName = "FIRMA1.PKG_DOC.SP_POST";
+    post.Params.Add("P_COD", QString("12"), TParamType::ptInput);
+    TVexlParams postGiven = post.Params;
+    driver.CallProc(post, postGiven);
+    const QVector<TRecordedCall> calls = script->Calls();
+    ASSERT_GE(calls.size(), 2);
+    EXPECT_EQ(calls[calls.size() - 2].Sql, "update t set a = 1");
+    EXPECT_TRUE(calls[calls.size() - 2].Binds.isEmpty()) << calls[calls.size() - 2].Binds.join(' ').toStdString();
+    EXPECT_EQ(calls.last().Sql, "FIRMA1.PKG_DOC.SP_POST");
+    EXPECT_EQ(calls.last().Binds, QStringList{"TEXT:2"});
+}
+
 TEST_F(ConnectionTest, GlobalHandlerTranslatesByCode)
 {
     struct { TDriverError err; bool posting; const char *shown; } cases[] = {
