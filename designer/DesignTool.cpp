@@ -127,50 +127,30 @@ void SetDesignControlColor(QWidget *control, TColor color)
 
 // ---------------------------------------------------------------- item lists
 
-QString DesignJoinItems(const QStringList &items)
+namespace {
+// An item list as it was always stored: the items between single "@", an "@" inside an item twice.
+// It cannot hold an empty item, nor an item that starts or ends with "@", beside others.
+QString joinPlainItems(const QStringList &items)
 {
-    QStringList escaped;
-    escaped.reserve(items.size());
-    for (const QString &item : items) {
-        if (item.isEmpty()) {
-            // A mark, not two "@" side by side: that is how texts stored before wrote an "@".
-            escaped << QStringLiteral("\\0");
-            continue;
-        }
-        QString e;
-        e.reserve(item.size());
-        for (QChar c : item) {
-            if (c == QLatin1Char('\\') || c == QLatin1Char('@'))
-                e += QLatin1Char('\\');
-            e += c;
-        }
-        escaped << e;
-    }
-    return escaped.join(QLatin1Char('@'));
+    QStringList doubled;
+    doubled.reserve(items.size());
+    for (QString item : items)
+        doubled << item.replace(QLatin1Char('@'), QStringLiteral("@@"));
+    return doubled.join(QLatin1Char('@'));
 }
 
-QStringList DesignSplitItems(const QString &text)
+QStringList splitPlainItems(const QString &text)
 {
     QStringList items;
     if (text.isEmpty())
         return items;
     QString item;
     for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
-        const bool escape = next == QLatin1Char('\\') || next == QLatin1Char('@') || next == QLatin1Char('0');
-        if (c == QLatin1Char('\\') && escape) {
-            if (next != QLatin1Char('0'))
-                item += next;
-            ++i;
+        if (text[i] != QLatin1Char('@')) {
+            item += text[i];
             continue;
         }
-        if (c != QLatin1Char('@')) {
-            item += c;
-            continue;
-        }
-        // Texts stored before wrote an "@" inside an item twice.
-        if (next == QLatin1Char('@')) {
+        if (i + 1 < text.size() && text[i + 1] == QLatin1Char('@')) {
             item += QLatin1Char('@');
             ++i;
             continue;
@@ -180,6 +160,24 @@ QStringList DesignSplitItems(const QString &text)
     }
     items << item;
     return items;
+}
+} // namespace
+
+QString DesignJoinItems(const QStringList &items)
+{
+    const QString plain = joinPlainItems(items);
+    if (splitPlainItems(plain) == items)
+        return plain;
+    // An item is one line of the list, so no item holds a line break and no list stored the plain way
+    // starts with one: a list the plain way would change is written one item a line after a break.
+    return CRLF + items.join(CRLF);
+}
+
+QStringList DesignSplitItems(const QString &text)
+{
+    if (text.startsWith(CRLF))
+        return text.mid(CRLF.size()).split(CRLF);
+    return splitPlainItems(text);
 }
 
 // ---------------------------------------------------------------- the tool

@@ -200,9 +200,9 @@ private:
     void NewVTouchButton(QWidget *c, QWidget *D, int kind);
 };
 
-// Item lists in one design field: items joined with "@"; inside an item "\@" is an "@" and "\\" a
-// backslash, and an empty item is written "\0", so that every list comes back as it was given. The
-// "@@" of texts stored before still reads as one "@".
+// Item lists in one design field: items joined with "@", an "@" inside an item written twice, as
+// designs have always stored them. A list that form would change (an empty item, an item starting or
+// ending with "@") is written after a line break, one item a line, so every list comes back as given.
 QString DesignJoinItems(const QStringList &items);
 QStringList DesignSplitItems(const QString &text);
 

@@ -63,20 +63,41 @@ TEST(DesignToolTables, ItemListsComeBackAsTheyWereGiven)
     const QList<QStringList> lists = {{"A", "B"},          {"A", "", "B"},   {"", "A"},         {"A", ""},
                                       {"A", "", ""},       {""},             {"", ""},          {"nume@firma.ro", "x"},
                                       {"a@", "b"},         {"a", "@b"},      {"@"},             {"@@", ""},
-                                      {"C:\\", "x"},       {"\\0", "\\@"},  {"1", "", "3"}};
+                                      {"C:\\", "x"},       {"\\0", "\\@"},  {"1", "", "3"},
+                                      {"\\\\SRV\\Docs", ""}, {"", "C:\\0ferte"}, {"a\\", "", "b"}};
     for (const QStringList &items : lists) {
         const QString text = DesignJoinItems(items);
         SCOPED_TRACE(text.toStdString());
         EXPECT_EQ(DesignSplitItems(text), items);
     }
     EXPECT_EQ(DesignJoinItems({"A", "B"}), QStringLiteral("A@B"));
-    EXPECT_EQ(DesignJoinItems({"A", "", "B"}), QStringLiteral("A@\\0@B"));
+    // Only a list the plain form would change is written otherwise: one item a line after a line break.
+    EXPECT_EQ(DesignJoinItems({"A", "", "B"}), QStringLiteral("\r\nA\r\n\r\nB"));
+    EXPECT_EQ(DesignJoinItems({"\\\\SRV\\Docs", "C:\\0ferte", "x\\"}), QStringLiteral("\\\\SRV\\Docs@C:\\0ferte@x\\"));
     EXPECT_TRUE(DesignJoinItems({}).isEmpty());
     EXPECT_TRUE(DesignSplitItems(QString()).isEmpty());
     // Texts stored before read as they always did: plain lists, and an "@" written twice.
     EXPECT_EQ(DesignSplitItems(QStringLiteral("1@2@3")), QStringList({"1", "2", "3"}));
     EXPECT_EQ(DesignSplitItems(QStringLiteral("nume@@firma.ro@x")), QStringList({"nume@firma.ro", "x"}));
     EXPECT_EQ(DesignSplitItems(QStringLiteral("C:\\dir@x")), QStringList({"C:\\dir", "x"}));
+    // Backslashes in them are the items' own, wherever they stand.
+    const struct {
+        const char *stored;
+        QStringList items;
+    } stored[] = {
+        {"\\\\SRV\\Docs", {"\\\\SRV\\Docs"}},
+        {"\\\\SRV\\Docs@D:\\", {"\\\\SRV\\Docs", "D:\\"}},
+        {"C:\\0ferte@x", {"C:\\0ferte", "x"}},
+        {"x@capat\\", {"x", "capat\\"}},
+        {"a\\@b", {"a\\", "b"}},
+        {"a\\@@b", {"a\\@b"}},
+        {"\\0", {"\\0"}},
+    };
+    for (const auto &c : stored) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(DesignSplitItems(QString::fromUtf8(c.stored)), c.items);
+        EXPECT_EQ(DesignJoinItems(c.items), QString::fromUtf8(c.stored)) << "written as it was stored";
+    }
 }
 
 // Tags, alignments and the tool's other properties are read through an index kept per class: they
@@ -253,17 +274,17 @@ TEST_F(DesignToolTest, ApplyingEdgeCases)
     EXPECT_EQ(dest.Fields(dfNULL)->AsInteger(), MaskOf({dfCaption}));
     delete label;
 
-    // Item lists: two lines, an item with "@" (as written now and as written before), an empty item,
-    // and a list longer than its field, stored whole. Collected again, each is written as now.
+    // Item lists: two lines, an item with "@", backslashes of the items' own, an empty item, and a
+    // list longer than its field, stored whole. Collected again, each is written as it was stored.
     const QString longItems = QStringList(15, QStringLiteral("Optiunea_%1")).join(QLatin1Char('@')).arg(7);
     struct ItemsCase {
         QString stored;
         QStringList items;
         QString written; // when not as stored
     } itemCases[] = {{"A@B", {"A", "B"}},
-                     {"office\\@firma.ro@Alt", {"office@firma.ro", "Alt"}},
-                     {"office@@firma.ro@Alt", {"office@firma.ro", "Alt"}, "office\\@firma.ro@Alt"},
-                     {"A@\\0@B", {"A", "", "B"}},
+                     {"office@@firma.ro@Alt", {"office@firma.ro", "Alt"}},
+                     {"\\\\SRV\\Docs@C:\\0ferte@D:\\", {"\\\\SRV\\Docs", "C:\\0ferte", "D:\\"}},
+                     {"\r\nA\r\n\r\nB", {"A", "", "B"}},
                      {longItems, longItems.split('@')}};
     for (const ItemsCase &k : itemCases) {
         SCOPED_TRACE(k.stored.toStdString());
