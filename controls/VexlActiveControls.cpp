@@ -410,7 +410,7 @@ void TVexlActiveEdit::focusInEvent(QFocusEvent *event)
 void TVexlActiveEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    if (!LeavesControl(event))
+    if (!LeavesControl(this, event))
         return;
     LabelExit();
     AddWiz();
@@ -974,7 +974,7 @@ void TVexlActiveMemo::focusInEvent(QFocusEvent *event)
 void TVexlActiveMemo::focusOutEvent(QFocusEvent *event)
 {
     QPlainTextEdit::focusOutEvent(event);
-    if (!LeavesControl(event))
+    if (!LeavesControl(this, event))
         return;
     LabelExit();
     AddWiz();
@@ -1061,7 +1061,7 @@ void TVexlActiveCombo::focusOutEvent(QFocusEvent *event)
 {
     QComboBox::focusOutEvent(event);
     // The list taking the focus is not leaving the combo.
-    if (!LeavesControl(event))
+    if (!LeavesControl(this, event))
         return;
     LabelExit();
     AddWiz();
@@ -1155,7 +1155,7 @@ void TVexlActiveListBox::focusOutEvent(QFocusEvent *event)
 {
     FTimer.stop();
     QListWidget::focusOutEvent(event);
-    if (!LeavesControl(event))
+    if (!LeavesControl(this, event))
         return;
     LabelExit();
     AddWiz();

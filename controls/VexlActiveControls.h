@@ -37,11 +37,23 @@ extern AlphaKeysExecuteHook AlphaKeysExecute;
 extern std::function<bool(QWidget *form)> FormActivated;
 } // namespace VexlActiveHooks
 
-// Leaving a control is the focus going to another control: not the window losing its activation
-// (the control keeps the focus for when the user comes back), not a popup of its own.
-inline bool LeavesControl(const QFocusEvent *event)
+// Whether the control's window is going away. A window being hidden or closed takes the activation
+// away while it hides: it is marked hidden before that focus-out comes, though it still counts as
+// visible until the hide is through.
+inline bool WindowGoing(const QWidget *control)
 {
-    return event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
+    const QWidget *w = control->window();
+    return w->isHidden() || !w->isVisible();
+}
+
+// Leaving a control is the focus going to another control, or its window closing: not another
+// window taking the activation (the control keeps the focus for when the user comes back), not a
+// popup of its own.
+inline bool LeavesControl(const QWidget *control, const QFocusEvent *event)
+{
+    if (event->reason() == Qt::PopupFocusReason)
+        return false;
+    return event->reason() != Qt::ActiveWindowFocusReason || WindowGoing(control);
 }
 
 // The colour of a control while the on-screen keyboard types into it.

@@ -553,7 +553,7 @@ void TVexlDBActiveEdit::DoExit()
 void TVexlDBActiveEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    if (!LeavesControl(event))
+    if (!LeavesControl(this, event))
         return;
     CommitOnExit([this] { DoExit(); }, [this] {
         selectAll();
@@ -703,7 +703,7 @@ void TVexlDBActiveMemo::DoExit()
 void TVexlDBActiveMemo::focusOutEvent(QFocusEvent *event)
 {
     QPlainTextEdit::focusOutEvent(event);
-    if (!LeavesControl(event))
+    if (!LeavesControl(this, event))
         return;
     CommitOnExit([this] { DoExit(); }, [this] { setFocus(Qt::OtherFocusReason); });
 }
@@ -1097,7 +1097,7 @@ bool TVexlDBActiveCombo::eventFilter(QObject *watched, QEvent *event)
 void TVexlDBActiveCombo::focusOutEvent(QFocusEvent *event)
 {
     QComboBox::focusOutEvent(event);
-    if (!LeavesControl(event) || DesignModeActive)
+    if (!LeavesControl(this, event) || DesignModeActive)
         return;
     if (CommitOnExit([this] { FDataLink.UpdateRecord(); }, [this] { setFocus(Qt::OtherFocusReason); }))
         LabelExit();
@@ -1275,8 +1275,9 @@ void TVexlDBActiveRadioGroup::FocusChanged(QWidget *old, QWidget *now)
     if (!wasIn || isIn || DesignModeActive)
         return;
     // Another window taking the activation, or a popup, is not leaving the group: its button keeps
-    // the focus for when the user comes back.
-    if (QApplication::activePopupWidget() || (window() != QApplication::activeWindow() && !(now && now->window() == window())))
+    // the focus for when the user comes back. Its own window closing is.
+    if (QApplication::activePopupWidget() ||
+        (window() != QApplication::activeWindow() && !(now && now->window() == window()) && !WindowGoing(this)))
         return;
     CommitOnExit([this] { DoExit(); });
 }
@@ -1412,7 +1413,7 @@ void TVexlDBActiveCheckBox::DoExit()
 void TVexlDBActiveCheckBox::focusOutEvent(QFocusEvent *event)
 {
     TVexlCustomCheckBox::focusOutEvent(event);
-    if (!LeavesControl(event))
+    if (!LeavesControl(this, event))
         return;
     CommitOnExit([this] { DoExit(); });
 }

@@ -2,6 +2,7 @@
 
 #include "Globals.h"
 #include "Recorder.h"
+#include "VexlActiveControls.h"
 #include "VexlButtons.h"
 #include "VexlImageSource.h"
 
@@ -503,8 +504,9 @@ void TVexlTreeView::keyPressEvent(QKeyEvent *event)
 void TVexlTreeView::focusOutEvent(QFocusEvent *event)
 {
     QTreeWidget::focusOutEvent(event);
-    // Another window taking the activation is not leaving the tree: its keys go on in one line.
-    if (event->reason() == Qt::ActiveWindowFocusReason || KeysBuffer.isEmpty() || Loading)
+    // Another window taking the activation is not leaving the tree: its keys go on in one line. Its
+    // own window closing is.
+    if ((event->reason() == Qt::ActiveWindowFocusReason && !WindowGoing(this)) || KeysBuffer.isEmpty() || Loading)
         return;
     if (ScriptRecording && !OwnerFormName(this).isEmpty()) {
         QString line;

@@ -131,7 +131,7 @@ protected:
             return;
         }
         QLineEdit::focusOutEvent(event);
-        if (LeavesControl(event))
+        if (LeavesControl(this, event))
             LabelExit();
     }
 };

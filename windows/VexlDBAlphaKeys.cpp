@@ -65,7 +65,7 @@ void TVexlKeysFieldEdit::focusOutEvent(QFocusEvent *event)
         return;
     }
     QLineEdit::focusOutEvent(event);
-    if (LeavesControl(event))
+    if (LeavesControl(this, event))
         LabelExit();
 }
 

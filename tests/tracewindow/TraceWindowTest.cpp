@@ -32,6 +32,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QThread>
 #include <QTest>
@@ -671,6 +672,46 @@ TEST_F(TraceWindowTest, TheSearchDialogIsADataEntryFormThatLeavesTheTraceWindowO
         EXPECT_EQ(input.dialogGeometry.topLeft(),
                   TEInputText::Placement(strip, input.dialogGeometry.size(), QGuiApplication::primaryScreen()->geometry()));
     }
+    delete w;
+}
+
+// While a test script is recorded, the value typed into the search's dialog and confirmed with Enter
+// writes the edit's one line: the dialog closing is leaving its edit.
+TEST_F(TraceWindowTest, TheValueTypedIntoTheSearchDialogIsRecordedOnceOnEnter)
+{
+    InstallWizardReplay();
+    ScriptRecording = true;
+    TMsgHolder *w = open();
+    ASSERT_EQ(RecorderMemo, static_cast<IVexlRecorderMemo *>(w));
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QPointer<TEInputText> seen;
+    QTimer typist;
+    typist.setInterval(5);
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        auto *d = qobject_cast<TEInputText *>(QApplication::activeModalWidget());
+        if (!d || d == seen || !d->isVisible() || QApplication::focusWidget() != d->AE)
+            return;
+        seen = d;
+        QWidget *edit = QApplication::focusWidget();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, QStringLiteral("update"));
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    typist.start();
+    const QPoint at = w->BFind->mapToGlobal(w->BFind->rect().center());
+    QWidget *under = QApplication::widgetAt(at);
+    ASSERT_EQ(under, w->BFind);
+    QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFromGlobal(at));
+    typist.stop();
+    ASSERT_TRUE(seen.isNull() || !seen->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->SearchText, QStringLiteral("update"));
+    const QStringList edit = w->MainLines().filter(QStringLiteral("'AE'"));
+    ASSERT_EQ(edit.size(), 1) << w->MainLines().join('\n').toStdString();
+    EXPECT_TRUE(edit[0].contains(QStringLiteral("'AE', 'update'"))) << edit[0].toStdString();
+    ScriptRecording = false;
+    UninstallWizardReplay();
     delete w;
 }
 
