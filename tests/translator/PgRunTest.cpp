@@ -150,6 +150,22 @@ protected:
         return created && errors.isEmpty();
     }
 
+    // Converts the package from its two fixtures and keeps its routines in the schema vxr_<name>;
+    // true when they may be called.
+    bool keepPackage(TOracleToPostGre &t, const char *package, const char *specFixture, const char *bodyFixture, const QString &name)
+    {
+        auto spec = std::make_unique<QStringList>(FixtureSourceLines(QString::fromLatin1(specFixture)));
+        auto body = std::make_unique<QStringList>(FixtureSourceLines(QString::fromLatin1(bodyFixture)));
+        if (!t.OraPackageToPGFunctions(QString::fromLatin1(package), QStringLiteral("VXTR"), spec, body)) {
+            ADD_FAILURE() << package << ": not converted";
+            return false;
+        }
+        TranslatorFixture f;
+        f.name = name;
+        f.mode = QStringLiteral("routine");
+        return runRoutineKept(f, t.FPGOutput.join(QStringLiteral("\r\n")));
+    }
+
     // Package variables are session settings: a new connection starts with none set.
     QVector<QStringList> inFreshSession(const QString &schema, const QStringList &statements, const std::string &what)
     {
@@ -251,14 +267,7 @@ TEST_F(TranslatorPgTest, PackageVariablesBehaveAsInOracleInEachSession)
     FakeAgent agent;
     ASSERT_TRUE(agent.started());
     TOracleToPostGre t;
-    auto lines = [](const QString &fixture) { return std::make_unique<QStringList>(FixtureSourceLines(fixture)); };
-    auto spec = lines(QStringLiteral("package_spec"));
-    auto body = lines(QStringLiteral("package_body"));
-    ASSERT_TRUE(t.OraPackageToPGFunctions(QStringLiteral("PKG_T"), QStringLiteral("VXTR"), spec, body));
-    TranslatorFixture f;
-    f.name = QStringLiteral("package_pkg_t");
-    f.mode = QStringLiteral("routine");
-    runRoutineKept(f, t.FPGOutput.join(QStringLiteral("\r\n")));
+    ASSERT_TRUE(keepPackage(t, "PKG_T", "package_spec", "package_body", QStringLiteral("package_pkg_t")));
     const QString schema = QStringLiteral("vxr_package_pkg_t");
     const QString nr = QStringLiteral("SELECT vxl_result FROM pkg_t_getv_nr(NULL, NULL)");
     // default 0; 5 after the setter; NULL after NULL
@@ -301,13 +310,7 @@ TEST_F(TranslatorPgTest, APackagesOutArgumentsTextVariablesAndDefaultsKeepOracle
         row.TipObiect = QString::fromLatin1(r.kind);
         t.AddFunctie(row);
     }
-    auto spec = std::make_unique<QStringList>(FixtureSourceLines(QStringLiteral("package_out_spec")));
-    auto body = std::make_unique<QStringList>(FixtureSourceLines(QStringLiteral("package_out_body")));
-    ASSERT_TRUE(t.OraPackageToPGFunctions(QStringLiteral("PKG_OUT"), QStringLiteral("VXTR"), spec, body));
-    TranslatorFixture f;
-    f.name = QStringLiteral("package_pkg_out");
-    f.mode = QStringLiteral("routine");
-    ASSERT_TRUE(runRoutineKept(f, t.FPGOutput.join(QStringLiteral("\r\n"))));
+    ASSERT_TRUE(keepPackage(t, "PKG_OUT", "package_out_spec", "package_out_body", QStringLiteral("package_pkg_out")));
     const QString schema = QStringLiteral("vxr_package_pkg_out");
     const QString ultim = QStringLiteral("SELECT coalesce(vxl_result, '<is null>') FROM pkg_out_getv_ultim(NULL, NULL)");
     // Oracle, in a new session: V_ULTIM is 'nimic' and V_DUBLU twice V_PRAG, 20.
@@ -329,13 +332,7 @@ TEST_F(TranslatorPgTest, APackageVariableWithAScaleHoldsItsValueRounded)
     FakeAgent agent;
     ASSERT_TRUE(agent.started());
     TOracleToPostGre t;
-    auto spec = std::make_unique<QStringList>(FixtureSourceLines(QStringLiteral("package_scale_spec")));
-    auto body = std::make_unique<QStringList>(FixtureSourceLines(QStringLiteral("package_scale_body")));
-    ASSERT_TRUE(t.OraPackageToPGFunctions(QStringLiteral("PKG_R"), QStringLiteral("VXTR"), spec, body));
-    TranslatorFixture f;
-    f.name = QStringLiteral("package_pkg_r");
-    f.mode = QStringLiteral("routine");
-    ASSERT_TRUE(runRoutineKept(f, t.FPGOutput.join(QStringLiteral("\r\n"))));
+    ASSERT_TRUE(keepPackage(t, "PKG_R", "package_scale_spec", "package_scale_body", QStringLiteral("package_pkg_r")));
     const QString schema = QStringLiteral("vxr_package_pkg_r");
     const QString suma = QStringLiteral("SELECT vxl_result FROM pkg_r_getv_suma(NULL, NULL)");
     EXPECT_EQ(inFreshSession(schema, {QStringLiteral("SELECT pkg_r_adauga(10)"), suma, QStringLiteral("SELECT pkg_r_setv_suma(2.005)"), suma},
@@ -514,13 +511,7 @@ TEST_F(TranslatorPgTest, PackageVariablesRollBackWithTheTransactionAndKeepTheirL
     FakeAgent agent;
     ASSERT_TRUE(agent.started());
     TOracleToPostGre t;
-    auto spec = std::make_unique<QStringList>(FixtureSourceLines(QStringLiteral("package_spec")));
-    auto body = std::make_unique<QStringList>(FixtureSourceLines(QStringLiteral("package_body")));
-    ASSERT_TRUE(t.OraPackageToPGFunctions(QStringLiteral("PKG_T"), QStringLiteral("VXTR"), spec, body));
-    TranslatorFixture f;
-    f.name = QStringLiteral("package_rollback");
-    f.mode = QStringLiteral("routine");
-    ASSERT_TRUE(runRoutineKept(f, t.FPGOutput.join(QStringLiteral("\r\n"))));
+    ASSERT_TRUE(keepPackage(t, "PKG_T", "package_spec", "package_body", QStringLiteral("package_rollback")));
     const QString schema = QStringLiteral("vxr_package_rollback");
     const QString nr = QStringLiteral("SELECT vxl_result FROM pkg_t_getv_nr(NULL, NULL)");
     // Oracle reads 7 after the rollback and 9 after the caught error; PostgreSQL reads 5 both times.
@@ -583,13 +574,7 @@ TEST_F(TranslatorPgTest, AnAssignmentToAPackageTextVariableKeepsItsLength)
     FakeAgent agent;
     ASSERT_TRUE(agent.started());
     TOracleToPostGre t;
-    auto spec = std::make_unique<QStringList>(FixtureSourceLines(QStringLiteral("package_spec")));
-    auto body = std::make_unique<QStringList>(FixtureSourceLines(QStringLiteral("package_length_body")));
-    ASSERT_TRUE(t.OraPackageToPGFunctions(QStringLiteral("PKG_T"), QStringLiteral("VXTR"), spec, body));
-    TranslatorFixture f;
-    f.name = QStringLiteral("package_length");
-    f.mode = QStringLiteral("routine");
-    ASSERT_TRUE(runRoutineKept(f, t.FPGOutput.join(QStringLiteral("\r\n"))));
+    ASSERT_TRUE(keepPackage(t, "PKG_T", "package_spec", "package_length_body", QStringLiteral("package_length")));
     const QString schema = QStringLiteral("vxr_package_length");
     // Oracle: PKG_T.SET_TXT(RPAD('x', 21, 'x')) raises VALUE_ERROR (ORA-06502); with 20 characters
     // PKG_T.V_TXT then holds all 20.
