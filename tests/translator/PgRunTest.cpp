@@ -166,21 +166,44 @@ protected:
         return runRoutineKept(f, t.FPGOutput.join(QStringLiteral("\r\n")));
     }
 
-    // Package variables are session settings: a new connection starts with none set.
-    QVector<QStringList> inFreshSession(const QString &schema, const QStringList &statements, const std::string &what)
+    // Runs steps on a new connection of their own (exec goes to it meanwhile), then closes it.
+    template <class Steps> void inNewConnection(Steps &&steps)
     {
         PGconn *fresh = PQconnectdb(connectionInfo().constData());
         std::swap(fresh, m_conn);
-        QVector<QStringList> out;
-        EXPECT_TRUE(exec(QStringLiteral("SET search_path = %1; SET client_min_messages = warning").arg(schema)));
-        for (const QString &sql : statements) {
-            QStringList rows;
-            EXPECT_TRUE(exec(sql, &rows)) << what << ": " << sql.toStdString() << ": " << m_error.toStdString();
-            out << rows;
-        }
+        steps();
         std::swap(fresh, m_conn);
         PQfinish(fresh);
+    }
+
+    // Package variables are session settings: a new connection starts with none set.
+    QVector<QStringList> inFreshSession(const QString &schema, const QStringList &statements, const std::string &what)
+    {
+        QVector<QStringList> out;
+        inNewConnection([&] {
+            EXPECT_TRUE(exec(QStringLiteral("SET search_path = %1; SET client_min_messages = warning").arg(schema)));
+            for (const QString &sql : statements) {
+                QStringList rows;
+                EXPECT_TRUE(exec(sql, &rows)) << what << ": " << sql.toStdString() << ": " << m_error.toStdString();
+                out << rows;
+            }
+        });
         return out;
+    }
+
+    // A VARCHAR2(20) package variable set through setter, in a new session: Oracle raises VALUE_ERROR
+    // (ORA-06502) for 21 characters, and keeps 20.
+    void expectTwentyCharactersKept(const QString &schema, const QString &setter)
+    {
+        inNewConnection([&] {
+            EXPECT_TRUE(exec(QStringLiteral("SET search_path = %1").arg(schema)));
+            EXPECT_FALSE(exec(QStringLiteral("SELECT %1(repeat('x', 21))").arg(setter)));
+            EXPECT_TRUE(m_error.contains(QStringLiteral("too long"))) << m_error.toStdString();
+            QStringList rows;
+            EXPECT_TRUE(exec(QStringLiteral("SELECT %1(repeat('x', 20))").arg(setter))) << m_error.toStdString();
+            EXPECT_TRUE(exec(QStringLiteral("SELECT length(vxl_result) FROM pkg_t_getv_txt(NULL, NULL)"), &rows));
+            EXPECT_EQ(rows, QStringList{QStringLiteral("20")});
+        });
     }
 
     // Runs one translated text the way its fixture says; false with a reason when it goes wrong.
@@ -523,18 +546,8 @@ TEST_F(TranslatorPgTest, PackageVariablesRollBackWithTheTransactionAndKeepTheirL
                               nr},
                              "rollback"),
               (QVector<QStringList>{{""}, {}, {""}, {}, {"5"}, {}, {"5"}}));
-    // V_TXT VARCHAR2(20): Oracle raises VALUE_ERROR (ORA-06502) for 21 characters, and keeps 20.
-    PGconn *fresh = PQconnectdb(connectionInfo().constData());
-    std::swap(fresh, m_conn);
-    EXPECT_TRUE(exec(QStringLiteral("SET search_path = %1").arg(schema)));
-    EXPECT_FALSE(exec(QStringLiteral("SELECT pkg_t_setv_txt(repeat('x', 21))")));
-    EXPECT_TRUE(m_error.contains(QStringLiteral("too long"))) << m_error.toStdString();
-    QStringList rows;
-    EXPECT_TRUE(exec(QStringLiteral("SELECT pkg_t_setv_txt(repeat('x', 20))")));
-    EXPECT_TRUE(exec(QStringLiteral("SELECT length(vxl_result) FROM pkg_t_getv_txt(NULL, NULL)"), &rows));
-    EXPECT_EQ(rows, QStringList{QStringLiteral("20")});
-    std::swap(fresh, m_conn);
-    PQfinish(fresh);
+    // V_TXT VARCHAR2(20), through its setter.
+    expectTwentyCharactersKept(schema, QStringLiteral("pkg_t_setv_txt"));
     exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema));
 }
 
@@ -549,21 +562,19 @@ TEST_F(TranslatorPgTest, AFunctionEndingWithoutReturnFailsAsInOracle)
     f.mode = QStringLiteral("routine");
     ASSERT_TRUE(runRoutineKept(f, pg));
     const QString schema = QStringLiteral("vxr_routine_no_return");
-    PGconn *fresh = PQconnectdb(connectionInfo().constData());
-    std::swap(fresh, m_conn);
-    EXPECT_TRUE(exec(QStringLiteral("SET search_path = %1").arg(schema)));
-    // Oracle: F_SEMN(1) = 'pozitiv', F_IMPARTE(2) = 10; F_SEMN(-1) and F_IMPARTE(0) (its handler ran
-    // and returned nothing) raise ORA-06503: PL/SQL: Function returned without value.
-    QStringList rows;
-    EXPECT_TRUE(exec(QStringLiteral("SELECT (SELECT vxl_result FROM f_semn(NULL, 1)), (SELECT vxl_result FROM f_imparte(NULL, 2))"), &rows))
-        << m_error.toStdString();
-    EXPECT_EQ(rows, QStringList{QStringLiteral("pozitiv|10")});
-    for (const char *call : {"SELECT vxl_result FROM f_semn(NULL, -1)", "SELECT vxl_result FROM f_imparte(NULL, 0)"}) {
-        EXPECT_FALSE(exec(QString::fromLatin1(call))) << call;
-        EXPECT_TRUE(m_error.contains(QStringLiteral("ORA-06503: PL/SQL: Function returned without value"))) << m_error.toStdString();
-    }
-    std::swap(fresh, m_conn);
-    PQfinish(fresh);
+    inNewConnection([&] {
+        EXPECT_TRUE(exec(QStringLiteral("SET search_path = %1").arg(schema)));
+        // Oracle: F_SEMN(1) = 'pozitiv', F_IMPARTE(2) = 10; F_SEMN(-1) and F_IMPARTE(0) (its handler ran
+        // and returned nothing) raise ORA-06503: PL/SQL: Function returned without value.
+        QStringList rows;
+        EXPECT_TRUE(exec(QStringLiteral("SELECT (SELECT vxl_result FROM f_semn(NULL, 1)), (SELECT vxl_result FROM f_imparte(NULL, 2))"), &rows))
+            << m_error.toStdString();
+        EXPECT_EQ(rows, QStringList{QStringLiteral("pozitiv|10")});
+        for (const char *call : {"SELECT vxl_result FROM f_semn(NULL, -1)", "SELECT vxl_result FROM f_imparte(NULL, 0)"}) {
+            EXPECT_FALSE(exec(QString::fromLatin1(call))) << call;
+            EXPECT_TRUE(m_error.contains(QStringLiteral("ORA-06503: PL/SQL: Function returned without value"))) << m_error.toStdString();
+        }
+    });
     exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema));
 }
 
@@ -578,17 +589,7 @@ TEST_F(TranslatorPgTest, AnAssignmentToAPackageTextVariableKeepsItsLength)
     const QString schema = QStringLiteral("vxr_package_length");
     // Oracle: PKG_T.SET_TXT(RPAD('x', 21, 'x')) raises VALUE_ERROR (ORA-06502); with 20 characters
     // PKG_T.V_TXT then holds all 20.
-    PGconn *fresh = PQconnectdb(connectionInfo().constData());
-    std::swap(fresh, m_conn);
-    EXPECT_TRUE(exec(QStringLiteral("SET search_path = %1").arg(schema)));
-    EXPECT_FALSE(exec(QStringLiteral("SELECT pkg_t_set_txt(repeat('x', 21))")));
-    EXPECT_TRUE(m_error.contains(QStringLiteral("too long"))) << m_error.toStdString();
-    QStringList rows;
-    EXPECT_TRUE(exec(QStringLiteral("SELECT pkg_t_set_txt(repeat('x', 20))"))) << m_error.toStdString();
-    EXPECT_TRUE(exec(QStringLiteral("SELECT length(vxl_result) FROM pkg_t_getv_txt(NULL, NULL)"), &rows));
-    EXPECT_EQ(rows, QStringList{QStringLiteral("20")});
-    std::swap(fresh, m_conn);
-    PQfinish(fresh);
+    expectTwentyCharactersKept(schema, QStringLiteral("pkg_t_set_txt"));
     exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema));
 }
 
@@ -662,13 +663,11 @@ TEST_F(TranslatorPgTest, ForUpdateWaitsForALockedRowUnlessTheSourceSaysNowait)
         const TranslatorFixture f = LoadFixture(QString::fromLatin1(c.fixture));
         TOracleToPostGre t;
         WalkFixture(t, f);
-        PGconn *fresh = PQconnectdb(connectionInfo().constData());
-        std::swap(fresh, m_conn);
-        EXPECT_TRUE(exec(QStringLiteral("SET search_path = %1; SET lock_timeout = '300ms'").arg(schema)));
-        EXPECT_FALSE(exec(t.FPGOutput.join(QStringLiteral("\r\n")))) << c.fixture;
-        EXPECT_TRUE(m_error.contains(QLatin1String(c.message))) << c.fixture << ": " << m_error.toStdString();
-        std::swap(fresh, m_conn);
-        PQfinish(fresh);
+        inNewConnection([&] {
+            EXPECT_TRUE(exec(QStringLiteral("SET search_path = %1; SET lock_timeout = '300ms'").arg(schema)));
+            EXPECT_FALSE(exec(t.FPGOutput.join(QStringLiteral("\r\n")))) << c.fixture;
+            EXPECT_TRUE(m_error.contains(QLatin1String(c.message))) << c.fixture << ": " << m_error.toStdString();
+        });
     }
     exec(QStringLiteral("ROLLBACK"));
     exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema));
