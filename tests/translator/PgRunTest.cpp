@@ -91,8 +91,11 @@ protected:
             const QVector<QStringList> rows = inFreshSession(QStringLiteral("vxr_") + f.name.toLower(), f.check.split(QStringLiteral(" ;; ")), what);
             EXPECT_EQ(rows.value(rows.size() - 1), f.rows) << what << "\n" << pgText.toStdString();
         }
-        exec(QStringLiteral("DROP SCHEMA IF EXISTS vxr_%1 CASCADE; DROP SCHEMA IF EXISTS vxr_%1_alt CASCADE").arg(f.name.toLower()));
+        dropKept(QStringLiteral("vxr_") + f.name.toLower());
     }
+
+    // Drops what runRoutineKept committed for a schema.
+    void dropKept(const QString &schema) { exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema)); }
 
     // Creates and checks the routines, committed in their schema; true when they may be called.
     bool runRoutineKept(const TranslatorFixture &f, const QString &pgText, const std::string &what = "package")
@@ -309,7 +312,7 @@ TEST_F(TranslatorPgTest, PackageVariablesBehaveAsInOracleInEachSession)
     EXPECT_EQ(inFreshSession(schema, {QStringLiteral("SELECT vxl_result = current_date FROM pkg_t_getv_zi(NULL, NULL)")}, "date default")
                   .value(0),
               QStringList{"t"});
-    exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema));
+    dropKept(schema);
 }
 
 TEST_F(TranslatorPgTest, APackagesOutArgumentsTextVariablesAndDefaultsKeepOraclesMeaning)
@@ -346,7 +349,7 @@ TEST_F(TranslatorPgTest, APackagesOutArgumentsTextVariablesAndDefaultsKeepOracle
     EXPECT_EQ(inFreshSession(schema, {QStringLiteral("SELECT coalesce(vxl_result, '<is null>') FROM pkg_out_descriere(NULL, NULL)"), ultim},
                              "text set to NULL"),
               (QVector<QStringList>{{"<is null>"}, {"<is null>"}}));
-    exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema));
+    dropKept(schema);
 }
 
 // Oracle rounds what a NUMBER(10,2) package variable holds to two decimals, whichever way it is set.
@@ -364,7 +367,7 @@ TEST_F(TranslatorPgTest, APackageVariableWithAScaleHoldsItsValueRounded)
     // its default too: 2.25 kept in NUMBER(5,1) is 2.3
     EXPECT_EQ(inFreshSession(schema, {QStringLiteral("SELECT vxl_result FROM pkg_r_getv_prag(NULL, NULL)")}, "default").value(0),
               QStringList{"2.3"});
-    exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema));
+    dropKept(schema);
 }
 
 // The catalogue run converts a package, then the standalone routines: a routine reads the names of
@@ -400,7 +403,7 @@ TEST_F(TranslatorPgTest, AStandaloneRoutineAfterAPackageReadsItsOwnColumns)
     ASSERT_TRUE(runRoutineKept(f, pg));
     const QString schema = QStringLiteral("vxr_catalogue_standalone");
     EXPECT_EQ(inFreshSession(schema, {f.check}, "standalone after a package").value(0), f.rows);
-    exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema));
+    dropKept(schema);
 }
 
 namespace {
@@ -548,7 +551,7 @@ TEST_F(TranslatorPgTest, PackageVariablesRollBackWithTheTransactionAndKeepTheirL
               (QVector<QStringList>{{""}, {}, {""}, {}, {"5"}, {}, {"5"}}));
     // V_TXT VARCHAR2(20), through its setter.
     expectTwentyCharactersKept(schema, QStringLiteral("pkg_t_setv_txt"));
-    exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema));
+    dropKept(schema);
 }
 
 // A function that reaches its end without RETURN fails as in Oracle, also when a handler of its own
@@ -575,7 +578,7 @@ TEST_F(TranslatorPgTest, AFunctionEndingWithoutReturnFailsAsInOracle)
             EXPECT_TRUE(m_error.contains(QStringLiteral("ORA-06503: PL/SQL: Function returned without value"))) << m_error.toStdString();
         }
     });
-    exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema));
+    dropKept(schema);
 }
 
 // A routine of the package that assigns its VARCHAR2(n) variable is refused a longer text as the
@@ -590,7 +593,7 @@ TEST_F(TranslatorPgTest, AnAssignmentToAPackageTextVariableKeepsItsLength)
     // Oracle: PKG_T.SET_TXT(RPAD('x', 21, 'x')) raises VALUE_ERROR (ORA-06502); with 20 characters
     // PKG_T.V_TXT then holds all 20.
     expectTwentyCharactersKept(schema, QStringLiteral("pkg_t_set_txt"));
-    exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema));
+    dropKept(schema);
 }
 
 // A package reads another package's variables as Oracle does: the declared default until it is set;
@@ -641,7 +644,7 @@ TEST_F(TranslatorPgTest, AnotherPackagesVariableReadsItsDefaultAndItsOwnGetterRu
                              "another package"),
               (QVector<QStringList>{{"10"}, {"10"}, {"5"}, {""}, {"3"}, {"3"}}))
         << pg.join('\n').toStdString();
-    exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema));
+    dropKept(schema);
 }
 
 // Oracle's FOR UPDATE waits for a row another session holds; only NOWAIT gives up at once.
@@ -707,5 +710,5 @@ TEST_F(TranslatorPgTest, ForUpdateWaitGivesUpAfterItsSecondsAsOnOracle)
                              "for update wait"),
               (QVector<QStringList>{{}, {"blocat"}, {"Bogdan"}, {"0"}}));
     PQfinish(holder);
-    exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema));
+    dropKept(schema);
 }
