@@ -1565,6 +1565,23 @@ void switchWindowAndBack(QWidget *grid)
     grid->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(grid));
 }
+
+// Row 5 gets a text too long for its narrowed column; a press on it from the first row moves there
+// and shows the panel with the whole text. *cut is where it was pressed.
+void pressOnACutText(TVexlDBGrid *grid, TVexlMemTable &t, QPoint *cut)
+{
+    t.SetRecNo(5);
+    t.Edit();
+    t.FieldByName("DEN")->SetAsString(QStringLiteral("zmeura de padure"));
+    t.Post();
+    grid->Column(1)->SetWidth(40);
+    t.First();
+    QApplication::processEvents();
+    *cut = grid->GetCellRect(2, 5).topLeft() + QPoint(4, 4);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, *cut);
+    ASSERT_EQ(t.RecNo(), 5);
+    ASSERT_TRUE(grid->WTXT->isVisible());
+}
 } // namespace
 
 // A menu opening or a switch to another window does not leave the grid: the type-ahead goes on
@@ -1593,17 +1610,8 @@ TEST_F(GridTest, ATypeAheadAndTheCellTextPanelOutliveAContextMenuAndAWindowSwitc
     ASSERT_FALSE(grid->SearchMode());
 
     // The panel a press on a cut text in another row shows.
-    t.SetRecNo(5);
-    t.Edit();
-    t.FieldByName("DEN")->SetAsString(QStringLiteral("zmeura de padure"));
-    t.Post();
-    grid->Column(1)->SetWidth(40);
-    t.First();
-    QApplication::processEvents();
-    const QPoint cut = grid->GetCellRect(2, 5).topLeft() + QPoint(4, 4);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cut);
-    ASSERT_EQ(t.RecNo(), 5);
-    ASSERT_TRUE(grid->WTXT->isVisible());
+    QPoint cut;
+    ASSERT_NO_FATAL_FAILURE(pressOnACutText(grid, t, &cut));
     rightClickAndCloseTheMenu(grid->viewport(), cut);
     EXPECT_TRUE(grid->WTXT->isVisible());
     ASSERT_NO_FATAL_FAILURE(switchWindowAndBack(grid));
@@ -1970,17 +1978,8 @@ TEST_F(GridTest, LeavingTheGridFromItsOpenEditorHidesTheCellTextPanel)
     form.show();
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    t.SetRecNo(5);
-    t.Edit();
-    t.FieldByName("DEN")->SetAsString(QStringLiteral("zmeura de padure"));
-    t.Post();
-    g->Column(1)->SetWidth(40);
-    t.First();
-    QApplication::processEvents();
-    const QPoint cut = g->GetCellRect(2, 5).topLeft() + QPoint(4, 4);
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cut);
-    ASSERT_EQ(t.RecNo(), 5);
-    ASSERT_TRUE(g->WTXT->isVisible());
+    QPoint cut;
+    ASSERT_NO_FATAL_FAILURE(pressOnACutText(g, t, &cut));
     // F2 opens the cell's editor, which takes the focus inside the grid: the panel stays.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
     ASSERT_TRUE(g->InplaceEditor() && g->InplaceEditor()->isVisible());
