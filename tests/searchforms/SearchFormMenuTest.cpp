@@ -137,24 +137,15 @@ const TVexl_Word *runWith(const DrawnLine &d, const QString &text)
 }
 } // namespace
 
-class SearchFormMenuTest : public SearchViewTest {
+class SearchFormMenuTest : public DocumentsViewTest {
 protected:
     ScreenshotLibrary library;
-    void SetUp() override
-    {
-        SearchViewTest::SetUp();
-        ApplicationTag = 999; // a host without rights
-        EditRightsEnabled = true;
-        info = makeQueryView("DmDoc", "VwDoc", "SELECT * FROM DOC", "Documente");
-    }
     void TearDown() override
     {
         if (QWidget *popup = QApplication::activePopupWidget())
             popup->close();
         TouchInputActive = false;
-        EditRightsEnabled = false;
-        ApplicationTag = 0;
-        SearchViewTest::TearDown();
+        DocumentsViewTest::TearDown();
     }
     template <class Form> Form *open(const QList<qint64> &codes, const char *table = "DOC")
     {
@@ -173,7 +164,6 @@ protected:
         QApplication::processEvents();
         return form;
     }
-    TVexlDBDataViewInfo *info = nullptr;
     TVexlDBDataViewProps *props = nullptr;
 };
 

@@ -85,22 +85,13 @@ public:
 };
 } // namespace
 
-class SearchFormStepsTest : public SearchViewTest {
+class SearchFormStepsTest : public DocumentsViewTest {
 protected:
     ScreenshotLibrary library;
-    void SetUp() override
-    {
-        SearchViewTest::SetUp();
-        ApplicationTag = 999; // a host without rights
-        EditRightsEnabled = true;
-        info = makeQueryView("DmDoc", "VwDoc", "SELECT * FROM DOC", "Documente");
-    }
     void TearDown() override
     {
         views.clear();
-        EditRightsEnabled = false;
-        ApplicationTag = 0;
-        SearchViewTest::TearDown();
+        DocumentsViewTest::TearDown();
     }
     // A view of the module (its own definition, table and ident) and its form.
     template <class Form> Form *open(TVexlDBDataViewInfo *def, const char *table, const QList<qint64> &codes, int ident)
@@ -129,7 +120,6 @@ protected:
         QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at.x() < 0 ? QPoint(w->width() / 2, 12) : at);
         QApplication::processEvents();
     }
-    TVexlDBDataViewInfo *info = nullptr;
     std::vector<std::unique_ptr<TVexlDBSQLTable>> views;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // The search-form tests open one query view of a module over the recording driver's firm connection.
 #include "DbTestSupport.h"
+#include "DbUtils.h"
 #include "Globals.h"
 #include "VexlDBDataView.h"
 #include "VexlDBModule.h"
@@ -34,4 +35,23 @@ protected:
     std::unique_ptr<TVexlSQLConnection> conn;
     TVexlDBModule *module = nullptr;
     std::unique_ptr<TVexlDBSQLTable> view;
+};
+
+// The documents view of the module on a host without user rights, where the view's own edit rights decide.
+class DocumentsViewTest : public SearchViewTest {
+protected:
+    void SetUp() override
+    {
+        SearchViewTest::SetUp();
+        ApplicationTag = 999; // a host without rights
+        EditRightsEnabled = true;
+        info = makeQueryView("DmDoc", "VwDoc", "SELECT * FROM DOC", "Documente");
+    }
+    void TearDown() override
+    {
+        EditRightsEnabled = false;
+        ApplicationTag = 0;
+        SearchViewTest::TearDown();
+    }
+    TVexlDBDataViewInfo *info = nullptr;
 };
