@@ -80,9 +80,7 @@ protected:
         if (table != QLatin1String("DOC"))
             info->SQL()->SetText("SELECT * FROM " + table);
         script->AddRows(table, rows, false);
-        info->EditMode = 0; // a view with rights needs its table, which these views lack
-        view.reset(info->GetView(1));
-        info->EditMode = editMode;
+        view.reset(viewWithoutRights(info, 1, editMode));
         props = DataViewPropsOf(view.get());
         auto *form = new TVexlSFormExt;
         form->SetView(props);

@@ -151,10 +151,7 @@ protected:
     {
         info->SQL()->SetText(QStringLiteral("SELECT * FROM %1%2").arg(QLatin1String(table), info->SQLFiltered ? " <where_filter>" : ""));
         script->AddRows(table, rowsOf("CODTASK", codes), false);
-        const TVexlDBEditMode mode = info->EditMode;
-        info->EditMode = 0; // a view with rights needs its table, which these views lack
-        view.reset(info->GetView(1));
-        info->EditMode = mode;
+        view.reset(viewWithoutRights(info, 1, info->EditMode));
         props = DataViewPropsOf(view.get());
         auto *form = new Form;
         form->SetView(props);

@@ -97,10 +97,7 @@ protected:
     template <class Form> Form *open(TVexlDBDataViewInfo *def, const char *table, const QList<qint64> &codes, int ident)
     {
         script->AddRows(table, rowsOf("CODTASK", codes), false);
-        const TVexlDBEditMode mode = def->EditMode;
-        def->EditMode = 0; // a view with rights needs its table, which these views lack
-        views.emplace_back(def->GetView(ident));
-        def->EditMode = mode;
+        views.emplace_back(viewWithoutRights(def, ident, def->EditMode));
         TVexlDBDataViewProps *p = DataViewPropsOf(views.back().get());
         auto *form = new Form;
         form->SetView(p);

@@ -32,6 +32,15 @@ protected:
         info->SetCaption(caption);
         return info;
     }
+    // A view of def opened without edit rights (a view with rights needs its table, which these views
+    // lack); def then holds the rights given.
+    static TVexlDBSQLTable *viewWithoutRights(TVexlDBDataViewInfo *def, int ident, TVexlDBEditMode rights)
+    {
+        def->EditMode = 0;
+        TVexlDBSQLTable *opened = def->GetView(ident);
+        def->EditMode = rights;
+        return opened;
+    }
     std::unique_ptr<TVexlSQLConnection> conn;
     TVexlDBModule *module = nullptr;
     std::unique_ptr<TVexlDBSQLTable> view;
