@@ -376,19 +376,12 @@ TEST_F(TranslatorPgTest, AStandaloneRoutineAfterAPackageReadsItsOwnColumns)
 {
     FakeAgent agent;
     ASSERT_TRUE(agent.started());
-    const auto column = [](const QString &name, const QStringList &values) {
-        TableFileData t;
-        t.fields.append({name, TableFieldType::String, 4000});
-        for (const QString &v : values)
-            t.rows.append({v});
-        return t;
-    };
     auto script = std::make_shared<TRecordingScript>();
-    script->AddRows("'PACKAGE BODY' AND object_name", column("OBJECT_NAME", {"PKG_T"}));
-    script->AddRows("TYPE in ('PACKAGE')", column("TEXT", FixtureSourceLines("package_spec")));
-    script->AddRows("TYPE in ('PACKAGE BODY')", column("TEXT", FixtureSourceLines("package_body")));
-    script->AddRows("='FUNCTION' OR", column("OBJECT_NAME", {"F_NOTA"}));
-    script->AddRows("TYPE in ('FUNCTION','PROCEDURE')", column("TEXT", FixtureSourceLines("routine_standalone_names")));
+    script->AddRows("'PACKAGE BODY' AND object_name", TextColumn("OBJECT_NAME", {"PKG_T"}));
+    script->AddRows("TYPE in ('PACKAGE')", TextColumn("TEXT", FixtureSourceLines("package_spec")));
+    script->AddRows("TYPE in ('PACKAGE BODY')", TextColumn("TEXT", FixtureSourceLines("package_body")));
+    script->AddRows("='FUNCTION' OR", TextColumn("OBJECT_NAME", {"F_NOTA"}));
+    script->AddRows("TYPE in ('FUNCTION','PROCEDURE')", TextColumn("TEXT", FixtureSourceLines("routine_standalone_names")));
     TVexlSQLConnection::SetDriverFactory([script](TServerKind kind) { return std::make_shared<TRecordingDriver>(kind, script); });
     TOracleToPostGre t;
     t.DataBaseOra = QStringLiteral("ORA_MARTOR");
@@ -406,17 +399,6 @@ TEST_F(TranslatorPgTest, AStandaloneRoutineAfterAPackageReadsItsOwnColumns)
     dropKept(schema);
 }
 
-namespace {
-TableFileData textColumn(const QString &name, const QStringList &values)
-{
-    TableFileData t;
-    t.fields.append({name, TableFieldType::String, 4000});
-    for (const QString &v : values)
-        t.rows.append({v});
-    return t;
-}
-} // namespace
-
 // A call of a procedure with OUT parameters gets their values back when the procedure is known from the
 // function table only: in the catalogue run, listed after its caller; through VXL_Functions.fds, in
 // a fresh translator as OraSqlToPg makes.
@@ -428,10 +410,10 @@ TEST_F(TranslatorPgTest, OutValuesComeBackFromAProcedureKnownOnlyFromTheFunction
     FakeAgent agent;
     ASSERT_TRUE(agent.started());
     auto script = std::make_shared<TRecordingScript>();
-    script->AddRows("'PACKAGE BODY' AND object_name", textColumn("OBJECT_NAME", {}));
-    script->AddRows("='FUNCTION' OR", textColumn("OBJECT_NAME", {"F_DESCRIERE", "P_CITESTE"})); // ORDER BY OBJECT_NAME
-    script->AddRows("TYPE in ('FUNCTION','PROCEDURE')", textColumn("TEXT", FixtureSourceLines("standalone_out_caller")));
-    script->AddRows("TYPE in ('FUNCTION','PROCEDURE')", textColumn("TEXT", FixtureSourceLines("standalone_out_proc")));
+    script->AddRows("'PACKAGE BODY' AND object_name", TextColumn("OBJECT_NAME", {}));
+    script->AddRows("='FUNCTION' OR", TextColumn("OBJECT_NAME", {"F_DESCRIERE", "P_CITESTE"})); // ORDER BY OBJECT_NAME
+    script->AddRows("TYPE in ('FUNCTION','PROCEDURE')", TextColumn("TEXT", FixtureSourceLines("standalone_out_caller")));
+    script->AddRows("TYPE in ('FUNCTION','PROCEDURE')", TextColumn("TEXT", FixtureSourceLines("standalone_out_proc")));
     TVexlSQLConnection::SetDriverFactory([script](TServerKind kind) { return std::make_shared<TRecordingDriver>(kind, script); });
     TOracleToPostGre t;
     t.DataBaseOra = QStringLiteral("ORA_MARTOR");
@@ -471,11 +453,11 @@ TEST_F(TranslatorPgTest, APackagesCallOfAStandaloneProcedureGetsItsOutValuesInTh
     FakeAgent agent;
     ASSERT_TRUE(agent.started());
     auto script = std::make_shared<TRecordingScript>();
-    script->AddRows("'PACKAGE BODY' AND object_name", textColumn("OBJECT_NAME", {"PKG_DESC"}));
-    script->AddRows("TYPE in ('PACKAGE')", textColumn("TEXT", FixtureSourceLines("package_desc_spec")));
-    script->AddRows("TYPE in ('PACKAGE BODY')", textColumn("TEXT", FixtureSourceLines("package_desc_body")));
-    script->AddRows("='FUNCTION' OR", textColumn("OBJECT_NAME", {"P_CITESTE"}));
-    script->AddRows("TYPE in ('FUNCTION','PROCEDURE')", textColumn("TEXT", FixtureSourceLines("standalone_out_proc")));
+    script->AddRows("'PACKAGE BODY' AND object_name", TextColumn("OBJECT_NAME", {"PKG_DESC"}));
+    script->AddRows("TYPE in ('PACKAGE')", TextColumn("TEXT", FixtureSourceLines("package_desc_spec")));
+    script->AddRows("TYPE in ('PACKAGE BODY')", TextColumn("TEXT", FixtureSourceLines("package_desc_body")));
+    script->AddRows("='FUNCTION' OR", TextColumn("OBJECT_NAME", {"P_CITESTE"}));
+    script->AddRows("TYPE in ('FUNCTION','PROCEDURE')", TextColumn("TEXT", FixtureSourceLines("standalone_out_proc")));
     TVexlSQLConnection::SetDriverFactory([script](TServerKind kind) { return std::make_shared<TRecordingDriver>(kind, script); });
     TOracleToPostGre t;
     t.DataBaseOra = QStringLiteral("ORA_MARTOR");
