@@ -94,6 +94,16 @@ protected:
         dropKept(QStringLiteral("vxr_") + f.name.toLower());
     }
 
+    // The translator's catalogue run over the Oracle answers the script holds.
+    static bool runCatalogue(TOracleToPostGre &t, const std::shared_ptr<TRecordingScript> &script)
+    {
+        TVexlSQLConnection::SetDriverFactory([script](TServerKind kind) { return std::make_shared<TRecordingDriver>(kind, script); });
+        t.DataBaseOra = QStringLiteral("ORA_MARTOR");
+        const bool ran = t.GetInfoFunctiiVXL(QStringLiteral("VXTR"), QStringLiteral("parola"));
+        TVexlSQLConnection::SetDriverFactory({});
+        return ran;
+    }
+
     // Drops what runRoutineKept committed for a schema.
     void dropKept(const QString &schema) { exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema)); }
 
@@ -382,12 +392,8 @@ TEST_F(TranslatorPgTest, AStandaloneRoutineAfterAPackageReadsItsOwnColumns)
     script->AddRows("TYPE in ('PACKAGE BODY')", TextColumn("TEXT", FixtureSourceLines("package_body")));
     script->AddRows("='FUNCTION' OR", TextColumn("OBJECT_NAME", {"F_NOTA"}));
     script->AddRows("TYPE in ('FUNCTION','PROCEDURE')", TextColumn("TEXT", FixtureSourceLines("routine_standalone_names")));
-    TVexlSQLConnection::SetDriverFactory([script](TServerKind kind) { return std::make_shared<TRecordingDriver>(kind, script); });
     TOracleToPostGre t;
-    t.DataBaseOra = QStringLiteral("ORA_MARTOR");
-    const bool ran = t.GetInfoFunctiiVXL(QStringLiteral("VXTR"), QStringLiteral("parola"));
-    TVexlSQLConnection::SetDriverFactory({});
-    ASSERT_TRUE(ran);
+    ASSERT_TRUE(runCatalogue(t, script));
     const QString pg = t.FPGOutput.join(QStringLiteral("\r\n"));
     // PKG_T declares V_TXT; the standalone F_NOTA reads its table's column of that name.
     EXPECT_FALSE(pg.contains(QStringLiteral("'.V_TXT'"))) << pg.toStdString();
@@ -414,12 +420,8 @@ TEST_F(TranslatorPgTest, OutValuesComeBackFromAProcedureKnownOnlyFromTheFunction
     script->AddRows("='FUNCTION' OR", TextColumn("OBJECT_NAME", {"F_DESCRIERE", "P_CITESTE"})); // ORDER BY OBJECT_NAME
     script->AddRows("TYPE in ('FUNCTION','PROCEDURE')", TextColumn("TEXT", FixtureSourceLines("standalone_out_caller")));
     script->AddRows("TYPE in ('FUNCTION','PROCEDURE')", TextColumn("TEXT", FixtureSourceLines("standalone_out_proc")));
-    TVexlSQLConnection::SetDriverFactory([script](TServerKind kind) { return std::make_shared<TRecordingDriver>(kind, script); });
     TOracleToPostGre t;
-    t.DataBaseOra = QStringLiteral("ORA_MARTOR");
-    const bool ran = t.GetInfoFunctiiVXL(QStringLiteral("VXTR"), QStringLiteral("parola"));
-    TVexlSQLConnection::SetDriverFactory({});
-    ASSERT_TRUE(ran);
+    ASSERT_TRUE(runCatalogue(t, script));
     const QString pg = t.FPGOutput.join(QStringLiteral("\r\n"));
     EXPECT_TRUE(pg.contains(QStringLiteral("INTO V_N, V_V FROM P_CITESTE("))) << pg.toStdString();
     TranslatorFixture f;
@@ -458,12 +460,8 @@ TEST_F(TranslatorPgTest, APackagesCallOfAStandaloneProcedureGetsItsOutValuesInTh
     script->AddRows("TYPE in ('PACKAGE BODY')", TextColumn("TEXT", FixtureSourceLines("package_desc_body")));
     script->AddRows("='FUNCTION' OR", TextColumn("OBJECT_NAME", {"P_CITESTE"}));
     script->AddRows("TYPE in ('FUNCTION','PROCEDURE')", TextColumn("TEXT", FixtureSourceLines("standalone_out_proc")));
-    TVexlSQLConnection::SetDriverFactory([script](TServerKind kind) { return std::make_shared<TRecordingDriver>(kind, script); });
     TOracleToPostGre t;
-    t.DataBaseOra = QStringLiteral("ORA_MARTOR");
-    const bool ran = t.GetInfoFunctiiVXL(QStringLiteral("VXTR"), QStringLiteral("parola"));
-    TVexlSQLConnection::SetDriverFactory({});
-    ASSERT_TRUE(ran);
+    ASSERT_TRUE(runCatalogue(t, script));
     // Oracle: PKG_DESC.DESCRIERE(2) = 20.5 (P_CITESTE filled V_V), DESCRIERE(99) = -1 (V_N = 'lipsa')
     TranslatorFixture f;
     f.name = QStringLiteral("catalogue_package_out");
