@@ -1,5 +1,6 @@
 // The data grid over memory tables: creation, width spreading, painting by pixel probes, keys,
 // sorting and search, selection by 64-bit keys, the clone file, cell editing and the mouse.
+#include "DialogLookup.h"
 #include "TestScreenshots.h"
 #include "ControlHelpers.h"
 #include "DataSet.h"
@@ -1668,11 +1669,7 @@ struct Names {
     }
     void lookUp(TVexlDBColumn *c)
     {
-        c->SetButtonStyle(cbsLookupOnly);
-        c->LookupStyle = lcsDialog;
-        c->SetLookupSource(&src);
-        c->SetLookupField(QStringLiteral("COD"));
-        c->SetLookupDisplay(QStringLiteral("NUME"));
+        MakeDialogLookup(c, &src, QStringLiteral("COD"), QStringLiteral("NUME"));
     }
     TVexlMemTable t;
     TVexlDataSource src;
@@ -2218,11 +2215,7 @@ TEST_F(GridTest, ALookupCellWithTheHashSeparatorShowsItsValuesOnTwoLines)
     TVexlDataSource citySrc;
     citySrc.SetDataSet(&cities);
     TVexlDBColumn *c = grid->Column(0);
-    c->SetButtonStyle(cbsLookupOnly);
-    c->LookupStyle = lcsDialog;
-    c->SetLookupSource(&citySrc);
-    c->SetLookupField(QStringLiteral("COD"));
-    c->SetLookupDisplay(QStringLiteral("NUME;JUD"));
+    MakeDialogLookup(c, &citySrc, QStringLiteral("COD"), QStringLiteral("NUME;JUD"));
     c->Separator = QStringLiteral("#");
     c->SetWidth(300);
     grid->SetHeightFactor(3);
