@@ -29,15 +29,6 @@
 #include <QFile>
 
 namespace {
-TableFileData rowsOf(const char *firstField, const QList<qint64> &codes)
-{
-    TableFileData t;
-    t.fields = {{firstField, TableFieldType::LargeInt, 0}, {"DEN", TableFieldType::String, 20}};
-    for (qint64 c : codes)
-        t.rows << QVariantList{c, QStringLiteral("rand %1").arg(c)};
-    return t;
-}
-
 // A right click as a person makes it at a point of the window: the right button pressed on the
 // widget under the pointer, the window system's request for a menu, delivered to that widget and
 // then to each parent until one takes it, and the release.

@@ -45,15 +45,6 @@
 #include <QTimer>
 
 namespace {
-TableFileData rowsOf(const char *firstField, const QList<qint64> &codes)
-{
-    TableFileData t;
-    t.fields = {{firstField, TableFieldType::LargeInt, 0}, {"DEN", TableFieldType::String, 20}};
-    for (qint64 c : codes)
-        t.rows << QVariantList{c, QStringLiteral("rand %1").arg(c)};
-    return t;
-}
-
 TVexlDBSearchBaseForm *base(TVexlDBSearchBaseForm *f) { return f; }
 
 QWidget *topChild(QWidget *parent)

@@ -3,10 +3,28 @@
 #include "DbTestSupport.h"
 #include "DbUtils.h"
 #include "Globals.h"
+#include "TableFile.h"
 #include "VexlDBDataView.h"
 #include "VexlDBModule.h"
 
 #include <memory>
+
+// A view's rows as the recording driver answers them: the code field and DEN ("rand <code>"); with
+// guard, a CannotBeDeleted field that guards code 101.
+inline TableFileData rowsOf(const char *firstField, const QList<qint64> &codes, bool guard = false)
+{
+    TableFileData t;
+    t.fields = {{firstField, TableFieldType::LargeInt, 0}, {"DEN", TableFieldType::String, 20}};
+    if (guard)
+        t.fields.append({"CannotBeDeleted", TableFieldType::Integer, 0});
+    for (qint64 c : codes) {
+        QVariantList row{c, QStringLiteral("rand %1").arg(c)};
+        if (guard)
+            row << QVariant(c == 101 ? 1 : 0);
+        t.rows << row;
+    }
+    return t;
+}
 
 class SearchViewTest : public RecordingTest {
 protected:
