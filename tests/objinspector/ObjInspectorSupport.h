@@ -89,12 +89,14 @@ protected:
         return QPoint(-1, -1);
     }
     // The window system makes a window the user clicks into the active one: its focus widget takes keys.
+    // The inspector is one of the surface's own windows: the toolkit counts it active while the surface
+    // is, so the window the application holds active is what is waited for.
     static void activate(QWidget *window)
     {
-        if (window->isActiveWindow())
+        if (QApplication::activeWindow() == window)
             return;
         window->activateWindow();
-        (void)QTest::qWaitForWindowActive(window);
+        (void)QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
     }
     // A left click where the pointer stands in a window, on the widget under it; that widget.
     static QWidget *clickAt(QWidget *window, const QPoint &at)
