@@ -140,9 +140,6 @@ void CreateObjectInspector(TDesignForm *surface)
         inspector->SurfaceGone();
         delete inspector;
     });
-    const QRect screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
-                                                       : QRect(0, 0, 1280, 1024);
-    inspector->setGeometry(screen.right() + 1 - inspector->width(), 0, inspector->width(), screen.height() - 40);
     // The surface runs modally: the toolkit would block every window but the surface and its own, so
     // the inspector is made one of the surface's own windows before it shows.
     surface->winId();
@@ -150,6 +147,10 @@ void CreateObjectInspector(TDesignForm *surface)
     if (QWindow *own = inspector->windowHandle())
         own->setTransientParent(surface->windowHandle());
     inspector->show();
+    // Placed once it has shown: its show would put it where forms open.
+    const QRect screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
+                                                       : QRect(0, 0, 1280, 1024);
+    inspector->setGeometry(screen.right() + 1 - inspector->width(), 0, inspector->width(), screen.height() - 40);
 }
 
 // No child of the surface: the surface's walks over its controls must not meet the inspector's.
@@ -319,6 +320,10 @@ void TFrmObjInspector::buildObjPage()
             col->SetButtonStyle(cbsLookupOnly);
     }
     Grid->InitForLoaded(); // the set-up of a grid whose columns stand
+    // The names take what the grid's width leaves, whenever the list's panel changes size.
+    Grid->Column(0)->DynamicWidth = true;
+    Grid->Column(1)->DynamicWidth = true;
+    PObiecte->installEventFilter(this);
     Grid->OnEditButtonClick = [this](TVexlDBColumn *c) {
         RunGuarded([&] {
             const QString f = c ? c->FieldName() : QString();
@@ -528,7 +533,22 @@ void TFrmObjInspector::DoShow()
     InModify = false;
     SkipChanges = false;
     Salvat = false;
+    // Each page once, so that both grids take their page's width (the actions page refuses a user,
+    // not this), the controls page last.
+    {
+        QSignalBlocker block(Tab);
+        Tab->setCurrentWidget(PAction);
+        Tab->setCurrentWidget(PObj);
+    }
+    Grid->ExpandToGridWidth();
     DoInspect();
+}
+
+bool TFrmObjInspector::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == PObiecte && e->type() == QEvent::Resize && Grid)
+        Grid->ExpandToGridWidth();
+    return TVexlDBEditForm::eventFilter(watched, e);
 }
 
 void TFrmObjInspector::ReadChild()

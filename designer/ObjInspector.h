@@ -145,6 +145,7 @@ protected:
     void ReadChild() override;
     void WriteChild() override;
     void resizeEvent(QResizeEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     friend class TInspectorKeyPreview;

@@ -16,6 +16,7 @@
 #include "VexlPaletteDialog.h"
 
 #include <QFileInfo>
+#include <QScreen>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
@@ -355,6 +356,32 @@ TEST_F(ObjInspectorModalLoop, AnAddedLookupAlignedToASideKeepsItsMargins)
     EXPECT_TRUE(AlignWithMargins(lookup));
     const QRect room = f->master->contentsRect();
     EXPECT_EQ(lookup->geometry(), QRect(room.left() + 3, room.top() + 3, room.width() - 6, lookup->height()));
+}
+
+// The inspector opens at the right edge of the screen, from its top to 40 pixels above its bottom, and
+// the columns of its controls grid fill the grid's width, then again when the user widens the window.
+TEST_F(ObjInspectorModalLoop, TheInspectorStandsAtTheScreensRightEdgeWithItsGridsColumnsFillingTheGrid)
+{
+    auto f = liveForm();
+    f->data.Append();
+    designModally(f.get(), [&](TDesignForm &, TFrmObjInspector &i) {
+        const QRect screen = QApplication::primaryScreen()->availableGeometry();
+        EXPECT_EQ(i.geometry(), QRect(screen.right() + 1 - i.width(), 0, i.width(), screen.height() - 40));
+        const auto filled = [&i] {
+            int used = i.Grid->FFixDim;
+            for (int c = 0; c < i.Grid->ColumnCount(); ++c)
+                if (i.Grid->Column(c)->Visible())
+                    used += i.Grid->Column(c)->Width() + i.Grid->ColLineWidth;
+            return used;
+        };
+        EXPECT_EQ(filled(), i.Grid->width());
+        // The window's left edge dragged 120 pixels to the left: the list panel widens with it.
+        const int before = i.Grid->width();
+        i.setGeometry(i.geometry().adjusted(-120, 0, 0, 0));
+        QApplication::processEvents();
+        ASSERT_EQ(i.Grid->width(), before + 120);
+        EXPECT_EQ(filled(), i.Grid->width());
+    });
 }
 
 } // namespace
