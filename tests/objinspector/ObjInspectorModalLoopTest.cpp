@@ -14,6 +14,7 @@
 #include "VexlEditFormDesign.h"
 #include "VexlDBLookup.h"
 #include "VexlPaletteDialog.h"
+#include "VexlTabCtrl32.h"
 
 #include <QFileInfo>
 #include <QScreen>
@@ -381,6 +382,47 @@ TEST_F(ObjInspectorModalLoop, TheInspectorStandsAtTheScreensRightEdgeWithItsGrid
         QApplication::processEvents();
         ASSERT_EQ(i.Grid->width(), before + 120);
         EXPECT_EQ(filled(), i.Grid->width());
+    });
+}
+
+// Ctrl + arrows typed on the surface move the control the user just clicked, whichever mirror took the
+// click: a tab control, an edit, a grid dropped from the palette.
+TEST_F(ObjInspectorModalLoop, CtrlArrowsOnTheSurfaceMoveTheMirrorJustClicked)
+{
+    auto f = liveForm();
+    f->data.Append();
+    designModally(f.get(), [&](TDesignForm &s, TFrmObjInspector &i) {
+        clickThroughWindow(palette(i, "Grid"));
+        clickThroughWindow(&s, QPoint(440, 240));
+        QWidget *grid = s.Current();
+        ASSERT_TRUE(grid && WidgetTag(grid) == dkDBGrid);
+        grid->resize(200, 120);
+        QApplication::processEvents();
+        auto *tabs = qobject_cast<TVexlTabCtrl32 *>(mirror(s, "Tabs"));
+        ASSERT_NE(tabs, nullptr);
+        struct Place {
+            const char *name;
+            QWidget *control, *clicked;
+            QPoint at;
+        } places[] = {
+            {"tab control", tabs, tabs, QPoint(20, 10)},
+            {"edit", mirror(s, "EdNume"), mirror(s, "EdNume"), QPoint(5, 5)},
+            {"grid's data", grid, grid, QPoint(100, 80)},
+            {"grid's first row", grid, grid, QPoint(40, 30)},
+        };
+        for (const Place &p : places) {
+            SCOPED_TRACE(p.name);
+            QWidget *window = &s;
+            const QPoint at = p.clicked->mapTo(window, p.at);
+            QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+            QApplication::processEvents();
+            ASSERT_EQ(s.Current(), p.control);
+            const QRect before = p.control->geometry();
+            keyThroughWindow(&s, Qt::Key_Right, Qt::ControlModifier);
+            EXPECT_EQ(p.control->geometry(), before.translated(i.Step(), 0));
+            keyThroughWindow(&s, Qt::Key_Down, Qt::ShiftModifier);
+            EXPECT_EQ(p.control->geometry().height(), before.height() + i.Step());
+        }
     });
 }
 
