@@ -990,7 +990,9 @@ void TFrmObjInspector::ParentEllipsis()
     QStringList names;
     for (TVexlPaintedPanel *p : panels)
         names << p->objectName();
-    const int chosen = InspectorDialogs().List(Grid, QStringLiteral("Change PARENT"), names, 0);
+    // Under the cell whose button was pressed.
+    QWidget *under = Grid->EditorMode() && Grid->InplaceEditor() ? static_cast<QWidget *>(Grid->InplaceEditor()) : Grid;
+    const int chosen = InspectorDialogs().List(under, QStringLiteral("Change PARENT"), names, 0);
     if (chosen < 0 || chosen >= panels.size() || !oldParent)
         return;
     TVexlPaintedPanel *panel = panels[chosen];

@@ -14,6 +14,7 @@ struct OfferedList {
     QString caption;
     QStringList items;
     int preselected = -1;
+    QWidget *anchor = nullptr; // the control the list opens under
 };
 
 class ObjInspectorFixture : public DesignSurfaceFixture {
@@ -22,8 +23,8 @@ protected:
     {
         DesignSurfaceFixture::SetUp();
         TInspectorDialogs &d = InspectorDialogs();
-        d.List = [this](QWidget *, const QString &caption, const QStringList &items, int pre) {
-            lists << OfferedList{caption, items, pre};
+        d.List = [this](QWidget *anchor, const QString &caption, const QStringList &items, int pre) {
+            lists << OfferedList{caption, items, pre, anchor};
             return listAnswer ? listAnswer(caption, items) : -1;
         };
         d.Text = [this](const QString &title, QString &value) {
