@@ -9,6 +9,7 @@
 #include "DesignMarks.h"
 #include "DesignSurface.h"
 #include "FrmCfgActions.h"
+#include "LayoutStore.h"
 #include "MessageDialog.h"
 #include "OpenFiles.h"
 #include "PropertyGrid.h"
@@ -151,6 +152,41 @@ void CreateObjectInspector(TDesignForm *surface)
     const QRect screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
                                                        : QRect(0, 0, 1280, 1024);
     inspector->setGeometry(screen.right() + 1 - inspector->width(), 0, inspector->width(), screen.height() - 40);
+    inspector->ReadOwnLayout();
+}
+
+// The form base reads and writes no layout while the designer is open, which is the inspector's whole
+// life: its list's height is kept by the inspector itself, read once it stands in place.
+void TFrmObjInspector::ReadOwnLayout()
+{
+    if (TestMode || SaveName.isEmpty())
+        return;
+    try {
+        TVexlPersistenceConfig::SetPersistencePath(ConfigFolder + SaveName);
+        CurrentReader = TVexlPersistenceConfig::GetReader();
+        ReadChild();
+    } catch (...) {
+        // the list keeps its designed height
+    }
+    CurrentReader = nullptr;
+    TVexlPersistenceConfig::ReleaseReader();
+}
+
+void TFrmObjInspector::WriteOwnLayout()
+{
+    if (TestMode || SaveName.isEmpty() || !m_started)
+        return;
+    try {
+        TVexlPersistenceConfig::SetPersistencePath(ConfigFolder + SaveName);
+        CurrentWriter = TVexlPersistenceConfig::GetWriter();
+        WriteChild();
+        if (CurrentWriter)
+            CurrentWriter->Flush();
+    } catch (...) {
+        // the layout is a convenience
+    }
+    CurrentWriter = nullptr;
+    TVexlPersistenceConfig::ReleaseWriter();
 }
 
 // No child of the surface: the surface's walks over its controls must not meet the inspector's.
@@ -172,6 +208,7 @@ TFrmObjInspector::TFrmObjInspector(TDesignForm *surface) : TVexlDBEditForm(nullp
 
 TFrmObjInspector::~TFrmObjInspector()
 {
+    WriteOwnLayout();
     if (m_surface) {
         m_surface->OnInspectObj = nullptr;
         m_surface->OnDoInspect = nullptr;
@@ -556,7 +593,8 @@ void TFrmObjInspector::ReadChild()
     auto *split = findChild<QSplitter *>(QStringLiteral("SplitObiecte"));
     const int h = LoadInteger(QStringLiteral("PObiecte_Height"), PObiecte->height());
     if (split && h > 0) {
-        const int total = split->height();
+        // The handle's own height is no one's.
+        const int total = split->height() - split->handleWidth();
         split->setSizes({h, qMax(1, total - h)});
     }
 }

@@ -139,6 +139,10 @@ public:
     QString SetLookupDisplay(const QString &Source, const QString &Value);
     TVexlSQLConnection *Connection = nullptr; // the main connection when none
 
+    // The height of the controls list, kept between sessions.
+    void ReadOwnLayout();
+    void WriteOwnLayout();
+
 protected:
     void DoShow() override;
     void keyPressEvent(QKeyEvent *e) override;

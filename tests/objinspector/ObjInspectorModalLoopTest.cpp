@@ -18,6 +18,7 @@
 
 #include <QFileInfo>
 #include <QScreen>
+#include <QSplitter>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
@@ -424,6 +425,35 @@ TEST_F(ObjInspectorModalLoop, CtrlArrowsOnTheSurfaceMoveTheMirrorJustClicked)
             EXPECT_EQ(p.control->geometry().height(), before.height() + i.Step());
         }
     });
+}
+
+// The height the user gives the controls list by dragging the splitter below it is the list's height
+// the next time the designer opens.
+TEST_F(ObjInspectorModalLoop, TheControlsListKeepsTheHeightTheUserDraggedItTo)
+{
+    int dragged = 0;
+    {
+        auto f = liveForm();
+        f->data.Append();
+        designModally(f.get(), [&](TDesignForm &, TFrmObjInspector &i) {
+            auto *split = i.findChild<QSplitter *>(QStringLiteral("SplitObiecte"));
+            ASSERT_NE(split, nullptr);
+            QSplitterHandle *handle = split->handle(1);
+            const int before = i.PObiecte->height();
+            const QPoint from = handle->mapTo(&i, handle->rect().center());
+            QTest::mousePress(i.windowHandle(), Qt::LeftButton, {}, from);
+            QTest::mouseMove(i.windowHandle(), from + QPoint(0, 40));
+            QTest::mouseMove(i.windowHandle(), from + QPoint(0, 80));
+            QTest::mouseRelease(i.windowHandle(), Qt::LeftButton, {}, from + QPoint(0, 80));
+            QApplication::processEvents();
+            dragged = i.PObiecte->height();
+            EXPECT_EQ(dragged, before + 80);
+        });
+    }
+    ASSERT_GT(dragged, 0);
+    auto f = liveForm();
+    f->data.Append();
+    designModally(f.get(), [&](TDesignForm &, TFrmObjInspector &i) { EXPECT_EQ(i.PObiecte->height(), dragged); });
 }
 
 } // namespace
