@@ -20,6 +20,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -71,6 +73,31 @@ void TBoardFontDialog::SetFontColor(TColor color)
     ColorButton->setStyleSheet(QStringLiteral("background-color: %1").arg(ToQColor(color).name()));
 }
 
+TBoardCloseImage::TBoardCloseImage(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ImgClose"));
+    setFixedSize(16, 16);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void TBoardCloseImage::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, 2));
+    p.drawLine(QPointF(4, 4), QPointF(width() - 4, height() - 4));
+    p.drawLine(QPointF(width() - 4, 4), QPointF(4, height() - 4));
+}
+
+// The press is the picture's own, so the title bar does not take it for a move of the window.
+void TBoardCloseImage::mousePressEvent(QMouseEvent *event) { event->accept(); }
+
+void TBoardCloseImage::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit Clicked();
+}
+
 TFrmActiveBrd::TFrmActiveBrd(TABO_Obj *board, QWidget *owner) : TVexlTitleForm(owner), FBoard(board)
 {
     // A tool window over the board that keeps the form's own frame and title bar: no native one above them.
@@ -79,6 +106,12 @@ TFrmActiveBrd::TFrmActiveBrd(TABO_Obj *board, QWidget *owner) : TVexlTitleForm(o
     setObjectName(QStringLiteral("FrmActiveBrd"));
     auto *root = new QVBoxLayout(this);
     placeRows();
+    if (TVexlTitleBar *bar = TitleBar()) {
+        ImgClose = new TBoardCloseImage(bar);
+        connect(ImgClose, &TBoardCloseImage::Clicked, this, &TFrmActiveBrd::CloseClick);
+        bar->installEventFilter(this);
+        placeCloseImage();
+    }
 
     PMain = new QWidget(this);
     auto *g = new QGridLayout(PMain);
@@ -424,8 +457,25 @@ void TFrmActiveBrd::StepEdit(QLineEdit *edit, int delta)
     ValueChanged(edit);
 }
 
+void TFrmActiveBrd::CloseClick()
+{
+    Nod = FirstSelected = nullptr;
+    close();
+}
+
+void TFrmActiveBrd::placeCloseImage()
+{
+    if (ImgClose && ImgClose->parentWidget()) {
+        const QWidget *bar = ImgClose->parentWidget();
+        ImgClose->move(bar->width() - ImgClose->width() - 4, (bar->height() - ImgClose->height()) / 2);
+        ImgClose->raise();
+    }
+}
+
 bool TFrmActiveBrd::eventFilter(QObject *watched, QEvent *event)
 {
+    if (ImgClose && watched == ImgClose->parentWidget() && event->type() == QEvent::Resize)
+        placeCloseImage();
     if (event->type() == QEvent::KeyPress &&
         (watched == eLeft || watched == eTop || watched == eWidth || watched == eHeight)) {
         auto *k = static_cast<QKeyEvent *>(event);

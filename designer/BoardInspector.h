@@ -14,12 +14,27 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMouseEvent;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
 class TABO_Obj;
 class TVexlGraph;
+
+// The close picture of the inspector's title bar: a cross drawn in code; a click on it closes.
+class TBoardCloseImage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TBoardCloseImage(QWidget *parent);
+signals:
+    void Clicked();
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};
 
 // The font dialog of the inspector: the existing fonts and, beside them, the colour of the text.
 class TBoardFontDialog : public QFontDialog {
@@ -76,6 +91,9 @@ public:
     QList<QPushButton *> Palette;
     QList<QPushButton *> AlignButtons;
     QList<QPushButton *> MoveButtons; // left, right, up, down
+    TBoardCloseImage *ImgClose = nullptr;
+    // The close picture: the inspector lets go of its tiles and closes.
+    void CloseClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -84,6 +102,7 @@ protected:
 private:
     QList<TVexlGraph *> Targets() const;
     void placeRows();
+    void placeCloseImage();
     void StepEdit(QLineEdit *edit, int delta);
     void ShowColor(TColor color);
     TABO_Obj *FBoard;

@@ -3,6 +3,7 @@
 
 #include "BoardCollection.h"
 #include "BoardInspector.h"
+#include "VexlTitleBar.h"
 #include "DataSet.h"
 #include "MessageDialog.h"
 #include "OpenFiles.h"
@@ -878,3 +879,31 @@ TEST_F(ActionBoardInspectorTest, SingleModeEditsTheTile)
 }
 
 } // namespace
+
+// The inspector opened by a double click on a tile closes through the picture at the right of its
+// title bar, letting go of the tile it edited.
+TEST_F(ActionBoardInspectorTest, TheClosePictureLetsGoOfTheTileAndCloses)
+{
+    TVexlGraph *t = addTile(*host->board, QRect(100, 100, 200, 60), QStringLiteral("Unu"));
+    QTest::mouseDClick(t, Qt::LeftButton, {}, QPoint(100, 30));
+    TFrmActiveBrd *f = host->board->Inspector();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    EXPECT_EQ(f->Nod, t);
+    ASSERT_TRUE(f->ImgClose && f->ImgClose->isVisible());
+    // It stands inside the title bar, at its right end.
+    const QRect bar(f->TitleBar()->mapTo(f, QPoint(0, 0)), f->TitleBar()->size());
+    const QRect img(f->ImgClose->mapTo(f, QPoint(0, 0)), f->ImgClose->size());
+    EXPECT_TRUE(bar.contains(img));
+    EXPECT_GT(img.left(), bar.center().x());
+    QWidget *under = f->childAt(img.center());
+    ASSERT_EQ(under, f->ImgClose);
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(f, img.center()));
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(f->Nod, nullptr);
+    EXPECT_EQ(f->FirstSelected, nullptr);
+    // Reopened, it edits the current tile again.
+    QTest::mouseDClick(t, Qt::LeftButton, {}, QPoint(100, 30));
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->Nod, t);
+}
