@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -34,6 +35,9 @@ const TColor kPalette[9] = {0x00B8898A, 0x00C79C4E, 0x0036D6AE, 0x005FB6EF, 0x00
                             clOther,    0x0091BD55, 0x00465AEA, 0x00995B5C};
 
 int Floor10(int v) { return v >= 0 ? v / 10 * 10 : -((-v + 9) / 10 * 10); }
+
+// The action field names the tile's action; empty without one.
+QString ActionNameOf(const TVexlGraph *tile) { return tile && tile->Action() ? tile->Action()->objectName() : QString(); }
 
 // The text edit shows a tile's text in the tile's font and text colour.
 void ShowTextColor(QPlainTextEdit *edit, TColor color)
@@ -274,9 +278,12 @@ TFrmActiveBrd::TFrmActiveBrd(TABO_Obj *board, QWidget *owner) : TVexlTitleForm(o
         if (!Nod)
             return;
         emit Nod->OnSetAction(BAct);
-        ShowActionOf(Nod);
-        Nod->update();
+        ShowChosenAction();
     });
+    // The board's actions popup opens only from BAct and does not wait: the entry chosen in it is shown
+    // once the tile has taken it (after the entry's own handler, hence queued).
+    if (FBoard && FBoard->Popup)
+        connect(FBoard->Popup, &QMenu::triggered, this, [this] { ShowChosenAction(); }, Qt::QueuedConnection);
     connect(BDel, &QPushButton::clicked, this, [this] {
         if (!Nod)
             return;
@@ -339,6 +346,18 @@ void TFrmActiveBrd::ShowActionOf(TVexlGraph *tile)
     DoUpdate = keep;
 }
 
+void TFrmActiveBrd::ShowChosenAction()
+{
+    if (!Nod)
+        return;
+    ShowActionOf(Nod);
+    const bool keep = DoUpdate;
+    DoUpdate = false;
+    eActiune->setText(ActionNameOf(Nod));
+    DoUpdate = keep;
+    Nod->update();
+}
+
 void TFrmActiveBrd::Init(TVexlGraph *tile, QList<TVexlGraph *> *list)
 {
     DoUpdate = false;
@@ -354,7 +373,7 @@ void TFrmActiveBrd::Init(TVexlGraph *tile, QList<TVexlGraph *> *list)
         ShowColor(clBlack);
         return;
     }
-    eActiune->setText(tile->Action() ? tile->Text() : QString());
+    eActiune->setText(ActionNameOf(tile));
     eComanda->setText(tile->Command());
     eText->setPlainText(QString(tile->Text()).replace(QLatin1Char('#'), QLatin1Char('\n')));
     ShowColor(tile->FEnabledColor);
@@ -397,7 +416,7 @@ void TFrmActiveBrd::ValueChanged(QObject *sender)
             t->SetCommand(cmd);
             const bool keep = DoUpdate;
             DoUpdate = false;
-            eActiune->setText(t->Action() ? t->Text() : QString());
+            eActiune->setText(ActionNameOf(t));
             DoUpdate = keep;
             if (!cmd.isEmpty()) {
                 eText->setPlainText(QFileInfo(cmd).completeBaseName());

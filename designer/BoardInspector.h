@@ -63,6 +63,8 @@ public:
     void Forget(TVexlGraph *tile);
     // The action field, text and command of a tile whose action changed.
     void ShowActionOf(TVexlGraph *tile);
+    // After BAct: the action's name, the command and the text of the tile edited.
+    void ShowChosenAction();
     // The common handler of the editing controls.
     void ValueChanged(QObject *sender);
     // Group alignment (tags 1, 2, 3, 11, 12, 13) and even spacing (4 horizontal, 14 vertical).

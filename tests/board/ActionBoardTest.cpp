@@ -15,6 +15,9 @@
 #include "ViewOptions.h"
 
 #include <QApplication>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -906,4 +909,46 @@ TEST_F(ActionBoardInspectorTest, TheClosePictureLetsGoOfTheTileAndCloses)
     QTest::mouseDClick(t, Qt::LeftButton, {}, QPoint(100, 30));
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(f->Nod, t);
+}
+
+// "..." beside "Actiune" pops the board's recent actions under it; the entry clicked there becomes the
+// tile's action and the field names it, while the text edit shows the tile's text.
+TEST_F(ActionBoardInspectorTest, TheActionChosenThroughItsButtonIsNamedInTheActionField)
+{
+    TOptObj *savedOptions = OptionsObject;
+    TOptObj options;
+    OptionsObject = &options;
+    auto restore = qScopeGuard([&] { OptionsObject = savedOptions; });
+    options.vectRecentActionD = {};
+    options.vectRecentActionD[0] = QStringLiteral("Act2");
+    options.vectRecentActionD[1] = QStringLiteral("Act4");
+    TVexlGraph *t = addTile(*host->board, QRect(100, 100, 200, 60));
+    QTest::mouseDClick(t, Qt::LeftButton, {}, QPoint(100, 30));
+    TFrmActiveBrd *f = host->board->Inspector();
+    ASSERT_TRUE(f && f->isVisible());
+    EXPECT_TRUE(f->eActiune->text().isEmpty());
+    const QPoint at = f->BAct->mapTo(f, f->BAct->rect().center());
+    QWidget *under = f->childAt(at);
+    ASSERT_EQ(under, f->BAct);
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(f, at));
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu, host->board->Popup.data());
+    QAction *entry = nullptr;
+    for (QAction *a : menu->actions())
+        if (a->text() == QLatin1String("Act4"))
+            entry = a;
+    ASSERT_TRUE(entry);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(t->Action(), host->wnd->Actions[3]);
+    EXPECT_EQ(t->Text(), QStringLiteral("Actiunea 4"));
+    EXPECT_EQ(f->eActiune->text(), QStringLiteral("Act4"));
+    EXPECT_EQ(f->eText->toPlainText(), QStringLiteral("Actiunea 4"));
+    // Shown again on the tile, the field still names the action; "Del" takes it away.
+    f->Init(t, &host->board->IconsColl);
+    EXPECT_EQ(f->eActiune->text(), QStringLiteral("Act4"));
+    QTest::mouseClick(f->BDel, Qt::LeftButton);
+    EXPECT_EQ(t->Action(), nullptr);
+    EXPECT_TRUE(f->eActiune->text().isEmpty());
 }
