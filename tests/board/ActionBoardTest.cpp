@@ -952,3 +952,30 @@ TEST_F(ActionBoardInspectorTest, TheActionChosenThroughItsButtonIsNamedInTheActi
     EXPECT_EQ(t->Action(), nullptr);
     EXPECT_TRUE(f->eActiune->text().isEmpty());
 }
+
+// In edit mode a tile once pressed shows, as the pointer passes over it with no button held, the
+// cursor of the band under the pointer; locked, it shows none.
+TEST_F(ActionBoardTest, TheCursorFollowsTheBandUnderThePointerBetweenPresses)
+{
+    BoardHost h;
+    h.board->EditLevelDEXECUTE();
+    TVexlGraph *t = addTile(*h.board, QRect(100, 100, 200, 100));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(h.wnd.get()));
+    const QPoint middle = t->mapTo(h.wnd.get(), QPoint(100, 50));
+    ASSERT_EQ(h.wnd->childAt(middle), t);
+    QTest::mouseClick(t, Qt::LeftButton, {}, QPoint(100, 50));
+    ASSERT_EQ(t->geometry(), QRect(100, 100, 200, 100));
+    struct Case {
+        QPoint at; // tile coordinates
+        Qt::CursorShape cursor;
+    } cases[] = {{{100, 95}, Qt::SizeVerCursor}, {{195, 50}, Qt::SizeHorCursor}, {{195, 95}, Qt::SizeFDiagCursor},
+                 {{5, 95}, Qt::SizeBDiagCursor}, {{100, 50}, Qt::SizeAllCursor}};
+    for (const Case &c : cases) {
+        QTest::mouseMove(t, c.at);
+        EXPECT_EQ(t->cursor().shape(), c.cursor) << c.at.x() << "," << c.at.y();
+    }
+    EXPECT_EQ(t->geometry(), QRect(100, 100, 200, 100)); // no button held: nothing moved
+    h.board->EditLevelDEXECUTE();
+    QTest::mouseMove(t, QPoint(100, 95));
+    EXPECT_EQ(t->cursor().shape(), Qt::ArrowCursor);
+}
