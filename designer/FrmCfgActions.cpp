@@ -283,6 +283,9 @@ void TFormActions::newRecord()
     TblActions->Fields(cfaTipDoc)->SetValue(TipDoc);
     TblActions->Fields(cfgEngine)->SetValue(0);
     TblActions->Fields(cfgKind)->SetValue(cakAtentionare);
+    // Added by the button or appended in the grid: the kind is chosen first.
+    if (OnRowAdded)
+        OnRowAdded();
 }
 
 void TFormActions::AddAction()
@@ -291,8 +294,6 @@ void TFormActions::AddAction()
         return;
     PostIfEditing(TblActions);
     TblActions->Append();
-    if (OnRowAdded)
-        OnRowAdded();
 }
 
 void TFormActions::DeleteAction()

@@ -478,3 +478,32 @@ TEST_F(FormActionsOracleTest, PickingImportInTheGridSwitchesTheEngine)
     EXPECT_EQ(page.LSQL->Caption(), "SQL pe baza de date");
     EXPECT_EQ(page.LMesaj->text(), "Titlu macheta de import");
 }
+
+// A row appended in the grid (Down past the last row, or Insert) is a new action as the add button
+// makes it, and the cell to fill first is its kind.
+TEST_F(FormActionsOracleTest, ARowAppendedInTheGridStartsOnItsKind)
+{
+    load({{10, 1005, 1, 1, 7, "select 1", "a"}});
+    TCfgActionsPage page(actions.get());
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    TVexlDBGrid *grid = page.GAct;
+    const int kindColumn = grid->ColumnByFieldName("TIP")->Index();
+    const int idColumn = grid->ColumnByFieldName("ID")->Index();
+    ASSERT_NE(kindColumn, idColumn);
+    grid->setFocus();
+    QApplication::setActiveWindow(&page);
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Insert}) {
+        SCOPED_TRACE(key == Qt::Key_Down ? "Down" : "Insert");
+        actions->TblActions->Cancel();
+        actions->TblActions->Last();
+        grid->SetSelectedIndex(idColumn);
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused == grid || grid->isAncestorOf(focused));
+        QTest::keyClick(focused, key);
+        EXPECT_EQ(actions->TblActions->State(), TDataSetState::dsInsert);
+        EXPECT_EQ(actions->TblActions->Fields(cfaKey)->AsInteger(), key == Qt::Key_Down ? -1 : -2);
+        EXPECT_EQ(actions->TblActions->FieldByName("TIP")->AsInteger(), cakAtentionare);
+        EXPECT_EQ(grid->SelectedIndex(), kindColumn);
+    }
+}
