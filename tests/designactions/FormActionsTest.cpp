@@ -506,4 +506,14 @@ TEST_F(FormActionsOracleTest, ARowAppendedInTheGridStartsOnItsKind)
         EXPECT_EQ(actions->TblActions->FieldByName("TIP")->AsInteger(), cakAtentionare);
         EXPECT_EQ(grid->SelectedIndex(), kindColumn);
     }
+    // The add button posts the row being added and starts the next one on its kind too.
+    grid->SetSelectedIndex(idColumn);
+    const QPoint at = page.btAddA->mapTo(&page, page.btAddA->rect().center());
+    QWidget *under = page.childAt(at);
+    ASSERT_EQ(under, page.btAddA);
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&page, at));
+    EXPECT_EQ(actions->TblActions->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(actions->TblActions->Fields(cfaKey)->AsInteger(), -3);
+    EXPECT_EQ(actions->TblActions->RecordCount(), 3);
+    EXPECT_EQ(grid->SelectedIndex(), kindColumn);
 }
