@@ -643,3 +643,39 @@ TEST_F(ActionBoardDialogsTest, CollectionEditorCellButtonsAnswerTheirClicks)
     EXPECT_EQ(b.IconsColl.first()->FEnabledColor, 0x00465AEA);
     EXPECT_TRUE(b.IconsColl.first()->is3D);
 }
+
+// With the inspector up, the row moved to in the collection editor makes its tile current, and the
+// inspector shows that tile.
+TEST_F(ActionBoardDialogsTest, InspectorFollowsTheRowOfTheCollectionEditor)
+{
+    BoardHost h;
+    TABO_Obj &b = *h.board;
+    b.EditLevelDEXECUTE();
+    TVexlGraph *one = addTile(b, QRect(10, 10, 100, 40), QStringLiteral("Unu"));
+    TVexlGraph *two = addTile(b, QRect(200, 10, 100, 40), QStringLiteral("Doi"));
+    QTest::mouseDClick(one, Qt::LeftButton, {}, QPoint(50, 20));
+    TFrmActiveBrd *insp = b.Inspector();
+    ASSERT_TRUE(insp && insp->isVisible());
+    EXPECT_EQ(insp->Nod, one);
+    bool moved = false;
+    WhenShown([&] {
+        TVexlABOEditFrm *f = OpenEditor();
+        ASSERT_TRUE(f);
+        f->CD->First();
+        QApplication::setActiveWindow(f);
+        f->Grid->setFocus();
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused == f->Grid || f->Grid->isAncestorOf(focused));
+        QTest::keyClick(focused, Qt::Key_Down);
+        ASSERT_EQ(f->CD->RecNo(), 2);
+        // The board's tiles stand in the file's order: the second row is the second tile, reloaded
+        // into the same widgets.
+        EXPECT_EQ(b.LastIcon(), two);
+        EXPECT_EQ(insp->Nod, two);
+        EXPECT_EQ(insp->eText->toPlainText(), QStringLiteral("Doi"));
+        moved = true;
+        QTest::mouseClick(f->BRenunt, Qt::LeftButton);
+    });
+    b.ShowCollExecute();
+    EXPECT_TRUE(moved);
+}
