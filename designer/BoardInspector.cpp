@@ -108,6 +108,7 @@ TFrmActiveBrd::TFrmActiveBrd(TABO_Obj *board, QWidget *owner) : TVexlTitleForm(o
     setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Tool | Qt::WindowStaysOnTopHint);
     SetCaption(QStringLiteral("ActiveBoard Inspector"));
     setObjectName(QStringLiteral("FrmActiveBrd"));
+    Sizeable = false; // a dialog's border: the frame does not size it
     auto *root = new QVBoxLayout(this);
     placeRows();
     if (TVexlTitleBar *bar = TitleBar()) {

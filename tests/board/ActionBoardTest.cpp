@@ -979,3 +979,25 @@ TEST_F(ActionBoardTest, TheCursorFollowsTheBandUnderThePointerBetweenPresses)
     QTest::mouseMove(t, QPoint(100, 95));
     EXPECT_EQ(t->cursor().shape(), Qt::ArrowCursor);
 }
+
+// The inspector has a dialog's border: a drag on its frame leaves its size as it was.
+TEST_F(ActionBoardInspectorTest, ItsFrameDoesNotSizeIt)
+{
+    TVexlGraph *t = addTile(*host->board, QRect(100, 100, 200, 60), QStringLiteral("Unu"));
+    QTest::mouseDClick(t, Qt::LeftButton, {}, QPoint(100, 30));
+    TFrmActiveBrd *f = host->board->Inspector();
+    ASSERT_TRUE(f && f->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    const QSize before = f->size();
+    const QPoint corner(f->width() - 2, f->height() - 2);
+    ASSERT_EQ(f->childAt(corner), nullptr); // the frame itself
+    auto send = [f](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, QPointF(at), QPointF(f->mapToGlobal(at)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(f, &e);
+    };
+    send(QEvent::MouseButtonPress, corner, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, corner + QPoint(60, 40), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, corner + QPoint(60, 40), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(f->size(), before);
+    EXPECT_TRUE(f->isVisible());
+}
