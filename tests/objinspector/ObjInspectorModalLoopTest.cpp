@@ -3,6 +3,7 @@
 // form and kept by the next save: a navigator's colour, item lists with empty items, an added lookup's
 // margins; the surface keeps its own Tag whatever the form's.
 #include "InspectorWindowSupport.h"
+#include "DesignFileRows.h"
 #include "ObjInspectorSupport.h"
 
 #include "DesignAlign.h"
@@ -29,37 +30,6 @@
 #include <map>
 
 namespace {
-
-QString generalFile() { return ConfigFolder + QStringLiteral("FrmDesignProba_All.fds"); }
-QString firmFile() { return ConfigFolder + QStringLiteral("FrmDesignProba_ALFA.fds"); }
-
-// A design file's rows by control name: each field by its name.
-using DesignRows = std::map<QString, std::map<QString, QString>>;
-DesignRows rowsOf(const QString &path)
-{
-    DesignRows rows;
-    TVexlMemTable t;
-    QString why;
-    if (!QFileInfo::exists(path)) {
-        ADD_FAILURE() << path.toStdString() << " is missing";
-        return rows;
-    }
-    EXPECT_TRUE(LoadDesignFile(path, t, &why)) << why.toStdString();
-    for (t.First(); !t.Eof(); t.Next())
-        for (int i = 0; i < t.FieldCount(); ++i)
-            rows[t.Fields(dfName)->AsString()][t.Fields(i)->FieldName()] = t.Fields(i)->AsString();
-    return rows;
-}
-
-// The one control of a class a user added on a form.
-template <class W>
-W *addedOn(QWidget *form)
-{
-    for (W *w : form->findChildren<W *>())
-        if (HelpKeywordOf(w) == QLatin1String("New"))
-            return w;
-    return nullptr;
-}
 
 // Points of the test form where no control lies.
 const QPoint EmptyArea(520, 330), OtherEmptyArea(600, 300);
