@@ -156,6 +156,9 @@ void TABO_Obj::SetLastIcon(TVexlGraph *tile)
         tile->Activ = true;
         tile->update();
     }
+    // The inspector on the screen follows the current tile, wherever it was chosen.
+    if (tile && InspectorVisible() && !FDestroying)
+        FrmActiveBrd->Init(tile, &IconsColl);
 }
 
 void TABO_Obj::ChangeSelectedCount(int delta)

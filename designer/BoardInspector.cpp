@@ -20,6 +20,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -32,6 +35,9 @@ const TColor kPalette[9] = {0x00B8898A, 0x00C79C4E, 0x0036D6AE, 0x005FB6EF, 0x00
                             clOther,    0x0091BD55, 0x00465AEA, 0x00995B5C};
 
 int Floor10(int v) { return v >= 0 ? v / 10 * 10 : -((-v + 9) / 10 * 10); }
+
+// The action field names the tile's action; empty without one.
+QString ActionNameOf(const TVexlGraph *tile) { return tile && tile->Action() ? tile->Action()->objectName() : QString(); }
 
 // The text edit shows a tile's text in the tile's font and text colour.
 void ShowTextColor(QPlainTextEdit *edit, TColor color)
@@ -71,14 +77,46 @@ void TBoardFontDialog::SetFontColor(TColor color)
     ColorButton->setStyleSheet(QStringLiteral("background-color: %1").arg(ToQColor(color).name()));
 }
 
+TBoardCloseImage::TBoardCloseImage(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ImgClose"));
+    setFixedSize(16, 16);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void TBoardCloseImage::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, 2));
+    p.drawLine(QPointF(4, 4), QPointF(width() - 4, height() - 4));
+    p.drawLine(QPointF(width() - 4, 4), QPointF(4, height() - 4));
+}
+
+// The press is the picture's own, so the title bar does not take it for a move of the window.
+void TBoardCloseImage::mousePressEvent(QMouseEvent *event) { event->accept(); }
+
+void TBoardCloseImage::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit Clicked();
+}
+
 TFrmActiveBrd::TFrmActiveBrd(TABO_Obj *board, QWidget *owner) : TVexlTitleForm(owner), FBoard(board)
 {
     // A tool window over the board that keeps the form's own frame and title bar: no native one above them.
     setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Tool | Qt::WindowStaysOnTopHint);
     SetCaption(QStringLiteral("ActiveBoard Inspector"));
     setObjectName(QStringLiteral("FrmActiveBrd"));
+    Sizeable = false; // a dialog's border: the frame does not size it
     auto *root = new QVBoxLayout(this);
     placeRows();
+    if (TVexlTitleBar *bar = TitleBar()) {
+        ImgClose = new TBoardCloseImage(bar);
+        connect(ImgClose, &TBoardCloseImage::Clicked, this, &TFrmActiveBrd::CloseClick);
+        bar->installEventFilter(this);
+        placeCloseImage();
+    }
 
     PMain = new QWidget(this);
     auto *g = new QGridLayout(PMain);
@@ -241,9 +279,12 @@ TFrmActiveBrd::TFrmActiveBrd(TABO_Obj *board, QWidget *owner) : TVexlTitleForm(o
         if (!Nod)
             return;
         emit Nod->OnSetAction(BAct);
-        ShowActionOf(Nod);
-        Nod->update();
+        ShowChosenAction();
     });
+    // The board's actions popup opens only from BAct and does not wait: the entry chosen in it is shown
+    // once the tile has taken it (after the entry's own handler, hence queued).
+    if (FBoard && FBoard->Popup)
+        connect(FBoard->Popup, &QMenu::triggered, this, [this] { ShowChosenAction(); }, Qt::QueuedConnection);
     connect(BDel, &QPushButton::clicked, this, [this] {
         if (!Nod)
             return;
@@ -306,6 +347,18 @@ void TFrmActiveBrd::ShowActionOf(TVexlGraph *tile)
     DoUpdate = keep;
 }
 
+void TFrmActiveBrd::ShowChosenAction()
+{
+    if (!Nod)
+        return;
+    ShowActionOf(Nod);
+    const bool keep = DoUpdate;
+    DoUpdate = false;
+    eActiune->setText(ActionNameOf(Nod));
+    DoUpdate = keep;
+    Nod->update();
+}
+
 void TFrmActiveBrd::Init(TVexlGraph *tile, QList<TVexlGraph *> *list)
 {
     DoUpdate = false;
@@ -321,7 +374,7 @@ void TFrmActiveBrd::Init(TVexlGraph *tile, QList<TVexlGraph *> *list)
         ShowColor(clBlack);
         return;
     }
-    eActiune->setText(tile->Action() ? tile->Text() : QString());
+    eActiune->setText(ActionNameOf(tile));
     eComanda->setText(tile->Command());
     eText->setPlainText(QString(tile->Text()).replace(QLatin1Char('#'), QLatin1Char('\n')));
     ShowColor(tile->FEnabledColor);
@@ -364,7 +417,7 @@ void TFrmActiveBrd::ValueChanged(QObject *sender)
             t->SetCommand(cmd);
             const bool keep = DoUpdate;
             DoUpdate = false;
-            eActiune->setText(t->Action() ? t->Text() : QString());
+            eActiune->setText(ActionNameOf(t));
             DoUpdate = keep;
             if (!cmd.isEmpty()) {
                 eText->setPlainText(QFileInfo(cmd).completeBaseName());
@@ -424,8 +477,25 @@ void TFrmActiveBrd::StepEdit(QLineEdit *edit, int delta)
     ValueChanged(edit);
 }
 
+void TFrmActiveBrd::CloseClick()
+{
+    Nod = FirstSelected = nullptr;
+    close();
+}
+
+void TFrmActiveBrd::placeCloseImage()
+{
+    if (ImgClose && ImgClose->parentWidget()) {
+        const QWidget *bar = ImgClose->parentWidget();
+        ImgClose->move(bar->width() - ImgClose->width() - 4, (bar->height() - ImgClose->height()) / 2);
+        ImgClose->raise();
+    }
+}
+
 bool TFrmActiveBrd::eventFilter(QObject *watched, QEvent *event)
 {
+    if (ImgClose && watched == ImgClose->parentWidget() && event->type() == QEvent::Resize)
+        placeCloseImage();
     if (event->type() == QEvent::KeyPress &&
         (watched == eLeft || watched == eTop || watched == eWidth || watched == eHeight)) {
         auto *k = static_cast<QKeyEvent *>(event);

@@ -14,12 +14,27 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMouseEvent;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
 class TABO_Obj;
 class TVexlGraph;
+
+// The close picture of the inspector's title bar: a cross drawn in code; a click on it closes.
+class TBoardCloseImage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TBoardCloseImage(QWidget *parent);
+signals:
+    void Clicked();
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};
 
 // The font dialog of the inspector: the existing fonts and, beside them, the colour of the text.
 class TBoardFontDialog : public QFontDialog {
@@ -48,6 +63,8 @@ public:
     void Forget(TVexlGraph *tile);
     // The action field, text and command of a tile whose action changed.
     void ShowActionOf(TVexlGraph *tile);
+    // After BAct: the action's name, the command and the text of the tile edited.
+    void ShowChosenAction();
     // The common handler of the editing controls.
     void ValueChanged(QObject *sender);
     // Group alignment (tags 1, 2, 3, 11, 12, 13) and even spacing (4 horizontal, 14 vertical).
@@ -76,6 +93,9 @@ public:
     QList<QPushButton *> Palette;
     QList<QPushButton *> AlignButtons;
     QList<QPushButton *> MoveButtons; // left, right, up, down
+    TBoardCloseImage *ImgClose = nullptr;
+    // The close picture: the inspector lets go of its tiles and closes.
+    void CloseClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -84,6 +104,7 @@ protected:
 private:
     QList<TVexlGraph *> Targets() const;
     void placeRows();
+    void placeCloseImage();
     void StepEdit(QLineEdit *edit, int delta);
     void ShowColor(TColor color);
     TABO_Obj *FBoard;

@@ -190,7 +190,8 @@ bool TESelAndMove::eventFilter(QObject *watched, QEvent *event)
                 StartDrag();
                 m_dragging = true;
             }
-            if (m_dragging)
+            // Only the list takes the drag: elsewhere the pointer marks no row.
+            if (m_dragging && ListaOptiuni->viewport()->rect().contains(pos))
                 DragOver(pos.y());
             // The list's own drag selection stays out: the press belongs to the drag.
             return true;
@@ -200,7 +201,9 @@ bool TESelAndMove::eventFilter(QObject *watched, QEvent *event)
             const bool wasDragging = m_dragging;
             m_pressed = m_dragging = false;
             if (wasDragging && me->button() == Qt::LeftButton) {
-                DragDrop(me->position().toPoint().y());
+                // Let go outside the list, the drag ends with the item where it was.
+                if (ListaOptiuni->viewport()->rect().contains(me->position().toPoint()))
+                    DragDrop(me->position().toPoint().y());
                 EndDrag();
                 return true;
             }

@@ -18,6 +18,7 @@
 #include "VexlDBNavigator.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -283,6 +284,9 @@ void TFormActions::newRecord()
     TblActions->Fields(cfaTipDoc)->SetValue(TipDoc);
     TblActions->Fields(cfgEngine)->SetValue(0);
     TblActions->Fields(cfgKind)->SetValue(cakAtentionare);
+    // Added by the button or appended in the grid: the kind is chosen first.
+    if (OnRowAdded)
+        OnRowAdded();
 }
 
 void TFormActions::AddAction()
@@ -291,8 +295,6 @@ void TFormActions::AddAction()
         return;
     PostIfEditing(TblActions);
     TblActions->Append();
-    if (OnRowAdded)
-        OnRowAdded();
 }
 
 void TFormActions::DeleteAction()
@@ -393,6 +395,8 @@ TCfgActionsPage::TCfgActionsPage(TFormActions *actions, QWidget *parent) : QWidg
         painted = true;
     };
     GAct->installEventFilter(this);
+    // The cell editor opens on the grid's viewport: its focus leaving is the grid's too.
+    GAct->viewport()->installEventFilter(this);
 
     btAddA = new TVexlGlassButton(this, mkPlusAdd);
     btAddA->setObjectName(QStringLiteral("btAddA"));
@@ -635,9 +639,15 @@ bool TCfgActionsPage::eventFilter(QObject *watched, QEvent *event)
         // Entering an empty SQL text offers the template of the row's engine and kind.
         if (m_actions->FillTemplate())
             showText(MemoS, sqlField());
-    } else if (m_actions && watched == GAct && event->type() == QEvent::FocusOut) {
+    } else if (watched == GAct->viewport() && event->type() == QEvent::ChildAdded) {
+        if (QObject *child = static_cast<QChildEvent *>(event)->child())
+            child->installEventFilter(this);
+    } else if (m_actions && event->type() == QEvent::FocusOut &&
+               static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason && watched->isWidgetType() &&
+               (watched == GAct || GAct->isAncestorOf(static_cast<QWidget *>(watched)))) {
+        // Leaving the grid, from the grid or from its cell editor, posts the row.
         QWidget *now = QApplication::focusWidget();
-        if (!now || !GAct->isAncestorOf(now))
+        if (!now || (now != GAct && !GAct->isAncestorOf(now)))
             RunGuarded([this] { PostIfEditing(m_actions->TblActions); }, this);
     }
     return QWidget::eventFilter(watched, event);

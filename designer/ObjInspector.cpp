@@ -9,6 +9,7 @@
 #include "DesignMarks.h"
 #include "DesignSurface.h"
 #include "FrmCfgActions.h"
+#include "LayoutStore.h"
 #include "MessageDialog.h"
 #include "OpenFiles.h"
 #include "PropertyGrid.h"
@@ -140,9 +141,6 @@ void CreateObjectInspector(TDesignForm *surface)
         inspector->SurfaceGone();
         delete inspector;
     });
-    const QRect screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
-                                                       : QRect(0, 0, 1280, 1024);
-    inspector->setGeometry(screen.right() + 1 - inspector->width(), 0, inspector->width(), screen.height() - 40);
     // The surface runs modally: the toolkit would block every window but the surface and its own, so
     // the inspector is made one of the surface's own windows before it shows.
     surface->winId();
@@ -150,6 +148,45 @@ void CreateObjectInspector(TDesignForm *surface)
     if (QWindow *own = inspector->windowHandle())
         own->setTransientParent(surface->windowHandle());
     inspector->show();
+    // Placed once it has shown: its show would put it where forms open.
+    const QRect screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
+                                                       : QRect(0, 0, 1280, 1024);
+    inspector->setGeometry(screen.right() + 1 - inspector->width(), 0, inspector->width(), screen.height() - 40);
+    inspector->ReadOwnLayout();
+}
+
+// The form base reads and writes no layout while the designer is open, which is the inspector's whole
+// life: its list's height is kept by the inspector itself, read once it stands in place.
+void TFrmObjInspector::ReadOwnLayout()
+{
+    if (TestMode || SaveName.isEmpty())
+        return;
+    try {
+        TVexlPersistenceConfig::SetPersistencePath(ConfigFolder + SaveName);
+        CurrentReader = TVexlPersistenceConfig::GetReader();
+        ReadChild();
+    } catch (...) {
+        // the list keeps its designed height
+    }
+    CurrentReader = nullptr;
+    TVexlPersistenceConfig::ReleaseReader();
+}
+
+void TFrmObjInspector::WriteOwnLayout()
+{
+    if (TestMode || SaveName.isEmpty() || !m_started)
+        return;
+    try {
+        TVexlPersistenceConfig::SetPersistencePath(ConfigFolder + SaveName);
+        CurrentWriter = TVexlPersistenceConfig::GetWriter();
+        WriteChild();
+        if (CurrentWriter)
+            CurrentWriter->Flush();
+    } catch (...) {
+        // the layout is a convenience
+    }
+    CurrentWriter = nullptr;
+    TVexlPersistenceConfig::ReleaseWriter();
 }
 
 // No child of the surface: the surface's walks over its controls must not meet the inspector's.
@@ -171,6 +208,7 @@ TFrmObjInspector::TFrmObjInspector(TDesignForm *surface) : TVexlDBEditForm(nullp
 
 TFrmObjInspector::~TFrmObjInspector()
 {
+    WriteOwnLayout();
     if (m_surface) {
         m_surface->OnInspectObj = nullptr;
         m_surface->OnDoInspect = nullptr;
@@ -319,6 +357,10 @@ void TFrmObjInspector::buildObjPage()
             col->SetButtonStyle(cbsLookupOnly);
     }
     Grid->InitForLoaded(); // the set-up of a grid whose columns stand
+    // The names take what the grid's width leaves, whenever the list's panel changes size.
+    Grid->Column(0)->DynamicWidth = true;
+    Grid->Column(1)->DynamicWidth = true;
+    PObiecte->installEventFilter(this);
     Grid->OnEditButtonClick = [this](TVexlDBColumn *c) {
         RunGuarded([&] {
             const QString f = c ? c->FieldName() : QString();
@@ -528,7 +570,22 @@ void TFrmObjInspector::DoShow()
     InModify = false;
     SkipChanges = false;
     Salvat = false;
+    // Each page once, so that both grids take their page's width (the actions page refuses a user,
+    // not this), the controls page last.
+    {
+        QSignalBlocker block(Tab);
+        Tab->setCurrentWidget(PAction);
+        Tab->setCurrentWidget(PObj);
+    }
+    Grid->ExpandToGridWidth();
     DoInspect();
+}
+
+bool TFrmObjInspector::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == PObiecte && e->type() == QEvent::Resize && Grid)
+        Grid->ExpandToGridWidth();
+    return TVexlDBEditForm::eventFilter(watched, e);
 }
 
 void TFrmObjInspector::ReadChild()
@@ -536,7 +593,8 @@ void TFrmObjInspector::ReadChild()
     auto *split = findChild<QSplitter *>(QStringLiteral("SplitObiecte"));
     const int h = LoadInteger(QStringLiteral("PObiecte_Height"), PObiecte->height());
     if (split && h > 0) {
-        const int total = split->height();
+        // The handle's own height is no one's.
+        const int total = split->height() - split->handleWidth();
         split->setSizes({h, qMax(1, total - h)});
     }
 }
@@ -970,7 +1028,9 @@ void TFrmObjInspector::ParentEllipsis()
     QStringList names;
     for (TVexlPaintedPanel *p : panels)
         names << p->objectName();
-    const int chosen = InspectorDialogs().List(Grid, QStringLiteral("Change PARENT"), names, 0);
+    // Under the cell whose button was pressed.
+    QWidget *under = Grid->EditorMode() && Grid->InplaceEditor() ? static_cast<QWidget *>(Grid->InplaceEditor()) : Grid;
+    const int chosen = InspectorDialogs().List(under, QStringLiteral("Change PARENT"), names, 0);
     if (chosen < 0 || chosen >= panels.size() || !oldParent)
         return;
     TVexlPaintedPanel *panel = panels[chosen];

@@ -139,12 +139,17 @@ public:
     QString SetLookupDisplay(const QString &Source, const QString &Value);
     TVexlSQLConnection *Connection = nullptr; // the main connection when none
 
+    // The height of the controls list, kept between sessions.
+    void ReadOwnLayout();
+    void WriteOwnLayout();
+
 protected:
     void DoShow() override;
     void keyPressEvent(QKeyEvent *e) override;
     void ReadChild() override;
     void WriteChild() override;
     void resizeEvent(QResizeEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     friend class TInspectorKeyPreview;

@@ -282,6 +282,8 @@ void TVexlGraph::SetResizeMode(TResizeMode value)
 void TVexlGraph::SetAllowResize(bool value)
 {
     FAllowResize = value;
+    // In edit mode the pointer's band shows as the cursor also between presses.
+    setMouseTracking(value);
     if (!value && testAttribute(Qt::WA_SetCursor))
         unsetCursor();
     update();
@@ -566,8 +568,10 @@ void TVexlGraph::mousePressEvent(QMouseEvent *event)
 
 void TVexlGraph::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!FAllowResize || !FMouseOver)
+    if (!FAllowResize || !FMouseOver) {
+        event->ignore(); // the window sees the pointer pass as before
         return;
+    }
     const QPoint P = mapToParent(event->position().toPoint());
     if (!inResize && !FDown)
         SetResizeMode(ResizeModeAt(geometry(), P));

@@ -594,3 +594,88 @@ TEST_F(ActionBoardDialogsTest, CollectionEditorGridGetsTheLoadedGridSetUp)
     b.ShowCollExecute();
     EXPECT_TRUE(checked);
 }
+
+// In the collection editor a click on a colour or flag cell shows its editor with a button; a click
+// on that button, where it stands, picks a colour from the palette or switches the flag, and OK
+// takes the change to the board.
+TEST_F(ActionBoardDialogsTest, CollectionEditorCellButtonsAnswerTheirClicks)
+{
+    BoardHost h;
+    TABO_Obj &b = *h.board;
+    b.EditLevelDEXECUTE();
+    TVexlGraph *t = addTile(b, QRect(10, 10, 100, 40), QStringLiteral("Unu"));
+    t->FEnabledColor = 0x0036D6AE;
+    t->SetColor(0x0036D6AE);
+    t->is3D = false;
+    bool done = false;
+    WhenShown([&] {
+        TVexlABOEditFrm *f = OpenEditor();
+        ASSERT_TRUE(f);
+        TVexlDBGrid *g = f->Grid;
+        auto clickButtonOf = [&](const char *field, std::function<void()> answer) {
+            TVexlDBColumn *c = g->ColumnByFieldName(QString::fromLatin1(field));
+            ASSERT_TRUE(c);
+            g->SetLeftCol(c->Index() + g->IndicatorOffset());
+            QApplication::processEvents();
+            const QRect cell = g->GetCellRect(c->Index() + g->IndicatorOffset(), 1);
+            ASSERT_FALSE(cell.isEmpty());
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
+            ASSERT_TRUE(g->EditorMode());
+            ASSERT_EQ(g->SelectedIndex(), c->Index());
+            auto *ed = g->InplaceEditor();
+            const QPoint at = ed->mapTo(g, ed->ButtonRect().center());
+            QWidget *under = g->childAt(at);
+            ASSERT_EQ(under, ed);
+            if (answer)
+                answer();
+            QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(g, at));
+        };
+        clickButtonOf("Color", [] { AnswerPalette(0x00465AEA); });
+        EXPECT_EQ(f->CD->FieldByName(QStringLiteral("Color"))->AsInteger(), 0x00465AEA);
+        clickButtonOf("Is3D", nullptr);
+        EXPECT_EQ(f->CD->FieldByName(QStringLiteral("Is3D"))->AsInteger(), 1);
+        done = true;
+        QTest::mouseClick(f->BOk, Qt::LeftButton);
+    });
+    b.ShowCollExecute();
+    EXPECT_TRUE(done);
+    ASSERT_EQ(b.IconsColl.size(), 1);
+    EXPECT_EQ(b.IconsColl.first()->FEnabledColor, 0x00465AEA);
+    EXPECT_TRUE(b.IconsColl.first()->is3D);
+}
+
+// With the inspector up, the row moved to in the collection editor makes its tile current, and the
+// inspector shows that tile.
+TEST_F(ActionBoardDialogsTest, InspectorFollowsTheRowOfTheCollectionEditor)
+{
+    BoardHost h;
+    TABO_Obj &b = *h.board;
+    b.EditLevelDEXECUTE();
+    TVexlGraph *one = addTile(b, QRect(10, 10, 100, 40), QStringLiteral("Unu"));
+    TVexlGraph *two = addTile(b, QRect(200, 10, 100, 40), QStringLiteral("Doi"));
+    QTest::mouseDClick(one, Qt::LeftButton, {}, QPoint(50, 20));
+    TFrmActiveBrd *insp = b.Inspector();
+    ASSERT_TRUE(insp && insp->isVisible());
+    EXPECT_EQ(insp->Nod, one);
+    bool moved = false;
+    WhenShown([&] {
+        TVexlABOEditFrm *f = OpenEditor();
+        ASSERT_TRUE(f);
+        f->CD->First();
+        QApplication::setActiveWindow(f);
+        f->Grid->setFocus();
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused == f->Grid || f->Grid->isAncestorOf(focused));
+        QTest::keyClick(focused, Qt::Key_Down);
+        ASSERT_EQ(f->CD->RecNo(), 2);
+        // The board's tiles stand in the file's order: the second row is the second tile, reloaded
+        // into the same widgets.
+        EXPECT_EQ(b.LastIcon(), two);
+        EXPECT_EQ(insp->Nod, two);
+        EXPECT_EQ(insp->eText->toPlainText(), QStringLiteral("Doi"));
+        moved = true;
+        QTest::mouseClick(f->BRenunt, Qt::LeftButton);
+    });
+    b.ShowCollExecute();
+    EXPECT_TRUE(moved);
+}

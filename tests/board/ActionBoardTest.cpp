@@ -3,6 +3,7 @@
 
 #include "BoardCollection.h"
 #include "BoardInspector.h"
+#include "VexlTitleBar.h"
 #include "DataSet.h"
 #include "MessageDialog.h"
 #include "OpenFiles.h"
@@ -14,6 +15,9 @@
 #include "ViewOptions.h"
 
 #include <QApplication>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -878,3 +882,122 @@ TEST_F(ActionBoardInspectorTest, SingleModeEditsTheTile)
 }
 
 } // namespace
+
+// The inspector opened by a double click on a tile closes through the picture at the right of its
+// title bar, letting go of the tile it edited.
+TEST_F(ActionBoardInspectorTest, TheClosePictureLetsGoOfTheTileAndCloses)
+{
+    TVexlGraph *t = addTile(*host->board, QRect(100, 100, 200, 60), QStringLiteral("Unu"));
+    QTest::mouseDClick(t, Qt::LeftButton, {}, QPoint(100, 30));
+    TFrmActiveBrd *f = host->board->Inspector();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    EXPECT_EQ(f->Nod, t);
+    ASSERT_TRUE(f->ImgClose && f->ImgClose->isVisible());
+    // It stands inside the title bar, at its right end.
+    const QRect bar(f->TitleBar()->mapTo(f, QPoint(0, 0)), f->TitleBar()->size());
+    const QRect img(f->ImgClose->mapTo(f, QPoint(0, 0)), f->ImgClose->size());
+    EXPECT_TRUE(bar.contains(img));
+    EXPECT_GT(img.left(), bar.center().x());
+    QWidget *under = f->childAt(img.center());
+    ASSERT_EQ(under, f->ImgClose);
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(f, img.center()));
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(f->Nod, nullptr);
+    EXPECT_EQ(f->FirstSelected, nullptr);
+    // Reopened, it edits the current tile again.
+    QTest::mouseDClick(t, Qt::LeftButton, {}, QPoint(100, 30));
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->Nod, t);
+}
+
+// "..." beside "Actiune" pops the board's recent actions under it; the entry clicked there becomes the
+// tile's action and the field names it, while the text edit shows the tile's text.
+TEST_F(ActionBoardInspectorTest, TheActionChosenThroughItsButtonIsNamedInTheActionField)
+{
+    TOptObj *savedOptions = OptionsObject;
+    TOptObj options;
+    OptionsObject = &options;
+    auto restore = qScopeGuard([&] { OptionsObject = savedOptions; });
+    options.vectRecentActionD = {};
+    options.vectRecentActionD[0] = QStringLiteral("Act2");
+    options.vectRecentActionD[1] = QStringLiteral("Act4");
+    TVexlGraph *t = addTile(*host->board, QRect(100, 100, 200, 60));
+    QTest::mouseDClick(t, Qt::LeftButton, {}, QPoint(100, 30));
+    TFrmActiveBrd *f = host->board->Inspector();
+    ASSERT_TRUE(f && f->isVisible());
+    EXPECT_TRUE(f->eActiune->text().isEmpty());
+    const QPoint at = f->BAct->mapTo(f, f->BAct->rect().center());
+    QWidget *under = f->childAt(at);
+    ASSERT_EQ(under, f->BAct);
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(f, at));
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu, host->board->Popup.data());
+    QAction *entry = nullptr;
+    for (QAction *a : menu->actions())
+        if (a->text() == QLatin1String("Act4"))
+            entry = a;
+    ASSERT_TRUE(entry);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(t->Action(), host->wnd->Actions[3]);
+    EXPECT_EQ(t->Text(), QStringLiteral("Actiunea 4"));
+    EXPECT_EQ(f->eActiune->text(), QStringLiteral("Act4"));
+    EXPECT_EQ(f->eText->toPlainText(), QStringLiteral("Actiunea 4"));
+    // Shown again on the tile, the field still names the action; "Del" takes it away.
+    f->Init(t, &host->board->IconsColl);
+    EXPECT_EQ(f->eActiune->text(), QStringLiteral("Act4"));
+    QTest::mouseClick(f->BDel, Qt::LeftButton);
+    EXPECT_EQ(t->Action(), nullptr);
+    EXPECT_TRUE(f->eActiune->text().isEmpty());
+}
+
+// In edit mode a tile once pressed shows, as the pointer passes over it with no button held, the
+// cursor of the band under the pointer; locked, it shows none.
+TEST_F(ActionBoardTest, TheCursorFollowsTheBandUnderThePointerBetweenPresses)
+{
+    BoardHost h;
+    h.board->EditLevelDEXECUTE();
+    TVexlGraph *t = addTile(*h.board, QRect(100, 100, 200, 100));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(h.wnd.get()));
+    const QPoint middle = t->mapTo(h.wnd.get(), QPoint(100, 50));
+    ASSERT_EQ(h.wnd->childAt(middle), t);
+    QTest::mouseClick(t, Qt::LeftButton, {}, QPoint(100, 50));
+    ASSERT_EQ(t->geometry(), QRect(100, 100, 200, 100));
+    struct Case {
+        QPoint at; // tile coordinates
+        Qt::CursorShape cursor;
+    } cases[] = {{{100, 95}, Qt::SizeVerCursor}, {{195, 50}, Qt::SizeHorCursor}, {{195, 95}, Qt::SizeFDiagCursor},
+                 {{5, 95}, Qt::SizeBDiagCursor}, {{100, 50}, Qt::SizeAllCursor}};
+    for (const Case &c : cases) {
+        QTest::mouseMove(t, c.at);
+        EXPECT_EQ(t->cursor().shape(), c.cursor) << c.at.x() << "," << c.at.y();
+    }
+    EXPECT_EQ(t->geometry(), QRect(100, 100, 200, 100)); // no button held: nothing moved
+    h.board->EditLevelDEXECUTE();
+    QTest::mouseMove(t, QPoint(100, 95));
+    EXPECT_EQ(t->cursor().shape(), Qt::ArrowCursor);
+}
+
+// The inspector has a dialog's border: a drag on its frame leaves its size as it was.
+TEST_F(ActionBoardInspectorTest, ItsFrameDoesNotSizeIt)
+{
+    TVexlGraph *t = addTile(*host->board, QRect(100, 100, 200, 60), QStringLiteral("Unu"));
+    QTest::mouseDClick(t, Qt::LeftButton, {}, QPoint(100, 30));
+    TFrmActiveBrd *f = host->board->Inspector();
+    ASSERT_TRUE(f && f->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    const QSize before = f->size();
+    const QPoint corner(f->width() - 2, f->height() - 2);
+    ASSERT_EQ(f->childAt(corner), nullptr); // the frame itself
+    auto send = [f](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, QPointF(at), QPointF(f->mapToGlobal(at)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(f, &e);
+    };
+    send(QEvent::MouseButtonPress, corner, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, corner + QPoint(60, 40), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, corner + QPoint(60, 40), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(f->size(), before);
+    EXPECT_TRUE(f->isVisible());
+}

@@ -100,6 +100,16 @@ protected:
     QStringList refusals;
 };
 
+// Another window of the program takes the activation from the form.
+void activateAnotherWindow(QWidget &other)
+{
+    other.setWindowTitle("Alta fereastra");
+    other.setGeometry(300, 300, 200, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+}
+
 // ---- edit
 
 TEST_F(DBControlsTest, EditShowsItsFieldAndWritesWhatWasTyped)
@@ -313,11 +323,7 @@ TEST_F(DBControlsTest, AnotherWindowTakingTheActivationIsNotLeavingTheEdit)
     ASSERT_TRUE(halfTyped.startsWith("1")) << halfTyped.toStdString();
 
     QWidget other;
-    other.setWindowTitle("Alta fereastra");
-    other.setGeometry(300, 300, 200, 100);
-    other.show();
-    other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_NO_FATAL_FAILURE(activateAnotherWindow(other));
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
     EXPECT_EQ(date->EditText(), halfTyped);
     EXPECT_TRUE(table->FieldByName("DATA")->IsNull());
@@ -561,11 +567,7 @@ TEST_F(DBControlsTest, AnotherWindowTakingTheActivationIsNotLeavingTheRadioGroup
     ASSERT_EQ(messages.size(), 1) << "the refused value is told on the click";
 
     QWidget other;
-    other.setWindowTitle("Alta fereastra");
-    other.setGeometry(300, 300, 200, 100);
-    other.show();
-    other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_NO_FATAL_FAILURE(activateAnotherWindow(other));
     EXPECT_EQ(messages.size(), 1) << messages.join('|').toStdString();
 
     form->activateWindow();

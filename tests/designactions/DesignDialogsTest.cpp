@@ -83,6 +83,18 @@ TEST_F(DesignDialogsTest, ChooseAndOrderItemsDragsKeepTheirCheck)
          }, mrOk, {"A+", "B+", "C+", "D-"}, true, "A;B;C"},
         {"cancel after a drag", [](TESelAndMove *d) { dragRow(d->ListaOptiuni, 3, 0); }, mrCancel,
          {"D-", "A+", "B-", "C+"}, false, ""},
+        {"let go below the list: nothing moves", [](TESelAndMove *d) {
+             QListWidget *l = d->ListaOptiuni;
+             QWidget *vp = l->viewport();
+             const QPoint start = l->visualItemRect(l->item(1)).center();
+             const QPoint outside(start.x(), vp->height() + 30);
+             mouse(vp, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+             mouse(vp, QEvent::MouseMove, start + QPoint(0, 8), Qt::NoButton, Qt::LeftButton);
+             mouse(vp, QEvent::MouseMove, outside, Qt::NoButton, Qt::LeftButton);
+             mouse(vp, QEvent::MouseButtonRelease, outside, Qt::LeftButton, Qt::NoButton);
+             // the list takes a drag again afterwards
+             dragRow(l, 0, 3);
+         }, mrOk, {"B-", "C+", "D-", "A+"}, true, "C;A"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -478,3 +478,86 @@ TEST_F(FormActionsOracleTest, PickingImportInTheGridSwitchesTheEngine)
     EXPECT_EQ(page.LSQL->Caption(), "SQL pe baza de date");
     EXPECT_EQ(page.LMesaj->text(), "Titlu macheta de import");
 }
+
+// A row appended in the grid (Down past the last row, or Insert) is a new action as the add button
+// makes it, and the cell to fill first is its kind.
+TEST_F(FormActionsOracleTest, ARowAppendedInTheGridStartsOnItsKind)
+{
+    load({{10, 1005, 1, 1, 7, "select 1", "a"}});
+    TCfgActionsPage page(actions.get());
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    TVexlDBGrid *grid = page.GAct;
+    const int kindColumn = grid->ColumnByFieldName("TIP")->Index();
+    const int idColumn = grid->ColumnByFieldName("ID")->Index();
+    ASSERT_NE(kindColumn, idColumn);
+    grid->setFocus();
+    QApplication::setActiveWindow(&page);
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Insert}) {
+        SCOPED_TRACE(key == Qt::Key_Down ? "Down" : "Insert");
+        actions->TblActions->Cancel();
+        actions->TblActions->Last();
+        grid->SetSelectedIndex(idColumn);
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused == grid || grid->isAncestorOf(focused));
+        QTest::keyClick(focused, key);
+        EXPECT_EQ(actions->TblActions->State(), TDataSetState::dsInsert);
+        EXPECT_EQ(actions->TblActions->Fields(cfaKey)->AsInteger(), key == Qt::Key_Down ? -1 : -2);
+        EXPECT_EQ(actions->TblActions->FieldByName("TIP")->AsInteger(), cakAtentionare);
+        EXPECT_EQ(grid->SelectedIndex(), kindColumn);
+    }
+    // The add button posts the row being added and starts the next one on its kind too.
+    grid->SetSelectedIndex(idColumn);
+    const QPoint at = page.btAddA->mapTo(&page, page.btAddA->rect().center());
+    QWidget *under = page.childAt(at);
+    ASSERT_EQ(under, page.btAddA);
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&page, at));
+    EXPECT_EQ(actions->TblActions->State(), TDataSetState::dsInsert);
+    EXPECT_EQ(actions->TblActions->Fields(cfaKey)->AsInteger(), -3);
+    EXPECT_EQ(actions->TblActions->RecordCount(), 3);
+    EXPECT_EQ(grid->SelectedIndex(), kindColumn);
+}
+
+// What the user types in a cell of the actions grid is posted when a click takes the focus out of
+// the grid; a click into the empty SQL of a row puts its template there.
+TEST_F(FormActionsOracleTest, AClickOutOfTheGridPostsTheRowAndIntoAnEmptySqlPutsItsTemplate)
+{
+    load({{10, 1005, 1, 2, 7, "select 1", "a"}, {11, 1005, 1, 2, 8, "", "b"}});
+    TCfgActionsPage page(actions.get());
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QApplication::setActiveWindow(&page);
+    TVexlDBGrid *grid = page.GAct;
+    TVexlDBColumn *id = grid->ColumnByFieldName("ID");
+    ASSERT_TRUE(id);
+    const QRect cell = grid->GetCellRect(id->Index() + grid->IndicatorOffset(), 1);
+    ASSERT_FALSE(cell.isEmpty());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_EQ(grid->SelectedIndex(), id->Index());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    ASSERT_TRUE(grid->EditorMode());
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_EQ(editor, grid->InplaceEditor());
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, "5");
+    EXPECT_EQ(actions->TblActions->State(), TDataSetState::dsEdit);
+    auto clickMemo = [&] {
+        const QPoint at = page.MemoS->viewport()->mapTo(&page, page.MemoS->viewport()->rect().center());
+        QWidget *under = page.childAt(at);
+        ASSERT_EQ(under, page.MemoS->viewport());
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&page, at));
+        ASSERT_TRUE(page.MemoS->hasFocus());
+    };
+    clickMemo();
+    EXPECT_EQ(actions->TblActions->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(actions->TblActions->FieldByName("ID")->AsInteger(), 75);
+    EXPECT_EQ(page.MemoS->toPlainText(), "select 1");
+    // The second row, chosen in the grid; its SQL is empty.
+    const QRect second = grid->GetCellRect(id->Index() + grid->IndicatorOffset(), 2);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, second.center());
+    ASSERT_EQ(actions->TblActions->RecNo(), 2);
+    clickMemo();
+    EXPECT_EQ(actions->TblActions->FieldByName("SQLITE")->AsString(),
+              "Select ?" + Cr + "From ?TabelaMemorie" + Cr + "Where ?ConditieValidare");
+    EXPECT_EQ(page.MemoS->document()->blockCount(), 3);
+}

@@ -1,6 +1,7 @@
 // Grid columns: design values captured before overrides, the lookup text and its cache, copying.
 #include "DataSet.h"
 #include "DataSources.h"
+#include "DialogLookup.h"
 #include "Globals.h"
 #include "GridInstall.h"
 #include "Recorder.h"
@@ -35,11 +36,7 @@ struct Lookup : ::testing::Test {
         }
         citySrc.SetDataSet(&city);
         c = grid.AddColumn(QStringLiteral("COD"));
-        c->SetButtonStyle(cbsLookupOnly);
-        c->LookupStyle = lcsDialog;
-        c->SetLookupSource(&citySrc);
-        c->SetLookupField(QStringLiteral("cod"));
-        c->SetLookupDisplay(QStringLiteral(" den ; jud "));
+        MakeDialogLookup(c, &citySrc, QStringLiteral("cod"), QStringLiteral(" den ; jud "));
     }
     TVexlMemTable city;
     TVexlDataSource citySrc;
@@ -334,11 +331,7 @@ TEST_F(Lookup, NoChooserOpensWhileTheLookupSourceIsClosed)
     g.show();
     TVexlDBColumn *col = g.Column(0);
     ASSERT_TRUE(col);
-    col->SetButtonStyle(cbsLookupOnly);
-    col->LookupStyle = lcsDialog;
-    col->SetLookupSource(&citySrc);
-    col->SetLookupField(QStringLiteral("COD"));
-    col->SetLookupDisplay(QStringLiteral("DEN"));
+    MakeDialogLookup(col, &citySrc, QStringLiteral("COD"), QStringLiteral("DEN"));
     ASSERT_TRUE(col->IsLookupBtn());
     // Any chooser that opens is counted and closed.
     int choosers = 0;
@@ -388,11 +381,7 @@ TEST_F(Lookup, TheFormsMainSourceLetsNoLookupStartAnEdit)
     QApplication::processEvents();
     TVexlDBColumn *col = g->Column(0);
     ASSERT_TRUE(col);
-    col->SetButtonStyle(cbsLookupOnly);
-    col->LookupStyle = lcsDialog;
-    col->SetLookupSource(&citySrc);
-    col->SetLookupField(QStringLiteral("COD"));
-    col->SetLookupDisplay(QStringLiteral("DEN"));
+    MakeDialogLookup(col, &citySrc, QStringLiteral("COD"), QStringLiteral("DEN"));
     int choosers = 0;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -418,11 +407,7 @@ TEST_F(Lookup, TheFormsMainSourceLetsNoLookupStartAnEdit)
     plain.SetDataSet(&rec);
     g->SetDataSource(&plain);
     col = g->Column(0);
-    col->SetButtonStyle(cbsLookupOnly);
-    col->LookupStyle = lcsDialog;
-    col->SetLookupSource(&citySrc);
-    col->SetLookupField(QStringLiteral("COD"));
-    col->SetLookupDisplay(QStringLiteral("DEN"));
+    MakeDialogLookup(col, &citySrc, QStringLiteral("COD"), QStringLiteral("DEN"));
     pressReturnOnTheCell(g);
     EXPECT_EQ(choosers, 1);
     EXPECT_EQ(rec.State(), TDataSetState::dsEdit);

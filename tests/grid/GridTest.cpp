@@ -1,5 +1,6 @@
 // The data grid over memory tables: creation, width spreading, painting by pixel probes, keys,
 // sorting and search, selection by 64-bit keys, the clone file, cell editing and the mouse.
+#include "DialogLookup.h"
 #include "TestScreenshots.h"
 #include "ControlHelpers.h"
 #include "DataSet.h"
@@ -1566,6 +1567,23 @@ void switchWindowAndBack(QWidget *grid)
     grid->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(grid));
 }
+
+// Row 5 gets a text too long for its narrowed column; a press on it from the first row moves there
+// and shows the panel with the whole text. *cut is where it was pressed.
+void pressOnACutText(TVexlDBGrid *grid, TVexlMemTable &t, QPoint *cut)
+{
+    t.SetRecNo(5);
+    t.Edit();
+    t.FieldByName("DEN")->SetAsString(QStringLiteral("zmeura de padure"));
+    t.Post();
+    grid->Column(1)->SetWidth(40);
+    t.First();
+    QApplication::processEvents();
+    *cut = grid->GetCellRect(2, 5).topLeft() + QPoint(4, 4);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, *cut);
+    ASSERT_EQ(t.RecNo(), 5);
+    ASSERT_TRUE(grid->WTXT->isVisible());
+}
 } // namespace
 
 // A menu opening or a switch to another window does not leave the grid: the type-ahead goes on
@@ -1594,17 +1612,8 @@ TEST_F(GridTest, ATypeAheadAndTheCellTextPanelOutliveAContextMenuAndAWindowSwitc
     ASSERT_FALSE(grid->SearchMode());
 
     // The panel a press on a cut text in another row shows.
-    t.SetRecNo(5);
-    t.Edit();
-    t.FieldByName("DEN")->SetAsString(QStringLiteral("zmeura de padure"));
-    t.Post();
-    grid->Column(1)->SetWidth(40);
-    t.First();
-    QApplication::processEvents();
-    const QPoint cut = grid->GetCellRect(2, 5).topLeft() + QPoint(4, 4);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cut);
-    ASSERT_EQ(t.RecNo(), 5);
-    ASSERT_TRUE(grid->WTXT->isVisible());
+    QPoint cut;
+    ASSERT_NO_FATAL_FAILURE(pressOnACutText(grid, t, &cut));
     rightClickAndCloseTheMenu(grid->viewport(), cut);
     EXPECT_TRUE(grid->WTXT->isVisible());
     ASSERT_NO_FATAL_FAILURE(switchWindowAndBack(grid));
@@ -1661,11 +1670,7 @@ struct Names {
     }
     void lookUp(TVexlDBColumn *c)
     {
-        c->SetButtonStyle(cbsLookupOnly);
-        c->LookupStyle = lcsDialog;
-        c->SetLookupSource(&src);
-        c->SetLookupField(QStringLiteral("COD"));
-        c->SetLookupDisplay(QStringLiteral("NUME"));
+        MakeDialogLookup(c, &src, QStringLiteral("COD"), QStringLiteral("NUME"));
     }
     TVexlMemTable t;
     TVexlDataSource src;
@@ -1971,17 +1976,8 @@ TEST_F(GridTest, LeavingTheGridFromItsOpenEditorHidesTheCellTextPanel)
     form.show();
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    t.SetRecNo(5);
-    t.Edit();
-    t.FieldByName("DEN")->SetAsString(QStringLiteral("zmeura de padure"));
-    t.Post();
-    g->Column(1)->SetWidth(40);
-    t.First();
-    QApplication::processEvents();
-    const QPoint cut = g->GetCellRect(2, 5).topLeft() + QPoint(4, 4);
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cut);
-    ASSERT_EQ(t.RecNo(), 5);
-    ASSERT_TRUE(g->WTXT->isVisible());
+    QPoint cut;
+    ASSERT_NO_FATAL_FAILURE(pressOnACutText(g, t, &cut));
     // F2 opens the cell's editor, which takes the focus inside the grid: the panel stays.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
     ASSERT_TRUE(g->InplaceEditor() && g->InplaceEditor()->isVisible());
@@ -2220,11 +2216,7 @@ TEST_F(GridTest, ALookupCellWithTheHashSeparatorShowsItsValuesOnTwoLines)
     TVexlDataSource citySrc;
     citySrc.SetDataSet(&cities);
     TVexlDBColumn *c = grid->Column(0);
-    c->SetButtonStyle(cbsLookupOnly);
-    c->LookupStyle = lcsDialog;
-    c->SetLookupSource(&citySrc);
-    c->SetLookupField(QStringLiteral("COD"));
-    c->SetLookupDisplay(QStringLiteral("NUME;JUD"));
+    MakeDialogLookup(c, &citySrc, QStringLiteral("COD"), QStringLiteral("NUME;JUD"));
     c->Separator = QStringLiteral("#");
     c->SetWidth(300);
     grid->SetHeightFactor(3);

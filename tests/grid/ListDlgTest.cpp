@@ -1,6 +1,7 @@
 // The list dialog: sorted adding, placement, type-ahead, multiple choice and the data-aware filling.
 #include "DataSet.h"
 #include "DataSources.h"
+#include "DialogLookup.h"
 #include "VexlDBGrid.h"
 #include "FormTemplates.h"
 #include "Globals.h"
@@ -653,11 +654,7 @@ TEST(ListDlg, TheLookupListOfAGridCellPagesDown)
     grid.SetDataSource(&docSrc);
     TVexlDBColumn *col = grid.Column(0);
     ASSERT_TRUE(col);
-    col->SetButtonStyle(cbsLookupOnly);
-    col->LookupStyle = lcsDialog;
-    col->SetLookupSource(&clientSrc);
-    col->SetLookupField(QStringLiteral("COD"));
-    col->SetLookupDisplay(QStringLiteral("NUME"));
+    MakeDialogLookup(col, &clientSrc, QStringLiteral("COD"), QStringLiteral("NUME"));
     ASSERT_TRUE(col->IsLookupBtn());
     grid.show();
     grid.activateWindow();

@@ -97,6 +97,35 @@ struct PaintCounter : QObject {
         return false;
     }
 };
+
+// A user of its own for one run of the installer: XDG_CONFIG_HOME points at home and ConfigFolder is
+// empty, as the program starts; restore(), or the end of the scope, puts both back.
+class UserConfigHome {
+public:
+    explicit UserConfigHome(const QString &home) : m_oldHome(qgetenv("XDG_CONFIG_HOME"))
+    {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home));
+        m_oldFolder = ConfigFolder;
+        ConfigFolder.clear();
+    }
+    ~UserConfigHome() { restore(); }
+    void restore()
+    {
+        if (m_restored)
+            return;
+        m_restored = true;
+        ConfigFolder = m_oldFolder;
+        if (m_oldHome.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", m_oldHome);
+    }
+
+private:
+    QByteArray m_oldHome;
+    QString m_oldFolder;
+    bool m_restored = false;
+};
 } // namespace
 
 class InstallerWindowsTest : public ProgramFolderTest {
@@ -330,18 +359,11 @@ TEST_F(InstallerWindowsTest, TheTraceWindowOpensInTestModeToo)
 TEST_F(InstallerWindowsTest, TraceLayoutLandsInTheConfigurationFolder)
 {
     QTemporaryDir home;
-    const QByteArray oldConfigHome = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
-    const QString savedConfig = ConfigFolder;
-    ConfigFolder.clear(); // as the program starts
+    UserConfigHome user(home.path()); // as the program starts
     QFile::remove(QDir::current().filePath("stiva"));
     const int code = runInstaller({}, [&](TFrmMainInstall *main) { main->close(); });
     const QString used = ConfigFolder;
-    ConfigFolder = savedConfig;
-    if (oldConfigHome.isEmpty())
-        qunsetenv("XDG_CONFIG_HOME");
-    else
-        qputenv("XDG_CONFIG_HOME", oldConfigHome);
+    user.restore();
     EXPECT_EQ(code, 0);
     EXPECT_EQ(used, home.path() + "/VXInstaller/");
     EXPECT_TRUE(QFileInfo::exists(home.path() + "/VXInstaller/stiva"));
@@ -438,10 +460,7 @@ TEST_F(InstallerWindowsTest, CancelInTheFileDialogLeavesTheUsersAndTheRole)
 TEST_F(InstallerWindowsTest, TheTraceWindowFirstOpensWithItsConstantsInView)
 {
     QTemporaryDir home;
-    const QByteArray oldConfigHome = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
-    const QString savedConfig = ConfigFolder;
-    ConfigFolder.clear(); // a user who never ran the program
+    UserConfigHome user(home.path()); // a user who never ran the program
     QRect window, kBox, kLabel;
     int kView = 0, line = 0, pView = 0, keepView = 0;
     bool labelShown = false;
@@ -462,11 +481,7 @@ TEST_F(InstallerWindowsTest, TheTraceWindowFirstOpensWithItsConstantsInView)
         }
         main->close();
     });
-    ConfigFolder = savedConfig;
-    if (oldConfigHome.isEmpty())
-        qunsetenv("XDG_CONFIG_HOME");
-    else
-        qputenv("XDG_CONFIG_HOME", oldConfigHome);
+    user.restore();
     EXPECT_EQ(code, 0);
     EXPECT_EQ(window.width(), 600);
     EXPECT_TRUE(labelShown);

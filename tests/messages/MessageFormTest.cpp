@@ -626,6 +626,16 @@ QColor barColor(TVexlTitleForm &form)
     TVexlTitleBar *bar = form.TitleBar();
     return TextColorsIn(bar->grab().toImage(), bar->TextRect()).ink;
 }
+
+// A button of the form behind the message.
+TVexlButton *addButton(TVexlTitleForm &form, TVexlButtonKind kind, const char *name, const char *caption, const QRect &geometry)
+{
+    auto *b = new TVexlButton(&form, kind);
+    b->setObjectName(name);
+    b->SetCaption(caption);
+    b->setGeometry(geometry);
+    return b;
+}
 } // namespace
 
 TEST_F(MessageFormTest, FormsBehindAModalMessageLookDisabledUntilItCloses)
@@ -690,14 +700,8 @@ TEST_F(MessageFormTest, RegisteredButtonsBehindAModalMessageLookDisabledUntilItC
     TVexlTitleForm behind;
     behind.SetCaption("Facturi emise");
     behind.setGeometry(40, 40, 420, 200);
-    auto *save = new TVexlButton(&behind, mkOK);
-    save->setObjectName("BSalvez");
-    save->SetCaption("Salvez");
-    save->setGeometry(20, 80, 110, 32);
-    auto *del = new TVexlButton(&behind, mkDelete);
-    del->setObjectName("BSterg");
-    del->SetCaption("Sterg");
-    del->setGeometry(150, 80, 110, 32);
+    auto *save = addButton(behind, mkOK, "BSalvez", "Salvez", QRect(20, 80, 110, 32));
+    auto *del = addButton(behind, mkDelete, "BSterg", "Sterg", QRect(150, 80, 110, 32));
     del->setEnabled(false);
     behind.show();
     ASSERT_TRUE(WaitFor([&] { return behind.isVisible(); }));
@@ -742,10 +746,7 @@ TEST_F(MessageFormTest, AButtonItsHandlerDisablesAfterAMessageStaysDisabled)
     TVexlTitleForm behind;
     behind.SetCaption("Facturi emise");
     behind.setGeometry(40, 40, 420, 200);
-    auto *del = new TVexlButton(&behind, mkDelete);
-    del->setObjectName("BSterg");
-    del->SetCaption("Sterg");
-    del->setGeometry(150, 80, 110, 32);
+    auto *del = addButton(behind, mkDelete, "BSterg", "Sterg", QRect(150, 80, 110, 32));
     bool blockedAfterMessage = false;
     del->OnClick = [&] {
         MessageDialogUnattended("Sters.", "", mtInformation, btn(mbOK), mbOK);

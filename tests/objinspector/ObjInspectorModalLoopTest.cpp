@@ -3,6 +3,7 @@
 // form and kept by the next save: a navigator's colour, item lists with empty items, an added lookup's
 // margins; the surface keeps its own Tag whatever the form's.
 #include "InspectorWindowSupport.h"
+#include "DesignFileRows.h"
 #include "ObjInspectorSupport.h"
 
 #include "DesignAlign.h"
@@ -17,8 +18,11 @@
 #include "VexlDBLookup.h"
 #include "VexlListDlg.h"
 #include "VexlPaletteDialog.h"
+#include "VexlTabCtrl32.h"
 
 #include <QFileInfo>
+#include <QScreen>
+#include <QSplitter>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
@@ -26,37 +30,6 @@
 #include <map>
 
 namespace {
-
-QString generalFile() { return ConfigFolder + QStringLiteral("FrmDesignProba_All.fds"); }
-QString firmFile() { return ConfigFolder + QStringLiteral("FrmDesignProba_ALFA.fds"); }
-
-// A design file's rows by control name: each field by its name.
-using DesignRows = std::map<QString, std::map<QString, QString>>;
-DesignRows rowsOf(const QString &path)
-{
-    DesignRows rows;
-    TVexlMemTable t;
-    QString why;
-    if (!QFileInfo::exists(path)) {
-        ADD_FAILURE() << path.toStdString() << " is missing";
-        return rows;
-    }
-    EXPECT_TRUE(LoadDesignFile(path, t, &why)) << why.toStdString();
-    for (t.First(); !t.Eof(); t.Next())
-        for (int i = 0; i < t.FieldCount(); ++i)
-            rows[t.Fields(dfName)->AsString()][t.Fields(i)->FieldName()] = t.Fields(i)->AsString();
-    return rows;
-}
-
-// The one control of a class a user added on a form.
-template <class W>
-W *addedOn(QWidget *form)
-{
-    for (W *w : form->findChildren<W *>())
-        if (HelpKeywordOf(w) == QLatin1String("New"))
-            return w;
-    return nullptr;
-}
 
 // Points of the test form where no control lies.
 const QPoint EmptyArea(520, 330), OtherEmptyArea(600, 300);
@@ -498,6 +471,102 @@ TEST_F(ObjInspectorModalLoop, AnAddedLookupAlignedToASideKeepsItsMargins)
     EXPECT_TRUE(AlignWithMargins(lookup));
     const QRect room = f->master->contentsRect();
     EXPECT_EQ(lookup->geometry(), QRect(room.left() + 3, room.top() + 3, room.width() - 6, lookup->height()));
+}
+
+// The inspector opens at the right edge of the screen, from its top to 40 pixels above its bottom, and
+// the columns of its controls grid fill the grid's width, then again when the user widens the window.
+TEST_F(ObjInspectorModalLoop, TheInspectorStandsAtTheScreensRightEdgeWithItsGridsColumnsFillingTheGrid)
+{
+    auto f = liveForm();
+    f->data.Append();
+    designModally(f.get(), [&](TDesignForm &, TFrmObjInspector &i) {
+        const QRect screen = QApplication::primaryScreen()->availableGeometry();
+        EXPECT_EQ(i.geometry(), QRect(screen.right() + 1 - i.width(), 0, i.width(), screen.height() - 40));
+        const auto filled = [&i] {
+            int used = i.Grid->FFixDim;
+            for (int c = 0; c < i.Grid->ColumnCount(); ++c)
+                if (i.Grid->Column(c)->Visible())
+                    used += i.Grid->Column(c)->Width() + i.Grid->ColLineWidth;
+            return used;
+        };
+        EXPECT_EQ(filled(), i.Grid->width());
+        // The window's left edge dragged 120 pixels to the left: the list panel widens with it.
+        const int before = i.Grid->width();
+        i.setGeometry(i.geometry().adjusted(-120, 0, 0, 0));
+        QApplication::processEvents();
+        ASSERT_EQ(i.Grid->width(), before + 120);
+        EXPECT_EQ(filled(), i.Grid->width());
+    });
+}
+
+// Ctrl + arrows typed on the surface move the control the user just clicked, whichever mirror took the
+// click: a tab control, an edit, a grid dropped from the palette.
+TEST_F(ObjInspectorModalLoop, CtrlArrowsOnTheSurfaceMoveTheMirrorJustClicked)
+{
+    auto f = liveForm();
+    f->data.Append();
+    designModally(f.get(), [&](TDesignForm &s, TFrmObjInspector &i) {
+        clickThroughWindow(palette(i, "Grid"));
+        clickThroughWindow(&s, QPoint(440, 240));
+        QWidget *grid = s.Current();
+        ASSERT_TRUE(grid && WidgetTag(grid) == dkDBGrid);
+        grid->resize(200, 120);
+        QApplication::processEvents();
+        auto *tabs = qobject_cast<TVexlTabCtrl32 *>(mirror(s, "Tabs"));
+        ASSERT_NE(tabs, nullptr);
+        struct Place {
+            const char *name;
+            QWidget *control, *clicked;
+            QPoint at;
+        } places[] = {
+            {"tab control", tabs, tabs, QPoint(20, 10)},
+            {"edit", mirror(s, "EdNume"), mirror(s, "EdNume"), QPoint(5, 5)},
+            {"grid's data", grid, grid, QPoint(100, 80)},
+            {"grid's first row", grid, grid, QPoint(40, 30)},
+        };
+        for (const Place &p : places) {
+            SCOPED_TRACE(p.name);
+            QWidget *window = &s;
+            const QPoint at = p.clicked->mapTo(window, p.at);
+            QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+            QApplication::processEvents();
+            ASSERT_EQ(s.Current(), p.control);
+            const QRect before = p.control->geometry();
+            keyThroughWindow(&s, Qt::Key_Right, Qt::ControlModifier);
+            EXPECT_EQ(p.control->geometry(), before.translated(i.Step(), 0));
+            keyThroughWindow(&s, Qt::Key_Down, Qt::ShiftModifier);
+            EXPECT_EQ(p.control->geometry().height(), before.height() + i.Step());
+        }
+    });
+}
+
+// The height the user gives the controls list by dragging the splitter below it is the list's height
+// the next time the designer opens.
+TEST_F(ObjInspectorModalLoop, TheControlsListKeepsTheHeightTheUserDraggedItTo)
+{
+    int dragged = 0;
+    {
+        auto f = liveForm();
+        f->data.Append();
+        designModally(f.get(), [&](TDesignForm &, TFrmObjInspector &i) {
+            auto *split = i.findChild<QSplitter *>(QStringLiteral("SplitObiecte"));
+            ASSERT_NE(split, nullptr);
+            QSplitterHandle *handle = split->handle(1);
+            const int before = i.PObiecte->height();
+            const QPoint from = handle->mapTo(&i, handle->rect().center());
+            QTest::mousePress(i.windowHandle(), Qt::LeftButton, {}, from);
+            QTest::mouseMove(i.windowHandle(), from + QPoint(0, 40));
+            QTest::mouseMove(i.windowHandle(), from + QPoint(0, 80));
+            QTest::mouseRelease(i.windowHandle(), Qt::LeftButton, {}, from + QPoint(0, 80));
+            QApplication::processEvents();
+            dragged = i.PObiecte->height();
+            EXPECT_EQ(dragged, before + 80);
+        });
+    }
+    ASSERT_GT(dragged, 0);
+    auto f = liveForm();
+    f->data.Append();
+    designModally(f.get(), [&](TDesignForm &, TFrmObjInspector &i) { EXPECT_EQ(i.PObiecte->height(), dragged); });
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Designs saved, read back by the live form and saved again: what a user gave an added control through
 // the inspector, and a built control that a design hid, survive every later save; the inspector opens
 // in the mode its buttons show; added lookups and grids start as they should.
+#include "DesignFileRows.h"
 #include "ObjInspectorSupport.h"
 
 #include "DbUtils.h"
@@ -22,37 +23,6 @@
 #include <map>
 
 namespace {
-
-QString generalFile() { return ConfigFolder + QStringLiteral("FrmDesignProba_All.fds"); }
-QString firmFile() { return ConfigFolder + QStringLiteral("FrmDesignProba_ALFA.fds"); }
-
-// The rows of a design file by control name: each field by its name.
-using DesignRows = std::map<QString, std::map<QString, QString>>;
-DesignRows rowsOf(const QString &path)
-{
-    DesignRows rows;
-    TVexlMemTable t;
-    QString why;
-    if (!QFileInfo::exists(path)) {
-        ADD_FAILURE() << path.toStdString() << " is missing";
-        return rows;
-    }
-    EXPECT_TRUE(LoadDesignFile(path, t, &why)) << why.toStdString();
-    for (t.First(); !t.Eof(); t.Next())
-        for (int i = 0; i < t.FieldCount(); ++i)
-            rows[t.Fields(dfName)->AsString()][t.Fields(i)->FieldName()] = t.Fields(i)->AsString();
-    return rows;
-}
-
-// The one added control of a kind on a live form (a control the user added carries "New").
-template <class W>
-W *addedOn(QWidget *form)
-{
-    for (W *w : form->findChildren<W *>())
-        if (HelpKeywordOf(w) == QLatin1String("New"))
-            return w;
-    return nullptr;
-}
 
 class ObjInspectorRoundTrip : public ObjInspectorFixture {
 protected:

@@ -14,6 +14,7 @@ struct OfferedList {
     QString caption;
     QStringList items;
     int preselected = -1;
+    QWidget *anchor = nullptr; // the control the list opens under
 };
 
 class ObjInspectorFixture : public DesignSurfaceFixture {
@@ -22,8 +23,8 @@ protected:
     {
         DesignSurfaceFixture::SetUp();
         TInspectorDialogs &d = InspectorDialogs();
-        d.List = [this](QWidget *, const QString &caption, const QStringList &items, int pre) {
-            lists << OfferedList{caption, items, pre};
+        d.List = [this](QWidget *anchor, const QString &caption, const QStringList &items, int pre) {
+            lists << OfferedList{caption, items, pre, anchor};
             return listAnswer ? listAnswer(caption, items) : -1;
         };
         d.Text = [this](const QString &title, QString &value) {
@@ -89,12 +90,14 @@ protected:
         return QPoint(-1, -1);
     }
     // The window system makes a window the user clicks into the active one: its focus widget takes keys.
+    // The inspector is one of the surface's own windows: the toolkit counts it active while the surface
+    // is, so the window the application holds active is what is waited for.
     static void activate(QWidget *window)
     {
-        if (window->isActiveWindow())
+        if (QApplication::activeWindow() == window)
             return;
         window->activateWindow();
-        (void)QTest::qWaitForWindowActive(window);
+        (void)QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
     }
     // A left click where the pointer stands in a window, on the widget under it; that widget.
     static QWidget *clickAt(QWidget *window, const QPoint &at)

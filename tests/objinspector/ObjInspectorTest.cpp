@@ -460,6 +460,7 @@ TEST_F(ObjInspectorGridCommands, EllipsisButtonsOfTheGridCellsRunTheirCommands)
         clickAt(&i, gridCell(i, QStringLiteral("ParentName"), added->objectName()));
         ASSERT_EQ(lists.size(), 1);
         EXPECT_EQ(lists[0].caption, QStringLiteral("Change PARENT"));
+        EXPECT_EQ(lists[0].anchor, i.Grid->InplaceEditor()) << "the list opens under the cell's editor";
         EXPECT_EQ(added->parentWidget(), mirror(s, "PMaster"));
 
         // Custom: read-only, no editor and no button.

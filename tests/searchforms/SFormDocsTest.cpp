@@ -81,9 +81,7 @@ protected:
     TVexlSForm *open(const QList<qint64> &codes)
     {
         script->AddRows("DOC", docRows(codes), false);
-        info->EditMode = 0; // a view with rights needs its table, which these views lack
-        view.reset(info->GetView(1));
-        info->EditMode = eoAdd | eoView | eoEdit | eoDelete;
+        view.reset(viewWithoutRights(info, 1, eoAdd | eoView | eoEdit | eoDelete));
         props = DataViewPropsOf(view.get());
         form = std::make_unique<TVexlSForm>();
         form->setObjectName("V_DmDoc_VwDoc");

@@ -41,23 +41,6 @@
 #include <QTest>
 #include <QTimer>
 
-namespace {
-TableFileData rowsOf(const char *firstField, const QList<qint64> &codes, bool guard = false)
-{
-    TableFileData t;
-    t.fields = {{firstField, TableFieldType::LargeInt, 0}, {"DEN", TableFieldType::String, 20}};
-    if (guard)
-        t.fields.append({"CannotBeDeleted", TableFieldType::Integer, 0});
-    for (qint64 c : codes) {
-        QVariantList row{c, QStringLiteral("rand %1").arg(c)};
-        if (guard)
-            row << QVariant(c == 101 ? 1 : 0);
-        t.rows << row;
-    }
-    return t;
-}
-} // namespace
-
 class SFormExtTest : public SearchViewTest {
 protected:
     // Loaded before any window is built: the pictures show glyphs and faces as the program does.
@@ -80,9 +63,7 @@ protected:
         if (table != QLatin1String("DOC"))
             info->SQL()->SetText("SELECT * FROM " + table);
         script->AddRows(table, rows, false);
-        info->EditMode = 0; // a view with rights needs its table, which these views lack
-        view.reset(info->GetView(1));
-        info->EditMode = editMode;
+        view.reset(viewWithoutRights(info, 1, editMode));
         props = DataViewPropsOf(view.get());
         auto *form = new TVexlSFormExt;
         form->SetView(props);

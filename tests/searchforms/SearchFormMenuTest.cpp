@@ -33,15 +33,6 @@
 #include <QWindow>
 
 namespace {
-TableFileData rowsOf(const char *firstField, const QList<qint64> &codes)
-{
-    TableFileData t;
-    t.fields = {{firstField, TableFieldType::LargeInt, 0}, {"DEN", TableFieldType::String, 20}};
-    for (qint64 c : codes)
-        t.rows << QVariantList{c, QStringLiteral("rand %1").arg(c)};
-    return t;
-}
-
 // A right click as a person makes it at a point of the window: the right button pressed on the
 // widget under the pointer, the window system's request for a menu, delivered to that widget and
 // then to each parent until one takes it, and the release.
@@ -141,33 +132,21 @@ const TVexl_Word *runWith(const DrawnLine &d, const QString &text)
 }
 } // namespace
 
-class SearchFormMenuTest : public SearchViewTest {
+class SearchFormMenuTest : public DocumentsViewTest {
 protected:
     ScreenshotLibrary library;
-    void SetUp() override
-    {
-        SearchViewTest::SetUp();
-        ApplicationTag = 999; // a host without rights
-        EditRightsEnabled = true;
-        info = makeQueryView("DmDoc", "VwDoc", "SELECT * FROM DOC", "Documente");
-    }
     void TearDown() override
     {
         if (QWidget *popup = QApplication::activePopupWidget())
             popup->close();
         TouchInputActive = false;
-        EditRightsEnabled = false;
-        ApplicationTag = 0;
-        SearchViewTest::TearDown();
+        DocumentsViewTest::TearDown();
     }
     template <class Form> Form *open(const QList<qint64> &codes, const char *table = "DOC")
     {
         info->SQL()->SetText(QStringLiteral("SELECT * FROM %1%2").arg(QLatin1String(table), info->SQLFiltered ? " <where_filter>" : ""));
         script->AddRows(table, rowsOf("CODTASK", codes), false);
-        const TVexlDBEditMode mode = info->EditMode;
-        info->EditMode = 0; // a view with rights needs its table, which these views lack
-        view.reset(info->GetView(1));
-        info->EditMode = mode;
+        view.reset(viewWithoutRights(info, 1, info->EditMode));
         props = DataViewPropsOf(view.get());
         auto *form = new Form;
         form->SetView(props);
@@ -177,7 +156,6 @@ protected:
         QApplication::processEvents();
         return form;
     }
-    TVexlDBDataViewInfo *info = nullptr;
     TVexlDBDataViewProps *props = nullptr;
 };
 

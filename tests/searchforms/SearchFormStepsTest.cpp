@@ -45,15 +45,6 @@
 #include <QTimer>
 
 namespace {
-TableFileData rowsOf(const char *firstField, const QList<qint64> &codes)
-{
-    TableFileData t;
-    t.fields = {{firstField, TableFieldType::LargeInt, 0}, {"DEN", TableFieldType::String, 20}};
-    for (qint64 c : codes)
-        t.rows << QVariantList{c, QStringLiteral("rand %1").arg(c)};
-    return t;
-}
-
 TVexlDBSearchBaseForm *base(TVexlDBSearchBaseForm *f) { return f; }
 
 QWidget *topChild(QWidget *parent)
@@ -85,31 +76,19 @@ public:
 };
 } // namespace
 
-class SearchFormStepsTest : public SearchViewTest {
+class SearchFormStepsTest : public DocumentsViewTest {
 protected:
     ScreenshotLibrary library;
-    void SetUp() override
-    {
-        SearchViewTest::SetUp();
-        ApplicationTag = 999; // a host without rights
-        EditRightsEnabled = true;
-        info = makeQueryView("DmDoc", "VwDoc", "SELECT * FROM DOC", "Documente");
-    }
     void TearDown() override
     {
         views.clear();
-        EditRightsEnabled = false;
-        ApplicationTag = 0;
-        SearchViewTest::TearDown();
+        DocumentsViewTest::TearDown();
     }
     // A view of the module (its own definition, table and ident) and its form.
     template <class Form> Form *open(TVexlDBDataViewInfo *def, const char *table, const QList<qint64> &codes, int ident)
     {
         script->AddRows(table, rowsOf("CODTASK", codes), false);
-        const TVexlDBEditMode mode = def->EditMode;
-        def->EditMode = 0; // a view with rights needs its table, which these views lack
-        views.emplace_back(def->GetView(ident));
-        def->EditMode = mode;
+        views.emplace_back(viewWithoutRights(def, ident, def->EditMode));
         TVexlDBDataViewProps *p = DataViewPropsOf(views.back().get());
         auto *form = new Form;
         form->SetView(p);
@@ -129,7 +108,6 @@ protected:
         QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at.x() < 0 ? QPoint(w->width() / 2, 12) : at);
         QApplication::processEvents();
     }
-    TVexlDBDataViewInfo *info = nullptr;
     std::vector<std::unique_ptr<TVexlDBSQLTable>> views;
 };
 

@@ -61,6 +61,16 @@ protected:
         EXPECT_TRUE(img.save(path, "JPEG"));
         return path;
     }
+    // A JPEG larger than the screen, open at half scale in its shown window.
+    void showLargeJpeg(TFrmPoza &w)
+    {
+        w.FileName = jpeg(1900, 1400);
+        ASSERT_TRUE(w.LoadPicture());
+        ASSERT_EQ(JpegScaleIndex, 1);
+        w.move(0, 0);
+        w.show();
+        QApplication::processEvents();
+    }
     static QImage solid(int w, int h, QColor c)
     {
         QImage img(w, h, QImage::Format_RGB32);
@@ -145,12 +155,7 @@ TEST_F(PictureWndTest, JpegOpensAtTheLargestScaleThatFits)
 TEST_F(PictureWndTest, CtrlWheelOverThePictureRescalesAJpegThatScrolls)
 {
     TFrmPoza w;
-    w.FileName = jpeg(1900, 1400);
-    ASSERT_TRUE(w.LoadPicture());
-    ASSERT_EQ(JpegScaleIndex, 1);
-    w.move(0, 0);
-    w.show();
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(showLargeJpeg(w));
     QScrollBar *bar = w.ScrollArea->verticalScrollBar();
     const auto overPicture = [&] { return w.ScrollArea->viewport()->mapToGlobal(w.ScrollArea->viewport()->rect().center()); };
     ASSERT_EQ(QApplication::widgetAt(overPicture()), w.Poza);
@@ -208,12 +213,7 @@ TEST_F(PictureWndTest, CtrlWheelOverThePictureRescalesAJpegThatScrolls)
 TEST_F(PictureWndTest, CtrlWheelInPartsRescalesOncePerNotch)
 {
     TFrmPoza w;
-    w.FileName = jpeg(1900, 1400);
-    ASSERT_TRUE(w.LoadPicture());
-    ASSERT_EQ(JpegScaleIndex, 1);
-    w.move(0, 0);
-    w.show();
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(showLargeJpeg(w));
     const auto overPicture = [&] { return w.ScrollArea->viewport()->mapToGlobal(QPoint(5, 5)); };
     ASSERT_EQ(QApplication::widgetAt(overPicture()), w.Poza);
     QStringList scales;

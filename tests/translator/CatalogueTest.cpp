@@ -19,15 +19,6 @@ void collect(const QString &text)
     g_messages << text;
 }
 
-TableFileData column(const QString &name, const QStringList &values)
-{
-    TableFileData t;
-    t.fields.append({name, TableFieldType::String, 4000});
-    for (const QString &v : values)
-        t.rows.append({v});
-    return t;
-}
-
 const QString kPassword = QStringLiteral("Parola#Martor9");
 
 class TranslatorCatalogueTest : public ::testing::Test {
@@ -66,13 +57,13 @@ protected:
 
 TEST_F(TranslatorCatalogueTest, EveryPackageAndRoutineIsRegisteredAndAFailingPackageDoesNotStopTheRun)
 {
-    script->AddRows("'PACKAGE BODY' AND object_name", column("OBJECT_NAME", {"PKG_T", "PKG_RAU"}));
-    script->AddRows("TYPE in ('PACKAGE')", column("TEXT", FixtureSourceLines("package_spec")));
-    script->AddRows("TYPE in ('PACKAGE BODY')", column("TEXT", FixtureSourceLines("package_body")));
-    script->AddRows("TYPE in ('PACKAGE')", column("TEXT", {"CREATE PACKAGE PKG_RAU IS", "END;"}));
-    script->AddRows("TYPE in ('PACKAGE BODY')", column("TEXT", {}));
-    script->AddRows("='FUNCTION' OR", column("OBJECT_NAME", {"F_VALOARE"}));
-    script->AddRows("TYPE in ('FUNCTION','PROCEDURE')", column("TEXT", FixtureSourceLines("routine_no_data_found")));
+    script->AddRows("'PACKAGE BODY' AND object_name", TextColumn("OBJECT_NAME", {"PKG_T", "PKG_RAU"}));
+    script->AddRows("TYPE in ('PACKAGE')", TextColumn("TEXT", FixtureSourceLines("package_spec")));
+    script->AddRows("TYPE in ('PACKAGE BODY')", TextColumn("TEXT", FixtureSourceLines("package_body")));
+    script->AddRows("TYPE in ('PACKAGE')", TextColumn("TEXT", {"CREATE PACKAGE PKG_RAU IS", "END;"}));
+    script->AddRows("TYPE in ('PACKAGE BODY')", TextColumn("TEXT", {}));
+    script->AddRows("='FUNCTION' OR", TextColumn("OBJECT_NAME", {"F_VALOARE"}));
+    script->AddRows("TYPE in ('FUNCTION','PROCEDURE')", TextColumn("TEXT", FixtureSourceLines("routine_no_data_found")));
     QProgressBar gauge; // the installer's progress bar
     TOracleToPostGre t;
     t.DataBaseOra = "ORA_MARTOR";
@@ -109,7 +100,7 @@ TEST_F(TranslatorCatalogueTest, EveryPackageAndRoutineIsRegisteredAndAFailingPac
 
 TEST_F(TranslatorCatalogueTest, AQuotedNameTravelsBound)
 {
-    script->AddRows("'PACKAGE BODY' AND object_name", column("OBJECT_NAME", {"P'; DROP TABLE X; --"}));
+    script->AddRows("'PACKAGE BODY' AND object_name", TextColumn("OBJECT_NAME", {"P'; DROP TABLE X; --"}));
     TOracleToPostGre t;
     EXPECT_TRUE(t.GetInfoFunctiiVXL("VXTR", kPassword));
     for (const QString &sql : script->Statements({"open"}))
@@ -136,10 +127,10 @@ TEST_F(TranslatorCatalogueTest, ARefusedConnectionOrQueryGivesAMessageAndFalse)
 // A routine converted with statements left out is named with what was left, so that nobody runs it as it is.
 TEST_F(TranslatorCatalogueTest, WhatARoutineLeftUntranslatedIsReported)
 {
-    script->AddRows("'PACKAGE BODY' AND object_name", column("OBJECT_NAME", {}));
-    script->AddRows("='FUNCTION' OR", column("OBJECT_NAME", {"F_SUMA", "F_VALOARE"}));
-    script->AddRows("TYPE in ('FUNCTION','PROCEDURE')", column("TEXT", FixtureSourceLines("routine_untranslated")));
-    script->AddRows("TYPE in ('FUNCTION','PROCEDURE')", column("TEXT", FixtureSourceLines("routine_no_data_found")));
+    script->AddRows("'PACKAGE BODY' AND object_name", TextColumn("OBJECT_NAME", {}));
+    script->AddRows("='FUNCTION' OR", TextColumn("OBJECT_NAME", {"F_SUMA", "F_VALOARE"}));
+    script->AddRows("TYPE in ('FUNCTION','PROCEDURE')", TextColumn("TEXT", FixtureSourceLines("routine_untranslated")));
+    script->AddRows("TYPE in ('FUNCTION','PROCEDURE')", TextColumn("TEXT", FixtureSourceLines("routine_no_data_found")));
     TOracleToPostGre t;
     EXPECT_TRUE(t.GetInfoFunctiiVXL("VXTR", kPassword));
     EXPECT_EQ(g_messages, QStringList{"Netradus in PostgreSQL (de terminat manual):\r\rF_SUMA: sst_loopstmt, execute_using, sstrollback"});

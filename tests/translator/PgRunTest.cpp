@@ -91,8 +91,21 @@ protected:
             const QVector<QStringList> rows = inFreshSession(QStringLiteral("vxr_") + f.name.toLower(), f.check.split(QStringLiteral(" ;; ")), what);
             EXPECT_EQ(rows.value(rows.size() - 1), f.rows) << what << "\n" << pgText.toStdString();
         }
-        exec(QStringLiteral("DROP SCHEMA IF EXISTS vxr_%1 CASCADE; DROP SCHEMA IF EXISTS vxr_%1_alt CASCADE").arg(f.name.toLower()));
+        dropKept(QStringLiteral("vxr_") + f.name.toLower());
     }
+
+    // The translator's catalogue run over the Oracle answers the script holds.
+    static bool runCatalogue(TOracleToPostGre &t, const std::shared_ptr<TRecordingScript> &script)
+    {
+        TVexlSQLConnection::SetDriverFactory([script](TServerKind kind) { return std::make_shared<TRecordingDriver>(kind, script); });
+        t.DataBaseOra = QStringLiteral("ORA_MARTOR");
+        const bool ran = t.GetInfoFunctiiVXL(QStringLiteral("VXTR"), QStringLiteral("parola"));
+        TVexlSQLConnection::SetDriverFactory({});
+        return ran;
+    }
+
+    // Drops what runRoutineKept committed for a schema.
+    void dropKept(const QString &schema) { exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema)); }
 
     // Creates and checks the routines, committed in their schema; true when they may be called.
     bool runRoutineKept(const TranslatorFixture &f, const QString &pgText, const std::string &what = "package")
@@ -150,21 +163,60 @@ protected:
         return created && errors.isEmpty();
     }
 
-    // Package variables are session settings: a new connection starts with none set.
-    QVector<QStringList> inFreshSession(const QString &schema, const QStringList &statements, const std::string &what)
+    // Converts the package from its two fixtures and keeps its routines in the schema vxr_<name>;
+    // true when they may be called.
+    bool keepPackage(TOracleToPostGre &t, const char *package, const char *specFixture, const char *bodyFixture, const QString &name)
+    {
+        auto spec = std::make_unique<QStringList>(FixtureSourceLines(QString::fromLatin1(specFixture)));
+        auto body = std::make_unique<QStringList>(FixtureSourceLines(QString::fromLatin1(bodyFixture)));
+        if (!t.OraPackageToPGFunctions(QString::fromLatin1(package), QStringLiteral("VXTR"), spec, body)) {
+            ADD_FAILURE() << package << ": not converted";
+            return false;
+        }
+        TranslatorFixture f;
+        f.name = name;
+        f.mode = QStringLiteral("routine");
+        return runRoutineKept(f, t.FPGOutput.join(QStringLiteral("\r\n")));
+    }
+
+    // Runs steps on a new connection of their own (exec goes to it meanwhile), then closes it.
+    template <class Steps> void inNewConnection(Steps &&steps)
     {
         PGconn *fresh = PQconnectdb(connectionInfo().constData());
         std::swap(fresh, m_conn);
-        QVector<QStringList> out;
-        EXPECT_TRUE(exec(QStringLiteral("SET search_path = %1; SET client_min_messages = warning").arg(schema)));
-        for (const QString &sql : statements) {
-            QStringList rows;
-            EXPECT_TRUE(exec(sql, &rows)) << what << ": " << sql.toStdString() << ": " << m_error.toStdString();
-            out << rows;
-        }
+        steps();
         std::swap(fresh, m_conn);
         PQfinish(fresh);
+    }
+
+    // Package variables are session settings: a new connection starts with none set.
+    QVector<QStringList> inFreshSession(const QString &schema, const QStringList &statements, const std::string &what)
+    {
+        QVector<QStringList> out;
+        inNewConnection([&] {
+            EXPECT_TRUE(exec(QStringLiteral("SET search_path = %1; SET client_min_messages = warning").arg(schema)));
+            for (const QString &sql : statements) {
+                QStringList rows;
+                EXPECT_TRUE(exec(sql, &rows)) << what << ": " << sql.toStdString() << ": " << m_error.toStdString();
+                out << rows;
+            }
+        });
         return out;
+    }
+
+    // A VARCHAR2(20) package variable set through setter, in a new session: Oracle raises VALUE_ERROR
+    // (ORA-06502) for 21 characters, and keeps 20.
+    void expectTwentyCharactersKept(const QString &schema, const QString &setter)
+    {
+        inNewConnection([&] {
+            EXPECT_TRUE(exec(QStringLiteral("SET search_path = %1").arg(schema)));
+            EXPECT_FALSE(exec(QStringLiteral("SELECT %1(repeat('x', 21))").arg(setter)));
+            EXPECT_TRUE(m_error.contains(QStringLiteral("too long"))) << m_error.toStdString();
+            QStringList rows;
+            EXPECT_TRUE(exec(QStringLiteral("SELECT %1(repeat('x', 20))").arg(setter))) << m_error.toStdString();
+            EXPECT_TRUE(exec(QStringLiteral("SELECT length(vxl_result) FROM pkg_t_getv_txt(NULL, NULL)"), &rows));
+            EXPECT_EQ(rows, QStringList{QStringLiteral("20")});
+        });
     }
 
     // Runs one translated text the way its fixture says; false with a reason when it goes wrong.
@@ -251,14 +303,7 @@ TEST_F(TranslatorPgTest, PackageVariablesBehaveAsInOracleInEachSession)
     FakeAgent agent;
     ASSERT_TRUE(agent.started());
     TOracleToPostGre t;
-    auto lines = [](const QString &fixture) { return std::make_unique<QStringList>(FixtureSourceLines(fixture)); };
-    auto spec = lines(QStringLiteral("package_spec"));
-    auto body = lines(QStringLiteral("package_body"));
-    ASSERT_TRUE(t.OraPackageToPGFunctions(QStringLiteral("PKG_T"), QStringLiteral("VXTR"), spec, body));
-    TranslatorFixture f;
-    f.name = QStringLiteral("package_pkg_t");
-    f.mode = QStringLiteral("routine");
-    runRoutineKept(f, t.FPGOutput.join(QStringLiteral("\r\n")));
+    ASSERT_TRUE(keepPackage(t, "PKG_T", "package_spec", "package_body", QStringLiteral("package_pkg_t")));
     const QString schema = QStringLiteral("vxr_package_pkg_t");
     const QString nr = QStringLiteral("SELECT vxl_result FROM pkg_t_getv_nr(NULL, NULL)");
     // default 0; 5 after the setter; NULL after NULL
@@ -277,7 +322,7 @@ TEST_F(TranslatorPgTest, PackageVariablesBehaveAsInOracleInEachSession)
     EXPECT_EQ(inFreshSession(schema, {QStringLiteral("SELECT vxl_result = current_date FROM pkg_t_getv_zi(NULL, NULL)")}, "date default")
                   .value(0),
               QStringList{"t"});
-    exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema));
+    dropKept(schema);
 }
 
 TEST_F(TranslatorPgTest, APackagesOutArgumentsTextVariablesAndDefaultsKeepOraclesMeaning)
@@ -301,13 +346,7 @@ TEST_F(TranslatorPgTest, APackagesOutArgumentsTextVariablesAndDefaultsKeepOracle
         row.TipObiect = QString::fromLatin1(r.kind);
         t.AddFunctie(row);
     }
-    auto spec = std::make_unique<QStringList>(FixtureSourceLines(QStringLiteral("package_out_spec")));
-    auto body = std::make_unique<QStringList>(FixtureSourceLines(QStringLiteral("package_out_body")));
-    ASSERT_TRUE(t.OraPackageToPGFunctions(QStringLiteral("PKG_OUT"), QStringLiteral("VXTR"), spec, body));
-    TranslatorFixture f;
-    f.name = QStringLiteral("package_pkg_out");
-    f.mode = QStringLiteral("routine");
-    ASSERT_TRUE(runRoutineKept(f, t.FPGOutput.join(QStringLiteral("\r\n"))));
+    ASSERT_TRUE(keepPackage(t, "PKG_OUT", "package_out_spec", "package_out_body", QStringLiteral("package_pkg_out")));
     const QString schema = QStringLiteral("vxr_package_pkg_out");
     const QString ultim = QStringLiteral("SELECT coalesce(vxl_result, '<is null>') FROM pkg_out_getv_ultim(NULL, NULL)");
     // Oracle, in a new session: V_ULTIM is 'nimic' and V_DUBLU twice V_PRAG, 20.
@@ -320,7 +359,7 @@ TEST_F(TranslatorPgTest, APackagesOutArgumentsTextVariablesAndDefaultsKeepOracle
     EXPECT_EQ(inFreshSession(schema, {QStringLiteral("SELECT coalesce(vxl_result, '<is null>') FROM pkg_out_descriere(NULL, NULL)"), ultim},
                              "text set to NULL"),
               (QVector<QStringList>{{"<is null>"}, {"<is null>"}}));
-    exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema));
+    dropKept(schema);
 }
 
 // Oracle rounds what a NUMBER(10,2) package variable holds to two decimals, whichever way it is set.
@@ -329,13 +368,7 @@ TEST_F(TranslatorPgTest, APackageVariableWithAScaleHoldsItsValueRounded)
     FakeAgent agent;
     ASSERT_TRUE(agent.started());
     TOracleToPostGre t;
-    auto spec = std::make_unique<QStringList>(FixtureSourceLines(QStringLiteral("package_scale_spec")));
-    auto body = std::make_unique<QStringList>(FixtureSourceLines(QStringLiteral("package_scale_body")));
-    ASSERT_TRUE(t.OraPackageToPGFunctions(QStringLiteral("PKG_R"), QStringLiteral("VXTR"), spec, body));
-    TranslatorFixture f;
-    f.name = QStringLiteral("package_pkg_r");
-    f.mode = QStringLiteral("routine");
-    ASSERT_TRUE(runRoutineKept(f, t.FPGOutput.join(QStringLiteral("\r\n"))));
+    ASSERT_TRUE(keepPackage(t, "PKG_R", "package_scale_spec", "package_scale_body", QStringLiteral("package_pkg_r")));
     const QString schema = QStringLiteral("vxr_package_pkg_r");
     const QString suma = QStringLiteral("SELECT vxl_result FROM pkg_r_getv_suma(NULL, NULL)");
     EXPECT_EQ(inFreshSession(schema, {QStringLiteral("SELECT pkg_r_adauga(10)"), suma, QStringLiteral("SELECT pkg_r_setv_suma(2.005)"), suma},
@@ -344,7 +377,7 @@ TEST_F(TranslatorPgTest, APackageVariableWithAScaleHoldsItsValueRounded)
     // its default too: 2.25 kept in NUMBER(5,1) is 2.3
     EXPECT_EQ(inFreshSession(schema, {QStringLiteral("SELECT vxl_result FROM pkg_r_getv_prag(NULL, NULL)")}, "default").value(0),
               QStringList{"2.3"});
-    exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema));
+    dropKept(schema);
 }
 
 // The catalogue run converts a package, then the standalone routines: a routine reads the names of
@@ -353,25 +386,14 @@ TEST_F(TranslatorPgTest, AStandaloneRoutineAfterAPackageReadsItsOwnColumns)
 {
     FakeAgent agent;
     ASSERT_TRUE(agent.started());
-    const auto column = [](const QString &name, const QStringList &values) {
-        TableFileData t;
-        t.fields.append({name, TableFieldType::String, 4000});
-        for (const QString &v : values)
-            t.rows.append({v});
-        return t;
-    };
     auto script = std::make_shared<TRecordingScript>();
-    script->AddRows("'PACKAGE BODY' AND object_name", column("OBJECT_NAME", {"PKG_T"}));
-    script->AddRows("TYPE in ('PACKAGE')", column("TEXT", FixtureSourceLines("package_spec")));
-    script->AddRows("TYPE in ('PACKAGE BODY')", column("TEXT", FixtureSourceLines("package_body")));
-    script->AddRows("='FUNCTION' OR", column("OBJECT_NAME", {"F_NOTA"}));
-    script->AddRows("TYPE in ('FUNCTION','PROCEDURE')", column("TEXT", FixtureSourceLines("routine_standalone_names")));
-    TVexlSQLConnection::SetDriverFactory([script](TServerKind kind) { return std::make_shared<TRecordingDriver>(kind, script); });
+    script->AddRows("'PACKAGE BODY' AND object_name", TextColumn("OBJECT_NAME", {"PKG_T"}));
+    script->AddRows("TYPE in ('PACKAGE')", TextColumn("TEXT", FixtureSourceLines("package_spec")));
+    script->AddRows("TYPE in ('PACKAGE BODY')", TextColumn("TEXT", FixtureSourceLines("package_body")));
+    script->AddRows("='FUNCTION' OR", TextColumn("OBJECT_NAME", {"F_NOTA"}));
+    script->AddRows("TYPE in ('FUNCTION','PROCEDURE')", TextColumn("TEXT", FixtureSourceLines("routine_standalone_names")));
     TOracleToPostGre t;
-    t.DataBaseOra = QStringLiteral("ORA_MARTOR");
-    const bool ran = t.GetInfoFunctiiVXL(QStringLiteral("VXTR"), QStringLiteral("parola"));
-    TVexlSQLConnection::SetDriverFactory({});
-    ASSERT_TRUE(ran);
+    ASSERT_TRUE(runCatalogue(t, script));
     const QString pg = t.FPGOutput.join(QStringLiteral("\r\n"));
     // PKG_T declares V_TXT; the standalone F_NOTA reads its table's column of that name.
     EXPECT_FALSE(pg.contains(QStringLiteral("'.V_TXT'"))) << pg.toStdString();
@@ -380,19 +402,8 @@ TEST_F(TranslatorPgTest, AStandaloneRoutineAfterAPackageReadsItsOwnColumns)
     ASSERT_TRUE(runRoutineKept(f, pg));
     const QString schema = QStringLiteral("vxr_catalogue_standalone");
     EXPECT_EQ(inFreshSession(schema, {f.check}, "standalone after a package").value(0), f.rows);
-    exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema));
+    dropKept(schema);
 }
-
-namespace {
-TableFileData textColumn(const QString &name, const QStringList &values)
-{
-    TableFileData t;
-    t.fields.append({name, TableFieldType::String, 4000});
-    for (const QString &v : values)
-        t.rows.append({v});
-    return t;
-}
-} // namespace
 
 // A call of a procedure with OUT parameters gets their values back when the procedure is known from the
 // function table only: in the catalogue run, listed after its caller; through VXL_Functions.fds, in
@@ -405,16 +416,12 @@ TEST_F(TranslatorPgTest, OutValuesComeBackFromAProcedureKnownOnlyFromTheFunction
     FakeAgent agent;
     ASSERT_TRUE(agent.started());
     auto script = std::make_shared<TRecordingScript>();
-    script->AddRows("'PACKAGE BODY' AND object_name", textColumn("OBJECT_NAME", {}));
-    script->AddRows("='FUNCTION' OR", textColumn("OBJECT_NAME", {"F_DESCRIERE", "P_CITESTE"})); // ORDER BY OBJECT_NAME
-    script->AddRows("TYPE in ('FUNCTION','PROCEDURE')", textColumn("TEXT", FixtureSourceLines("standalone_out_caller")));
-    script->AddRows("TYPE in ('FUNCTION','PROCEDURE')", textColumn("TEXT", FixtureSourceLines("standalone_out_proc")));
-    TVexlSQLConnection::SetDriverFactory([script](TServerKind kind) { return std::make_shared<TRecordingDriver>(kind, script); });
+    script->AddRows("'PACKAGE BODY' AND object_name", TextColumn("OBJECT_NAME", {}));
+    script->AddRows("='FUNCTION' OR", TextColumn("OBJECT_NAME", {"F_DESCRIERE", "P_CITESTE"})); // ORDER BY OBJECT_NAME
+    script->AddRows("TYPE in ('FUNCTION','PROCEDURE')", TextColumn("TEXT", FixtureSourceLines("standalone_out_caller")));
+    script->AddRows("TYPE in ('FUNCTION','PROCEDURE')", TextColumn("TEXT", FixtureSourceLines("standalone_out_proc")));
     TOracleToPostGre t;
-    t.DataBaseOra = QStringLiteral("ORA_MARTOR");
-    const bool ran = t.GetInfoFunctiiVXL(QStringLiteral("VXTR"), QStringLiteral("parola"));
-    TVexlSQLConnection::SetDriverFactory({});
-    ASSERT_TRUE(ran);
+    ASSERT_TRUE(runCatalogue(t, script));
     const QString pg = t.FPGOutput.join(QStringLiteral("\r\n"));
     EXPECT_TRUE(pg.contains(QStringLiteral("INTO V_N, V_V FROM P_CITESTE("))) << pg.toStdString();
     TranslatorFixture f;
@@ -448,17 +455,13 @@ TEST_F(TranslatorPgTest, APackagesCallOfAStandaloneProcedureGetsItsOutValuesInTh
     FakeAgent agent;
     ASSERT_TRUE(agent.started());
     auto script = std::make_shared<TRecordingScript>();
-    script->AddRows("'PACKAGE BODY' AND object_name", textColumn("OBJECT_NAME", {"PKG_DESC"}));
-    script->AddRows("TYPE in ('PACKAGE')", textColumn("TEXT", FixtureSourceLines("package_desc_spec")));
-    script->AddRows("TYPE in ('PACKAGE BODY')", textColumn("TEXT", FixtureSourceLines("package_desc_body")));
-    script->AddRows("='FUNCTION' OR", textColumn("OBJECT_NAME", {"P_CITESTE"}));
-    script->AddRows("TYPE in ('FUNCTION','PROCEDURE')", textColumn("TEXT", FixtureSourceLines("standalone_out_proc")));
-    TVexlSQLConnection::SetDriverFactory([script](TServerKind kind) { return std::make_shared<TRecordingDriver>(kind, script); });
+    script->AddRows("'PACKAGE BODY' AND object_name", TextColumn("OBJECT_NAME", {"PKG_DESC"}));
+    script->AddRows("TYPE in ('PACKAGE')", TextColumn("TEXT", FixtureSourceLines("package_desc_spec")));
+    script->AddRows("TYPE in ('PACKAGE BODY')", TextColumn("TEXT", FixtureSourceLines("package_desc_body")));
+    script->AddRows("='FUNCTION' OR", TextColumn("OBJECT_NAME", {"P_CITESTE"}));
+    script->AddRows("TYPE in ('FUNCTION','PROCEDURE')", TextColumn("TEXT", FixtureSourceLines("standalone_out_proc")));
     TOracleToPostGre t;
-    t.DataBaseOra = QStringLiteral("ORA_MARTOR");
-    const bool ran = t.GetInfoFunctiiVXL(QStringLiteral("VXTR"), QStringLiteral("parola"));
-    TVexlSQLConnection::SetDriverFactory({});
-    ASSERT_TRUE(ran);
+    ASSERT_TRUE(runCatalogue(t, script));
     // Oracle: PKG_DESC.DESCRIERE(2) = 20.5 (P_CITESTE filled V_V), DESCRIERE(99) = -1 (V_N = 'lipsa')
     TranslatorFixture f;
     f.name = QStringLiteral("catalogue_package_out");
@@ -514,13 +517,7 @@ TEST_F(TranslatorPgTest, PackageVariablesRollBackWithTheTransactionAndKeepTheirL
     FakeAgent agent;
     ASSERT_TRUE(agent.started());
     TOracleToPostGre t;
-    auto spec = std::make_unique<QStringList>(FixtureSourceLines(QStringLiteral("package_spec")));
-    auto body = std::make_unique<QStringList>(FixtureSourceLines(QStringLiteral("package_body")));
-    ASSERT_TRUE(t.OraPackageToPGFunctions(QStringLiteral("PKG_T"), QStringLiteral("VXTR"), spec, body));
-    TranslatorFixture f;
-    f.name = QStringLiteral("package_rollback");
-    f.mode = QStringLiteral("routine");
-    ASSERT_TRUE(runRoutineKept(f, t.FPGOutput.join(QStringLiteral("\r\n"))));
+    ASSERT_TRUE(keepPackage(t, "PKG_T", "package_spec", "package_body", QStringLiteral("package_rollback")));
     const QString schema = QStringLiteral("vxr_package_rollback");
     const QString nr = QStringLiteral("SELECT vxl_result FROM pkg_t_getv_nr(NULL, NULL)");
     // Oracle reads 7 after the rollback and 9 after the caught error; PostgreSQL reads 5 both times.
@@ -532,19 +529,9 @@ TEST_F(TranslatorPgTest, PackageVariablesRollBackWithTheTransactionAndKeepTheirL
                               nr},
                              "rollback"),
               (QVector<QStringList>{{""}, {}, {""}, {}, {"5"}, {}, {"5"}}));
-    // V_TXT VARCHAR2(20): Oracle raises VALUE_ERROR (ORA-06502) for 21 characters, and keeps 20.
-    PGconn *fresh = PQconnectdb(connectionInfo().constData());
-    std::swap(fresh, m_conn);
-    EXPECT_TRUE(exec(QStringLiteral("SET search_path = %1").arg(schema)));
-    EXPECT_FALSE(exec(QStringLiteral("SELECT pkg_t_setv_txt(repeat('x', 21))")));
-    EXPECT_TRUE(m_error.contains(QStringLiteral("too long"))) << m_error.toStdString();
-    QStringList rows;
-    EXPECT_TRUE(exec(QStringLiteral("SELECT pkg_t_setv_txt(repeat('x', 20))")));
-    EXPECT_TRUE(exec(QStringLiteral("SELECT length(vxl_result) FROM pkg_t_getv_txt(NULL, NULL)"), &rows));
-    EXPECT_EQ(rows, QStringList{QStringLiteral("20")});
-    std::swap(fresh, m_conn);
-    PQfinish(fresh);
-    exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema));
+    // V_TXT VARCHAR2(20), through its setter.
+    expectTwentyCharactersKept(schema, QStringLiteral("pkg_t_setv_txt"));
+    dropKept(schema);
 }
 
 // A function that reaches its end without RETURN fails as in Oracle, also when a handler of its own
@@ -558,22 +545,20 @@ TEST_F(TranslatorPgTest, AFunctionEndingWithoutReturnFailsAsInOracle)
     f.mode = QStringLiteral("routine");
     ASSERT_TRUE(runRoutineKept(f, pg));
     const QString schema = QStringLiteral("vxr_routine_no_return");
-    PGconn *fresh = PQconnectdb(connectionInfo().constData());
-    std::swap(fresh, m_conn);
-    EXPECT_TRUE(exec(QStringLiteral("SET search_path = %1").arg(schema)));
-    // Oracle: F_SEMN(1) = 'pozitiv', F_IMPARTE(2) = 10; F_SEMN(-1) and F_IMPARTE(0) (its handler ran
-    // and returned nothing) raise ORA-06503: PL/SQL: Function returned without value.
-    QStringList rows;
-    EXPECT_TRUE(exec(QStringLiteral("SELECT (SELECT vxl_result FROM f_semn(NULL, 1)), (SELECT vxl_result FROM f_imparte(NULL, 2))"), &rows))
-        << m_error.toStdString();
-    EXPECT_EQ(rows, QStringList{QStringLiteral("pozitiv|10")});
-    for (const char *call : {"SELECT vxl_result FROM f_semn(NULL, -1)", "SELECT vxl_result FROM f_imparte(NULL, 0)"}) {
-        EXPECT_FALSE(exec(QString::fromLatin1(call))) << call;
-        EXPECT_TRUE(m_error.contains(QStringLiteral("ORA-06503: PL/SQL: Function returned without value"))) << m_error.toStdString();
-    }
-    std::swap(fresh, m_conn);
-    PQfinish(fresh);
-    exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema));
+    inNewConnection([&] {
+        EXPECT_TRUE(exec(QStringLiteral("SET search_path = %1").arg(schema)));
+        // Oracle: F_SEMN(1) = 'pozitiv', F_IMPARTE(2) = 10; F_SEMN(-1) and F_IMPARTE(0) (its handler ran
+        // and returned nothing) raise ORA-06503: PL/SQL: Function returned without value.
+        QStringList rows;
+        EXPECT_TRUE(exec(QStringLiteral("SELECT (SELECT vxl_result FROM f_semn(NULL, 1)), (SELECT vxl_result FROM f_imparte(NULL, 2))"), &rows))
+            << m_error.toStdString();
+        EXPECT_EQ(rows, QStringList{QStringLiteral("pozitiv|10")});
+        for (const char *call : {"SELECT vxl_result FROM f_semn(NULL, -1)", "SELECT vxl_result FROM f_imparte(NULL, 0)"}) {
+            EXPECT_FALSE(exec(QString::fromLatin1(call))) << call;
+            EXPECT_TRUE(m_error.contains(QStringLiteral("ORA-06503: PL/SQL: Function returned without value"))) << m_error.toStdString();
+        }
+    });
+    dropKept(schema);
 }
 
 // A routine of the package that assigns its VARCHAR2(n) variable is refused a longer text as the
@@ -583,28 +568,12 @@ TEST_F(TranslatorPgTest, AnAssignmentToAPackageTextVariableKeepsItsLength)
     FakeAgent agent;
     ASSERT_TRUE(agent.started());
     TOracleToPostGre t;
-    auto spec = std::make_unique<QStringList>(FixtureSourceLines(QStringLiteral("package_spec")));
-    auto body = std::make_unique<QStringList>(FixtureSourceLines(QStringLiteral("package_length_body")));
-    ASSERT_TRUE(t.OraPackageToPGFunctions(QStringLiteral("PKG_T"), QStringLiteral("VXTR"), spec, body));
-    TranslatorFixture f;
-    f.name = QStringLiteral("package_length");
-    f.mode = QStringLiteral("routine");
-    ASSERT_TRUE(runRoutineKept(f, t.FPGOutput.join(QStringLiteral("\r\n"))));
+    ASSERT_TRUE(keepPackage(t, "PKG_T", "package_spec", "package_length_body", QStringLiteral("package_length")));
     const QString schema = QStringLiteral("vxr_package_length");
     // Oracle: PKG_T.SET_TXT(RPAD('x', 21, 'x')) raises VALUE_ERROR (ORA-06502); with 20 characters
     // PKG_T.V_TXT then holds all 20.
-    PGconn *fresh = PQconnectdb(connectionInfo().constData());
-    std::swap(fresh, m_conn);
-    EXPECT_TRUE(exec(QStringLiteral("SET search_path = %1").arg(schema)));
-    EXPECT_FALSE(exec(QStringLiteral("SELECT pkg_t_set_txt(repeat('x', 21))")));
-    EXPECT_TRUE(m_error.contains(QStringLiteral("too long"))) << m_error.toStdString();
-    QStringList rows;
-    EXPECT_TRUE(exec(QStringLiteral("SELECT pkg_t_set_txt(repeat('x', 20))"))) << m_error.toStdString();
-    EXPECT_TRUE(exec(QStringLiteral("SELECT length(vxl_result) FROM pkg_t_getv_txt(NULL, NULL)"), &rows));
-    EXPECT_EQ(rows, QStringList{QStringLiteral("20")});
-    std::swap(fresh, m_conn);
-    PQfinish(fresh);
-    exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema));
+    expectTwentyCharactersKept(schema, QStringLiteral("pkg_t_set_txt"));
+    dropKept(schema);
 }
 
 // A package reads another package's variables as Oracle does: the declared default until it is set;
@@ -655,7 +624,7 @@ TEST_F(TranslatorPgTest, AnotherPackagesVariableReadsItsDefaultAndItsOwnGetterRu
                              "another package"),
               (QVector<QStringList>{{"10"}, {"10"}, {"5"}, {""}, {"3"}, {"3"}}))
         << pg.join('\n').toStdString();
-    exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema));
+    dropKept(schema);
 }
 
 // Oracle's FOR UPDATE waits for a row another session holds; only NOWAIT gives up at once.
@@ -677,13 +646,11 @@ TEST_F(TranslatorPgTest, ForUpdateWaitsForALockedRowUnlessTheSourceSaysNowait)
         const TranslatorFixture f = LoadFixture(QString::fromLatin1(c.fixture));
         TOracleToPostGre t;
         WalkFixture(t, f);
-        PGconn *fresh = PQconnectdb(connectionInfo().constData());
-        std::swap(fresh, m_conn);
-        EXPECT_TRUE(exec(QStringLiteral("SET search_path = %1; SET lock_timeout = '300ms'").arg(schema)));
-        EXPECT_FALSE(exec(t.FPGOutput.join(QStringLiteral("\r\n")))) << c.fixture;
-        EXPECT_TRUE(m_error.contains(QLatin1String(c.message))) << c.fixture << ": " << m_error.toStdString();
-        std::swap(fresh, m_conn);
-        PQfinish(fresh);
+        inNewConnection([&] {
+            EXPECT_TRUE(exec(QStringLiteral("SET search_path = %1; SET lock_timeout = '300ms'").arg(schema)));
+            EXPECT_FALSE(exec(t.FPGOutput.join(QStringLiteral("\r\n")))) << c.fixture;
+            EXPECT_TRUE(m_error.contains(QLatin1String(c.message))) << c.fixture << ": " << m_error.toStdString();
+        });
     }
     exec(QStringLiteral("ROLLBACK"));
     exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema));
@@ -723,5 +690,5 @@ TEST_F(TranslatorPgTest, ForUpdateWaitGivesUpAfterItsSecondsAsOnOracle)
                              "for update wait"),
               (QVector<QStringList>{{}, {"blocat"}, {"Bogdan"}, {"0"}}));
     PQfinish(holder);
-    exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; DROP SCHEMA IF EXISTS %1_alt CASCADE").arg(schema));
+    dropKept(schema);
 }

@@ -147,3 +147,12 @@ void WriteFunctionFile(const QString &path, const QVector<QVariantList> &rows, b
     d.rows = rows;
     WriteTableFile(path, d);
 }
+
+TableFileData TextColumn(const QString &name, const QStringList &values)
+{
+    TableFileData t;
+    t.fields.append({name, TableFieldType::String, 4000});
+    for (const QString &v : values)
+        t.rows.append({v});
+    return t;
+}

@@ -10,6 +10,7 @@
 #include <ostream>
 
 class TOracleToPostGre;
+struct TableFileData;
 
 // Failures show texts, not code units.
 inline void PrintTo(const QString &s, std::ostream *os)
@@ -81,3 +82,6 @@ private:
 // NumeOriginal, OraParams, PGParams, TipObiect, ExistaInOracle, TipData, NumeVarGlobala
 // (not the table's own order: the reader finds fields by name), and an optional eleventh, Parametri.
 void WriteFunctionFile(const QString &path, const QVector<QVariantList> &rows, bool withVariableField = true);
+
+// One text column of rows, as the recording driver answers a catalogue query.
+TableFileData TextColumn(const QString &name, const QStringList &values);

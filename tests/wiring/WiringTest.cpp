@@ -107,6 +107,16 @@ struct LookForAllKinds {
     std::array<TDesignObj *, ModuleKindCount> saved{};
 };
 
+// The one-record table of a name the form tests edit: NUME = 'Ion'.
+void holdOneName(TVexlMemTable &table)
+{
+    table.FieldDefs = {{QStringLiteral("NUME"), TFieldType::String, 30}};
+    table.CreateDataSet();
+    table.Append();
+    table.Fields(0)->SetValue(QStringLiteral("Ion"));
+    table.Post();
+}
+
 TEST_F(Wiring, ViewsDesignReachesEveryRealExtendedSearchForm)
 {
     LookForAllKinds look(0x3366CC);
@@ -182,11 +192,7 @@ TEST_F(Wiring, HintsShowTheirHashesAsLineBreaks)
     InstallerStartUp();
     ApplyHintSettings();
     TVexlMemTable table;
-    table.FieldDefs = {{QStringLiteral("NUME"), TFieldType::String, 30}};
-    table.CreateDataSet();
-    table.Append();
-    table.Fields(0)->SetValue(QStringLiteral("Ion"));
-    table.Post();
+    holdOneName(table);
     TVexlDataSource source;
     source.SetDataSet(&table);
 
@@ -279,11 +285,7 @@ TEST_F(Wiring, StartUpMakesARefusedEditPointAtTheFormsEditButton)
     form.resize(500, 300);
     auto *bar = new TVexlDBDefNavigatorToolbar(&form);
     TVexlMemTable table;
-    table.FieldDefs = {{QStringLiteral("NUME"), TFieldType::String, 30}};
-    table.CreateDataSet();
-    table.Append();
-    table.Fields(0)->SetValue(QStringLiteral("Ion"));
-    table.Post();
+    holdOneName(table);
     TVexlDataSource source;
     source.SetDataSet(&table);
     auto *edit = new TVexlDBActiveEdit(&form);
@@ -316,11 +318,7 @@ TEST_F(Wiring, AKeyInADataEntryFormsEditWaitsForItsEditCommand)
     TVexlDBEditForm form(nullptr);
     form.resize(500, 300);
     TVexlMemTable table;
-    table.FieldDefs = {{QStringLiteral("NUME"), TFieldType::String, 30}};
-    table.CreateDataSet();
-    table.Append();
-    table.Fields(0)->SetValue(QStringLiteral("Ion"));
-    table.Post();
+    holdOneName(table);
     ASSERT_FALSE(form.MainSource()->AutoEdit);
     form.MainSource()->SetDataSet(&table);
     auto *bEdit = new TVexlButton(&form, mkCustom);
