@@ -675,11 +675,13 @@ TEST_F(TranslatorPgTest, AMergeWhoseSourceRowsUpdateOneTargetRowTwiceFails)
 // handler answers; the next row is locked as usual and the session keeps its own lock timeout.
 TEST_F(TranslatorPgTest, ForUpdateWaitGivesUpAfterItsSecondsAsOnOracle)
 {
-    const TranslatorFixture f = LoadFixture(QStringLiteral("routine_for_update_wait"));
+    TranslatorFixture f = LoadFixture(QStringLiteral("routine_for_update_wait"));
+    // A schema of its own: the run of every fixture keeps this routine in vxr_<fixture> at the same time.
+    f.name = QStringLiteral("routine_for_update_held");
     TOracleToPostGre t;
     WalkFixture(t, f);
     ASSERT_TRUE(runRoutineKept(f, t.FPGOutput.join(QStringLiteral("\r\n"))));
-    const QString schema = QStringLiteral("vxr_routine_for_update_wait");
+    const QString schema = QStringLiteral("vxr_routine_for_update_held");
     PGconn *holder = PQconnectdb(connectionInfo().constData());
     std::swap(holder, m_conn);
     EXPECT_TRUE(exec(QStringLiteral("SET search_path = %1; BEGIN; SELECT 1 FROM documente WHERE cod = 1 FOR UPDATE").arg(schema))) << m_error.toStdString();
