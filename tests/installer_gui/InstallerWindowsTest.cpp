@@ -31,6 +31,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 
@@ -378,6 +379,7 @@ TEST_F(InstallerWindowsTest, AWrongLoginPasswordEndsTheProgram)
     QStringList told;
     int logins = 0;
     bool sawMain = false;
+    QList<QPointer<TFrmLoginInstall>> tried; // each login is answered once
     QTimer driver;
     driver.setInterval(20);
     QObject::connect(&driver, &QTimer::timeout, [&] {
@@ -389,9 +391,9 @@ TEST_F(InstallerWindowsTest, AWrongLoginPasswordEndsTheProgram)
             return;
         }
         auto *login = qobject_cast<TFrmLoginInstall *>(QApplication::activeModalWidget());
-        if (!login || login->property("tried").toBool())
+        if (!login || tried.contains(login))
             return;
-        login->setProperty("tried", true);
+        tried << login;
         ++logins;
         login->oPassw->setFocus();
         QTest::keyClicks(login->oPassw, QStringLiteral("not-the-password"));
