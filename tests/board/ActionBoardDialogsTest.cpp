@@ -1,6 +1,7 @@
 // The board's paths that open a modal window or a menu: each is answered by a timer or the file
 // dialog hook, as a person would answer it, never by a waiting exec().
 #include "BoardTestSupport.h"
+#include "TestScreenshots.h"
 
 #include "AskFileName.h"
 #include "ControlHelpers.h"
@@ -450,6 +451,7 @@ TEST_F(ActionBoardDialogsTest, InspectorFontDialogSetsTheTextColourOfTheSelectio
 // its first row below the bar; its title stays lit while a dialog of its own holds it.
 TEST_F(ActionBoardDialogsTest, InspectorShowsItsOwnTitleBarLitOverItsDialogs)
 {
+    ScreenshotLibrary library; // glyphs and faces as the program shows them
     BoardHost h;
     TABO_Obj &b = *h.board;
     b.EditLevelDEXECUTE();
