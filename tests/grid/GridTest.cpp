@@ -2286,16 +2286,9 @@ TEST_F(GridTest, EnterInTheOpenEditorKeepsTheFocusInTheGrid)
     form.show();
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    t.SetRecNo(5);
-    t.Edit();
-    t.FieldByName("DEN")->SetAsString(QStringLiteral("zmeura de padure"));
-    t.Post();
-    g->Column(1)->SetWidth(40);
-    t.First();
-    QApplication::processEvents();
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->GetCellRect(2, 5).topLeft() + QPoint(4, 4));
+    QPoint cut;
+    ASSERT_NO_FATAL_FAILURE(pressOnACutText(g, t, &cut));
     ASSERT_EQ(QApplication::focusWidget(), g);
-    ASSERT_TRUE(g->WTXT->isVisible());
     firstEntered = 0;
     memo.lines.clear();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
