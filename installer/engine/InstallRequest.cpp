@@ -61,6 +61,7 @@ void TInstallRequest::Run()
     g_VX_ADM_Pass.clear();
     g_VX_APP_Pass.clear();
     LoadSucceeded = false;
+    m_AdminCreated = false;
     // On PostgreSQL the options panel is hidden: the boxes keep their defaults.
     if (PostgresMode)
         Options = TInstallOptions();
@@ -110,6 +111,8 @@ void TInstallRequest::Run()
     OpenProgress(nullptr, nullptr, nullptr, QStringLiteral("Creare VADUVIDUR"), false);
     {
         TMartorLoad loader(m_connection, ltInstall, 0);
+        // A failed load takes back the user that this Start created for it.
+        loader.m_SchemaCreated = m_AdminCreated;
         if (loader.m_OK) {
             loader.IncarcaMartor();
             if (loader.m_OK) {
@@ -124,7 +127,8 @@ void TInstallRequest::Run()
             }
         }
     }
-    if (Options.ParoleComplexe) {
+    // Only a password that this Start gave the application user is stored: never the scramble of nothing.
+    if (Options.ParoleComplexe && !g_VX_APP_Pass.isEmpty()) {
         // The scrambled password travels as a bound value, never spliced into the statement.
         QString scrambled;
         try {
@@ -201,21 +205,34 @@ bool TInstallRequest::CreateSchemaUsersAndRoles()
             ? QStringLiteral("SELECT * FROM pg_tables WHERE SCHEMANAME = '") + admin + QStringLiteral("' LIMIT 1")
             : QStringLiteral("SELECT * FROM ALL_TABLES WHERE OWNER = '") + admin + QStringLiteral("' AND ROWNUM = 1 ");
         // A schema left by an install whose load never finished (the server went away before it
-        // could be dropped) carries the installer's mark: it is dropped, so this Start can complete.
-        if (PostgresMode)
-            TMartorLoad::DropUnfinishedSchema(m_connection, admin);
+        // could be dropped, or on Oracle a user whose load was declined) carries the installer's
+        // mark: it is dropped, so this Start can complete.
+        TMartorLoad::DropUnfinishedSchema(m_connection, admin);
         if (probeHasRow(refusal)) {
             MessageDialog(ModuleText(Ml6, "mlAceastaBdAFostConfigurataFolosesteVexlservicePentruAlteOptiuni"), QString(), mtError, btn(mbOK), mbOK);
             return false;
         }
         m_ui->ProcessMessages();
-        if (!probeHasRow(userProbe(admin)))
+        if (!probeHasRow(userProbe(admin))) {
             CreateUsersAndRoles(admin, false);
-        else
+            // On Oracle the user is the schema: it carries the mark until its load succeeded.
+            if (!PostgresMode) {
+                TMartorLoad::MarkUnfinishedSchema(m_connection, admin);
+                m_AdminCreated = true;
+            }
+        } else {
             SetUserPassword(admin, g_VX_ADM_Pass); // kept, but with the password confirmed now
+        }
         m_ui->ProcessMessages();
-        if (!probeHasRow(userProbe(AppUserName())))
+        if (!probeHasRow(userProbe(AppUserName()))) {
             CreateUsersAndRoles(AppUserName(), false);
+        } else if (Options.ParoleComplexe) {
+            // Kept, but with a password generated now: the one it had was never stored, and the
+            // generated one is stored below.
+            const QString generated = RandomComplexPassword();
+            SetUserPassword(AppUserName(), generated);
+            g_VX_APP_Pass = generated;
+        }
         m_ui->ProcessMessages();
         const QString roleProbe = PostgresMode ? QStringLiteral("SELECT rolname FROM pg_roles WHERE rolname = '%1'")
                                                : QStringLiteral("SELECT ROLE FROM DBA_ROLES WHERE ROLE='%1'");

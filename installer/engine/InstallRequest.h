@@ -60,4 +60,6 @@ private:
 
     TVexlSQLConnection *m_connection;
     IInstallerUi *m_ui;
+    // On Oracle: this Start created the administration user (and marked it unfinished).
+    bool m_AdminCreated = false;
 };

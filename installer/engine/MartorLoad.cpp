@@ -30,6 +30,7 @@
 #include <QScopeGuard>
 #include <QThread>
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 
@@ -213,16 +214,32 @@ const QString &TMartorLoad::UnfinishedLoadMark()
     return mark;
 }
 
+const QString &TMartorLoad::UnfinishedLoadMarkView()
+{
+    static const QString view = QStringLiteral("VX_INCARCARE_NETERMINATA");
+    return view;
+}
+
+void TMartorLoad::MarkUnfinishedSchema(TVexlSQLConnection *connection, const QString &schema)
+{
+    const QString create = QStringLiteral("CREATE VIEW ") + schema + QLatin1Char('.') + UnfinishedLoadMarkView() + QStringLiteral(" AS SELECT '") +
+                           UnfinishedLoadMark() + QStringLiteral("' MARCA FROM DUAL");
+    TraceLine(QStringLiteral(" ") + create);
+    connection->ExecuteDirect(create, true);
+}
+
 bool TMartorLoad::DropUnfinishedSchema(TVexlSQLConnection *connection, const QString &schema)
 {
     TVexlParams params;
     params.Add(QStringLiteral("SKEMA"), schema);
-    params.Add(QStringLiteral("MARK"), UnfinishedLoadMark());
+    params.Add(QStringLiteral("MARK"), PostgresMode ? UnfinishedLoadMark() : UnfinishedLoadMarkView());
     const auto rows = connection->OpenSQL(
-        QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = :SKEMA AND obj_description(oid, 'pg_namespace') = :MARK"), params);
+        PostgresMode ? QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = :SKEMA AND obj_description(oid, 'pg_namespace') = :MARK")
+                     : QStringLiteral("SELECT 1 FROM ALL_VIEWS WHERE OWNER = :SKEMA AND VIEW_NAME = :MARK"),
+        params);
     if (!rows || rows->rowCount() == 0)
         return false;
-    const QString drop = QStringLiteral("DROP SCHEMA ") + schema + QStringLiteral(" CASCADE");
+    const QString drop = (PostgresMode ? QStringLiteral("DROP SCHEMA ") : QStringLiteral("DROP USER ")) + schema + QStringLiteral(" CASCADE");
     TraceLine(QStringLiteral(" Schema ") + schema + QStringLiteral(" ramasa de la o instalare neterminata: ") + drop);
     ExecuteDirectOnWorker(connection, drop);
     return true;
@@ -312,13 +329,20 @@ void TMartorLoad::runLoad()
         return;
     }
     // The loader routines may commit, so an install's load runs outside a transaction block; when it
-    // fails, the schema that this Start created is dropped, never one that was there before.
-    const bool ownSchema = PostgresMode && m_LoadType == ltInstall;
+    // fails, the schema that this Start created is dropped, never one that was there before. What
+    // the load made besides it (on Oracle in an administration user that was there before) is
+    // looked for, so that the user is told what stays.
+    const bool ownSchema = m_LoadType == ltInstall;
     m_LoadStarted = true;
     try {
-        if (ownSchema)
-            CreateMartorSchema();
-        else if (m_LoadType == ltLoad) {
+        if (ownSchema) {
+            if (PostgresMode || !m_SchemaCreated) {
+                m_ObjectsBefore = listLoadObjects();
+                m_ObjectsListed = true;
+            }
+            if (PostgresMode)
+                CreateMartorSchema();
+        } else if (m_LoadType == ltLoad) {
             ChooseNewSchemaName();
             if (m_OK)
                 CreateMartorSchema();
@@ -331,23 +355,31 @@ void TMartorLoad::runLoad()
         TraceLine(QStringLiteral(" ") + e.message());
         const bool lost = isConnectionLost(e, m_connection);
         const auto *missing = dynamic_cast<const ELoaderRoutineMissing *>(&e);
-        const bool undone = undoSchemaLoad();
+        const QString after = afterInstallFailure(undoSchemaLoad());
+        m_OK = false;
         QString cause;
         if (missing)
             cause = FormatText(ModuleText(Ml6, "mlPachetulNuAreRutinaDeIncarcareS"), {missing->Routine});
         else if (lost)
             cause = ModuleText(Ml6, "mlConexiuneaCuServerulSAPierdutInTimpulIncarcarii");
-        if (cause.isEmpty())
-            throw; // the server's own message says what went wrong
-        m_OK = false;
-        showError(cause + QLatin1Char('\n') + afterFailure(undone, m_SkemaMartor));
+        if (cause.isEmpty()) {
+            // The server's own message says what went wrong; what stays is told with it.
+            const QString text = e.message() + QLatin1Char('\n') + after;
+            if (const auto *d = dynamic_cast<const TDriverError *>(&e))
+                throw d->withMessage(text);
+            throw VexlException(text);
+        }
+        showError(cause + QLatin1Char('\n') + after);
         return;
     }
     if (ownSchema) {
-        if (m_OK)
+        if (m_OK) {
             finishSchemaLoad();
-        else
-            undoSchemaLoad();
+        } else {
+            // The server said that the data did not load completely.
+            const QString after = afterInstallFailure(undoSchemaLoad());
+            showError(ModuleText(Ml6, "mlDateleNuAuFostIncarcateCompletInstalareaNuSATerminat") + QLatin1Char('\n') + after);
+        }
     }
 }
 
@@ -364,15 +396,27 @@ void TMartorLoad::finishSchemaLoad()
 {
     if (!m_SchemaCreated)
         return;
-    m_connection->ExecuteDirect(QStringLiteral("COMMENT ON SCHEMA ") + m_SkemaMartor + QStringLiteral(" IS NULL"), true);
+    if (PostgresMode) {
+        m_connection->ExecuteDirect(QStringLiteral("COMMENT ON SCHEMA ") + m_SkemaMartor + QStringLiteral(" IS NULL"), true);
+        return;
+    }
+    const QString drop = QStringLiteral("DROP VIEW ") + m_SkemaMartor + QLatin1Char('.') + UnfinishedLoadMarkView();
+    TraceLine(QStringLiteral(" ") + drop);
+    m_connection->ExecuteDirect(drop, true);
 }
 
 bool TMartorLoad::undoSchemaLoad()
 {
-    if (!m_SchemaCreated)
-        return true; // a schema that was there before this load is never removed
-    // A lost connection is opened again to take the schema back.
-    const QString drop = QStringLiteral("DROP SCHEMA ") + m_SkemaMartor + QStringLiteral(" CASCADE");
+    if (!m_SchemaCreated) {
+        // A schema that was there before this load is never removed; on Oracle what the load
+        // created in it is.
+        if (!PostgresMode && m_ObjectsListed)
+            dropNewOracleObjects();
+        return true;
+    }
+    // A lost connection is opened again to take the schema back. On Oracle the schema is the user
+    // that this Start created.
+    const QString drop = (PostgresMode ? QStringLiteral("DROP SCHEMA ") : QStringLiteral("DROP USER ")) + m_SkemaMartor + QStringLiteral(" CASCADE");
     TraceLine(QStringLiteral(" ") + drop);
     try {
         ExecuteDirectOnWorker(m_connection, drop);
@@ -382,6 +426,117 @@ bool TMartorLoad::undoSchemaLoad()
     }
     m_SchemaCreated = false;
     return true;
+}
+
+TMartorLoad::TObjectList TMartorLoad::listLoadObjects()
+{
+    TVexlParams params;
+    params.Add(QStringLiteral("SKEMA"), m_SkemaMartor);
+    QString sql;
+    if (PostgresMode) {
+        // Everything a package's scripts may have made outside the target schema: schemas, relations
+        // (indexes go with their tables), routines, types of their own, triggers.
+        const QString outside = QStringLiteral("n.nspname <> :SKEMA AND n.nspname <> 'information_schema' AND n.nspname !~ '^pg_'");
+        sql = QStringLiteral("SELECT 'schema', quote_ident(n.nspname) FROM pg_catalog.pg_namespace n WHERE ") + outside +
+              QStringLiteral(" UNION ALL SELECT 'relation', quote_ident(n.nspname) || '.' || quote_ident(c.relname) FROM pg_catalog.pg_class c "
+                             "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace WHERE c.relkind NOT IN ('i', 'I', 't') AND ") + outside +
+              QStringLiteral(" UNION ALL SELECT 'routine', quote_ident(n.nspname) || '.' || quote_ident(p.proname) || '(' || "
+                             "pg_catalog.pg_get_function_identity_arguments(p.oid) || ')' FROM pg_catalog.pg_proc p "
+                             "JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace WHERE ") + outside +
+              QStringLiteral(" UNION ALL SELECT 'type', quote_ident(n.nspname) || '.' || quote_ident(t.typname) FROM pg_catalog.pg_type t "
+                             "JOIN pg_catalog.pg_namespace n ON n.oid = t.typnamespace WHERE t.typtype IN ('d', 'e', 'r') AND ") + outside +
+              QStringLiteral(" UNION ALL SELECT 'trigger', quote_ident(g.tgname) || ' ON ' || quote_ident(n.nspname) || '.' || quote_ident(c.relname) "
+                             "FROM pg_catalog.pg_trigger g JOIN pg_catalog.pg_class c ON c.oid = g.tgrelid "
+                             "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace WHERE NOT g.tgisinternal AND ") + outside;
+    } else {
+        sql = QStringLiteral("SELECT OBJECT_TYPE, OBJECT_NAME FROM ALL_OBJECTS WHERE OWNER = :SKEMA");
+    }
+    TObjectList objects;
+    const auto rows = m_connection->OpenSQL(sql, params);
+    for (int r = 0; rows && r < rows->rowCount(); ++r)
+        objects.append({rows->value(r, 0).toString(), rows->value(r, 1).toString()});
+    return objects;
+}
+
+TMartorLoad::TObjectList TMartorLoad::newObjects()
+{
+    TObjectList added;
+    for (const auto &o : listLoadObjects())
+        if (!m_ObjectsBefore.contains(o) && !added.contains(o))
+            added.append(o);
+    std::sort(added.begin(), added.end(), [](const auto &a, const auto &b) { return a.second < b.second; });
+    return added;
+}
+
+void TMartorLoad::dropNewOracleObjects()
+{
+    TObjectList added;
+    try {
+        added = newObjects();
+    } catch (const VexlException &e) {
+        TraceLine(QStringLiteral(" ") + e.message());
+        return;
+    }
+    // Dependants first; bodies, indexes on new tables and large-object segments go with what owns them.
+    const QStringList order = {QStringLiteral("MATERIALIZED VIEW"), QStringLiteral("VIEW"),      QStringLiteral("SYNONYM"),
+                               QStringLiteral("TRIGGER"),           QStringLiteral("TABLE"),     QStringLiteral("INDEX"),
+                               QStringLiteral("SEQUENCE"),          QStringLiteral("PACKAGE"),   QStringLiteral("PROCEDURE"),
+                               QStringLiteral("FUNCTION"),          QStringLiteral("TYPE")};
+    for (const QString &kind : order) {
+        for (const auto &o : added) {
+            // A name from the server is used only as the quoted identifier it can be.
+            if (o.first != kind || o.second.contains(QLatin1Char('"')))
+                continue;
+            QString drop = QStringLiteral("DROP ") + kind + QLatin1Char(' ') + m_SkemaMartor + QStringLiteral(".\"") + o.second + QLatin1Char('"');
+            if (kind == QLatin1String("TABLE"))
+                drop += QStringLiteral(" CASCADE CONSTRAINTS PURGE");
+            else if (kind == QLatin1String("TYPE"))
+                drop += QStringLiteral(" FORCE");
+            TraceLine(QStringLiteral(" ") + drop);
+            try {
+                ExecuteDirectOnWorker(m_connection, drop);
+            } catch (const VexlException &e) {
+                TraceLine(QStringLiteral(" ") + e.message()); // named below as what stays
+            }
+        }
+    }
+}
+
+QString TMartorLoad::afterInstallFailure(bool undone)
+{
+    QStringList told;
+    if (!undone)
+        told << FormatText(ModuleText(Ml6, "mlSchemaSRamasaSeStergeLaUrmatorulStart"), {m_SkemaMartor});
+    if (!m_ObjectsListed) {
+        if (undone)
+            told << ModuleText(Ml6, "mlNuARamasNimicDinAceastaIncarcarePutetiApasaDinNouStart");
+        return told.join(QLatin1Char('\n'));
+    }
+    TObjectList left;
+    try {
+        left = newObjects();
+    } catch (const VexlException &e) {
+        TraceLine(QStringLiteral(" ") + e.message());
+        told << ModuleText(Ml6, "mlNuPotAflaCeARamasPeServerDinAceastaIncarcare");
+        return told.join(QLatin1Char('\n'));
+    }
+    if (left.isEmpty()) {
+        if (undone)
+            told << ModuleText(Ml6, "mlNuARamasNimicDinAceastaIncarcarePutetiApasaDinNouStart");
+        return told.join(QLatin1Char('\n'));
+    }
+    QStringList names;
+    constexpr int MaxNamed = 20;
+    for (const auto &o : left) {
+        if (names.size() == MaxNamed) {
+            names << QStringLiteral("...");
+            break;
+        }
+        names << (PostgresMode ? o.second : m_SkemaMartor + QLatin1Char('.') + o.second);
+    }
+    TraceLine(QStringLiteral(" ramase pe server: ") + names.join(QStringLiteral(", ")));
+    told << FormatText(ModuleText(Ml6, "mlDinAceastaIncarcareAuRamasPeServerS"), {names.join(QStringLiteral(", "))});
+    return told.join(QLatin1Char('\n'));
 }
 
 void TMartorLoad::finishStruct(bool success)

@@ -6,6 +6,8 @@
 #include "VexlException.h"
 
 #include <QString>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 #include <memory>
 
@@ -59,7 +61,8 @@ public:
     std::unique_ptr<TFileUtils> m_FileUtils;
     QStringList m_ListSkemas;
     bool m_OK = true;
-    // The target schema was created by this load (an install may then take it back).
+    // The target schema was created by this load, or on Oracle the administration user by this Start
+    // (an install may then take it back).
     bool m_SchemaCreated = false;
     // The STRUCT row was marked busy by this loader and its outcome is not recorded yet.
     bool m_StructBusy = false;
@@ -69,7 +72,13 @@ public:
     // An install's schema carries this comment from its creation until its load succeeded: a schema
     // that still carries it was left by an install that never finished.
     static const QString &UnfinishedLoadMark();
-    // Drops the schema when it carries that mark (traced); true when it did.
+    // On Oracle the schema is the administration user, which takes no comment: a user that the
+    // installer created carries a view of this name until its load succeeded.
+    static const QString &UnfinishedLoadMarkView();
+    // Puts that view into the user that this Start has just created (Oracle).
+    static void MarkUnfinishedSchema(TVexlSQLConnection *connection, const QString &schema);
+    // Drops the schema (on Oracle the user, with all it owns) when it carries the mark (traced); true
+    // when it did.
     static bool DropUnfinishedSchema(TVexlSQLConnection *connection, const QString &schema);
 
     // The largest file that may reach PostgreSQL as one text value: a value holds at most 1 GB, and the
@@ -91,6 +100,11 @@ private:
     void clearWorkFolder();
     void finishSchemaLoad();
     bool undoSchemaLoad();
+    using TObjectList = QList<QPair<QString, QString>>; // kind, name
+    TObjectList listLoadObjects();
+    TObjectList newObjects();
+    void dropNewOracleObjects();
+    QString afterInstallFailure(bool undone);
     void finishStruct(bool success);
     void checkLoaderRoutines();
     void ChooseNewSchemaName();
@@ -102,4 +116,9 @@ private:
     QString wrapPg(const QString &block) const;
 
     TVexlSQLConnection *m_connection;
+    // What the objects listing of an install's load gave before the load: on PostgreSQL the objects
+    // outside the target schema, on Oracle those of an administration user that this Start did not
+    // create. Compared with the same listing after a failure, it tells what the load left.
+    TObjectList m_ObjectsBefore;
+    bool m_ObjectsListed = false;
 };

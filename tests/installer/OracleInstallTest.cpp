@@ -18,6 +18,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+
+#include <functional>
 
 namespace {
 struct ScriptedUi : IInstallerUi {
@@ -151,11 +154,15 @@ TEST_F(OracleInstallTest, GoldenSequence)
         "open: SELECT TABLESPACE_NAME FROM DBA_TABLESPACES WHERE UPPER(TABLESPACE_NAME)='VXDATA'",
         "open: SELECT TABLESPACE_NAME FROM DBA_TABLESPACES WHERE UPPER(TABLESPACE_NAME)='VXINDX'",
         "direct: CREATE BIGFILE TABLESPACE VXINDX LOGGING DATAFILE '/u01/oradata/VX/VXINDX.dbf' SIZE 10M REUSE AUTOEXTEND ON NEXT 512K MAXSIZE UNLIMITED EXTENT MANAGEMENT LOCAL SEGMENT SPACE MANAGEMENT AUTO ",
+        // A user left by an unfinished install carries the mark: none here.
+        "open: SELECT 1 FROM ALL_VIEWS WHERE OWNER = :SKEMA AND VIEW_NAME = :MARK [SKEMA=VADUVIDUR] [MARK=VX_INCARCARE_NETERMINATA]",
         "open: SELECT * FROM ALL_TABLES WHERE OWNER = 'VADUVIDUR' AND ROWNUM = 1 ",
         "open: SELECT USERNAME FROM DBA_USERS WHERE USERNAME='VADUVIDUR'",
         "direct: CREATE USER \"VADUVIDUR\" PROFILE \"DEFAULT\" IDENTIFIED BY \"Adm1n#Pass99\" DEFAULT TABLESPACE \"VXDATA\" TEMPORARY TABLESPACE\"VEXLDB_TEMP\" ACCOUNT UNLOCK",
         "direct: GRANT CONNECT, RESOURCE, DBA, ALL PRIVILEGES TO VADUVIDUR",
         "direct: GRANT ALL PRIVILEGES TO VADUVIDUR",
+        // The user made now is marked unfinished until its load succeeded.
+        "direct: CREATE VIEW VADUVIDUR.VX_INCARCARE_NETERMINATA AS SELECT 'VXInstaller: incarcare neterminata' MARCA FROM DUAL",
         "open: SELECT USERNAME FROM DBA_USERS WHERE USERNAME='VXLAPPUSER'",
         "open: SELECT ROLE FROM DBA_ROLES WHERE ROLE='VEXLROLE_SYS'",
         "direct: CREATE ROLE VEXLROLE_SYS",
@@ -183,9 +190,10 @@ TEST_F(OracleInstallTest, GoldenSequence)
         "describe: VADUVIDUR.INCARCARE_STRUCT.DATE_INCARCATE_OK",
         "call: VADUVIDUR.INCARCARE_STRUCT.DATE_INCARCATE_OK [RESULT=]",
         "direct: BEGIN VADUVIDUR.INCARCARE_STRUCT.INSTAL_VADUVIDUR; END;",
+        "direct: DROP VIEW VADUVIDUR.VX_INCARCARE_NETERMINATA",
         "direct: BEGIN DBMS_UTILITY.COMPILE_SCHEMA('VADUVIDUR', FALSE); END;",
     };
-    EXPECT_EQ(calls(), expected);
+    EXPECT_EQ(calls().join('\n').toStdString(), expected.join('\n').toStdString());
     EXPECT_TRUE(messages.contains("Versiune arhiva service : 2,5 !. Continuati incarcarea?"));
     EXPECT_TRUE(messages.contains("VADUVIDUR a fost creat!"));
     EXPECT_TRUE(messages.contains("Instalare terminata cu succes !"));
@@ -287,6 +295,167 @@ TEST_F(OracleInstallTest, OptionsAndComplexPasswords)
     EXPECT_TRUE(store.contains("[P_USER=VXLAPPUSER]")) << qPrintable(store);
     EXPECT_EQ(store.section("[P_PASS=", 1).section(']', 0, 0).size(), 2 * 15 + 6);
     EXPECT_FALSE(trace.lines.join('\n').contains(appPassword));
+}
+
+// Runs "Start" and gives the text of the failure that left it, empty when none did.
+QString runFailing(TInstallRequest &request)
+{
+    try {
+        request.Run();
+    } catch (const VexlException &e) {
+        return e.message().isEmpty() ? QStringLiteral("?") : e.message();
+    }
+    return {};
+}
+
+TableFileData objectRows(const QVector<QPair<QString, QString>> &objects)
+{
+    TableFileData t;
+    t.fields = {{"OBJECT_TYPE", TableFieldType::String, 30}, {"OBJECT_NAME", TableFieldType::String, 128}};
+    for (const auto &o : objects)
+        t.rows.append({o.first, o.second});
+    return t;
+}
+
+// A load that fails once the package has made its tables in the administration user that this Start
+// created: the user goes with all it holds, the user is told so, and the next Start completes. When
+// the user cannot be dropped, it keeps the unfinished mark: the next Start drops it first.
+TEST_F(OracleInstallTest, FailedLoadIsTakenBackAndTheNextStartCompletes)
+{
+    const QString nothingLeft = "Din aceasta incarcare nu a ramas nimic pe server; poti apasa din nou \"Start\".";
+    const QString incomplete = "Datele nu au fost incarcate complet: instalarea nu s-a terminat.";
+    struct Case {
+        const char *what;
+        std::function<void()> prepare;
+        QString failure; // the text of the failure that leaves the request, when one does
+        QString error;   // the error shown, when one is
+        bool dropped;    // the user went with this Start
+    } cases[] = {
+        {"not completely loaded", [&] { script->AddOutValues("DATE_INCARCATE_OK", {{"RESULT", 0}}); }, {}, incomplete + "\n" + nothingLeft, true},
+        {"a server error after the tables", [&] {
+             script->AddError("GOLESTE_TABELE", TDriverError("ORA-01652: unable to extend temp segment by 128 in tablespace VEXLDB_TEMP", QString(), 1652));
+         }, "ORA-01652: unable to extend temp segment by 128 in tablespace VEXLDB_TEMP\n" + nothingLeft, {}, true},
+        {"the user cannot be dropped", [&] {
+             script->AddOutValues("DATE_INCARCATE_OK", {{"RESULT", 0}});
+             script->AddError("DROP USER VADUVIDUR CASCADE", TDriverError("ORA-01940: cannot drop a user that is currently connected", QString(), 1940));
+         }, {}, incomplete + "\nSchema VADUVIDUR a ramas pe server: o sterge urmatorul \"Start\", pe care il poti apasa cand serverul raspunde din nou.", false},
+    };
+    for (Case &c : cases) {
+        script->ClearCalls();
+        clearMessages();
+        c.prepare();
+        TInstallRequest first(connection.get(), &ui);
+        EXPECT_EQ(runFailing(first).toStdString(), c.failure.toStdString()) << c.what;
+        EXPECT_EQ(textsOf(mtError), c.error.isEmpty() ? QStringList() : QStringList{c.error}) << c.what << ": " << qPrintable(messages.join(" | "));
+        EXPECT_FALSE(first.LoadSucceeded) << c.what;
+        EXPECT_FALSE(messages.contains("VADUVIDUR a fost creat!")) << c.what;
+        EXPECT_FALSE(messages.contains("Instalare terminata cu succes !")) << c.what;
+        const QStringList got = calls();
+        const qsizetype tables = got.indexOf("direct: BEGIN VADUVIDUR.INCARCARE_STRUCT.CREARE_TABELE; END;");
+        const qsizetype drop = got.indexOf("direct: DROP USER VADUVIDUR CASCADE");
+        EXPECT_GT(tables, 0) << c.what;
+        EXPECT_GT(drop, tables) << c.what << ": " << qPrintable(got.join('\n'));
+        // The mark stays until the user is gone; the schema is not compiled as if it were done.
+        EXPECT_FALSE(got.contains("direct: DROP VIEW VADUVIDUR.VX_INCARCARE_NETERMINATA")) << c.what;
+        EXPECT_FALSE(got.join('\n').contains("COMPILE_SCHEMA")) << c.what;
+        EXPECT_TRUE(trace.all().contains(" DROP USER VADUVIDUR CASCADE")) << c.what;
+
+        // The next Start: a user that stayed carries the mark, and is dropped before the refusal test.
+        script->ClearCalls();
+        clearMessages();
+        if (!c.dropped)
+            script->AddRows("FROM ALL_VIEWS", oneValue(1));
+        script->AddOutValues("DATE_INCARCATE_OK", {{"RESULT", 1}});
+        TInstallRequest next(connection.get(), &ui);
+        EXPECT_EQ(runFailing(next).toStdString(), "") << c.what;
+        EXPECT_TRUE(next.LoadSucceeded) << c.what;
+        EXPECT_TRUE(textsOf(mtError).isEmpty()) << c.what << ": " << qPrintable(textsOf(mtError).join(" | "));
+        EXPECT_TRUE(messages.contains("Instalare terminata cu succes !")) << c.what;
+        const QStringList again = calls();
+        const qsizetype refusal = again.indexOf("open: SELECT * FROM ALL_TABLES WHERE OWNER = 'VADUVIDUR' AND ROWNUM = 1 ");
+        const qsizetype leftOver = again.indexOf("direct: DROP USER VADUVIDUR CASCADE");
+        if (c.dropped) {
+            EXPECT_EQ(leftOver, -1) << c.what;
+        } else {
+            EXPECT_GE(leftOver, 0) << c.what;
+            EXPECT_LT(leftOver, refusal) << c.what;
+            EXPECT_TRUE(trace.all().contains(" Schema VADUVIDUR ramasa de la o instalare neterminata: DROP USER VADUVIDUR CASCADE")) << c.what;
+        }
+        EXPECT_GT(again.indexOf(QRegularExpression("direct: CREATE USER \"VADUVIDUR\" .*")), refusal) << c.what;
+        EXPECT_TRUE(again.contains("direct: DROP VIEW VADUVIDUR.VX_INCARCARE_NETERMINATA")) << c.what;
+    }
+}
+
+// An administration user that this Start did not create (made by hand, owning no table) is never
+// dropped: only what the failed load made in it is, and what could not be dropped is named.
+TEST_F(OracleInstallTest, FailedLoadInAUserMadeElsewhereTakesBackOnlyWhatItMade)
+{
+    script->AddRows("USERNAME='VADUVIDUR'", oneValue(QStringLiteral("VADUVIDUR")));
+    script->AddRows("FROM ALL_OBJECTS", objectRows({{"PROCEDURE", "VECHE"}}));
+    script->AddRows("FROM ALL_OBJECTS", objectRows({{"PROCEDURE", "VECHE"}, {"PACKAGE", "INCARCARE_STRUCT"}, {"PACKAGE BODY", "INCARCARE_STRUCT"},
+                                                    {"TABLE", "FIRME"}, {"TABLE", "DATE_HASH"}, {"LOB", "SYS_LOB0000071234C00002$$"},
+                                                    {"SEQUENCE", "SEQ_FIRME"}, {"TYPE", "T_X\"Y"}}));
+    script->AddRows("FROM ALL_OBJECTS", objectRows({{"PROCEDURE", "VECHE"}, {"TABLE", "DATE_HASH"}, {"TYPE", "T_X\"Y"}}));
+    script->AddError("DROP TABLE VADUVIDUR.\"DATE_HASH\"", TDriverError("ORA-00054: resource busy and acquire with NOWAIT specified", QString(), 54));
+    script->AddOutValues("DATE_INCARCATE_OK", {{"RESULT", 0}});
+    TInstallRequest request(connection.get(), &ui);
+    EXPECT_EQ(runFailing(request).toStdString(), "");
+    EXPECT_FALSE(request.LoadSucceeded);
+    EXPECT_EQ(textsOf(mtError), QStringList({"Datele nu au fost incarcate complet: instalarea nu s-a terminat.\n"
+                                              "Din aceasta incarcare au ramas pe server: VADUVIDUR.DATE_HASH, VADUVIDUR.T_X\"Y."}))
+        << qPrintable(messages.join(" | "));
+    const QStringList got = calls();
+    // Nothing of the user is marked or dropped; the objects it had before the load stay.
+    EXPECT_TRUE(got.filter("direct: CREATE VIEW").isEmpty()) << qPrintable(got.join('\n'));
+    EXPECT_FALSE(got.join('\n').contains("DROP VIEW"));
+    EXPECT_FALSE(got.join('\n').contains("DROP USER"));
+    EXPECT_FALSE(got.join('\n').contains("VECHE"));
+    EXPECT_EQ(got.filter("direct: DROP "), QStringList({"direct: DROP TABLE VADUVIDUR.\"DATE_HASH\" CASCADE CONSTRAINTS PURGE",
+                                                        "direct: DROP TABLE VADUVIDUR.\"FIRME\" CASCADE CONSTRAINTS PURGE",
+                                                        "direct: DROP SEQUENCE VADUVIDUR.\"SEQ_FIRME\"",
+                                                        "direct: DROP PACKAGE VADUVIDUR.\"INCARCARE_STRUCT\""}));
+    EXPECT_GT(got.indexOf("direct: DROP TABLE VADUVIDUR.\"DATE_HASH\" CASCADE CONSTRAINTS PURGE"),
+              got.indexOf("direct: BEGIN VADUVIDUR.INCARCARE_STRUCT.TERMINA_INCARCARE; END;"));
+    EXPECT_TRUE(trace.all().contains("ORA-00054"));
+}
+
+// A Start with complex passwords over an application user that an earlier Start left: the user takes a
+// password generated now (masked in the trace), and that one is stored; without complex passwords
+// the user keeps its own and nothing is stored.
+TEST_F(OracleInstallTest, ComplexPasswordsOverAnExistingApplicationUser)
+{
+    for (const bool complex : {true, false}) {
+        script->ClearCalls();
+        trace.lines.clear();
+        script->AddRows("USERNAME='VXLAPPUSER'", oneValue(QStringLiteral("VXLAPPUSER")));
+        script->AddOutValues("DATE_INCARCATE_OK", {{"RESULT", 1}});
+        TInstallRequest request(connection.get(), &ui);
+        request.Options.ParoleComplexe = complex;
+        request.Run();
+        EXPECT_TRUE(request.LoadSucceeded) << complex;
+        const QStringList got = calls();
+        EXPECT_FALSE(got.join('\n').contains("CREATE USER \"VXLAPPUSER\"")) << complex;
+        const QStringList alter = got.filter("ALTER USER \"VXLAPPUSER\"");
+        const QStringList store = got.filter("call: VADUVIDUR.SET_VXL_USERS_ADMIN_PASS");
+        if (!complex) {
+            EXPECT_TRUE(alter.isEmpty()) << qPrintable(alter.join('\n'));
+            EXPECT_TRUE(store.isEmpty()) << qPrintable(store.join('\n'));
+            EXPECT_TRUE(request.g_VX_APP_Pass.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(alter.size(), 1) << qPrintable(got.join('\n'));
+        const QString password = alter[0].section("IDENTIFIED BY \"", 1).section('"', 0, 0);
+        EXPECT_EQ(alter[0], "direct: ALTER USER \"VXLAPPUSER\" IDENTIFIED BY \"" + password + "\"");
+        EXPECT_EQ(password.size(), 15);
+        EXPECT_EQ(request.g_VX_APP_Pass, password);
+        // Before the load, so that the stored password is the user's from the start.
+        EXPECT_LT(got.indexOf(alter[0]), got.indexOf("direct: SET ROLE DBA"));
+        ASSERT_EQ(store.size(), 1);
+        EXPECT_TRUE(store[0].contains("[P_USER=VXLAPPUSER]")) << qPrintable(store[0]);
+        EXPECT_EQ(store[0].section("[P_PASS=", 1).section(']', 0, 0).size(), 2 * 15 + 6) << qPrintable(store[0]);
+        EXPECT_TRUE(trace.all().contains("ALTER USER \"VXLAPPUSER\" IDENTIFIED BY \"***\"")) << qPrintable(trace.all());
+        EXPECT_FALSE(trace.all().contains(password));
+    }
 }
 
 TEST_F(OracleInstallTest, FailureAtATablespaceStopsBeforeTheUsers)

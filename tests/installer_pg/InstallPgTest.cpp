@@ -437,6 +437,74 @@ TEST_F(InstallPgTest, FailedLoadLeavesNoSchemaAndTheNextStartCompletes)
     EXPECT_TRUE(CanLogIn(m_db, "vaduvidur", "Adm1n#Pass99"));
 }
 
+// A load that made objects outside its schema (the package's public part) and then failed: the schema
+// goes, and the user is told by name what stays outside it, never that nothing stayed. A public part
+// that failed with its step left nothing, and an object that was there before the Start is never
+// named.
+TEST_F(InstallPgTest, FailedLoadNamesWhatItLeftOutsideItsSchema)
+{
+    const QMap<QString, ZipEntrySpec> good = ReadPackageFolder(QStringLiteral(VX_PACKAGE_SOURCE_DIR "/PGService"));
+    ASSERT_TRUE(good["public.xml"].content.contains("public.vx_service_version()"));
+    install->ExecuteDirect("CREATE FUNCTION public.vx_kept() RETURNS int LANGUAGE sql AS 'SELECT 1'", true);
+    const QString leftPublic = QStringLiteral("Din aceasta incarcare au ramas pe server: public.vx_service_version().");
+    const QString nothingLeft = QStringLiteral("Din aceasta incarcare nu a ramas nimic pe server; poti apasa din nou \"Start\".");
+    struct Case {
+        const char *what;
+        std::function<void(QMap<QString, ZipEntrySpec> &)> change;
+        QString failure;  // the start of the failure that leaves the request, when one does
+        QString error;    // the start of the error shown, when one is
+        QString told;     // the last line of what the user is told
+        QString publicLeft;
+    } cases[] = {
+        {"the install routine missing", [](QMap<QString, ZipEntrySpec> &e) {
+             QByteArray &objects = e["objects.xml"].content;
+             const qsizetype from = objects.indexOf("<object kind=\"Procedures\" name=\"prc_instal\">");
+             ASSERT_GE(from, 0);
+             objects.remove(from, objects.indexOf("</object>", from) + 9 - from);
+         }, {}, "Pachetul nu are rutina de incarcare vaduvidur.prc_instal.\n", leftPublic, "1"},
+        {"a row count that does not match", [](QMap<QString, ZipEntrySpec> &e) {
+             e["hash_date.xml"] = ZipEntrySpec{"<rows><row><obj_name>firme</obj_name><obj_linecount>3</obj_linecount></row></rows>", false};
+         }, "Tabela firme: 2 randuri incarcate, 3 asteptate", {}, leftPublic, "1"},
+        {"a public object that fails with its step", [](QMap<QString, ZipEntrySpec> &e) {
+             QByteArray &pub = e["public.xml"].content;
+             pub.replace("</objects>", "  <object kind=\"Functions\" name=\"vx_rau\"><![CDATA[CREATE FUNCTION public.vx_rau( RETURNS]]></object>\n</objects>");
+         }, "syntax error", {}, nothingLeft, "0"},
+    };
+    TInstallRequest request(install.get(), &ui);
+    for (Case &c : cases) {
+        install->ExecuteDirect("DROP FUNCTION IF EXISTS public.vx_service_version()", true);
+        clearMessages();
+        QMap<QString, ZipEntrySpec> entries = good;
+        c.change(entries);
+        ASSERT_TRUE(WriteZip(exePath("PGService.zip"), entries)) << c.what;
+        const QString failure = runFailing(request);
+        QString told;
+        if (c.failure.isEmpty()) {
+            EXPECT_TRUE(failure.isEmpty()) << c.what << ": " << qPrintable(failure);
+            ASSERT_EQ(textsOf(mtError).size(), 1) << c.what << ": " << qPrintable(messages.join(" | "));
+            EXPECT_TRUE(textsOf(mtError)[0].startsWith(c.error)) << c.what << ": " << qPrintable(textsOf(mtError)[0]);
+            told = textsOf(mtError)[0];
+        } else {
+            EXPECT_TRUE(failure.contains(c.failure)) << c.what << ": " << qPrintable(failure);
+            told = failure;
+        }
+        EXPECT_EQ(told.section('\n', -1).toStdString(), c.told.toStdString()) << c.what;
+        EXPECT_FALSE(request.LoadSucceeded) << c.what;
+        EXPECT_EQ(schemaCount(), "0") << c.what;
+        EXPECT_EQ(scalar("select count(*) from pg_proc where proname = 'vx_service_version'"), c.publicLeft) << c.what;
+        EXPECT_EQ(scalar("select count(*) from pg_proc where proname = 'vx_kept'"), "1") << c.what;
+        EXPECT_FALSE(told.contains("vx_kept")) << c.what;
+    }
+
+    // Over what the first try left, the next Start completes.
+    usePackage("PGService");
+    clearMessages();
+    request.Run();
+    EXPECT_TRUE(textsOf(mtError).isEmpty()) << qPrintable(textsOf(mtError).join("\n"));
+    ASSERT_TRUE(request.LoadSucceeded) << qPrintable(messages.join("\n"));
+    EXPECT_EQ(scalar("select public.vx_service_version()"), "1,0");
+}
+
 // A package whose loader routines commit their steps installs: the calls run outside a transaction
 // block, and the finished schema no longer carries the unfinished-load mark.
 TEST_F(InstallPgTest, LoaderRoutinesThatCommitInstall)
