@@ -913,9 +913,15 @@ void TVexlDBTable::NetDelete()
         ClearTable();
     if (Active())
         RefreshRows();
-    if (CurrentViewDataset && CurrentViewDataset->Active() && !CurrentViewDataset->IsEmpty())
-        CurrentViewDataset->Delete();
-    else if (RefreshViewRecord)
+    if (CurrentViewDataset && CurrentViewDataset->Active() && !CurrentViewDataset->IsEmpty()) {
+        // An SQL view is read-only to its user, yet the document is gone from the server: its row
+        // leaves the view's own rows all the same (nothing is sent for it).
+        TVexlDataSet *view = CurrentViewDataset;
+        const bool readOnly = view->ReadOnly;
+        view->ReadOnly = false;
+        const auto restore = qScopeGuard([view, readOnly] { view->ReadOnly = readOnly; });
+        view->Delete();
+    } else if (RefreshViewRecord)
         RefreshViewRecord(m_lastRecId, false);
     netEvent(AfterNetDelete, false);
 }
