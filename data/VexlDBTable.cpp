@@ -271,7 +271,9 @@ void TVexlDBTable::Post()
 
 void TVexlDBTable::reconcileError(const TChangeLogEntry &change, const VexlException &error, TReconcileAction &action)
 {
-    action = TReconcileAction::Cancel;
+    // A row the server refused is undone; one that was changed meanwhile on the server keeps the
+    // user's change, told so, until the document is read again.
+    action = dynamic_cast<const ERowNotReached *>(&error) ? TReconcileAction::Skip : TReconcileAction::Cancel;
     QString key;
     if (change.kind == TUpdateKind::Deleted)
         key = change.oldValues.value(0).toString();
@@ -795,9 +797,9 @@ bool TVexlDBTable::applyBatches()
                     p.Add(QStringLiteral("P0"), e.oldValues.value(0)).DataType = Fields(0)->DataType();
                 } else {
                     for (int i = 0; i < n; ++i)
-                        p.Add(QStringLiteral("P%1").arg(i), store->value(e.row, i)).DataType = Fields(i)->DataType();
+                        p.Add(QStringLiteral("P%1").arg(i), store->exactValue(e.row, i)).DataType = Fields(i)->DataType();
                     if (kind == TUpdateKind::Modified)
-                        p.Add(QStringLiteral("P%1").arg(n), store->value(e.row, 0)).DataType = Fields(0)->DataType();
+                        p.Add(QStringLiteral("P%1").arg(n), store->exactValue(e.row, 0)).DataType = Fields(0)->DataType();
                 }
                 values << p;
             }
