@@ -756,7 +756,7 @@ QString TVexlDBTable::workName() const
     return n;
 }
 
-bool TVexlDBTable::applyBatches()
+bool TVexlDBTable::applyBatches(QSet<int> &written)
 {
     TVexlSQLConnection *c = conn();
     const bool isPg = c->IsPostgres();
@@ -805,17 +805,31 @@ bool TVexlDBTable::applyBatches()
             }
             const QString &sql = kind == TUpdateKind::Deleted ? delSql : (kind == TUpdateKind::Inserted ? insSql : updSql);
             const bool ownTx = isPg && kind == TUpdateKind::Inserted;
+            // Oracle writes an array row by row and keeps what it wrote: a batch that fails is taken
+            // back to where it began, so that the rows before it are all it leaves.
+            const bool ownSavepoint = !isPg;
             try {
                 if (TracingActive())
                     DbTraceSql(sql);
                 if (ownTx)
                     c->StartTransaction();
+                if (ownSavepoint)
+                    c->ActiveDriver()->ExecuteDirect(QStringLiteral("SAVEPOINT VX_APPLY_BATCH"));
                 c->ActiveDriver()->ExecuteArray(sql, values);
                 if (ownTx)
                     c->Commit();
+                for (int r = from; r < qMin(int(rows.size()), from + batch); ++r)
+                    written << rows[r]->row;
             } catch (const VexlException &e) {
                 if (ownTx)
                     rollback();
+                if (ownSavepoint) {
+                    try {
+                        c->ActiveDriver()->ExecuteDirect(QStringLiteral("ROLLBACK TO SAVEPOINT VX_APPLY_BATCH"));
+                    } catch (const VexlException &) {
+                        // the batch's own failure is the one to report
+                    }
+                }
                 const TChangeLogEntry &firstRow = *rows[from];
                 const QVariant key = kind == TUpdateKind::Deleted ? firstRow.oldValues.value(0) : store->value(firstRow.row, 0);
                 DbTraceLine(first + QStringLiteral(" : ") + key.toString() + QStringLiteral("...") + c->Mask(e.message()) +
@@ -839,7 +853,15 @@ void TVexlDBTable::ApplyCachedUpdates()
     // A table that names its key fields goes in batches keyed on its first field; one without them,
     // or every table while the batches are switched off, row by row.
     if (!KeyFields.isEmpty() && FastApplyUpdates) {
-        ok = applyBatches();
+        QSet<int> written;
+        ok = applyBatches(written);
+        if (!ok && !pg()) {
+            // Oracle keeps the batches that went before the failure (nothing is rolled back there):
+            // they leave the change log, or the next save would send them again and double the rows.
+            QVector<TChangeLogEntry> &log = Store()->changeLog();
+            log.erase(std::remove_if(log.begin(), log.end(), [&](const TChangeLogEntry &e) { return written.contains(e.row); }),
+                      log.end());
+        }
     } else {
         // Row by row: every refused row goes to the reconcile handler, which undoes it and says so.
         const QString saved = UpdateTableName;
