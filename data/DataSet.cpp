@@ -1001,7 +1001,7 @@ void TVexlDataSet::logChange(TUpdateKind kind, int row)
     TChangeLogEntry e{kind, row, {}};
     if (kind != TUpdateKind::Inserted)
         for (int c = 0; c < m_store->columnCount(); ++c)
-            e.oldValues << m_store->value(row, c);
+            e.oldValues << m_store->exactValue(row, c); // the row is found again by what was read
     log.append(e);
 }
 
@@ -1144,8 +1144,14 @@ void TVexlDataSet::Post()
     }
     for (int c = 0; c < m_store->columnCount(); ++c) {
         const QVariant &v = std::as_const(m_buffer)[c];
-        if (!inserting || !v.isNull()) // a row just added holds nulls
+        if (inserting) {
+            if (!v.isNull()) // a row just added holds nulls
+                m_store->setValue(row, c, v);
+        } else if (v.isNull() != m_store->isNull(row, c) || v != m_store->value(row, c)) {
+            // Only what the edit changed is written: a value kept finer than its field shows it
+            // (a timestamp's microseconds) stays as it was read.
             m_store->setValue(row, c, v);
+        }
     }
     m_store->touch();
     m_state = TDataSetState::dsBrowse;

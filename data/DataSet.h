@@ -41,6 +41,17 @@ struct TFieldDef {
     bool required = false;
 };
 
+// A moment to the microsecond, as the server keeps a timestamp (QDateTime holds milliseconds). The
+// row store keeps every date-time so; this form carries one whose microseconds are not whole
+// milliseconds from the rows back to the server, so that a row is found by the value it was read with.
+struct TVexlTimeStamp {
+    qint64 Usecs = 0; // since 1970-01-01 00:00, without a time zone
+    QDateTime ToDateTime() const; // to the millisecond below
+    QString ToText() const;       // "yyyy-MM-dd HH:mm:ss.zzzzzz"
+    friend bool operator==(TVexlTimeStamp a, TVexlTimeStamp b) { return a.Usecs == b.Usecs; }
+};
+Q_DECLARE_METATYPE(TVexlTimeStamp)
+
 enum class TUpdateKind { Inserted, Modified, Deleted };
 struct TChangeLogEntry {
     TUpdateKind kind;
@@ -125,6 +136,9 @@ public:
 
     bool isNull(int row, int col) const { return bit(m_cols[col].nulls, row); }
     QVariant value(int row, int col) const;
+    // The value as the server gave it: a date-time with microseconds below the millisecond comes as
+    // a TVexlTimeStamp; every other value as value() gives it. setValue takes it back whole.
+    QVariant exactValue(int row, int col) const;
     // Refuses a value that does not fit the column (EConvertError).
     void setValue(int row, int col, const QVariant &v);
     void setNull(int row, int col);

@@ -10,6 +10,8 @@
 #include "VexlDBMasterTable.h"
 #include "VexlSqlConnection.h"
 
+#include <climits>
+
 std::function<TVexlDBSQLTable *()> CfgActionsProvider;
 std::function<TVexlDataSet *()> DocValidationTypesProvider;
 std::function<void(const QString &, const QString &)> ShowTextWindowHook;
@@ -120,6 +122,18 @@ QString dateText(const TVexlField *f)
 }
 
 // The value of a field written into SQL text (only for the in-memory sub-queries).
+// The type the server gives the number's text written in place: a whole number is an integer while
+// it fits 32 bits and a bigint beyond, so that integer division and functions declared for integers
+// take the value as they took the text; a fraction is numeric.
+QString pgNumberType(const TVexlField *f)
+{
+    const TFieldType t = f->DataType();
+    if (t == TFieldType::Float || t == TFieldType::Decimal)
+        return QStringLiteral("NUMERIC");
+    const qint64 v = f->IsNull() ? 0 : f->AsLargeInt();
+    return v >= INT_MIN && v <= INT_MAX ? QStringLiteral("INTEGER") : QStringLiteral("BIGINT");
+}
+
 QString literalValue(const TVexlField *f)
 {
     if (isNumeric(f->DataType()))
@@ -264,7 +278,7 @@ QString TVexlDBMasterTable::ReplaceFieldValues(const QString &text, TVexlParams 
                     const QString p = QStringLiteral("VXP_%1").arg(params.Count() + 1);
                     if (isNumeric(f->DataType())) {
                         params.Add(p, numberText(f));
-                        m.paramExpr = PostgresMode ? QStringLiteral("CAST(:") + p + QStringLiteral(" AS NUMERIC)")
+                        m.paramExpr = PostgresMode ? QStringLiteral("CAST(:") + p + QStringLiteral(" AS ") + pgNumberType(f) + QLatin1Char(')')
                                                    : QStringLiteral("TO_NUMBER(:") + p + QLatin1Char(')');
                     } else if (isDate(f->DataType())) {
                         if (f->IsNull()) {

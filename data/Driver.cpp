@@ -164,7 +164,7 @@ TOracleBind OracleBindKind(const TVexlParam &p)
     if (p.DataType == TFieldType::Memo)
         return TOracleBind::Clob;
     const QMetaType::Type t = QMetaType::Type(p.Value.typeId());
-    if (!p.IsNull() && (t == QMetaType::QDate || t == QMetaType::QDateTime))
+    if (!p.IsNull() && (t == QMetaType::QDate || t == QMetaType::QDateTime || p.Value.metaType() == QMetaType::fromType<TVexlTimeStamp>()))
         return TOracleBind::Date;
     return TOracleBind::Text;
 }

@@ -90,20 +90,30 @@ bool parseDate(const char *s, int len, qint64 &days)
     return false;
 }
 
-// "hh:mm:ss[.ffffff]" at s: milliseconds of the day.
-bool parseTime(const char *s, int len, int &ms)
+// "hh:mm:ss[.ffffff]" at s: microseconds of the day.
+bool parseTimeUs(const char *s, int len, qint64 &us)
 {
     if (len < 8 || s[2] != ':' || s[5] != ':')
         return false;
-    ms = ((digits(s, 2) * 60 + digits(s + 3, 2)) * 60 + digits(s + 6, 2)) * 1000;
+    us = qint64((digits(s, 2) * 60 + digits(s + 3, 2)) * 60 + digits(s + 6, 2)) * 1000000;
     if (len > 9 && s[8] == '.') {
         int frac = 0, n = 0;
-        for (int i = 9; i < len && n < 3 && s[i] >= '0' && s[i] <= '9'; ++i, ++n)
+        for (int i = 9; i < len && n < 6 && s[i] >= '0' && s[i] <= '9'; ++i, ++n)
             frac = frac * 10 + (s[i] - '0');
-        while (n++ < 3)
+        while (n++ < 6)
             frac *= 10;
-        ms += frac;
+        us += frac;
     }
+    return true;
+}
+
+// The same in milliseconds of the day, as a time column is kept.
+bool parseTime(const char *s, int len, int &ms)
+{
+    qint64 us = 0;
+    if (!parseTimeUs(s, len, us))
+        return false;
+    ms = int(us / 1000);
     return true;
 }
 
@@ -140,6 +150,12 @@ struct BoundParams {
                 continue;
             const QVariant &v = p->Value;
             QByteArray &b = data[size_t(i)];
+            if (v.metaType() == QMetaType::fromType<TVexlTimeStamp>()) {
+                b = v.value<TVexlTimeStamp>().ToText().toLatin1();
+                values[size_t(i)] = b.constData();
+                lengths[size_t(i)] = int(b.size());
+                continue;
+            }
             switch (v.typeId()) {
             case QMetaType::QDate: b = v.toDate().toString(Qt::ISODate).toLatin1(); break;
             case QMetaType::QTime: b = v.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1(); break;
@@ -267,12 +283,11 @@ void TPgDriver::StoreText(TRowStore &store, int row, int col, const char *s, int
         break;
     }
     case TFieldType::DateTime: {
-        qint64 days;
-        int ms = 0;
+        qint64 days, us = 0;
         if (parseDate(s, len, days)) {
             if (len > 11)
-                parseTime(s + 11, len - 11, ms);
-            store.setInt(row, col, days * 86400000LL + ms);
+                parseTimeUs(s + 11, len - 11, us);
+            store.setInt(row, col, days * 86400000000LL + us);
         }
         break;
     }

@@ -11,17 +11,42 @@
 namespace {
 const QDate EpochDate(1970, 1, 1);
 
-// Dates and times are kept naive (no time zone): what the server sent is what shows.
-qint64 dateTimeToMs(const QDateTime &dt)
+// Dates and times are kept naive (no time zone): what the server sent is what shows. A date-time
+// is kept in microseconds, as the server keeps a timestamp.
+qint64 dateTimeToUs(const QDateTime &dt)
 {
-    return QDateTime(dt.date(), dt.time(), Qt::UTC).toMSecsSinceEpoch();
+    return QDateTime(dt.date(), dt.time(), Qt::UTC).toMSecsSinceEpoch() * 1000;
 }
-QDateTime msToDateTime(qint64 ms)
+qint64 floorDiv(qint64 a, qint64 b)
 {
-    const QDateTime u = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+    return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0);
+}
+QDateTime usToDateTime(qint64 us)
+{
+    const QDateTime u = QDateTime::fromMSecsSinceEpoch(floorDiv(us, 1000), Qt::UTC);
     return QDateTime(u.date(), u.time());
 }
+
+// The precise form goes to text and to a QDateTime as any value does (the drivers' and the
+// recorder's generic conversions).
+[[maybe_unused]] const bool TimeStampConverters = [] {
+    QMetaType::registerConverter<TVexlTimeStamp, QString>(&TVexlTimeStamp::ToText);
+    QMetaType::registerConverter<TVexlTimeStamp, QDateTime>(&TVexlTimeStamp::ToDateTime);
+    return true;
+}();
 } // namespace
+
+QDateTime TVexlTimeStamp::ToDateTime() const
+{
+    return usToDateTime(Usecs);
+}
+
+QString TVexlTimeStamp::ToText() const
+{
+    const qint64 frac = Usecs - floorDiv(Usecs, 1000000) * 1000000;
+    return ToDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('.') +
+           QString::number(frac).rightJustified(6, QLatin1Char('0'));
+}
 
 TRowStore::TRowStore(const QVector<TFieldDef> &defs) : m_defs(defs)
 {
@@ -232,7 +257,7 @@ QVariant intVariant(TFieldType type, qint64 x)
     case TFieldType::Boolean: return x != 0;
     case TFieldType::Date: return EpochDate.addDays(x);
     case TFieldType::Time: return QTime::fromMSecsSinceStartOfDay(int(x));
-    case TFieldType::DateTime: return msToDateTime(x);
+    case TFieldType::DateTime: return usToDateTime(x);
     default: return qlonglong(x);
     }
 }
@@ -319,12 +344,16 @@ bool convertValue(const TFieldDef &d, const QVariant &v, OnInt onInt, OnDouble o
         break;
     }
     case TFieldType::DateTime: {
+        if (v.metaType() == QMetaType::fromType<TVexlTimeStamp>()) {
+            onInt(v.value<TVexlTimeStamp>().Usecs);
+            break;
+        }
         QDateTime dt = v.toDateTime();
         if (v.typeId() == QMetaType::QDate)
             dt = QDateTime(v.toDate(), QTime(0, 0));
         ok = dt.isValid();
         if (ok)
-            onInt(dateTimeToMs(dt));
+            onInt(dateTimeToUs(dt));
         break;
     }
     case TFieldType::Float: {
@@ -368,6 +397,16 @@ QVariant TRowStore::value(int row, int col) const
     case Kind::Bytes: break;
     }
     return m_defs[col].type == TFieldType::Blob ? QVariant(bytesAt(row, col)) : QVariant(textAt(row, col));
+}
+
+QVariant TRowStore::exactValue(int row, int col) const
+{
+    if (m_defs[col].type == TFieldType::DateTime && !isNull(row, col)) {
+        const qint64 us = m_cols[size_t(col)].ints[size_t(row)];
+        if (us % 1000 != 0)
+            return QVariant::fromValue(TVexlTimeStamp{us});
+    }
+    return value(row, col);
 }
 
 void TRowStore::setValue(int row, int col, const QVariant &v)

@@ -222,7 +222,7 @@ int TVexlDBSQLTable::ApplyUpdates(int maxErrors)
         const auto keyWhere = [&]() {
             QStringList w;
             for (int k : keys) {
-                const QVariant old = e.kind == TUpdateKind::Inserted ? store->value(e.row, k) : e.oldValues.value(k);
+                const QVariant old = e.kind == TUpdateKind::Inserted ? store->exactValue(e.row, k) : e.oldValues.value(k);
                 if (old.isNull()) {
                     w << quote(Fields(k)->FieldName()) + QStringLiteral(" IS NULL");
                     continue;
@@ -239,13 +239,13 @@ int TVexlDBSQLTable::ApplyUpdates(int maxErrors)
                     continue;
                 cols << quote(Fields(f)->FieldName());
                 vals << QStringLiteral(":V%1").arg(f);
-                p.Add(QStringLiteral("V%1").arg(f), store->value(e.row, f));
+                p.Add(QStringLiteral("V%1").arg(f), store->exactValue(e.row, f));
             }
             sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(QStringLiteral(", ")), vals.join(QStringLiteral(", ")));
         } else if (e.kind == TUpdateKind::Modified) {
             QStringList sets;
             for (int f = 0; f < updatable; ++f) {
-                const QVariant now = store->value(e.row, f), old = e.oldValues.value(f);
+                const QVariant now = store->exactValue(e.row, f), old = e.oldValues.value(f);
                 if (now == old && now.isNull() == old.isNull())
                     continue;
                 sets << quote(Fields(f)->FieldName()) + QStringLiteral(" = :V%1").arg(f);
@@ -265,7 +265,12 @@ int TVexlDBSQLTable::ApplyUpdates(int maxErrors)
                 DbTraceSql(sql);
             if (ownSavepoint)
                 c->StartTransaction();
-            c->ExecSQL(sql, p);
+            // A change or delete that reached no row did not happen: the row was changed or taken
+            // away since it was read (it counts as refused, and stays to be seen to).
+            if (c->ExecSQL(sql, p) == 0 && e.kind != TUpdateKind::Inserted)
+                throw ERowNotReached(QStringLiteral("Inregistrarea nu mai este in %1 asa cum a fost citita "
+                                                    "(a fost modificata sau stearsa intre timp)")
+                                         .arg(table));
             if (ownSavepoint)
                 c->Commit();
         } catch (const VexlException &ex) {

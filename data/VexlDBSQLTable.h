@@ -13,6 +13,11 @@ using TVexlDBBindParams = std::function<void(QObject *sender, TVexlParams &param
 
 // What becomes of a cached change that the server refused while the changes are applied row by row.
 enum class TReconcileAction { Skip, Cancel };
+// A changed or deleted row that the server no longer holds as it was read: the statement reached no row.
+class ERowNotReached : public VexlException {
+public:
+    using VexlException::VexlException;
+};
 using TVexlReconcileError =
     std::function<void(TVexlDBSQLTable *table, const TChangeLogEntry &change, const VexlException &error, TReconcileAction &action)>;
 

@@ -271,7 +271,9 @@ void TVexlDBTable::Post()
 
 void TVexlDBTable::reconcileError(const TChangeLogEntry &change, const VexlException &error, TReconcileAction &action)
 {
-    action = TReconcileAction::Cancel;
+    // A row the server refused is undone; one that was changed meanwhile on the server keeps the
+    // user's change, told so, until the document is read again.
+    action = dynamic_cast<const ERowNotReached *>(&error) ? TReconcileAction::Skip : TReconcileAction::Cancel;
     QString key;
     if (change.kind == TUpdateKind::Deleted)
         key = change.oldValues.value(0).toString();
@@ -754,7 +756,7 @@ QString TVexlDBTable::workName() const
     return n;
 }
 
-bool TVexlDBTable::applyBatches()
+bool TVexlDBTable::applyBatches(QSet<int> &written)
 {
     TVexlSQLConnection *c = conn();
     const bool isPg = c->IsPostgres();
@@ -795,25 +797,39 @@ bool TVexlDBTable::applyBatches()
                     p.Add(QStringLiteral("P0"), e.oldValues.value(0)).DataType = Fields(0)->DataType();
                 } else {
                     for (int i = 0; i < n; ++i)
-                        p.Add(QStringLiteral("P%1").arg(i), store->value(e.row, i)).DataType = Fields(i)->DataType();
+                        p.Add(QStringLiteral("P%1").arg(i), store->exactValue(e.row, i)).DataType = Fields(i)->DataType();
                     if (kind == TUpdateKind::Modified)
-                        p.Add(QStringLiteral("P%1").arg(n), store->value(e.row, 0)).DataType = Fields(0)->DataType();
+                        p.Add(QStringLiteral("P%1").arg(n), store->exactValue(e.row, 0)).DataType = Fields(0)->DataType();
                 }
                 values << p;
             }
             const QString &sql = kind == TUpdateKind::Deleted ? delSql : (kind == TUpdateKind::Inserted ? insSql : updSql);
             const bool ownTx = isPg && kind == TUpdateKind::Inserted;
+            // Oracle writes an array row by row and keeps what it wrote: a batch that fails is taken
+            // back to where it began, so that the rows before it are all it leaves.
+            const bool ownSavepoint = !isPg;
             try {
                 if (TracingActive())
                     DbTraceSql(sql);
                 if (ownTx)
                     c->StartTransaction();
+                if (ownSavepoint)
+                    c->ActiveDriver()->ExecuteDirect(QStringLiteral("SAVEPOINT VX_APPLY_BATCH"));
                 c->ActiveDriver()->ExecuteArray(sql, values);
                 if (ownTx)
                     c->Commit();
+                for (int r = from; r < qMin(int(rows.size()), from + batch); ++r)
+                    written << rows[r]->row;
             } catch (const VexlException &e) {
                 if (ownTx)
                     rollback();
+                if (ownSavepoint) {
+                    try {
+                        c->ActiveDriver()->ExecuteDirect(QStringLiteral("ROLLBACK TO SAVEPOINT VX_APPLY_BATCH"));
+                    } catch (const VexlException &) {
+                        // the batch's own failure is the one to report
+                    }
+                }
                 const TChangeLogEntry &firstRow = *rows[from];
                 const QVariant key = kind == TUpdateKind::Deleted ? firstRow.oldValues.value(0) : store->value(firstRow.row, 0);
                 DbTraceLine(first + QStringLiteral(" : ") + key.toString() + QStringLiteral("...") + c->Mask(e.message()) +
@@ -837,7 +853,15 @@ void TVexlDBTable::ApplyCachedUpdates()
     // A table that names its key fields goes in batches keyed on its first field; one without them,
     // or every table while the batches are switched off, row by row.
     if (!KeyFields.isEmpty() && FastApplyUpdates) {
-        ok = applyBatches();
+        QSet<int> written;
+        ok = applyBatches(written);
+        if (!ok && !pg()) {
+            // Oracle keeps the batches that went before the failure (nothing is rolled back there):
+            // they leave the change log, or the next save would send them again and double the rows.
+            QVector<TChangeLogEntry> &log = Store()->changeLog();
+            log.erase(std::remove_if(log.begin(), log.end(), [&](const TChangeLogEntry &e) { return written.contains(e.row); }),
+                      log.end());
+        }
     } else {
         // Row by row: every refused row goes to the reconcile handler, which undoes it and says so.
         const QString saved = UpdateTableName;
@@ -913,9 +937,15 @@ void TVexlDBTable::NetDelete()
         ClearTable();
     if (Active())
         RefreshRows();
-    if (CurrentViewDataset && CurrentViewDataset->Active() && !CurrentViewDataset->IsEmpty())
-        CurrentViewDataset->Delete();
-    else if (RefreshViewRecord)
+    if (CurrentViewDataset && CurrentViewDataset->Active() && !CurrentViewDataset->IsEmpty()) {
+        // An SQL view is read-only to its user, yet the document is gone from the server: its row
+        // leaves the view's own rows all the same (nothing is sent for it).
+        TVexlDataSet *view = CurrentViewDataset;
+        const bool readOnly = view->ReadOnly;
+        view->ReadOnly = false;
+        const auto restore = qScopeGuard([view, readOnly] { view->ReadOnly = readOnly; });
+        view->Delete();
+    } else if (RefreshViewRecord)
         RefreshViewRecord(m_lastRecId, false);
     netEvent(AfterNetDelete, false);
 }

@@ -6,6 +6,7 @@
 #include "VexlDBSQLTable.h"
 
 #include <QPointer>
+#include <QSet>
 
 #include <array>
 #include <functional>
@@ -222,7 +223,8 @@ private:
     void commit();
     void rollback();
     QString workName() const;
-    bool applyBatches();
+    // written: the rows of the batches that reached the work table.
+    bool applyBatches(QSet<int> &written);
     void netEvent(const TDataSetNotify &e, bool suppressible);
     // The moves of the Net navigation: a pending edit finished first (a refused one stops the move),
     // the step on the current view, then the refresh.

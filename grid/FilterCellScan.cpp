@@ -136,6 +136,9 @@ inline bool decimalOf(const TRowStore &s, int row, int col, double &out)
     return TRowStore::DecimalValue(s.bytesViewAt(row, col), out);
 }
 
+// A date-time column is kept in microseconds.
+constexpr qint64 UsecsPerDay = 86400000000LL;
+
 inline qint64 floorDiv(qint64 a, qint64 b)
 {
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
@@ -167,26 +170,30 @@ char *writeDate(char *o, qint64 days)
     return std::to_chars(o, o + 12, y).ptr;
 }
 
-// "hh:mm:ss" with the milliseconds after a point when there are any, trailing zeros left out.
-char *writeTime(char *o, qint64 ms)
+// "hh:mm:ss" with the fraction of a second after a point when there is one, trailing zeros left
+// out, as the server writes a time: us is microseconds of the day.
+char *writeTimeUs(char *o, qint64 us)
 {
-    o = twoDigits(o, int(ms / 3600000));
+    o = twoDigits(o, int(us / 3600000000LL));
     *o++ = ':';
-    o = twoDigits(o, int(ms / 60000 % 60));
+    o = twoDigits(o, int(us / 60000000 % 60));
     *o++ = ':';
-    o = twoDigits(o, int(ms / 1000 % 60));
-    int frac = int(ms % 1000);
+    o = twoDigits(o, int(us / 1000000 % 60));
+    int frac = int(us % 1000000);
     if (frac) {
         *o++ = '.';
-        *o++ = char('0' + frac / 100);
-        frac %= 100;
-        if (frac) {
-            *o++ = char('0' + frac / 10);
-            if (frac % 10)
-                *o++ = char('0' + frac % 10);
+        for (int unit = 100000; frac; unit /= 10) {
+            *o++ = char('0' + frac / unit);
+            frac %= unit;
         }
     }
     return o;
+}
+
+// The same for milliseconds of the day, as a time column is kept.
+char *writeTime(char *o, qint64 ms)
+{
+    return writeTimeUs(o, ms * 1000);
 }
 
 // The value's text as the server's UPPER(field::text) sees it (before the upper-casing): stored
@@ -212,11 +219,11 @@ QByteArrayView serverText(const TRowStore &s, TFieldType type, int col, int row,
     case TFieldType::Date: return QByteArrayView(buf, writeDate(buf, s.intAt(row, col)) - buf);
     case TFieldType::Time: return QByteArrayView(buf, writeTime(buf, s.intAt(row, col)) - buf);
     case TFieldType::DateTime: {
-        const qint64 ms = s.intAt(row, col);
-        const qint64 days = floorDiv(ms, 86400000);
+        const qint64 us = s.intAt(row, col);
+        const qint64 days = floorDiv(us, UsecsPerDay);
         char *o = writeDate(buf, days);
         *o++ = ' ';
-        return QByteArrayView(buf, writeTime(o, ms - days * 86400000) - buf);
+        return QByteArrayView(buf, writeTimeUs(o, us - days * UsecsPerDay) - buf);
     }
     case TFieldType::Blob: {
         // bytea as the server writes it: \x and two hexadecimal digits per byte
@@ -567,7 +574,7 @@ void TFilterCellScan::scanTerm(const Term &t, const TRowStore &s, int col, const
         return;
     case TFieldType::DateTime:
         // the day of the moment, as the server's to_date(to_char(field)) takes it
-        runTerm(s, col, rows, n, cell, mode, neg, [&](int r) { return cmp(floorDiv(s.intAt(r, col), 86400000)); });
+        runTerm(s, col, rows, n, cell, mode, neg, [&](int r) { return cmp(floorDiv(s.intAt(r, col), UsecsPerDay)); });
         return;
     default: runTerm(s, col, rows, n, cell, mode, neg, [](int) { return false; }); return;
     }

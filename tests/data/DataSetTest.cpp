@@ -393,6 +393,51 @@ TEST(DataSetFieldWrite, EditValueIsTheStoredValue)
     t.Cancel();
 }
 
+// A moment read to the microsecond shows its millisecond, keeps the rest through an edit of another
+// field and comes back whole when the changes are undone.
+TEST(DataSetFieldWrite, AMomentKeepsItsMicrosecondsThroughEditsAndUndo)
+{
+    TVexlMemTable t;
+    t.FieldDefs = {{"DT", TFieldType::DateTime}, {"X", TFieldType::String, 20}};
+    t.CachedUpdates = true;
+    t.Open();
+    const qint64 moments[] = {1770114600123456LL, -1LL}; // 2026-02-03 10:30:00.123456, 1969-12-31 23:59:59.999999
+    for (qint64 us : moments) { // as a server's rows hold them
+        t.Append();
+        t.FieldByName("X")->SetAsString("citit");
+        t.Post();
+        t.Store()->setValue(int(t.GetBookmark()), 0, QVariant::fromValue(TVexlTimeStamp{us}));
+    }
+    t.CommitUpdates();
+    ASSERT_EQ(t.RecordCount(), 2);
+    const struct {
+        QDateTime shown;
+        QString text;
+    } want[] = {{QDateTime(QDate(2026, 2, 3), QTime(10, 30, 0, 123)), "2026-02-03 10:30:00.123456"},
+                {QDateTime(QDate(1969, 12, 31), QTime(23, 59, 59, 999)), "1969-12-31 23:59:59.999999"}};
+    for (int r = 1; r <= 2; ++r) {
+        SCOPED_TRACE(r);
+        t.SetRecNo(r);
+        EXPECT_EQ(t.FieldByName("DT")->AsDateTime(), want[r - 1].shown);
+        t.Edit();
+        t.FieldByName("X")->SetAsString("alt");
+        t.Post();
+        const int row = int(t.GetBookmark());
+        EXPECT_EQ(t.Store()->exactValue(row, 0).toString(), want[r - 1].text);
+        EXPECT_EQ(t.ChangeLog().last().oldValues[0].toString(), want[r - 1].text);
+        // A moment the user writes is whole milliseconds and replaces the read one.
+        t.Edit();
+        t.FieldByName("DT")->SetValue(QDateTime(QDate(2026, 5, 6), QTime(7, 8, 9, 10)));
+        t.Post();
+        EXPECT_EQ(t.Store()->exactValue(row, 0).toDateTime(), QDateTime(QDate(2026, 5, 6), QTime(7, 8, 9, 10)));
+    }
+    t.CancelUpdates();
+    for (int r = 1; r <= 2; ++r) {
+        t.SetRecNo(r);
+        EXPECT_EQ(t.Store()->exactValue(int(t.GetBookmark()), 0).toString(), want[r - 1].text);
+    }
+}
+
 TEST_F(DataSetTest, EditInsertCancelDeleteWithChangeLogAndUndo)
 {
     t.Locate("cod", 1);

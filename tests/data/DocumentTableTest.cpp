@@ -8,6 +8,7 @@
 #include "ProcAnaliza.h"
 
 #include <QCursor>
+#include <QRegularExpression>
 #include <QGuiApplication>
 
 namespace {
@@ -261,6 +262,52 @@ TEST_F(DocumentTableTest, CachedRowsGoInBatchesDeletesFirst)
     EXPECT_FALSE(script->Statements({"array"}).join('\n').contains("INSERT"));
     EXPECT_EQ(t->ChangeCount(), 2); // the changes wait for the next try
     EXPECT_TRUE(trace.lines.join('\n').contains("Eroare Apply updates"));
+}
+
+TEST_F(DocumentTableTest, AnOracleApplyThatFailsPartWayLeavesOnlyWhatItDidNotWrite)
+{
+    useServer(TServerKind::Oracle);
+    auto c = connect();
+    describeProcs("FIRMA1.", false);
+    script->AddRows("TMP_FACT", workRows({{1, "a"}, {2, "b"}}), false);
+    auto t = table(c.get());
+    t->Open();
+    t->NetEdit();
+    t->First();
+    t->Delete();
+    t->Append();
+    t->FieldByName("cod")->SetValue(3);
+    t->Post();
+    ASSERT_TRUE(t->Locate("cod", 2));
+    t->Edit();
+    t->FieldByName("den")->SetAsString("x");
+    t->Post();
+    const auto arrays = [&] {
+        QStringList out;
+        for (const TRecordedCall &call : script->Calls())
+            if (call.Kind == "array")
+                out << call.Sql.left(6);
+        return out;
+    };
+
+    // The deletes went through, the inserts failed and are taken back; the updates never ran.
+    script->ClearCalls();
+    script->AddError("INSERT INTO", TDriverError("ORA-00001: unique constraint violated", QString(), 1));
+    EXPECT_THROW(t->ApplyCachedUpdates(), VexlException);
+    EXPECT_EQ(arrays(), QStringList({"DELETE", "INSERT"}));
+    const QStringList sent = seen();
+    const int failed = int(sent.indexOf(QRegularExpression("^array: INSERT.*")));
+    ASSERT_GT(failed, 0) << sent.join('\n').toStdString();
+    EXPECT_EQ(sent.value(failed - 1), "direct: SAVEPOINT VX_APPLY_BATCH");
+    EXPECT_EQ(sent.value(failed + 1), "direct: ROLLBACK TO SAVEPOINT VX_APPLY_BATCH");
+    EXPECT_EQ(t->ChangeCount(), 2);
+
+    // The next save sends what is left, once.
+    script->ClearCalls();
+    t->ApplyCachedUpdates();
+    EXPECT_EQ(arrays(), QStringList({"INSERT", "UPDATE"}));
+    EXPECT_EQ(t->ChangeCount(), 0);
+    EXPECT_FALSE(t->Locate("cod", 1));
 }
 
 // A module's document tables marked to open with it are open once the module is allocated: they are

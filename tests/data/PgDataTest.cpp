@@ -113,6 +113,30 @@ TEST_F(PgTest, DatesAndMomentsOfEveryCalendarEdgeComeBackAsTheServerNamesThem)
     }
 }
 
+// A timestamp keeps its microseconds from the server's rows back to a statement's parameter, so that
+// a row is found again by what was read of it; what the program shows of it is the millisecond below.
+TEST_F(PgTest, MomentsKeepTheirMicrosecondsFromTheServerAndBack)
+{
+    auto c = fresh("FIRMA1");
+    auto rows = c->OpenSQL("select t, t::text, to_char(t, 'YYYY-MM-DD HH24:MI:SS.MS') from (values "
+                           "(timestamp '2026-02-03 10:30:00.123456'), (timestamp '1969-12-31 23:59:59.999999'), "
+                           "(timestamp '2026-02-03 10:30:00.5'), (timestamp '0001-01-01 00:00:00.000001'), "
+                           "(timestamp '2026-02-03 10:30:00'), (now()::timestamp)) v(t)");
+    ASSERT_EQ(rows->rowCount(), 6);
+    for (int r = 0; r < rows->rowCount(); ++r) {
+        const QString text = rows->value(r, 1).toString();
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(rows->value(r, 0).toDateTime(), QDateTime::fromString(rows->value(r, 2).toString(), "yyyy-MM-dd HH:mm:ss.zzz"));
+        TVexlParams p;
+        p.Add("T", rows->exactValue(r, 0));
+        auto back = c->OpenSQL("select :T::timestamp::text", p);
+        EXPECT_EQ(back->value(0, 0).toString(), text);
+        // Taken back into a row, the value is whole again.
+        rows->setValue(r, 0, rows->exactValue(r, 0));
+        EXPECT_EQ(rows->exactValue(r, 0), p.ParamByName("T").Value);
+    }
+}
+
 TEST_F(PgTest, ExecuteDirectMarkersWrappingAndTheAutonomousRewrite)
 {
     auto c = fresh("FIRMA1");

@@ -55,7 +55,7 @@ TEST_F(DocValidationTest, ServerTextsTakeTheDocumentsValuesAsBoundParameters)
         params);
     // The values never stand in the text; a float whose text would be "12,5" goes as 12.5.
     EXPECT_EQ(sql, "SELECT 1 FROM T WHERE V = CAST(:VXP_5 AS NUMERIC) AND D = :VXP_3 AND T =  TO_TIMESTAMP(:VXP_2, "
-                   "'DD.MM.YYYY HH24:MI')  AND C = CAST(:VXP_1 AS NUMERIC) AND N = :VXP_4");
+                   "'DD.MM.YYYY HH24:MI')  AND C = CAST(:VXP_1 AS INTEGER) AND N = :VXP_4");
     ASSERT_EQ(params.Count(), 5);
     EXPECT_EQ(params.ParamByName("VXP_1").Value.toString(), "1");
     EXPECT_EQ(params.ParamByName("VXP_2").Value.toString(), "03.02.2026 10:30");
@@ -259,7 +259,7 @@ TEST_F(DocValidationTest, TheDesignersServerTestDropsByteOrderMarksFromTheRow)
     ASSERT_TRUE(cfg->Locate("COD", addCfg(2, 1, 9, QString(QChar(0xFEFF)) + "select 1 as A from t where c = <DOC.COD>", "")));
     master->TestSQLValidare(cfg.get());
     EXPECT_EQ(cfg->Fields(cfgSql)->AsString(), "select 1 as A from t where c = <DOC.COD>");
-    EXPECT_EQ(script->Statements({"open"}).filter("FROM T WHERE").value(0), "SELECT 1 AS A FROM T WHERE C = CAST($1 AS NUMERIC)");
+    EXPECT_EQ(script->Statements({"open"}).filter("FROM T WHERE").value(0), "SELECT 1 AS A FROM T WHERE C = CAST($1 AS INTEGER)");
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].caption, " SQL OK!");
 }

@@ -389,3 +389,94 @@ TEST_F(PgDocumentTablesTest, ADocumentOpenThatFailsIsTimedAsAFinishedCall)
     EXPECT_EQ(after.Apeluri, before.Apeluri + 1);
     EXPECT_LT(after.TimpMs - before.TimpMs, 400);
 }
+
+TEST_F(PgDocumentTablesTest, ALineChangedMeanwhileOnTheServerIsReportedAndTheEditKept)
+{
+    // Lines without key fields are found by every value they were read with.
+    detail->KeyFields.clear();
+    master->Open();
+    master->NetEdit();
+    ASSERT_TRUE(detail->Locate("art", "A"));
+    detail->Edit();
+    detail->FieldByName("cant")->SetValue(10.0);
+    detail->Post();
+    fresh()->ExecuteDirect("UPDATE firma1.tmp_linii SET cant = 3 WHERE cod = 1", true);
+
+    try {
+        master->NetPost();
+        FAIL() << "saved";
+    } catch (const VexlException &e) {
+        EXPECT_EQ(e.message(), "NetUpdateRecord error");
+    }
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].text.startsWith("Eroare ApplyUpdates ## cod : 1 ... ")) << shown[0].text.toStdString();
+    EXPECT_TRUE(shown[0].text.contains("nu mai este in")) << shown[0].text.toStdString();
+    // Nothing was written and the user's edit waits, the document still in edit.
+    EXPECT_EQ(master->NetState(), TVexlDBNetState::dsNetEdit);
+    EXPECT_EQ(detail->ChangeCount(), 1);
+    ASSERT_TRUE(detail->Locate("art", "A"));
+    EXPECT_DOUBLE_EQ(detail->FieldByName("cant")->AsFloat(), 10.0);
+    EXPECT_EQ(scalar("select cant from firma1.tmp_linii where cod = 1"), "3");
+    EXPECT_EQ(scalar("select cant from firma1.linii where cod = 1"), "2");
+
+    // Read again, the line is edited and saved.
+    master->NetCancel();
+    ASSERT_TRUE(detail->Locate("art", "A"));
+    EXPECT_DOUBLE_EQ(detail->FieldByName("cant")->AsFloat(), 2.0);
+    master->NetEdit();
+    detail->Edit();
+    detail->FieldByName("cant")->SetValue(10.0);
+    detail->Post();
+    master->NetPost();
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_EQ(master->NetState(), TVexlDBNetState::dsNetBrowse);
+    EXPECT_EQ(scalar("select cant from firma1.linii where cod = 1"), "10");
+
+    // A line deleted meanwhile is said so too.
+    master->NetEdit();
+    ASSERT_TRUE(detail->Locate("art", "B"));
+    detail->Delete();
+    fresh()->ExecuteDirect("UPDATE firma1.tmp_linii SET art = 'B2' WHERE cod = 2", true);
+    EXPECT_THROW(master->NetPost(), VexlException);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[1].text.startsWith("Eroare ApplyUpdates ## cod : 2 ... ")) << shown[1].text.toStdString();
+    EXPECT_EQ(detail->ChangeCount(), 1);
+    master->NetCancel();
+}
+
+TEST_F(PgDocumentTablesTest, LinesWithMicrosecondTimesAreFoundAndWrittenWhole)
+{
+    conn->ExecuteDirect("ALTER TABLE firma1.linii ADD scris timestamp; ALTER TABLE firma1.tmp_linii ADD scris timestamp;"
+                        "UPDATE firma1.linii SET scris = timestamp '2026-02-03 10:30:00.123456' WHERE cod = 1;"
+                        "UPDATE firma1.linii SET scris = timestamp '1969-12-31 23:59:59.999999' WHERE cod = 2;",
+                        true);
+    const struct {
+        const char *how;
+        const char *keyFields;
+    } cases[] = {{"row by row", ""}, {"in batches", "cod"}};
+    double cant = 10;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        detail->KeyFields = c.keyFields;
+        master->Open();
+        master->NetEdit();
+        ASSERT_TRUE(detail->Locate("art", "B"));
+        // What shows is the millisecond.
+        EXPECT_EQ(detail->FieldByName("scris")->AsDateTime(), QDateTime(QDate(1969, 12, 31), QTime(23, 59, 59, 999)));
+        for (const char *art : {"A", "B"}) {
+            ASSERT_TRUE(detail->Locate("art", art));
+            detail->Edit();
+            detail->FieldByName("cant")->SetValue(++cant);
+            detail->Post();
+        }
+        detail->ApplyCachedUpdates();
+        EXPECT_TRUE(shown.isEmpty()) << shown.value(0).text.toStdString();
+        EXPECT_EQ(detail->ChangeCount(), 0);
+        EXPECT_EQ(scalar("select string_agg(cod || ' ' || cant || ' ' || to_char(scris, 'YYYY-MM-DD HH24:MI:SS.US'), ', ' "
+                         "order by cod) from firma1.tmp_linii"),
+                  QStringLiteral("1 %1 2026-02-03 10:30:00.123456, 2 %2 1969-12-31 23:59:59.999999").arg(cant - 1).arg(cant));
+        master->NetPost();
+        EXPECT_EQ(scalar("select string_agg(cant::text, ',' order by cod) from firma1.linii"), QStringLiteral("%1,%2").arg(cant - 1).arg(cant));
+        master->Close();
+    }
+}

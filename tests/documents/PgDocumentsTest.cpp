@@ -112,3 +112,44 @@ TEST_F(PgDocumentsTest, SqlOnChangeFillsTheRecordFromTheServer)
     EXPECT_EQ(master->FieldByName("NR")->AsString(), "3.00");
     master->Cancel();
 }
+
+TEST_F(PgDocumentsTest, ASavedDocumentsWholeNumbersReachItsChecksAsWholeNumbers)
+{
+    // The document is saved through its own procedures; a check stops the save with what the server saw.
+    conn->ExecuteDirect(
+        "ALTER TABLE tmp_doc ADD mare bigint; UPDATE tmp_doc SET mare = 5000000000;"
+        "CREATE TABLE doc (cod int, den varchar(60));"
+        "CREATE FUNCTION paritate(p integer) RETURNS integer LANGUAGE sql AS $$ SELECT p % 2 $$;"
+        "CREATE PROCEDURE pkg_doc_sp_gotorecord(p_cod numeric) LANGUAGE plpgsql AS $$ BEGIN NULL; END $$;"
+        "CREATE PROCEDURE pkg_doc_sp_postrecords(p_insert numeric, INOUT p_id numeric) LANGUAGE plpgsql AS $$ "
+        "BEGIN INSERT INTO doc SELECT cod, den FROM tmp_doc; p_id := 1; END $$;"
+        "CREATE FUNCTION lockdoceditat(p_t text, p_f text, p_cod numeric, p_user numeric) RETURNS void LANGUAGE sql AS $$ SELECT $$;"
+        "CREATE FUNCTION unlockdoceditat(p_t text, p_cod numeric, p_user numeric) RETURNS void LANGUAGE sql AS $$ SELECT $$;",
+        true);
+    master->Close();
+    master->OpenForAppend();
+    master->OnValidatePost = [](TVexlDBMasterTable *, bool &) {};
+
+    addCfg(2, 2, 1,
+           "select pg_typeof(<<DOC.COD>>)::text || ' ' || pg_typeof(<<DOC.MARE>>)::text || ' ' || pg_typeof(<<DOC.VAL>>)::text "
+           "as TIPURI, (<<DOC.COD>> / 2)::text as CAT, paritate(<<DOC.COD>>) as PAR",
+           "<TIPURI>; <CAT>; <PAR>");
+    master->NetEdit();
+    master->FieldByName("DEN")->SetValue("Beta");
+    EXPECT_THROW(master->NetPost(), EAbort);
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_EQ(windows[0].first, "\r\ninteger bigint numeric; 0; 1");
+    EXPECT_EQ(master->NetState(), TVexlDBNetState::dsNetEdit);
+    EXPECT_EQ(scalar("select count(*) from doc"), "0");
+
+    // A check that finds nothing when one divided by two is nought lets the save go on.
+    ASSERT_TRUE(cfg->Locate("COD", 1));
+    cfg->Delete();
+    master->ResetReplaceFldList();
+    addCfg(2, 2, 1, "select 'cod par' as M where <<DOC.COD>> / 2 * 2 = <<DOC.COD>>", "<M>");
+    windows.clear();
+    master->NetPost();
+    EXPECT_TRUE(windows.isEmpty()) << windows.value(0).first.toStdString();
+    EXPECT_EQ(master->NetState(), TVexlDBNetState::dsNetBrowse);
+    EXPECT_EQ(scalar("select cod || ' ' || den from doc"), "1 Beta");
+}

@@ -266,6 +266,51 @@ TEST_F(SearchFormsPgEditTest, DeletingAsksThenRemovesTheRecordFromServerAndListA
     EXPECT_FALSE(table->Active());
 }
 
+TEST_F(SearchFormsPgEditTest, DeletingFromAnSqlViewTakesTheRowOutOfItsReadOnlyList)
+{
+    // The two kinds of view whose rows the user cannot change in place.
+    for (TVexlDBViewMode mode : {vmSQL, vmSQLTable}) {
+        SCOPED_TRACE(int(mode));
+        form.reset();
+        view.reset();
+        info->ViewMode = mode;
+        info->SQL()->SetText("SELECT cod, den FROM firma1.art ORDER BY cod");
+        info->GetViewClosed = mode == vmSQLTable; // this kind is handed out without a text: its module gives it
+        view.reset(info->GetView(1));
+        if (mode == vmSQLTable) {
+            view->SetSQL("SELECT cod, den FROM firma1.art ORDER BY cod");
+            view->Open();
+        }
+        props = DataViewPropsOf(view.get());
+        ASSERT_FALSE(view->CanModify());
+        int afterDelete = 0;
+        table->AfterNetDelete = [&](TVexlDataSet *) { ++afterDelete; };
+        auto *ext = new TVexlSFormExt;
+        form.reset(ext);
+        form->SetView(props);
+        form->show();
+        QApplication::processEvents();
+        ASSERT_TRUE(view->Active());
+
+        ASSERT_TRUE(view->Locate("cod", 101));
+        ext->EnableButtons();
+        // Pressed and released where the button stands; the question is answered Yes unseen.
+        const QPoint at = ext->BDelete->mapTo(form.get(), ext->BDelete->rect().center());
+        QWidget *under = form->childAt(at);
+        ASSERT_EQ(under, ext->BDelete);
+        trace.dialogs.clear();
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(form.get(), at));
+        ASSERT_EQ(trace.dialogs.size(), 1) << trace.dialogs.join('\n').toStdString();
+        EXPECT_TRUE(trace.dialogs[0].contains("Stergi inregistrarea curenta.")) << trace.dialogs[0].toStdString();
+        EXPECT_EQ(scalar("select count(*) from firma1.art where cod = 101"), "0");
+        EXPECT_EQ(listed(), QStringList({"1=mar", "2=para", "3=prun", "5000000000=gutuie"}));
+        EXPECT_EQ(afterDelete, 1);
+        EXPECT_FALSE(view->CanModify()) << "the view stays read-only";
+        table->AfterNetDelete = nullptr;
+        conn->ExecuteDirect("INSERT INTO firma1.art VALUES (101, 'cais')", true);
+    }
+}
+
 TEST_F(SearchFormsPgEditTest, ASaveTheServerRefusesKeepsTheEditForTheNextTry)
 {
     open(Kinds[0]);
