@@ -71,12 +71,11 @@ public:
                 return true;
             }
         }
-        QPoint pt = global;
-        if (MainForm && MainForm->x() <= 0)
-            if (QScreen *s = QGuiApplication::primaryScreen())
-                pt.rx() += s->geometry().width();
+        // The pointer's own screen point: the receivers find the control under it by the controls'
+        // screen rectangles, which the toolkit gives in the same desktop coordinates wherever the main
+        // window stands (also maximised at the screen's left edge), so no shift is ever needed.
         if (active)
-            PostVexlMessage(active, WM_VEXL_RIGHTCLICK, pt.x(), pt.y());
+            PostVexlMessage(active, WM_VEXL_RIGHTCLICK, global.x(), global.y());
         else
             QApplication::beep();
         return false;
