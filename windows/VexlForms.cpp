@@ -1274,4 +1274,13 @@ void TVexlTitleForm::paintEvent(QPaintEvent *event)
         p.setPen(ToQColor(i == 0 ? 0x404040 : Color()));
         p.drawRect(r.adjusted(i, i, -i - 1, -i - 1));
     }
+    if (Sizeable) {
+        // The sizing grip's mark: a black L in the frame's bottom-right corner, along the client
+        // area's outer edge, 34 pixels each way.
+        const QRect client = contentsRect();
+        const int right = client.right() + 1, bottom = client.bottom() + 1;
+        p.setPen(Qt::black);
+        p.drawLine(right - 33, bottom, right, bottom);
+        p.drawLine(right, bottom - 33, right, bottom);
+    }
 }
