@@ -181,6 +181,8 @@ int InstallerMainBlock()
             delete OptionsObject;
             OptionsObject = nullptr;
         } else {
+            if (login->Refused)
+                exitCode = ExitLoginRefused;
             delete mainWindow;
             FreeUntakenInstallConnections();
         }
