@@ -10,8 +10,10 @@
 #include "VexlImageSource.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -1048,7 +1050,29 @@ bool TVexlActiveCombo::eventFilter(QObject *watched, QEvent *event)
     if (watched == view() && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
         FWasDroppedDown = true;
+    // The text of an editable combo is an edit of its own: a press on it is a press on the combo.
+    if (QLineEdit *text = lineEdit(); text && watched == text) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto *me = static_cast<QMouseEvent *>(event);
+            QMouseEvent onCombo(me->type(), text->mapTo(this, me->position()), me->globalPosition(), me->button(),
+                                me->buttons(), me->modifiers());
+            if (MouseDownRules(&onCombo))
+                return true;
+        }
+        // The right press opened the translation editor: the text's own edit menu does not follow.
+        if (event->type() == QEvent::ContextMenu && TranslationEditMode)
+            return true;
+    }
     return QComboBox::eventFilter(watched, event);
+}
+
+void TVexlActiveCombo::childEvent(QChildEvent *event)
+{
+    QComboBox::childEvent(event);
+    // The edit an editable combo makes for its text: its presses come to the combo's rules.
+    if (event->polished())
+        if (auto *text = qobject_cast<QLineEdit *>(event->child()); text && text == lineEdit())
+            text->installEventFilter(this);
 }
 
 void TVexlActiveCombo::focusInEvent(QFocusEvent *event)
@@ -1074,15 +1098,21 @@ void TVexlActiveCombo::keyPressEvent(QKeyEvent *event)
     FWasDroppedDown = event->key() == Qt::Key_Escape && dropped;
 }
 
-void TVexlActiveCombo::mousePressEvent(QMouseEvent *event)
+bool TVexlActiveCombo::MouseDownRules(QMouseEvent *event)
 {
     if (DesignMousePress(event) || translationRightClick(this, event))
-        return;
+        return true;
     if (TouchInputActive) {
         DoTouchScreen();
-        return;
+        return true;
     }
-    QComboBox::mousePressEvent(event);
+    return false;
+}
+
+void TVexlActiveCombo::mousePressEvent(QMouseEvent *event)
+{
+    if (!MouseDownRules(event))
+        QComboBox::mousePressEvent(event);
 }
 
 // ---- list box

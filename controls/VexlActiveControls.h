@@ -541,6 +541,10 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void childEvent(QChildEvent *event) override;
+    // The combo's mouse-down rules, for a press on the combo or on the text of an editable one (in
+    // the combo's coordinates): True when they took the press from the standard handling.
+    virtual bool MouseDownRules(QMouseEvent *event);
 
 private:
     bool FWasDroppedDown = false;

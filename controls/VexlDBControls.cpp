@@ -1103,16 +1103,22 @@ void TVexlDBActiveCombo::focusOutEvent(QFocusEvent *event)
         LabelExit();
 }
 
-void TVexlDBActiveCombo::mousePressEvent(QMouseEvent *event)
+bool TVexlDBActiveCombo::MouseDownRules(QMouseEvent *event)
 {
     if (OnMouseDown)
         OnMouseDown(event);
     if (DesignModeActive) {
         if (!DesignMousePress(event))
             event->accept();
-        return;
+        return true;
     }
-    TVexlActiveCombo::mousePressEvent(event);
+    return TVexlActiveCombo::MouseDownRules(event);
+}
+
+void TVexlDBActiveCombo::mousePressEvent(QMouseEvent *event)
+{
+    if (!MouseDownRules(event))
+        QComboBox::mousePressEvent(event);
 }
 
 // ---------------------------------------------------------------- radio group

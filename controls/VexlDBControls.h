@@ -236,6 +236,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    bool MouseDownRules(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     // The grips follow a move or resize, without telling the design surface.
     void moveEvent(QMoveEvent *event) override;

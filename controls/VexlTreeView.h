@@ -53,6 +53,8 @@ public:
     void SetExpandButtonStyleValue(int value) { SetExpandButtonStyle(TExpandButtonStyle(qBound(0, value, 2))); }
     int Indent() const { return FIndent; }
     void SetIndent(int value);
+    // A node's caption is being edited in place.
+    bool Editing() const { return state() == QAbstractItemView::EditingState; }
     TColor Color() const override { return FColor; }
     void SetColor(TColor value) override;
     // The colour node texts are written in (black while enabled, gray while disabled).

@@ -30,6 +30,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHash>
@@ -883,9 +884,29 @@ bool TDesignForm::event(QEvent *e)
     return TVexlDBEditForm::event(e);
 }
 
+namespace {
+// The widget takes a press on the control's border: the control itself, or a memo's viewport, which
+// covers the whole memo (a label's mirror is a memo).
+bool isBorderWidget(const QWidget *w, const QWidget *mirror)
+{
+    const auto *area = qobject_cast<const QAbstractScrollArea *>(mirror);
+    return w == mirror || (area && area->viewport() == w);
+}
+} // namespace
+
 bool TDesignForm::eventFilter(QObject *watched, QEvent *e)
 {
     const QEvent::Type t = e->type();
+    // The drag of a border resize goes to the resize: a memo pressed on its own edge, outside its
+    // viewport, takes no mouse moves of its own.
+    if (t == QEvent::MouseMove && watched->isWidgetType()) {
+        auto *w = static_cast<QWidget *>(watched);
+        QWidget *owner = DesignMirrorOwnerOf(w);
+        QWidget *mirror = owner ? owner : w;
+        if (TVexlBorderResize *border = isBorderWidget(w, mirror) ? TVexlBorderResize::Of(mirror) : nullptr;
+            border && border->Resizing())
+            return border->Move(static_cast<QMouseEvent *>(e));
+    }
     // The right press opened the design menu: a mirror's own menu (a text's edit menu) never opens over it.
     if (t == QEvent::ContextMenu && (IsDesignMirror(watched) || DesignMirrorOwnerOf(watched))) {
         e->accept();
@@ -901,7 +922,7 @@ bool TDesignForm::eventFilter(QObject *watched, QEvent *e)
         const bool tabs = WidgetTag(mirror) == dkTabCtrl32;
         // A press on the border of the single selection resizes it: the drag that follows goes to the
         // control, which sizes itself; the release ends it. A Ctrl or Shift press stays a selection click.
-        if (TVexlBorderResize *border = w == mirror ? TVexlBorderResize::Of(mirror) : nullptr) {
+        if (TVexlBorderResize *border = isBorderWidget(w, mirror) ? TVexlBorderResize::Of(mirror) : nullptr) {
             if (t == QEvent::MouseButtonPress && !(me->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) &&
                 border->Press(me, m_selected.contains(mirror)))
                 return true;

@@ -178,6 +178,7 @@ void TFrmLoginInstall::OkClick()
             message += QStringLiteral("\n\r") + e.message();
         MessageDialog(message, QString(), mtError, btn(mbOK), mbOK);
         result = mrCancel;
+        Refused = true;
     }
     m_connection->Admin = DbaUserName;
     done(result);

@@ -34,6 +34,8 @@ public:
     TVexlTouchButton *oOk = nullptr;
     QLineEdit *oPassw = nullptr;
     QLineEdit *oUsers = nullptr;
+    // The server refused the account: the dialog ended after telling so.
+    bool Refused = false;
 
 protected:
     void DoShow() override;

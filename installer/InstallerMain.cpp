@@ -9,6 +9,7 @@
 #include "MessageDialog.h"
 #include "OracleToPostGre.h"
 #include "ProgramFolder.h"
+#include "ProgramVersion.h"
 #include "QuitAfterFirstPaint.h"
 #include "TextModules.h"
 #include "TranslationStore.h"
@@ -80,6 +81,8 @@ void ApplyHintSettings()
 
 void InstallerStartUp()
 {
+    // The version the windows show (the version window's header), as the build names it.
+    QCoreApplication::setApplicationVersion(QStringLiteral(VX_PROGRAM_VERSION));
     InstallCoreWidgets();
     // A failure that no step handles, escaping an event handler, is shown by the global handler and
     // the program goes on.
@@ -178,6 +181,8 @@ int InstallerMainBlock()
             delete OptionsObject;
             OptionsObject = nullptr;
         } else {
+            if (login->Refused)
+                exitCode = ExitLoginRefused;
             delete mainWindow;
             FreeUntakenInstallConnections();
         }

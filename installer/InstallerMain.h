@@ -4,6 +4,8 @@
 #include <QString>
 
 int InstallerMainBlock();
+// The exit code after the server refused the login (the program ends once the refusal is told).
+constexpr int ExitLoginRefused = 2;
 // The framework's start-up that runs before the main routine (text modules, pictures, windows of the
 // trace, progress and messages).
 void InstallerStartUp();

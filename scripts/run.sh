@@ -78,4 +78,12 @@ fi
 if [ "$(id -u)" = 0 ]; then
   export QTWEBENGINE_DISABLE_SANDBOX=1
 fi
-"$APP/vxinstaller" "$@"
+code=0
+"$APP/vxinstaller" "$@" || code=$?
+# The installer's own exit codes (installer/InstallerMain.h): 2 after the server refused the login.
+case "$code" in
+  0) ;;
+  2) echo "run: the server refused the login, so the installer ended (exit code 2). Run scripts/run.sh again for a new server and password." >&2 ;;
+  *) echo "run: the installer ended with exit code $code." >&2 ;;
+esac
+exit "$code"

@@ -71,12 +71,11 @@ public:
                 return true;
             }
         }
-        QPoint pt = global;
-        if (MainForm && MainForm->x() <= 0)
-            if (QScreen *s = QGuiApplication::primaryScreen())
-                pt.rx() += s->geometry().width();
+        // The pointer's own screen point: the receivers find the control under it by the controls'
+        // screen rectangles, which the toolkit gives in the same desktop coordinates wherever the main
+        // window stands (also maximised at the screen's left edge), so no shift is ever needed.
         if (active)
-            PostVexlMessage(active, WM_VEXL_RIGHTCLICK, pt.x(), pt.y());
+            PostVexlMessage(active, WM_VEXL_RIGHTCLICK, global.x(), global.y());
         else
             QApplication::beep();
         return false;
@@ -1274,5 +1273,14 @@ void TVexlTitleForm::paintEvent(QPaintEvent *event)
     for (int i = 0; i < FrameWidth; ++i) {
         p.setPen(ToQColor(i == 0 ? 0x404040 : Color()));
         p.drawRect(r.adjusted(i, i, -i - 1, -i - 1));
+    }
+    if (Sizeable) {
+        // The sizing grip's mark: a black L in the frame's bottom-right corner, along the client
+        // area's outer edge, 34 pixels each way.
+        const QRect client = contentsRect();
+        const int right = client.right() + 1, bottom = client.bottom() + 1;
+        p.setPen(Qt::black);
+        p.drawLine(right - 33, bottom, right, bottom);
+        p.drawLine(right, bottom - 33, right, bottom);
     }
 }

@@ -1184,8 +1184,13 @@ void TVexlMainWnd::mouseDoubleClickEvent(QMouseEvent *event)
             owner->move(x(), owner->y());
         return;
     }
-    if (code == HTCLIENT)
+    // The double click is the second press of its pair (the toolkit sends it in place of that
+    // press): it sets the flag and its own mouse-down is the one skipped, not the user's next press.
+    if (code == HTCLIENT) {
         FDblClick = true;
+        const QPoint p = event->position().toPoint();
+        DoMouseDown(event->button(), event->modifiers(), p.x(), p.y());
+    }
 }
 
 void TVexlMainWnd::leaveEvent(QEvent *event)
@@ -1196,7 +1201,7 @@ void TVexlMainWnd::leaveEvent(QEvent *event)
 
 void TVexlMainWnd::DoMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, int x, int y)
 {
-    // The press that follows a double click is its own second half.
+    // The mouse-down of a double click is skipped once.
     if (FDblClick) {
         FDblClick = false;
         return;

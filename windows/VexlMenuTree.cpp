@@ -229,7 +229,9 @@ TTreeHolder::TTreeHolder(QWidget *owner) : TVexlDBEditForm(owner)
     MenuTree->OnKeyDown = [this](QKeyEvent *e) {
         if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
             return false;
-        MenuTreeKeyEnter();
+        // The Enter that ends a translator's caption edit is the editor's: the node stays as it is.
+        if (!MenuTree->Editing())
+            MenuTreeKeyEnter();
         return true;
     };
     MenuTree->viewport()->installEventFilter(this);

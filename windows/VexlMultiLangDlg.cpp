@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <memory>
 
 const TVexlButtonKind DialogButtonKinds[12] = {mkYes,   mkNo,  mkOK,      mkCancel,   mkAbort, mkRetry,
@@ -318,8 +319,20 @@ void ShowTimedBubble(int Ticks, QAbstractButton *Button, const QPoint &Pos, int 
     const int h = qMax(Height, Face == faceStopMark ? 70 : 30);
     bubble->setGeometry(Pos.x(), Pos.y(), w, h);
     ActiveBubble = bubble;
+    // Not topmost, yet over its form: the bubble belongs to the form that runs modally (the toolkit
+    // would block the touch of a window that no modal form owns), else to the form of its button,
+    // else to the active window; it then stands above that form and under other programs' windows.
+    QWidget *over = QApplication::activeModalWidget();
+    if (!over && Button)
+        over = Button->window();
+    if (!over)
+        over = QApplication::activeWindow();
+    if (over && over->window()->windowHandle()) {
+        bubble->winId();
+        if (QWindow *own = bubble->windowHandle())
+            own->setTransientParent(over->window()->windowHandle());
+    }
     bubble->show();
-    bubble->lower(); // not topmost
     bubble->StartClock(qMax(1, Ticks) * 200);
 }
 

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QMenu>
+#include <QContextMenuEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -852,6 +854,65 @@ TEST_F(ActiveControlsTest, RightClickWhileTranslatingOpensTheTranslation)
     EXPECT_EQ(group->ItemIndex(), -1);
 }
 
+
+// The text of an editable combo is an edit of its own. A press on it, delivered to the widget under
+// the pointer, reaches the combo's rules: a right press opens the translation editor in translation
+// mode (and no edit menu), a press opens the on-screen keyboard in touch mode; otherwise the text
+// takes the press as an edit does.
+TEST_F(ActiveControlsTest, APressOnAnEditableCombosTextReachesTheCombosRules)
+{
+    SetEditControlTranslationHook(&recordTranslation);
+    auto *combo = make<TVexlActiveCombo>("CbEditabil");
+    combo->setEditable(true);
+    combo->addItems({"a", "b"});
+    combo->setGeometry(10, 10, 150, 22);
+    showActive();
+    std::vector<QWidget *> keyboards;
+    VexlActiveHooks::AlphaKeysExecute = [&](const QString &, bool, bool, QWidget *target, QWidget *, QString &,
+                                            QWidget *, const QString &, bool) {
+        keyboards.push_back(target);
+        return 2;
+    };
+    const QPoint onText = combo->mapToGlobal(QPoint(10, combo->height() / 2));
+    QWidget *under = QApplication::widgetAt(onText);
+    ASSERT_NE(under, nullptr);
+    ASSERT_EQ(under, combo->lineEdit());
+    const QPoint local = under->mapFromGlobal(onText);
+    struct Case {
+        bool translating, touch;
+        Qt::MouseButton button;
+        bool translated, keyboard;
+    };
+    const Case cases[] = {
+        {false, false, Qt::RightButton, false, false}, {true, false, Qt::RightButton, true, false},
+        {true, false, Qt::LeftButton, false, false},   {false, true, Qt::LeftButton, false, true},
+        {false, false, Qt::LeftButton, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.translating << c.touch << int(c.button));
+        TranslationEditMode = c.translating;
+        TouchInputActive = c.touch;
+        g_translated = nullptr;
+        keyboards.clear();
+        QTest::mousePress(under, c.button, {}, local);
+        QTest::mouseRelease(under, c.button, {}, local);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, local, onText);
+        if (c.button == Qt::RightButton)
+            QApplication::sendEvent(under, &menu);
+        EXPECT_EQ(g_translated, c.translated ? combo : nullptr);
+        EXPECT_EQ(keyboards, c.keyboard ? std::vector<QWidget *>{combo} : std::vector<QWidget *>{});
+        EXPECT_FALSE(combo->view()->isVisible()) << "a press on the text never drops the list";
+        QMenu *open = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *m = qobject_cast<QMenu *>(w); m && m->isVisible())
+                open = m;
+        if (c.translated) {
+            EXPECT_EQ(open, nullptr) << "no edit menu over the translation editor";
+        }
+        if (open)
+            open->close();
+    }
+}
 
 TEST_F(ActiveControlsTest, LoadedControlsFollowTheLargeFontRule)
 {

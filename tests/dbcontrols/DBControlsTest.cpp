@@ -1,6 +1,7 @@
 // The data-aware controls on an in-memory table: arithmetic and date completion of the edit, the
 // combo's pick-list texts, radio group values, check box alternatives, refusals of the edit mode,
 // the designer's hold on them, and the data-aware buttons' state links and playback colours.
+#include "ControlHelpers.h"
 #include "DbUtils.h"
 #include "DesignerHooks.h"
 #include "Globals.h"
@@ -9,6 +10,7 @@
 #include "TestTrace.h"
 #include "TextModules.h"
 #include "VexlDBButtons.h"
+#include "VexlActiveControls.h"
 #include "VexlDBControls.h"
 
 #include "VexlException.h"
@@ -489,6 +491,56 @@ TEST_F(DBControlsTest, TypedComboTextGoesIntoTheFieldOnlyWhenTheRecordEdits)
     // A combo whose text is typed records the index and no text.
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines.last(), "Form('FrmTest').Set('CbNume', '-1', '');");
+}
+
+// The data-aware combo's text (style csDropDown) is an edit of its own: a right press on it in
+// translation mode, delivered to the widget under the pointer, opens the translation editor for the
+// combo; in touch mode a press opens the on-screen keyboard; otherwise the text takes it.
+TEST_F(DBControlsTest, APressOnTheCombosTextReachesTheCombosRules)
+{
+    auto *combo = make<TVexlDBActiveCombo>("CbNume", "NUME");
+    ASSERT_TRUE(combo->isEditable());
+    combo->setGeometry(10, 10, 150, 22);
+    static QObject *translated = nullptr;
+    SetEditControlTranslationHook([](QObject *c) { translated = c; });
+    int keyboards = 0;
+    VexlActiveHooks::AlphaKeysExecute = [&](const QString &, bool, bool, QWidget *target, QWidget *, QString &,
+                                            QWidget *, const QString &, bool) {
+        keyboards += target == combo ? 1 : 100;
+        return 2;
+    };
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const QPoint onText = combo->mapToGlobal(QPoint(10, combo->height() / 2));
+    QWidget *under = QApplication::widgetAt(onText);
+    ASSERT_EQ(under, combo->lineEdit());
+    const QPoint local = under->mapFromGlobal(onText);
+    struct Case {
+        bool translating, touch;
+        Qt::MouseButton button;
+        bool opensTranslation;
+        int keyboards;
+    };
+    const Case cases[] = {
+        {true, false, Qt::RightButton, true, 0},
+        {false, false, Qt::RightButton, false, 0},
+        {false, true, Qt::LeftButton, false, 1},
+        {false, false, Qt::LeftButton, false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.translating << c.touch << int(c.button));
+        TranslationEditMode = c.translating;
+        TouchInputActive = c.touch;
+        translated = nullptr;
+        keyboards = 0;
+        QTest::mousePress(under, c.button, {}, local);
+        QTest::mouseRelease(under, c.button, {}, local);
+        EXPECT_EQ(translated, c.opensTranslation ? combo : nullptr);
+        EXPECT_EQ(keyboards, c.keyboards);
+    }
+    TranslationEditMode = false;
+    SetEditControlTranslationHook(nullptr);
+    VexlActiveHooks::AlphaKeysExecute = nullptr;
 }
 
 // ---- radio group

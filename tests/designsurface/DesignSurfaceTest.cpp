@@ -680,45 +680,59 @@ TEST_F(DesignSurfaceSelection, SelectedButtonsShowTheirGrips)
     }));
 }
 
-// On the surface, the single selected button or edit is resized by dragging its border: the grips
-// follow and the inspector hears of it; a press inside it, or on a control not selected, resizes nothing.
+// On the surface, the single selected control (a button, an edit, a memo, a data-aware memo, a label's
+// mirror) is resized by dragging its border: the grips follow and the inspector hears of it; a press
+// inside it, or on a control not selected, resizes nothing. Presses, drags and releases go to the widget
+// under the pointer, as the window system sends them (a memo's viewport covers the whole memo).
 TEST_F(DesignSurfaceSelection, TheSelectedControlIsResizedByItsBorder)
 {
-    auto f = liveForm();
+    auto f = std::make_unique<FrmDesignProba>();
+    place<TVexlActiveMemo>(f.get(), "MemoObs", {320, 270, 120, 40});
+    place<TVexlDBActiveMemo>(f.get(), "MemoNote", {320, 320, 120, 40});
+    f->show();
+    QApplication::processEvents();
     f->data.Append();
     EXPECT_TRUE(design(f.get(), [&](TDesignForm &s) {
         int sincron = 0;
         s.OnSincronInspect = [&] { ++sincron; };
-        for (const char *name : {"BtnA", "EdNume"}) {
+        for (const char *name : {"BtnA", "EdNume", "MemoObs", "MemoNote", "LblNume"}) {
             SCOPED_TRACE(name);
             QWidget *w = mirror(s, name);
             ASSERT_TRUE(w);
             const int width = w->width();
+            // The widget under the pointer at a point of the control, and the point in its coordinates.
+            const auto under = [&](QPoint inControl) {
+                QWidget *hit = s.childAt(w->mapTo(&s, inControl));
+                EXPECT_TRUE(hit == w || w->isAncestorOf(hit)) << (hit ? hit->metaObject()->className() : "nothing");
+                return std::make_pair(hit ? hit : w, (hit ? hit : w)->mapFrom(w, inControl));
+            };
+            const auto drag = [&](QPoint from, QPoint to, Qt::KeyboardModifiers mods) {
+                const auto [target, local] = under(from);
+                QTest::mousePress(target, Qt::LeftButton, mods, local);
+                const QPoint moved = local + (to - from);
+                QMouseEvent move(QEvent::MouseMove, QPointF(moved), QPointF(target->mapToGlobal(moved)), Qt::NoButton,
+                                 Qt::LeftButton, mods);
+                QApplication::sendEvent(target, &move);
+                QTest::mouseRelease(target, Qt::LeftButton, mods, moved);
+                QApplication::processEvents();
+            };
             const QPoint edge(w->width() - 1, w->height() / 2);
             // Not selected yet: a press on the border selects, it does not resize.
-            QTest::mousePress(w, Qt::LeftButton, {}, edge);
-            QTest::mouseRelease(w, Qt::LeftButton, {}, edge);
+            drag(edge, edge, {});
             ASSERT_EQ(s.Selected(), QList<QWidget *>{w});
             EXPECT_EQ(w->width(), width);
             const int heard = sincron;
-            QTest::mousePress(w, Qt::LeftButton, {}, edge);
-            QMouseEvent drag(QEvent::MouseMove, QPointF(edge + QPoint(30, 0)), QPointF(w->mapToGlobal(edge + QPoint(30, 0))),
-                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(w, &drag);
-            QTest::mouseRelease(w, Qt::LeftButton, {}, edge + QPoint(30, 0));
-            QApplication::processEvents();
-            EXPECT_EQ(w->width(), width + 30);
+            // Wider by less than the gap to the next control, so that its new border stays in view.
+            drag(edge, edge + QPoint(8, 0), {});
+            EXPECT_EQ(w->width(), width + 8);
             EXPECT_GT(sincron, heard) << "the inspector follows the new size";
             EXPECT_EQ(s.Selected(), QList<QWidget *>{w});
             // A press inside the control, or a Shift press on its border, selects and leaves its size.
-            QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
-            EXPECT_EQ(w->width(), width + 30);
-            QTest::mousePress(w, Qt::LeftButton, Qt::ShiftModifier, edge + QPoint(30, 0));
-            QMouseEvent shiftDrag(QEvent::MouseMove, QPointF(edge + QPoint(50, 0)), QPointF(w->mapToGlobal(edge + QPoint(50, 0))),
-                                  Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
-            QApplication::sendEvent(w, &shiftDrag);
-            QTest::mouseRelease(w, Qt::LeftButton, Qt::ShiftModifier, edge + QPoint(50, 0));
-            EXPECT_EQ(w->width(), width + 30);
+            const QPoint middle(w->width() / 2, w->height() / 2);
+            drag(middle, middle, {});
+            EXPECT_EQ(w->width(), width + 8);
+            drag(edge + QPoint(8, 0), edge + QPoint(28, 0), Qt::ShiftModifier);
+            EXPECT_EQ(w->width(), width + 8);
             s.SetSingleSelect(true); // the Shift press went to multiple selection
         }
     }));

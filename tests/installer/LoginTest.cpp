@@ -285,6 +285,49 @@ TEST_F(LoginTest, ARefusedClickOnOkKeepsTheStartUpLoginOpen)
     EXPECT_TRUE(script->Calls().isEmpty()); // no connection attempt
 }
 
+// The server refuses the account typed at the program's own login: the refusal is told, the program
+// ends without a main window, and its exit code says so (an Escape at the login, above, ends with 0).
+TEST_F(LoginTest, ARefusedLoginEndsTheProgramWithItsOwnExitCode)
+{
+    const QString style = QApplication::style()->name();
+    script->FailConnect(TDriverError("ORA-01017: invalid username/password; logon denied", "1017"));
+    bool typed = false, sawMain = false;
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            sawMain = sawMain || qobject_cast<TFrmMainInstall *>(w);
+        auto *login = qobject_cast<TFrmLoginInstall *>(QApplication::activeModalWidget());
+        if (!login || typed)
+            return;
+        typed = true;
+        login->oPassw->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), "wrong-Pass1");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    driver.start();
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    QObject::connect(&stuck, &QTimer::timeout, [] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dialog->done(mrAbort); // the test fails instead of hanging
+    });
+    stuck.start(10000);
+    const int code = InstallerMainBlock();
+    driver.stop();
+    stuck.stop();
+    QApplication::setStyle(QStyleFactory::create(style));
+    FreeUntakenInstallConnections();
+    delete OptionsObject;
+    OptionsObject = nullptr;
+    EXPECT_TRUE(typed);
+    EXPECT_EQ(code, ExitLoginRefused);
+    EXPECT_NE(code, 0);
+    EXPECT_FALSE(sawMain);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Conexiune refuzata !!!")) << messages[0].toStdString();
+}
+
 // "Start" asks for the new administration password, typed into the focused edits; Enter checks it,
 // Escape answers Cancel, and the install stops before anything reaches the server.
 TEST_F(LoginTest, EscapeInThePasswordDialogOfStartStopsTheInstall)

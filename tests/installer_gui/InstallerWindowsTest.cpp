@@ -372,7 +372,8 @@ TEST_F(InstallerWindowsTest, TraceLayoutLandsInTheConfigurationFolder)
 }
 
 // A wrong password at the login is answered with the server's refusal; after its OK the program
-// ends: the login is not offered again and no main window is built.
+// ends with the exit code of a refused login: the login is not offered again and no main window is
+// built.
 TEST_F(InstallerWindowsTest, AWrongLoginPasswordEndsTheProgram)
 {
     InstallerStartUp();
@@ -414,7 +415,7 @@ TEST_F(InstallerWindowsTest, AWrongLoginPasswordEndsTheProgram)
     driver.stop();
     stuck.stop();
     InstallerShutDown();
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, ExitLoginRefused);
     EXPECT_EQ(logins, 1);
     EXPECT_FALSE(sawMain);
     ASSERT_EQ(told.size(), 1);

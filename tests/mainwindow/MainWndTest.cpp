@@ -720,6 +720,35 @@ TEST_F(MainWndTest, RubberBandSelectsOnTheBoard)
     EXPECT_FALSE(w->InSelect());
 }
 
+// A double click on the free area as the window system sends it (press, release, double click,
+// release): the first press draws a band that its release selects, the double click's own press is
+// the one skipped, and the user's next press draws a band again.
+TEST_F(MainWndTest, ADoubleClickSkipsItsOwnPressNotTheNextOne)
+{
+    auto w = makeWindow(mDate);
+    w->show();
+    Board board;
+    w->ABO_Obj = &board;
+    const QPoint at = w->ChildrenRect().center();
+    QWidget *under = QApplication::widgetAt(w->mapToGlobal(at));
+    ASSERT_EQ(under, w.get()) << (under ? under->metaObject()->className() : "nothing");
+    mouse(under, QEvent::MouseButtonPress, at);
+    mouse(under, QEvent::MouseButtonRelease, at);
+    EXPECT_EQ(board.calls, 1);
+    mouse(under, QEvent::MouseButtonDblClick, at);
+    EXPECT_FALSE(w->InSelect()) << "the double click's press draws no band";
+    mouse(under, QEvent::MouseButtonRelease, at);
+    EXPECT_EQ(board.calls, 1);
+
+    mouse(under, QEvent::MouseButtonPress, at + QPoint(5, 5));
+    EXPECT_TRUE(w->InSelect()) << "the next press is the user's own";
+    mouse(under, QEvent::MouseMove, at + QPoint(45, 25));
+    mouse(under, QEvent::MouseButtonRelease, at + QPoint(45, 25));
+    EXPECT_EQ(board.calls, 2);
+    EXPECT_EQ(board.band.topLeft(), at + QPoint(5, 5));
+    w->ABO_Obj = nullptr;
+}
+
 // ---------------------------------------------------------------- background
 
 TEST(MainBackground, GradientBandsChangeWithTheTruncatedColour)

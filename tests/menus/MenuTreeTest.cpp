@@ -197,6 +197,38 @@ TEST_F(MenuTreeTest, EnterRunsCommandsAndTogglesGroups)
     EXPECT_EQ(vanzariRun, 2);
 }
 
+// In translation edit mode F2 opens a node's caption for editing; the Enter that ends the edit keeps
+// the new caption and leaves the node open or closed as it was. The next Enter in the tree toggles it.
+TEST_F(MenuTreeTest, EnterThatEndsACaptionEditLeavesTheNodeAsItWas)
+{
+    TranslationEditMode = true;
+    auto h = holder();
+    h->show();
+    QApplication::setActiveWindow(h.get());
+    for (const QString &caption : {QStringLiteral("Stocuri"), QStringLiteral("Rapoarte")}) {
+        SCOPED_TRACE(caption.toStdString());
+        QTreeWidgetItem *group = node(h->MenuTree, caption);
+        ASSERT_TRUE(group);
+        ASSERT_TRUE(group->isExpanded()) << "translation mode opens every group";
+        h->MenuTree->setFocus();
+        h->MenuTree->setCurrentItem(group);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_TRUE(editor) << "F2 opens the caption's editor";
+        editor->selectAll();
+        QTest::keyClicks(editor, caption + QStringLiteral(" EN"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(group->text(0), caption + QStringLiteral(" EN"));
+        EXPECT_TRUE(group->isExpanded()) << "the edit's Enter does not close the group";
+        EXPECT_FALSE(h->MenuTree->Editing());
+        key(h->MenuTree, Qt::Key_Return);
+        EXPECT_FALSE(group->isExpanded()) << "Enter in the tree still toggles it";
+        key(h->MenuTree, Qt::Key_Return);
+    }
+    EXPECT_EQ(vanzariRun + stocRun, 0);
+}
+
 // While a script is recorded, the Enter that runs a command is already among the tree's keys when the
 // command runs: a command that opens a window takes the focus, and the tree's line holds the Enter.
 TEST_F(MenuTreeTest, TheEnterThatRunsACommandIsInTheTreesRecorderLine)

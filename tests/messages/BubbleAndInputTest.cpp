@@ -13,6 +13,7 @@
 #include "VexlActiveLabel.h"
 #include "VexlAlphaKeys.h"
 #include "VexlButtons.h"
+#include "VexlForms.h"
 #include "VexlImageSource.h"
 #include "VexlMessageForm.h"
 #include "VexlMultiLangDlg.h"
@@ -23,6 +24,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace msgtest;
@@ -202,6 +205,47 @@ TEST_F(BubbleTest, TouchedBubbleClosesAtTheNextTickAndClicksItsButton)
     EXPECT_EQ(ActiveBubble->contor, 3);
     for (int i = 0; i < 4; ++i)
         clock.Advance();
+    EXPECT_EQ(ActiveBubble.data(), nullptr);
+}
+
+// The bubble raised from a form that runs modally, as the search form's filter bubble: a click that
+// the window system delivers to it touches it, and its button is pressed at the next tick. It stands
+// over that form, as the form's own window.
+TEST_F(BubbleTest, TakesTheClickOverAFormThatRunsModally)
+{
+    TVexlForm form;
+    form.setGeometry(100, 100, 400, 300);
+    auto *filter = new QPushButton(QStringLiteral("Filtru"), &form);
+    filter->setGeometry(10, 10, 80, 30);
+    int clicks = 0;
+    QObject::connect(filter, &QPushButton::clicked, &form, [&] {
+        ++clicks;
+        form.done(mrOk);
+    });
+    bool touched = false, ownedByTheForm = false;
+    QTimer::singleShot(0, &form, [&] {
+        ShowTimedBubble(2, filter, filter->mapToGlobal(QPoint(filter->width() + 1, filter->height() + 1)), 140, 30,
+                        faceNoFilter);
+        if (!ActiveBubble) {
+            form.done(mrAbort);
+            return;
+        }
+        QWindow *bubble = ActiveBubble->windowHandle();
+        ownedByTheForm = bubble && bubble->transientParent() == form.windowHandle();
+        if (bubble)
+            QTest::mouseClick(bubble, Qt::LeftButton, Qt::NoModifier, QPoint(70, 15));
+        touched = ActiveBubble->DoEditClick;
+        clock.Advance();
+    });
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    QObject::connect(&stuck, &QTimer::timeout, &form, [&form] { form.done(mrAbort); });
+    stuck.start(5000);
+    const int result = form.exec();
+    EXPECT_TRUE(ownedByTheForm);
+    EXPECT_TRUE(touched) << "the modal form let the click through";
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(result, mrOk);
     EXPECT_EQ(ActiveBubble.data(), nullptr);
 }
 

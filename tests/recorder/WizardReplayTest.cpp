@@ -239,6 +239,74 @@ TEST_F(WizardReplayTest, RightClickRecordsTheControlUnderTheMouse)
     EXPECT_EQ(accel->AccelColl.size(), 1u);
 }
 
+// F7, then a right press and release on the control under the pointer, as the window system
+// delivers them: the control is recorded and focused wherever the main window stands, also
+// maximised with its left edge at the screen's left (or its frame just beyond it).
+TEST_F(WizardReplayTest, RightPressInRecordModeRecordsTheControlUnderThePointer)
+{
+    InstallWizardReplay();
+    QWidget main;
+    main.setObjectName(QStringLiteral("Main"));
+    struct RestoreMain {
+        QPointer<QWidget> old = MainForm;
+        ~RestoreMain() { MainForm = old; }
+    } restoreMain;
+    MainForm = &main;
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    auto *radio = form->group->findChildren<TVexlRadioButton *>().value(1);
+    ASSERT_TRUE(radio);
+    QKeyEvent f7(QEvent::KeyPress, Qt::Key_F7, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(), &f7);
+    ASSERT_TRUE(form->VX_RecordMODE);
+    choice = 1;
+
+    const auto rightClick = [](const QPoint &global) {
+        QWidget *under = QApplication::widgetAt(global);
+        if (!under)
+            return;
+        const QPoint local = under->mapFromGlobal(global);
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(under, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(under, &release);
+        QApplication::processEvents();
+    };
+    struct Case {
+        int mainLeft;
+        QWidget *control; // pressed at its middle
+        QString recorded;
+        QWidget *focused;
+    };
+    const QList<Case> cases = {
+        {0, form->edit, QStringLiteral("EdPret"), form->edit},
+        {0, radio, QStringLiteral("RgTip"), form->group},
+        {-8, form->edit, QStringLiteral("EdPret"), form->edit},
+        {300, radio, QStringLiteral("RgTip"), form->group},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mainLeft);
+        SCOPED_TRACE(c.recorded.toStdString());
+        main.setGeometry(c.mainLeft, 0, 800, 600);
+        form->setFocus();
+        const QPoint at = c.control->mapToGlobal(c.control->rect().center());
+        ASSERT_EQ(QApplication::widgetAt(at), c.control);
+        TAccellObj *before = FindAccelObj(form.get());
+        const size_t steps = before ? before->AccelColl.size() : 0;
+        rightClick(at);
+        TAccellObj *accel = FindAccelObj(form.get());
+        ASSERT_TRUE(accel);
+        ASSERT_EQ(accel->AccelColl.size(), steps + 1);
+        EXPECT_EQ(accel->AccelColl.back()->CtrlName, c.recorded);
+        EXPECT_TRUE(c.focused == QApplication::focusWidget() || c.focused->isAncestorOf(QApplication::focusWidget()));
+    }
+    // A right click on the form's empty part records nothing, with the main window at 0 too.
+    main.setGeometry(0, 0, 800, 600);
+    const size_t steps = FindAccelObj(form.get())->AccelColl.size();
+    rightClick(form->mapToGlobal(QPoint(480, 280)));
+    EXPECT_EQ(FindAccelObj(form.get())->AccelColl.size(), steps);
+}
+
 TEST_F(WizardReplayTest, NavigatorBarGivesItsButtonUnderTheMouse)
 {
     auto *bar = new NavBar(form.get());

@@ -186,6 +186,36 @@ TEST(TitleForm, MessageFormsAndTag1234HaveNoDrawnFrame)
     EXPECT_EQ(form->TitleBar()->x(), 0);
 }
 
+// A sizeable form marks its bottom-right corner with a black L in its frame: 34 pixels along the
+// bottom and 34 up the right side, at the client area's outer edge. A form of fixed size has none.
+TEST(TitleForm, SizeableFormDrawsTheCornerMark)
+{
+    const QString dir = QStringLiteral(VX_SCREENSHOT_DIR);
+    QDir().mkpath(dir);
+    auto form = makeForm(QStringLiteral("Clienti - fisa"));
+    form->SetColor(0xB1AC81);
+    form->show();
+    QImage img = form->grab().toImage();
+    ASSERT_TRUE(img.save(dir + QStringLiteral("/titled_form_corner.png")));
+    const QRect client = form->contentsRect();
+    ASSERT_EQ(client, form->rect().adjusted(7, 7, -7, -7));
+    const int right = client.right() + 1, bottom = client.bottom() + 1;
+    const QColor black(0, 0, 0);
+    for (int i = 0; i < 34; ++i) {
+        EXPECT_EQ(img.pixelColor(right - i, bottom), black) << "along the bottom, " << i;
+        EXPECT_EQ(img.pixelColor(right, bottom - i), black) << "up the right side, " << i;
+    }
+    EXPECT_NE(img.pixelColor(right - 34, bottom), black) << "34 pixels, no more";
+    EXPECT_NE(img.pixelColor(right, bottom - 34), black);
+    EXPECT_NE(img.pixelColor(right - 1, bottom - 1), black) << "one pixel thick, in the frame";
+    EXPECT_EQ(img.pixelColor(form->width() - 1, form->height() - 1), QColor(0x40, 0x40, 0x40)) << "the outer line stays";
+
+    form->Sizeable = false;
+    img = form->grab().toImage();
+    EXPECT_EQ(img.pixelColor(right - 10, bottom), ToQColor(0xB1AC81));
+    EXPECT_EQ(img.pixelColor(right, bottom - 10), ToQColor(0xB1AC81));
+}
+
 namespace {
 class TMessageForm : public TVexlTitleForm {
     Q_OBJECT
