@@ -133,6 +133,7 @@ private:
     QPoint m_bandStart;
     bool m_closed = false;
     bool m_dropClickSpent = false; // a press dropped a control: its release is spent with it
+    QPointer<QWidget> m_pressMirror; // the mirror that took the last press
 };
 
 // The open surface (DesignForm as the surface's own class), nullptr when none.

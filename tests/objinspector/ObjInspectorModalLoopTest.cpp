@@ -21,6 +21,7 @@
 #include "VexlTabCtrl32.h"
 
 #include <QFileInfo>
+#include <QFrame>
 #include <QScreen>
 #include <QSplitter>
 #include <QPlainTextEdit>
@@ -536,6 +537,72 @@ TEST_F(ObjInspectorModalLoop, CtrlArrowsOnTheSurfaceMoveTheMirrorJustClicked)
             EXPECT_EQ(p.control->geometry(), before.translated(i.Step(), 0));
             keyThroughWindow(&s, Qt::Key_Down, Qt::ShiftModifier);
             EXPECT_EQ(p.control->geometry().height(), before.height() + i.Step());
+        }
+    });
+}
+
+// A painted panel inside another panel, and one on a tab page: a click selects the panel clicked, never
+// the container it stands in, in single and in multi-select mode. A Ctrl press in multi-select mode
+// starts a band on the clicked panel alone.
+TEST_F(ObjInspectorModalLoop, AClickOnANestedPanelSelectsThatPanel)
+{
+    auto f = std::make_unique<FrmDesignProba>();
+    place<TVexlPaintedPanel>(f->master, "PInterior", {260, 40, 120, 100});
+    place<TVexlPaintedPanel>(f->tabs->Pages(0), "PPagina", {10, 40, 150, 60});
+    f->show();
+    QApplication::processEvents();
+    f->data.Append();
+    designModally(f.get(), [&](TDesignForm &s, TFrmObjInspector &i) {
+        struct Case {
+            const char *panel;
+            QList<const char *> around; // the mirrors it stands in, innermost first
+            Qt::KeyboardModifiers modifiers;
+        } cases[] = {
+            {"PInterior", {"PMaster"}, {}},
+            {"PPagina", {"TsUnu", "Tabs"}, {}},
+            {"PInterior", {"PMaster"}, Qt::ShiftModifier},
+            {"PPagina", {"TsUnu", "Tabs"}, Qt::ShiftModifier},
+            {"PInterior", {"PMaster"}, Qt::ControlModifier},
+            {"PPagina", {"TsUnu", "Tabs"}, Qt::ControlModifier},
+        };
+        // A band stands in a container as the frames it draws there.
+        const auto band = [](QWidget *w) {
+            return w->findChild<QFrame *>(w->objectName() + QStringLiteral("RSZ1"), Qt::FindDirectChildrenOnly) != nullptr;
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.panel) + (c.modifiers & Qt::ShiftModifier  ? " Shift"
+                                                 : c.modifiers & Qt::ControlModifier ? " Ctrl"
+                                                                                     : ""));
+            // Each case starts in single-select mode with the surface selected.
+            clickThroughWindow(i.BSingle);
+            clickThroughWindow(&s, EmptyArea);
+            ASSERT_EQ(s.Current(), &s);
+            QWidget *panel = mirror(s, c.panel);
+            ASSERT_NE(panel, nullptr);
+            ASSERT_TRUE(panel->isVisible());
+            const QPoint at = panel->mapTo(&s, QPoint(60, 30));
+            ASSERT_EQ(s.childAt(at), panel) << "the pointer stands on the panel itself";
+            QTest::mousePress(s.windowHandle(), Qt::LeftButton, c.modifiers, at);
+            QApplication::processEvents();
+            EXPECT_EQ(band(panel), c.modifiers == Qt::ControlModifier);
+            for (const char *outer : c.around)
+                EXPECT_FALSE(band(mirror(s, outer))) << outer;
+            QTest::mouseRelease(s.windowHandle(), Qt::LeftButton, c.modifiers, at);
+            QApplication::processEvents();
+            EXPECT_EQ(s.Current(), panel);
+            EXPECT_EQ(s.ControlsTbl->FieldByName(QStringLiteral("ControlName"))->AsString(), QLatin1String(c.panel))
+                << "the inspector shows the panel's row";
+            EXPECT_EQ(i.Clasa->text(), QStringLiteral("TVexlPaintedPanel"));
+            EXPECT_EQ(DesignSingleSelect, c.modifiers == Qt::KeyboardModifiers());
+            if (c.modifiers != Qt::ControlModifier) {
+                EXPECT_EQ(names(s.Selected()), QStringList{QLatin1String(c.panel)});
+                EXPECT_TRUE(TDesignForm::IsSelectat(panel));
+            }
+            for (const char *outer : c.around) {
+                EXPECT_FALSE(TDesignForm::IsSelectat(mirror(s, outer))) << outer;
+                EXPECT_FALSE(band(mirror(s, outer))) << outer;
+            }
+            EXPECT_FALSE(band(panel)) << "the release ended the band";
         }
     });
 }
