@@ -349,8 +349,11 @@ void TFrmObjInspector::buildObjPage()
         TVexlDBColumn *col = Grid->AddColumn(QLatin1String(c.field));
         col->Title()->SetCaption(QLatin1String(c.title));
         col->ReadOnly = c.readOnly;
-        if (c.yesNo)
+        if (c.yesNo) {
+            // The flags read "Yes" and "No", not their codes.
             col->PickList = {QStringLiteral("0==No"), QStringLiteral("1==Yes")};
+            col->TranslateValue = true;
+        }
         // The cell's editor is its ellipsis button (its text is never typed): a read-only column
         // would show neither.
         if (qstrcmp(c.field, "Custom") != 0)
@@ -1080,10 +1083,21 @@ void TFrmObjInspector::AddObjClick()
     if (!m_surface)
         return;
     Salvat = true;
+    // As around a save: hidden controls go while the drop is armed (the parent of the current control
+    // taking the selection), then come back with their markers.
+    const bool shown = BInvisible->isChecked();
+    if (shown) {
+        BInvisible->setChecked(false);
+        InvisibleClick();
+    }
     for (QWidget *w : Targets())
         m_surface->SwitchSelected(false, w);
     DesignDropKind = 255;
     m_surface->setCursor(Qt::DragMoveCursor);
+    if (shown) {
+        BInvisible->setChecked(true);
+        InvisibleClick();
+    }
 }
 
 void TFrmObjInspector::SaveClick()

@@ -541,6 +541,88 @@ TEST_F(ObjInspectorModalLoop, CtrlArrowsOnTheSurfaceMoveTheMirrorJustClicked)
     });
 }
 
+// The controls list reads its flags as words: the text each cell is painted with, and the text its
+// editor shows when the user opens the cell.
+TEST_F(ObjInspectorModalLoop, TheControlsListShowsYesAndNoForItsFlags)
+{
+    auto f = liveForm();
+    f->data.Append();
+    designModally(f.get(), [&](TDesignForm &s, TFrmObjInspector &i) {
+        // A control the user adds, and a built one the user hides.
+        clickThroughWindow(palette(i, "Label"));
+        clickThroughWindow(&s, EmptyArea);
+        QWidget *added = s.Current();
+        ASSERT_TRUE(added && added != &s);
+        clickThroughWindow(mirror(s, "BtnB"), QPoint(5, 5));
+        ASSERT_TRUE(clickValue(i, "Visible"));
+        ASSERT_TRUE(mirror(s, "BtnB")->isHidden());
+        QApplication::processEvents();
+        TVexlDBGrid *g = i.Grid;
+        TVexlDataSet *t = s.ControlsTbl.get();
+        const auto shown = [&](const QString &control, const char *field) {
+            for (int c = 0; c < g->ColumnCount(); ++c)
+                if (g->Column(c)->FieldName() == QLatin1String(field))
+                    for (int rec = 1; rec <= t->RecordCount(); ++rec)
+                        if (t->DisplayTextAt(rec, t->FieldByName(QStringLiteral("ControlName"))->Index()) == control)
+                            return g->CellText(g->Column(c), rec);
+            return QStringLiteral("(no cell)");
+        };
+        struct Case {
+            QString control;
+            const char *visible, *custom;
+        } cases[] = {
+            {QStringLiteral("BtnA"), "Yes", "No"},
+            {QStringLiteral("BtnB"), "No", "No"},
+            {added->objectName(), "Yes", "Yes"},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.control.toStdString());
+            EXPECT_EQ(shown(c.control, "Visible"), QLatin1String(c.visible));
+            EXPECT_EQ(shown(c.control, "Custom"), QLatin1String(c.custom));
+        }
+        roomForEveryRow(s, i);
+        TVexlDBGridInplaceEdit *editor = openCellEditor(i, QStringLiteral("Visible"), QStringLiteral("BtnB"));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), QStringLiteral("No"));
+    });
+}
+
+// "Add" with the show-hidden switch down lets the hidden controls go while it arms the drop, and brings
+// them back with their markers: the switch stays down; the control's parent takes the selection, as
+// when the switch is released. With the switch up only the drop is armed.
+TEST_F(ObjInspectorModalLoop, AddKeepsTheShowHiddenSwitch)
+{
+    for (const bool down : {false, true}) {
+        SCOPED_TRACE(down ? "switch down" : "switch up");
+        auto f = liveForm();
+        f->data.Append();
+        designModally(f.get(), [&](TDesignForm &s, TFrmObjInspector &i) {
+            auto *hidden = qobject_cast<TVexlPushButtonBase *>(mirror(s, "BtnB"));
+            ASSERT_NE(hidden, nullptr);
+            clickThroughWindow(hidden, QPoint(5, 5));
+            ASSERT_TRUE(clickValue(i, "Visible"));
+            ASSERT_TRUE(hidden->isHidden());
+            QWidget *edit = mirror(s, "EdNume");
+            clickThroughWindow(edit, QPoint(5, 5));
+            ASSERT_EQ(s.Current(), edit);
+            if (down)
+                clickThroughWindow(i.BInvisible);
+            ASSERT_EQ(i.BInvisible->isChecked(), down);
+            ASSERT_EQ(hidden->isHidden(), !down);
+            clickThroughWindow(i.BAddObj);
+            EXPECT_EQ(DesignDropKind, 255);
+            EXPECT_EQ(i.BInvisible->isChecked(), down);
+            EXPECT_EQ(hidden->isHidden(), !down);
+            EXPECT_EQ(hidden->Invisible(), down);
+            QWidget *expected = down ? mirror(s, "PMaster") : edit;
+            EXPECT_EQ(s.Current(), expected);
+            EXPECT_FALSE(TDesignForm::IsSelectat(expected)) << "the drop is armed: no grips";
+            keyThroughWindow(&i, Qt::Key_Escape);
+            EXPECT_EQ(DesignDropKind, 0);
+        });
+    }
+}
+
 // A painted panel inside another panel, and one on a tab page: a click selects the panel clicked, never
 // the container it stands in, in single and in multi-select mode. A Ctrl press in multi-select mode
 // starts a band on the clicked panel alone.
