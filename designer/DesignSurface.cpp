@@ -867,6 +867,9 @@ void TDesignForm::BooleanSelected(QWidget *Sender)
         break;
     case dfVisible:
         Sender->setVisible(value);
+        // The row is sought among all rows: a filter typed in the controls list may hide it.
+        if (OnClearListFilter)
+            OnClearListFilter();
         if (ControlsTbl->Locate(QStringLiteral("ControlName"), Sender->objectName(), loCaseInsensitive)) {
             ControlsTbl->Edit();
             ControlsTbl->FieldByName(QStringLiteral("Visible"))->SetValue(value ? 1 : 0);

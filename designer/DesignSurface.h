@@ -95,6 +95,8 @@ public:
     std::function<void(bool single)> OnSelectMode;
     std::function<void()> OnSaveCommand;
     std::function<bool()> OnSavedFlag;
+    // The inspector's controls list drops its filter, so that every control's row can be found.
+    std::function<void()> OnClearListFilter;
     // The live control that a mirror stands for.
     QWidget *OriginalOf(const QWidget *mirror) const;
 

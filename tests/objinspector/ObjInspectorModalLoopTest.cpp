@@ -1,7 +1,8 @@
 // The inspector beside the surface in the surface's own modal loop, as the program runs it: every click
 // and key goes through the window system. What a user designs there is saved, read back by the live
 // form and kept by the next save: a navigator's colour, item lists with empty items, an added lookup's
-// margins; the surface keeps its own Tag whatever the form's.
+// margins; the surface keeps its own Tag whatever the form's. The controls list reads Yes and No, its
+// filter never keeps a flag from its row, and a click on a nested panel selects that panel.
 #include "InspectorWindowSupport.h"
 #include "DesignFileRows.h"
 #include "ObjInspectorSupport.h"
@@ -621,6 +622,48 @@ TEST_F(ObjInspectorModalLoop, AddKeepsTheShowHiddenSwitch)
             EXPECT_EQ(DesignDropKind, 0);
         });
     }
+}
+
+// A filter typed in the controls list hides the row of the control shown; unticking its "Visible" row
+// still stores it hidden, so that the show-hidden switch brings it back with its marker.
+TEST_F(ObjInspectorModalLoop, TheVisibleRowStoresTheFlagWhileAFilterHidesTheControlsRow)
+{
+    auto f = liveForm();
+    f->data.Append();
+    designModally(f.get(), [&](TDesignForm &s, TFrmObjInspector &i) {
+        TVexlDataSet *t = s.ControlsTbl.get();
+        const int all = t->RecordCount();
+        auto *b = qobject_cast<TVexlPushButtonBase *>(mirror(s, "BtnB"));
+        ASSERT_NE(b, nullptr);
+        clickThroughWindow(b, QPoint(5, 5));
+        ASSERT_EQ(s.Current(), b);
+        // The filter cell above "Control": a click (into the inspector's window), the text, Enter.
+        activate(&i);
+        const QRect cell = i.GFilter->visualRect(i.GFilter->model()->index(0, i.Grid->FilterColOfColumn(0)));
+        clickThroughWindow(i.GFilter->viewport(), cell.center());
+        // The user types once the cell shows its caret.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            QWidget *focus = QApplication::focusWidget();
+            return qobject_cast<QLineEdit *>(focus) && i.GFilter->isAncestorOf(focus);
+        }));
+        typeThroughWindow(&i, QStringLiteral("btna"));
+        keyThroughWindow(&i, Qt::Key_Return);
+        ASSERT_EQ(t->RecordCount(), 1) << "the list shows BtnA alone";
+        ASSERT_EQ(t->FieldByName(QStringLiteral("ControlName"))->AsString(), QStringLiteral("BtnA"));
+        ASSERT_EQ(s.Current(), b);
+        ASSERT_TRUE(clickValue(i, "Visible"));
+        EXPECT_TRUE(b->isHidden());
+        // The list's filter went first: every row is listed and the filter row is empty.
+        EXPECT_EQ(t->RecordCount(), all);
+        EXPECT_EQ(i.GFilter->Cells(i.Grid->FilterColOfColumn(0)), QString());
+        ASSERT_TRUE(t->Locate(QStringLiteral("ControlName"), QStringLiteral("BtnB")));
+        EXPECT_EQ(t->FieldByName(QStringLiteral("Visible"))->AsInteger(), 0);
+        ASSERT_TRUE(t->Locate(QStringLiteral("ControlName"), QStringLiteral("BtnA")));
+        EXPECT_EQ(t->FieldByName(QStringLiteral("Visible"))->AsInteger(), 1) << "the row in view is not the one written";
+        clickThroughWindow(i.BInvisible);
+        EXPECT_FALSE(b->isHidden());
+        EXPECT_TRUE(b->Invisible());
+    });
 }
 
 // A painted panel inside another panel, and one on a tab page: a click selects the panel clicked, never
