@@ -159,6 +159,19 @@ bool isContainerMirror(const QWidget *w)
     return qobject_cast<const TVexlPaintedPanel *>(w) || qobject_cast<const TVexlTabSheet *>(w);
 }
 
+// The innermost mirror under a point of a widget (of mirror, or one of its inner parts): a mirror
+// standing inside it there, else mirror itself.
+QWidget *innermostMirrorAt(QWidget *w, const QPoint &at, QWidget *mirror)
+{
+    for (QWidget *hit = w->childAt(at); hit && hit != w; hit = hit->parentWidget()) {
+        if (QWidget *owner = DesignMirrorOwnerOf(hit))
+            return owner;
+        if (IsDesignMirror(hit))
+            return hit;
+    }
+    return mirror;
+}
+
 // The surface's title bar: the special style, its text black at 8 points.
 void specialTitleBar(TVexlTitleBar *bar)
 {
@@ -855,6 +868,9 @@ void TDesignForm::BooleanSelected(QWidget *Sender)
         break;
     case dfVisible:
         Sender->setVisible(value);
+        // The row is sought among all rows: a filter typed in the controls list may hide it.
+        if (OnClearListFilter)
+            OnClearListFilter();
         if (ControlsTbl->Locate(QStringLiteral("ControlName"), Sender->objectName(), loCaseInsensitive)) {
             ControlsTbl->Edit();
             ControlsTbl->FieldByName(QStringLiteral("Visible"))->SetValue(value ? 1 : 0);
@@ -929,6 +945,17 @@ bool TDesignForm::eventFilter(QObject *watched, QEvent *e)
             if (t == QEvent::MouseButtonRelease && border->Release())
                 return true;
         }
+        // The innermost mirror under the pointer takes a press, once: one it left unanswered (a
+        // container's own handler lets it go) travels on to the mirrors it stands in, which take
+        // nothing of it, nor of its release.
+        if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) {
+            if (innermostMirrorAt(w, me->position().toPoint(), mirror) != mirror)
+                return true;
+            if (t == QEvent::MouseButtonPress)
+                m_pressMirror = mirror;
+        } else if (m_pressMirror && m_pressMirror != mirror && mirror->isAncestorOf(m_pressMirror)) {
+            return true;
+        }
         const QPoint p = w->mapTo(mirror, me->position().toPoint());
         if (t == QEvent::MouseButtonPress)
             m_dropClickSpent = false;
@@ -961,6 +988,7 @@ void TDesignForm::mousePressEvent(QMouseEvent *e)
     for (QWidget *hit = childAt(e->position().toPoint()); hit && hit != this; hit = hit->parentWidget())
         if (IsDesignMirror(hit))
             return;
+    m_pressMirror = nullptr;
     const QPoint p = e->position().toPoint();
     RunGuarded([&] { MouseDown(this, e->button(), e->modifiers(), p.x(), p.y()); }, this);
 }

@@ -95,6 +95,8 @@ public:
     std::function<void(bool single)> OnSelectMode;
     std::function<void()> OnSaveCommand;
     std::function<bool()> OnSavedFlag;
+    // The inspector's controls list drops its filter, so that every control's row can be found.
+    std::function<void()> OnClearListFilter;
     // The live control that a mirror stands for.
     QWidget *OriginalOf(const QWidget *mirror) const;
 
@@ -133,6 +135,7 @@ private:
     QPoint m_bandStart;
     bool m_closed = false;
     bool m_dropClickSpent = false; // a press dropped a control: its release is spent with it
+    QPointer<QWidget> m_pressMirror; // the mirror that took the last press
 };
 
 // The open surface (DesignForm as the surface's own class), nullptr when none.

@@ -21,6 +21,7 @@
 #include "VexlDBGrid.h"
 #include "VexlGlobalException.h"
 #include "VexlMainWnd.h"
+#include "VexlStringGrid.h"
 #include "VexlPanels.h"
 #include "VexlTabCtrl32.h"
 #include "VexlTitleBar.h"
@@ -218,6 +219,7 @@ TFrmObjInspector::~TFrmObjInspector()
         m_surface->OnSelectMode = nullptr;
         m_surface->OnSaveCommand = nullptr;
         m_surface->OnSavedFlag = nullptr;
+        m_surface->OnClearListFilter = nullptr;
     }
     if (Grid)
         Grid->SetDataSource(nullptr);
@@ -331,6 +333,10 @@ void TFrmObjInspector::buildObjPage()
     PObiecte->setObjectName(QStringLiteral("PObiecte"));
     auto *top = new QVBoxLayout(PObiecte);
     top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(0); // the filter row stands on the grid's titles
+    GFilter = new TVexlStringGrid(PObiecte);
+    GFilter->setObjectName(QStringLiteral("GFilter"));
+    top->addWidget(GFilter);
     Grid = new TVexlDBGrid(PObiecte);
     Grid->setObjectName(QStringLiteral("Grid"));
     DsSelect = new TVexlDataSource(this);
@@ -349,14 +355,18 @@ void TFrmObjInspector::buildObjPage()
         TVexlDBColumn *col = Grid->AddColumn(QLatin1String(c.field));
         col->Title()->SetCaption(QLatin1String(c.title));
         col->ReadOnly = c.readOnly;
-        if (c.yesNo)
+        if (c.yesNo) {
+            // The flags read "Yes" and "No", not their codes.
             col->PickList = {QStringLiteral("0==No"), QStringLiteral("1==Yes")};
+            col->TranslateValue = true;
+        }
         // The cell's editor is its ellipsis button (its text is never typed): a read-only column
         // would show neither.
         if (qstrcmp(c.field, "Custom") != 0)
             col->SetButtonStyle(cbsLookupOnly);
     }
     Grid->InitForLoaded(); // the set-up of a grid whose columns stand
+    Grid->SetFilterGrid(GFilter);
     // The names take what the grid's width leaves, whenever the list's panel changes size.
     Grid->Column(0)->DynamicWidth = true;
     Grid->Column(1)->DynamicWidth = true;
@@ -374,6 +384,7 @@ void TFrmObjInspector::buildObjPage()
     };
     top->addWidget(Grid, 1);
     auto *classRow = new QHBoxLayout;
+    classRow->setContentsMargins(0, 4, 0, 0);
     classRow->addWidget(new QLabel(QStringLiteral("ClassName:"), PObiecte));
     Clasa = new QLineEdit(PObiecte);
     Clasa->setObjectName(QStringLiteral("Clasa"));
@@ -539,6 +550,7 @@ void TFrmObjInspector::attach()
     };
     m_surface->OnSaveCommand = [this] { SaveClick(); };
     m_surface->OnSavedFlag = [this] { return Salvat; };
+    m_surface->OnClearListFilter = [this] { ClearGridFilters(); };
     // The form's actions: read once, saved by the surface before its files.
     QWidget *live = m_surface->SourceFrm;
     QWidget *nav = navigatorOf(live);
@@ -641,7 +653,7 @@ void TFrmObjInspector::InspectObj(QWidget *control)
     Clasa->setText(kind >= 0 && kind < DesignKindCount && control != m_surface
                        ? DesignKindClassName(kind)
                        : QLatin1String(control->metaObject()->className()));
-    Grid->ClearFilterList();
+    ClearGridFilters();
     if (!locateRow(control))
         QApplication::beep();
     DoInspect();
@@ -821,7 +833,7 @@ bool TFrmObjInspector::DeleteSelected()
         return true;
     QPointer<QWidget> parent = cur->parentWidget();
     const QList<QWidget *> list = DesignSingleSelect ? QList<QWidget *>{cur} : m_surface->Selected();
-    Grid->ClearFilterList();
+    ClearGridFilters();
     QList<QPointer<QWidget>> drop;
     const auto finish = [&] {
         for (const QPointer<QWidget> &w : drop)
@@ -973,6 +985,13 @@ void TFrmObjInspector::InvisibleClick()
 
 // ---------------------------------------------------------------- controls grid
 
+void TFrmObjInspector::ClearGridFilters()
+{
+    // The conditions go from the filter row too: it shows none that no longer holds.
+    Grid->ClearFilterCells(0);
+    Grid->ClearFilterList();
+}
+
 void TFrmObjInspector::ControlEllipsis()
 {
     if (!m_surface)
@@ -994,7 +1013,7 @@ void TFrmObjInspector::VisibleEllipsis()
     QWidget *w = m_surface->findChild<QWidget *>(name);
     if (!w || w == m_surface || !DesignKindHasField(qBound(0, WidgetTag(w), DesignKindCount - 1), dfVisible))
         return;
-    Grid->ClearFilterList();
+    ClearGridFilters();
     if (!locateRow(w))
         return;
     const int visible = t->FieldByName(QStringLiteral("Visible"))->AsInteger() == 1 ? 0 : 1;
@@ -1080,10 +1099,21 @@ void TFrmObjInspector::AddObjClick()
     if (!m_surface)
         return;
     Salvat = true;
+    // As around a save: hidden controls go while the drop is armed (the parent of the current control
+    // taking the selection), then come back with their markers.
+    const bool shown = BInvisible->isChecked();
+    if (shown) {
+        BInvisible->setChecked(false);
+        InvisibleClick();
+    }
     for (QWidget *w : Targets())
         m_surface->SwitchSelected(false, w);
     DesignDropKind = 255;
     m_surface->setCursor(Qt::DragMoveCursor);
+    if (shown) {
+        BInvisible->setChecked(true);
+        InvisibleClick();
+    }
 }
 
 void TFrmObjInspector::SaveClick()

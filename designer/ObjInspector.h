@@ -21,6 +21,7 @@ class TFormActions;
 class TPropertyGrid;
 class TVexlDataSource;
 class TVexlDBGrid;
+class TVexlStringGrid;
 class TVexlPanel;
 class TVexlSQLConnection;
 
@@ -67,6 +68,7 @@ public:
     QWidget *PObj = nullptr, *PAction = nullptr, *PObiecte = nullptr, *PBott = nullptr, *EditCtrlPanel = nullptr,
             *PNewObj = nullptr;
     TVexlDBGrid *Grid = nullptr;
+    TVexlStringGrid *GFilter = nullptr; // the controls grid's filter row
     TVexlDataSource *DsSelect = nullptr;
     QLineEdit *Clasa = nullptr;
     TPropertyGrid *ObjectInspector = nullptr;
@@ -113,6 +115,8 @@ public:
     void ControlEllipsis();
     void VisibleEllipsis();
     void ParentEllipsis();
+    // Drops the controls grid's filter: every control's row is in the list again.
+    void ClearGridFilters();
     // A key of the inspector or forwarded from the surface; True when it was taken.
     bool HandleKey(int key, Qt::KeyboardModifiers modifiers);
 

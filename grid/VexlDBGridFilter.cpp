@@ -434,8 +434,12 @@ void TVexlDBCustomGrid::ClearFilterCells(int index)
 
 void TVexlDBCustomGrid::ClearFilterList()
 {
+    const bool made = FFilterListMade;
     FFilterList.clear();
     FFilterListMade = false;
+    // The data set matched its records against the list (parsed once): without it every record passes.
+    if (TVexlDataSet *ds = made ? DataSet() : nullptr; ds && ds->FilterRecord())
+        ds->SetFilterRecord(nullptr);
 }
 
 void TVexlDBCustomGrid::CalcelAllFilters()

@@ -1,7 +1,8 @@
 // The inspector beside the surface in the surface's own modal loop, as the program runs it: every click
 // and key goes through the window system. What a user designs there is saved, read back by the live
 // form and kept by the next save: a navigator's colour, item lists with empty items, an added lookup's
-// margins; the surface keeps its own Tag whatever the form's.
+// margins; the surface keeps its own Tag whatever the form's. The controls list reads Yes and No, its
+// filter never keeps a flag from its row, and a click on a nested panel selects that panel.
 #include "InspectorWindowSupport.h"
 #include "DesignFileRows.h"
 #include "ObjInspectorSupport.h"
@@ -21,6 +22,7 @@
 #include "VexlTabCtrl32.h"
 
 #include <QFileInfo>
+#include <QFrame>
 #include <QScreen>
 #include <QSplitter>
 #include <QPlainTextEdit>
@@ -536,6 +538,196 @@ TEST_F(ObjInspectorModalLoop, CtrlArrowsOnTheSurfaceMoveTheMirrorJustClicked)
             EXPECT_EQ(p.control->geometry(), before.translated(i.Step(), 0));
             keyThroughWindow(&s, Qt::Key_Down, Qt::ShiftModifier);
             EXPECT_EQ(p.control->geometry().height(), before.height() + i.Step());
+        }
+    });
+}
+
+// The controls list reads its flags as words: the text each cell is painted with, and the text its
+// editor shows when the user opens the cell.
+TEST_F(ObjInspectorModalLoop, TheControlsListShowsYesAndNoForItsFlags)
+{
+    auto f = liveForm();
+    f->data.Append();
+    designModally(f.get(), [&](TDesignForm &s, TFrmObjInspector &i) {
+        // A control the user adds, and a built one the user hides.
+        clickThroughWindow(palette(i, "Label"));
+        clickThroughWindow(&s, EmptyArea);
+        QWidget *added = s.Current();
+        ASSERT_TRUE(added && added != &s);
+        clickThroughWindow(mirror(s, "BtnB"), QPoint(5, 5));
+        ASSERT_TRUE(clickValue(i, "Visible"));
+        ASSERT_TRUE(mirror(s, "BtnB")->isHidden());
+        QApplication::processEvents();
+        TVexlDBGrid *g = i.Grid;
+        TVexlDataSet *t = s.ControlsTbl.get();
+        const auto shown = [&](const QString &control, const char *field) {
+            for (int c = 0; c < g->ColumnCount(); ++c)
+                if (g->Column(c)->FieldName() == QLatin1String(field))
+                    for (int rec = 1; rec <= t->RecordCount(); ++rec)
+                        if (t->DisplayTextAt(rec, t->FieldByName(QStringLiteral("ControlName"))->Index()) == control)
+                            return g->CellText(g->Column(c), rec);
+            return QStringLiteral("(no cell)");
+        };
+        struct Case {
+            QString control;
+            const char *visible, *custom;
+        } cases[] = {
+            {QStringLiteral("BtnA"), "Yes", "No"},
+            {QStringLiteral("BtnB"), "No", "No"},
+            {added->objectName(), "Yes", "Yes"},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.control.toStdString());
+            EXPECT_EQ(shown(c.control, "Visible"), QLatin1String(c.visible));
+            EXPECT_EQ(shown(c.control, "Custom"), QLatin1String(c.custom));
+        }
+        roomForEveryRow(s, i);
+        TVexlDBGridInplaceEdit *editor = openCellEditor(i, QStringLiteral("Visible"), QStringLiteral("BtnB"));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), QStringLiteral("No"));
+    });
+}
+
+// "Add" with the show-hidden switch down lets the hidden controls go while it arms the drop, and brings
+// them back with their markers: the switch stays down; the control's parent takes the selection, as
+// when the switch is released. With the switch up only the drop is armed.
+TEST_F(ObjInspectorModalLoop, AddKeepsTheShowHiddenSwitch)
+{
+    for (const bool down : {false, true}) {
+        SCOPED_TRACE(down ? "switch down" : "switch up");
+        auto f = liveForm();
+        f->data.Append();
+        designModally(f.get(), [&](TDesignForm &s, TFrmObjInspector &i) {
+            auto *hidden = qobject_cast<TVexlPushButtonBase *>(mirror(s, "BtnB"));
+            ASSERT_NE(hidden, nullptr);
+            clickThroughWindow(hidden, QPoint(5, 5));
+            ASSERT_TRUE(clickValue(i, "Visible"));
+            ASSERT_TRUE(hidden->isHidden());
+            QWidget *edit = mirror(s, "EdNume");
+            clickThroughWindow(edit, QPoint(5, 5));
+            ASSERT_EQ(s.Current(), edit);
+            if (down)
+                clickThroughWindow(i.BInvisible);
+            ASSERT_EQ(i.BInvisible->isChecked(), down);
+            ASSERT_EQ(hidden->isHidden(), !down);
+            clickThroughWindow(i.BAddObj);
+            EXPECT_EQ(DesignDropKind, 255);
+            EXPECT_EQ(i.BInvisible->isChecked(), down);
+            EXPECT_EQ(hidden->isHidden(), !down);
+            EXPECT_EQ(hidden->Invisible(), down);
+            QWidget *expected = down ? mirror(s, "PMaster") : edit;
+            EXPECT_EQ(s.Current(), expected);
+            EXPECT_FALSE(TDesignForm::IsSelectat(expected)) << "the drop is armed: no grips";
+            keyThroughWindow(&i, Qt::Key_Escape);
+            EXPECT_EQ(DesignDropKind, 0);
+        });
+    }
+}
+
+// A filter typed in the controls list hides the row of the control shown; unticking its "Visible" row
+// still stores it hidden, so that the show-hidden switch brings it back with its marker.
+TEST_F(ObjInspectorModalLoop, TheVisibleRowStoresTheFlagWhileAFilterHidesTheControlsRow)
+{
+    auto f = liveForm();
+    f->data.Append();
+    designModally(f.get(), [&](TDesignForm &s, TFrmObjInspector &i) {
+        TVexlDataSet *t = s.ControlsTbl.get();
+        const int all = t->RecordCount();
+        auto *b = qobject_cast<TVexlPushButtonBase *>(mirror(s, "BtnB"));
+        ASSERT_NE(b, nullptr);
+        clickThroughWindow(b, QPoint(5, 5));
+        ASSERT_EQ(s.Current(), b);
+        // The filter cell above "Control": a click (into the inspector's window), the text, Enter.
+        activate(&i);
+        const QRect cell = i.GFilter->visualRect(i.GFilter->model()->index(0, i.Grid->FilterColOfColumn(0)));
+        clickThroughWindow(i.GFilter->viewport(), cell.center());
+        // The user types once the cell shows its caret.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            QWidget *focus = QApplication::focusWidget();
+            return qobject_cast<QLineEdit *>(focus) && i.GFilter->isAncestorOf(focus);
+        }));
+        typeThroughWindow(&i, QStringLiteral("btna"));
+        keyThroughWindow(&i, Qt::Key_Return);
+        ASSERT_EQ(t->RecordCount(), 1) << "the list shows BtnA alone";
+        ASSERT_EQ(t->FieldByName(QStringLiteral("ControlName"))->AsString(), QStringLiteral("BtnA"));
+        ASSERT_EQ(s.Current(), b);
+        ASSERT_TRUE(clickValue(i, "Visible"));
+        EXPECT_TRUE(b->isHidden());
+        // The list's filter went first: every row is listed and the filter row is empty.
+        EXPECT_EQ(t->RecordCount(), all);
+        EXPECT_EQ(i.GFilter->Cells(i.Grid->FilterColOfColumn(0)), QString());
+        ASSERT_TRUE(t->Locate(QStringLiteral("ControlName"), QStringLiteral("BtnB")));
+        EXPECT_EQ(t->FieldByName(QStringLiteral("Visible"))->AsInteger(), 0);
+        ASSERT_TRUE(t->Locate(QStringLiteral("ControlName"), QStringLiteral("BtnA")));
+        EXPECT_EQ(t->FieldByName(QStringLiteral("Visible"))->AsInteger(), 1) << "the row in view is not the one written";
+        clickThroughWindow(i.BInvisible);
+        EXPECT_FALSE(b->isHidden());
+        EXPECT_TRUE(b->Invisible());
+    });
+}
+
+// A painted panel inside another panel, and one on a tab page: a click selects the panel clicked, never
+// the container it stands in, in single and in multi-select mode. A Ctrl press in multi-select mode
+// starts a band on the clicked panel alone.
+TEST_F(ObjInspectorModalLoop, AClickOnANestedPanelSelectsThatPanel)
+{
+    auto f = std::make_unique<FrmDesignProba>();
+    place<TVexlPaintedPanel>(f->master, "PInterior", {260, 40, 120, 100});
+    place<TVexlPaintedPanel>(f->tabs->Pages(0), "PPagina", {10, 40, 150, 60});
+    f->show();
+    QApplication::processEvents();
+    f->data.Append();
+    designModally(f.get(), [&](TDesignForm &s, TFrmObjInspector &i) {
+        struct Case {
+            const char *panel;
+            QList<const char *> around; // the mirrors it stands in, innermost first
+            Qt::KeyboardModifiers modifiers;
+        } cases[] = {
+            {"PInterior", {"PMaster"}, {}},
+            {"PPagina", {"TsUnu", "Tabs"}, {}},
+            {"PInterior", {"PMaster"}, Qt::ShiftModifier},
+            {"PPagina", {"TsUnu", "Tabs"}, Qt::ShiftModifier},
+            {"PInterior", {"PMaster"}, Qt::ControlModifier},
+            {"PPagina", {"TsUnu", "Tabs"}, Qt::ControlModifier},
+        };
+        // A band stands in a container as the frames it draws there.
+        const auto band = [](QWidget *w) {
+            return w->findChild<QFrame *>(w->objectName() + QStringLiteral("RSZ1"), Qt::FindDirectChildrenOnly) != nullptr;
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.panel) + (c.modifiers & Qt::ShiftModifier  ? " Shift"
+                                                 : c.modifiers & Qt::ControlModifier ? " Ctrl"
+                                                                                     : ""));
+            // Each case starts in single-select mode with the surface selected.
+            clickThroughWindow(i.BSingle);
+            clickThroughWindow(&s, EmptyArea);
+            ASSERT_EQ(s.Current(), &s);
+            QWidget *panel = mirror(s, c.panel);
+            ASSERT_NE(panel, nullptr);
+            ASSERT_TRUE(panel->isVisible());
+            const QPoint at = panel->mapTo(&s, QPoint(60, 30));
+            ASSERT_EQ(s.childAt(at), panel) << "the pointer stands on the panel itself";
+            QTest::mousePress(s.windowHandle(), Qt::LeftButton, c.modifiers, at);
+            QApplication::processEvents();
+            EXPECT_EQ(band(panel), c.modifiers == Qt::ControlModifier);
+            for (const char *outer : c.around)
+                EXPECT_FALSE(band(mirror(s, outer))) << outer;
+            QTest::mouseRelease(s.windowHandle(), Qt::LeftButton, c.modifiers, at);
+            QApplication::processEvents();
+            EXPECT_EQ(s.Current(), panel);
+            EXPECT_EQ(s.ControlsTbl->FieldByName(QStringLiteral("ControlName"))->AsString(), QLatin1String(c.panel))
+                << "the inspector shows the panel's row";
+            EXPECT_EQ(i.Clasa->text(), QStringLiteral("TVexlPaintedPanel"));
+            EXPECT_EQ(DesignSingleSelect, c.modifiers == Qt::KeyboardModifiers());
+            if (c.modifiers != Qt::ControlModifier) {
+                EXPECT_EQ(names(s.Selected()), QStringList{QLatin1String(c.panel)});
+                EXPECT_TRUE(TDesignForm::IsSelectat(panel));
+            }
+            for (const char *outer : c.around) {
+                EXPECT_FALSE(TDesignForm::IsSelectat(mirror(s, outer))) << outer;
+                EXPECT_FALSE(band(mirror(s, outer))) << outer;
+            }
+            EXPECT_FALSE(band(panel)) << "the release ended the band";
         }
     });
 }

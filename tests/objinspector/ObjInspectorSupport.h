@@ -6,6 +6,7 @@
 #include "PropertyGrid.h"
 #include "VexlDBColumn.h"
 #include "VexlDBGrid.h"
+#include "VexlStringGrid.h"
 
 #include <QSplitter>
 #include <QTest>
@@ -111,10 +112,12 @@ protected:
     // The room the user gives the controls grid by its splitter: every row in view.
     static void roomForEveryRow(TDesignForm &s, TFrmObjInspector &i)
     {
-        i.resize(i.width(), 900);
+        // The filter row stands above the grid: the list's panel is that much taller.
+        const int filterRow = i.GFilter->height();
+        i.resize(i.width(), 900 + filterRow);
         auto *split = i.findChild<QSplitter *>(QStringLiteral("SplitObiecte"));
         ASSERT_NE(split, nullptr);
-        split->setSizes({500, 100});
+        split->setSizes({500 + filterRow, 100});
         QApplication::processEvents();
         ASSERT_GE(i.Grid->VisibleDataRows(), s.ControlsTbl->RecordCount() + 1);
     }
