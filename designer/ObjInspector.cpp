@@ -351,8 +351,7 @@ void TFrmObjInspector::buildObjPage()
         col->ReadOnly = c.readOnly;
         if (c.yesNo)
             col->PickList = {QStringLiteral("0==No"), QStringLiteral("1==Yes")};
-        // The cell's editor is its ellipsis button (its text is never typed): a read-only column
-        // would show neither.
+        // The cell's editor is its ellipsis button (its text is never typed).
         if (qstrcmp(c.field, "Custom") != 0)
             col->SetButtonStyle(cbsLookupOnly);
     }

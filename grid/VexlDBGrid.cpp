@@ -752,6 +752,13 @@ TVexlDBGridInplaceEdit::TEditStyle TVexlDBCustomGrid::GetEditStyle() const
     }
 }
 
+// A read-only column with an edit button still shows its editor, for the button: the text in it
+// cannot be typed into (the editor is read-only), but the button can be pressed.
+bool TVexlDBCustomGrid::ColumnShowsEditor(const TVexlDBColumn *c)
+{
+    return c && (!c->ReadOnly || c->ButtonStyle() == cbsLookupOnly || c->ButtonStyle() == cbsLookupEdit);
+}
+
 bool TVexlDBCustomGrid::CanEditShow()
 {
     if (ColumnCount() == 0 || !(m_options & dgEditing) || ReadOnly || FBlockShowEditor || FSearchMode)
@@ -762,7 +769,7 @@ bool TVexlDBCustomGrid::CanEditShow()
     bool result = true;
     try {
         TVexlDBColumn *c = SelColumn();
-        if (!c || c->ReadOnly)
+        if (!ColumnShowsEditor(c))
             result = false;
         else if (c->Hidden() && c->ButtonStyle() != cbsLookupOnly)
             result = false;

@@ -217,6 +217,7 @@ public:
     void ShowEditor();
     void HideEditor();
     bool CanEditShow();
+    static bool ColumnShowsEditor(const TVexlDBColumn *c);
     QString GetEditText();
     void SetEditText(const QString &text);
     bool CanEditModify();

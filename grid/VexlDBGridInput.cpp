@@ -447,7 +447,7 @@ void TVexlDBCustomGrid::KeyPress(QChar key)
         QApplication::beep();
         return;
     }
-    if (key.unicode() >= 32 && CanEditShow()) {
+    if (key.unicode() >= 32 && !c->ReadOnly && CanEditShow()) {
         ShowEditor();
         if (EditorMode() && !m_editor->isReadOnly()) {
             if (m_editor->inputMask().isEmpty()) {
@@ -628,7 +628,7 @@ void TVexlDBCustomGrid::Click()
         m_editor->selectAll();
     } else if ((m_options & dgEditing) && (m_options & dgAlwaysShowEditor)) {
         TVexlDBColumn *c = SelColumn();
-        if (!(SelectedIndex() >= 1 && c && (c->ReadOnly || c->Hidden() || c->IsCellLocked(m_col, Row())))) {
+        if (!(SelectedIndex() >= 1 && c && (!ColumnShowsEditor(c) || c->Hidden() || c->IsCellLocked(m_col, Row())))) {
             ShowEditor();
             StripThousandsInEditor();
             if (m_editor)
