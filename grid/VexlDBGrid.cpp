@@ -481,9 +481,15 @@ void TVexlDBCustomGrid::FilterRowFollowLeftCol()
     SkipLeftChangeF = false;
 }
 
+int TVexlDBCustomGrid::FirstFreeCol() const
+{
+    return std::min(FixedColsCount(), std::max(IndicatorOffset(), GridColCount() - 1));
+}
+
 void TVexlDBCustomGrid::SetCol(int col)
 {
-    col = std::clamp(col, IndicatorOffset(), std::max(IndicatorOffset(), GridColCount() - 1));
+    // A fixed column is never the current cell: the first one after them is.
+    col = std::clamp(col, FirstFreeCol(), std::max(FirstFreeCol(), GridColCount() - 1));
     if (col == m_col)
         return;
     HideEditor();
@@ -765,6 +771,8 @@ bool TVexlDBCustomGrid::CanEditShow()
         return false;
     TVexlDataSet *ds = DataSet();
     if (!ds || !ds->Active() || ds->RecordCount() == 0 || (m_options & dgRowSelect))
+        return false;
+    if (m_col < FixedColsCount())
         return false;
     bool result = true;
     try {

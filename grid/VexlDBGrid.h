@@ -185,6 +185,8 @@ public:
     int TitleOffset() const { return (m_options & dgTitles) ? 1 : 0; }
     int GridColCount() const { return ColumnCount() + IndicatorOffset(); }
     int FixedColsCount() const { return IndicatorOffset() + FFixedCols; } // the toolkit's fixed columns
+    // The first column that may be the current cell (the fixed ones never are).
+    int FirstFreeCol() const;
     int GridColWidth(int aCol) const;
     int TitleRowHeight() const;
     int RowHeightOf() const; // height of the first data row

@@ -38,6 +38,7 @@
 #include <QWindow>
 #include <QToolTip>
 #include <QHelpEvent>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -871,6 +872,45 @@ TEST_F(GridTest, DraggingATitleMovesTheColumn)
     QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, to);
     EXPECT_EQ(moves.size(), 1);
     EXPECT_EQ(grid->Column(0)->FieldName(), QStringLiteral("DEN"));
+}
+
+// A fixed data column is never the current cell: the keys that move left stop at the first free
+// column, and a click on a fixed cell moves to its record only.
+TEST_F(GridTest, AFixedDataColumnNeverBecomesTheCurrentCell)
+{
+    grid->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(grid));
+    grid->setFocus();
+    grid->SetNewFixedCols(1); // COD stays at the left
+    ASSERT_EQ(grid->SelColumn()->FieldName(), QStringLiteral("DEN")) << "the current cell left the fixed column";
+    const struct Step {
+        const char *what;
+        std::function<void()> act;
+        int recNo;
+    } steps[] = {
+        {"Left", [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left); }, 1},
+        {"Shift+Tab", [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier); }, 1},
+        {"Home", [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home); }, 1},
+        {"click on the fixed cell of the third row",
+         [&] { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(1, 3)); }, 3},
+        {"a second click there", [&] { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(1, 3)); }, 3},
+    };
+    for (const Step &st : steps) {
+        SCOPED_TRACE(st.what);
+        // From PRET, one column right of the first free one, or from DEN itself.
+        grid->SetSelectedIndex(2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        ASSERT_EQ(grid->SelectedIndex(), 1);
+        st.act();
+        EXPECT_EQ(grid->SelColumn()->FieldName(), QStringLiteral("DEN"));
+        EXPECT_EQ(t.RecNo(), st.recNo);
+        EXPECT_FALSE(grid->EditorMode() && grid->InplaceEditor()->geometry() == grid->GetCellRect(1, grid->Row()))
+            << "no editor over the fixed cell";
+    }
+    // F2 then edits the free cell, never the fixed one.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    ASSERT_TRUE(grid->EditorMode());
+    EXPECT_EQ(grid->InplaceEditor()->geometry(), grid->GetCellRect(2, grid->Row()));
 }
 
 namespace {
