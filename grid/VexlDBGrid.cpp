@@ -136,6 +136,7 @@ TVexlDBCustomGrid::TVexlDBCustomGrid(QWidget *owner) : QAbstractScrollArea(owner
     WTXT->hide();
     MsgLabel = new QLabel(WTXT);
     MsgLabel->setObjectName(QStringLiteral("Message"));
+    MsgLabel->setTextFormat(Qt::PlainText); // cell texts and remarks as they stand, never as markup
     QFont bold = MsgLabel->font();
     bold.setBold(true);
     MsgLabel->setFont(bold);

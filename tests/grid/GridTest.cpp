@@ -194,6 +194,61 @@ TEST_F(GridTest, PaintsZebraRowsRefreshLetterRemarksAndRowFrame)
     EXPECT_TRUE(near(img.pixelColor(r1.center().x(), r1.bottom()), Qt::black, 30));
 }
 
+// The hint panel shows remarks and cut cell texts as they stand: what looks like markup keeps its
+// tags, and the remarks' line break stays a line.
+TEST_F(GridTest, TheHintPanelShowsRemarksAndCellTextsAsPlainText)
+{
+    grid->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(grid));
+    grid->Column(1)->SetObservatii(QStringLiteral("<b>Stoc</b> minim#pe depozit"));
+    const struct Case {
+        const char *what;
+        std::function<void()> press;
+        QStringList lines;
+    } cases[] = {
+        {"the remarks mark of the title",
+         [&] {
+             const QRect title = grid->GetCellRect(2, 0);
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(title.right() - 3, title.bottom() - 3));
+         },
+         {"<b>Stoc</b> minim", "pe depozit"}},
+        {"a cut cell text",
+         [&] {
+             t.SetRecNo(5);
+             t.Edit();
+             t.FieldByName("DEN")->SetAsString(QStringLiteral("<u>zmeura</u> padure"));
+             t.Post();
+             grid->Column(1)->SetWidth(40);
+             t.First();
+             QApplication::processEvents();
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->GetCellRect(2, 5).topLeft() + QPoint(4, 4));
+         },
+         {"<u>zmeura</u> padure"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.press();
+        ASSERT_TRUE(grid->WTXT->isVisible());
+        // What the panel draws: each line whole, tags included, one line under the other.
+        const QFontMetrics fm(grid->MsgLabel->font());
+        int widest = 0;
+        for (const QString &l : c.lines)
+            widest = std::max(widest, fm.horizontalAdvance(l));
+        EXPECT_GE(grid->MsgLabel->width(), widest);
+        EXPECT_GE(grid->MsgLabel->height(), int(c.lines.size()) * fm.height());
+        EXPECT_LT(grid->MsgLabel->height(), (int(c.lines.size()) + 1) * fm.height());
+        const QImage drawn = grid->MsgLabel->grab().toImage();
+        int dark = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (drawn.pixelColor(x, y).lightness() < 100)
+                    ++dark;
+        EXPECT_GT(dark, 0) << "the text is drawn";
+        QTest::mouseClick(grid->MsgLabel, Qt::LeftButton, {}, grid->MsgLabel->rect().center());
+        EXPECT_FALSE(grid->WTXT->isVisible());
+    }
+}
+
 TEST_F(GridTest, IndicatorPictureByStateAndSelection)
 {
     grid->SetMultiSelectField(0);
