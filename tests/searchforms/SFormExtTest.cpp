@@ -1030,3 +1030,33 @@ TEST_F(SFormExtTest, TypingIntoAListSortedByAnotherColumnFindsTheCodeInItsOwnOrd
         form->CloseTraced();
     }
 }
+
+// Shown inside a control, the form is narrowed to end inside it, so that its title buttons and find
+// buttons at the right stay on the parent; a form that fits keeps its width.
+TEST_F(SFormExtTest, AFormShownInsideAControlIsNarrowedToEndInsideIt)
+{
+    const struct Case {
+        int hostWidth, left, asked, width;
+    } cases[] = {{600, 0, 800, 600}, {600, 100, 700, 500}, {900, 0, 500, 500}, {900, 300, 450, 450}};
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(n);
+        QFile::remove(ConfigFolder + "DmDoc_VwDoc"); // no width kept from the case before
+        QWidget host;
+        host.resize(c.hostWidth, 500);
+        host.show();
+        std::unique_ptr<TVexlSFormExt> form(open(rowsOf("CODTASK", {101, 102}), QStringLiteral("DOCW%1").arg(n++)));
+        form->move(c.left, 0);
+        EXPECT_EQ(form->ShowForm(&host, c.asked, 300), 0);
+        QApplication::processEvents();
+        EXPECT_EQ(form->parentWidget(), &host);
+        EXPECT_EQ(form->x(), c.left);
+        EXPECT_EQ(form->width(), c.width);
+        EXPECT_LE(form->geometry().right(), host.rect().right());
+        // The close button at the right is on the host, under the pointer.
+        const QPoint close = form->BClose->mapToGlobal(form->BClose->rect().center());
+        EXPECT_EQ(QApplication::widgetAt(close), form->BClose);
+        form->CloseTraced();
+        view.reset();
+    }
+}
