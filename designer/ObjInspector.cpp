@@ -360,8 +360,7 @@ void TFrmObjInspector::buildObjPage()
             col->PickList = {QStringLiteral("0==No"), QStringLiteral("1==Yes")};
             col->TranslateValue = true;
         }
-        // The cell's editor is its ellipsis button (its text is never typed): a read-only column
-        // would show neither.
+        // The cell's editor is its ellipsis button (its text is never typed).
         if (qstrcmp(c.field, "Custom") != 0)
             col->SetButtonStyle(cbsLookupOnly);
     }

@@ -176,6 +176,7 @@ QListWidget *TFrmSelCol::makeList(TVexlPanel *&panel, const char *panelName, con
     pal.setColor(QPalette::Base, ToQColor(color));
     list->setPalette(pal);
     list->viewport()->installEventFilter(this);
+    list->installEventFilter(this); // a key that moves in the list chooses as a click does
     connect(list, &QListWidget::itemClicked, this, [this, list] { ChooseColumn(list); });
     return list;
 }
@@ -309,6 +310,15 @@ void TFrmSelCol::ChooseColumn(QListWidget *list)
         if (TVexlField *f = ObsCol->Field(); f && (f->DataType() == TFieldType::Float || f->DataType() == TFieldType::Decimal))
             format = f->DisplayFormat;
     eFormat->setText(format);
+}
+
+void TFrmSelCol::ChooseNoColumn(QListWidget *list)
+{
+    // The column shown before is no longer edited: leaving the emptied remarks would wipe its own.
+    LColoana->setText(QStringLiteral("?"));
+    MObs->clear();
+    ObsCol = nullptr;
+    CurList = list;
 }
 
 void TFrmSelCol::MultiselectClick(QCheckBox *box)
@@ -516,6 +526,15 @@ bool TFrmSelCol::eventFilter(QObject *watched, QEvent *event)
             CTitleColorClick();
         return true;
     }
+    if (event->type() == QEvent::KeyPress)
+        if (QListWidget *list = listOf(watched); list && watched == list) {
+            // The list moves first; a move to another item then chooses its column.
+            QListWidgetItem *before = list->currentItem();
+            static_cast<QObject *>(list)->event(event);
+            if (list->currentItem() && list->currentItem() != before)
+                ChooseColumn(list);
+            return true;
+        }
     const bool mouse = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove
         || event->type() == QEvent::MouseButtonRelease;
     if (QListWidget *list = mouse ? listOf(watched) : nullptr) {
@@ -548,6 +567,8 @@ bool TFrmSelCol::eventFilter(QObject *watched, QEvent *event)
                 EndDrag();
                 return true;
             }
+            if (me->button() == Qt::LeftButton && !list->itemAt(list->viewport()->mapFromGlobal(me->globalPosition().toPoint())))
+                ChooseNoColumn(list);
             break;
         default: break;
         }

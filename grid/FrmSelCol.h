@@ -36,6 +36,8 @@ public:
 
     // A click in a list: its column is shown in the bottom controls.
     void ChooseColumn(QListWidget *list);
+    // A click on a list where it has no item: no column is chosen ("?").
+    void ChooseNoColumn(QListWidget *list);
     // A "Multiselect" box: its list becomes the current one, every item selected or not.
     void MultiselectClick(QCheckBox *box);
     // Edits applied to the selected items of the current list (or to ObsCol alone).

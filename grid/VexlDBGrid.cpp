@@ -136,6 +136,7 @@ TVexlDBCustomGrid::TVexlDBCustomGrid(QWidget *owner) : QAbstractScrollArea(owner
     WTXT->hide();
     MsgLabel = new QLabel(WTXT);
     MsgLabel->setObjectName(QStringLiteral("Message"));
+    MsgLabel->setTextFormat(Qt::PlainText); // cell texts and remarks as they stand, never as markup
     QFont bold = MsgLabel->font();
     bold.setBold(true);
     MsgLabel->setFont(bold);
@@ -481,9 +482,15 @@ void TVexlDBCustomGrid::FilterRowFollowLeftCol()
     SkipLeftChangeF = false;
 }
 
+int TVexlDBCustomGrid::FirstFreeCol() const
+{
+    return std::min(FixedColsCount(), std::max(IndicatorOffset(), GridColCount() - 1));
+}
+
 void TVexlDBCustomGrid::SetCol(int col)
 {
-    col = std::clamp(col, IndicatorOffset(), std::max(IndicatorOffset(), GridColCount() - 1));
+    // A fixed column is never the current cell: the first one after them is.
+    col = std::clamp(col, FirstFreeCol(), std::max(FirstFreeCol(), GridColCount() - 1));
     if (col == m_col)
         return;
     HideEditor();
@@ -752,6 +759,13 @@ TVexlDBGridInplaceEdit::TEditStyle TVexlDBCustomGrid::GetEditStyle() const
     }
 }
 
+// A read-only column with an edit button still shows its editor, for the button: the text in it
+// cannot be typed into (the editor is read-only), but the button can be pressed.
+bool TVexlDBCustomGrid::ColumnShowsEditor(const TVexlDBColumn *c)
+{
+    return c && (!c->ReadOnly || c->ButtonStyle() == cbsLookupOnly || c->ButtonStyle() == cbsLookupEdit);
+}
+
 bool TVexlDBCustomGrid::CanEditShow()
 {
     if (ColumnCount() == 0 || !(m_options & dgEditing) || ReadOnly || FBlockShowEditor || FSearchMode)
@@ -759,10 +773,12 @@ bool TVexlDBCustomGrid::CanEditShow()
     TVexlDataSet *ds = DataSet();
     if (!ds || !ds->Active() || ds->RecordCount() == 0 || (m_options & dgRowSelect))
         return false;
+    if (m_col < FixedColsCount())
+        return false;
     bool result = true;
     try {
         TVexlDBColumn *c = SelColumn();
-        if (!c || c->ReadOnly)
+        if (!ColumnShowsEditor(c))
             result = false;
         else if (c->Hidden() && c->ButtonStyle() != cbsLookupOnly)
             result = false;

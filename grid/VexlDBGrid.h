@@ -185,6 +185,8 @@ public:
     int TitleOffset() const { return (m_options & dgTitles) ? 1 : 0; }
     int GridColCount() const { return ColumnCount() + IndicatorOffset(); }
     int FixedColsCount() const { return IndicatorOffset() + FFixedCols; } // the toolkit's fixed columns
+    // The first column that may be the current cell (the fixed ones never are).
+    int FirstFreeCol() const;
     int GridColWidth(int aCol) const;
     int TitleRowHeight() const;
     int RowHeightOf() const; // height of the first data row
@@ -217,6 +219,7 @@ public:
     void ShowEditor();
     void HideEditor();
     bool CanEditShow();
+    static bool ColumnShowsEditor(const TVexlDBColumn *c);
     QString GetEditText();
     void SetEditText(const QString &text);
     bool CanEditModify();

@@ -447,7 +447,7 @@ void TVexlDBCustomGrid::KeyPress(QChar key)
         QApplication::beep();
         return;
     }
-    if (key.unicode() >= 32 && CanEditShow()) {
+    if (key.unicode() >= 32 && !c->ReadOnly && CanEditShow()) {
         ShowEditor();
         if (EditorMode() && !m_editor->isReadOnly()) {
             if (m_editor->inputMask().isEmpty()) {
@@ -628,7 +628,7 @@ void TVexlDBCustomGrid::Click()
         m_editor->selectAll();
     } else if ((m_options & dgEditing) && (m_options & dgAlwaysShowEditor)) {
         TVexlDBColumn *c = SelColumn();
-        if (!(SelectedIndex() >= 1 && c && (c->ReadOnly || c->Hidden() || c->IsCellLocked(m_col, Row())))) {
+        if (!(SelectedIndex() >= 1 && c && (!ColumnShowsEditor(c) || c->Hidden() || c->IsCellLocked(m_col, Row())))) {
             ShowEditor();
             StripThousandsInEditor();
             if (m_editor)
@@ -675,12 +675,12 @@ void TVexlDBCustomGrid::MoveToColumn(int aCol, int direction)
         ~Reset() { f = false; }
     } reset{FAllreadyMoveCol};
     guarded([&] { FDataLink.UpdateData(); });
-    aCol = std::clamp(aCol, IndicatorOffset(), std::max(IndicatorOffset(), GridColCount() - 1));
+    const int first = FirstFreeCol();
+    aCol = std::clamp(aCol, first, std::max(first, GridColCount() - 1));
     if (direction != 0) {
-        while (aCol >= IndicatorOffset() && aCol < GridColCount() &&
-               (GridColWidth(aCol) == 0 || !SelectCell(aCol, Row())))
+        while (aCol >= first && aCol < GridColCount() && (GridColWidth(aCol) == 0 || !SelectCell(aCol, Row())))
             aCol += direction > 0 ? 1 : -1;
-        if (aCol < IndicatorOffset() || aCol >= GridColCount())
+        if (aCol < first || aCol >= GridColCount())
             return;
     }
     if (aCol == m_col)
@@ -722,7 +722,7 @@ void TVexlDBCustomGrid::toolkitPress(QMouseEvent *event, int aCol, int aRow)
         const int rec = RecNoOfDataRow(aRow - TitleOffset());
         if (rec > 0 && rec != ds->RecNo())
             guarded([&] { ds->SetRecNo(rec); });
-        if (aCol >= IndicatorOffset() && aCol != m_col && SelectCell(aCol, aRow))
+        if (aCol >= FixedColsCount() && aCol != m_col && SelectCell(aCol, aRow))
             MoveToColumn(aCol, 0); // its click opens the editor where the grid always shows it
         else if (rec > 0 && ds->RecNo() != oldRec && event->button() == Qt::LeftButton)
             Click();

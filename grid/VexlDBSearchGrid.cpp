@@ -168,11 +168,15 @@ void TVexlDBSearchGrid::SearchKeyPress(QChar key)
         TVexlDBGrid::KeyPress(key);
         return;
     }
+    // The grid's own character step first: a list that a title click or a stored layout sorted by
+    // another column is ordered by the searched one again, so that the nearest record is found in
+    // its order. The grid's own type-ahead is left out: this one searches.
+    if (key != QChar(13) && c && c->Sortable && c != SortedColumn() && ds->State() == TDataSetState::dsBrowse)
+        SetSortedColumn(c);
     if (!f || f->DataType() == TFieldType::DateTime) {
         TVexlDBGrid::KeyPress(key);
         return;
     }
-    // The type-ahead takes the characters; the grid's own search would re-sort by another column.
     const QString before = FSearch;
     if (key == QChar(8)) {
         if (!FSearch.isEmpty())

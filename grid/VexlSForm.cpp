@@ -530,7 +530,8 @@ void TVexlSForm::ChooseAll()
     if (n > 100 &&
         MessageDialog(GridText("mlSuntSInregistrariSigurAiNevoieDeToate", "Sunt %s inregistrari. Sigur ai nevoie de toate ?")
                           .replace(QStringLiteral("%s"), QString::number(view->RecordCount())),
-                      QStringLiteral("Inregistrari: ") + QString::number(n), mtWarning, mbYesNo, mbYes) != mrYes)
+                      QStringLiteral("Inregistrari: ") + QString::number(n), mtWarning, mbYesNo, mbYes,
+                      -1 /* no box for not asking again: the safety question is always asked */) != mrYes)
         return;
     info->InSelectAll = true;
     SetWaitCursor();

@@ -370,7 +370,7 @@ int TVexlSFormExt::ShowForm(QObject *control, int newWidth, int newHeight)
 {
     AddCustomizers();
     resize(std::max(newWidth, 450), newHeight > 0 ? newHeight : height());
-    m_restorePos = pos();
+    m_restorePos = pos(); // not gone back to on show: the main window's cascade places a child form
     FModalShow = false;
     SetVisibleTitleBar(true);
     TVexlDBDataViewInfo *info = _Info();
@@ -461,10 +461,15 @@ void TVexlSFormExt::DoShow()
     Activated = true;
     m_showActivation = isWindow();
     const QRect s = screenRect(this);
-    if (FModalShow)
+    if (FModalShow) {
         setGeometry(0, 0, s.width(), height());
-    else if (x() + width() > s.width() && !parentWidget())
-        resize(std::max(0, s.width() - x()), height());
+    } else {
+        // Narrowed to end inside what holds it: the screen, or the parent of a form shown inside one
+        // (a stored or designed width plus the main window's cascade would hide its right end).
+        const int limit = isWindow() || !parentWidget() ? s.x() + s.width() : parentWidget()->width();
+        if (x() + width() > limit && x() < limit)
+            resize(std::max(minimumWidth(), limit - x()), height());
+    }
     Grid->ExpandToGridWidth();
     TVexlDataSet *view = _View();
     if (view && view->Active() && view->RecordCount() > 0)

@@ -833,14 +833,17 @@ void TVexlDBSearchBaseForm::ReloadMulti()
         m->SetCurrentModuleVar(MultiFormsObj->OrigModul());
 }
 
-void TVexlDBSearchBaseForm::Activated_()
+void TVexlDBSearchBaseForm::Activated_(bool entered)
 {
     TVexlDBDataViewInfo *info = Get_Info();
     if (!DesignModeActive && info) {
-        if (info->SingleDocument) {
+        // An activation reloads a single-document view's module; the focus entering the form
+        // reloads every view's (a multi-document one also takes its caption).
+        if (info->SingleDocument || entered) {
             ReloadModule();
             raise();
-        } else {
+        }
+        if (!info->SingleDocument) {
             const QString conn = MainConnection ? MainConnection->objectName() : QString();
             const QString module = info->Module() ? info->Module()->objectName() : QString();
             setTitleCaption(this, windowTitle() + QStringLiteral("  ***Module: ") + conn + QLatin1Char('.') + module);
@@ -1002,7 +1005,7 @@ void TVexlDBSearchBaseForm::CMEnter()
     if (ShutdownUnderWay)
         BlockControls();
     SetHasFocus(true);
-    Activated_();
+    Activated_(true);
 }
 
 void TVexlDBSearchBaseForm::CMExit()

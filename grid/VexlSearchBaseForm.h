@@ -224,8 +224,8 @@ protected:
     void ParentNotified();
     // Binds the grid's columns to the definition's.
     void InitColumns();
-    // The activation steps (also the focus entry's, without the inherited part).
-    void Activated_();
+    // The activation steps; entered: those of the focus entry (without the inherited part).
+    void Activated_(bool entered = false);
     void DocumentClosed(QWidget *editForm);
     void FormatColumnsByFieldType();
     // One column by its field's type: integers and decimals right-aligned with their display

@@ -38,6 +38,7 @@
 #include <QWindow>
 #include <QToolTip>
 #include <QHelpEvent>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -191,6 +192,61 @@ TEST_F(GridTest, PaintsZebraRowsRefreshLetterRemarksAndRowFrame)
     EXPECT_TRUE(near(img.pixelColor(title.right() - 3, title.bottom() - 3), Qt::white));
     // The current row's frame: black along its bottom.
     EXPECT_TRUE(near(img.pixelColor(r1.center().x(), r1.bottom()), Qt::black, 30));
+}
+
+// The hint panel shows remarks and cut cell texts as they stand: what looks like markup keeps its
+// tags, and the remarks' line break stays a line.
+TEST_F(GridTest, TheHintPanelShowsRemarksAndCellTextsAsPlainText)
+{
+    grid->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(grid));
+    grid->Column(1)->SetObservatii(QStringLiteral("<b>Stoc</b> minim#pe depozit"));
+    const struct Case {
+        const char *what;
+        std::function<void()> press;
+        QStringList lines;
+    } cases[] = {
+        {"the remarks mark of the title",
+         [&] {
+             const QRect title = grid->GetCellRect(2, 0);
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(title.right() - 3, title.bottom() - 3));
+         },
+         {"<b>Stoc</b> minim", "pe depozit"}},
+        {"a cut cell text",
+         [&] {
+             t.SetRecNo(5);
+             t.Edit();
+             t.FieldByName("DEN")->SetAsString(QStringLiteral("<u>zmeura</u> padure"));
+             t.Post();
+             grid->Column(1)->SetWidth(40);
+             t.First();
+             QApplication::processEvents();
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->GetCellRect(2, 5).topLeft() + QPoint(4, 4));
+         },
+         {"<u>zmeura</u> padure"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.press();
+        ASSERT_TRUE(grid->WTXT->isVisible());
+        // What the panel draws: each line whole, tags included, one line under the other.
+        const QFontMetrics fm(grid->MsgLabel->font());
+        int widest = 0;
+        for (const QString &l : c.lines)
+            widest = std::max(widest, fm.horizontalAdvance(l));
+        EXPECT_GE(grid->MsgLabel->width(), widest);
+        EXPECT_GE(grid->MsgLabel->height(), int(c.lines.size()) * fm.height());
+        EXPECT_LT(grid->MsgLabel->height(), (int(c.lines.size()) + 1) * fm.height());
+        const QImage drawn = grid->MsgLabel->grab().toImage();
+        int dark = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (drawn.pixelColor(x, y).lightness() < 100)
+                    ++dark;
+        EXPECT_GT(dark, 0) << "the text is drawn";
+        QTest::mouseClick(grid->MsgLabel, Qt::LeftButton, {}, grid->MsgLabel->rect().center());
+        EXPECT_FALSE(grid->WTXT->isVisible());
+    }
 }
 
 TEST_F(GridTest, IndicatorPictureByStateAndSelection)
@@ -872,6 +928,45 @@ TEST_F(GridTest, DraggingATitleMovesTheColumn)
     QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, to);
     EXPECT_EQ(moves.size(), 1);
     EXPECT_EQ(grid->Column(0)->FieldName(), QStringLiteral("DEN"));
+}
+
+// A fixed data column is never the current cell: the keys that move left stop at the first free
+// column, and a click on a fixed cell moves to its record only.
+TEST_F(GridTest, AFixedDataColumnNeverBecomesTheCurrentCell)
+{
+    grid->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(grid));
+    grid->setFocus();
+    grid->SetNewFixedCols(1); // COD stays at the left
+    ASSERT_EQ(grid->SelColumn()->FieldName(), QStringLiteral("DEN")) << "the current cell left the fixed column";
+    const struct Step {
+        const char *what;
+        std::function<void()> act;
+        int recNo;
+    } steps[] = {
+        {"Left", [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left); }, 1},
+        {"Shift+Tab", [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier); }, 1},
+        {"Home", [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home); }, 1},
+        {"click on the fixed cell of the third row",
+         [&] { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(1, 3)); }, 3},
+        {"a second click there", [&] { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellCentre(1, 3)); }, 3},
+    };
+    for (const Step &st : steps) {
+        SCOPED_TRACE(st.what);
+        // From PRET, one column right of the first free one, or from DEN itself.
+        grid->SetSelectedIndex(2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        ASSERT_EQ(grid->SelectedIndex(), 1);
+        st.act();
+        EXPECT_EQ(grid->SelColumn()->FieldName(), QStringLiteral("DEN"));
+        EXPECT_EQ(t.RecNo(), st.recNo);
+        EXPECT_FALSE(grid->EditorMode() && grid->InplaceEditor()->geometry() == grid->GetCellRect(1, grid->Row()))
+            << "no editor over the fixed cell";
+    }
+    // F2 then edits the free cell, never the fixed one.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    ASSERT_TRUE(grid->EditorMode());
+    EXPECT_EQ(grid->InplaceEditor()->geometry(), grid->GetCellRect(2, grid->Row()));
 }
 
 namespace {

@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
@@ -179,6 +180,54 @@ TEST_F(SelColTest, EditsReachTheSelectedColumnsAtOnce)
     // A column of a decimal field without its own format shows the field's.
     dlg->ChooseColumn(dlg->Principale);
     EXPECT_EQ(dlg->eFormat->text(), QStringLiteral("#,##0.00"));
+}
+
+// The user's way through a list: a click on an item chooses its column, an arrow key chooses the next
+// one as a click would (what the panel shows is what its edits change), and a click where the list
+// has no item chooses none ("?"), so that the emptied remarks wipe no column's own.
+TEST_F(SelColTest, ArrowKeysChooseAsAClickDoesAndAClickBesideTheItemsChoosesNone)
+{
+    grid->Column(5)->SetObservatii(QStringLiteral("de verificat"));
+    auto dlg = open();
+    dlg->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+    QListWidget *l = dlg->Secundare;
+    ASSERT_EQ(items(l), QStringList({"Cant+", "Obs+"}));
+    auto clickAt = [](QWidget *in, QPoint at) {
+        const QPoint global = in->mapToGlobal(at);
+        QWidget *under = QApplication::widgetAt(global);
+        ASSERT_EQ(under, in) << "what the pointer is on";
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFromGlobal(global));
+    };
+    ASSERT_NO_FATAL_FAILURE(clickAt(l->viewport(), l->visualItemRect(l->item(0)).center()));
+    EXPECT_EQ(dlg->LColoana->text(), QStringLiteral("CANT"));
+    ASSERT_EQ(QApplication::focusWidget(), l);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(dlg->LColoana->text(), QStringLiteral("OBS"));
+    EXPECT_EQ(dlg->ObsCol, grid->Column(5));
+    EXPECT_EQ(dlg->MObs->toPlainText(), QStringLiteral("de verificat"));
+    // "Text bold" clicked now changes OBS, the column shown, and leaves CANT.
+    const int cantBold = grid->Column(4)->ColBold();
+    ASSERT_NO_FATAL_FAILURE(clickAt(dlg->CBold, dlg->CBold->rect().center()));
+    EXPECT_EQ(grid->Column(5)->ColBold(), dlg->CBold->checkState() == Qt::Checked ? 1 : dlg->CBold->checkState() == Qt::Unchecked ? 0 : -1);
+    EXPECT_EQ(grid->Column(4)->ColBold(), cantBold);
+    // Up in the list again: CANT is chosen back.
+    l->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(dlg->LColoana->text(), QStringLiteral("CANT"));
+    EXPECT_EQ(dlg->ObsCol, grid->Column(4));
+
+    // Below the last item: no column; leaving the emptied remarks changes none.
+    const QRect last = l->visualItemRect(l->item(l->count() - 1));
+    ASSERT_LT(last.bottom() + 10, l->viewport()->height());
+    ASSERT_NO_FATAL_FAILURE(clickAt(l->viewport(), QPoint(last.center().x(), last.bottom() + 10)));
+    EXPECT_EQ(dlg->LColoana->text(), QStringLiteral("?"));
+    EXPECT_TRUE(dlg->MObs->toPlainText().isEmpty());
+    ASSERT_NO_FATAL_FAILURE(clickAt(dlg->MObs->viewport(), dlg->MObs->viewport()->rect().center()));
+    ASSERT_NO_FATAL_FAILURE(clickAt(dlg->eTit, dlg->eTit->rect().center()));
+    EXPECT_EQ(grid->Column(4)->Observatii(), QString());
+    EXPECT_EQ(grid->Column(5)->Observatii(), QStringLiteral("de verificat"));
 }
 
 TEST_F(SelColTest, DraggingMovesAColumnToAnotherGroupAndOKNumbersThem)

@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QFile>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -258,6 +259,59 @@ TEST_F(RecordsEditorTest, FlagsToggleOnTheirColumnsOnly)
     grid->EditButtonClick();
     EXPECT_EQ(f->CD->FieldByName("Name")->AsString(), QStringLiteral("EdA"));
     EXPECT_EQ(f->CD->FieldByName("IsDefault")->AsInteger(), 1) << "other columns toggle nothing";
+}
+
+// The flag columns are read-only (their text is never typed), yet their cell opens its editor by a
+// second click, F2 or Enter, and the button the editor carries, pressed where it stands, toggles
+// the flag of the current step and posts it.
+TEST_F(RecordsEditorTest, TheFlagButtonOfTheOpenedCellTogglesTheFlagAndPostsTheStep)
+{
+    writeTemplate("Default", {"EdA", "EdB"});
+    auto f = open("Default");
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    TVexlDBGrid *grid = gridOf(f.get());
+    ASSERT_NE(grid, nullptr);
+    grid->setFocus();
+    QApplication::processEvents();
+    enum Open { byClick, byF2, byEnter };
+    const struct Case {
+        const char *name;
+        Open how;
+        int step;      // 1-based
+        int column;    // data column: 5 IsDefault, 6 IsModify
+        const char *field;
+        int after;
+    } cases[] = {{"second click on IsDefault", byClick, 2, 5, "IsDefault", 1},
+                 {"F2 on IsModify", byF2, 2, 6, "IsModify", 0},
+                 {"Enter on IsDefault", byEnter, 1, 5, "IsDefault", 1},
+                 {"second click on IsDefault again", byClick, 1, 5, "IsDefault", 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The step's row: a click on another cell of it, then one on the flag's cell.
+        const int row = grid->TitleOffset() + c.step - 1;
+        const int col = c.column + grid->IndicatorOffset();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->GetCellRect(2, row).center());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->GetCellRect(col, row).center());
+        ASSERT_EQ(f->CD->RecNo(), c.step);
+        ASSERT_EQ(grid->SelectedIndex(), c.column);
+        if (c.how == byClick)
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->GetCellRect(col, row).center());
+        else
+            QTest::keyClick(QApplication::focusWidget(), c.how == byF2 ? Qt::Key_F2 : Qt::Key_Return);
+        ASSERT_TRUE(grid->EditorMode());
+        TVexlDBGridInplaceEdit *editor = grid->InplaceEditor();
+        EXPECT_TRUE(editor->isReadOnly()) << "the flag is not typed";
+        const QPoint global = editor->mapToGlobal(editor->ButtonRect().center());
+        QWidget *under = QApplication::widgetAt(global);
+        ASSERT_EQ(under, editor) << "the button is what the pointer is on";
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFromGlobal(global));
+        EXPECT_EQ(f->CD->FieldByName(QString::fromLatin1(c.field))->AsInteger(), c.after);
+        EXPECT_EQ(f->CD->State(), TDataSetState::dsBrowse) << "the step is posted";
+        EXPECT_EQ(f->CD->RecNo(), c.step);
+        EXPECT_EQ(f->CD->RecordCount(), 2) << "no step is lost";
+    }
+    EXPECT_TRUE(f->Modificat);
 }
 
 TEST_F(RecordsEditorTest, SaveAsKeepsTheNewTemplateInsideItsFolder)

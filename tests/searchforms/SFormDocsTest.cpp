@@ -20,12 +20,14 @@
 #include "VexlForms.h"
 #include "VexlSForm.h"
 #include "VexlStringGrid.h"
+#include "VexlTitleBar.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -414,6 +416,31 @@ TEST_F(SFormDocsTest, ASingleDocumentViewHasNoDocumentBar)
     form->close();
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// The focus coming back into the form of a multi-document view gives its module the view's Tag again
+// (another form of the module may have set its own meanwhile), as for a single-document view.
+TEST_F(SFormDocsTest, TheFocusComingBackGivesTheModuleTheViewsTagAgain)
+{
+    open({1, 2});
+    showForm();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(form->isAncestorOf(QApplication::focusWidget()));
+    TVexlDBModule *m = info->Module();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->Tag, props->Tag);
+
+    QLineEdit elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    m->Tag = props->Tag + 7; // another view of the module worked meanwhile
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_TRUE(form->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(m->Tag, props->Tag);
+    EXPECT_TRUE(form->TitleBar()->Caption().contains(QStringLiteral("  ***Module: "))) << "the multi-document caption";
 }
 
 TEST_F(SFormDocsTest, TheFormReturnsWhereTheUserMovedIt)

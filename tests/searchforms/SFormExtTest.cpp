@@ -953,3 +953,110 @@ TEST_F(SFormExtTest, TheViewTestAsksTheOwningMainWindowFirstWhereverTheFormIsPla
     EXPECT_TRUE(main.things.isEmpty());
     TVexlDBSearchBaseForm::ChooseViewsToTest = nullptr;
 }
+
+// Typing into the list after it was sorted by another column, by a title click or by the sort the
+// form's layout brings back: the list is ordered by the searched column again and the typed code is
+// found in that order.
+TEST_F(SFormExtTest, TypingIntoAListSortedByAnotherColumnFindsTheCodeInItsOwnOrder)
+{
+    TableFileData rows;
+    rows.fields = {{"CODTASK", TableFieldType::LargeInt, 0}, {"DEN", TableFieldType::String, 20}};
+    for (const auto &[code, name] : QList<std::pair<qint64, const char *>>{{101, "zmeura"}, {205, "abc"}, {310, "mar"}, {412, "para"}})
+        rows.rows << QVariantList{code, QString::fromLatin1(name)};
+    QFile::remove(ConfigFolder + "DmDoc_VwDoc");
+    QWidget host;
+    host.resize(900, 600);
+    host.show();
+    QApplication::setActiveWindow(&host);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    auto listed = [&](const char *field) {
+        QStringList out;
+        for (int r = 1; r <= view->RecordCount(); ++r)
+            out << view->DisplayTextAt(r, view->FieldByName(QLatin1String(field))->Index());
+        return out;
+    };
+    auto clickTitle = [](TVexlSFormExt *form, const char *field) {
+        TVexlDBColumn *c = form->Grid->GetColumnByFieldName(QLatin1String(field));
+        ASSERT_NE(c, nullptr);
+        const QRect cell = form->Grid->GetCellRect(c->Index() + form->Grid->IndicatorOffset(), 0);
+        const QPoint global = form->Grid->viewport()->mapToGlobal(cell.center());
+        QWidget *under = QApplication::widgetAt(global);
+        ASSERT_EQ(under, form->Grid->viewport()) << "the title cell is what the pointer is on";
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFromGlobal(global));
+    };
+    auto type = [](const char *text) {
+        for (const char *p = text; *p; ++p)
+            QTest::keyClick(QApplication::focusWidget(), *p);
+    };
+    const QStringList byName{"abc", "mar", "para", "zmeura"};
+    const QStringList byCode{"zmeura", "abc", "mar", "para"};
+
+    // Sorted by a title click.
+    {
+        std::unique_ptr<TVexlSFormExt> form(open(rows, QStringLiteral("DOCSORT1")));
+        form->ShowForm(&host, 500, 300);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), form->Grid);
+        ASSERT_EQ(form->Grid->SearchedColumn()->FieldName(), QStringLiteral("CODTASK"));
+        ASSERT_NO_FATAL_FAILURE(clickTitle(form.get(), "DEN"));
+        ASSERT_EQ(listed("DEN"), byName);
+        ASSERT_EQ(QApplication::focusWidget(), form->Grid);
+        type("310");
+        EXPECT_EQ(form->Grid->SearchText(), QStringLiteral("310"));
+        EXPECT_EQ(view->FieldByName("CODTASK")->AsLargeInt(), 310);
+        EXPECT_TRUE(form->Grid->ExactMatch()) << "the title stays slate grey, no beep";
+        EXPECT_EQ(listed("DEN"), byCode) << "ordered by the searched column";
+        EXPECT_EQ(form->Grid->SortedColumn(), form->Grid->SearchedColumn());
+        // Sorted by the name again and closed: the layout keeps that sort.
+        form->Grid->SetSearchText(QString());
+        ASSERT_NO_FATAL_FAILURE(clickTitle(form.get(), "DEN"));
+        ASSERT_EQ(listed("DEN"), byName);
+        form->CloseTraced();
+        view.reset();
+    }
+    ASSERT_TRUE(QFile::exists(ConfigFolder + "DmDoc_VwDoc"));
+
+    // Sorted by the layout the next opening reads.
+    {
+        std::unique_ptr<TVexlSFormExt> form(open(rows, QStringLiteral("DOCSORT2")));
+        form->ShowForm(&host, 500, 300);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), form->Grid);
+        ASSERT_EQ(listed("DEN"), byName) << "the stored sort is back";
+        type("412");
+        EXPECT_EQ(view->FieldByName("CODTASK")->AsLargeInt(), 412);
+        EXPECT_TRUE(form->Grid->ExactMatch());
+        EXPECT_EQ(listed("DEN"), byCode);
+        form->CloseTraced();
+    }
+}
+
+// Shown inside a control, the form is narrowed to end inside it, so that its title buttons and find
+// buttons at the right stay on the parent; a form that fits keeps its width.
+TEST_F(SFormExtTest, AFormShownInsideAControlIsNarrowedToEndInsideIt)
+{
+    const struct Case {
+        int hostWidth, left, asked, width;
+    } cases[] = {{600, 0, 800, 600}, {600, 100, 700, 500}, {900, 0, 500, 500}, {900, 300, 450, 450}};
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(n);
+        QFile::remove(ConfigFolder + "DmDoc_VwDoc"); // no width kept from the case before
+        QWidget host;
+        host.resize(c.hostWidth, 500);
+        host.show();
+        std::unique_ptr<TVexlSFormExt> form(open(rowsOf("CODTASK", {101, 102}), QStringLiteral("DOCW%1").arg(n++)));
+        form->move(c.left, 0);
+        EXPECT_EQ(form->ShowForm(&host, c.asked, 300), 0);
+        QApplication::processEvents();
+        EXPECT_EQ(form->parentWidget(), &host);
+        EXPECT_EQ(form->x(), c.left);
+        EXPECT_EQ(form->width(), c.width);
+        EXPECT_LE(form->geometry().right(), host.rect().right());
+        // The close button at the right is on the host, under the pointer.
+        const QPoint close = form->BClose->mapToGlobal(form->BClose->rect().center());
+        EXPECT_EQ(QApplication::widgetAt(close), form->BClose);
+        form->CloseTraced();
+        view.reset();
+    }
+}

@@ -19,6 +19,7 @@
 #include "VexlImageSource.h"
 #include "VexlMsgHolder.h"
 #include "VexlMultiLangDlg.h"
+#include "MessageForm.h"
 #include "VexlSForm.h"
 #include "VexlStringGrid.h"
 #include "MultiForms.h"
@@ -144,6 +145,52 @@ TEST_F(SFormTest, ChoosingClosesWithOkUnlessRefusedOrMultiSelect)
     form->ChooseRecord();
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->result(), 1);
+}
+
+// The two questions of choose-all as the program shows them, answered with a click on "Da": the
+// first offers "nu mai afisa acest mesaj", the safety question over a hundred records does not.
+TEST_F(SFormTest, ChooseAllsSafetyQuestionOffersNoBoxForNotAskingAgain)
+{
+    info->UseSelectAll = true;
+    std::unique_ptr<TVexlSForm> form(open(150));
+    form->show();
+    QApplication::processEvents();
+    GuiApplication = true;
+    StopRecordingMessages();
+    InstallMessageDialogForm(); // the message window, as the start-up sets it
+    ClearDontShowAgainList();
+    struct Asked {
+        QString text;
+        bool box;
+    };
+    QList<Asked> asked;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        auto *msg = qobject_cast<TMessageForm *>(QApplication::activeModalWidget());
+        if (!msg || !msg->isVisible() || !msg->BtnDa->isVisible() || (!asked.isEmpty() && asked.last().text == msg->CurrentMess))
+            return;
+        asked << Asked{msg->CurrentMess, msg->CheckNuMaiAfisa->isVisibleTo(msg)};
+        QTest::mouseClick(msg->BtnDa, Qt::LeftButton, {}, msg->BtnDa->rect().center());
+    });
+    answerer.start(5);
+    QTimer::singleShot(20000, &answerer, [&] {
+        if (auto *msg = qobject_cast<TMessageForm *>(QApplication::activeModalWidget()))
+            msg->done(mrNo); // a question left open fails the test, not hangs it
+    });
+    int chosen = 0;
+    props->OnChoose = [&](QChar &, TVexlDataSet *, bool &) { ++chosen; };
+    props->MultiSelect = true;
+    ASSERT_TRUE(form->BSelectAll->isVisible());
+    QTest::mouseClick(form->BSelectAll, Qt::LeftButton, {}, form->BSelectAll->rect().center());
+    answerer.stop();
+    UninstallMessageDialogForm();
+    RecordMessages();
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_TRUE(asked[0].text.contains(QStringLiteral("Alegi automat toate inregistrarile ?")));
+    EXPECT_TRUE(asked[0].box);
+    EXPECT_TRUE(asked[1].text.contains(QStringLiteral("Sunt 150 inregistrari. Sigur ai nevoie de toate ?")));
+    EXPECT_FALSE(asked[1].box);
+    EXPECT_EQ(chosen, 150);
 }
 
 TEST_F(SFormTest, ChooseAllAsksTwiceOverAHundredAndEndsWithCancel)

@@ -321,6 +321,97 @@ TEST_F(TranslationEditorsTest, MainWindowListsEachTextModuleAndOpensItsOwnList)
     FreeTextModules();
 }
 
+// The main window's list as the user works it: on a row's name the cell's editor opens by a second
+// click, F2 or Enter, and its button, pressed where it stands, opens the text module's own list, the
+// data grid's editor, or puts the focus into the translation memo.
+TEST_F(TranslationEditorsTest, TheNameCellsButtonOpensTheRowsOwnEditorOrTheTranslationMemo)
+{
+    CreateTextModules();
+    TVexlMainWnd main(nullptr, mService);
+    main.setObjectName("FrmMainInstall");
+    auto *dataGrid = new TVexlDBGrid(&main);
+    dataGrid->setObjectName("GridLista");
+    auto *label = new QLabel("Server", &main);
+    label->setObjectName("LServer");
+    QList<QObject *> opened;         // the owners of the lists opened from a row
+    QList<QObject *> gridsOpened;    // the grids whose editor opened
+    bool listDriven = false;
+    SetTranslationDialogRunner([&](QDialog *d) {
+        if (auto *grids = qobject_cast<TFrmTradGrid *>(d)) {
+            gridsOpened << grids->GridOrig;
+            grids->done(mrCancel);
+            return grids->result();
+        }
+        auto *frm = qobject_cast<TVexlTradTextFrm *>(d);
+        if (!frm)
+            return 0;
+        if (frm->FormOwner != &main) {
+            opened << frm->FormOwner;
+            frm->done(mrCancel);
+            return frm->result();
+        }
+        listDriven = true;
+        auto *g = qobject_cast<TVexlDBGrid *>(frm->Grid);
+        EXPECT_NE(g, nullptr) << "the framework's data grid";
+        if (!g)
+            return 0;
+        frm->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frm));
+        g->setFocus();
+        enum Open { byClick, byF2, byEnter };
+        const struct Case {
+            const char *row;
+            Open how;
+            QObject *module, *grid; // what opens, or neither: the memo takes the focus
+        } cases[] = {{"Ml2", byClick, Ml2, nullptr},
+                     {"GridLista", byF2, nullptr, dataGrid},
+                     {"LServer", byEnter, nullptr, nullptr},
+                     {"MLCtrl32", byEnter, MLCtrl32, nullptr}};
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.row);
+            opened.clear();
+            gridsOpened.clear();
+            const int row = int(std::find_if(frm->CD.begin(), frm->CD.end(),
+                                             [&](const TTradTextRow &r) { return r.Name == c.row; }) -
+                                frm->CD.begin());
+            EXPECT_LT(row, frm->CD.size());
+            if (row >= frm->CD.size())
+                continue;
+            frm->SetCurrentRow(row); // the row the user scrolled to; its translation cell is current
+            g->setFocus();
+            const QPoint name = g->GetCellRect(g->IndicatorOffset(), g->Row()).center();
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, name);
+            EXPECT_EQ(g->SelectedIndex(), 0);
+            if (c.how == byClick)
+                QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, name);
+            else
+                QTest::keyClick(QApplication::focusWidget(), c.how == byF2 ? Qt::Key_F2 : Qt::Key_Return);
+            EXPECT_TRUE(g->EditorMode());
+            if (!g->EditorMode())
+                continue;
+            TVexlDBGridInplaceEdit *editor = g->InplaceEditor();
+            EXPECT_TRUE(editor->isReadOnly()) << "the name is not typed into";
+            const QPoint global = editor->mapToGlobal(editor->ButtonRect().center());
+            QWidget *under = QApplication::widgetAt(global);
+            EXPECT_EQ(under, editor) << "the button is what the pointer is on";
+            if (under != editor)
+                continue;
+            QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFromGlobal(global));
+            EXPECT_EQ(opened, c.module ? QList<QObject *>{c.module} : QList<QObject *>{});
+            EXPECT_EQ(gridsOpened, c.grid ? QList<QObject *>{c.grid} : QList<QObject *>{});
+            if (!c.module && !c.grid) {
+                EXPECT_EQ(QApplication::focusWidget(), frm->MemoT);
+            }
+            EXPECT_EQ(frm->CurrentRow(), row) << "the row stays current";
+        }
+        frm->done(mrCancel);
+        return frm->result();
+    });
+    EditControlTranslation(&main);
+    EXPECT_TRUE(listDriven);
+    FreeTextModules();
+}
+
 TEST_F(TranslationEditorsTest, TitleBarOpensTheListOfItsFormAndRetranslatesIt)
 {
     TVexlTitleForm titled;
