@@ -40,6 +40,10 @@ struct TVarGlobala {
     QString Nume, NumeOriginal, TipData, ValIni;
 };
 
+// What an expression holds, as far as the tree and the routine's declarations tell. Oracle's "+" and
+// "-" mean other things for a DATE, and a value turned into text is written after its kind.
+enum class TValueKind { Unknown, Number, Date, Timestamp, Text, Null, Other };
+
 // One row of the function table.
 struct TFunctieVXL {
     QString NumeSkema, NumePacket, NumeFunctie, NumeOriginal;
@@ -136,6 +140,15 @@ public:
     TStringResult GetExpresieIntreparanteze(const QDomElement &aNode, bool isUpdateSet);
     TStringResult GetInfoColoanaSimpla(const QDomElement &aNode, QString &ObjType, bool isUpdateSet);
     static QString MapOracleName(const QString &name);
+    // "+" and "-": numbers as written, a DATE with days, two DATEs as a number of days.
+    TStringResult GetInfoDinArithmeticOp(const QDomElement &aNode, bool isUpdateSet);
+    TValueKind KindOf(const QDomElement &expr);
+    // The kind a translated routine's call gives: its return type, when the tree declares it.
+    TValueKind KindOfRoutine(const QString &oracleName);
+    static TValueKind KindOfType(const QString &oracleType);
+    // The text Oracle writes for the value of expr (PostgreSQL text pg) where it becomes a text
+    // without a format: a number with its significant digits, a DATE as DD.MM.YYYY.
+    QString OracleTextOf(const QDomElement &expr, const QString &pg);
 
     // Calls
     TStringResult GetInfoDinFunctie(const QDomElement &aNode);
@@ -249,7 +262,14 @@ private:
     void InsertAfterDeclare(int bodyPos, int &declarePos, const QStringList &lines);
     QString ArgumentText(const QString &name, int index, const QDomElement &arg, const QString &text) const;
     // A value joined into a text: a number as Oracle writes it, anything else as its own text; NULL as ''.
-    QString ConcatenatedText(const QDomElement &operand, const QString &pg) const;
+    QString ConcatenatedText(const QDomElement &operand, const QString &pg);
+    // TRUNC, ROUND, ADD_MONTHS and LAST_DAY of a DATE; false when the call is not one of dates.
+    bool DateFunctionCall(const QString &name, const QVector<QDomElement> &args, const QStringList &pgArgs, const QString &oraText, QString &pg);
+    // A support function the text calls (date arithmetic whose operand types only the server sees).
+    // False where no definition can go with the text (a statement outside a routine or view).
+    bool UseSupportFunction(const QString &name);
+    // Writes the definitions of the support functions used since the last call at entry at, each once per output.
+    void WriteSupportFunctions(int at);
 
     bool inAnalizaElementLeft = false;
     bool inGetInfoFunctiiVXL = false;
@@ -280,6 +300,8 @@ private:
     // Marker lines waiting for the statement that holds their constructs.
     QStringList m_pendingMarkers;
     QHash<QString, QVector<RoutineParam>> m_routineParams;
+    // The Oracle return types of the tree's functions, by the same names.
+    QHash<QString, QString> m_routineReturnTypes;
     // The function table's parameters of the routines resolved, by upper-cased PostgreSQL name; the
     // names whose row does not hold them are in m_tableParamsUnknown.
     QHash<QString, QVector<RoutineParam>> m_tableParams;
@@ -300,6 +322,13 @@ private:
     bool m_usesLockWait = false;
     // GROUP BY lists of the queries being translated, innermost last (KEEP reads its own).
     QStringList m_groupByStack;
+    // The Oracle types of the current routine's parameters and locals, by upper-cased name, and its
+    // return type.
+    QHash<QString, QString> m_routineTypes;
+    QString m_returnType;
+    // Support functions the routine or view being written calls; m_inView while a view is written.
+    QSet<QString> m_supportUsed;
+    bool m_inView = false;
 
     friend class TranslatorTestAccess;
 };

@@ -169,7 +169,9 @@ void TOracleToPostGre::PerformReturnStmt(const QDomElement &aNode)
     }
     const TStringResult r = TranslateExpression(e);
     FOraOutput << QStringLiteral("RETURN ") + r.Ora + QLatin1Char(';');
-    FPGOutput << QStringLiteral("VXL_Result :=  ") + r.PG + QLatin1Char(';') << QStringLiteral("RETURN;");
+    // A function of text answers the text Oracle writes for a number or a DATE.
+    const QString value = KindOfType(m_returnType) == TValueKind::Text ? OracleTextOf(e, r.PG) : r.PG;
+    FPGOutput << QStringLiteral("VXL_Result :=  ") + value + QLatin1Char(';') << QStringLiteral("RETURN;");
 }
 
 void TOracleToPostGre::PerformExecuteImmediateStmt(const QDomElement &aNode)

@@ -126,8 +126,9 @@ TStringResult TOracleToPostGre::TranslateExpression(const QDomElement &aNode, bo
         return GetInfoDinFunctie(aNode);
     if (type == QLatin1String("case_t"))
         return GetInfoDinCase(aNode);
-    if (type == QLatin1String("arithmetic_minus_t") || type == QLatin1String("arithmetic_plus_t")
-        || type == QLatin1String("arithmetic_times_t") || type == QLatin1String("arithmetic_divide_t")
+    if (type == QLatin1String("arithmetic_minus_t") || type == QLatin1String("arithmetic_plus_t"))
+        return GetInfoDinArithmeticOp(aNode, isUpdateSet);
+    if (type == QLatin1String("arithmetic_times_t") || type == QLatin1String("arithmetic_divide_t")
         || type == QLatin1String("arithmetic_modulo_t"))
         return binary(QStringLiteral("binary_expr"), QString(), isUpdateSet);
     if (type == QLatin1String("unary_minus_t") || type == QLatin1String("unary_plus_t") || type == QLatin1String("unary_prior_t")) {
@@ -192,8 +193,9 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieBinara(const QDomElement &aNod
         const QString e2 = attr(right, QStringLiteral("expr_type"));
         r.Ora += QLatin1Char(' ') + op + QLatin1Char(' ') + rr.Ora;
         if (concat && e2 != QLatin1String("simple_constant_t")) {
-            // The name heuristics make a text of their own; any other value is written as Oracle writes it.
-            const QString shown = castForConcatenation(rr.PG);
+            // The name heuristics make a text of their own where the tree does not tell what the value
+            // is; any other value is written as Oracle writes it.
+            const QString shown = KindOf(right) == TValueKind::Unknown ? castForConcatenation(rr.PG) : rr.PG;
             r.PG += QLatin1Char(' ') + op + QLatin1Char(' ') + (shown != rr.PG ? coalesceText(shown) : ConcatenatedText(right, rr.PG));
         }
         else if (concat && isNullConstant(rr.PG))

@@ -65,10 +65,14 @@ void TOracleToPostGre::PerformVarDecl(const QDomElement &aNode, bool inCreatePac
     const QString kind = constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ");
     FOraOutput << name + kind + type + (def.Ora.isEmpty() ? QString() : QStringLiteral(" := ") + def.Ora) + QLatin1Char(';');
     if (!FCurrentFunctionName.isEmpty()) {
+        // A text starts from the text Oracle writes for its default (5.00 as 5, a DATE as its day).
+        if (!def.PG.isEmpty() && KindOfType(type) == TValueKind::Text)
+            def.PG = OracleTextOf(defNode, def.PG);
         // A constant needs its declaration too, or every use of it fails.
         FPGOutput << name + kind + tr_text::DeclaredVariableType(type) + (def.PG.isEmpty() ? QString() : QStringLiteral(" := ") + def.PG)
                 + QLatin1Char(';');
         m_routineLocals.insert(name.toUpper());
+        m_routineTypes.insert(name.toUpper(), type);
     } else if (inGetInfoVarGlobale) {
         AddVarGlobala(name, type, def.Ora);
         // Translated when first asked for, once every variable of the package is known.
@@ -98,18 +102,21 @@ QString TOracleToPostGre::VarGlobalaDefaultPG(const QString &name)
     m_varDefaultBusy.insert(key);
     // A default is package-level text: no routine's parameters or locals hide anything in it.
     const QSet<QString> locals = std::exchange(m_routineLocals, {});
+    const QHash<QString, QString> types = std::exchange(m_routineTypes, {});
     const MarkState marks = markState();
     TStringResult def;
     try {
         def = TranslateExpression(doc.documentElement());
     } catch (...) {
         m_routineLocals = locals;
+        m_routineTypes = types;
         m_varDefaultBusy.remove(key);
         throw;
     }
     // Its constructs were marked where the declaration stands.
     restoreMarks(marks);
     m_routineLocals = locals;
+    m_routineTypes = types;
     m_varDefaultBusy.remove(key);
     // A NUMBER(p,s) starts from its default rounded, as any value it holds.
     const int row = m_varGlobaleIndex.value(key, -1);
@@ -155,7 +162,7 @@ void TOracleToPostGre::PerformAsignment(const QDomElement &aNode)
     QString type, package;
     if (FindPackageVariable(left.Ora, type, package)) {
         const QString var = tr_text::replaceFirst(left.PG, package + QLatin1Char('.'), QString());
-        QString value = tr_text::SettingText(right.PG, type);
+        QString value = tr_text::SettingText(KindOfType(type) == TValueKind::Text ? OracleTextOf(rightNode, right.PG) : right.PG, type);
         // A VARCHAR2(n) refuses a longer text (VALUE_ERROR), as its setter does: the value passes
         // through a local of that length (a cast would cut it instead).
         const QString length = tr_text::TextLength(type);
@@ -171,7 +178,9 @@ void TOracleToPostGre::PerformAsignment(const QDomElement &aNode)
                 + QStringLiteral(",false);");
         return;
     }
-    FPGOutput << left.PG + QStringLiteral(" := ") + right.PG + QLatin1Char(';');
+    // A text variable takes the text Oracle writes for a number or a DATE.
+    const bool toText = KindOfType(m_routineTypes.value(left.Ora.trimmed().toUpper())) == TValueKind::Text;
+    FPGOutput << left.PG + QStringLiteral(" := ") + (toText ? OracleTextOf(rightNode, right.PG) : right.PG) + QLatin1Char(';');
     if (right.PG.toUpper().startsWith(QLatin1String("(SELECT PKG_CATEGCONST_GETVALCONSTANTA.VXL_RESULT")))
         RetypeDeclaredVariable(left.PG);
 }
@@ -241,7 +250,10 @@ void TOracleToPostGre::PerformRoutine(const QDomElement &routine, bool isFunctio
     FCursoareLoop.clear();
     FIntoVarGlobale.clear();
     m_routineLocals.clear();
+    m_routineTypes.clear();
     m_pendingWriteBack.clear();
+    // The support functions the routine calls go ahead of it.
+    const int routineStart = int(FPGOutput.size());
     FLastAlias = 0;
     m_readsRowCount = false;
     m_textLengthLocals.clear();
@@ -262,6 +274,7 @@ void TOracleToPostGre::PerformRoutine(const QDomElement &routine, bool isFunctio
             if (!def.isNull())
                 x.def = TranslateExpression(def);
             m_routineLocals.insert(x.name.toUpper());
+            m_routineTypes.insert(x.name.toUpper(), x.type);
             params << x;
         }
         // PostgreSQL refuses a parameter without a default after one with a default: only the
@@ -276,6 +289,7 @@ void TOracleToPostGre::PerformRoutine(const QDomElement &routine, bool isFunctio
         QString oraList, pgList;
         int pgCount = 0;
         const QString returnType = text(path(routine, QStringLiteral("return_datatype/value")));
+        m_returnType = returnType;
         if (isFunction) {
             pgList = QStringLiteral("(VXL_Result INOUT ") + MapOracleType(MapOracleType(returnType));
             if (!list.isNull())
@@ -385,6 +399,8 @@ void TOracleToPostGre::PerformRoutine(const QDomElement &routine, bool isFunctio
     }
     FCurrentFunctionName.clear();
     m_routineLocals.clear();
+    m_routineTypes.clear();
+    m_returnType.clear();
     QStringList declarations;
     for (int i = std::max(bodyPos, 0); i < FPGOutput.size();) {
         if (FPGOutput[i] != tr_text::RowCountPlace()) {
@@ -415,6 +431,7 @@ void TOracleToPostGre::PerformRoutine(const QDomElement &routine, bool isFunctio
     FIntoVarGlobale.clear();
     FPGOutput << QStringLiteral("end;") << kBody << QStringLiteral("LANGUAGE plpgsql VOLATILE") << QStringLiteral("COST 100;") << QString()
               << QString();
+    WriteSupportFunctions(routineStart);
 }
 
 void TOracleToPostGre::InsertAfterDeclare(int bodyPos, int &declarePos, const QStringList &lines)
@@ -456,10 +473,17 @@ void TOracleToPostGre::PerformCreateView(const QDomElement &aNode)
     if (st.isNull())
         return;
     const QString head = QStringLiteral("CREATE OR REPLACE VIEW ") + text(path(st, QStringLiteral("view_name/full_name"))) + QStringLiteral(" AS ");
+    const int viewStart = int(FPGOutput.size());
     addBoth(head, head);
     const QDomElement select = child(st, QStringLiteral("select_statement"));
     if (!select.isNull()) {
-        const TStringResult q = AnalizaSelect(select);
+        // The view's text is created as a routine's is: support functions may go ahead of it.
+        TStringResult q;
+        {
+            tr_text::FlagOn view(m_inView);
+            q = AnalizaSelect(select);
+        }
         addBoth(q.Ora + QLatin1Char(';'), q.PG + QLatin1Char(';'));
     }
+    WriteSupportFunctions(viewStart);
 }

@@ -106,10 +106,15 @@ QString oracleNumber(const QString &v)
            "THEN to_char(to_char(" + n + ", '9.000000000000000000000000000000000000EEEE')::numeric, '9.000000000000000000000000000000000000EEEE') "
            "ELSE to_char(to_char(" + n + ", '9.0000000000000000000000000000000000000EEEE')::numeric, '9.0000000000000000000000000000000000000EEEE') END)) END";
 }
-// A name joined into a text: a number as Oracle writes it, NULL as ''.
+// A value whose type only the server knows, when it is a date: its day, as the session's date format writes it.
+QString dateBranch(const QString &v)
+{
+    return " WHEN pg_typeof(" + v + ") IN ('date'::regtype, 'timestamp'::regtype) THEN to_char((to_jsonb(" + v + ") #>> '{}')::timestamp, 'DD.MM.YYYY')";
+}
+// A name joined into a text: a number as Oracle writes it, a date as its day, NULL as ''.
 QString joined(const QString &v)
 {
-    return "coalesce((CASE WHEN jsonb_typeof(to_jsonb(" + v + ")) = 'number' THEN " + oracleNumber(v) + " ELSE (" + v + ")::varchar END),'')";
+    return "coalesce((CASE WHEN jsonb_typeof(to_jsonb(" + v + ")) = 'number' THEN " + oracleNumber(v) + dateBranch(v) + " ELSE (" + v + ")::varchar END),'')";
 }
 
 QString selectTree(const X &item, const X *where = nullptr, const X *groupBy = nullptr)
@@ -181,7 +186,7 @@ TEST_F(TranslatorExpressionTest, ExpressionsInASelectList)
         {cat(col("X"), var(":P_NUME")), "nullif(" + joined("X") + " || coalesce((:P_NUME)::varchar,''), '')"}, // a bound value is text as bound
         {cat(col("X"), col("NR_DOC")), "nullif(" + joined("X") + " || " + joined("NR_DOC") + ", '')"}, // a number's name: Oracle's text still
         // '' is NULL in Oracle: NVL(A, '') stays NULL, and joined it is the empty text
-        {cat(call("NVL", {col("A"), lit("''")}), col("B")), "nullif(coalesce((SELECT CASE WHEN jsonb_typeof(to_jsonb(vxl_arg.vxl_value)) = 'number' THEN " + oracleNumber("vxl_arg.vxl_value")
+        {cat(call("NVL", {col("A"), lit("''")}), col("B")), "nullif(coalesce((SELECT CASE WHEN jsonb_typeof(to_jsonb(vxl_arg.vxl_value)) = 'number' THEN " + oracleNumber("vxl_arg.vxl_value") + dateBranch("vxl_arg.vxl_value")
              + " ELSE (vxl_arg.vxl_value)::varchar END FROM (SELECT COALESCE(A, NULL)) vxl_arg(vxl_value)),'') || " + joined("B") + ", '')"},
         {cat(cat(lit("'x'"), lit("''")), lit("NULL")), "nullif('x' || '' || '', '')"},
         // names; SYSDATE is the time of the call, whole seconds
@@ -195,7 +200,7 @@ TEST_F(TranslatorExpressionTest, ExpressionsInASelectList)
         {col("\"Nume\""), "Nume"},
         {var("SEQ_X.NEXTVAL"), "NEXTVAL('SEQ_X')"},
         {unary("unary_minus_t", col("A")), "-A"},
-        {paren(bin("arithmetic_plus_t", "+", col("A"), lit("1"))), "(  A + 1) "},
+        {paren(bin("arithmetic_times_t", "*", col("A"), lit("2"))), "(  A * 2) "},
         {between(col("A"), lit("1"), lit("2")), "A BETWEEN 1 AND 2"},
         {caseWhen(cmp(">", col("A"), lit("0")), lit("'p'"), lit("'n'")), "CASE \n WHEN  A > 0 THEN 'p'\n ELSE 'n'\n END "},
         // built-ins
@@ -208,7 +213,7 @@ TEST_F(TranslatorExpressionTest, ExpressionsInASelectList)
         {call("TO_NUMBER", {cat(col("A"), col("B"))}), "(nullif(" + joined("A") + " || " + joined("B") + ", ''))::numeric"},
         {call("TO_NUMBER", {col("A"), lit("'999.99'")}), "TO_NUMBER(A, '999.99')"},
         {call("TO_CHAR", {col("D"), lit("'yyyy'")}), "TO_CHAR(D, 'yyyy')"},
-        {call("TRUNC", {col("DATA_DOC")}), "DATE_TRUNC('DAY',DATA_DOC)"},
+        {call("TRUNC", {col("DATA_DOC")}), "(DATE_TRUNC('DAY',DATA_DOC))::timestamp(0)"}, // a date's name: still a DATE
         {call("TRUNC", {col("VAL")}), "TRUNC(VAL)"},
         {call("BITAND", {col("A"), lit("4")}), "(CAST(A AS INTEGER) & 4)"},
         {call("STRAGG3200", {col("A")}), "STRING_AGG(A,',')"},
@@ -237,7 +242,7 @@ TEST_F(TranslatorExpressionTest, ToCharWithoutAFormatWritesANumberAsOracleDoes)
     // The type is known on the server only: a number gets Oracle's text there (the server test runs
     // it), anything else its own text, as before.
     const QString number = oracleNumber("D");
-    EXPECT_EQ(pgOf(call("TO_CHAR", {col("D")})), "SELECT (CASE WHEN jsonb_typeof(to_jsonb(D)) = 'number' THEN " + number + " ELSE (D)::varchar END)\nFROM T;");
+    EXPECT_EQ(pgOf(call("TO_CHAR", {col("D")})), "SELECT (CASE WHEN jsonb_typeof(to_jsonb(D)) = 'number' THEN " + number + dateBranch("D") + " ELSE (D)::varchar END)\nFROM T;");
 
     // A call is read once, from a one-row sub-select; an aggregate stays where its query computes it.
     const QString ofCall = pgOf(call("TO_CHAR", {call("ROUND", {col("X"), lit("1")})}));
