@@ -265,6 +265,52 @@ TEST_F(TranslatorExpressionTest, ToCharWithoutAFormatWritesANumberAsOracleDoes)
         EXPECT_EQ(pgOf(c.expr), "SELECT " + c.pg + "\nFROM T;") << c.expr.inner.toStdString();
 }
 
+TEST_F(TranslatorExpressionTest, DateArithmeticOutsideARoutineIsWrittenWhereTheTreeTellsTheTypesAndSaidElsewhere)
+{
+    // A statement alone has no place for a support function: an operand whose type only the server
+    // knows could be a DATE (an interval, or a refusal) or a number, so the statement is marked.
+    const QString now = "date_trunc('second', clock_timestamp()::timestamp)";
+    struct Case {
+        X expr;
+        QString pg;     // the select list, when written
+        QString marked; // the marker kind, or ""
+    } cases[] = {
+        {bin("arithmetic_plus_t", "+", col("SYSDATE"), lit("1")), "((" + now + ")::timestamp + (1)::numeric * interval '1 day')::timestamp(0)", ""},
+        {bin("arithmetic_plus_t", "+", lit("0.5"), col("SYSDATE")), "((" + now + ")::timestamp + (0.5)::numeric * interval '1 day')::timestamp(0)", ""},
+        // a column less a DATE must be a DATE: a number of days
+        {bin("arithmetic_minus_t", "-", col("A"), col("SYSDATE")), "(extract(epoch from (A)::timestamp - (" + now + ")::timestamp) / 86400)", ""},
+        // Oracle takes only a number from a number, and two TIMESTAMPs make an interval there too
+        {bin("arithmetic_minus_t", "-", lit("2"), col("A")), "2 - A", ""},
+        {bin("arithmetic_minus_t", "-", col("SYSTIMESTAMP"), col("A")), "clock_timestamp() - A", ""},
+        {call("TRUNC", {col("SYSDATE"), lit("'q'")}), "date_trunc('quarter', (" + now + ")::timestamp)::timestamp(0)", ""},
+        {call("TRUNC", {col("A"), lit("'MM'")}), "date_trunc('month', (A)::timestamp)::timestamp(0)", ""}, // a format in quotes: a date
+        {call("ROUND", {col("SYSDATE")}), "date_trunc('day', (" + now + ")::timestamp + interval '12 hours')::timestamp(0)", ""},
+        {call("TRUNC", {col("A"), lit("2")}), "TRUNC(A, 2)", ""},
+        {call("TO_DATE", {lit("'05.03.2026'")}), "to_timestamp('05.03.2026', 'DD.MM.YYYY')::timestamp(0)", ""},
+        {call("TO_CHAR", {call("TO_DATE", {lit("'05.03.2026'"), lit("'DD.MM.YYYY'")})}),
+         "to_char((to_timestamp('05.03.2026', 'DD.MM.YYYY')::timestamp(0))::timestamp, 'DD.MM.YYYY')", ""},
+        {bin("arithmetic_plus_t", "+", col("A"), lit("1")), "A + 1", "date_arithmetic"},
+        {bin("arithmetic_minus_t", "-", col("A"), col("B")), "A - B", "date_arithmetic"},
+        {bin("arithmetic_minus_t", "-", col("SYSDATE"), col("A")), now + " - A", "date_arithmetic"},
+        {call("ADD_MONTHS", {col("A"), lit("1")}), "", "date_function"},
+        {call("LAST_DAY", {col("A")}), "", "date_function"},
+        {call("TRUNC", {col("A"), lit("'WW'")}), "", "date_format"},
+        {call("ROUND", {col("SYSDATE"), lit("'MM'")}), "", "date_format"},
+    };
+    for (const Case &c : cases) {
+        TOracleToPostGre t;
+        t.SkemaOraMartor = "MARTOR";
+        const QString out = WalkToPg(t, selectTree(c.expr));
+        QStringList kinds;
+        for (const TUntranslatedConstruct &u : t.Untranslated)
+            kinds << u.kind;
+        EXPECT_EQ(kinds, c.marked.isEmpty() ? QStringList() : QStringList{c.marked}) << c.expr.inner.toStdString();
+        if (!c.pg.isEmpty()) {
+            EXPECT_EQ(out, (c.marked.isEmpty() ? QString() : "--<" + c.marked + ">\n") + "SELECT " + c.pg + "\nFROM T;") << c.expr.inner.toStdString();
+        }
+    }
+}
+
 TEST_F(TranslatorExpressionTest, Conditions)
 {
     struct Case {

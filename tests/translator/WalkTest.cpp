@@ -304,3 +304,34 @@ TEST(TranslatorWalkTest, AKindThatIsNoPlainNameIsRefusedAndEveryMarkerIsReadAsOn
         EXPECT_FALSE(HasTranslatedText(t.FPGOutput)) << c.kind;
     }
 }
+
+TEST(TranslatorWalkTest, SupportFunctionsGoOnceAheadOfTheFirstRoutineCallingThem)
+{
+    // One translator's output runs as one script: a support function is defined before its first
+    // call, and not again for later routines or trees.
+    const TranslatorFixture f = LoadFixture(QStringLiteral("routine_date_arithmetic"));
+    TOracleToPostGre t;
+    WalkFixture(t, f);
+    const QString pg = WalkFixture(t, f);
+    const QStringList lines = pg.split(QLatin1Char('\n'));
+    QStringList definitions;
+    for (const QString &line : lines)
+        if (line.startsWith(QLatin1String("CREATE OR REPLACE FUNCTION vxl_")))
+            definitions << line;
+    EXPECT_EQ(definitions.size(), 8) << pg.toStdString(); // vxl_add, vxl_sub (three each), vxl_add_months, vxl_last_day
+    EXPECT_EQ(QSet<QString>(definitions.begin(), definitions.end()).size(), definitions.size());
+    for (const char *helper : {"vxl_add(", "vxl_sub(", "vxl_add_months(", "vxl_last_day("}) {
+        int defined = -1, routine = -1, called = -1;
+        for (int i = 0; i < lines.size() && called < 0; ++i) {
+            if (lines[i].startsWith(QLatin1String("CREATE OR REPLACE FUNCTION ") + QLatin1String(helper)))
+                defined = defined < 0 ? i : defined;
+            else if (lines[i].startsWith(QLatin1String("CREATE OR REPLACE FUNCTION F_")))
+                routine = i;
+            else if (lines[i].contains(QLatin1String(helper)))
+                called = i;
+        }
+        EXPECT_GE(defined, 0) << helper;
+        EXPECT_GT(called, routine) << helper;
+        EXPECT_LT(defined, routine) << helper;
+    }
+}
