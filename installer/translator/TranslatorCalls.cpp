@@ -296,8 +296,7 @@ TStringResult TOracleToPostGre::TranslateFunctionCall(const QDomElement &callExp
                     MarkUntranslated(QStringLiteral("out_argument"), r.Ora);
                     break;
                 }
-            r.PG = QStringLiteral("(SELECT ") + R + QStringLiteral(".VXL_RESULT FROM ")
-                + PadCallArguments(r.PG, argList.size(), ArgumentsToPad(R, pgParams, objType), objType) + QLatin1Char(')');
+            r.PG = tr_text::CallResult(PadCallArguments(r.PG, argList.size(), ArgumentsToPad(R, pgParams, objType), objType));
         }
     }
 

@@ -172,7 +172,7 @@ void TOracleToPostGre::PerformAsignment(const QDomElement &aNode)
         return;
     }
     FPGOutput << left.PG + QStringLiteral(" := ") + right.PG + QLatin1Char(';');
-    if (right.PG.toUpper().startsWith(QLatin1String("(SELECT PKG_CATEGCONST_GETVALCONSTANTA.VXL_RESULT")))
+    if (right.PG.startsWith(QLatin1String("(SELECT ")) && tr_text::ReadsConstantGetter(right.PG))
         RetypeDeclaredVariable(left.PG);
 }
 

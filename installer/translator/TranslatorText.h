@@ -319,6 +319,20 @@ inline const QString &RowCountRead()
     return read;
 }
 
+// A translated routine's result read in an expression: call is the padded call. Its row source has an
+// alias of its own: inside the routine the routine's name also qualifies its parameters, VXL_Result
+// among them, so a call of itself read as R.VXL_RESULT would be ambiguous.
+inline QString CallResult(const QString &call)
+{
+    return QStringLiteral("(SELECT vxl_call.VXL_RESULT FROM ") + call + QStringLiteral(" vxl_call)");
+}
+
+// Whether a translated expression reads the result of the constant getter, which answers text.
+inline bool ReadsConstantGetter(const QString &pg)
+{
+    return pg.toUpper().contains(QLatin1String("VXL_RESULT FROM PKG_CATEGCONST_GETVALCONSTANTA("));
+}
+
 // Keeps a flag on for a scope, off again however the scope ends.
 struct FlagOn {
     bool &flag;
