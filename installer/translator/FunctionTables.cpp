@@ -215,6 +215,8 @@ QVector<TVarGlobala> TOracleToPostGre::VarGlobaleRows() const
 void TOracleToPostGre::EmptyVarGlobale()
 {
     m_varDefaultPG.clear();
+    m_varTakenOnce.clear();
+    m_packageInit = false;
     m_varDefaultXml.clear();
     FVarGlobale->EmptyDataSet();
     m_varGlobaleIndex.clear();
@@ -298,7 +300,7 @@ bool TOracleToPostGre::FindPackageVariable(const QString &name, QString &oracleT
     return true;
 }
 
-QString TOracleToPostGre::SettingRead(const QString &package, const QString &variable, bool numeric)
+QString TOracleToPostGre::SettingRead(const QString &package, const QString &variable, const QString &oracleType)
 {
     // Never set in this session: the variable's default (known for the package being converted);
     // set to NULL, or rolled back once it existed: '' underneath, NULL again for every type (Oracle
@@ -309,14 +311,20 @@ QString TOracleToPostGre::SettingRead(const QString &package, const QString &var
         for (int row : rows)
             if (intAt(FFunctii, row, fPGParams) == 2 && intAt(FFunctii, row, fExista) == 0) {
                 const QString getter = textAt(FFunctii, row, fPacket) + QLatin1Char('_') + textAt(FFunctii, row, fFunctie);
-                return QStringLiteral("(SELECT ") + getter + QStringLiteral(".VXL_RESULT FROM ") + getter + QStringLiteral("(NULL,NULL))");
+                return tr_text::CallResult(getter + QStringLiteral("(NULL,NULL)"));
             }
     }
     QString read = QStringLiteral("current_setting('") + package + QLatin1Char('.') + variable + QStringLiteral("', true)");
-    const QString def = package.compare(FPackageName, Qt::CaseInsensitive) == 0 ? VarGlobalaDefaultPG(variable) : QString();
+    // A default taken once is in the setting already: the routine reading it took it first.
+    const bool own = package.compare(FPackageName, Qt::CaseInsensitive) == 0;
+    const QString def = own && !VarGlobalaTakenOnce(variable) ? VarGlobalaDefaultPG(variable) : QString();
     if (!def.isEmpty())
-        read = QStringLiteral("coalesce(") + read + QStringLiteral(", (") + def + QStringLiteral(")::varchar)");
-    return QStringLiteral("nullif(") + read + QStringLiteral(", '')") + (numeric ? QStringLiteral("::numeric") : QString());
+        read = QStringLiteral("coalesce(") + read + QStringLiteral(", ")
+            + (tr_text::MapOracleType(oracleType) == QLatin1String("timestamp(0)") ? tr_text::SettingText(def, oracleType)
+                                                                                   : QStringLiteral("(") + def + QStringLiteral(")::varchar"))
+            + QLatin1Char(')');
+    // Read as its type: a number, a DATE, a BOOLEAN compares, adds and tests as in Oracle.
+    return QStringLiteral("nullif(") + read + QStringLiteral(", '')") + tr_text::SettingCast(oracleType);
 }
 
 QString TOracleToPostGre::InlineSettingGetter(const QString &routineName)
@@ -351,7 +359,7 @@ QString TOracleToPostGre::InlineSettingGetter(const QString &routineName)
     for (int row : rows) {
         if (intAt(FFunctii, row, fPGParams) != 2)
             continue;
-        return SettingRead(package, var, tr_text::IsNumericType(textAt(FFunctii, row, fTipData)));
+        return SettingRead(package, var, textAt(FFunctii, row, fTipData));
     }
     return QString();
 }

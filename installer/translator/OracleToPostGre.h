@@ -142,8 +142,8 @@ public:
     TStringResult TranslateFunctionCall(const QDomElement &callExpr, bool statement);
     static QString PadCallArguments(const QString &call, int argumentCount, int pgParams, const QString &objType);
     QString InlineSettingGetter(const QString &routineName);
-    // The PostgreSQL read of package variable P.V.
-    QString SettingRead(const QString &package, const QString &variable, bool numeric);
+    // The PostgreSQL read of package variable P.V of the given Oracle type, as that type.
+    QString SettingRead(const QString &package, const QString &variable, const QString &oracleType);
 
     // Declarations, routines and packages
     void PerformVarDecl(const QDomElement &aNode, bool inCreatePackageBody);
@@ -161,6 +161,9 @@ public:
     // The PostgreSQL default of a package variable of the current package ("" when it has none).
     // Translated once the package's variables are all known, so that a default may name another one.
     QString VarGlobalaDefaultPG(const QString &name);
+    // Whether a variable of the current package takes its default once, when the package is first used
+    // in the session (a default that is not made of constants: SYSDATE, a sequence, a call, another variable).
+    bool VarGlobalaTakenOnce(const QString &name) const { return m_varTakenOnce.value(name.toUpper()); }
 
     bool HasOwnFunctie(const QString &schema, const QString &package, const QString &name) const;
     QVector<TVarGlobala> VarGlobaleRows() const;
@@ -170,6 +173,10 @@ public:
                                  std::unique_ptr<QStringList> &PackageBlock, std::unique_ptr<QStringList> &PackageBody);
     void EmitVariableSetter(const QString &function, const QString &variable, const QString &type);
     void EmitVariableGetter(const QString &function, const QString &variable, const QString &type, const QString &initial);
+    // The package's first use in a session takes the defaults that are not constants, in declaration
+    // order: P_VXL_INIT, called first by every routine and accessor of the package. Nothing when the
+    // package has no such default.
+    void EmitPackageInit();
     const QStringList &PGOutputAnaliza() const { return FPGOutput_Analiza; }
 
     // Registers every routine of the Oracle reference schema (reached with DataBaseOra) in FFunctii.
@@ -300,6 +307,10 @@ private:
     bool m_usesLockWait = false;
     // GROUP BY lists of the queries being translated, innermost last (KEEP reads its own).
     QStringList m_groupByStack;
+    // Package variables (upper-cased) whose default is taken once, and whether the package being
+    // converted has its P_VXL_INIT.
+    QHash<QString, bool> m_varTakenOnce;
+    bool m_packageInit = false;
 
     friend class TranslatorTestAccess;
 };

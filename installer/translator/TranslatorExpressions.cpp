@@ -378,7 +378,7 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const QDomElement &aNode, Q
         QString var = name;
         if (var.startsWith(package + QLatin1Char('.'), Qt::CaseInsensitive))
             var = var.mid(package.size() + 1);
-        r.PG = SettingRead(package, var, tr_text::IsNumericType(type));
+        r.PG = SettingRead(package, var, type);
         return r;
     }
     TStringResult routine{name, QString()};

@@ -16,6 +16,22 @@ struct Param {
     QString name, mode, type;
     TStringResult def;
 };
+
+// Whether an expression is made of constants only, so that reading it again gives the same value.
+bool isConstantExpression(const QDomElement &e)
+{
+    static const QSet<QString> constant = {QStringLiteral("simple_constant_t"),  QStringLiteral("arithmetic_plus_t"),
+                                           QStringLiteral("arithmetic_minus_t"), QStringLiteral("arithmetic_times_t"),
+                                           QStringLiteral("arithmetic_divide_t"), QStringLiteral("arithmetic_modulo_t"),
+                                           QStringLiteral("unary_minus_t"),      QStringLiteral("unary_plus_t"),
+                                           QStringLiteral("parenthesis_t"),      QStringLiteral("concatenate_t")};
+    if (e.hasAttribute(QStringLiteral("expr_type")) && !constant.contains(e.attribute(QStringLiteral("expr_type"))))
+        return false;
+    for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+        if (!isConstantExpression(c))
+            return false;
+    return true;
+}
 } // namespace
 
 QString TOracleToPostGre::MapOracleType(const QString &oracleType)
@@ -71,6 +87,10 @@ void TOracleToPostGre::PerformVarDecl(const QDomElement &aNode, bool inCreatePac
         m_routineLocals.insert(name.toUpper());
     } else if (inGetInfoVarGlobale) {
         AddVarGlobala(name, type, def.Ora);
+        // Oracle takes a package's defaults once, at its first use in the session: one that is not a
+        // constant (SYSDATE, a sequence, a call, another variable) is taken then and kept.
+        if (!defNode.isNull() && !m_varTakenOnce.contains(name.toUpper()))
+            m_varTakenOnce.insert(name.toUpper(), !isConstantExpression(defNode));
         // Translated when first asked for, once every variable of the package is known.
         if (!defNode.isNull() && !m_varDefaultXml.contains(name.toUpper())) {
             QString xml;
@@ -360,6 +380,9 @@ void TOracleToPostGre::PerformRoutine(const QDomElement &routine, bool isFunctio
         if (!body.isNull()) {
             FOraOutput << QStringLiteral("BEGIN");
             FPGOutput << QStringLiteral("begin");
+            // The package's first use takes its defaults, before anything reads or sets a variable.
+            if (m_packageInit && !FPackageName.isEmpty())
+                FPGOutput << QStringLiteral("PERFORM ") + FPackageName + QStringLiteral("_VXL_INIT();");
             // An OUT parameter starts empty in Oracle; here it comes in with the caller's value.
             for (const Param &p : std::as_const(params)) {
                 const QString mode = p.mode.toUpper();

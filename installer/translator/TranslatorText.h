@@ -298,12 +298,30 @@ inline QString DeclaredVariableType(const QString &oracleType)
 }
 
 // A value about to be kept as a package variable's text, rounded first when the variable's type has a scale.
+// A DATE is kept in the ISO form, which reads back alike whatever the session's date style.
 inline QString SettingText(const QString &value, const QString &oracleType)
 {
+    if (MapOracleType(oracleType) == QLatin1String("timestamp(0)"))
+        return QStringLiteral("to_char((") + value + QStringLiteral(")::timestamp(0), 'YYYY-MM-DD HH24:MI:SS')");
     const QString precision = NumberPrecision(oracleType);
     if (precision.isEmpty())
         return QLatin1Char('(') + value + QStringLiteral(")::varchar");
     return QStringLiteral("((") + value + QStringLiteral(")::numeric") + precision + QStringLiteral(")::varchar");
+}
+
+// How a package variable's text reads back as its type: "" for a text (and for the types a setting
+// cannot stand for), else the cast.
+inline QString SettingCast(const QString &oracleType)
+{
+    if (IsNumericType(oracleType))
+        return QStringLiteral("::numeric");
+    const QString s = squeezedType(oracleType);
+    if (s == QLatin1String("BOOLEAN"))
+        return QStringLiteral("::boolean");
+    const QString mapped = MapOracleType(oracleType);
+    if (mapped == QLatin1String("timestamp(0)") || !TimeType(s).isEmpty())
+        return QStringLiteral("::") + mapped;
+    return QString();
 }
 
 // The line a routine's DML statement leaves behind it: the row count is kept there when the routine
