@@ -12,7 +12,7 @@
 namespace {
 const QString kFunctionsFile = QStringLiteral("VXL_Functions.fds");
 
-enum FunctiiField { fSkema, fPacket, fFunctie, fOriginal, fOraParams, fPGParams, fTipObiect, fExista, fVarGlobala, fTipData, fParametri };
+enum FunctiiField { fSkema, fPacket, fFunctie, fOriginal, fOraParams, fPGParams, fTipObiect, fExista, fVarGlobala, fTipData, fParametri, fOverloaded };
 enum VarField { vNume, vOriginal, vTipData, vValIni };
 
 QVector<TFieldDef> functiiFields()
@@ -32,7 +32,7 @@ QVector<TFieldDef> functiiFields()
     };
     return {text("NumeSkema", 100), text("NumePacket", 100), text("NumeFunctie", 100), text("NumeOriginal", 100),
             integer("OraParams"),   integer("PGParams"),     text("TipObiect", 10),    integer("ExistaInOracle"),
-            text("NumeVarGlobala", 100), text("TipData", 50), text("Parametri", 4000)};
+            text("NumeVarGlobala", 100), text("TipData", 50), text("Parametri", 4000), integer("Overloaded")};
 }
 
 QString key(const QString &a, const QString &b, const QString &c)
@@ -48,8 +48,8 @@ TableFileData reorderFunctionFile(const TableFileData &file, const QString &path
     QVector<int> from;
     for (const TFieldDef &d : defs) {
         const int i = file.fieldIndex(d.name);
-        // A file written before the parameters were kept reads them as unknown.
-        if (i < 0 && d.name == QLatin1String("Parametri")) {
+        // A file written before the parameters (and overloads) were kept reads them as unknown.
+        if (i < 0 && (d.name == QLatin1String("Parametri") || d.name == QLatin1String("Overloaded"))) {
             from << -1;
             out.fields << TableFileField{d.name, d.type, d.size};
             continue;
@@ -170,6 +170,7 @@ void TOracleToPostGre::AddFunctie(const TFunctieVXL &f)
     s->setValue(r, fTipData, f.TipData);
     // "-" stands for a routine known to have no parameter, so that it is not taken for unknown.
     s->setValue(r, fParametri, f.ParametriKnown ? (f.Parametri.isEmpty() ? QStringLiteral("-") : f.Parametri) : QVariant());
+    s->setValue(r, fOverloaded, f.Overloaded ? 1 : 0);
     s->touch();
     const QString k = key(f.NumeSkema, f.NumePacket, f.NumeFunctie);
     if (!m_functiiIndex.contains(k))
@@ -255,6 +256,10 @@ bool TOracleToPostGre::ResolveRoutineName(TStringResult &name, int &pgParams, QS
     pgParams = intAt(FFunctii, row, fPGParams);
     objType = textAt(FFunctii, row, fTipObiect);
     const QString key = pgName.toUpper();
+    if (intAt(FFunctii, row, fOverloaded) != 0)
+        m_tableOverloaded.insert(key);
+    else
+        m_tableOverloaded.remove(key);
     const QString listed = textAt(FFunctii, row, fParametri);
     // A generated accessor has no OUT parameter.
     if (listed.isEmpty() && textAt(FFunctii, row, fVarGlobala).isEmpty()) {
@@ -362,4 +367,32 @@ QString TOracleToPostGre::InlineSettingGetter(const QString &routineName)
         return SettingRead(package, var, textAt(FFunctii, row, fTipData));
     }
     return QString();
+}
+
+void TOracleToPostGre::RegisterRoutine(const TFunctieVXL &row)
+{
+    const int r = m_functiiIndex.value(key(row.NumeSkema, row.NumePacket, row.NumeFunctie), -1);
+    if (r < 0) {
+        AddFunctie(row);
+        return;
+    }
+    // The same routine again (the package header's declaration, then its body) lists the same
+    // parameters; another list is another routine of the name. An omitted mode is IN.
+    const auto normalised = [](const QString &listed) {
+        QStringList out;
+        for (const QString &p : tr_text::SplitByChar(listed, QLatin1Char(','))) {
+            QStringList parts = tr_text::SplitByChar(p, QLatin1Char(':'));
+            if (parts.size() > 1 && parts[1].isEmpty())
+                parts[1] = QStringLiteral("IN");
+            out << parts.join(QLatin1Char(':')).toUpper();
+        }
+        return out;
+    };
+    const QString known = textAt(FFunctii, r, fParametri);
+    if (!row.ParametriKnown || known.isEmpty() || intAt(FFunctii, r, fExista) == 0)
+        return;
+    if (normalised(known == QLatin1String("-") ? QString() : known) != normalised(row.Parametri)) {
+        FFunctii->Store()->setValue(r, fOverloaded, 1);
+        FFunctii->Store()->touch();
+    }
 }

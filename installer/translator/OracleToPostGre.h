@@ -52,6 +52,8 @@ struct TFunctieVXL {
     // ","; empty when unknown (a function file without the field): OUT arguments cannot be written back then.
     QString Parametri;
     bool ParametriKnown = false;
+    // Oracle has more than one routine of this name: a call may mean another one than this row.
+    bool Overloaded = false;
 };
 
 // Something the walk does not translate: its marker kind and the Oracle text it stands for.
@@ -228,6 +230,15 @@ private:
     QVector<RoutineParam> RoutineParameters(const QString &pgName);
     // True when neither the tree nor the function table tells the routine's parameter modes.
     bool ParameterModesUnknown(const QString &pgName);
+    // True when the tree or the function table holds more than one routine of this name.
+    bool RoutineOverloaded(const QString &pgName);
+    // Registers a routine of the catalogue run, or notes that the name it has is overloaded.
+    void RegisterRoutine(const TFunctieVXL &row);
+    // Whether a block's statements change data or package variables before a later statement of it
+    // (or a later turn of a loop) may fail: a handler of the block would undo the change here.
+    bool ChangesBeforeAFailure(const QDomElement &body);
+    // Marks a block or routine whose handlers would undo what its statements changed before the error.
+    void MarkHandlerAfterChanges(const QDomElement &body, const QDomElement &exceptionClause);
     // How many arguments a call of the routine must be padded to: the trailing parameters the
     // generated function declares with a default are left out, so PostgreSQL applies the default
     // as Oracle does; pgParams when the routine's parameters are not known.
@@ -291,6 +302,9 @@ private:
     // names whose row does not hold them are in m_tableParamsUnknown.
     QHash<QString, QVector<RoutineParam>> m_tableParams;
     QSet<QString> m_tableParamsUnknown;
+    // Upper-cased PostgreSQL names of overloaded routines: of the tree, of the function table's rows resolved.
+    QSet<QString> m_routineOverloaded;
+    QSet<QString> m_tableOverloaded;
     bool m_routineParamsCollected = false;
     // Package variables (local name, package, variable) read INTO by the statement being written.
     struct IntoWriteBack {

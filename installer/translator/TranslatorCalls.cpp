@@ -281,6 +281,9 @@ TStringResult TOracleToPostGre::TranslateFunctionCall(const QDomElement &callExp
             if (!hasArguments)
                 r.PG += QStringLiteral("()");
         } else if (statement) {
+            // The call is padded to the registered routine: with overloads, another one than Oracle's may run.
+            if (RoutineOverloaded(R))
+                MarkUntranslated(QStringLiteral("overloaded_call"), r.Ora);
             // Without the parameter modes an OUT argument would keep its old value unnoticed.
             if (ParameterModesUnknown(R) && hasVariableArgument(items))
                 MarkUntranslated(QStringLiteral("unknown_parameters"), r.Ora);
@@ -288,6 +291,8 @@ TStringResult TOracleToPostGre::TranslateFunctionCall(const QDomElement &callExp
             const QString writingBack = CallWritingBackOutValues(R, padded, items);
             r.PG = writingBack.isEmpty() ? QStringLiteral("PERFORM ") + padded : writingBack;
         } else {
+            if (RoutineOverloaded(R))
+                MarkUntranslated(QStringLiteral("overloaded_call"), r.Ora);
             // A function's OUT arguments have no way back out of an expression.
             if (ParameterModesUnknown(R) && hasVariableArgument(items))
                 MarkUntranslated(QStringLiteral("unknown_parameters"), r.Ora);
@@ -373,6 +378,7 @@ void TOracleToPostGre::CollectRoutineParameters(const QDomElement &root)
 {
     // A call may come before the routine it names: the whole tree is read, once, when a call first
     // asks (one pass, without recursion).
+    QHash<QString, QString> signatures;
     QVector<QDomElement> pending{root};
     while (!pending.isEmpty()) {
         const QDomElement e = pending.takeLast();
@@ -383,10 +389,22 @@ void TOracleToPostGre::CollectRoutineParameters(const QDomElement &root)
             name.remove(QLatin1Char('"'));
             if (!name.isEmpty()) {
                 QVector<RoutineParam> params;
-                for (const QDomElement &p : fromChild(child(e, QStringLiteral("parameter_declaration_list")), QStringLiteral("parameter_declaration")))
+                QStringList signature;
+                for (const QDomElement &p : fromChild(child(e, QStringLiteral("parameter_declaration_list")), QStringLiteral("parameter_declaration"))) {
                     params.append({text(path(p, QStringLiteral("name/full_name"))), text(child(p, QStringLiteral("mode"))),
                                    !child(p, QStringLiteral("default_value")).isNull()});
-                m_routineParams.insert((FPackageName.isEmpty() ? name : FPackageName + QLatin1Char('_') + name).toUpper(), params);
+                    const QString mode = params.last().mode.simplified().toUpper();
+                    signature << params.last().name.toUpper() + QLatin1Char(':') + (mode.isEmpty() ? QStringLiteral("IN") : mode) + QLatin1Char(':')
+                            + tr_text::squeezedType(text(path(p, QStringLiteral("datatype/value"))));
+                }
+                const QString key = (FPackageName.isEmpty() ? name : FPackageName + QLatin1Char('_') + name).toUpper();
+                // A declaration ahead of its body lists the same parameters; another list is an overload.
+                const QString joined = signature.join(QLatin1Char(','));
+                const auto seen = signatures.constFind(key);
+                if (seen != signatures.constEnd() && seen.value() != joined)
+                    m_routineOverloaded.insert(key);
+                signatures.insert(key, joined);
+                m_routineParams.insert(key, params);
             }
         }
         for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
@@ -409,6 +427,12 @@ QVector<TOracleToPostGre::RoutineParam> TOracleToPostGre::RoutineParameters(cons
     if (found != m_routineParams.constEnd())
         return found.value();
     return m_tableParams.value(pgName.toUpper());
+}
+
+bool TOracleToPostGre::RoutineOverloaded(const QString &pgName)
+{
+    RoutineParameters(pgName); // collects the tree's
+    return m_routineOverloaded.contains(pgName.toUpper()) || m_tableOverloaded.contains(pgName.toUpper());
 }
 
 bool TOracleToPostGre::ParameterModesUnknown(const QString &pgName)

@@ -386,6 +386,8 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const QDomElement &aNode, Q
     QString objType;
     if (ResolveRoutineName(routine, pgParams, objType)) {
         const QString R = routine.PG;
+        if (RoutineOverloaded(R))
+            MarkUntranslated(QStringLiteral("overloaded_call"), name);
         if (statement) {
             r.PG = QStringLiteral("PERFORM ") + PadCallArguments(R, 0, ArgumentsToPad(R, pgParams, objType), objType);
         } else {

@@ -228,6 +228,15 @@ void TOracleToPostGre::PerformCreatePackage(const QDomElement &aNode)
     FOraOutput << name;
     if (FisPackageBody)
         FOraOutput << QStringLiteral(" IS ");
+    // A body's initialization part (its BEGIN ... END) would not run: said, not dropped.
+    for (const QDomElement &e : elements(st)) {
+        const QString tag = e.tagName();
+        if (tag == QLatin1String("package_name") || tag == QLatin1String("declare_section"))
+            continue;
+        const bool initialization = FisPackageBody && (tag == QLatin1String("body_statement_list") || tag == QLatin1String("exception_clause"));
+        MarkUntranslated(initialization ? QStringLiteral("package_initialization") : QStringLiteral("statement_clause"),
+                         name + QLatin1Char(' ') + tag);
+    }
     ParcurgeStatements(child(st, QStringLiteral("declare_section")));
     FOraOutput << QStringLiteral("END ") + name + QStringLiteral(" ;");
 }
@@ -351,7 +360,7 @@ void TOracleToPostGre::PerformRoutine(const QDomElement &routine, bool isFunctio
                     << pgList + (outCount > 0 ? QStringLiteral(" AS") : QStringLiteral(" RETURNS void AS"));
         if (!FPackageName.isEmpty())
             ListaFunctii << pgName;
-        if (inGetInfoFunctiiVXL && !HasFunctie(SkemaOraMartor, FPackageName, name)) {
+        if (inGetInfoFunctiiVXL) {
             TFunctieVXL row;
             row.NumeSkema = SkemaOraMartor;
             row.NumePacket = FPackageName;
@@ -366,7 +375,7 @@ void TOracleToPostGre::PerformRoutine(const QDomElement &routine, bool isFunctio
                 listed << p.name + QLatin1Char(':') + p.mode.simplified().toUpper() + (p.def.PG.isEmpty() ? QString() : QStringLiteral(":D"));
             row.Parametri = listed.join(QLatin1Char(','));
             row.ParametriKnown = true;
-            AddFunctie(row);
+            RegisterRoutine(row);
         }
         FPGOutput << kBody;
         bodyPos = FPGOutput.size() - 1;
@@ -393,6 +402,7 @@ void TOracleToPostGre::PerformRoutine(const QDomElement &routine, bool isFunctio
             // handlers too and past them; here it would answer NULL. Its handlers then go in a block
             // of their own, so that the failure comes after them as in Oracle.
             const QDomElement handlers = child(routine, QStringLiteral("exception_clause"));
+            MarkHandlerAfterChanges(body, handlers);
             const bool ownBlock = isFunction && !children(handlers, QStringLiteral("exception_handler")).isEmpty();
             if (ownBlock)
                 FPGOutput << QStringLiteral("begin");
