@@ -377,14 +377,14 @@ void TOracleToPostGre::RegisterRoutine(const TFunctieVXL &row)
         return;
     }
     // The same routine again (the package header's declaration, then its body) lists the same
-    // parameters; another list is another routine of the name. An omitted mode is IN.
+    // parameters; another list is another routine of the name. An omitted mode is IN; defaults do not
+    // tell overloads apart.
     const auto normalised = [](const QString &listed) {
         QStringList out;
         for (const QString &p : tr_text::SplitByChar(listed, QLatin1Char(','))) {
-            QStringList parts = tr_text::SplitByChar(p, QLatin1Char(':'));
-            if (parts.size() > 1 && parts[1].isEmpty())
-                parts[1] = QStringLiteral("IN");
-            out << parts.join(QLatin1Char(':')).toUpper();
+            const QStringList parts = p.split(QLatin1Char(':'));
+            const QString mode = parts.value(1).simplified().toUpper();
+            out << parts.value(0).toUpper() + QLatin1Char(':') + (mode.isEmpty() ? QStringLiteral("IN") : mode);
         }
         return out;
     };
