@@ -56,6 +56,8 @@ struct TFunctieVXL {
     // ","; empty when unknown (a function file without the field): OUT arguments cannot be written back then.
     QString Parametri;
     bool ParametriKnown = false;
+    // Oracle has more than one routine of this name: a call may mean another one than this row.
+    bool Overloaded = false;
 };
 
 // Something the walk does not translate: its marker kind and the Oracle text it stands for.
@@ -155,8 +157,8 @@ public:
     TStringResult TranslateFunctionCall(const QDomElement &callExpr, bool statement);
     static QString PadCallArguments(const QString &call, int argumentCount, int pgParams, const QString &objType);
     QString InlineSettingGetter(const QString &routineName);
-    // The PostgreSQL read of package variable P.V.
-    QString SettingRead(const QString &package, const QString &variable, bool numeric);
+    // The PostgreSQL read of package variable P.V of the given Oracle type, as that type.
+    QString SettingRead(const QString &package, const QString &variable, const QString &oracleType);
 
     // Declarations, routines and packages
     void PerformVarDecl(const QDomElement &aNode, bool inCreatePackageBody);
@@ -174,6 +176,9 @@ public:
     // The PostgreSQL default of a package variable of the current package ("" when it has none).
     // Translated once the package's variables are all known, so that a default may name another one.
     QString VarGlobalaDefaultPG(const QString &name);
+    // Whether a variable of the current package takes its default once, when the package is first used
+    // in the session (a default that is not made of constants: SYSDATE, a sequence, a call, another variable).
+    bool VarGlobalaTakenOnce(const QString &name) const { return m_varTakenOnce.value(name.toUpper()); }
 
     bool HasOwnFunctie(const QString &schema, const QString &package, const QString &name) const;
     QVector<TVarGlobala> VarGlobaleRows() const;
@@ -183,6 +188,10 @@ public:
                                  std::unique_ptr<QStringList> &PackageBlock, std::unique_ptr<QStringList> &PackageBody);
     void EmitVariableSetter(const QString &function, const QString &variable, const QString &type);
     void EmitVariableGetter(const QString &function, const QString &variable, const QString &type, const QString &initial);
+    // The package's first use in a session takes the defaults that are not constants, in declaration
+    // order: P_VXL_INIT, called first by every routine and accessor of the package. Nothing when the
+    // package has no such default.
+    void EmitPackageInit();
     const QStringList &PGOutputAnaliza() const { return FPGOutput_Analiza; }
 
     // Registers every routine of the Oracle reference schema (reached with DataBaseOra) in FFunctii.
@@ -234,6 +243,15 @@ private:
     QVector<RoutineParam> RoutineParameters(const QString &pgName);
     // True when neither the tree nor the function table tells the routine's parameter modes.
     bool ParameterModesUnknown(const QString &pgName);
+    // True when the tree or the function table holds more than one routine of this name.
+    bool RoutineOverloaded(const QString &pgName);
+    // Registers a routine of the catalogue run, or notes that the name it has is overloaded.
+    void RegisterRoutine(const TFunctieVXL &row);
+    // Whether a block's statements change data or package variables before a later statement of it
+    // (or a later turn of a loop) may fail: a handler of the block would undo the change here.
+    bool ChangesBeforeAFailure(const QDomElement &body);
+    // Marks a block or routine whose handlers would undo what its statements changed before the error.
+    void MarkHandlerAfterChanges(const QDomElement &body, const QDomElement &exceptionClause);
     // How many arguments a call of the routine must be padded to: the trailing parameters the
     // generated function declares with a default are left out, so PostgreSQL applies the default
     // as Oracle does; pgParams when the routine's parameters are not known.
@@ -306,6 +324,9 @@ private:
     // names whose row does not hold them are in m_tableParamsUnknown.
     QHash<QString, QVector<RoutineParam>> m_tableParams;
     QSet<QString> m_tableParamsUnknown;
+    // Upper-cased PostgreSQL names of overloaded routines: of the tree, of the function table's rows resolved.
+    QSet<QString> m_routineOverloaded;
+    QSet<QString> m_tableOverloaded;
     bool m_routineParamsCollected = false;
     // Package variables (local name, package, variable) read INTO by the statement being written.
     struct IntoWriteBack {
@@ -329,6 +350,10 @@ private:
     // Support functions the routine or view being written calls; m_inView while a view is written.
     QSet<QString> m_supportUsed;
     bool m_inView = false;
+    // Package variables (upper-cased) whose default is taken once, and whether the package being
+    // converted has its P_VXL_INIT.
+    QHash<QString, bool> m_varTakenOnce;
+    bool m_packageInit = false;
 
     friend class TranslatorTestAccess;
 };

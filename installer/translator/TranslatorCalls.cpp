@@ -313,6 +313,9 @@ TStringResult TOracleToPostGre::TranslateFunctionCall(const QDomElement &callExp
             if (!hasArguments)
                 r.PG += QStringLiteral("()");
         } else if (statement) {
+            // The call is padded to the registered routine: with overloads, another one than Oracle's may run.
+            if (RoutineOverloaded(R))
+                MarkUntranslated(QStringLiteral("overloaded_call"), r.Ora);
             // Without the parameter modes an OUT argument would keep its old value unnoticed.
             if (ParameterModesUnknown(R) && hasVariableArgument(items))
                 MarkUntranslated(QStringLiteral("unknown_parameters"), r.Ora);
@@ -320,6 +323,8 @@ TStringResult TOracleToPostGre::TranslateFunctionCall(const QDomElement &callExp
             const QString writingBack = CallWritingBackOutValues(R, padded, items);
             r.PG = writingBack.isEmpty() ? QStringLiteral("PERFORM ") + padded : writingBack;
         } else {
+            if (RoutineOverloaded(R))
+                MarkUntranslated(QStringLiteral("overloaded_call"), r.Ora);
             // A function's OUT arguments have no way back out of an expression.
             if (ParameterModesUnknown(R) && hasVariableArgument(items))
                 MarkUntranslated(QStringLiteral("unknown_parameters"), r.Ora);
@@ -328,8 +333,7 @@ TStringResult TOracleToPostGre::TranslateFunctionCall(const QDomElement &callExp
                     MarkUntranslated(QStringLiteral("out_argument"), r.Ora);
                     break;
                 }
-            r.PG = QStringLiteral("(SELECT ") + R + QStringLiteral(".VXL_RESULT FROM ")
-                + PadCallArguments(r.PG, argList.size(), ArgumentsToPad(R, pgParams, objType), objType) + QLatin1Char(')');
+            r.PG = tr_text::CallResult(PadCallArguments(r.PG, argList.size(), ArgumentsToPad(R, pgParams, objType), objType));
         }
     }
 
@@ -406,6 +410,7 @@ void TOracleToPostGre::CollectRoutineParameters(const QDomElement &root)
 {
     // A call may come before the routine it names: the whole tree is read, once, when a call first
     // asks (one pass, without recursion).
+    QHash<QString, QString> signatures;
     QVector<QDomElement> pending{root};
     while (!pending.isEmpty()) {
         const QDomElement e = pending.takeLast();
@@ -416,10 +421,21 @@ void TOracleToPostGre::CollectRoutineParameters(const QDomElement &root)
             name.remove(QLatin1Char('"'));
             if (!name.isEmpty()) {
                 QVector<RoutineParam> params;
-                for (const QDomElement &p : fromChild(child(e, QStringLiteral("parameter_declaration_list")), QStringLiteral("parameter_declaration")))
+                QStringList signature;
+                for (const QDomElement &p : fromChild(child(e, QStringLiteral("parameter_declaration_list")), QStringLiteral("parameter_declaration"))) {
                     params.append({text(path(p, QStringLiteral("name/full_name"))), text(child(p, QStringLiteral("mode"))),
                                    !child(p, QStringLiteral("default_value")).isNull()});
+                    const QString mode = params.last().mode.simplified().toUpper();
+                    signature << params.last().name.toUpper() + QLatin1Char(':') + (mode.isEmpty() ? QStringLiteral("IN") : mode) + QLatin1Char(':')
+                            + tr_text::squeezedType(text(path(p, QStringLiteral("datatype/value"))));
+                }
                 const QString key = (FPackageName.isEmpty() ? name : FPackageName + QLatin1Char('_') + name).toUpper();
+                // A declaration ahead of its body lists the same parameters; another list is an overload.
+                const QString joined = signature.join(QLatin1Char(','));
+                const auto seen = signatures.constFind(key);
+                if (seen != signatures.constEnd() && seen.value() != joined)
+                    m_routineOverloaded.insert(key);
+                signatures.insert(key, joined);
                 m_routineParams.insert(key, params);
                 if (isFunction)
                     m_routineReturnTypes.insert(key, text(path(e, QStringLiteral("return_datatype/value"))));
@@ -445,6 +461,12 @@ QVector<TOracleToPostGre::RoutineParam> TOracleToPostGre::RoutineParameters(cons
     if (found != m_routineParams.constEnd())
         return found.value();
     return m_tableParams.value(pgName.toUpper());
+}
+
+bool TOracleToPostGre::RoutineOverloaded(const QString &pgName)
+{
+    RoutineParameters(pgName); // collects the tree's
+    return m_routineOverloaded.contains(pgName.toUpper()) || m_tableOverloaded.contains(pgName.toUpper());
 }
 
 bool TOracleToPostGre::ParameterModesUnknown(const QString &pgName)

@@ -218,7 +218,7 @@ TStringResult TOracleToPostGre::GetComparareSimpla(const QDomElement &aNode)
     r.Ora = QLatin1Char(' ') + l.Ora;
     r.PG = QLatin1Char(' ') + l.PG;
     // The constant getter answers text: an integer compared with it is written as text.
-    const bool textGetter = r.PG.toUpper().contains(QLatin1String("SELECT PKG_CATEGCONST_GETVALCONSTANTA.VXL_RESULT"));
+    const bool textGetter = tr_text::ReadsConstantGetter(r.PG);
     r.Ora += QLatin1Char(' ') + op;
     r.PG += QLatin1Char(' ') + op;
     const QDomElement right = child(cmp, QStringLiteral("second_expr"));
@@ -380,7 +380,7 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const QDomElement &aNode, Q
         QString var = name;
         if (var.startsWith(package + QLatin1Char('.'), Qt::CaseInsensitive))
             var = var.mid(package.size() + 1);
-        r.PG = SettingRead(package, var, tr_text::IsNumericType(type));
+        r.PG = SettingRead(package, var, type);
         return r;
     }
     TStringResult routine{name, QString()};
@@ -388,13 +388,13 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const QDomElement &aNode, Q
     QString objType;
     if (ResolveRoutineName(routine, pgParams, objType)) {
         const QString R = routine.PG;
+        if (RoutineOverloaded(R))
+            MarkUntranslated(QStringLiteral("overloaded_call"), name);
         if (statement) {
             r.PG = QStringLiteral("PERFORM ") + PadCallArguments(R, 0, ArgumentsToPad(R, pgParams, objType), objType);
         } else {
             const QString inlineRead = InlineSettingGetter(R);
-            r.PG = !inlineRead.isEmpty() ? inlineRead
-                                         : QStringLiteral("(SELECT ") + R + QStringLiteral(".VXL_RESULT FROM ")
-                                               + PadCallArguments(R, 0, ArgumentsToPad(R, pgParams, objType), objType) + QLatin1Char(')');
+            r.PG = !inlineRead.isEmpty() ? inlineRead : tr_text::CallResult(PadCallArguments(R, 0, ArgumentsToPad(R, pgParams, objType), objType));
         }
     } else if (statement) {
         r.PG = QStringLiteral("PERFORM ") + r.PG + QStringLiteral("()");

@@ -16,6 +16,22 @@ struct Param {
     QString name, mode, type;
     TStringResult def;
 };
+
+// Whether an expression is made of constants only, so that reading it again gives the same value.
+bool isConstantExpression(const QDomElement &e)
+{
+    static const QSet<QString> constant = {QStringLiteral("simple_constant_t"),  QStringLiteral("arithmetic_plus_t"),
+                                           QStringLiteral("arithmetic_minus_t"), QStringLiteral("arithmetic_times_t"),
+                                           QStringLiteral("arithmetic_divide_t"), QStringLiteral("arithmetic_modulo_t"),
+                                           QStringLiteral("unary_minus_t"),      QStringLiteral("unary_plus_t"),
+                                           QStringLiteral("parenthesis_t"),      QStringLiteral("concatenate_t")};
+    if (e.hasAttribute(QStringLiteral("expr_type")) && !constant.contains(e.attribute(QStringLiteral("expr_type"))))
+        return false;
+    for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+        if (!isConstantExpression(c))
+            return false;
+    return true;
+}
 } // namespace
 
 QString TOracleToPostGre::MapOracleType(const QString &oracleType)
@@ -75,6 +91,10 @@ void TOracleToPostGre::PerformVarDecl(const QDomElement &aNode, bool inCreatePac
         m_routineTypes.insert(name.toUpper(), type);
     } else if (inGetInfoVarGlobale) {
         AddVarGlobala(name, type, def.Ora);
+        // Oracle takes a package's defaults once, at its first use in the session: one that is not a
+        // constant (SYSDATE, a sequence, a call, another variable) is taken then and kept.
+        if (!defNode.isNull() && !m_varTakenOnce.contains(name.toUpper()))
+            m_varTakenOnce.insert(name.toUpper(), !isConstantExpression(defNode));
         // Translated when first asked for, once every variable of the package is known.
         if (!defNode.isNull() && !m_varDefaultXml.contains(name.toUpper())) {
             QString xml;
@@ -181,7 +201,7 @@ void TOracleToPostGre::PerformAsignment(const QDomElement &aNode)
     // A text variable takes the text Oracle writes for a number or a DATE.
     const bool toText = KindOfType(m_routineTypes.value(left.Ora.trimmed().toUpper())) == TValueKind::Text;
     FPGOutput << left.PG + QStringLiteral(" := ") + (toText ? OracleTextOf(rightNode, right.PG) : right.PG) + QLatin1Char(';');
-    if (right.PG.toUpper().startsWith(QLatin1String("(SELECT PKG_CATEGCONST_GETVALCONSTANTA.VXL_RESULT")))
+    if (right.PG.startsWith(QLatin1String("(SELECT ")) && tr_text::ReadsConstantGetter(right.PG))
         RetypeDeclaredVariable(left.PG);
 }
 
@@ -217,6 +237,15 @@ void TOracleToPostGre::PerformCreatePackage(const QDomElement &aNode)
     FOraOutput << name;
     if (FisPackageBody)
         FOraOutput << QStringLiteral(" IS ");
+    // A body's initialization part (its BEGIN ... END) would not run: said, not dropped.
+    for (const QDomElement &e : elements(st)) {
+        const QString tag = e.tagName();
+        if (tag == QLatin1String("package_name") || tag == QLatin1String("declare_section"))
+            continue;
+        const bool initialization = FisPackageBody && (tag == QLatin1String("body_statement_list") || tag == QLatin1String("exception_clause"));
+        MarkUntranslated(initialization ? QStringLiteral("package_initialization") : QStringLiteral("statement_clause"),
+                         name + QLatin1Char(' ') + tag);
+    }
     ParcurgeStatements(child(st, QStringLiteral("declare_section")));
     FOraOutput << QStringLiteral("END ") + name + QStringLiteral(" ;");
 }
@@ -345,7 +374,7 @@ void TOracleToPostGre::PerformRoutine(const QDomElement &routine, bool isFunctio
                     << pgList + (outCount > 0 ? QStringLiteral(" AS") : QStringLiteral(" RETURNS void AS"));
         if (!FPackageName.isEmpty())
             ListaFunctii << pgName;
-        if (inGetInfoFunctiiVXL && !HasFunctie(SkemaOraMartor, FPackageName, name)) {
+        if (inGetInfoFunctiiVXL) {
             TFunctieVXL row;
             row.NumeSkema = SkemaOraMartor;
             row.NumePacket = FPackageName;
@@ -360,7 +389,7 @@ void TOracleToPostGre::PerformRoutine(const QDomElement &routine, bool isFunctio
                 listed << p.name + QLatin1Char(':') + p.mode.simplified().toUpper() + (p.def.PG.isEmpty() ? QString() : QStringLiteral(":D"));
             row.Parametri = listed.join(QLatin1Char(','));
             row.ParametriKnown = true;
-            AddFunctie(row);
+            RegisterRoutine(row);
         }
         FPGOutput << kBody;
         bodyPos = FPGOutput.size() - 1;
@@ -374,6 +403,9 @@ void TOracleToPostGre::PerformRoutine(const QDomElement &routine, bool isFunctio
         if (!body.isNull()) {
             FOraOutput << QStringLiteral("BEGIN");
             FPGOutput << QStringLiteral("begin");
+            // The package's first use takes its defaults, before anything reads or sets a variable.
+            if (m_packageInit && !FPackageName.isEmpty())
+                FPGOutput << QStringLiteral("PERFORM ") + FPackageName + QStringLiteral("_VXL_INIT();");
             // An OUT parameter starts empty in Oracle; here it comes in with the caller's value.
             for (const Param &p : std::as_const(params)) {
                 const QString mode = p.mode.toUpper();
@@ -384,6 +416,7 @@ void TOracleToPostGre::PerformRoutine(const QDomElement &routine, bool isFunctio
             // handlers too and past them; here it would answer NULL. Its handlers then go in a block
             // of their own, so that the failure comes after them as in Oracle.
             const QDomElement handlers = child(routine, QStringLiteral("exception_clause"));
+            MarkHandlerAfterChanges(body, handlers);
             const bool ownBlock = isFunction && !children(handlers, QStringLiteral("exception_handler")).isEmpty();
             if (ownBlock)
                 FPGOutput << QStringLiteral("begin");

@@ -219,17 +219,17 @@ TEST_F(TranslatorExpressionTest, ExpressionsInASelectList)
         {call("STRAGG3200", {col("A")}), "STRING_AGG(A,',')"},
         {call("LISTAGG", {col("A"), lit("';'")}), "STRING_AGG(A, ';')"},
         // translated routines: VXL_Result first, missing arguments as NULL, counted by nodes
-        {call("PKG.F", {col("X")}), "(SELECT PKG_F.VXL_RESULT FROM PKG_F(NULL,X,NULL))"},
-        {call("PKG.F", {lit("'a,b'")}), "(SELECT PKG_F.VXL_RESULT FROM PKG_F(NULL,'a,b',NULL))"},
-        {call("PKG.F", {call("NVL", {col("X"), col("Y")})}), "(SELECT PKG_F.VXL_RESULT FROM PKG_F(NULL,COALESCE(X, Y),NULL))"},
-        {var("F2"), "(SELECT F2.VXL_RESULT FROM F2(NULL,NULL))"},
+        {call("PKG.F", {col("X")}), "(SELECT vxl_call.VXL_RESULT FROM PKG_F(NULL,X,NULL) vxl_call)"},
+        {call("PKG.F", {lit("'a,b'")}), "(SELECT vxl_call.VXL_RESULT FROM PKG_F(NULL,'a,b',NULL) vxl_call)"},
+        {call("PKG.F", {call("NVL", {col("X"), col("Y")})}), "(SELECT vxl_call.VXL_RESULT FROM PKG_F(NULL,COALESCE(X, Y),NULL) vxl_call)"},
+        {var("F2"), "(SELECT vxl_call.VXL_RESULT FROM F2(NULL,NULL) vxl_call)"},
         {var("PKG_GLOBALS.GETUSERID"), "nullif(current_setting('PKG_GLOBALS.USERID', true), '')::numeric"},
-        {var("PKG_GLOBALS.GETUSERIDX"), "(SELECT PKG_GLOBALS_GETUSERIDX.VXL_RESULT FROM PKG_GLOBALS_GETUSERIDX(NULL))"},
+        {var("PKG_GLOBALS.GETUSERIDX"), "(SELECT vxl_call.VXL_RESULT FROM PKG_GLOBALS_GETUSERIDX(NULL) vxl_call)"},
         // text reads NULL once set to NULL, as numbers do
         // another package's variable is read by its generated getter, which knows the default
-        {var("PKG_DOC.GETSERIE"), "(SELECT PKG_DOC_GETSERIE.VXL_RESULT FROM PKG_DOC_GETSERIE(NULL,NULL))"},
+        {var("PKG_DOC.GETSERIE"), "(SELECT vxl_call.VXL_RESULT FROM PKG_DOC_GETSERIE(NULL,NULL) vxl_call)"},
         // the package's own getter runs (it may set the value up first), not a bare read
-        {var("PKG_DOC.GETNR"), "(SELECT PKG_DOC_GETNR.VXL_RESULT FROM PKG_DOC_GETNR(NULL,NULL))"},
+        {var("PKG_DOC.GETNR"), "(SELECT vxl_call.VXL_RESULT FROM PKG_DOC_GETNR(NULL,NULL) vxl_call)"},
         {var("PKG_GLOBALS.FIRMAID"), "nullif(current_setting('PKG_GLOBALS.FIRMAID', true), '')::numeric"},
         {call("UNKNOWN_F", {}, false), "UNKNOWN_F()"},
     };
@@ -319,7 +319,7 @@ TEST_F(TranslatorExpressionTest, Conditions)
     } cases[] = {
         {cmp("=", var("SQL%ROWCOUNT"), lit("0")), "NOT FOUND"},
         {cmp("=", call("PKG_CATEGCONST.GETVALCONSTANTA", {lit("5")}), lit("1")),
-         " (SELECT PKG_CATEGCONST_GETVALCONSTANTA.VXL_RESULT FROM PKG_CATEGCONST_GETVALCONSTANTA(NULL,5)) = '1'"},
+         " (SELECT vxl_call.VXL_RESULT FROM PKG_CATEGCONST_GETVALCONSTANTA(NULL,5) vxl_call) = '1'"},
         {inList(col("A"), {lit("1"), lit("2")}, true), "A NOT IN (1, 2)"},
         {isNull(col("A"), true), "A IS NOT NULL "},
         {bin("pattern_matching_t", "", col("A"), lit("'x%'")), ""},
