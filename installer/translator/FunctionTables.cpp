@@ -12,7 +12,7 @@
 namespace {
 const QString kFunctionsFile = QStringLiteral("VXL_Functions.fds");
 
-enum FunctiiField { fSkema, fPacket, fFunctie, fOriginal, fOraParams, fPGParams, fTipObiect, fExista, fVarGlobala, fTipData, fParametri };
+enum FunctiiField { fSkema, fPacket, fFunctie, fOriginal, fOraParams, fPGParams, fTipObiect, fExista, fVarGlobala, fTipData, fParametri, fOverloaded };
 enum VarField { vNume, vOriginal, vTipData, vValIni };
 
 QVector<TFieldDef> functiiFields()
@@ -32,7 +32,7 @@ QVector<TFieldDef> functiiFields()
     };
     return {text("NumeSkema", 100), text("NumePacket", 100), text("NumeFunctie", 100), text("NumeOriginal", 100),
             integer("OraParams"),   integer("PGParams"),     text("TipObiect", 10),    integer("ExistaInOracle"),
-            text("NumeVarGlobala", 100), text("TipData", 50), text("Parametri", 4000)};
+            text("NumeVarGlobala", 100), text("TipData", 50), text("Parametri", 4000), integer("Overloaded")};
 }
 
 QString key(const QString &a, const QString &b, const QString &c)
@@ -48,8 +48,8 @@ TableFileData reorderFunctionFile(const TableFileData &file, const QString &path
     QVector<int> from;
     for (const TFieldDef &d : defs) {
         const int i = file.fieldIndex(d.name);
-        // A file written before the parameters were kept reads them as unknown.
-        if (i < 0 && d.name == QLatin1String("Parametri")) {
+        // A file written before the parameters (and overloads) were kept reads them as unknown.
+        if (i < 0 && (d.name == QLatin1String("Parametri") || d.name == QLatin1String("Overloaded"))) {
             from << -1;
             out.fields << TableFileField{d.name, d.type, d.size};
             continue;
@@ -170,6 +170,7 @@ void TOracleToPostGre::AddFunctie(const TFunctieVXL &f)
     s->setValue(r, fTipData, f.TipData);
     // "-" stands for a routine known to have no parameter, so that it is not taken for unknown.
     s->setValue(r, fParametri, f.ParametriKnown ? (f.Parametri.isEmpty() ? QStringLiteral("-") : f.Parametri) : QVariant());
+    s->setValue(r, fOverloaded, f.Overloaded ? 1 : 0);
     s->touch();
     const QString k = key(f.NumeSkema, f.NumePacket, f.NumeFunctie);
     if (!m_functiiIndex.contains(k))
@@ -215,6 +216,8 @@ QVector<TVarGlobala> TOracleToPostGre::VarGlobaleRows() const
 void TOracleToPostGre::EmptyVarGlobale()
 {
     m_varDefaultPG.clear();
+    m_varTakenOnce.clear();
+    m_packageInit = false;
     m_varDefaultXml.clear();
     FVarGlobale->EmptyDataSet();
     m_varGlobaleIndex.clear();
@@ -253,6 +256,10 @@ bool TOracleToPostGre::ResolveRoutineName(TStringResult &name, int &pgParams, QS
     pgParams = intAt(FFunctii, row, fPGParams);
     objType = textAt(FFunctii, row, fTipObiect);
     const QString key = pgName.toUpper();
+    if (intAt(FFunctii, row, fOverloaded) != 0)
+        m_tableOverloaded.insert(key);
+    else
+        m_tableOverloaded.remove(key);
     const QString listed = textAt(FFunctii, row, fParametri);
     // A generated accessor has no OUT parameter.
     if (listed.isEmpty() && textAt(FFunctii, row, fVarGlobala).isEmpty()) {
@@ -298,7 +305,7 @@ bool TOracleToPostGre::FindPackageVariable(const QString &name, QString &oracleT
     return true;
 }
 
-QString TOracleToPostGre::SettingRead(const QString &package, const QString &variable, bool numeric)
+QString TOracleToPostGre::SettingRead(const QString &package, const QString &variable, const QString &oracleType)
 {
     // Never set in this session: the variable's default (known for the package being converted);
     // set to NULL, or rolled back once it existed: '' underneath, NULL again for every type (Oracle
@@ -309,14 +316,20 @@ QString TOracleToPostGre::SettingRead(const QString &package, const QString &var
         for (int row : rows)
             if (intAt(FFunctii, row, fPGParams) == 2 && intAt(FFunctii, row, fExista) == 0) {
                 const QString getter = textAt(FFunctii, row, fPacket) + QLatin1Char('_') + textAt(FFunctii, row, fFunctie);
-                return QStringLiteral("(SELECT ") + getter + QStringLiteral(".VXL_RESULT FROM ") + getter + QStringLiteral("(NULL,NULL))");
+                return tr_text::CallResult(getter + QStringLiteral("(NULL,NULL)"));
             }
     }
     QString read = QStringLiteral("current_setting('") + package + QLatin1Char('.') + variable + QStringLiteral("', true)");
-    const QString def = package.compare(FPackageName, Qt::CaseInsensitive) == 0 ? VarGlobalaDefaultPG(variable) : QString();
+    // A default taken once is in the setting already: the routine reading it took it first.
+    const bool own = package.compare(FPackageName, Qt::CaseInsensitive) == 0;
+    const QString def = own && !VarGlobalaTakenOnce(variable) ? VarGlobalaDefaultPG(variable) : QString();
     if (!def.isEmpty())
-        read = QStringLiteral("coalesce(") + read + QStringLiteral(", (") + def + QStringLiteral(")::varchar)");
-    return QStringLiteral("nullif(") + read + QStringLiteral(", '')") + (numeric ? QStringLiteral("::numeric") : QString());
+        read = QStringLiteral("coalesce(") + read + QStringLiteral(", ")
+            + (tr_text::MapOracleType(oracleType) == QLatin1String("timestamp(0)") ? tr_text::SettingText(def, oracleType)
+                                                                                   : QStringLiteral("(") + def + QStringLiteral(")::varchar"))
+            + QLatin1Char(')');
+    // Read as its type: a number, a DATE, a BOOLEAN compares, adds and tests as in Oracle.
+    return QStringLiteral("nullif(") + read + QStringLiteral(", '')") + tr_text::SettingCast(oracleType);
 }
 
 QString TOracleToPostGre::InlineSettingGetter(const QString &routineName)
@@ -351,7 +364,35 @@ QString TOracleToPostGre::InlineSettingGetter(const QString &routineName)
     for (int row : rows) {
         if (intAt(FFunctii, row, fPGParams) != 2)
             continue;
-        return SettingRead(package, var, tr_text::IsNumericType(textAt(FFunctii, row, fTipData)));
+        return SettingRead(package, var, textAt(FFunctii, row, fTipData));
     }
     return QString();
+}
+
+void TOracleToPostGre::RegisterRoutine(const TFunctieVXL &row)
+{
+    const int r = m_functiiIndex.value(key(row.NumeSkema, row.NumePacket, row.NumeFunctie), -1);
+    if (r < 0) {
+        AddFunctie(row);
+        return;
+    }
+    // The same routine again (the package header's declaration, then its body) lists the same
+    // parameters; another list is another routine of the name. An omitted mode is IN; defaults do not
+    // tell overloads apart.
+    const auto normalised = [](const QString &listed) {
+        QStringList out;
+        for (const QString &p : tr_text::SplitByChar(listed, QLatin1Char(','))) {
+            const QStringList parts = p.split(QLatin1Char(':'));
+            const QString mode = parts.value(1).simplified().toUpper();
+            out << parts.value(0).toUpper() + QLatin1Char(':') + (mode.isEmpty() ? QStringLiteral("IN") : mode);
+        }
+        return out;
+    };
+    const QString known = textAt(FFunctii, r, fParametri);
+    if (!row.ParametriKnown || known.isEmpty() || intAt(FFunctii, r, fExista) == 0)
+        return;
+    if (normalised(known == QLatin1String("-") ? QString() : known) != normalised(row.Parametri)) {
+        FFunctii->Store()->setValue(r, fOverloaded, 1);
+        FFunctii->Store()->touch();
+    }
 }

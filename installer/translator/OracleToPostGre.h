@@ -40,6 +40,10 @@ struct TVarGlobala {
     QString Nume, NumeOriginal, TipData, ValIni;
 };
 
+// What an expression holds, as far as the tree and the routine's declarations tell. Oracle's "+" and
+// "-" mean other things for a DATE, and a value turned into text is written after its kind.
+enum class TValueKind { Unknown, Number, Date, Timestamp, Text, Null, Other };
+
 // One row of the function table.
 struct TFunctieVXL {
     QString NumeSkema, NumePacket, NumeFunctie, NumeOriginal;
@@ -52,6 +56,8 @@ struct TFunctieVXL {
     // ","; empty when unknown (a function file without the field): OUT arguments cannot be written back then.
     QString Parametri;
     bool ParametriKnown = false;
+    // Oracle has more than one routine of this name: a call may mean another one than this row.
+    bool Overloaded = false;
 };
 
 // Something the walk does not translate: its marker kind and the Oracle text it stands for.
@@ -136,14 +142,23 @@ public:
     TStringResult GetExpresieIntreparanteze(const QDomElement &aNode, bool isUpdateSet);
     TStringResult GetInfoColoanaSimpla(const QDomElement &aNode, QString &ObjType, bool isUpdateSet);
     static QString MapOracleName(const QString &name);
+    // "+" and "-": numbers as written, a DATE with days, two DATEs as a number of days.
+    TStringResult GetInfoDinArithmeticOp(const QDomElement &aNode, bool isUpdateSet);
+    TValueKind KindOf(const QDomElement &expr);
+    // The kind a translated routine's call gives: its return type, when the tree declares it.
+    TValueKind KindOfRoutine(const QString &oracleName);
+    static TValueKind KindOfType(const QString &oracleType);
+    // The text Oracle writes for the value of expr (PostgreSQL text pg) where it becomes a text
+    // without a format: a number with its significant digits, a DATE as DD.MM.YYYY.
+    QString OracleTextOf(const QDomElement &expr, const QString &pg);
 
     // Calls
     TStringResult GetInfoDinFunctie(const QDomElement &aNode);
     TStringResult TranslateFunctionCall(const QDomElement &callExpr, bool statement);
     static QString PadCallArguments(const QString &call, int argumentCount, int pgParams, const QString &objType);
     QString InlineSettingGetter(const QString &routineName);
-    // The PostgreSQL read of package variable P.V.
-    QString SettingRead(const QString &package, const QString &variable, bool numeric);
+    // The PostgreSQL read of package variable P.V of the given Oracle type, as that type.
+    QString SettingRead(const QString &package, const QString &variable, const QString &oracleType);
 
     // Declarations, routines and packages
     void PerformVarDecl(const QDomElement &aNode, bool inCreatePackageBody);
@@ -161,6 +176,9 @@ public:
     // The PostgreSQL default of a package variable of the current package ("" when it has none).
     // Translated once the package's variables are all known, so that a default may name another one.
     QString VarGlobalaDefaultPG(const QString &name);
+    // Whether a variable of the current package takes its default once, when the package is first used
+    // in the session (a default that is not made of constants: SYSDATE, a sequence, a call, another variable).
+    bool VarGlobalaTakenOnce(const QString &name) const { return m_varTakenOnce.value(name.toUpper()); }
 
     bool HasOwnFunctie(const QString &schema, const QString &package, const QString &name) const;
     QVector<TVarGlobala> VarGlobaleRows() const;
@@ -170,6 +188,10 @@ public:
                                  std::unique_ptr<QStringList> &PackageBlock, std::unique_ptr<QStringList> &PackageBody);
     void EmitVariableSetter(const QString &function, const QString &variable, const QString &type);
     void EmitVariableGetter(const QString &function, const QString &variable, const QString &type, const QString &initial);
+    // The package's first use in a session takes the defaults that are not constants, in declaration
+    // order: P_VXL_INIT, called first by every routine and accessor of the package. Nothing when the
+    // package has no such default.
+    void EmitPackageInit();
     const QStringList &PGOutputAnaliza() const { return FPGOutput_Analiza; }
 
     // Registers every routine of the Oracle reference schema (reached with DataBaseOra) in FFunctii.
@@ -221,6 +243,15 @@ private:
     QVector<RoutineParam> RoutineParameters(const QString &pgName);
     // True when neither the tree nor the function table tells the routine's parameter modes.
     bool ParameterModesUnknown(const QString &pgName);
+    // True when the tree or the function table holds more than one routine of this name.
+    bool RoutineOverloaded(const QString &pgName);
+    // Registers a routine of the catalogue run, or notes that the name it has is overloaded.
+    void RegisterRoutine(const TFunctieVXL &row);
+    // Whether a block's statements change data or package variables before a later statement of it
+    // (or a later turn of a loop) may fail: a handler of the block would undo the change here.
+    bool ChangesBeforeAFailure(const QDomElement &body);
+    // Marks a block or routine whose handlers would undo what its statements changed before the error.
+    void MarkHandlerAfterChanges(const QDomElement &body, const QDomElement &exceptionClause);
     // How many arguments a call of the routine must be padded to: the trailing parameters the
     // generated function declares with a default are left out, so PostgreSQL applies the default
     // as Oracle does; pgParams when the routine's parameters are not known.
@@ -249,7 +280,14 @@ private:
     void InsertAfterDeclare(int bodyPos, int &declarePos, const QStringList &lines);
     QString ArgumentText(const QString &name, int index, const QDomElement &arg, const QString &text) const;
     // A value joined into a text: a number as Oracle writes it, anything else as its own text; NULL as ''.
-    QString ConcatenatedText(const QDomElement &operand, const QString &pg) const;
+    QString ConcatenatedText(const QDomElement &operand, const QString &pg);
+    // TRUNC, ROUND, ADD_MONTHS and LAST_DAY of a DATE; false when the call is not one of dates.
+    bool DateFunctionCall(const QString &name, const QVector<QDomElement> &args, const QStringList &pgArgs, const QString &oraText, QString &pg);
+    // A support function the text calls (date arithmetic whose operand types only the server sees).
+    // False where no definition can go with the text (a statement outside a routine or view).
+    bool UseSupportFunction(const QString &name);
+    // Writes the definitions of the support functions used since the last call at entry at, each once per output.
+    void WriteSupportFunctions(int at);
 
     bool inAnalizaElementLeft = false;
     bool inGetInfoFunctiiVXL = false;
@@ -280,10 +318,15 @@ private:
     // Marker lines waiting for the statement that holds their constructs.
     QStringList m_pendingMarkers;
     QHash<QString, QVector<RoutineParam>> m_routineParams;
+    // The Oracle return types of the tree's functions, by the same names.
+    QHash<QString, QString> m_routineReturnTypes;
     // The function table's parameters of the routines resolved, by upper-cased PostgreSQL name; the
     // names whose row does not hold them are in m_tableParamsUnknown.
     QHash<QString, QVector<RoutineParam>> m_tableParams;
     QSet<QString> m_tableParamsUnknown;
+    // Upper-cased PostgreSQL names of overloaded routines: of the tree, of the function table's rows resolved.
+    QSet<QString> m_routineOverloaded;
+    QSet<QString> m_tableOverloaded;
     bool m_routineParamsCollected = false;
     // Package variables (local name, package, variable) read INTO by the statement being written.
     struct IntoWriteBack {
@@ -300,6 +343,17 @@ private:
     bool m_usesLockWait = false;
     // GROUP BY lists of the queries being translated, innermost last (KEEP reads its own).
     QStringList m_groupByStack;
+    // The Oracle types of the current routine's parameters and locals, by upper-cased name, and its
+    // return type.
+    QHash<QString, QString> m_routineTypes;
+    QString m_returnType;
+    // Support functions the routine or view being written calls; m_inView while a view is written.
+    QSet<QString> m_supportUsed;
+    bool m_inView = false;
+    // Package variables (upper-cased) whose default is taken once, and whether the package being
+    // converted has its P_VXL_INIT.
+    QHash<QString, bool> m_varTakenOnce;
+    bool m_packageInit = false;
 
     friend class TranslatorTestAccess;
 };

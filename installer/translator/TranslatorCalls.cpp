@@ -76,18 +76,22 @@ QString oracleRegexpReplace(const QStringList &a)
         + QStringLiteral(" END, '')");
 }
 
-// TO_CHAR of a value v whose type only the server knows: a number as Oracle writes it, anything else
-// (a date, a text) as its own text. to_jsonb tells numbers apart without a cast the planner could try
-// on a text constant.
+// The session's date format (NLS_DATE_FORMAT): a DATE turned into text shows its day only.
+const QString kDateText = QStringLiteral("'DD.MM.YYYY'");
+
+// TO_CHAR of a value v whose type only the server knows: a number as Oracle writes it, a date in
+// the session's date format, anything else (a text) as its own text. to_jsonb tells numbers apart,
+// and hands a date over as text, without a cast the planner could try on a text constant.
 QString oracleToCharOf(const QString &v)
 {
     return QStringLiteral("CASE WHEN jsonb_typeof(to_jsonb(") + v + QStringLiteral(")) = 'number' THEN ")
-        + oracleNumberText(QStringLiteral("(to_jsonb(") + v + QStringLiteral("))::numeric")) + QStringLiteral(" ELSE (") + v
-        + QStringLiteral(")::varchar END");
+        + oracleNumberText(QStringLiteral("(to_jsonb(") + v + QStringLiteral("))::numeric")) + QStringLiteral(" WHEN pg_typeof(") + v
+        + QStringLiteral(") IN ('date'::regtype, 'timestamp'::regtype) THEN to_char((to_jsonb(") + v + QStringLiteral(") #>> '{}')::timestamp, ")
+        + kDateText + QStringLiteral(") ELSE (") + v + QStringLiteral(")::varchar END");
 }
 
 // TO_CHAR with one argument, whose PostgreSQL text is a, in a query that groups or not.
-QString toCharWithoutFormat(const QDomElement &arg, const QString &a, bool grouped)
+QString toCharWithoutFormat(const QDomElement &arg, const QString &a, bool grouped, TValueKind kind)
 {
     if (attr(arg, QStringLiteral("expr_type")) == QLatin1String("simple_constant_t")) {
         const QString literal = a.trimmed();
@@ -95,6 +99,8 @@ QString toCharWithoutFormat(const QDomElement &arg, const QString &a, bool group
         if (literal.startsWith(QLatin1Char('\'')) || literal.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
             return QStringLiteral("(") + a + QStringLiteral(")::varchar");
     }
+    if (kind == TValueKind::Date)
+        return QStringLiteral("to_char((") + a + QStringLiteral(")::timestamp, ") + kDateText + QLatin1Char(')');
     // A name or a sum of names costs nothing to read again; an aggregate must stay at its query's level,
     // and so must anything a grouping query reads: a sub-select would see its columns ungrouped.
     if (!a.contains(QLatin1Char('(')) || holdsAggregate(arg) || grouped)
@@ -113,13 +119,23 @@ bool hasVariableArgument(const QVector<QDomElement> &args)
 }
 } // namespace
 
-QString TOracleToPostGre::ConcatenatedText(const QDomElement &operand, const QString &pg) const
+QString TOracleToPostGre::OracleTextOf(const QDomElement &expr, const QString &pg)
+{
+    const TValueKind kind = KindOf(expr);
+    // A text stays as it is; a TIMESTAMP, an interval or a truth value as PostgreSQL writes it.
+    if (kind != TValueKind::Number && kind != TValueKind::Date && kind != TValueKind::Unknown)
+        return pg;
+    return toCharWithoutFormat(expr, pg, !m_groupByStack.isEmpty() && !m_groupByStack.last().isEmpty(), kind);
+}
+
+QString TOracleToPostGre::ConcatenatedText(const QDomElement &operand, const QString &pg)
 {
     // TO_CHAR has written its text already; a bound value has no type the server could test.
     if (text(path(operand, QStringLiteral("functionCall_expr/functionCall/functionName/full_name"))).toUpper() == QLatin1String("TO_CHAR")
         || pg.trimmed().startsWith(QLatin1Char(':')))
         return QStringLiteral("coalesce((") + pg + QStringLiteral(")::varchar,'')");
-    return QStringLiteral("coalesce(") + toCharWithoutFormat(operand, pg, !m_groupByStack.isEmpty() && !m_groupByStack.last().isEmpty())
+    return QStringLiteral("coalesce(")
+        + toCharWithoutFormat(operand, pg, !m_groupByStack.isEmpty() && !m_groupByStack.last().isEmpty(), KindOf(operand))
         + QStringLiteral(",'')");
 }
 
@@ -198,6 +214,7 @@ TStringResult TOracleToPostGre::TranslateFunctionCall(const QDomElement &callExp
         const QDomElement args = path(call, QStringLiteral("generic_function/functionArgs"));
         const bool hasArguments = !args.isNull();
         const QVector<QDomElement> items = fromChild(args, QStringLiteral("expression"));
+        QStringList rawArgs;
         if (hasArguments) {
             r.Ora += QLatin1Char('(');
             r.PG += QLatin1Char('(');
@@ -211,23 +228,27 @@ TStringResult TOracleToPostGre::TranslateFunctionCall(const QDomElement &callExp
                 r.Ora += a.Ora;
                 r.PG += pgArg;
                 argList << pgArg;
+                rawArgs << a.PG;
             }
             r.Ora += QLatin1Char(')');
             if (name == QLatin1String("STRAGG3200")) {
                 r.PG = replaceFirst(r.PG, QStringLiteral("STRAGG3200"), QStringLiteral("STRING_AGG")) + QStringLiteral(",','");
             } else if (name == QLatin1String("STRING_AGG")) {
                 r.PG += QStringLiteral(",','");
-            } else if (name == QLatin1String("TRUNC")) {
-                const QString u = r.PG.toUpper();
-                if (u.contains(QLatin1String("DAT")) || u.contains(QLatin1String("TIME")))
-                    r.PG = replaceFirst(r.PG, QStringLiteral("TRUNC("), QStringLiteral("DATE_TRUNC('DAY',"));
             }
+            // The names tell a date only where the tree does not; a DATE's TRUNC keeps its type.
+            const bool truncByName = name == QLatin1String("TRUNC") && !items.isEmpty() && KindOf(items[0]) == TValueKind::Unknown
+                && (r.PG.toUpper().contains(QLatin1String("DAT")) || r.PG.toUpper().contains(QLatin1String("TIME")));
+            if (truncByName)
+                r.PG = QLatin1Char('(') + replaceFirst(r.PG, QStringLiteral("TRUNC("), QStringLiteral("DATE_TRUNC('DAY',"));
             r.PG += QLatin1Char(')');
+            if (truncByName)
+                r.PG += QStringLiteral(")::timestamp(0)");
             // A number handed to a text function is the text Oracle writes for it (5.00 as 5, 0.5 as .5).
             const bool grouped = !m_groupByStack.isEmpty() && !m_groupByStack.last().isEmpty();
             QStringList textArgs = argList;
             if (!textArgs.isEmpty())
-                textArgs[0] = toCharWithoutFormat(items[0], argList[0], grouped);
+                textArgs[0] = toCharWithoutFormat(items[0], argList[0], grouped, KindOf(items[0]));
             if (name == QLatin1String("TO_NUMBER") && argList.size() == 1)
                 r.PG = QStringLiteral("(") + argList[0] + QStringLiteral(")::numeric");
             if (name == QLatin1String("DECODE")) {
@@ -265,12 +286,23 @@ TStringResult TOracleToPostGre::TranslateFunctionCall(const QDomElement &callExp
             } else if (name == QLatin1String("TO_DATE") && argList.size() == 2) {
                 // Oracle's DATE keeps the time the format reads; PostgreSQL's to_date would drop it.
                 r.PG = QStringLiteral("to_timestamp(") + argList[0] + QStringLiteral(", ") + argList[1] + QStringLiteral(")::timestamp(0)");
+            } else if (name == QLatin1String("TO_DATE") && argList.size() == 1) {
+                // Without a format Oracle reads the session's date format; a DATE comes back at its midnight.
+                if (KindOf(items[0]) == TValueKind::Date)
+                    r.PG = QStringLiteral("date_trunc('day', (") + argList[0] + QStringLiteral(")::timestamp)::timestamp(0)");
+                else
+                    r.PG = QStringLiteral("to_timestamp(") + argList[0] + QStringLiteral(", ") + kDateText + QStringLiteral(")::timestamp(0)");
             } else if (name == QLatin1String("BITAND") && argList.size() >= 2) {
                 r.PG = QStringLiteral("(CAST(") + argList[0] + QStringLiteral(" AS INTEGER) & ") + argList[1] + QLatin1Char(')');
             }
         }
+        if (!translated) {
+            QString datePg;
+            if (DateFunctionCall(name, items, rawArgs, r.Ora, datePg))
+                r.PG = datePg;
+        }
         if (name == QLatin1String("TO_CHAR") && argList.size() == 1)
-            r.PG = toCharWithoutFormat(items[0], argList[0], !m_groupByStack.isEmpty() && !m_groupByStack.last().isEmpty());
+            r.PG = toCharWithoutFormat(items[0], argList[0], !m_groupByStack.isEmpty() && !m_groupByStack.last().isEmpty(), KindOf(items[0]));
         if (!translated && statement && name == QLatin1String("RAISE_APPLICATION_ERROR") && argList.size() >= 2) {
             // The caller sees Oracle's own text, "ORA-20001: message", as its SQLERRM too.
             r.PG = QStringLiteral("RAISE EXCEPTION USING MESSAGE = 'ORA' || (") + argList[0] + QStringLiteral(")::varchar || ': ' || coalesce((")
@@ -281,6 +313,9 @@ TStringResult TOracleToPostGre::TranslateFunctionCall(const QDomElement &callExp
             if (!hasArguments)
                 r.PG += QStringLiteral("()");
         } else if (statement) {
+            // The call is padded to the registered routine: with overloads, another one than Oracle's may run.
+            if (RoutineOverloaded(R))
+                MarkUntranslated(QStringLiteral("overloaded_call"), r.Ora);
             // Without the parameter modes an OUT argument would keep its old value unnoticed.
             if (ParameterModesUnknown(R) && hasVariableArgument(items))
                 MarkUntranslated(QStringLiteral("unknown_parameters"), r.Ora);
@@ -288,6 +323,8 @@ TStringResult TOracleToPostGre::TranslateFunctionCall(const QDomElement &callExp
             const QString writingBack = CallWritingBackOutValues(R, padded, items);
             r.PG = writingBack.isEmpty() ? QStringLiteral("PERFORM ") + padded : writingBack;
         } else {
+            if (RoutineOverloaded(R))
+                MarkUntranslated(QStringLiteral("overloaded_call"), r.Ora);
             // A function's OUT arguments have no way back out of an expression.
             if (ParameterModesUnknown(R) && hasVariableArgument(items))
                 MarkUntranslated(QStringLiteral("unknown_parameters"), r.Ora);
@@ -296,8 +333,7 @@ TStringResult TOracleToPostGre::TranslateFunctionCall(const QDomElement &callExp
                     MarkUntranslated(QStringLiteral("out_argument"), r.Ora);
                     break;
                 }
-            r.PG = QStringLiteral("(SELECT ") + R + QStringLiteral(".VXL_RESULT FROM ")
-                + PadCallArguments(r.PG, argList.size(), ArgumentsToPad(R, pgParams, objType), objType) + QLatin1Char(')');
+            r.PG = tr_text::CallResult(PadCallArguments(r.PG, argList.size(), ArgumentsToPad(R, pgParams, objType), objType));
         }
     }
 
@@ -374,6 +410,7 @@ void TOracleToPostGre::CollectRoutineParameters(const QDomElement &root)
 {
     // A call may come before the routine it names: the whole tree is read, once, when a call first
     // asks (one pass, without recursion).
+    QHash<QString, QString> signatures;
     QVector<QDomElement> pending{root};
     while (!pending.isEmpty()) {
         const QDomElement e = pending.takeLast();
@@ -384,10 +421,24 @@ void TOracleToPostGre::CollectRoutineParameters(const QDomElement &root)
             name.remove(QLatin1Char('"'));
             if (!name.isEmpty()) {
                 QVector<RoutineParam> params;
-                for (const QDomElement &p : fromChild(child(e, QStringLiteral("parameter_declaration_list")), QStringLiteral("parameter_declaration")))
+                QStringList signature;
+                for (const QDomElement &p : fromChild(child(e, QStringLiteral("parameter_declaration_list")), QStringLiteral("parameter_declaration"))) {
                     params.append({text(path(p, QStringLiteral("name/full_name"))), text(child(p, QStringLiteral("mode"))),
                                    !child(p, QStringLiteral("default_value")).isNull()});
-                m_routineParams.insert((FPackageName.isEmpty() ? name : FPackageName + QLatin1Char('_') + name).toUpper(), params);
+                    const QString mode = params.last().mode.simplified().toUpper();
+                    signature << params.last().name.toUpper() + QLatin1Char(':') + (mode.isEmpty() ? QStringLiteral("IN") : mode) + QLatin1Char(':')
+                            + tr_text::squeezedType(text(path(p, QStringLiteral("datatype/value"))));
+                }
+                const QString key = (FPackageName.isEmpty() ? name : FPackageName + QLatin1Char('_') + name).toUpper();
+                // A declaration ahead of its body lists the same parameters; another list is an overload.
+                const QString joined = signature.join(QLatin1Char(','));
+                const auto seen = signatures.constFind(key);
+                if (seen != signatures.constEnd() && seen.value() != joined)
+                    m_routineOverloaded.insert(key);
+                signatures.insert(key, joined);
+                m_routineParams.insert(key, params);
+                if (isFunction)
+                    m_routineReturnTypes.insert(key, text(path(e, QStringLiteral("return_datatype/value"))));
             }
         }
         for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
@@ -410,6 +461,12 @@ QVector<TOracleToPostGre::RoutineParam> TOracleToPostGre::RoutineParameters(cons
     if (found != m_routineParams.constEnd())
         return found.value();
     return m_tableParams.value(pgName.toUpper());
+}
+
+bool TOracleToPostGre::RoutineOverloaded(const QString &pgName)
+{
+    RoutineParameters(pgName); // collects the tree's
+    return m_routineOverloaded.contains(pgName.toUpper()) || m_tableOverloaded.contains(pgName.toUpper());
 }
 
 bool TOracleToPostGre::ParameterModesUnknown(const QString &pgName)

@@ -3,6 +3,8 @@
 
 #include "TranslatorText.h"
 
+#include <algorithm>
+
 using namespace tr_xml;
 
 void TOracleToPostGre::PerformIfStmt(const QDomElement &aNode)
@@ -169,7 +171,9 @@ void TOracleToPostGre::PerformReturnStmt(const QDomElement &aNode)
     }
     const TStringResult r = TranslateExpression(e);
     FOraOutput << QStringLiteral("RETURN ") + r.Ora + QLatin1Char(';');
-    FPGOutput << QStringLiteral("VXL_Result :=  ") + r.PG + QLatin1Char(';') << QStringLiteral("RETURN;");
+    // A function of text answers the text Oracle writes for a number or a DATE.
+    const QString value = KindOfType(m_returnType) == TValueKind::Text ? OracleTextOf(e, r.PG) : r.PG;
+    FPGOutput << QStringLiteral("VXL_Result :=  ") + value + QLatin1Char(';') << QStringLiteral("RETURN;");
 }
 
 void TOracleToPostGre::PerformExecuteImmediateStmt(const QDomElement &aNode)
@@ -218,10 +222,92 @@ void TOracleToPostGre::PerformBlockWithLabelStmt(const QDomElement &aNode)
         }
         MarkUntranslated(QStringLiteral("block_declarations"), QStringLiteral("DECLARE ") + names.join(QStringLiteral(", ")));
     }
+    MarkHandlerAfterChanges(child(st, QStringLiteral("body_statement_list")), child(st, QStringLiteral("exception_clause")));
     addBoth(QStringLiteral("BEGIN "), QStringLiteral("BEGIN "));
     ParcurgeStatements(child(st, QStringLiteral("body_statement_list")));
     WriteExceptionHandlers(child(st, QStringLiteral("exception_clause")));
     addBoth(QStringLiteral("END; "), QStringLiteral("END; "));
+}
+
+bool TOracleToPostGre::ChangesBeforeAFailure(const QDomElement &body)
+{
+    // The statements in the order they run, nested ones included.
+    QVector<QDomElement> statements;
+    QVector<QDomElement> pending{body};
+    while (!pending.isEmpty()) {
+        const QDomElement e = pending.takeLast();
+        if (e.tagName() == QLatin1String("statement") && e != body)
+            statements << e;
+        QVector<QDomElement> inner = elements(e);
+        std::reverse(inner.begin(), inner.end());
+        pending << inner;
+    }
+    const auto namesPackageVariable = [&](const QDomElement &e) {
+        QString type, package;
+        return !inGetInfoVarGlobale && FindPackageVariable(text(path(e, QStringLiteral("column_referenced_expr/objectName/full_name"))), type, package);
+    };
+    const auto changes = [&](const QDomElement &s) {
+        static const QStringList dml = {QStringLiteral("sstinsert"), QStringLiteral("sstupdate"), QStringLiteral("sstdelete"),
+                                        QStringLiteral("sstmerge"), QStringLiteral("sstplsql_execimmestmt")};
+        const QString type = attr(s, QStringLiteral("type"));
+        if (dml.contains(type))
+            return true;
+        if (type == QLatin1String("sst_assignstmt"))
+            return namesPackageVariable(path(s, QStringLiteral("assignment_statement/left")));
+        if (type == QLatin1String("sstselect")) {
+            const QDomNodeList targets = s.elementsByTagName(QStringLiteral("into_list"));
+            for (int i = 0; i < targets.size(); ++i)
+                for (const QDomElement &t : elements(targets.at(i).toElement()))
+                    if (namesPackageVariable(t))
+                        return true;
+            return false;
+        }
+        if (type == QLatin1String("sstplsql_procbasicstmt")) {
+            // A translated routine may change data or package variables; a built-in called so does not.
+            const QDomElement e = path(s, QStringLiteral("plsql_basic_statement/expression"));
+            QString called = text(path(e, QStringLiteral("functionCall_expr/functionCall/functionName/full_name")));
+            if (called.isEmpty())
+                called = text(path(e, QStringLiteral("column_referenced_expr/objectName/full_name")));
+            TStringResult routine{called, QString()};
+            int pgParams = 0;
+            QString objType;
+            return !called.isEmpty() && ResolveRoutineName(routine, pgParams, objType);
+        }
+        return false;
+    };
+    for (int i = 0; i < statements.size(); ++i) {
+        if (!changes(statements[i]))
+            continue;
+        // A later statement that is not part of the change, or another turn of a loop around it.
+        for (int j = i + 1; j < statements.size(); ++j) {
+            bool inside = false;
+            for (QDomNode p = statements[j].parentNode(); !p.isNull(); p = p.parentNode())
+                if (p == statements[i]) {
+                    inside = true;
+                    break;
+                }
+            if (!inside)
+                return true;
+        }
+        for (QDomNode p = statements[i].parentNode(); !p.isNull() && p != body; p = p.parentNode())
+            if (p.isElement() && attr(p.toElement(), QStringLiteral("type")) == QLatin1String("sst_loopstmt"))
+                return true;
+    }
+    return false;
+}
+
+void TOracleToPostGre::MarkHandlerAfterChanges(const QDomElement &body, const QDomElement &exceptionClause)
+{
+    // PostgreSQL undoes the whole block when its handler catches an error, set_config included;
+    // Oracle undoes the failing statement only and keeps what the block changed before it.
+    const QVector<QDomElement> handlers = children(exceptionClause, QStringLiteral("exception_handler"));
+    if (handlers.isEmpty() || !ChangesBeforeAFailure(body))
+        return;
+    QStringList names;
+    for (const QDomElement &h : handlers)
+        for (const QDomElement &o : children(child(h, QStringLiteral("exception_name_list")), QStringLiteral("objectName")))
+            names << text(child(o, QStringLiteral("full_name")));
+    MarkUntranslated(QStringLiteral("handler_after_changes"), QStringLiteral("EXCEPTION WHEN ") + names.join(QStringLiteral(" OR ")));
 }
 
 void TOracleToPostGre::WriteExceptionHandlers(const QDomElement &exceptionClause)

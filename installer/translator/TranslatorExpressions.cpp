@@ -126,8 +126,9 @@ TStringResult TOracleToPostGre::TranslateExpression(const QDomElement &aNode, bo
         return GetInfoDinFunctie(aNode);
     if (type == QLatin1String("case_t"))
         return GetInfoDinCase(aNode);
-    if (type == QLatin1String("arithmetic_minus_t") || type == QLatin1String("arithmetic_plus_t")
-        || type == QLatin1String("arithmetic_times_t") || type == QLatin1String("arithmetic_divide_t")
+    if (type == QLatin1String("arithmetic_minus_t") || type == QLatin1String("arithmetic_plus_t"))
+        return GetInfoDinArithmeticOp(aNode, isUpdateSet);
+    if (type == QLatin1String("arithmetic_times_t") || type == QLatin1String("arithmetic_divide_t")
         || type == QLatin1String("arithmetic_modulo_t"))
         return binary(QStringLiteral("binary_expr"), QString(), isUpdateSet);
     if (type == QLatin1String("unary_minus_t") || type == QLatin1String("unary_plus_t") || type == QLatin1String("unary_prior_t")) {
@@ -192,8 +193,9 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieBinara(const QDomElement &aNod
         const QString e2 = attr(right, QStringLiteral("expr_type"));
         r.Ora += QLatin1Char(' ') + op + QLatin1Char(' ') + rr.Ora;
         if (concat && e2 != QLatin1String("simple_constant_t")) {
-            // The name heuristics make a text of their own; any other value is written as Oracle writes it.
-            const QString shown = castForConcatenation(rr.PG);
+            // The name heuristics make a text of their own where the tree does not tell what the value
+            // is; any other value is written as Oracle writes it.
+            const QString shown = KindOf(right) == TValueKind::Unknown ? castForConcatenation(rr.PG) : rr.PG;
             r.PG += QLatin1Char(' ') + op + QLatin1Char(' ') + (shown != rr.PG ? coalesceText(shown) : ConcatenatedText(right, rr.PG));
         }
         else if (concat && isNullConstant(rr.PG))
@@ -216,7 +218,7 @@ TStringResult TOracleToPostGre::GetComparareSimpla(const QDomElement &aNode)
     r.Ora = QLatin1Char(' ') + l.Ora;
     r.PG = QLatin1Char(' ') + l.PG;
     // The constant getter answers text: an integer compared with it is written as text.
-    const bool textGetter = r.PG.toUpper().contains(QLatin1String("SELECT PKG_CATEGCONST_GETVALCONSTANTA.VXL_RESULT"));
+    const bool textGetter = tr_text::ReadsConstantGetter(r.PG);
     r.Ora += QLatin1Char(' ') + op;
     r.PG += QLatin1Char(' ') + op;
     const QDomElement right = child(cmp, QStringLiteral("second_expr"));
@@ -378,7 +380,7 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const QDomElement &aNode, Q
         QString var = name;
         if (var.startsWith(package + QLatin1Char('.'), Qt::CaseInsensitive))
             var = var.mid(package.size() + 1);
-        r.PG = SettingRead(package, var, tr_text::IsNumericType(type));
+        r.PG = SettingRead(package, var, type);
         return r;
     }
     TStringResult routine{name, QString()};
@@ -386,13 +388,13 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const QDomElement &aNode, Q
     QString objType;
     if (ResolveRoutineName(routine, pgParams, objType)) {
         const QString R = routine.PG;
+        if (RoutineOverloaded(R))
+            MarkUntranslated(QStringLiteral("overloaded_call"), name);
         if (statement) {
             r.PG = QStringLiteral("PERFORM ") + PadCallArguments(R, 0, ArgumentsToPad(R, pgParams, objType), objType);
         } else {
             const QString inlineRead = InlineSettingGetter(R);
-            r.PG = !inlineRead.isEmpty() ? inlineRead
-                                         : QStringLiteral("(SELECT ") + R + QStringLiteral(".VXL_RESULT FROM ")
-                                               + PadCallArguments(R, 0, ArgumentsToPad(R, pgParams, objType), objType) + QLatin1Char(')');
+            r.PG = !inlineRead.isEmpty() ? inlineRead : tr_text::CallResult(PadCallArguments(R, 0, ArgumentsToPad(R, pgParams, objType), objType));
         }
     } else if (statement) {
         r.PG = QStringLiteral("PERFORM ") + r.PG + QStringLiteral("()");

@@ -41,6 +41,7 @@ bool TOracleToPostGre::OraPackageToPGFunctions(const QString &PackageName, const
         return false;
 
     ListaFunctii.clear();
+    EmitPackageInit();
     const QVector<TVarGlobala> variables = VarGlobaleRows();
     auto own = [&](const QString &function) { return HasOwnFunctie(SkemaOraMartor, FPackageName, function); };
     for (const TVarGlobala &v : variables)
@@ -88,10 +89,11 @@ void TOracleToPostGre::EmitVariableSetter(const QString &function, const QString
     const QString P = FPackageName;
     // set_config takes text only: every other type (a DATE too, not only numbers) is converted.
     const bool text = MapOracleType(type) == QLatin1String("varchar");
-    // A NUMBER(p,s) keeps the value rounded to its scale, as Oracle stores it.
+    // A NUMBER(p,s) keeps the value rounded to its scale, as Oracle stores it; a DATE is kept in the ISO form.
+    const bool plain = tr_text::NumberPrecision(type).isEmpty() && MapOracleType(type) != QLatin1String("timestamp(0)");
     const QString value = text ? QLatin1Char('a') + variable
-        : tr_text::NumberPrecision(type).isEmpty() ? QLatin1Char('a') + variable + QStringLiteral("::varchar")
-                                                   : tr_text::SettingText(QLatin1Char('a') + variable, type);
+        : plain                ? QLatin1Char('a') + variable + QStringLiteral("::varchar")
+                               : tr_text::SettingText(QLatin1Char('a') + variable, type);
     // A VARCHAR2(n) refuses a longer text, as in Oracle: it passes through a local of that length.
     const QString length = tr_text::TextLength(type);
     FPGOutput_Analiza << QStringLiteral("CREATE OR REPLACE FUNCTION ") + P + QLatin1Char('_') + function << QStringLiteral("(")
@@ -100,6 +102,8 @@ void TOracleToPostGre::EmitVariableSetter(const QString &function, const QString
     if (!length.isEmpty())
         FPGOutput_Analiza << QStringLiteral("DECLARE") << QStringLiteral("vxl_value varchar") + length + QLatin1Char(';');
     FPGOutput_Analiza << QStringLiteral("begin");
+    if (m_packageInit)
+        FPGOutput_Analiza << QStringLiteral("PERFORM ") + P + QStringLiteral("_VXL_INIT();");
     if (!length.isEmpty())
         FPGOutput_Analiza << QStringLiteral("vxl_value := ") + value + QLatin1Char(';');
     FPGOutput_Analiza << QStringLiteral("perform set_config('") + P + QLatin1Char('.') + variable + QStringLiteral("',")
@@ -117,11 +121,14 @@ void TOracleToPostGre::EmitVariableGetter(const QString &function, const QString
     // the default is the PostgreSQL translation (the Oracle text may not run here).
     QString read = QStringLiteral("current_setting('") + P + QLatin1Char('.') + variable + QStringLiteral("')");
     // set to NULL reads back '': NULL again for every type, text too (Oracle holds no empty text)
-    read = QStringLiteral("nullif(") + read + QStringLiteral(", '')") + (tr_text::IsNumericType(type) ? QStringLiteral("::numeric") : QString());
+    read = QStringLiteral("nullif(") + read + QStringLiteral(", '')") + tr_text::SettingCast(type);
     const QString def = VarGlobalaDefaultPG(variable);
     FPGOutput_Analiza << QStringLiteral("CREATE OR REPLACE FUNCTION ") + P + QLatin1Char('_') + function << QStringLiteral("(")
                       << QStringLiteral("VXL_RESULT INOUT ") + MapOracleType(type) + QStringLiteral(", FakeParam INOUT numeric ")
-                      << QStringLiteral(") AS") << QStringLiteral("$BODY$") << QStringLiteral("begin") << QStringLiteral("BEGIN ")
+                      << QStringLiteral(") AS") << QStringLiteral("$BODY$") << QStringLiteral("begin");
+    if (m_packageInit)
+        FPGOutput_Analiza << QStringLiteral("PERFORM ") + P + QStringLiteral("_VXL_INIT();");
+    FPGOutput_Analiza << QStringLiteral("BEGIN ")
                       << QStringLiteral("  VXL_Result := ") + read + QLatin1Char(';') << QStringLiteral("  RETURN ;")
                       << QStringLiteral("  EXCEPTION WHEN undefined_object THEN")
                       << QStringLiteral("VXL_Result := ") + (def.isEmpty() ? QStringLiteral("NULL") : def) + QLatin1Char(';')
@@ -129,4 +136,37 @@ void TOracleToPostGre::EmitVariableGetter(const QString &function, const QString
                       << QStringLiteral("LANGUAGE plpgsql VOLATILE") << QStringLiteral("COST 100;") << QString() << QString()
                       << QString();
     RegisterAccessor(function, variable, type, 2);
+}
+
+void TOracleToPostGre::EmitPackageInit()
+{
+    const QString P = FPackageName;
+    QStringList takes;
+    for (const TVarGlobala &v : VarGlobaleRows()) {
+        if (!VarGlobalaTakenOnce(v.Nume))
+            continue;
+        const QString def = VarGlobalaDefaultPG(v.Nume);
+        if (def.isEmpty())
+            continue;
+        // A variable the session set already keeps its value. '' is a variable never set whose
+        // first use was rolled back: its default is taken again, as the first use never happened.
+        const QString setting = P + QLatin1Char('.') + v.NumeOriginal;
+        takes << QStringLiteral("IF coalesce(current_setting('") + setting + QStringLiteral("', true), '') = '' THEN")
+              << QStringLiteral("perform set_config('") + setting + QStringLiteral("',") + tr_text::SettingText(def, v.TipData)
+                     + QStringLiteral(",false);")
+              << QStringLiteral("END IF;");
+    }
+    if (takes.isEmpty())
+        return;
+    m_packageInit = true;
+    const QString done = P + QStringLiteral(".VXL_INIT");
+    // Marked taken first: a default that calls a routine of the package does not start it again.
+    FPGOutput_Analiza << QStringLiteral("CREATE OR REPLACE FUNCTION ") + P + QStringLiteral("_VXL_INIT") << QStringLiteral("(")
+                      << QStringLiteral(") RETURNS void AS") << QStringLiteral("$BODY$") << QStringLiteral("begin")
+                      << QStringLiteral("IF coalesce(current_setting('") + done + QStringLiteral("', true), '') <> '' THEN")
+                      << QStringLiteral("RETURN;") << QStringLiteral("END IF;")
+                      << QStringLiteral("perform set_config('") + done + QStringLiteral("','1',false);") << takes << QStringLiteral("end;")
+                      << QStringLiteral("$BODY$") << QStringLiteral("LANGUAGE plpgsql VOLATILE") << QStringLiteral("COST 100;") << QString()
+                      << QString() << QString();
+    ListaFunctii << P + QStringLiteral("_VXL_INIT");
 }

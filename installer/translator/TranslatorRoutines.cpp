@@ -16,6 +16,22 @@ struct Param {
     QString name, mode, type;
     TStringResult def;
 };
+
+// Whether an expression is made of constants only, so that reading it again gives the same value.
+bool isConstantExpression(const QDomElement &e)
+{
+    static const QSet<QString> constant = {QStringLiteral("simple_constant_t"),  QStringLiteral("arithmetic_plus_t"),
+                                           QStringLiteral("arithmetic_minus_t"), QStringLiteral("arithmetic_times_t"),
+                                           QStringLiteral("arithmetic_divide_t"), QStringLiteral("arithmetic_modulo_t"),
+                                           QStringLiteral("unary_minus_t"),      QStringLiteral("unary_plus_t"),
+                                           QStringLiteral("parenthesis_t"),      QStringLiteral("concatenate_t")};
+    if (e.hasAttribute(QStringLiteral("expr_type")) && !constant.contains(e.attribute(QStringLiteral("expr_type"))))
+        return false;
+    for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+        if (!isConstantExpression(c))
+            return false;
+    return true;
+}
 } // namespace
 
 QString TOracleToPostGre::MapOracleType(const QString &oracleType)
@@ -65,12 +81,20 @@ void TOracleToPostGre::PerformVarDecl(const QDomElement &aNode, bool inCreatePac
     const QString kind = constant ? QStringLiteral(" CONSTANT ") : QStringLiteral(" ");
     FOraOutput << name + kind + type + (def.Ora.isEmpty() ? QString() : QStringLiteral(" := ") + def.Ora) + QLatin1Char(';');
     if (!FCurrentFunctionName.isEmpty()) {
+        // A text starts from the text Oracle writes for its default (5.00 as 5, a DATE as its day).
+        if (!def.PG.isEmpty() && KindOfType(type) == TValueKind::Text)
+            def.PG = OracleTextOf(defNode, def.PG);
         // A constant needs its declaration too, or every use of it fails.
         FPGOutput << name + kind + tr_text::DeclaredVariableType(type) + (def.PG.isEmpty() ? QString() : QStringLiteral(" := ") + def.PG)
                 + QLatin1Char(';');
         m_routineLocals.insert(name.toUpper());
+        m_routineTypes.insert(name.toUpper(), type);
     } else if (inGetInfoVarGlobale) {
         AddVarGlobala(name, type, def.Ora);
+        // Oracle takes a package's defaults once, at its first use in the session: one that is not a
+        // constant (SYSDATE, a sequence, a call, another variable) is taken then and kept.
+        if (!defNode.isNull() && !m_varTakenOnce.contains(name.toUpper()))
+            m_varTakenOnce.insert(name.toUpper(), !isConstantExpression(defNode));
         // Translated when first asked for, once every variable of the package is known.
         if (!defNode.isNull() && !m_varDefaultXml.contains(name.toUpper())) {
             QString xml;
@@ -98,18 +122,21 @@ QString TOracleToPostGre::VarGlobalaDefaultPG(const QString &name)
     m_varDefaultBusy.insert(key);
     // A default is package-level text: no routine's parameters or locals hide anything in it.
     const QSet<QString> locals = std::exchange(m_routineLocals, {});
+    const QHash<QString, QString> types = std::exchange(m_routineTypes, {});
     const MarkState marks = markState();
     TStringResult def;
     try {
         def = TranslateExpression(doc.documentElement());
     } catch (...) {
         m_routineLocals = locals;
+        m_routineTypes = types;
         m_varDefaultBusy.remove(key);
         throw;
     }
     // Its constructs were marked where the declaration stands.
     restoreMarks(marks);
     m_routineLocals = locals;
+    m_routineTypes = types;
     m_varDefaultBusy.remove(key);
     // A NUMBER(p,s) starts from its default rounded, as any value it holds.
     const int row = m_varGlobaleIndex.value(key, -1);
@@ -155,7 +182,7 @@ void TOracleToPostGre::PerformAsignment(const QDomElement &aNode)
     QString type, package;
     if (FindPackageVariable(left.Ora, type, package)) {
         const QString var = tr_text::replaceFirst(left.PG, package + QLatin1Char('.'), QString());
-        QString value = tr_text::SettingText(right.PG, type);
+        QString value = tr_text::SettingText(KindOfType(type) == TValueKind::Text ? OracleTextOf(rightNode, right.PG) : right.PG, type);
         // A VARCHAR2(n) refuses a longer text (VALUE_ERROR), as its setter does: the value passes
         // through a local of that length (a cast would cut it instead).
         const QString length = tr_text::TextLength(type);
@@ -171,8 +198,10 @@ void TOracleToPostGre::PerformAsignment(const QDomElement &aNode)
                 + QStringLiteral(",false);");
         return;
     }
-    FPGOutput << left.PG + QStringLiteral(" := ") + right.PG + QLatin1Char(';');
-    if (right.PG.toUpper().startsWith(QLatin1String("(SELECT PKG_CATEGCONST_GETVALCONSTANTA.VXL_RESULT")))
+    // A text variable takes the text Oracle writes for a number or a DATE.
+    const bool toText = KindOfType(m_routineTypes.value(left.Ora.trimmed().toUpper())) == TValueKind::Text;
+    FPGOutput << left.PG + QStringLiteral(" := ") + (toText ? OracleTextOf(rightNode, right.PG) : right.PG) + QLatin1Char(';');
+    if (right.PG.startsWith(QLatin1String("(SELECT ")) && tr_text::ReadsConstantGetter(right.PG))
         RetypeDeclaredVariable(left.PG);
 }
 
@@ -208,6 +237,15 @@ void TOracleToPostGre::PerformCreatePackage(const QDomElement &aNode)
     FOraOutput << name;
     if (FisPackageBody)
         FOraOutput << QStringLiteral(" IS ");
+    // A body's initialization part (its BEGIN ... END) would not run: said, not dropped.
+    for (const QDomElement &e : elements(st)) {
+        const QString tag = e.tagName();
+        if (tag == QLatin1String("package_name") || tag == QLatin1String("declare_section"))
+            continue;
+        const bool initialization = FisPackageBody && (tag == QLatin1String("body_statement_list") || tag == QLatin1String("exception_clause"));
+        MarkUntranslated(initialization ? QStringLiteral("package_initialization") : QStringLiteral("statement_clause"),
+                         name + QLatin1Char(' ') + tag);
+    }
     ParcurgeStatements(child(st, QStringLiteral("declare_section")));
     FOraOutput << QStringLiteral("END ") + name + QStringLiteral(" ;");
 }
@@ -241,7 +279,10 @@ void TOracleToPostGre::PerformRoutine(const QDomElement &routine, bool isFunctio
     FCursoareLoop.clear();
     FIntoVarGlobale.clear();
     m_routineLocals.clear();
+    m_routineTypes.clear();
     m_pendingWriteBack.clear();
+    // The support functions the routine calls go ahead of it.
+    const int routineStart = int(FPGOutput.size());
     FLastAlias = 0;
     m_readsRowCount = false;
     m_textLengthLocals.clear();
@@ -262,6 +303,7 @@ void TOracleToPostGre::PerformRoutine(const QDomElement &routine, bool isFunctio
             if (!def.isNull())
                 x.def = TranslateExpression(def);
             m_routineLocals.insert(x.name.toUpper());
+            m_routineTypes.insert(x.name.toUpper(), x.type);
             params << x;
         }
         // PostgreSQL refuses a parameter without a default after one with a default: only the
@@ -276,6 +318,7 @@ void TOracleToPostGre::PerformRoutine(const QDomElement &routine, bool isFunctio
         QString oraList, pgList;
         int pgCount = 0;
         const QString returnType = text(path(routine, QStringLiteral("return_datatype/value")));
+        m_returnType = returnType;
         if (isFunction) {
             pgList = QStringLiteral("(VXL_Result INOUT ") + MapOracleType(MapOracleType(returnType));
             if (!list.isNull())
@@ -331,7 +374,7 @@ void TOracleToPostGre::PerformRoutine(const QDomElement &routine, bool isFunctio
                     << pgList + (outCount > 0 ? QStringLiteral(" AS") : QStringLiteral(" RETURNS void AS"));
         if (!FPackageName.isEmpty())
             ListaFunctii << pgName;
-        if (inGetInfoFunctiiVXL && !HasFunctie(SkemaOraMartor, FPackageName, name)) {
+        if (inGetInfoFunctiiVXL) {
             TFunctieVXL row;
             row.NumeSkema = SkemaOraMartor;
             row.NumePacket = FPackageName;
@@ -346,7 +389,7 @@ void TOracleToPostGre::PerformRoutine(const QDomElement &routine, bool isFunctio
                 listed << p.name + QLatin1Char(':') + p.mode.simplified().toUpper() + (p.def.PG.isEmpty() ? QString() : QStringLiteral(":D"));
             row.Parametri = listed.join(QLatin1Char(','));
             row.ParametriKnown = true;
-            AddFunctie(row);
+            RegisterRoutine(row);
         }
         FPGOutput << kBody;
         bodyPos = FPGOutput.size() - 1;
@@ -360,6 +403,9 @@ void TOracleToPostGre::PerformRoutine(const QDomElement &routine, bool isFunctio
         if (!body.isNull()) {
             FOraOutput << QStringLiteral("BEGIN");
             FPGOutput << QStringLiteral("begin");
+            // The package's first use takes its defaults, before anything reads or sets a variable.
+            if (m_packageInit && !FPackageName.isEmpty())
+                FPGOutput << QStringLiteral("PERFORM ") + FPackageName + QStringLiteral("_VXL_INIT();");
             // An OUT parameter starts empty in Oracle; here it comes in with the caller's value.
             for (const Param &p : std::as_const(params)) {
                 const QString mode = p.mode.toUpper();
@@ -370,6 +416,7 @@ void TOracleToPostGre::PerformRoutine(const QDomElement &routine, bool isFunctio
             // handlers too and past them; here it would answer NULL. Its handlers then go in a block
             // of their own, so that the failure comes after them as in Oracle.
             const QDomElement handlers = child(routine, QStringLiteral("exception_clause"));
+            MarkHandlerAfterChanges(body, handlers);
             const bool ownBlock = isFunction && !children(handlers, QStringLiteral("exception_handler")).isEmpty();
             if (ownBlock)
                 FPGOutput << QStringLiteral("begin");
@@ -385,6 +432,8 @@ void TOracleToPostGre::PerformRoutine(const QDomElement &routine, bool isFunctio
     }
     FCurrentFunctionName.clear();
     m_routineLocals.clear();
+    m_routineTypes.clear();
+    m_returnType.clear();
     QStringList declarations;
     for (int i = std::max(bodyPos, 0); i < FPGOutput.size();) {
         if (FPGOutput[i] != tr_text::RowCountPlace()) {
@@ -415,6 +464,7 @@ void TOracleToPostGre::PerformRoutine(const QDomElement &routine, bool isFunctio
     FIntoVarGlobale.clear();
     FPGOutput << QStringLiteral("end;") << kBody << QStringLiteral("LANGUAGE plpgsql VOLATILE") << QStringLiteral("COST 100;") << QString()
               << QString();
+    WriteSupportFunctions(routineStart);
 }
 
 void TOracleToPostGre::InsertAfterDeclare(int bodyPos, int &declarePos, const QStringList &lines)
@@ -456,10 +506,17 @@ void TOracleToPostGre::PerformCreateView(const QDomElement &aNode)
     if (st.isNull())
         return;
     const QString head = QStringLiteral("CREATE OR REPLACE VIEW ") + text(path(st, QStringLiteral("view_name/full_name"))) + QStringLiteral(" AS ");
+    const int viewStart = int(FPGOutput.size());
     addBoth(head, head);
     const QDomElement select = child(st, QStringLiteral("select_statement"));
     if (!select.isNull()) {
-        const TStringResult q = AnalizaSelect(select);
+        // The view's text is created as a routine's is: support functions may go ahead of it.
+        TStringResult q;
+        {
+            tr_text::FlagOn view(m_inView);
+            q = AnalizaSelect(select);
+        }
         addBoth(q.Ora + QLatin1Char(';'), q.PG + QLatin1Char(';'));
     }
+    WriteSupportFunctions(viewStart);
 }

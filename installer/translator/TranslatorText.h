@@ -298,12 +298,30 @@ inline QString DeclaredVariableType(const QString &oracleType)
 }
 
 // A value about to be kept as a package variable's text, rounded first when the variable's type has a scale.
+// A DATE is kept in the ISO form, which reads back alike whatever the session's date style.
 inline QString SettingText(const QString &value, const QString &oracleType)
 {
+    if (MapOracleType(oracleType) == QLatin1String("timestamp(0)"))
+        return QStringLiteral("to_char((") + value + QStringLiteral(")::timestamp(0), 'YYYY-MM-DD HH24:MI:SS')");
     const QString precision = NumberPrecision(oracleType);
     if (precision.isEmpty())
         return QLatin1Char('(') + value + QStringLiteral(")::varchar");
     return QStringLiteral("((") + value + QStringLiteral(")::numeric") + precision + QStringLiteral(")::varchar");
+}
+
+// How a package variable's text reads back as its type: "" for a text (and for the types a setting
+// cannot stand for), else the cast.
+inline QString SettingCast(const QString &oracleType)
+{
+    if (IsNumericType(oracleType))
+        return QStringLiteral("::numeric");
+    const QString s = squeezedType(oracleType);
+    if (s == QLatin1String("BOOLEAN"))
+        return QStringLiteral("::boolean");
+    const QString mapped = MapOracleType(oracleType);
+    if (mapped == QLatin1String("timestamp(0)") || !TimeType(s).isEmpty())
+        return QStringLiteral("::") + mapped;
+    return QString();
 }
 
 // The line a routine's DML statement leaves behind it: the row count is kept there when the routine
@@ -317,6 +335,20 @@ inline const QString &RowCountRead()
 {
     static const QString read = QStringLiteral("GET DIAGNOSTICS vxl_rowcount = ROW_COUNT;");
     return read;
+}
+
+// A translated routine's result read in an expression: call is the padded call. Its row source has an
+// alias of its own: inside the routine the routine's name also qualifies its parameters, VXL_Result
+// among them, so a call of itself read as R.VXL_RESULT would be ambiguous.
+inline QString CallResult(const QString &call)
+{
+    return QStringLiteral("(SELECT vxl_call.VXL_RESULT FROM ") + call + QStringLiteral(" vxl_call)");
+}
+
+// Whether a translated expression reads the result of the constant getter, which answers text.
+inline bool ReadsConstantGetter(const QString &pg)
+{
+    return pg.toUpper().contains(QLatin1String("VXL_RESULT FROM PKG_CATEGCONST_GETVALCONSTANTA("));
 }
 
 // Keeps a flag on for a scope, off again however the scope ends.

@@ -138,3 +138,34 @@ TEST_F(TranslatorCatalogueTest, WhatARoutineLeftUntranslatedIsReported)
     EXPECT_EQ(t.Untranslated.size(), 3);
     EXPECT_EQ(t.FPGOutput.filter("--<sst_loopstmt>").size(), 1);
 }
+
+// What a package's translation cannot keep is said: its body's initialization part, a block whose handler
+// would undo the package variable it set before the error, and a call of a routine with two overloads (the
+// call would be padded to the first one registered). The insert-else-update block is translated.
+TEST_F(TranslatorCatalogueTest, WhatAPackageCannotKeepIsMarkedListedAndReported)
+{
+    script->AddRows("'PACKAGE BODY' AND object_name", TextColumn("OBJECT_NAME", {"PKG_MK"}));
+    script->AddRows("TYPE in ('PACKAGE')", TextColumn("TEXT", FixtureSourceLines("package_marked_spec")));
+    script->AddRows("TYPE in ('PACKAGE BODY')", TextColumn("TEXT", FixtureSourceLines("package_marked_body")));
+    script->AddRows("='FUNCTION' OR", TextColumn("OBJECT_NAME", {}));
+    TOracleToPostGre t;
+    EXPECT_TRUE(t.GetInfoFunctiiVXL("VXTR", kPassword));
+    EXPECT_EQ(g_messages, QStringList{"Netradus in PostgreSQL (de terminat manual):\r\rPKG_MK: package_initialization, handler_after_changes, "
+                                      "overloaded_call"});
+    QStringList listed;
+    for (const TUntranslatedConstruct &u : t.Untranslated)
+        listed << u.kind + QStringLiteral(": ") + u.text;
+    EXPECT_EQ(listed, (QStringList{"package_initialization: PKG_MK body_statement_list", "handler_after_changes: EXCEPTION WHEN NO_DATA_FOUND",
+                                   "overloaded_call: TOTAL(P_COD)"}));
+    // each marker stands ahead of what it stands for
+    const auto after = [&](const char *kind) {
+        int i = t.FPGOutput.indexOf(KindMarker(QString::fromLatin1(kind)));
+        EXPECT_GE(i, 0) << kind;
+        while (i >= 0 && i + 1 < t.FPGOutput.size() && (t.FPGOutput[i + 1].isEmpty() || IsKindMarker(t.FPGOutput[i + 1])))
+            ++i;
+        return i < 0 ? QString() : t.FPGOutput.value(i + 1);
+    };
+    EXPECT_TRUE(after("package_initialization").startsWith("CREATE OR REPLACE FUNCTION PKG_MK_TOTAL")) << t.FPGOutput.join('\n').toStdString();
+    EXPECT_EQ(after("handler_after_changes"), "BEGIN ");
+    EXPECT_TRUE(after("overloaded_call").startsWith("INSERT INTO DOC_NOI")) << after("overloaded_call").toStdString();
+}

@@ -106,10 +106,15 @@ QString oracleNumber(const QString &v)
            "THEN to_char(to_char(" + n + ", '9.000000000000000000000000000000000000EEEE')::numeric, '9.000000000000000000000000000000000000EEEE') "
            "ELSE to_char(to_char(" + n + ", '9.0000000000000000000000000000000000000EEEE')::numeric, '9.0000000000000000000000000000000000000EEEE') END)) END";
 }
-// A name joined into a text: a number as Oracle writes it, NULL as ''.
+// A value whose type only the server knows, when it is a date: its day, as the session's date format writes it.
+QString dateBranch(const QString &v)
+{
+    return " WHEN pg_typeof(" + v + ") IN ('date'::regtype, 'timestamp'::regtype) THEN to_char((to_jsonb(" + v + ") #>> '{}')::timestamp, 'DD.MM.YYYY')";
+}
+// A name joined into a text: a number as Oracle writes it, a date as its day, NULL as ''.
 QString joined(const QString &v)
 {
-    return "coalesce((CASE WHEN jsonb_typeof(to_jsonb(" + v + ")) = 'number' THEN " + oracleNumber(v) + " ELSE (" + v + ")::varchar END),'')";
+    return "coalesce((CASE WHEN jsonb_typeof(to_jsonb(" + v + ")) = 'number' THEN " + oracleNumber(v) + dateBranch(v) + " ELSE (" + v + ")::varchar END),'')";
 }
 
 QString selectTree(const X &item, const X *where = nullptr, const X *groupBy = nullptr)
@@ -181,7 +186,7 @@ TEST_F(TranslatorExpressionTest, ExpressionsInASelectList)
         {cat(col("X"), var(":P_NUME")), "nullif(" + joined("X") + " || coalesce((:P_NUME)::varchar,''), '')"}, // a bound value is text as bound
         {cat(col("X"), col("NR_DOC")), "nullif(" + joined("X") + " || " + joined("NR_DOC") + ", '')"}, // a number's name: Oracle's text still
         // '' is NULL in Oracle: NVL(A, '') stays NULL, and joined it is the empty text
-        {cat(call("NVL", {col("A"), lit("''")}), col("B")), "nullif(coalesce((SELECT CASE WHEN jsonb_typeof(to_jsonb(vxl_arg.vxl_value)) = 'number' THEN " + oracleNumber("vxl_arg.vxl_value")
+        {cat(call("NVL", {col("A"), lit("''")}), col("B")), "nullif(coalesce((SELECT CASE WHEN jsonb_typeof(to_jsonb(vxl_arg.vxl_value)) = 'number' THEN " + oracleNumber("vxl_arg.vxl_value") + dateBranch("vxl_arg.vxl_value")
              + " ELSE (vxl_arg.vxl_value)::varchar END FROM (SELECT COALESCE(A, NULL)) vxl_arg(vxl_value)),'') || " + joined("B") + ", '')"},
         {cat(cat(lit("'x'"), lit("''")), lit("NULL")), "nullif('x' || '' || '', '')"},
         // names; SYSDATE is the time of the call, whole seconds
@@ -195,7 +200,7 @@ TEST_F(TranslatorExpressionTest, ExpressionsInASelectList)
         {col("\"Nume\""), "Nume"},
         {var("SEQ_X.NEXTVAL"), "NEXTVAL('SEQ_X')"},
         {unary("unary_minus_t", col("A")), "-A"},
-        {paren(bin("arithmetic_plus_t", "+", col("A"), lit("1"))), "(  A + 1) "},
+        {paren(bin("arithmetic_times_t", "*", col("A"), lit("2"))), "(  A * 2) "},
         {between(col("A"), lit("1"), lit("2")), "A BETWEEN 1 AND 2"},
         {caseWhen(cmp(">", col("A"), lit("0")), lit("'p'"), lit("'n'")), "CASE \n WHEN  A > 0 THEN 'p'\n ELSE 'n'\n END "},
         // built-ins
@@ -208,23 +213,23 @@ TEST_F(TranslatorExpressionTest, ExpressionsInASelectList)
         {call("TO_NUMBER", {cat(col("A"), col("B"))}), "(nullif(" + joined("A") + " || " + joined("B") + ", ''))::numeric"},
         {call("TO_NUMBER", {col("A"), lit("'999.99'")}), "TO_NUMBER(A, '999.99')"},
         {call("TO_CHAR", {col("D"), lit("'yyyy'")}), "TO_CHAR(D, 'yyyy')"},
-        {call("TRUNC", {col("DATA_DOC")}), "DATE_TRUNC('DAY',DATA_DOC)"},
+        {call("TRUNC", {col("DATA_DOC")}), "(DATE_TRUNC('DAY',DATA_DOC))::timestamp(0)"}, // a date's name: still a DATE
         {call("TRUNC", {col("VAL")}), "TRUNC(VAL)"},
         {call("BITAND", {col("A"), lit("4")}), "(CAST(A AS INTEGER) & 4)"},
         {call("STRAGG3200", {col("A")}), "STRING_AGG(A,',')"},
         {call("LISTAGG", {col("A"), lit("';'")}), "STRING_AGG(A, ';')"},
         // translated routines: VXL_Result first, missing arguments as NULL, counted by nodes
-        {call("PKG.F", {col("X")}), "(SELECT PKG_F.VXL_RESULT FROM PKG_F(NULL,X,NULL))"},
-        {call("PKG.F", {lit("'a,b'")}), "(SELECT PKG_F.VXL_RESULT FROM PKG_F(NULL,'a,b',NULL))"},
-        {call("PKG.F", {call("NVL", {col("X"), col("Y")})}), "(SELECT PKG_F.VXL_RESULT FROM PKG_F(NULL,COALESCE(X, Y),NULL))"},
-        {var("F2"), "(SELECT F2.VXL_RESULT FROM F2(NULL,NULL))"},
+        {call("PKG.F", {col("X")}), "(SELECT vxl_call.VXL_RESULT FROM PKG_F(NULL,X,NULL) vxl_call)"},
+        {call("PKG.F", {lit("'a,b'")}), "(SELECT vxl_call.VXL_RESULT FROM PKG_F(NULL,'a,b',NULL) vxl_call)"},
+        {call("PKG.F", {call("NVL", {col("X"), col("Y")})}), "(SELECT vxl_call.VXL_RESULT FROM PKG_F(NULL,COALESCE(X, Y),NULL) vxl_call)"},
+        {var("F2"), "(SELECT vxl_call.VXL_RESULT FROM F2(NULL,NULL) vxl_call)"},
         {var("PKG_GLOBALS.GETUSERID"), "nullif(current_setting('PKG_GLOBALS.USERID', true), '')::numeric"},
-        {var("PKG_GLOBALS.GETUSERIDX"), "(SELECT PKG_GLOBALS_GETUSERIDX.VXL_RESULT FROM PKG_GLOBALS_GETUSERIDX(NULL))"},
+        {var("PKG_GLOBALS.GETUSERIDX"), "(SELECT vxl_call.VXL_RESULT FROM PKG_GLOBALS_GETUSERIDX(NULL) vxl_call)"},
         // text reads NULL once set to NULL, as numbers do
         // another package's variable is read by its generated getter, which knows the default
-        {var("PKG_DOC.GETSERIE"), "(SELECT PKG_DOC_GETSERIE.VXL_RESULT FROM PKG_DOC_GETSERIE(NULL,NULL))"},
+        {var("PKG_DOC.GETSERIE"), "(SELECT vxl_call.VXL_RESULT FROM PKG_DOC_GETSERIE(NULL,NULL) vxl_call)"},
         // the package's own getter runs (it may set the value up first), not a bare read
-        {var("PKG_DOC.GETNR"), "(SELECT PKG_DOC_GETNR.VXL_RESULT FROM PKG_DOC_GETNR(NULL,NULL))"},
+        {var("PKG_DOC.GETNR"), "(SELECT vxl_call.VXL_RESULT FROM PKG_DOC_GETNR(NULL,NULL) vxl_call)"},
         {var("PKG_GLOBALS.FIRMAID"), "nullif(current_setting('PKG_GLOBALS.FIRMAID', true), '')::numeric"},
         {call("UNKNOWN_F", {}, false), "UNKNOWN_F()"},
     };
@@ -237,7 +242,7 @@ TEST_F(TranslatorExpressionTest, ToCharWithoutAFormatWritesANumberAsOracleDoes)
     // The type is known on the server only: a number gets Oracle's text there (the server test runs
     // it), anything else its own text, as before.
     const QString number = oracleNumber("D");
-    EXPECT_EQ(pgOf(call("TO_CHAR", {col("D")})), "SELECT (CASE WHEN jsonb_typeof(to_jsonb(D)) = 'number' THEN " + number + " ELSE (D)::varchar END)\nFROM T;");
+    EXPECT_EQ(pgOf(call("TO_CHAR", {col("D")})), "SELECT (CASE WHEN jsonb_typeof(to_jsonb(D)) = 'number' THEN " + number + dateBranch("D") + " ELSE (D)::varchar END)\nFROM T;");
 
     // A call is read once, from a one-row sub-select; an aggregate stays where its query computes it.
     const QString ofCall = pgOf(call("TO_CHAR", {call("ROUND", {col("X"), lit("1")})}));
@@ -260,6 +265,52 @@ TEST_F(TranslatorExpressionTest, ToCharWithoutAFormatWritesANumberAsOracleDoes)
         EXPECT_EQ(pgOf(c.expr), "SELECT " + c.pg + "\nFROM T;") << c.expr.inner.toStdString();
 }
 
+TEST_F(TranslatorExpressionTest, DateArithmeticOutsideARoutineIsWrittenWhereTheTreeTellsTheTypesAndSaidElsewhere)
+{
+    // A statement alone has no place for a support function: an operand whose type only the server
+    // knows could be a DATE (an interval, or a refusal) or a number, so the statement is marked.
+    const QString now = "date_trunc('second', clock_timestamp()::timestamp)";
+    struct Case {
+        X expr;
+        QString pg;     // the select list, when written
+        QString marked; // the marker kind, or ""
+    } cases[] = {
+        {bin("arithmetic_plus_t", "+", col("SYSDATE"), lit("1")), "((" + now + ")::timestamp + (1)::numeric * interval '1 day')::timestamp(0)", ""},
+        {bin("arithmetic_plus_t", "+", lit("0.5"), col("SYSDATE")), "((" + now + ")::timestamp + (0.5)::numeric * interval '1 day')::timestamp(0)", ""},
+        // a column less a DATE must be a DATE: a number of days
+        {bin("arithmetic_minus_t", "-", col("A"), col("SYSDATE")), "(extract(epoch from (A)::timestamp - (" + now + ")::timestamp) / 86400)", ""},
+        // Oracle takes only a number from a number, and two TIMESTAMPs make an interval there too
+        {bin("arithmetic_minus_t", "-", lit("2"), col("A")), "2 - A", ""},
+        {bin("arithmetic_minus_t", "-", col("SYSTIMESTAMP"), col("A")), "clock_timestamp() - A", ""},
+        {call("TRUNC", {col("SYSDATE"), lit("'q'")}), "date_trunc('quarter', (" + now + ")::timestamp)::timestamp(0)", ""},
+        {call("TRUNC", {col("A"), lit("'MM'")}), "date_trunc('month', (A)::timestamp)::timestamp(0)", ""}, // a format in quotes: a date
+        {call("ROUND", {col("SYSDATE")}), "date_trunc('day', (" + now + ")::timestamp + interval '12 hours')::timestamp(0)", ""},
+        {call("TRUNC", {col("A"), lit("2")}), "TRUNC(A, 2)", ""},
+        {call("TO_DATE", {lit("'05.03.2026'")}), "to_timestamp('05.03.2026', 'DD.MM.YYYY')::timestamp(0)", ""},
+        {call("TO_CHAR", {call("TO_DATE", {lit("'05.03.2026'"), lit("'DD.MM.YYYY'")})}),
+         "to_char((to_timestamp('05.03.2026', 'DD.MM.YYYY')::timestamp(0))::timestamp, 'DD.MM.YYYY')", ""},
+        {bin("arithmetic_plus_t", "+", col("A"), lit("1")), "A + 1", "date_arithmetic"},
+        {bin("arithmetic_minus_t", "-", col("A"), col("B")), "A - B", "date_arithmetic"},
+        {bin("arithmetic_minus_t", "-", col("SYSDATE"), col("A")), now + " - A", "date_arithmetic"},
+        {call("ADD_MONTHS", {col("A"), lit("1")}), "", "date_function"},
+        {call("LAST_DAY", {col("A")}), "", "date_function"},
+        {call("TRUNC", {col("A"), lit("'WW'")}), "", "date_format"},
+        {call("ROUND", {col("SYSDATE"), lit("'MM'")}), "", "date_format"},
+    };
+    for (const Case &c : cases) {
+        TOracleToPostGre t;
+        t.SkemaOraMartor = "MARTOR";
+        const QString out = WalkToPg(t, selectTree(c.expr));
+        QStringList kinds;
+        for (const TUntranslatedConstruct &u : t.Untranslated)
+            kinds << u.kind;
+        EXPECT_EQ(kinds, c.marked.isEmpty() ? QStringList() : QStringList{c.marked}) << c.expr.inner.toStdString();
+        if (!c.pg.isEmpty()) {
+            EXPECT_EQ(out, (c.marked.isEmpty() ? QString() : "--<" + c.marked + ">\n") + "SELECT " + c.pg + "\nFROM T;") << c.expr.inner.toStdString();
+        }
+    }
+}
+
 TEST_F(TranslatorExpressionTest, Conditions)
 {
     struct Case {
@@ -268,7 +319,7 @@ TEST_F(TranslatorExpressionTest, Conditions)
     } cases[] = {
         {cmp("=", var("SQL%ROWCOUNT"), lit("0")), "NOT FOUND"},
         {cmp("=", call("PKG_CATEGCONST.GETVALCONSTANTA", {lit("5")}), lit("1")),
-         " (SELECT PKG_CATEGCONST_GETVALCONSTANTA.VXL_RESULT FROM PKG_CATEGCONST_GETVALCONSTANTA(NULL,5)) = '1'"},
+         " (SELECT vxl_call.VXL_RESULT FROM PKG_CATEGCONST_GETVALCONSTANTA(NULL,5) vxl_call) = '1'"},
         {inList(col("A"), {lit("1"), lit("2")}, true), "A NOT IN (1, 2)"},
         {isNull(col("A"), true), "A IS NOT NULL "},
         {bin("pattern_matching_t", "", col("A"), lit("'x%'")), ""},

@@ -46,14 +46,14 @@ TEST_F(TranslatorPackageTest, AccessorsComeFirstThenTheRoutinesWithTheVariablesA
     TOracleToPostGre t;
     ASSERT_TRUE(convert(t));
     EXPECT_TRUE(g_messages.isEmpty()) << g_messages.join('\n').toStdString();
-    // spec variables only; a body variable with its own default too
-    EXPECT_EQ(t.ListaFunctii, (QStringList{"PKG_T_SETV_NR", "PKG_T_SETV_TXT", "PKG_T_SETV_ZI", "PKG_T_V_NR", "PKG_T_GETV_NR", "PKG_T_V_TXT",
+    // spec variables only; a body variable with its own default too, which the package's first use takes
+    EXPECT_EQ(t.ListaFunctii, (QStringList{"PKG_T_VXL_INIT", "PKG_T_SETV_NR", "PKG_T_SETV_TXT", "PKG_T_SETV_ZI", "PKG_T_V_NR", "PKG_T_GETV_NR", "PKG_T_V_TXT",
                                            "PKG_T_GETV_TXT", "PKG_T_V_ZI", "PKG_T_GETV_ZI", "PKG_T_INC", "PKG_T_GET_NUME"}));
     const QString pg = t.FPGOutput.join('\n');
     EXPECT_EQ(t.FPGOutput.mid(0, t.PGOutputAnaliza().size()), t.PGOutputAnaliza());
     EXPECT_TRUE(pg.contains("perform set_config('PKG_T.V_NR',aV_NR::varchar,false);"));
     // VARCHAR2(20) refuses a longer text, as in Oracle
-    EXPECT_TRUE(pg.contains("vxl_value varchar(20);\nbegin\nvxl_value := aV_TXT;\nperform set_config('PKG_T.V_TXT',vxl_value,false);"));
+    EXPECT_TRUE(pg.contains("vxl_value varchar(20);\nbegin\nPERFORM PKG_T_VXL_INIT();\nvxl_value := aV_TXT;\nperform set_config('PKG_T.V_TXT',vxl_value,false);"));
     EXPECT_TRUE(pg.contains("  VXL_Result := nullif(current_setting('PKG_T.V_NR'), '')::numeric;"));
     EXPECT_TRUE(pg.contains("  VXL_Result := nullif(current_setting('PKG_T.V_TXT'), '');"));
     // the fallback is the PostgreSQL default: TRUNC(SYSDATE) would not run

@@ -132,10 +132,11 @@ protected:
             ADD_FAILURE() << m_error.toStdString();
             return false;
         }
-        for (const QString &s : f.setup)
+        for (const QString &s : f.setup) {
             if (!exec(s)) {
-            ADD_FAILURE() << what << ": " << m_error.toStdString();
-            return false;
+                ADD_FAILURE() << what << ": " << m_error.toStdString();
+                return false;
+            }
         }
         const bool created = exec(pgText);
         const QString createError = m_error;
@@ -353,6 +354,10 @@ TEST_F(TranslatorPgTest, APackagesOutArgumentsTextVariablesAndDefaultsKeepOracle
     // Oracle, in a new session: V_ULTIM is 'nimic' and V_DUBLU twice V_PRAG, 20.
     EXPECT_EQ(inFreshSession(schema, {ultim, QStringLiteral("SELECT vxl_result FROM pkg_out_prag_dublu(NULL, NULL)")}, "defaults"),
               (QVector<QStringList>{{"nimic"}, {"20"}}));
+    // V_PRAG set to 3 first: the package's first use took V_DUBLU from V_PRAG's 10, and it keeps 20 (Oracle too).
+    EXPECT_EQ(inFreshSession(schema, {QStringLiteral("SELECT pkg_out_setv_prag(3)"), QStringLiteral("SELECT vxl_result FROM pkg_out_prag_dublu(NULL, NULL)")},
+                             "default taken once"),
+              (QVector<QStringList>{{""}, {"20"}}));
     // DESCRIERE(2) = 'Bogdan!': CITESTE filled its OUT argument, the package variable, which then reads 'Bogdan'.
     EXPECT_EQ(inFreshSession(schema, {QStringLiteral("SELECT vxl_result FROM pkg_out_descriere(NULL, 2)"), ultim}, "out arguments"),
               (QVector<QStringList>{{"Bogdan!"}, {"Bogdan"}}));

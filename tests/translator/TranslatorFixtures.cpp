@@ -58,6 +58,10 @@ TranslatorFixture LoadFixture(const QString &name)
             f.check = line.mid(6).trimmed();
         } else if (line.startsWith(QLatin1String("catalogue:"))) {
             f.catalogue = line.mid(10).trimmed() == QLatin1String("yes");
+        } else if (line.startsWith(QLatin1String("package:"))) {
+            f.package = line.mid(8).trimmed();
+        } else if (line.startsWith(QLatin1String("spec:"))) {
+            f.spec = line.mid(5).trimmed();
         } else if (line.startsWith(QLatin1String("rows:"))) {
             inRows = true;
         }
@@ -98,6 +102,15 @@ void TranslatorTestAccess::setCatalogueRun(TOracleToPostGre &t, bool on)
 QString WalkFixture(TOracleToPostGre &translator, const TranslatorFixture &f)
 {
     TranslatorTestAccess::setCatalogueRun(translator, f.catalogue);
+    if (!f.package.isEmpty()) {
+        // A package goes through its conversion: the agent hands over its specification and its body.
+        FakeAgent agent;
+        auto spec = std::make_unique<QStringList>(FixtureSourceLines(f.spec));
+        auto body = std::make_unique<QStringList>(FixtureSourceLines(f.name));
+        const bool converted = agent.started() && translator.OraPackageToPGFunctions(f.package, QStringLiteral("VXTR"), spec, body);
+        TranslatorTestAccess::setCatalogueRun(translator, false);
+        return converted ? NormalisedLines(translator.FPGOutput.join(QStringLiteral("\n"))) : QStringLiteral("(not converted)");
+    }
     const QString pg = WalkToPg(translator, f.xml);
     TranslatorTestAccess::setCatalogueRun(translator, false);
     return pg;

@@ -28,6 +28,8 @@ inline void PrintTo(const QString &s, std::ostream *os)
 //   check: <query whose rows are compared after a DML or DO run>
 //   catalogue: yes                   (walked as the catalogue run walks: each routine is registered in
 //                                     the function table as it is created, so later calls resolve it)
+//   package: <name>                  (the fixture is that package's body, converted with its specification
+//   spec: <fixture>                   <fixture> through the fake agent; the schema is VXTR)
 //   rows:                            (then one row per line, values joined by "|", NULL as <null>)
 struct TranslatorFixture {
     QString name;
@@ -39,6 +41,8 @@ struct TranslatorFixture {
     QString check;
     QStringList rows;
     bool catalogue = false;
+    QString package;
+    QString spec;
 };
 
 // Reaches the translator's state that only its own runs set.

@@ -276,6 +276,75 @@ TEST(TranslatorWalkTest, EveryUntranslatedConstructIsMarkedAheadOfItsStatementAn
     }
 }
 
+// PostgreSQL undoes a whole block when its handler catches an error; Oracle undoes the failing statement
+// only. A block (or routine) with a handler whose statements change data before a later one may fail is
+// said; the usual insert-else-update, whose only change is the failing statement, is translated.
+TEST(TranslatorWalkTest, AHandlerThatWouldUndoWhatItsBlockChangedIsMarked)
+{
+    const QString insert = QStringLiteral("<statement type=\"sstinsert\"><insert_statement><target_table><named_table_reference><table_name>"
+                                          "<full_name>JURNAL</full_name></table_name></named_table_reference></target_table><insert_values>"
+                                          "<row_values>%1</row_values></insert_values></insert_statement></statement>")
+                               .arg(nameNode(QStringLiteral("P")));
+    const QString selectInto = QStringLiteral("<statement type=\"sstselect\"><select_statement><query_expression><query_specification><select_list>"
+                                              "<result_column>%1</result_column></select_list><into_list>%2</into_list><from_clause>"
+                                              "<table_reference type=\"objectname\"><named_table_reference><table_name><full_name>DOCUMENTE"
+                                              "</full_name></table_name></named_table_reference></table_reference></from_clause>"
+                                              "</query_specification></query_expression></select_statement></statement>")
+                                   .arg(nameNode(QStringLiteral("COD")), nameNode(QStringLiteral("V")));
+    const QString assign = QStringLiteral("<statement type=\"sst_assignstmt\"><assignment_statement>%1%2</assignment_statement></statement>")
+                               .arg(nameNode(QStringLiteral("V"), QStringLiteral("left")), nameNode(QStringLiteral("P"), QStringLiteral("right")));
+    const auto handler = [](const char *name, const QString &statements) {
+        return QStringLiteral("<exception_clause><exception_handler><exception_name_list><objectName><full_name>%1</full_name></objectName>"
+                              "</exception_name_list><statement_list>%2</statement_list></exception_handler></exception_clause>")
+            .arg(QString::fromLatin1(name), statements);
+    };
+    const auto block = [&](const QString &statements, const QString &handlers) {
+        return QStringLiteral("<statement type=\"sst_block_with_label\"><plsql_block_statement><body_statement_list>%1</body_statement_list>%2"
+                              "</plsql_block_statement></statement>")
+            .arg(statements, handlers);
+    };
+    const QString loop = QStringLiteral("<statement type=\"sst_loopstmt\"><loop_statement><loop>%1</loop></loop_statement></statement>").arg(insert);
+    const QString declarations = QStringLiteral("<statement type=\"sstplsql_vardecl\"><variable_declaration_statement><variable_name><full_name>V"
+                                                "</full_name></variable_name><datatype><value>NUMBER</value></datatype></variable_declaration_statement>"
+                                                "</statement>");
+    // A routine's own handlers, after its body.
+    QString routineHandled = inFunction(declarations, insert + selectInto);
+    routineHandled.replace(QStringLiteral("</body_statement_list>"), QStringLiteral("</body_statement_list>") + handler("NO_DATA_FOUND", assign));
+    struct Case {
+        const char *what;
+        QString tree;
+        QString text; // the listed text, empty when nothing is marked
+        QString statementStart;
+    } cases[] = {
+        {"a row inserted, then a query that finds nothing", inFunction(declarations, block(insert + selectInto, handler("NO_DATA_FOUND", assign))),
+         QStringLiteral("EXCEPTION WHEN NO_DATA_FOUND"), QStringLiteral("BEGIN ")},
+        {"a row inserted at each turn of a loop", inFunction(declarations, block(loop, handler("OTHERS", assign))), QStringLiteral("EXCEPTION WHEN OTHERS"),
+         QStringLiteral("BEGIN ")},
+        {"the routine's own handler", routineHandled, QStringLiteral("EXCEPTION WHEN NO_DATA_FOUND"), QStringLiteral("CREATE OR REPLACE FUNCTION F")},
+        {"the failing insert is the only change", inFunction(declarations, block(insert, handler("DUP_VAL_ON_INDEX", insert))), QString(), QString()},
+        {"only locals change", inFunction(declarations, block(assign + selectInto, handler("NO_DATA_FOUND", assign))), QString(), QString()},
+        {"no handler", inFunction(declarations, block(insert + selectInto, QString())), QString(), QString()},
+    };
+    for (const Case &c : cases) {
+        TOracleToPostGre t;
+        const QString pg = WalkToPg(t, c.tree);
+        QStringList listed;
+        for (const TUntranslatedConstruct &u : t.Untranslated)
+            listed << u.kind + QStringLiteral(": ") + u.text;
+        if (c.text.isEmpty()) {
+            EXPECT_EQ(listed, QStringList()) << c.what;
+            continue;
+        }
+        EXPECT_EQ(listed, QStringList{QStringLiteral("handler_after_changes: ") + c.text}) << c.what;
+        const int marker = t.FPGOutput.indexOf(KindMarker(QStringLiteral("handler_after_changes")));
+        ASSERT_GE(marker, 0) << c.what << "\n" << pg.toStdString();
+        int next = marker + 1;
+        while (next < t.FPGOutput.size() && t.FPGOutput[next].isEmpty())
+            ++next;
+        EXPECT_TRUE(t.FPGOutput.value(next).startsWith(c.statementStart)) << c.what << "\n" << pg.toStdString();
+    }
+}
+
 TEST(TranslatorWalkTest, AKindThatIsNoPlainNameIsRefusedAndEveryMarkerIsReadAsOne)
 {
     struct Case {
@@ -303,5 +372,36 @@ TEST(TranslatorWalkTest, AKindThatIsNoPlainNameIsRefusedAndEveryMarkerIsReadAsOn
         t.XmlToPostgres();
         EXPECT_EQ(t.FPGOutput, QStringList{KindMarker(QString::fromLatin1(c.kind))}) << c.kind;
         EXPECT_FALSE(HasTranslatedText(t.FPGOutput)) << c.kind;
+    }
+}
+
+TEST(TranslatorWalkTest, SupportFunctionsGoOnceAheadOfTheFirstRoutineCallingThem)
+{
+    // One translator's output runs as one script: a support function is defined before its first
+    // call, and not again for later routines or trees.
+    const TranslatorFixture f = LoadFixture(QStringLiteral("routine_date_arithmetic"));
+    TOracleToPostGre t;
+    WalkFixture(t, f);
+    const QString pg = WalkFixture(t, f);
+    const QStringList lines = pg.split(QLatin1Char('\n'));
+    QStringList definitions;
+    for (const QString &line : lines)
+        if (line.startsWith(QLatin1String("CREATE OR REPLACE FUNCTION vxl_")))
+            definitions << line;
+    EXPECT_EQ(definitions.size(), 8) << pg.toStdString(); // vxl_add, vxl_sub (three each), vxl_add_months, vxl_last_day
+    EXPECT_EQ(QSet<QString>(definitions.begin(), definitions.end()).size(), definitions.size());
+    for (const char *helper : {"vxl_add(", "vxl_sub(", "vxl_add_months(", "vxl_last_day("}) {
+        int defined = -1, routine = -1, called = -1;
+        for (int i = 0; i < lines.size() && called < 0; ++i) {
+            if (lines[i].startsWith(QLatin1String("CREATE OR REPLACE FUNCTION ") + QLatin1String(helper)))
+                defined = defined < 0 ? i : defined;
+            else if (lines[i].startsWith(QLatin1String("CREATE OR REPLACE FUNCTION F_")))
+                routine = i;
+            else if (lines[i].contains(QLatin1String(helper)))
+                called = i;
+        }
+        EXPECT_GE(defined, 0) << helper;
+        EXPECT_GT(called, routine) << helper;
+        EXPECT_LT(defined, routine) << helper;
     }
 }
