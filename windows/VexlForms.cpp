@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QWindow>
@@ -98,6 +99,50 @@ void installRightClickFilter()
     }
 }
 
+// Enter presses the focused button, else the button a form makes its default (setDefault), else
+// none. The toolkit would make every push button of a dialog stand in as its default: the first one
+// in the tab order when the dialog shows, or the last one that had the focus. The framework's own
+// buttons are built without that; the plain push buttons of a framework form lose it here.
+bool standsInAsDefault(const QPushButton *b)
+{
+    return b && !b->isDefault() && b->autoDefault() && qobject_cast<const TVexlForm *>(b->window());
+}
+
+void stopAutoDefaults(QWidget *form)
+{
+    for (QPushButton *b : form->findChildren<QPushButton *>())
+        if (b->window() == form && standsInAsDefault(b))
+            b->setAutoDefault(false);
+}
+
+// A push button made after its form showed loses it before its first focus.
+class AutoDefaultFilter : public QObject {
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            if (auto *b = qobject_cast<QPushButton *>(watched); standsInAsDefault(b))
+                b->setAutoDefault(false);
+        return false;
+    }
+};
+
+void installAutoDefaultFilter()
+{
+    static AutoDefaultFilter *filter = nullptr;
+    if (!filter && qApp) {
+        filter = new AutoDefaultFilter;
+        filter->setParent(qApp);
+        qApp->installEventFilter(filter);
+    }
+}
+
+bool isEnterKey(const QKeyEvent *e)
+{
+    return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+           (e->modifiers() == Qt::NoModifier || (e->modifiers() == Qt::KeypadModifier && e->key() == Qt::Key_Enter));
+}
+
 bool isPanel(const QObject *o)
 {
     return qobject_cast<const TVexlPanel *>(o) || qobject_cast<const QGroupBox *>(o) ||
@@ -153,6 +198,7 @@ TVexlForm::TVexlForm(QWidget *owner) : QDialog(owner)
     InitDesignTables();
     Botoane = std::make_unique<TVexlButtonList>();
     installRightClickFilter();
+    installAutoDefaultFilter();
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         if (now && now->window() == this)
@@ -573,6 +619,9 @@ void TVexlForm::DoShow()
 
 void TVexlForm::showEvent(QShowEvent *event)
 {
+    // Before the dialog picks a default of its own, which it does once the show is through.
+    if (isWindow())
+        stopAutoDefaults(this);
     EnsureLoaded();
     QDialog::showEvent(event);
     DoShow();
@@ -742,6 +791,16 @@ void TVexlForm::keyPressEvent(QKeyEvent *event)
         }
         event->ignore(); // a form inside another window leaves it to that window
         return;
+    }
+    // An Enter that reached the form (from a control that does not take it, or posted to the form
+    // itself) presses the focused push button; else the dialog's default, if there is one.
+    if (isEnterKey(event)) {
+        auto *b = qobject_cast<QPushButton *>(window()->focusWidget());
+        if (b && isAncestorOf(b) && b->isVisible() && b->isEnabled()) {
+            event->accept();
+            b->click();
+            return;
+        }
     }
     QDialog::keyPressEvent(event);
 }
