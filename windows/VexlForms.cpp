@@ -67,8 +67,12 @@ public:
             if (const int key = closer->RightClickKey()) {
                 if (w->window() == active)
                     closer->RightPressOnForm();
-                QCoreApplication::postEvent(active, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
-                QCoreApplication::postEvent(active, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+                if (key == Qt::Key_Return) {
+                    PostEnterToForm(active);
+                } else {
+                    QCoreApplication::postEvent(active, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+                    QCoreApplication::postEvent(active, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+                }
                 return true;
             }
         }
@@ -115,14 +119,31 @@ void stopAutoDefaults(QWidget *form)
             b->setAutoDefault(false);
 }
 
-// A push button made after its form showed loses it before its first focus.
+bool isEnterKey(const QKeyEvent *e)
+{
+    return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+           (e->modifiers() == Qt::NoModifier || (e->modifiers() == Qt::KeypadModifier && e->key() == Qt::Key_Enter));
+}
+
+// A push button made after its form showed loses it before its first focus. A plain push button
+// that the key reaches (it has the focus, or the key was posted to it) is pressed by its Enter, as
+// the framework's buttons are: without the stand-in the toolkit would pass the key on to the form.
 class AutoDefaultFilter : public QObject {
 public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::FocusIn)
+        if (event->type() == QEvent::FocusIn) {
             if (auto *b = qobject_cast<QPushButton *>(watched); standsInAsDefault(b))
                 b->setAutoDefault(false);
+        } else if (event->type() == QEvent::KeyPress) {
+            auto *b = qobject_cast<QPushButton *>(watched);
+            if (b && !b->autoDefault() && !b->isDefault() && !qobject_cast<TVexlPushButtonBase *>(b) &&
+                isEnterKey(static_cast<QKeyEvent *>(event)) && qobject_cast<TVexlForm *>(b->window()) &&
+                b->isVisible() && b->isEnabled()) {
+                b->click();
+                return true;
+            }
+        }
         return false;
     }
 };
@@ -135,12 +156,6 @@ void installAutoDefaultFilter()
         filter->setParent(qApp);
         qApp->installEventFilter(filter);
     }
-}
-
-bool isEnterKey(const QKeyEvent *e)
-{
-    return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
-           (e->modifiers() == Qt::NoModifier || (e->modifiers() == Qt::KeypadModifier && e->key() == Qt::Key_Enter));
 }
 
 bool isPanel(const QObject *o)
@@ -619,12 +634,13 @@ void TVexlForm::DoShow()
 
 void TVexlForm::showEvent(QShowEvent *event)
 {
-    // Before the dialog picks a default of its own, which it does once the show is through.
-    if (isWindow())
-        stopAutoDefaults(this);
     EnsureLoaded();
     QDialog::showEvent(event);
     DoShow();
+    // After the show's own steps (they may bring in parts of other windows) and before the dialog
+    // picks a default of its own, which it does once the show is through.
+    if (isWindow())
+        stopAutoDefaults(this);
 }
 
 void TVexlForm::EnabledChanged(bool enabled)
@@ -765,6 +781,13 @@ void KeepWindowOnScreen(QWidget *window)
     window->setGeometry(kept.marginsRemoved(margins));
 }
 
+void PostEnterToForm(QWidget *form)
+{
+    QWidget *target = form->focusWidget() ? form->focusWidget() : form;
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier));
+}
+
 TVexlPushButtonBase *CancelButtonOf(QWidget *form)
 {
     for (TVexlPushButtonBase *b : form->findChildren<TVexlPushButtonBase *>())
@@ -792,16 +815,7 @@ void TVexlForm::keyPressEvent(QKeyEvent *event)
         event->ignore(); // a form inside another window leaves it to that window
         return;
     }
-    // An Enter that reached the form (from a control that does not take it, or posted to the form
-    // itself) presses the focused push button; else the dialog's default, if there is one.
-    if (isEnterKey(event)) {
-        auto *b = qobject_cast<QPushButton *>(window()->focusWidget());
-        if (b && isAncestorOf(b) && b->isVisible() && b->isEnabled()) {
-            event->accept();
-            b->click();
-            return;
-        }
-    }
+    // An Enter that no control took presses the form's default button, if it has one.
     QDialog::keyPressEvent(event);
 }
 
