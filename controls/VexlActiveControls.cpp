@@ -575,6 +575,15 @@ void TVexlCustomCheckBox::mousePressEvent(QMouseEvent *event)
     QCheckBox::mousePressEvent(event);
 }
 
+void TVexlCustomCheckBox::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The designer's border drag starts on any left press of the selected box.
+    if (event->button() == Qt::LeftButton && DesignMousePress(event))
+        return;
+    if (!DoubleClickEndsTheClick(event))
+        QCheckBox::mouseDoubleClickEvent(event);
+}
+
 // ---- radio button
 
 TVexlRadioButton::TVexlRadioButton(QWidget *owner) : QRadioButton(owner)
@@ -699,9 +708,12 @@ void TVexlRadioButton::mousePressEvent(QMouseEvent *event)
 
 void TVexlRadioButton::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    QRadioButton::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton)
-        DblClickNotify();
+    // The first press and release chose the button; the double click only reports itself.
+    if (!DoubleClickEndsTheClick(event)) {
+        QRadioButton::mouseDoubleClickEvent(event);
+        return;
+    }
+    DblClickNotify();
 }
 
 // ---- group button

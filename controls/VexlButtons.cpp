@@ -57,6 +57,9 @@ QFont ButtonFont(const QFont &base)
 
 TVexlPushButtonBase::TVexlPushButtonBase(QWidget *owner, TVexlButtonKind kind) : QPushButton(owner), FKind(kind)
 {
+    // Enter clicks the focused button or the one a form makes its default (setDefault), never the
+    // first button the toolkit would pick on its own in a dialog.
+    setAutoDefault(false);
     // A press is one of the event loop's catch points: what the click raises goes to the global
     // handler (a message, or nothing for a silent abort) instead of through the event loop.
     connect(this, &QAbstractButton::clicked, this, [this] { RunGuarded([this] { Click(); }, this); });
@@ -264,6 +267,13 @@ void TVexlPushButtonBase::mouseReleaseEvent(QMouseEvent *e)
     QPushButton::mouseReleaseEvent(e);
     FMouseDown = false;
     update();
+}
+
+void TVexlPushButtonBase::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    if (!FDoubleClickPresses && DoubleClickEndsTheClick(e))
+        return;
+    QPushButton::mouseDoubleClickEvent(e);
 }
 
 void TVexlPushButtonBase::keyPressEvent(QKeyEvent *e)
@@ -673,6 +683,7 @@ void TVexlButton::init(TVexlButtonKind kind)
 {
     Prefix = QStringLiteral("VXL_MButt");
     IsColorButton = true;
+    FDoubleClickPresses = true;
     FStyle = 0;
     FLightButton = true;
     setText(ButtonKindCaption(kind));

@@ -135,6 +135,8 @@ protected:
     TVexlToolbar *ParentToolbar() const;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
+    // The second press of a double click is part of the first click (see FDoubleClickPresses).
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
     // Enter on a focused button clicks it, in a dialog or not.
     void keyPressEvent(QKeyEvent *e) override;
     void changeEvent(QEvent *e) override;
@@ -149,6 +151,8 @@ protected:
     bool FCancel = false;
     bool fSelectat = false;
     bool FInvisible = false;
+    // The button takes no double clicks: the second press of one is a press, and clicks again.
+    bool FDoubleClickPresses = false;
     TColor FColor = clBtnFace;
     int FTag = 0;
     QString FHelpKeyword;

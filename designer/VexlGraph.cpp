@@ -630,6 +630,9 @@ void TVexlGraph::mouseDoubleClickEvent(QMouseEvent *event)
         FDblClick = true;
     }
     QWidget::mouseDoubleClickEvent(event);
+    // The double click's own press ends the click that came before it: it starts none of its own, so
+    // the tile's action runs once.
+    FPressed = false;
 }
 
 void TVexlGraph::leaveEvent(QEvent *event)

@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QWindow>
@@ -66,8 +67,12 @@ public:
             if (const int key = closer->RightClickKey()) {
                 if (w->window() == active)
                     closer->RightPressOnForm();
-                QCoreApplication::postEvent(active, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
-                QCoreApplication::postEvent(active, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+                if (key == Qt::Key_Return) {
+                    PostEnterToForm(active);
+                } else {
+                    QCoreApplication::postEvent(active, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+                    QCoreApplication::postEvent(active, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+                }
                 return true;
             }
         }
@@ -92,6 +97,61 @@ void installRightClickFilter()
     static RightClickFilter *filter = nullptr;
     if (!filter && qApp) {
         filter = new RightClickFilter;
+        filter->setParent(qApp);
+        qApp->installEventFilter(filter);
+    }
+}
+
+// Enter presses the focused button, else the button a form makes its default (setDefault), else
+// none. The toolkit would make every push button of a dialog stand in as its default: the first one
+// in the tab order when the dialog shows, or the last one that had the focus. The framework's own
+// buttons are built without that; the plain push buttons of a framework form lose it here.
+bool standsInAsDefault(const QPushButton *b)
+{
+    return b && !b->isDefault() && b->autoDefault() && qobject_cast<const TVexlForm *>(b->window());
+}
+
+void stopAutoDefaults(QWidget *form)
+{
+    for (QPushButton *b : form->findChildren<QPushButton *>())
+        if (b->window() == form && standsInAsDefault(b))
+            b->setAutoDefault(false);
+}
+
+bool isEnterKey(const QKeyEvent *e)
+{
+    return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+           (e->modifiers() == Qt::NoModifier || (e->modifiers() == Qt::KeypadModifier && e->key() == Qt::Key_Enter));
+}
+
+// A push button made after its form showed loses it before its first focus. A plain push button
+// that the key reaches (it has the focus, or the key was posted to it) is pressed by its Enter, as
+// the framework's buttons are: without the stand-in the toolkit would pass the key on to the form.
+class AutoDefaultFilter : public QObject {
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            if (auto *b = qobject_cast<QPushButton *>(watched); standsInAsDefault(b))
+                b->setAutoDefault(false);
+        } else if (event->type() == QEvent::KeyPress) {
+            auto *b = qobject_cast<QPushButton *>(watched);
+            if (b && !b->autoDefault() && !b->isDefault() && !qobject_cast<TVexlPushButtonBase *>(b) &&
+                isEnterKey(static_cast<QKeyEvent *>(event)) && qobject_cast<TVexlForm *>(b->window()) &&
+                b->isVisible() && b->isEnabled()) {
+                b->click();
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+void installAutoDefaultFilter()
+{
+    static AutoDefaultFilter *filter = nullptr;
+    if (!filter && qApp) {
+        filter = new AutoDefaultFilter;
         filter->setParent(qApp);
         qApp->installEventFilter(filter);
     }
@@ -152,6 +212,7 @@ TVexlForm::TVexlForm(QWidget *owner) : QDialog(owner)
     InitDesignTables();
     Botoane = std::make_unique<TVexlButtonList>();
     installRightClickFilter();
+    installAutoDefaultFilter();
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         if (now && now->window() == this)
@@ -575,6 +636,10 @@ void TVexlForm::showEvent(QShowEvent *event)
     EnsureLoaded();
     QDialog::showEvent(event);
     DoShow();
+    // After the show's own steps (they may bring in parts of other windows) and before the dialog
+    // picks a default of its own, which it does once the show is through.
+    if (isWindow())
+        stopAutoDefaults(this);
 }
 
 void TVexlForm::EnabledChanged(bool enabled)
@@ -715,6 +780,13 @@ void KeepWindowOnScreen(QWidget *window)
     window->setGeometry(kept.marginsRemoved(margins));
 }
 
+void PostEnterToForm(QWidget *form)
+{
+    QWidget *target = form->focusWidget() ? form->focusWidget() : form;
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier));
+}
+
 TVexlPushButtonBase *CancelButtonOf(QWidget *form)
 {
     for (TVexlPushButtonBase *b : form->findChildren<TVexlPushButtonBase *>())
@@ -742,6 +814,7 @@ void TVexlForm::keyPressEvent(QKeyEvent *event)
         event->ignore(); // a form inside another window leaves it to that window
         return;
     }
+    // An Enter that no control took presses the form's default button, if it has one.
     QDialog::keyPressEvent(event);
 }
 

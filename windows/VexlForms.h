@@ -53,6 +53,10 @@ void AppendControlsRow(TVexlDataSet *t, QWidget *control, const QString &name, i
 // of other windows that the form owns do not count); nullptr when it has none.
 TVexlPushButtonBase *CancelButtonOf(QWidget *form);
 
+// Posts Enter to a form as to its window: the key goes to the control that has the focus, so that a
+// focused button answers it; from any other control it reaches the form's default button.
+void PostEnterToForm(QWidget *form);
+
 // A window's frame kept on an area: shrunk to it where larger, then moved in where it lies outside.
 QRect KeepRectOnArea(const QRect &frame, const QRect &area);
 // The available area (without task bars) of the screen that holds most of a frame (the main window's

@@ -104,8 +104,7 @@ bool AnswerRightClickWithReturn(QWidget *form, QEvent *event)
 {
     if (VexlMessageOf(event) != WM_VEXL_RIGHTCLICK)
         return false;
-    QCoreApplication::postEvent(form, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
-    QCoreApplication::postEvent(form, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier));
+    PostEnterToForm(form);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QMutex>
 #include <QPainter>
 #include <QPixmap>
@@ -240,4 +241,12 @@ void DrawCellText(QPainter &painter, const QRect &rect, int dx, int dy, const QS
     painter.drawPixmap(rect.topLeft(), *cellBitmap, QRect(0, 0, rect.width(), rect.height()));
     if (own)
         ReleaseCellBitmap();
+}
+
+bool DoubleClickEndsTheClick(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return false;
+    event->accept();
+    return true;
 }

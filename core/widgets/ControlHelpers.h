@@ -12,6 +12,7 @@
 
 class QAbstractButton;
 class QMenu;
+class QMouseEvent;
 class QPainter;
 class QWidget;
 class QObject;
@@ -24,6 +25,12 @@ enum HitCode { HTCLIENT = 2, HTLEFT = 10, HTRIGHT = 11, HTTOP = 12, HTTOPLEFT = 
 int ResizeHitTestAt(const QRect &rect, const QPoint &screenPoint);
 // The same for a widget and a screen point.
 int ResizeHitTest(const QWidget *control, const QPoint &screenPoint);
+
+// A left double click on a framework button or box. The toolkit takes it for one more press, which
+// would click (toggle, choose) a second time; the owner-drawn buttons the forms were made for take it
+// as the end of the click that came before, and only report it. True when it is such a double click
+// (the event is then taken): the button does not press again.
+bool DoubleClickEndsTheClick(QMouseEvent *event);
 
 // Puts "Tag - " in front of every leaf action whose "Tag" property is not 0, recursively.
 void NumberMenuCaptions(QMenu *menu);

@@ -3,6 +3,7 @@
 // on-screen keyboard hook and the translation right click.
 #include "ControlHelpers.h"
 #include "LayoutStore.h"
+#include "TestDoubleClick.h"
 #include "TestFolders.h"
 #include "DesignerHooks.h"
 #include "Globals.h"
@@ -269,6 +270,66 @@ TEST_F(ActiveControlsTest, ClickOnAGroupButtonSelectsItAndRecordsIt)
     group->setToolTip("Alege modul");
     group->AddWiz();
     EXPECT_EQ(lines.last(), "Form('FrmTest').Set('RgPlata', 'Alege modul', '-1');");
+}
+
+// A double click, as the window system sends it, is one click on the framework's boxes and buttons:
+// a check box toggles once, a group's button chooses once and then reports the double click, a
+// glass button clicks once. The older colour button takes no double clicks, so both presses click.
+TEST_F(ActiveControlsTest, ADoubleClickIsOneClickOnBoxesAndButtons)
+{
+    auto *box = make<TVexlActiveCheckBox>("CbDbl");
+    box->setText("&Activ");
+    box->setGeometry(10, 10, 97, 18);
+    int boxChanges = 0, boxClicks = 0;
+    box->AfterChange = [&] { ++boxChanges; };
+    box->OnClick = [&] { ++boxClicks; };
+
+    auto *group = make<TVexlRadioGroup>("RgDbl");
+    group->setGeometry(10, 40, 200, 60);
+    group->SetItems({"Numerar", "Card"});
+    int groupClicks = 0, groupChanges = 0, buttonDblClicks = 0;
+    group->OnClick = [&] { ++groupClicks; };
+    group->AfterChange = [&] { ++groupChanges; };
+    TVexlGroupButton *card = group->Buttons()[1];
+    card->OnDblClick = [&] { ++buttonDblClicks; };
+
+    auto *glass = new TVexlGlassButton(form.get());
+    glass->setGeometry(10, 110, 120, 30);
+    auto *older = new TVexlButton(form.get());
+    older->setGeometry(10, 150, 120, 40);
+    int glassClicks = 0, olderClicks = 0;
+    glass->OnClick = [&] { ++glassClicks; };
+    older->OnClick = [&] { ++olderClicks; };
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+
+    ASSERT_EQ(DoubleClickAt(box, box->rect().center()), box);
+    EXPECT_EQ(box->State(), cbChecked);
+    EXPECT_EQ(boxChanges, 1);
+    EXPECT_EQ(boxClicks, 0);
+    EXPECT_EQ(lines, QStringList{"Form('FrmTest').Set('CbDbl', 'True', 'Activ');"});
+
+    lines.clear();
+    ASSERT_EQ(DoubleClickAt(card, card->rect().center()), card);
+    EXPECT_EQ(group->ItemIndex(), 1);
+    EXPECT_EQ(groupClicks, 1);
+    EXPECT_EQ(groupChanges, 1);
+    EXPECT_EQ(buttonDblClicks, 1);
+    EXPECT_EQ(lines, QStringList{"Form('FrmTest').Set('RgDbl', 'Card', '1');"});
+
+    const QPoint onGlass = glass->rect().center();
+    ASSERT_TRUE(glass->IsPointOverButton(glass->mapToGlobal(onGlass)));
+    ASSERT_EQ(DoubleClickAt(glass, onGlass), glass);
+    EXPECT_EQ(glassClicks, 1);
+    ASSERT_EQ(DoubleClickAt(older, older->rect().center()), older);
+    EXPECT_EQ(olderClicks, 2);
+
+    // A second double click is one more click each: nothing was left half pressed.
+    DoubleClickAt(box, box->rect().center());
+    EXPECT_EQ(box->State(), cbUnchecked);
+    EXPECT_EQ(boxChanges, 2);
+    DoubleClickAt(glass, onGlass);
+    EXPECT_EQ(glassClicks, 2);
 }
 
 TEST_F(ActiveControlsTest, RadioGroupPassesEnabledToItsButtonsAndFreesThem)

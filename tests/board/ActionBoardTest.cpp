@@ -1,5 +1,6 @@
 #include "TestScreenshots.h"
 #include "BoardTestSupport.h"
+#include "TestDoubleClick.h"
 
 #include "BoardCollection.h"
 #include "BoardInspector.h"
@@ -443,6 +444,48 @@ TEST_F(ActionBoardTest, ActionsByNumberOnListWindowsAndByNameElsewhere)
     h.board->SetEnabled(false);
     QTest::mouseClick(t, Qt::LeftButton);
     EXPECT_EQ(h.wnd->Ran.size(), 1);
+}
+
+// A double click on a tile, as the window system sends it, runs the tile once in normal use: its
+// action, or the address it opens. In edit mode it opens the inspector on the tile and runs nothing.
+TEST_F(ActionBoardTest, ADoubleClickRunsATileOnceAndInEditModeOnlyInspects)
+{
+    QStringList urls;
+    const TOpenHooks saved = OpenHooks();
+    TOpenHooks hooks = saved;
+    hooks.OpenUrl = [&](const QString &u) { urls << u; return true; };
+    SetOpenHooks(hooks);
+    auto restore = qScopeGuard([&] { SetOpenHooks(saved); });
+    BoardHost h;
+    TVexlGraph *action = addTile(*h.board, QRect(10, 10, 100, 40));
+    action->SetAllowResize(false);
+    action->SetAction(h.wnd->Actions[1]);
+    TVexlGraph *web = addTile(*h.board, QRect(200, 10, 100, 40));
+    web->SetAllowResize(false);
+    web->SetCommand(QStringLiteral("https://exemplu.ro/raport"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(h.wnd.get()));
+
+    ASSERT_EQ(DoubleClickAt(action, QPoint(50, 20)), action);
+    EXPECT_EQ(h.wnd->Ran, QStringList{QStringLiteral("Act2")});
+    ASSERT_EQ(DoubleClickAt(web, QPoint(50, 20)), web);
+    EXPECT_EQ(urls, QStringList{QStringLiteral("https://exemplu.ro/raport")});
+    EXPECT_FALSE(action->Down());
+    // A plain click after it runs once more, as any click does.
+    ClickAt(action, QPoint(50, 20));
+    EXPECT_EQ(h.wnd->Ran.size(), 2);
+
+    h.wnd->Ran.clear();
+    urls.clear();
+    h.board->EditLevelDEXECUTE();
+    ASSERT_EQ(DoubleClickAt(action, QPoint(50, 20)), action);
+    TFrmActiveBrd *insp = h.board->Inspector();
+    ASSERT_TRUE(insp && insp->isVisible());
+    EXPECT_EQ(insp->Nod, action);
+    DoubleClickAt(web, QPoint(50, 20));
+    EXPECT_EQ(insp->Nod, web);
+    EXPECT_TRUE(h.wnd->Ran.isEmpty());
+    EXPECT_TRUE(urls.isEmpty());
+    EXPECT_EQ(action->geometry(), QRect(10, 10, 100, 40));
 }
 
 TEST_F(ActionBoardTest, CommandClicksReachTheOpenHooksWholeAndNotWhileShuttingDown)
@@ -978,6 +1021,47 @@ TEST_F(ActionBoardTest, TheCursorFollowsTheBandUnderThePointerBetweenPresses)
     h.board->EditLevelDEXECUTE();
     QTest::mouseMove(t, QPoint(100, 95));
     EXPECT_EQ(t->cursor().shape(), Qt::ArrowCursor);
+}
+
+// Enter typed into a position edit or into "Comanda" applies the value and does nothing more: no
+// button of the inspector stands in as its default, so the actions menu of "..." stays closed.
+TEST_F(ActionBoardInspectorTest, EnterInItsEditsAppliesTheValueAndOpensNoMenu)
+{
+    TVexlGraph *t = addTile(*host->board, QRect(100, 100, 200, 60), QStringLiteral("Unu"));
+    DoubleClickAt(t, QPoint(100, 30));
+    TFrmActiveBrd *f = host->board->Inspector();
+    ASSERT_TRUE(f && f->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    QApplication::setActiveWindow(f);
+    int menus = 0;
+    QObject::connect(host->board->Popup.data(), &QMenu::aboutToShow, f, [&] { ++menus; });
+    struct Case {
+        QLineEdit *edit;
+        QString typed;
+        std::function<QString()> applied;
+    } cases[] = {
+        {f->eLeft, QStringLiteral("250"), [t] { return QString::number(t->x()); }},
+        {f->eTop, QStringLiteral("70"), [t] { return QString::number(t->y()); }},
+        {f->eWidth, QStringLiteral("180"), [t] { return QString::number(t->width()); }},
+        {f->eHeight, QStringLiteral("90"), [t] { return QString::number(t->height()); }},
+        {f->eComanda, QStringLiteral("/srv/rapoarte/Fise.ods"), [t] { return t->Command(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.edit->objectName().toStdString() + " " + c.typed.toStdString());
+        c.edit->setFocus();
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_EQ(focused, c.edit);
+        c.edit->selectAll();
+        QTest::keyClicks(focused, c.typed);
+        QTest::keyClick(focused, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(c.applied(), c.typed);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(menus, 0);
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(t->Action(), nullptr);
+    }
+    EXPECT_EQ(t->Text(), QStringLiteral("Fise"));
 }
 
 // The inspector has a dialog's border: a drag on its frame leaves its size as it was.

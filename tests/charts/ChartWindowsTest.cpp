@@ -7,6 +7,7 @@
 #include "FrmChartPrintPreview.h"
 #include "Globals.h"
 #include "OpenFiles.h"
+#include "TestEnterKey.h"
 #include "TestFolders.h"
 #include "TestMessages.h"
 #include "VexlActiveLabel.h"
@@ -426,6 +427,47 @@ TEST_F(ChartPrintPreviewTest, PreviewPaintsTheLabelsTheScreenShows)
     EXPECT_EQ(joined(painted), joined(ticks));
     QApplication::processEvents();
     EXPECT_EQ(joined(screenLabels(barChart)), joined(ticks));
+}
+
+// Enter typed into a spin box of either chart window keeps the value and the window: neither has a
+// default button, so nothing closes, prints or asks for a file.
+TEST_F(ChartPrintPreviewTest, EnterInTheSpinBoxesOfBothWindowsClosesNothing)
+{
+    bool asked = false;
+    SetFileDialogHook([&](const FileDialogSetup &) {
+        asked = true;
+        return QString();
+    });
+    TFrmChartPrintPreview preview;
+    preview.Prev()->AddChart(barChart);
+    TFrmChartExport exporting;
+    exporting.Exp()->SetChart(lineChart);
+    const struct {
+        QWidget *window;
+        QList<QSpinBox *> spins;
+    } windows[] = {
+        {&preview, {preview.Prev()->SETopMa, preview.Prev()->SELeftMa, preview.Prev()->SERightMa, preview.Prev()->SEBotMa}},
+        {&exporting, {exporting.Exp()->EWidth, exporting.Exp()->EHeight, exporting.Exp()->EQuality}},
+    };
+    for (const auto &w : windows) {
+        w.window->show();
+        QApplication::processEvents();
+        for (QSpinBox *spin : w.spins) {
+            if (auto *pages = w.window->findChild<QTabWidget *>(); pages && !spin->isVisible())
+                for (int i = 0; i < pages->count(); ++i)
+                    if (pages->widget(i)->isAncestorOf(spin))
+                        pages->setCurrentIndex(i); // the user opens the page that holds it
+            SCOPED_TRACE(spin->objectName().toStdString());
+            const int value = spin->value();
+            const TEnterTyped typed = TypeEnterInto(spin);
+            ASSERT_TRUE(typed.focused == spin || spin->isAncestorOf(typed.focused));
+            EXPECT_TRUE(w.window->isVisible());
+            EXPECT_TRUE(typed.opened.isEmpty()) << typed.opened.join(',').toStdString();
+            EXPECT_EQ(spin->value(), value);
+        }
+        w.window->hide();
+    }
+    EXPECT_FALSE(asked);
 }
 
 // ---------------------------------------------------------------- export

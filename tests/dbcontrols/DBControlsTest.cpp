@@ -6,6 +6,7 @@
 #include "DesignerHooks.h"
 #include "Globals.h"
 #include "MessageDialog.h"
+#include "TestDoubleClick.h"
 #include "TestMessages.h"
 #include "TestTrace.h"
 #include "TextModules.h"
@@ -686,6 +687,41 @@ TEST_F(DBControlsTest, CheckBoxReadsAlternativesAndWritesTheFirst)
     EXPECT_NE(checked, unchecked);
     table->FieldByName("BIFAT")->SetValue(true);
     EXPECT_EQ(copyOf(), checked);
+}
+
+// A double click on the data-aware box, as the window system sends it, is one click: the field is
+// written once, with the toggled value, and AfterChange fires once.
+TEST_F(DBControlsTest, ADoubleClickOnTheCheckBoxWritesItsFieldOnce)
+{
+    auto *box = make<TVexlDBActiveCheckBox>("CbActiv", "ACTIV");
+    box->SetValueChecked("Y");
+    box->SetValueUnchecked("N");
+    box->setGeometry(10, 10, 97, 18);
+    table->Edit();
+    table->FieldByName("ACTIV")->SetAsString("N");
+    table->Post();
+    int changes = 0;
+    box->AfterChange = [&] { ++changes; };
+    int writes = 0;
+    QObject::connect(source, &TVexlDataSource::DataChange, form.get(), [&](TVexlField *f) {
+        writes += f == table->FieldByName("ACTIV") ? 1 : 0;
+    });
+    const auto writesOfTheField = [&] { return writes; };
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+
+    ASSERT_EQ(ClickAt(box, box->rect().center()), box);
+    EXPECT_EQ(table->FieldByName("ACTIV")->AsString(), "Y");
+    const int oneClick = writesOfTheField();
+    ASSERT_GT(oneClick, 0);
+    EXPECT_EQ(changes, 1);
+
+    writes = 0;
+    ASSERT_EQ(DoubleClickAt(box, box->rect().center()), box);
+    EXPECT_EQ(table->FieldByName("ACTIV")->AsString(), "N");
+    EXPECT_EQ(box->State(), cbUnchecked);
+    EXPECT_EQ(writesOfTheField(), oneClick);
+    EXPECT_EQ(changes, 2);
 }
 
 // ---- buttons

@@ -6,6 +6,7 @@
 #include "Globals.h"
 #include "GridInstall.h"
 #include "GridWindowFixture.h"
+#include "TestEnterKey.h"
 #include "VexlDBGrid.h"
 #include "VexlResultGrid.h"
 #include "VexlSqlOnGrid.h"
@@ -132,6 +133,22 @@ TEST_F(ResultGridTest, ColumnsAreSortableAndSearchedByTyping)
     EXPECT_EQ(frm.Info()->FieldByName(QStringLiteral("nume"))->AsString(), QStringLiteral("Maria Ionescu"));
     frm.Info()->First();
     EXPECT_EQ(frm.Info()->FieldByName(QStringLiteral("nume"))->AsString(), QStringLiteral("Dan Pop")) << "sorted by name";
+    frm.close();
+}
+
+// Enter typed into the grid of rows leaves the window open: its close button is no default.
+TEST_F(ResultGridTest, EnterInTheRowsKeepsTheWindowOpen)
+{
+    TFrmSQLOnGrid frm;
+    TVexlResultGrid *rg = show(frm, 6, 3);
+    ASSERT_NE(rg, nullptr);
+    TVexlDBGrid *grid = rg->Grid();
+    grid->SetSelectedIndex(1);
+    const TEnterTyped typed = TypeEnterInto(grid);
+    ASSERT_TRUE(typed.focused == grid || grid->isAncestorOf(typed.focused));
+    EXPECT_TRUE(frm.isVisible());
+    EXPECT_TRUE(typed.opened.isEmpty()) << typed.opened.join(',').toStdString();
+    EXPECT_EQ(frm.result(), 0);
     frm.close();
 }
 

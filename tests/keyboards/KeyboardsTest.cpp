@@ -1,6 +1,7 @@
 // The plain on-screen keyboards: the buffer call, shift and caps, delete, the numeric pad's size, the
 // search strip, the date pad with its hour and minute, borrowing a target and the key layout.
 #include "KeysTestSupport.h"
+#include "TestDoubleClick.h"
 
 #include "VexlActiveControls.h"
 #include "VexlPanels.h"
@@ -10,6 +11,7 @@
 #include <QDateEdit>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
 #include <cmath>
@@ -365,6 +367,41 @@ TEST_F(KeysTest, PlainControlsOpenTheKeyboardThroughTheHook)
     edit->Click();
     EXPECT_EQ(edit->text(), QStringLiteral("ok"));
     EXPECT_EQ(edit->parentWidget(), &owner);
+    VexlActiveHooks::AlphaKeysExecute = nullptr;
+}
+
+// A tap on an edit of a framework form opens the keyboard; the Enter that the confirmed keyboard
+// sends to the edit presses none of the form's buttons, the first in the tab order included.
+TEST_F(KeysTest, TheConfirmedKeyboardsEnterPressesNoButtonOfTheForm)
+{
+    InstallOnScreenKeyboards();
+    TVexlForm owner;
+    owner.resize(300, 200);
+    auto *plain = new QPushButton(QStringLiteral("Sterge"), &owner);
+    plain->setGeometry(10, 10, 80, 24);
+    auto *nice = new TVexlNiceButton(&owner, mkOK);
+    nice->setGeometry(100, 10, 120, 30);
+    auto *edit = new TVexlActiveEdit(&owner);
+    edit->setGeometry(10, 60, 100, 20);
+    int presses = 0;
+    QObject::connect(plain, &QPushButton::clicked, &owner, [&] { ++presses; });
+    nice->OnClick = [&] { ++presses; };
+    owner.show();
+    QApplication::setActiveWindow(&owner);
+    TouchInputActive = true;
+    bool typed = false;
+    whenShown([&] {
+        ASSERT_TRUE(AlphaKeysForm && AlphaKeysForm->isVisible());
+        type(AlphaKeysForm, QStringLiteral("ok"));
+        press(AlphaKeysForm, "benter");
+        typed = true;
+    });
+    ASSERT_EQ(ClickAt(edit, QPoint(20, 10)), edit);
+    EXPECT_TRUE(typed);
+    EXPECT_EQ(edit->text(), QStringLiteral("ok"));
+    EXPECT_EQ(presses, 0);
+    EXPECT_TRUE(owner.isVisible());
+    EXPECT_FALSE(plain->isDefault());
     VexlActiveHooks::AlphaKeysExecute = nullptr;
 }
 

@@ -483,6 +483,44 @@ TEST_F(MessageFormTest, ARightPressOnTheCentralMessageCopiesItsTextAndAnswersIt)
     NormalRightClick = true;
 }
 
+// Enter typed into the message, and the Enter a right press posts to it, answer with the button that
+// has the focus, else with the dialog's default answer: the focus on the box leaves the default.
+TEST_F(MessageFormTest, EnterAndTheRightPressAnswerWithTheFocusedButtonElseTheDefault)
+{
+    SafetyNet();
+    enum Way { TypedEnter, RightPress };
+    const struct {
+        const char *focus; // the control the user put the focus on
+        Way way;
+        int answer;
+    } cases[] = {
+        {"CheckNuMaiAfisa", TypedEnter, mrYes}, {"BtnNu", TypedEnter, mrNo},   {"BtnDa", TypedEnter, mrYes},
+        {"CheckNuMaiAfisa", RightPress, mrYes}, {"BtnNu", RightPress, mrNo},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.focus) + (c.way == TypedEnter ? " Enter" : " right press"));
+        bool done = false;
+        WhenModal([&](QWidget *w) {
+            auto *form = qobject_cast<TMessageForm *>(w);
+            ASSERT_TRUE(form);
+            form->activateWindow();
+            ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == form; }, 2000));
+            auto *target = form->findChild<QWidget *>(QLatin1String(c.focus));
+            ASSERT_TRUE(target && target->isVisible());
+            target->setFocus();
+            QWidget *focused = QApplication::focusWidget();
+            ASSERT_EQ(focused, target);
+            if (c.way == TypedEnter)
+                QTest::keyClick(focused, Qt::Key_Return);
+            else
+                press(form->MsgLAbel, Qt::RightButton);
+            done = true;
+        });
+        EXPECT_EQ(MessageDialog("Salvez documentul?", "", mtConfirmation, mbYesNo, mbYes), c.answer);
+        EXPECT_TRUE(done);
+    }
+}
+
 TEST_F(MessageFormTest, PlaceholdersBreaksAndTheTraceMirror)
 {
     TraceRecorder sink;

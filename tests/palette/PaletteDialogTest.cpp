@@ -2,6 +2,7 @@
 // grids the framework's data grid (registered by the grid library's start-up), its files beside the
 // program, picking, pasting, reset and undo, and the screen colour picker opened by its pick button.
 #include "DataSet.h"
+#include "TestEnterKey.h"
 #include "GridInstall.h"
 #include "Globals.h"
 #include "LoadedLibraries.h"
@@ -435,6 +436,41 @@ TEST_F(PaletteTest, TheTwoEditsWriteTheCurrentCell)
     EXPECT_EQ(afterBad, 0x00FF00);
     EXPECT_EQ(afterValue, 255);
     EXPECT_EQ(hexAfterValue, "0000FF");
+    TPaletteTable saved{};
+    ASSERT_TRUE(readColors(exePath("Colors.dat"), saved));
+    EXPECT_EQ(saved[2][5], 255);
+}
+
+// Enter typed into either edit of the palette keeps the palette open, and what was typed is the
+// cell's: no button of the dialog stands in as its default.
+TEST_F(PaletteTest, EnterInTheEditsKeepsThePaletteOpen)
+{
+    writeColors("Colors.dat", numbered(500));
+    QStringList failures;
+    TColor afterHex = 0;
+    const TColor chosen = runPalette(500 + 2 * 20 + 5, [&](TESelColor *f) {
+        for (QLineEdit *e : std::initializer_list<QLineEdit *>{f->Hex, f->eCuloare}) {
+            const QString name = e == f->Hex ? QStringLiteral("Hex") : QStringLiteral("eCuloare");
+            e->setFocus();
+            e->selectAll();
+            QTest::keyClicks(e, e == f->Hex ? "00FF00" : "255");
+            if (e == f->Hex)
+                afterHex = f->CellColor(2, 5);
+            const TEnterTyped typed = TypeEnterInto(e);
+            if (typed.focused != e)
+                failures << name + QStringLiteral(": the key went elsewhere");
+            if (!f->isVisible() || f->result() != 0)
+                failures << name + QStringLiteral(": the palette closed");
+            if (!typed.opened.isEmpty())
+                failures << name + QStringLiteral(": opened ") + typed.opened.join(',');
+        }
+        f->GCulori->setFocus(); // leaving the edit writes its text
+        QApplication::processEvents();
+        f->BClose->click();
+    });
+    EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+    EXPECT_EQ(afterHex, 0x00FF00);
+    EXPECT_EQ(chosen, 500 + 2 * 20 + 5);
     TPaletteTable saved{};
     ASSERT_TRUE(readColors(exePath("Colors.dat"), saved));
     EXPECT_EQ(saved[2][5], 255);

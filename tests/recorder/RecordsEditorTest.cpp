@@ -4,6 +4,7 @@
 #include "GridInstall.h"
 #include "RecorderSupport.h"
 #include "SettingsFiles.h"
+#include "TestEnterKey.h"
 #include "TestPixels.h"
 #include "VexlDBColumn.h"
 #include "VexlDBGrid.h"
@@ -312,6 +313,28 @@ TEST_F(RecordsEditorTest, TheFlagButtonOfTheOpenedCellTogglesTheFlagAndPostsTheS
         EXPECT_EQ(f->CD->RecordCount(), 2) << "no step is lost";
     }
     EXPECT_TRUE(f->Modificat);
+}
+
+// Enter typed into the grid, on a flag cell or any other, deletes no step: "&Sterge toate" is no
+// default button of the editor.
+TEST_F(RecordsEditorTest, EnterInTheGridDeletesNoStep)
+{
+    writeTemplate("Default", {"EdA", "EdB", "EdC"});
+    auto f = open("Default");
+    TVexlDBGrid *grid = gridOf(f.get());
+    ASSERT_NE(grid, nullptr);
+    for (int column : {5, 6, 1}) {
+        SCOPED_TRACE(column);
+        f->CD->SetRecNo(2);
+        grid->SetSelectedIndex(column);
+        const TEnterTyped typed = TypeEnterInto(grid);
+        ASSERT_TRUE(typed.focused == grid || grid->isAncestorOf(typed.focused));
+        EXPECT_TRUE(typed.opened.isEmpty()) << typed.opened.join(',').toStdString();
+        EXPECT_EQ(f->CD->RecordCount(), 3);
+        EXPECT_TRUE(f->isVisible());
+    }
+    f->CD->First();
+    EXPECT_EQ(f->CD->FieldByName("Name")->AsString(), QStringLiteral("EdA"));
 }
 
 TEST_F(RecordsEditorTest, SaveAsKeepsTheNewTemplateInsideItsFolder)

@@ -1,6 +1,7 @@
 // The picture window: lists with arrows, JPEG scales that fit the screen and Ctrl + wheel, the
 // missing file, collected colours and the question on closing, print placement and the modal calls.
 #include "TestButtonPixels.h"
+#include "TestEnterKey.h"
 #include "DataSet.h"
 #include "Globals.h"
 #include "MessageDialog.h"
@@ -320,6 +321,29 @@ TEST_F(PictureWndTest, PrintedPlacementKeepsTheAspect)
     PrintPictureHook = [&](const QImage &img) { printed = img.size(); };
     w.BPrint->Click();
     EXPECT_EQ(printed, QSize(30, 30));
+}
+
+// Enter typed into the window's controls prints nothing and leaves the window open: none of its
+// buttons stands in as a default.
+TEST_F(PictureWndTest, EnterInTheWindowPrintsNothing)
+{
+    TFrmPoza w;
+    w.SetImgList({{"x.png", solid(30, 30, Qt::red)}});
+    w.LoadPicture();
+    int printed = 0;
+    PrintPictureHook = [&](const QImage &) { ++printed; };
+    w.show();
+    QApplication::processEvents();
+    for (QWidget *body : {static_cast<QWidget *>(w.ScrollArea), static_cast<QWidget *>(w.MsgMemo)}) {
+        SCOPED_TRACE(body->metaObject()->className());
+        if (!body->isVisible())
+            continue; // the colours' memo shows once a colour is picked
+        const TEnterTyped typed = TypeEnterInto(body);
+        ASSERT_TRUE(typed.focused == body || body->isAncestorOf(typed.focused));
+        EXPECT_EQ(printed, 0);
+        EXPECT_TRUE(typed.opened.isEmpty()) << typed.opened.join(',').toStdString();
+        EXPECT_TRUE(w.isVisible());
+    }
 }
 
 TEST_F(PictureWndTest, ModalCallsShowAndFree)

@@ -2,6 +2,7 @@
 // through a stand-in), find and find-next in the text, and the modal call.
 #include "DocValidation.h"
 #include "TestButtonPixels.h"
+#include "TestEnterKey.h"
 #include "VexlActiveLabel.h"
 #include "VexlTitleBar.h"
 #include "VexlActiveControls.h"
@@ -144,6 +145,22 @@ TEST_F(VersionWndTest, FindAndFindNextInTheText)
     EXPECT_TRUE(ButtonPixels::DrawsGlyph(w->BFindText));
     EXPECT_TRUE(ButtonPixels::DrawsGlyph(w->BFindTextNext));
     EXPECT_FALSE(ButtonPixels::SameGlyph(w->BFindText, w->BFindTextNext));
+}
+
+// Enter typed into the window's texts opens no find window: the window has no default button.
+TEST_F(VersionWndTest, EnterInTheTextsOpensNothing)
+{
+    w->Mesaj = QStringLiteral("Rand unu\nRand doi\n");
+    w->show();
+    QApplication::processEvents();
+    for (QWidget *text : {static_cast<QWidget *>(w->InfoText), static_cast<QWidget *>(w->Notificari)}) {
+        SCOPED_TRACE(text->objectName().toStdString());
+        const TEnterTyped typed = TypeEnterInto(text);
+        ASSERT_TRUE(typed.focused == text || text->isAncestorOf(typed.focused));
+        EXPECT_TRUE(typed.opened.isEmpty()) << typed.opened.join(',').toStdString();
+        EXPECT_TRUE(w->isVisible());
+    }
+    EXPECT_EQ(w->InfoText->toPlainText(), QStringLiteral("Rand unu\nRand doi\n"));
 }
 
 TEST_F(VersionWndTest, ModalCallFillsShowsAndFrees)

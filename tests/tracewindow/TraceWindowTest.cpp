@@ -5,6 +5,7 @@
 #include "RecordingDriver.h"
 #include "TestButtonPixels.h"
 #include "TraceSupport.h"
+#include "TestEnterKey.h"
 #include "InputText.h"
 #include "LayoutStore.h"
 #include "VexlButtons.h"
@@ -571,6 +572,25 @@ struct InputTextAnswerer {
         timer.start();
     }
 };
+
+// Enter typed on an option box or into the memo asks for no text to find: the window has no default
+// button, and a box does not change on Enter.
+TEST_F(TraceWindowTest, EnterOnTheOptionsAsksNothing)
+{
+    InputTextAnswerer input;
+    TMsgHolder *w = open();
+    for (TVexlActiveCheckBox *box : {w->BTrace, w->Beep, w->NoMsg, w->AutoSalvare, w->SQL}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        const bool checked = box->Checked();
+        const TEnterTyped typed = TypeEnterInto(box);
+        ASSERT_EQ(typed.focused, box);
+        EXPECT_EQ(box->Checked(), checked);
+        EXPECT_TRUE(typed.opened.isEmpty()) << typed.opened.join(',').toStdString();
+        EXPECT_TRUE(w->isVisible());
+    }
+    EXPECT_TRUE(input.asked.isEmpty()) << input.asked.join(',').toStdString();
+    w->close();
+}
 
 TEST_F(TraceWindowTest, FindAndFindNextThroughTheInputDialog)
 {

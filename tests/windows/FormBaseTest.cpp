@@ -7,6 +7,7 @@
 #include "TextModules.h"
 #include "TranslationStore.h"
 #include "UserRights.h"
+#include "VexlButtons.h"
 #include "VexlDBControls.h"
 #include "VexlEvents.h"
 #include "VexlForms.h"
@@ -15,6 +16,7 @@
 #include "VexlTitleBar.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QTest>
@@ -566,6 +568,74 @@ TEST(FormRightClick, MessageFormsAndListDialogsCloseOnIt)
     rightPress(&form, QPoint(5, 5));
     QApplication::processEvents();
     EXPECT_EQ(form.keys.size(), 1);
+}
+
+// Enter in a framework form presses the button that has the focus, else the form's default button,
+// else none: not the first push button of the tab order, nor the last one that had the focus. That
+// holds for plain and framework buttons, and for one made after the form showed.
+TEST(FormEnter, EnterPressesTheFocusedButtonElseTheDefaultElseNone)
+{
+    TVexlForm form;
+    form.resize(400, 200);
+    auto *plain = new QPushButton(QStringLiteral("&Sterge toate"), &form);
+    plain->setGeometry(10, 10, 100, 24);
+    auto *nice = new TVexlNiceButton(&form, mkOK);
+    nice->setGeometry(120, 10, 120, 30);
+    auto *edit = new QLineEdit(&form);
+    edit->setGeometry(10, 60, 120, 22);
+    auto *check = new QCheckBox(QStringLiteral("Activ"), &form);
+    check->setGeometry(10, 90, 120, 22);
+    QMap<QString, int> pressed;
+    const auto count = [&](QAbstractButton *b) {
+        QObject::connect(b, &QAbstractButton::clicked, &form, [&pressed, b] { ++pressed[b->text()]; });
+    };
+    count(plain);
+    count(nice);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const auto enterOn = [](QWidget *w) {
+        w->setFocus();
+        QWidget *focused = QApplication::focusWidget();
+        EXPECT_EQ(focused, w);
+        QTest::keyClick(focused, Qt::Key_Return);
+    };
+
+    // No default: Enter in the edit or on the box presses nothing, also after the focus was on a button.
+    enterOn(edit);
+    enterOn(check);
+    plain->setFocus();
+    nice->setFocus();
+    enterOn(edit);
+    EXPECT_TRUE(pressed.isEmpty());
+    EXPECT_TRUE(form.isVisible());
+    for (QPushButton *b : form.findChildren<QPushButton *>())
+        EXPECT_FALSE(b->isDefault()) << b->text().toStdString();
+
+    // A focused button takes its Enter, plain or framework.
+    enterOn(plain);
+    enterOn(nice);
+    EXPECT_EQ(pressed.value(plain->text()), 1);
+    EXPECT_EQ(pressed.value(nice->text()), 1);
+
+    // A button made after the show is no stand-in either.
+    auto *late = new QPushButton(QStringLiteral("Tarziu"), &form);
+    late->setGeometry(250, 10, 80, 24);
+    late->show();
+    count(late);
+    enterOn(late);
+    EXPECT_EQ(pressed.value(late->text()), 1);
+    enterOn(edit);
+    EXPECT_EQ(pressed.value(late->text()), 1);
+
+    // With a default, Enter that no control takes presses it; a focused button still takes its own.
+    nice->setDefault(true);
+    enterOn(edit);
+    enterOn(check);
+    EXPECT_EQ(pressed.value(nice->text()), 3);
+    enterOn(plain);
+    EXPECT_EQ(pressed.value(plain->text()), 2);
+    EXPECT_EQ(pressed.value(nice->text()), 3);
 }
 
 namespace {
