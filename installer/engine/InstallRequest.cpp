@@ -70,10 +70,10 @@ void TInstallRequest::Run()
     // The setting is needed only when the application user is to be created; asked before anything
     // is created, so that a missing setting leaves the server as it was.
     // On Oracle the password stands between double quotes in the statement: one that holds a double
-    // quote is refused, never spliced.
+    // quote is refused, never spliced, also when the user exists (it is given that password then).
     const QString appPassword = DefaultAppUserPassword();
     const bool badAppPassword = !PostgresMode && appPassword.contains(QLatin1Char('"'));
-    if (!Options.ParoleComplexe && (appPassword.isEmpty() || badAppPassword) && !probeHasRow(userProbe(AppUserName()))) {
+    if (!Options.ParoleComplexe && (badAppPassword || (appPassword.isEmpty() && !probeHasRow(userProbe(AppUserName()))))) {
         MessageDialog(ModuleText(Ml6, badAppPassword ? "mlParolaImplicitaPentruVxlappuserNuPoateContineGhilimele" : "mlNuAiSetatParolaImplicitaPentruVxlappuser"),
                       QString(), mtError, btn(mbOK), mbOK);
         return;
@@ -131,6 +131,7 @@ void TInstallRequest::Run()
     if (Options.ParoleComplexe && !g_VX_APP_Pass.isEmpty()) {
         // The scrambled password travels as a bound value, never spliced into the statement.
         QString scrambled;
+        bool storeFailed = false;
         try {
             scrambled = ScrambleText(g_VX_APP_Pass);
             TVexlDBStoredProc proc;
@@ -141,11 +142,17 @@ void TInstallRequest::Run()
             SetInputParams(proc.Params, {AppUserName(), scrambled});
             proc.ExecProc();
         } catch (const std::exception &e) {
-            // Any failure is ignored: the store is optional (after a failed load the routine may not exist).
+            // After a failed load the routine may not exist: the failure is ignored.
             TraceLine(QStringLiteral(" SET_VXL_USERS_ADMIN_PASS: ") + MaskSecrets(QString::fromUtf8(e.what()), {g_VX_APP_Pass, scrambled}));
+            storeFailed = true;
         } catch (...) {
             TraceLine(QStringLiteral(" SET_VXL_USERS_ADMIN_PASS: eroare ignorata"));
+            storeFailed = true;
         }
+        // After a load that succeeded the routine is there: the application user now has a password
+        // that nothing holds, and the administrator is told so.
+        if (storeFailed && LoadSucceeded)
+            MessageDialog(ModuleText(Ml6, "mlParolaGenerataPentruVxlappuserNuAPututFiSalvata"), QString(), mtError, btn(mbOK), mbOK);
     }
 }
 
@@ -232,6 +239,17 @@ bool TInstallRequest::CreateSchemaUsersAndRoles()
             const QString generated = RandomComplexPassword();
             SetUserPassword(AppUserName(), generated);
             g_VX_APP_Pass = generated;
+        } else if (!PostgresMode) {
+            // Kept, but with the password the application expects when none is stored: an earlier
+            // Start may have given it a generated one that it never stored. (On PostgreSQL no Start
+            // generates one, and the user serves the other databases of the server too.)
+            const QString standard = DefaultAppUserPassword();
+            if (standard.contains(QLatin1Char('"'))) // the setting changed since the request started
+                throw VexlException(ModuleText(Ml6, "mlParolaImplicitaPentruVxlappuserNuPoateContineGhilimele"));
+            if (!standard.isEmpty()) {
+                SetUserPassword(AppUserName(), standard);
+                g_VX_APP_Pass = standard;
+            }
         }
         m_ui->ProcessMessages();
         const QString roleProbe = PostgresMode ? QStringLiteral("SELECT rolname FROM pg_roles WHERE rolname = '%1'")

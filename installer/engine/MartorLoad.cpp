@@ -16,6 +16,7 @@
 #include "TextModules.h"
 #include "Trace.h"
 #include "VexlDBStoredProc.h"
+#include "VexlGlobalException.h"
 #include "VexlSqlConnection.h"
 #include "WorkerCall.h"
 #include "ZipPackage.h"
@@ -363,11 +364,10 @@ void TMartorLoad::runLoad()
         else if (lost)
             cause = ModuleText(Ml6, "mlConexiuneaCuServerulSAPierdutInTimpulIncarcarii");
         if (cause.isEmpty()) {
-            // The server's own message says what went wrong; what stays is told with it.
-            const QString text = e.message() + QLatin1Char('\n') + after;
-            if (const auto *d = dynamic_cast<const TDriverError *>(&e))
-                throw d->withMessage(text);
-            throw VexlException(text);
+            // The server's own message says what went wrong, worded as the application's handler words
+            // it (a message that server code raises for the user is shown alone, in place of the
+            // server's text); what stays is told after it, so the handler must not word it again.
+            throw VexlException(TVexlGlobalException::MessageFor(e) + QLatin1Char('\n') + after);
         }
         showError(cause + QLatin1Char('\n') + after);
         return;

@@ -164,6 +164,8 @@ TEST_F(OracleInstallTest, GoldenSequence)
         // The user made now is marked unfinished until its load succeeded.
         "direct: CREATE VIEW VADUVIDUR.VX_INCARCARE_NETERMINATA AS SELECT 'VXInstaller: incarcare neterminata' MARCA FROM DUAL",
         "open: SELECT USERNAME FROM DBA_USERS WHERE USERNAME='VXLAPPUSER'",
+        // The application user that is there takes the password the application expects.
+        "direct: ALTER USER \"VXLAPPUSER\" IDENTIFIED BY \"App#Pass12\"",
         "open: SELECT ROLE FROM DBA_ROLES WHERE ROLE='VEXLROLE_SYS'",
         "direct: CREATE ROLE VEXLROLE_SYS",
         "direct: GRANT CREATE SESSION, CREATE CLUSTER, CREATE INDEXTYPE, CREATE OPERATOR, CREATE PROCEDURE, CREATE SEQUENCE, CREATE TABLE,CREATE TRIGGER, CREATE TYPE, CREATE VIEW, CREATE MATERIALIZED VIEW TO VEXLROLE_SYS",
@@ -334,7 +336,7 @@ TEST_F(OracleInstallTest, FailedLoadIsTakenBackAndTheNextStartCompletes)
         {"not completely loaded", [&] { script->AddOutValues("DATE_INCARCATE_OK", {{"RESULT", 0}}); }, {}, incomplete + "\n" + nothingLeft, true},
         {"a server error after the tables", [&] {
              script->AddError("GOLESTE_TABELE", TDriverError("ORA-01652: unable to extend temp segment by 128 in tablespace VEXLDB_TEMP", QString(), 1652));
-         }, "ORA-01652: unable to extend temp segment by 128 in tablespace VEXLDB_TEMP\n" + nothingLeft, {}, true},
+         }, "Oracle Error: 1652 -  unable to extend temp segment by 128 in tablespace VEXLDB_TEMP\n" + nothingLeft, {}, true},
         {"the user cannot be dropped", [&] {
              script->AddOutValues("DATE_INCARCATE_OK", {{"RESULT", 0}});
              script->AddError("DROP USER VADUVIDUR CASCADE", TDriverError("ORA-01940: cannot drop a user that is currently connected", QString(), 1940));
@@ -421,7 +423,7 @@ TEST_F(OracleInstallTest, FailedLoadInAUserMadeElsewhereTakesBackOnlyWhatItMade)
 
 // A Start with complex passwords over an application user that an earlier Start left: the user takes a
 // password generated now (masked in the trace), and that one is stored; without complex passwords
-// the user keeps its own and nothing is stored.
+// it takes the default one (masked too), which is not stored.
 TEST_F(OracleInstallTest, ComplexPasswordsOverAnExistingApplicationUser)
 {
     for (const bool complex : {true, false}) {
@@ -438,9 +440,11 @@ TEST_F(OracleInstallTest, ComplexPasswordsOverAnExistingApplicationUser)
         const QStringList alter = got.filter("ALTER USER \"VXLAPPUSER\"");
         const QStringList store = got.filter("call: VADUVIDUR.SET_VXL_USERS_ADMIN_PASS");
         if (!complex) {
-            EXPECT_TRUE(alter.isEmpty()) << qPrintable(alter.join('\n'));
+            EXPECT_EQ(alter, QStringList{"direct: ALTER USER \"VXLAPPUSER\" IDENTIFIED BY \"App#Pass12\""});
             EXPECT_TRUE(store.isEmpty()) << qPrintable(store.join('\n'));
-            EXPECT_TRUE(request.g_VX_APP_Pass.isEmpty());
+            EXPECT_EQ(request.g_VX_APP_Pass, "App#Pass12");
+            EXPECT_TRUE(trace.all().contains("ALTER USER \"VXLAPPUSER\" IDENTIFIED BY \"***\"")) << qPrintable(trace.all());
+            EXPECT_FALSE(trace.all().contains("App#Pass12"));
             continue;
         }
         ASSERT_EQ(alter.size(), 1) << qPrintable(got.join('\n'));
@@ -500,16 +504,25 @@ TEST_F(OracleInstallTest, PasswordWithMarkersReachesTheServerUnchanged)
 
 // A default application password holding a double quote would end the quoted password of
 // IDENTIFIED BY early: it is refused with a message before anything is created.
+// Whether the application user is to be created or given that password, as it is when it exists.
 TEST_F(OracleInstallTest, DefaultAppPasswordWithADoubleQuoteIsRefused)
 {
     writeExeFile("Defaults.Ini", "[INSTALLER]\r\nDefaultAppUserPassword=App\"Pass12\r\n");
-    TInstallRequest request(connection.get(), &ui);
-    request.Run();
-    EXPECT_EQ(textsOf(mtError), QStringList({"Parola implicita a utilizatorului VXLAPPUSER (Defaults.Ini, sectiunea [INSTALLER], cheia "
-                                              "DefaultAppUserPassword) nu poate contine caracterul \" !"}));
-    EXPECT_EQ(ui.asked, 0);
-    const QString got = calls().join('\n');
-    EXPECT_FALSE(got.contains("CREATE")) << qPrintable(got);
+    for (const bool exists : {false, true}) {
+        script->ClearCalls();
+        clearMessages();
+        ui.asked = 0;
+        if (exists)
+            script->AddRows("USERNAME='VXLAPPUSER'", oneValue(QStringLiteral("VXLAPPUSER")));
+        TInstallRequest request(connection.get(), &ui);
+        request.Run();
+        EXPECT_EQ(textsOf(mtError), QStringList({"Parola implicita a utilizatorului VXLAPPUSER (Defaults.Ini, sectiunea [INSTALLER], cheia "
+                                                  "DefaultAppUserPassword) nu poate contine caracterul \" !"})) << exists;
+        EXPECT_EQ(ui.asked, 0) << exists;
+        const QString got = calls().join('\n');
+        EXPECT_FALSE(got.contains("CREATE")) << qPrintable(got);
+        EXPECT_FALSE(got.contains("ALTER")) << qPrintable(got);
+    }
 }
 
 // A reference schema on Oracle: every routine is called in the new schema (not the administrator's),
