@@ -389,13 +389,27 @@ TStringResult TOracleToPostGre::TranslateQuerySpecification(const QDomElement &s
     static const QRegularExpression columnName(QStringLiteral("(?<![.\\w])COLUMN_NAME\\b"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression dataType(QStringLiteral("(?<![.\\w])DATA_TYPE\\b"), QRegularExpression::CaseInsensitiveOption);
 
+    // A text variable selected INTO takes the text Oracle writes for a number or a DATE (5.00 as 5,
+    // a DATE as its day), as an assignment gives it.
+    QVector<bool> intoText;
+    {
+        QVector<QDomElement> targets = fromChild(child(spec, QStringLiteral("into_list")), QStringLiteral("expression"));
+        if (targets.isEmpty())
+            targets = elements(path(spec, QStringLiteral("into_clause/expression_list")));
+        for (const QDomElement &t : targets)
+            intoText << (KindOf(t) == TValueKind::Text);
+    }
+
     // 1. select list
     TStringResult list;
+    int column = 0;
     for (const QDomElement &item : fromChild(child(spec, QStringLiteral("select_list")), QStringLiteral("result_column"))) {
         QDomElement e = child(item, QStringLiteral("expression"));
         if (e.isNull())
             e = child(item, QStringLiteral("condition"));
         TStringResult v = TranslateExpression(e);
+        if (intoText.value(column++) && !v.PG.isEmpty())
+            v.PG = OracleTextOf(e, v.PG);
         const QDomElement aliasClause = child(item, QStringLiteral("alias_clause"));
         if (columnCatalogue && trim(v.PG).compare(QLatin1String("COLUMN_NAME"), Qt::CaseInsensitive) == 0)
             v.PG = QStringLiteral("upper(COLUMN_NAME)") + (aliasClause.isNull() ? QStringLiteral(" AS COLUMN_NAME") : QString());
