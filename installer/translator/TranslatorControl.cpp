@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 using namespace tr_xml;
 
@@ -399,9 +400,62 @@ void TOracleToPostGre::PerformCursorDeclaration(const QDomElement &aNode)
     addBoth(QStringLiteral(" cursor ") + name + QStringLiteral(" is "), name + QStringLiteral(" CURSOR FOR "));
     const QDomElement select = child(st, QStringLiteral("select_statement"));
     if (!select.isNull()) {
+        m_cursorTextColumns = CursorColumnsFetchedAsText(aNode, name);
         const TStringResult q = AnalizaSelect(select);
+        m_cursorTextColumns.clear();
         addBoth(q.Ora + QLatin1Char(';'), q.PG + QLatin1Char(';'));
     }
+}
+
+QVector<bool> TOracleToPostGre::CursorColumnsFetchedAsText(const QDomElement &declaration, const QString &cursor)
+{
+    // FETCH gives a text variable PostgreSQL's text of a number or a DATE (5.00, the time): the query
+    // writes Oracle's text for a column that every FETCH of the cursor puts into a text variable.
+    const QDomElement query = path(child(declaration, QStringLiteral("cursor_declaration_statement")),
+                                   QStringLiteral("select_statement/query_expression/query_specification"));
+    if (query.isNull())
+        return {}; // a set operation's columns stay of one type on both sides
+    QDomElement routine = declaration;
+    while (!routine.isNull() && routine.tagName() != QLatin1String("function_specification_statement")
+           && routine.tagName() != QLatin1String("procedure_specification_statement"))
+        routine = routine.parentNode().toElement();
+    if (routine.isNull())
+        return {};
+    // The routine's own declarations, those after the cursor's included.
+    QHash<QString, QString> declared = m_routineTypes;
+    for (const QDomElement &d : children(child(routine, QStringLiteral("declaration_section")), QStringLiteral("statement"))) {
+        const QDomElement v = child(d, QStringLiteral("variable_declaration_statement"));
+        const QString n = tr_text::trim(text(path(v, QStringLiteral("variable_name/full_name")))).toUpper();
+        if (!n.isEmpty() && !declared.contains(n))
+            declared.insert(n, text(path(v, QStringLiteral("datatype/value"))));
+    }
+    QVector<int> asText, asOther;
+    const QDomNodeList fetches = routine.elementsByTagName(QStringLiteral("fetch_statement"));
+    for (int i = 0; i < fetches.size(); ++i) {
+        const QDomElement f = fetches.at(i).toElement();
+        if (tr_text::trim(text(path(f, QStringLiteral("cursor_name/full_name")))).compare(cursor.trimmed(), Qt::CaseInsensitive) != 0)
+            continue;
+        const QVector<QDomElement> targets = children(child(f, QStringLiteral("into_list")), QStringLiteral("expression"));
+        for (int c = 0; c < targets.size(); ++c) {
+            const QString n = tr_text::trim(text(path(targets[c], QStringLiteral("column_referenced_expr/objectName/full_name")))).toUpper();
+            const bool isText = declared.contains(n) ? KindOfType(declared.value(n)) == TValueKind::Text : KindOf(targets[c]) == TValueKind::Text;
+            (isText ? asText : asOther) << c;
+        }
+    }
+    QVector<bool> columns;
+    bool mixed = false;
+    for (int c : asText) {
+        // A column fetched into a text here and a number or a DATE there keeps PostgreSQL's text.
+        if (asOther.contains(c)) {
+            if (!std::exchange(mixed, true))
+                MarkUntranslated(QStringLiteral("fetch_into_text"), QStringLiteral("FETCH ") + cursor + QStringLiteral(" INTO"));
+            continue;
+        }
+        if (columns.size() <= c)
+            columns.resize(c + 1);
+        columns[c] = true;
+    }
+    return columns;
 }
 
 void TOracleToPostGre::PerformOpenCursorDeclaration(const QDomElement &aNode)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 using namespace tr_xml;
 using tr_text::joinLines;
@@ -391,8 +392,8 @@ TStringResult TOracleToPostGre::TranslateQuerySpecification(const QDomElement &s
 
     // A text variable selected INTO takes the text Oracle writes for a number or a DATE (5.00 as 5,
     // a DATE as its day), as an assignment gives it.
-    QVector<bool> intoText;
-    {
+    QVector<bool> intoText = std::exchange(m_cursorTextColumns, {});
+    if (intoText.isEmpty()) {
         QVector<QDomElement> targets = fromChild(child(spec, QStringLiteral("into_list")), QStringLiteral("expression"));
         if (targets.isEmpty())
             targets = elements(path(spec, QStringLiteral("into_clause/expression_list")));
