@@ -448,7 +448,7 @@ QVector<bool> TOracleToPostGre::CursorColumnsFetchedAsText(const QDomElement &de
         // A column fetched into a text here and a number or a DATE there keeps PostgreSQL's text.
         if (asOther.contains(c)) {
             if (!std::exchange(mixed, true))
-                MarkUntranslated(QStringLiteral("fetch_into_text"), QStringLiteral("FETCH ") + cursor + QStringLiteral(" INTO"));
+                MarkUntranslated(QStringLiteral("into_text"), QStringLiteral("FETCH ") + cursor + QStringLiteral(" INTO"));
             continue;
         }
         if (columns.size() <= c)

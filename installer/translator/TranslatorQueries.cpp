@@ -400,6 +400,28 @@ TStringResult TOracleToPostGre::TranslateQuerySpecification(const QDomElement &s
         for (const QDomElement &t : targets)
             intoText << (KindOf(t) == TValueKind::Text);
     }
+    if (intoText.contains(true)) {
+        // An ORDER BY of such a column's place or alias would sort its text, not its value.
+        const QVector<QDomElement> items = fromChild(child(spec, QStringLiteral("select_list")), QStringLiteral("result_column"));
+        bool sortsText = false;
+        for (const QDomElement &o : children(child(spec, QStringLiteral("order_by_clause")), QStringLiteral("order_by_item"))) {
+            const QDomElement key = child(o, QStringLiteral("sort_key"));
+            if (attr(key, QStringLiteral("expr_type")) == QLatin1String("simple_constant_t")) {
+                const int place = trim(text(path(key, QStringLiteral("constant_expr/literal/value")))).toInt();
+                sortsText = sortsText || intoText.value(place - 1);
+                continue;
+            }
+            const QString name = trim(text(path(key, QStringLiteral("column_referenced_expr/objectName/full_name"))));
+            for (int i = 0; i < items.size() && !name.isEmpty(); ++i)
+                if (intoText.value(i)
+                    && trim(text(path(items[i], QStringLiteral("alias_clause/object_name/full_name")))).remove(QLatin1Char('"')).compare(name, Qt::CaseInsensitive) == 0)
+                    sortsText = true;
+        }
+        if (sortsText) {
+            MarkUntranslated(QStringLiteral("into_text"), QStringLiteral("INTO ... ORDER BY ") + text(child(spec, QStringLiteral("order_by_clause"))).simplified());
+            intoText.clear();
+        }
+    }
 
     // 1. select list
     TStringResult list;

@@ -180,6 +180,17 @@ TEST(TranslatorWalkTest, EveryUntranslatedConstructIsMarkedAheadOfItsStatementAn
 {
     const QString table = QStringLiteral("<from_clause><table_reference type=\"objectname\"><named_table_reference><table_name>"
                                          "<full_name>DOCUMENTE</full_name></table_name></named_table_reference></table_reference></from_clause>");
+    const auto declare = [](const char *name, const char *type) {
+        return QStringLiteral("<statement type=\"sstplsql_vardecl\"><variable_declaration_statement><variable_name><full_name>%1</full_name>"
+                              "</variable_name><datatype><value>%2</value></datatype></variable_declaration_statement></statement>")
+            .arg(QString::fromLatin1(name), QString::fromLatin1(type));
+    };
+    const QString textAndNumber = declare("V_T", "VARCHAR2(20)") + declare("V_N", "NUMBER");
+    const auto fetchInto = [](const QString &cursor, const QString &target) {
+        return QStringLiteral("<statement type=\"sst_fetchstmt\"><fetch_statement><cursor_name><full_name>%1</full_name></cursor_name><into_list>%2"
+                              "</into_list></fetch_statement></statement>")
+            .arg(cursor, nameNode(target));
+    };
     struct Case {
         QString tree, kind, text, statementStart; // statementStart: the PostgreSQL line right after the marker
     } cases[] = {
@@ -257,6 +268,22 @@ TEST(TranslatorWalkTest, EveryUntranslatedConstructIsMarkedAheadOfItsStatementAn
                         .arg(nameNode(QStringLiteral("COD")), table),
                     {}),
          QStringLiteral("for_update_wait"), QStringLiteral("FOR UPDATE WAIT 5"), QStringLiteral("C1 CURSOR FOR ")},
+        // a column fetched into a text here and into a number there keeps PostgreSQL's text
+        {inFunction(textAndNumber + QStringLiteral("<statement type=\"sst_cursordecl\"><cursor_declaration_statement><cursor_name><full_name>C3"
+                                                   "</full_name></cursor_name><select_statement><query_expression><query_specification><select_list>"
+                                                   "<result_column>%1</result_column></select_list>%2</query_specification></query_expression>"
+                                                   "</select_statement></cursor_declaration_statement></statement>")
+                                    .arg(nameNode(QStringLiteral("VALOARE")), table),
+                    fetchInto(QStringLiteral("C3"), QStringLiteral("V_T")) + fetchInto(QStringLiteral("C3"), QStringLiteral("V_N"))),
+         QStringLiteral("into_text"), QStringLiteral("FETCH C3 INTO"), QStringLiteral("C3 CURSOR FOR ")},
+        // a text selected into a text variable would sort as a text
+        {inFunction(textAndNumber, QStringLiteral("<statement type=\"sstselect\"><select_statement><query_expression><query_specification><select_list>"
+                                                  "<result_column>%1</result_column></select_list><into_list>%2</into_list>%3<order_by_clause>"
+                                                  "<order_by_item sort_order=\"none\"><sort_key expr_type=\"simple_constant_t\"><constant_expr><literal>"
+                                                  "<value>1</value></literal></constant_expr></sort_key></order_by_item></order_by_clause>"
+                                                  "</query_specification></query_expression></select_statement></statement>")
+                                       .arg(nameNode(QStringLiteral("VALOARE")), nameNode(QStringLiteral("V_T")), table)),
+         QStringLiteral("into_text"), QStringLiteral("INTO ... ORDER BY 1"), QStringLiteral("SELECT VALOARE")},
     };
     for (const Case &c : cases) {
         TOracleToPostGre t;
