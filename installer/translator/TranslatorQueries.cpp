@@ -401,7 +401,13 @@ TStringResult TOracleToPostGre::TranslateQuerySpecification(const QDomElement &s
             intoText << (KindOf(t) == TValueKind::Text);
     }
     if (intoText.contains(true)) {
-        // An ORDER BY of such a column's place or alias would sort its text, not its value.
+        // An ORDER BY of such a column's place or alias would sort its text, not its value; a set
+        // operation needs one type in each column of its queries.
+        const QString parent = spec.parentNode().toElement().tagName();
+        if (parent == QLatin1String("first_query_expression") || parent == QLatin1String("second_query_expression")) {
+            MarkUntranslated(QStringLiteral("into_text"), QStringLiteral("INTO ... ") + attr(spec.parentNode().parentNode().toElement(), QStringLiteral("set_operator")));
+            intoText.clear();
+        }
         const QVector<QDomElement> items = fromChild(child(spec, QStringLiteral("select_list")), QStringLiteral("result_column"));
         bool sortsText = false;
         for (const QDomElement &o : children(child(spec, QStringLiteral("order_by_clause")), QStringLiteral("order_by_item"))) {

@@ -284,6 +284,15 @@ TEST(TranslatorWalkTest, EveryUntranslatedConstructIsMarkedAheadOfItsStatementAn
                                                   "</query_specification></query_expression></select_statement></statement>")
                                        .arg(nameNode(QStringLiteral("VALOARE")), nameNode(QStringLiteral("V_T")), table)),
          QStringLiteral("into_text"), QStringLiteral("INTO ... ORDER BY 1"), QStringLiteral("SELECT VALOARE")},
+        // the other query of a set operation would give that column another type
+        {inFunction(textAndNumber,
+                    QStringLiteral("<statement type=\"sstselect\"><select_statement><query_expression><binary_query_expression set_operator=\"UNION\">"
+                                   "<first_query_expression><query_specification><select_list><result_column>%1</result_column></select_list>"
+                                   "<into_list>%2</into_list>%3</query_specification></first_query_expression><second_query_expression>"
+                                   "<query_specification><select_list><result_column>%4</result_column></select_list>%3</query_specification>"
+                                   "</second_query_expression></binary_query_expression></query_expression></select_statement></statement>")
+                        .arg(nameNode(QStringLiteral("VALOARE")), nameNode(QStringLiteral("V_T")), table, nameNode(QStringLiteral("COD")))),
+         QStringLiteral("into_text"), QStringLiteral("INTO ... UNION"), QStringLiteral("SELECT VALOARE")},
     };
     for (const Case &c : cases) {
         TOracleToPostGre t;
