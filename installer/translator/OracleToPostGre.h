@@ -341,6 +341,10 @@ private:
     bool m_lockWaitAllowed = false;
     QString m_lockWait;
     bool m_usesLockWait = false;
+    // The columns of the cursor query about to be written that its FETCHes put into text variables;
+    // taken by that query's own select list.
+    QVector<bool> m_cursorTextColumns;
+    QVector<bool> CursorColumnsFetchedAsText(const QDomElement &declaration, const QString &cursor);
     // GROUP BY lists of the queries being translated, innermost last (KEEP reads its own).
     QStringList m_groupByStack;
     // The Oracle types of the current routine's parameters and locals, by upper-cased name, and its

@@ -4,6 +4,8 @@
 #include "TranslatorText.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 using namespace tr_xml;
 
@@ -246,7 +248,26 @@ bool TOracleToPostGre::ChangesBeforeAFailure(const QDomElement &body)
         QString type, package;
         return !inGetInfoVarGlobale && FindPackageVariable(text(path(e, QStringLiteral("column_referenced_expr/objectName/full_name"))), type, package);
     };
-    const auto changes = [&](const QDomElement &s) {
+    // The bodies the tree holds of the routines a call may name (overloads included).
+    const auto bodiesInTree = [&](const QString &called) {
+        QVector<QDomElement> bodies;
+        const QString u = tr_text::trim(called).toUpper();
+        const QDomElement root = FXmlDoc.Document.documentElement();
+        for (const QString &tag : {QStringLiteral("function_specification_statement"), QStringLiteral("procedure_specification_statement")}) {
+            const QDomNodeList found = root.elementsByTagName(tag);
+            for (int i = 0; i < found.size(); ++i) {
+                const QDomElement r = found.at(i).toElement();
+                QString n = text(path(r, tag.startsWith(QLatin1String("function")) ? QStringLiteral("function_name/full_name")
+                                                                                      : QStringLiteral("procedure_name/full_name")));
+                n = tr_text::trim(n.remove(QLatin1Char('"'))).toUpper();
+                if (!n.isEmpty() && (u == n || (!FPackageName.isEmpty() && u == FPackageName.toUpper() + QLatin1Char('.') + n)))
+                    bodies << r;
+            }
+        }
+        return bodies;
+    };
+    QSet<QString> judged; // routines whose bodies are being read, so that a call of itself ends
+    std::function<bool(const QDomElement &)> changes = [&](const QDomElement &s) {
         static const QStringList dml = {QStringLiteral("sstinsert"), QStringLiteral("sstupdate"), QStringLiteral("sstdelete"),
                                         QStringLiteral("sstmerge"), QStringLiteral("sstplsql_execimmestmt")};
         const QString type = attr(s, QStringLiteral("type"));
@@ -263,21 +284,38 @@ bool TOracleToPostGre::ChangesBeforeAFailure(const QDomElement &body)
             return false;
         }
         if (type == QLatin1String("sstplsql_procbasicstmt")) {
-            // A translated routine may change data or package variables; a built-in called so does not.
+            // A routine of the source may change data or package variables: one whose body the tree
+            // holds is judged by it, any other is taken to; the built-ins called so (output, raising
+            // an error) do not.
             const QDomElement e = path(s, QStringLiteral("plsql_basic_statement/expression"));
             QString called = text(path(e, QStringLiteral("functionCall_expr/functionCall/functionName/full_name")));
             if (called.isEmpty())
                 called = text(path(e, QStringLiteral("column_referenced_expr/objectName/full_name")));
-            TStringResult routine{called, QString()};
-            int pgParams = 0;
-            QString objType;
-            return !called.isEmpty() && ResolveRoutineName(routine, pgParams, objType);
+            const QString u = tr_text::trim(called).toUpper();
+            if (u.isEmpty() || u == QLatin1String("NULL") || u == QLatin1String("RAISE_APPLICATION_ERROR") || u.startsWith(QLatin1String("DBMS_OUTPUT.")))
+                return false;
+            const QVector<QDomElement> bodies = bodiesInTree(called);
+            if (bodies.isEmpty())
+                return true;
+            if (judged.contains(u))
+                return false;
+            judged.insert(u);
+            for (const QDomElement &r : bodies) {
+                const QDomNodeList inner = r.elementsByTagName(QStringLiteral("statement"));
+                for (int i = 0; i < inner.size(); ++i)
+                    if (changes(inner.at(i).toElement()))
+                        return true;
+            }
+            return false;
         }
         return false;
     };
     for (int i = 0; i < statements.size(); ++i) {
         if (!changes(statements[i]))
             continue;
+        // A routine called may change data and then fail itself: Oracle keeps what it changed.
+        if (attr(statements[i], QStringLiteral("type")) == QLatin1String("sstplsql_procbasicstmt"))
+            return true;
         // A later statement that is not part of the change, or another turn of a loop around it.
         for (int j = i + 1; j < statements.size(); ++j) {
             bool inside = false;
@@ -362,9 +400,62 @@ void TOracleToPostGre::PerformCursorDeclaration(const QDomElement &aNode)
     addBoth(QStringLiteral(" cursor ") + name + QStringLiteral(" is "), name + QStringLiteral(" CURSOR FOR "));
     const QDomElement select = child(st, QStringLiteral("select_statement"));
     if (!select.isNull()) {
+        m_cursorTextColumns = CursorColumnsFetchedAsText(aNode, name);
         const TStringResult q = AnalizaSelect(select);
+        m_cursorTextColumns.clear();
         addBoth(q.Ora + QLatin1Char(';'), q.PG + QLatin1Char(';'));
     }
+}
+
+QVector<bool> TOracleToPostGre::CursorColumnsFetchedAsText(const QDomElement &declaration, const QString &cursor)
+{
+    // FETCH gives a text variable PostgreSQL's text of a number or a DATE (5.00, the time): the query
+    // writes Oracle's text for a column that every FETCH of the cursor puts into a text variable.
+    const QDomElement query = path(child(declaration, QStringLiteral("cursor_declaration_statement")),
+                                   QStringLiteral("select_statement/query_expression/query_specification"));
+    if (query.isNull())
+        return {}; // a set operation's columns stay of one type on both sides
+    QDomElement routine = declaration;
+    while (!routine.isNull() && routine.tagName() != QLatin1String("function_specification_statement")
+           && routine.tagName() != QLatin1String("procedure_specification_statement"))
+        routine = routine.parentNode().toElement();
+    if (routine.isNull())
+        return {};
+    // The routine's own declarations, those after the cursor's included.
+    QHash<QString, QString> declared = m_routineTypes;
+    for (const QDomElement &d : children(child(routine, QStringLiteral("declaration_section")), QStringLiteral("statement"))) {
+        const QDomElement v = child(d, QStringLiteral("variable_declaration_statement"));
+        const QString n = tr_text::trim(text(path(v, QStringLiteral("variable_name/full_name")))).toUpper();
+        if (!n.isEmpty() && !declared.contains(n))
+            declared.insert(n, text(path(v, QStringLiteral("datatype/value"))));
+    }
+    QVector<int> asText, asOther;
+    const QDomNodeList fetches = routine.elementsByTagName(QStringLiteral("fetch_statement"));
+    for (int i = 0; i < fetches.size(); ++i) {
+        const QDomElement f = fetches.at(i).toElement();
+        if (tr_text::trim(text(path(f, QStringLiteral("cursor_name/full_name")))).compare(cursor.trimmed(), Qt::CaseInsensitive) != 0)
+            continue;
+        const QVector<QDomElement> targets = children(child(f, QStringLiteral("into_list")), QStringLiteral("expression"));
+        for (int c = 0; c < targets.size(); ++c) {
+            const QString n = tr_text::trim(text(path(targets[c], QStringLiteral("column_referenced_expr/objectName/full_name")))).toUpper();
+            const bool isText = declared.contains(n) ? KindOfType(declared.value(n)) == TValueKind::Text : KindOf(targets[c]) == TValueKind::Text;
+            (isText ? asText : asOther) << c;
+        }
+    }
+    QVector<bool> columns;
+    bool mixed = false;
+    for (int c : asText) {
+        // A column fetched into a text here and a number or a DATE there keeps PostgreSQL's text.
+        if (asOther.contains(c)) {
+            if (!std::exchange(mixed, true))
+                MarkUntranslated(QStringLiteral("into_text"), QStringLiteral("FETCH ") + cursor + QStringLiteral(" INTO"));
+            continue;
+        }
+        if (columns.size() <= c)
+            columns.resize(c + 1);
+        columns[c] = true;
+    }
+    return columns;
 }
 
 void TOracleToPostGre::PerformOpenCursorDeclaration(const QDomElement &aNode)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 using namespace tr_xml;
 using tr_text::joinLines;
@@ -389,13 +390,55 @@ TStringResult TOracleToPostGre::TranslateQuerySpecification(const QDomElement &s
     static const QRegularExpression columnName(QStringLiteral("(?<![.\\w])COLUMN_NAME\\b"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression dataType(QStringLiteral("(?<![.\\w])DATA_TYPE\\b"), QRegularExpression::CaseInsensitiveOption);
 
+    // A text variable selected INTO takes the text Oracle writes for a number or a DATE (5.00 as 5,
+    // a DATE as its day), as an assignment gives it.
+    QVector<bool> intoText = std::exchange(m_cursorTextColumns, {});
+    if (intoText.isEmpty()) {
+        QVector<QDomElement> targets = fromChild(child(spec, QStringLiteral("into_list")), QStringLiteral("expression"));
+        if (targets.isEmpty())
+            targets = elements(path(spec, QStringLiteral("into_clause/expression_list")));
+        for (const QDomElement &t : targets)
+            intoText << (KindOf(t) == TValueKind::Text);
+    }
+    if (intoText.contains(true)) {
+        // An ORDER BY of such a column's place or alias would sort its text, not its value; a set
+        // operation needs one type in each column of its queries.
+        const QString parent = spec.parentNode().toElement().tagName();
+        if (parent == QLatin1String("first_query_expression") || parent == QLatin1String("second_query_expression")) {
+            MarkUntranslated(QStringLiteral("into_text"), QStringLiteral("INTO ... ") + attr(spec.parentNode().parentNode().toElement(), QStringLiteral("set_operator")));
+            intoText.clear();
+        }
+        const QVector<QDomElement> items = fromChild(child(spec, QStringLiteral("select_list")), QStringLiteral("result_column"));
+        bool sortsText = false;
+        for (const QDomElement &o : children(child(spec, QStringLiteral("order_by_clause")), QStringLiteral("order_by_item"))) {
+            const QDomElement key = child(o, QStringLiteral("sort_key"));
+            if (attr(key, QStringLiteral("expr_type")) == QLatin1String("simple_constant_t")) {
+                const int place = trim(text(path(key, QStringLiteral("constant_expr/literal/value")))).toInt();
+                sortsText = sortsText || intoText.value(place - 1);
+                continue;
+            }
+            const QString name = trim(text(path(key, QStringLiteral("column_referenced_expr/objectName/full_name"))));
+            for (int i = 0; i < items.size() && !name.isEmpty(); ++i)
+                if (intoText.value(i)
+                    && trim(text(path(items[i], QStringLiteral("alias_clause/object_name/full_name")))).remove(QLatin1Char('"')).compare(name, Qt::CaseInsensitive) == 0)
+                    sortsText = true;
+        }
+        if (sortsText) {
+            MarkUntranslated(QStringLiteral("into_text"), QStringLiteral("INTO ... ORDER BY ") + text(child(spec, QStringLiteral("order_by_clause"))).simplified());
+            intoText.clear();
+        }
+    }
+
     // 1. select list
     TStringResult list;
+    int column = 0;
     for (const QDomElement &item : fromChild(child(spec, QStringLiteral("select_list")), QStringLiteral("result_column"))) {
         QDomElement e = child(item, QStringLiteral("expression"));
         if (e.isNull())
             e = child(item, QStringLiteral("condition"));
         TStringResult v = TranslateExpression(e);
+        if (intoText.value(column++) && !v.PG.isEmpty())
+            v.PG = OracleTextOf(e, v.PG);
         const QDomElement aliasClause = child(item, QStringLiteral("alias_clause"));
         if (columnCatalogue && trim(v.PG).compare(QLatin1String("COLUMN_NAME"), Qt::CaseInsensitive) == 0)
             v.PG = QStringLiteral("upper(COLUMN_NAME)") + (aliasClause.isNull() ? QStringLiteral(" AS COLUMN_NAME") : QString());

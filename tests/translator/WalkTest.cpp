@@ -180,6 +180,17 @@ TEST(TranslatorWalkTest, EveryUntranslatedConstructIsMarkedAheadOfItsStatementAn
 {
     const QString table = QStringLiteral("<from_clause><table_reference type=\"objectname\"><named_table_reference><table_name>"
                                          "<full_name>DOCUMENTE</full_name></table_name></named_table_reference></table_reference></from_clause>");
+    const auto declare = [](const char *name, const char *type) {
+        return QStringLiteral("<statement type=\"sstplsql_vardecl\"><variable_declaration_statement><variable_name><full_name>%1</full_name>"
+                              "</variable_name><datatype><value>%2</value></datatype></variable_declaration_statement></statement>")
+            .arg(QString::fromLatin1(name), QString::fromLatin1(type));
+    };
+    const QString textAndNumber = declare("V_T", "VARCHAR2(20)") + declare("V_N", "NUMBER");
+    const auto fetchInto = [](const QString &cursor, const QString &target) {
+        return QStringLiteral("<statement type=\"sst_fetchstmt\"><fetch_statement><cursor_name><full_name>%1</full_name></cursor_name><into_list>%2"
+                              "</into_list></fetch_statement></statement>")
+            .arg(cursor, nameNode(target));
+    };
     struct Case {
         QString tree, kind, text, statementStart; // statementStart: the PostgreSQL line right after the marker
     } cases[] = {
@@ -257,6 +268,31 @@ TEST(TranslatorWalkTest, EveryUntranslatedConstructIsMarkedAheadOfItsStatementAn
                         .arg(nameNode(QStringLiteral("COD")), table),
                     {}),
          QStringLiteral("for_update_wait"), QStringLiteral("FOR UPDATE WAIT 5"), QStringLiteral("C1 CURSOR FOR ")},
+        // a column fetched into a text here and into a number there keeps PostgreSQL's text
+        {inFunction(textAndNumber + QStringLiteral("<statement type=\"sst_cursordecl\"><cursor_declaration_statement><cursor_name><full_name>C3"
+                                                   "</full_name></cursor_name><select_statement><query_expression><query_specification><select_list>"
+                                                   "<result_column>%1</result_column></select_list>%2</query_specification></query_expression>"
+                                                   "</select_statement></cursor_declaration_statement></statement>")
+                                    .arg(nameNode(QStringLiteral("VALOARE")), table),
+                    fetchInto(QStringLiteral("C3"), QStringLiteral("V_T")) + fetchInto(QStringLiteral("C3"), QStringLiteral("V_N"))),
+         QStringLiteral("into_text"), QStringLiteral("FETCH C3 INTO"), QStringLiteral("C3 CURSOR FOR ")},
+        // a text selected into a text variable would sort as a text
+        {inFunction(textAndNumber, QStringLiteral("<statement type=\"sstselect\"><select_statement><query_expression><query_specification><select_list>"
+                                                  "<result_column>%1</result_column></select_list><into_list>%2</into_list>%3<order_by_clause>"
+                                                  "<order_by_item sort_order=\"none\"><sort_key expr_type=\"simple_constant_t\"><constant_expr><literal>"
+                                                  "<value>1</value></literal></constant_expr></sort_key></order_by_item></order_by_clause>"
+                                                  "</query_specification></query_expression></select_statement></statement>")
+                                       .arg(nameNode(QStringLiteral("VALOARE")), nameNode(QStringLiteral("V_T")), table)),
+         QStringLiteral("into_text"), QStringLiteral("INTO ... ORDER BY 1"), QStringLiteral("SELECT VALOARE")},
+        // the other query of a set operation would give that column another type
+        {inFunction(textAndNumber,
+                    QStringLiteral("<statement type=\"sstselect\"><select_statement><query_expression><binary_query_expression set_operator=\"UNION\">"
+                                   "<first_query_expression><query_specification><select_list><result_column>%1</result_column></select_list>"
+                                   "<into_list>%2</into_list>%3</query_specification></first_query_expression><second_query_expression>"
+                                   "<query_specification><select_list><result_column>%4</result_column></select_list>%3</query_specification>"
+                                   "</second_query_expression></binary_query_expression></query_expression></select_statement></statement>")
+                        .arg(nameNode(QStringLiteral("VALOARE")), nameNode(QStringLiteral("V_T")), table, nameNode(QStringLiteral("COD")))),
+         QStringLiteral("into_text"), QStringLiteral("INTO ... UNION"), QStringLiteral("SELECT VALOARE")},
     };
     for (const Case &c : cases) {
         TOracleToPostGre t;
@@ -277,8 +313,9 @@ TEST(TranslatorWalkTest, EveryUntranslatedConstructIsMarkedAheadOfItsStatementAn
 }
 
 // PostgreSQL undoes a whole block when its handler catches an error; Oracle undoes the failing statement
-// only. A block (or routine) with a handler whose statements change data before a later one may fail is
-// said; the usual insert-else-update, whose only change is the failing statement, is translated.
+// only. A block (or routine) with a handler whose statements change data before a later one may fail, or
+// that calls a routine (which may change data before it fails itself), is said; the usual
+// insert-else-update, whose only change is the failing statement, is translated.
 TEST(TranslatorWalkTest, AHandlerThatWouldUndoWhatItsBlockChangedIsMarked)
 {
     const QString insert = QStringLiteral("<statement type=\"sstinsert\"><insert_statement><target_table><named_table_reference><table_name>"
@@ -304,9 +341,27 @@ TEST(TranslatorWalkTest, AHandlerThatWouldUndoWhatItsBlockChangedIsMarked)
             .arg(statements, handlers);
     };
     const QString loop = QStringLiteral("<statement type=\"sst_loopstmt\"><loop_statement><loop>%1</loop></loop_statement></statement>").arg(insert);
+    // A procedure called as a statement, with one argument.
+    const auto call = [](const char *routine) {
+        return QStringLiteral("<statement type=\"sstplsql_procbasicstmt\"><plsql_basic_statement><expression expr_type=\"function_t\"><functionCall_expr>"
+                              "<functionCall type=\"unknown_t\"><functionName><full_name>%1</full_name></functionName><generic_function>"
+                              "<functionArgs>%2</functionArgs></generic_function></functionCall></functionCall_expr></expression>"
+                              "</plsql_basic_statement></statement>")
+            .arg(QString::fromLatin1(routine), nameNode(QStringLiteral("P")));
+    };
     const QString declarations = QStringLiteral("<statement type=\"sstplsql_vardecl\"><variable_declaration_statement><variable_name><full_name>V"
                                                 "</full_name></variable_name><datatype><value>NUMBER</value></datatype></variable_declaration_statement>"
                                                 "</statement>");
+    // A procedure of the same source ahead of the function whose block calls it.
+    const auto withProcedure = [&](const char *name, const QString &body, const QString &caller) {
+        return inFunction(declarations, caller)
+            .replace(QStringLiteral("<parse_tree>"),
+                     QStringLiteral("<parse_tree><statement type=\"sstplsql_createprocedure\"><create_procedure_statement><procedure_specification_statement>"
+                                    "<procedure_name><full_name>%1</full_name></procedure_name><declaration_section>%2</declaration_section>"
+                                    "<body_statement_list>%3</body_statement_list></procedure_specification_statement></create_procedure_statement>"
+                                    "</statement>")
+                         .arg(QString::fromLatin1(name), declarations, body));
+    };
     // A routine's own handlers, after its body.
     QString routineHandled = inFunction(declarations, insert + selectInto);
     routineHandled.replace(QStringLiteral("</body_statement_list>"), QStringLiteral("</body_statement_list>") + handler("NO_DATA_FOUND", assign));
@@ -322,6 +377,17 @@ TEST(TranslatorWalkTest, AHandlerThatWouldUndoWhatItsBlockChangedIsMarked)
          QStringLiteral("BEGIN ")},
         {"the routine's own handler", routineHandled, QStringLiteral("EXCEPTION WHEN NO_DATA_FOUND"), QStringLiteral("CREATE OR REPLACE FUNCTION F")},
         {"the failing insert is the only change", inFunction(declarations, block(insert, handler("DUP_VAL_ON_INDEX", insert))), QString(), QString()},
+        // Oracle keeps what a called routine changed before it failed itself; PostgreSQL undoes it with the block.
+        {"a procedure called last", inFunction(declarations, block(selectInto + call("P_SALVEAZA"), handler("OTHERS", assign))),
+         QStringLiteral("EXCEPTION WHEN OTHERS"), QStringLiteral("BEGIN ")},
+        {"a package's procedure called alone", inFunction(declarations, block(call("PKG_DOC.SALVEAZA"), handler("OTHERS", assign))),
+         QStringLiteral("EXCEPTION WHEN OTHERS"), QStringLiteral("BEGIN ")},
+        {"a procedure of the tree that inserts", withProcedure("P_SCRIE", insert, block(call("P_SCRIE"), handler("OTHERS", assign))),
+         QStringLiteral("EXCEPTION WHEN OTHERS"), QStringLiteral("BEGIN ")},
+        {"a procedure of the tree that only reads", withProcedure("P_CITESTE", selectInto, block(call("P_CITESTE"), handler("OTHERS", assign))), QString(),
+         QString()},
+        {"only output is written", inFunction(declarations, block(selectInto + call("DBMS_OUTPUT.PUT_LINE"), handler("NO_DATA_FOUND", assign))), QString(),
+         QString()},
         {"only locals change", inFunction(declarations, block(assign + selectInto, handler("NO_DATA_FOUND", assign))), QString(), QString()},
         {"no handler", inFunction(declarations, block(insert + selectInto, QString())), QString(), QString()},
     };
