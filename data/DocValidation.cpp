@@ -121,7 +121,6 @@ QString dateText(const TVexlField *f)
     return f->AsDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
 }
 
-// The value of a field written into SQL text (only for the in-memory sub-queries).
 // The type the server gives the number's text written in place: a whole number is an integer while
 // it fits 32 bits and a bigint beyond, so that integer division and functions declared for integers
 // take the value as they took the text; a fraction is numeric.
@@ -134,6 +133,7 @@ QString pgNumberType(const TVexlField *f)
     return v >= INT_MIN && v <= INT_MAX ? QStringLiteral("INTEGER") : QStringLiteral("BIGINT");
 }
 
+// The value of a field written into SQL text (only for the in-memory sub-queries).
 QString literalValue(const TVexlField *f)
 {
     if (isNumeric(f->DataType()))

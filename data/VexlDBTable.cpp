@@ -907,15 +907,25 @@ void TVexlDBTable::NetPost()
     if (m_netState != TVexlDBNetState::dsNetInsert && m_netState != TVexlDBNetState::dsNetEdit)
         throw VexlException(QStringLiteral("Database not in edit/insert mode"));
     NetPostDetails();
-    postOwnRow();
-    ApplyCachedUpdates();
+    // A save that fails leaves the record in edit with what the user typed, so that it can be saved
+    // again or given up; a change that did not reach the work table fails it as much as the post.
+    const auto backToEdit = [this] {
+        if (State() == TDataSetState::dsBrowse && !IsEmpty())
+            Edit();
+    };
+    try {
+        postOwnRow();
+        ApplyCachedUpdates();
+    } catch (...) {
+        backToEdit();
+        throw;
+    }
     if (IsLocked)
         UnlockRecord();
     try {
         PostRecord();
     } catch (...) {
-        if (State() == TDataSetState::dsBrowse && !IsEmpty())
-            Edit();
+        backToEdit();
         throw;
     }
     if (RefreshViewRecord)

@@ -185,6 +185,49 @@ TEST_F(DocumentTableTest, FailuresKeepTheDocumentInItsState)
     EXPECT_EQ(other->NetState(), TVexlDBNetState::dsNetBrowse);
 }
 
+// A save whose edited row the work table refuses fails as a refused post does, on both servers and
+// whichever way the rows go: the record stays in edit, so that the form keeps offering to save or to
+// give up.
+TEST_F(DocumentTableTest, ASaveWhoseRowTheWorkTableRefusesStaysInEdit)
+{
+    const struct {
+        TServerKind server;
+        const char *keyFields; // empty: row by row
+        const char *refused;   // the statement the server refuses
+    } cases[] = {{TServerKind::PostgreSQL, "cod", "UPDATE TMP_FACT"}, {TServerKind::PostgreSQL, "", "UPDATE"},
+                 {TServerKind::Oracle, "cod", "UPDATE FIRMA1.TMP_FACT"}, {TServerKind::Oracle, "", "UPDATE"}};
+    GuiApplication = true; // the messages answer through the recorder
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.server == TServerKind::Oracle ? "Oracle" : "PostgreSQL", c.keyFields).toStdString());
+        useServer(c.server);
+        auto conn = connect();
+        describeProcs("FIRMA1.", c.server == TServerKind::PostgreSQL);
+        script->AddRows("TMP_FACT", workRows({{1, "a"}}), false);
+        auto t = table(conn.get());
+        t->KeyFields = c.keyFields;
+        t->Open();
+        t->NetEdit();
+        t->FieldByName("den")->SetAsString("b");
+        script->AddError(c.refused, TDriverError("refuzat", "P0001", 20001));
+        clearMessages();
+        try {
+            t->NetPost();
+            ADD_FAILURE() << "saved";
+        } catch (const VexlException &e) {
+            EXPECT_EQ(e.message(), "NetUpdateRecord error");
+        }
+        EXPECT_FALSE(seen().filter("SP_POSTRECORDS").size()) << seen().join('\n').toStdString();
+        EXPECT_EQ(t->NetState(), TVexlDBNetState::dsNetEdit);
+        EXPECT_EQ(t->State(), TDataSetState::dsEdit);
+        // Row by row the refused row is told and undone; in batches the change waits in the log.
+        EXPECT_EQ(messages.size(), *c.keyFields ? 0 : 1) << messages.join(" | ").toStdString();
+        EXPECT_EQ(t->FieldByName("den")->AsString(), *c.keyFields ? "b" : "a");
+        t->NetCancel();
+        t->Close();
+    }
+    GuiApplication = false;
+}
+
 // Naming the procedures ends with CLEAR made ready: a server without it refuses the open before any
 // document is read, and CLEAR is ready (named, prepared, given its table) when the first one is.
 TEST_F(DocumentTableTest, TheOpenPreparesClearAndFailsWithoutIt)

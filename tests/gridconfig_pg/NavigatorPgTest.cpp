@@ -232,3 +232,65 @@ TEST_F(NavigatorPgTest, AskingWhetherTheDocumentChangedPostsNothing)
     EXPECT_EQ(master->FieldByName("den")->AsString(), QStringLiteral("Sapte opt"));
     EXPECT_EQ(scalar("select den from firma1.doc where cod = 7"), QStringLiteral("Sapte opt"));
 }
+
+// The save writes the document's work row back by the values it was read with: a moment the server
+// keeps to the microsecond finds its row, and a row the server changed after it was read is told, the
+// typed text kept for the user to see to.
+TEST_F(NavigatorPgTest, ASaveFindsItsWorkRowByWhatWasReadAndTellsWhenTheRowChanged)
+{
+    conn->ExecuteDirect("ALTER TABLE firma1.doc ADD scris timestamp; ALTER TABLE firma1.tmp_doc ADD scris timestamp;"
+                        "UPDATE firma1.doc SET scris = timestamp '2026-02-03 10:30:00.123456' WHERE cod = 7;",
+                        true);
+    master->Close();
+    master->Open();
+    auto *edit = new TVexlDBActiveEdit(form.get());
+    edit->setGeometry(10, 60, 200, 24);
+    edit->SetDataSource(source);
+    edit->SetDataField(QStringLiteral("den"));
+    edit->show();
+    const auto typed = [&](const QString &text) {
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClicks(edit, text);
+    };
+
+    nav->BtnEdit()->Click();
+    ASSERT_EQ(master->NetState(), TVexlDBNetState::dsNetEdit);
+    typed(QStringLiteral(" bis"));
+    nav->BtnSave()->Click();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(master->NetState(), TVexlDBNetState::dsNetBrowse);
+    EXPECT_EQ(scalar("select den || ' ' || to_char(scris, 'HH24:MI:SS.US') from firma1.doc where cod = 7"),
+              QStringLiteral("Sapte bis 10:30:00.123456"));
+
+    // The server changes the work row after the program read it.
+    nav->BtnEdit()->Click();
+    typed(QStringLiteral(" ter"));
+    conn->ExecuteDirect("UPDATE firma1.tmp_doc SET scris = scris + interval '1 microsecond'", true);
+    try {
+        nav->BtnSave()->Click();
+        ADD_FAILURE() << "saved";
+    } catch (const VexlException &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("NetUpdateRecord error"));
+    }
+    ASSERT_EQ(shown.size(), 1) << messages.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(shown[0].type, mtError);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Eroare ApplyUpdates"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("nu mai este in"))) << messages[0].toStdString();
+    // The form stays in edit, its bar with Save and Cancel, the typed text in place.
+    EXPECT_EQ(master->NetState(), TVexlDBNetState::dsNetEdit);
+    EXPECT_EQ(master->State(), TDataSetState::dsEdit);
+    EXPECT_TRUE(nav->BtnSave()->isVisibleTo(nav));
+    EXPECT_TRUE(nav->BtnRenunt()->isVisibleTo(nav));
+    EXPECT_EQ(edit->text(), QStringLiteral("Sapte bis ter"));
+    EXPECT_EQ(scalar("select den from firma1.doc where cod = 7"), QStringLiteral("Sapte bis"));
+    EXPECT_TRUE(form->isVisible());
+
+    // Thrown away, the document is read again as the server holds it.
+    clearMessages();
+    nav->BtnRenunt()->Click();
+    EXPECT_EQ(master->NetState(), TVexlDBNetState::dsNetBrowse);
+    EXPECT_EQ(edit->text(), QStringLiteral("Sapte bis"));
+    EXPECT_TRUE(nav->BtnEdit()->isVisibleTo(nav));
+    EXPECT_EQ(master->ChangeCount(), 0);
+}
