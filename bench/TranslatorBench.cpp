@@ -206,6 +206,7 @@ qint64 traverseOnce(const QDomDocument &d)
     const qint64 us = threadMicroseconds() - start;
     static volatile qint64 sink;
     sink = seen;
+    (void)sink;
     return us;
 }
 

@@ -148,7 +148,7 @@ TScriptedAnswer TRecordingDriver::answer(const QString &kind, const QString &sql
 void TRecordingDriver::Connect(const TConnectionParams &params)
 {
     LastParams = params;
-    m_script->record({m_number, QStringLiteral("connect"), params.Value(QStringLiteral("DataBase")), {}});
+    m_script->record({m_number, QStringLiteral("connect"), params.Value(QStringLiteral("DataBase")), {}, {}});
     {
         QMutexLocker l(&m_script->m_lock);
         if (m_script->m_failConnect)
@@ -161,7 +161,7 @@ void TRecordingDriver::Connect(const TConnectionParams &params)
 void TRecordingDriver::Disconnect()
 {
     if (m_connected)
-        m_script->record({m_number, QStringLiteral("disconnect"), {}, {}});
+        m_script->record({m_number, QStringLiteral("disconnect"), {}, {}, {}});
     m_connected = false;
     resetTransactions();
 }
@@ -255,5 +255,5 @@ std::shared_ptr<TRowStore> TRecordingDriver::CallProc(const TProcDescription &pr
 
 void TRecordingDriver::Cancel()
 {
-    m_script->record({m_number, QStringLiteral("cancel"), {}, {}});
+    m_script->record({m_number, QStringLiteral("cancel"), {}, {}, {}});
 }

@@ -110,16 +110,6 @@ QString pgAlias(const QString &oraAlias)
     return QStringLiteral(" ") + a;
 }
 
-QString AddAsToAlias(const QString &target, const QString &alias)
-{
-    if (alias.toUpper().contains(QLatin1String("AS ")))
-        return target;
-    const QStringList words = target.toUpper().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (words.size() >= 2 && words[1] == alias.toUpper())
-        return words[0] + QStringLiteral(" AS ") + words[1];
-    return target;
-}
-
 // Only the assigned column loses the alias: the value keeps its letters as written.
 QString DropAliasFromSet(const QString &assignment, const QString &alias)
 {

@@ -187,8 +187,9 @@ TEST(DataSetLocate, SortedWholeNumberKeyFindsTheFirstRecordInOrder)
         for (const qint64 key : {qint64(2), qint64(5), qint64(9), qint64(1), qint64(7), qint64(10)}) {
             const int expected = firstInView(key);
             ASSERT_EQ(t.Locate("K", key), expected >= 0) << order.toStdString() << " " << key;
-            if (expected >= 0)
+            if (expected >= 0) {
                 EXPECT_EQ(t.Fields(1)->AsInteger(), expected) << order.toStdString() << " " << key;
+            }
         }
         // A null key is still looked for by the scan, and finds a null.
         ASSERT_TRUE(t.Locate("K", QVariant()));

@@ -39,8 +39,9 @@ TEST_F(DocValidationTest, ReferencesOfATextFillTheReplaceFieldList)
         ASSERT_TRUE(list) << c.text;
         EXPECT_EQ(list->value("DOC").Fields, c.docFields) << c.text;
         EXPECT_EQ(list->value("LIN").Fields, c.linFields) << c.text;
-        if (list->contains("DOC"))
+        if (list->contains("DOC")) {
             EXPECT_EQ(list->value("DOC").Table, master.get());
+        }
     }
 }
 

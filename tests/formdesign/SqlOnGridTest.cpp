@@ -128,8 +128,9 @@ TEST_F(SqlOnGridTest, TheCaptionStandsClearOfTheCalculatorStrip)
         strip->SetHidden(!open);
         QApplication::processEvents();
         for (QWidget *w : frm.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-            if (w != bar && w != frm.LabelInfo() && w->isVisible())
+            if (w != bar && w != frm.LabelInfo() && w->isVisible()) {
                 EXPECT_FALSE(w->geometry().intersects(bar->geometry())) << w->objectName().toStdString();
+            }
         EXPECT_EQ(frm.PTitlu->y(), strip->geometry().bottom() + 1);
         // The bar's place looks the same with the strip taken away.
         const QImage with = ButtonPixels::Shot(&frm).copy(bar->geometry());

@@ -248,8 +248,9 @@ TEST_F(GridTest, IndicatorPictureByStateAndSelection)
         QApplication::processEvents();
         const int row = grid->Row();
         EXPECT_TRUE(same(indicator(row), expected(c.row1))) << c.name;
-        if (c.row2 >= 0)
+        if (c.row2 >= 0) {
             EXPECT_TRUE(same(indicator(2), expected(c.row2))) << c.name;
+        }
         if (c.state == TDataSetState::dsEdit)
             shot("indicator_edit");
         t.Cancel();
@@ -2186,8 +2187,9 @@ TEST_F(GridTest, TheSeparatorButtonsTipTellsTheNextGroupInLinesAndItsClickShowsI
         ASSERT_TRUE(button->isVisible());
         EXPECT_TRUE(g.Column(st.shown)->Visible());
         for (int other : {2, 3, 4})
-            if (other != st.shown)
+            if (other != st.shown) {
                 EXPECT_FALSE(g.Column(other)->Visible()) << other;
+            }
         const QPoint global = button->mapToGlobal(button->rect().center());
         QWidget *under = QApplication::widgetAt(global);
         ASSERT_EQ(under, button);

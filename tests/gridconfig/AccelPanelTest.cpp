@@ -338,8 +338,9 @@ TEST_F(AccelPanelTest, ValuesAreWrittenPerStepType)
         EXPECT_EQ(seen.label, QString::fromLatin1(c.label)) << c.name;
         EXPECT_TRUE(c.written()) << c.name;
         EXPECT_EQ(w->parentWidget(), parent) << c.name;
-        if (parent != form->row)
+        if (parent != form->row) {
             EXPECT_EQ(w->geometry(), geometry) << c.name;
+        }
         EXPECT_TRUE(w->isVisible()) << c.name;
         EXPECT_FALSE(panel->isVisible()) << c.name;
     }

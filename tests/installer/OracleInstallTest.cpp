@@ -204,7 +204,7 @@ TEST_P(OracleLargeObjectTest, PayloadsGoAsLargeObjectsOfTheFilesBytes)
     const QString kind = GetParam() == TFieldType::Blob ? "BLOB" : "CLOB";
     QByteArray objects = "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\r\n<OBJECTS>";
     while (objects.size() < 100000)
-        objects += "<O N=\"Tabel\xe3 \x9ai \xbaarj\xfe\" V=\"\x8a\xaa\xde\"/>\r\n"; // ă š ş ţ Š Ş Ţ in cp1250
+        objects += "<O N=\"Tabel\xe3 \x9ai \xba" "arj\xfe\" V=\"\x8a\xaa\xde\"/>\r\n"; // ă š ş ţ Š Ş Ţ in cp1250
     objects += "</OBJECTS>";
     ASSERT_FALSE(QString::fromUtf8(objects).toUtf8() == objects); // not UTF-8: a text round trip would change it
     QMap<QString, ZipEntrySpec> entries = ReadPackageFolder(QStringLiteral(VX_PACKAGE_SOURCE_DIR "/OraService"));

@@ -322,11 +322,13 @@ TEST_F(InstallPgTest, BrokenPackagesAreRefusedWithAMessage)
         // One message tells why; the version question is never the last word.
         ASSERT_FALSE(messages.isEmpty()) << c.what;
         EXPECT_FALSE(messages.last().startsWith("Versiune arhiva service")) << c.what;
-        if (!c.message.isEmpty())
+        if (!c.message.isEmpty()) {
             EXPECT_TRUE(messages.last().startsWith(c.message)) << c.what << ": " << qPrintable(messages.join(" | "));
+        }
         EXPECT_FALSE(messages.contains("Instalare terminata cu succes !")) << c.what;
-        if (!c.traced.isEmpty())
+        if (!c.traced.isEmpty()) {
             EXPECT_TRUE(trace.all().contains(c.traced)) << c.what << ": " << qPrintable(trace.all());
+        }
         EXPECT_EQ(schemaCount(), "0") << c.what;
         EXPECT_EQ(readExeFile("outside.txt"), "keep") << c.what;
         // None of the refused package's files stays in the work folder.

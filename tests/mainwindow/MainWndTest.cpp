@@ -1056,8 +1056,6 @@ TEST_F(MainWndTest, ARightClickOnTheLogoOpensTheWindowsTranslationInTranslationE
     EXPECT_EQ(opened, QStringList{QStringLiteral("main window texts")});
 }
 
-#include "MainWndTest.moc"
-
 // A see-through panel on the main window imitates the rows of the window's own background gradient
 // that lie behind it: the gradient runs over the client area, below the self-drawn title bar.
 TEST_F(MainWndTest, TransparentPanelMatchesTheBackgroundBehindIt)

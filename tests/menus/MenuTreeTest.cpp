@@ -163,8 +163,9 @@ TEST_F(MenuTreeTest, AnyGroupTextKeepsItsState)
         // Old files keep meaning what they meant: plain texts stand as they are.
         const IniFile ini(exePath("VXLMenuDate_3.ini"));
         EXPECT_EQ(ini.keys("VisibleNodes").size(), 1);
-        if (texts[open] == "Rapoarte")
+        if (texts[open] == "Rapoarte") {
             EXPECT_EQ(ini.readString("VisibleNodes", "Rapoarte"), "1");
+        }
         auto h = make();
         h->LoadTree(3, false);
         for (const QString &text : texts)

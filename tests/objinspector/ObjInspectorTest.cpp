@@ -416,7 +416,6 @@ TEST_F(ObjInspectorGridCommands, EllipsisButtonsOfTheGridCellsRunTheirCommands)
     auto f = liveForm();
     inspect(f.get(), [&](TDesignForm &s, TFrmObjInspector &i) {
         roomForEveryRow(s, i);
-        const auto inView = [&](const QPoint &at) { return gridShows(i, at); };
         const auto bringIntoView = [&](const char *field, const QString &control) {
             return gridCellInView(i, QLatin1String(field), control);
         };

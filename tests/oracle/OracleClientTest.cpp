@@ -71,8 +71,9 @@ TEST(OracleClientLob, ALargeObjectArgumentGetsATemporaryLobOfTheValuesBytesWritt
         ASSERT_EQ(size, expected.size());
         EXPECT_TRUE(QByteArray(data, int(size)) == expected);
         EXPECT_EQ(lobType, QByteArray(type) == "BLOB" ? 1 : 2);
-        if (QByteArray(type) == "CLOB")
+        if (QByteArray(type) == "CLOB") {
             EXPECT_TRUE(QString::fromUtf8(data, int(size)).contains(QString::fromUtf8("\"ăšşţŠŞŢ\"")));
+        }
         // In pieces of 64 KiB, a CLOB's cut back to the end of a character (the stand-in refuses a
         // piece ending inside one).
         EXPECT_EQ(pieces, int((size + 65535) / 65536));

@@ -287,8 +287,9 @@ TEST_F(PaletteTest, PastedLinesParse)
     for (const Case &c : cases) {
         TColor v = -1;
         EXPECT_EQ(ParsePaletteLine(c.line, v), c.ok) << c.line;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(v, c.value) << c.line;
+        }
     }
 }
 

@@ -898,13 +898,13 @@ TEST_F(SFormExtTest, AModalFormActivatedAgainGivesTheFocusToItsGrid)
     QWidget *afterShow = nullptr, *afterReturn = nullptr;
     QWidget other;
     QTimer::singleShot(0, form.get(), [&] {
-        QTest::qWaitForWindowActive(form.get());
+        (void)QTest::qWaitForWindowActive(form.get());
         afterShow = QApplication::focusWidget();
         other.show();
         QApplication::setActiveWindow(&other);
-        QTest::qWaitForWindowActive(&other);
+        (void)QTest::qWaitForWindowActive(&other);
         QApplication::setActiveWindow(form.get());
-        QTest::qWaitForWindowActive(form.get());
+        (void)QTest::qWaitForWindowActive(form.get());
         afterReturn = QApplication::focusWidget();
         form->BClose->click();
     });

@@ -497,8 +497,9 @@ TEST_F(SFormInfoTest, ExtraColumnsReadWithTheLayoutTakeTheirFieldsFormat)
         ASSERT_TRUE(col) << c.field;
         EXPECT_EQ(col->DataType, c.dataType) << c.field;
         EXPECT_EQ(col->Alignment, c.alignment) << c.field;
-        if (TVexlField *f = view->FindField(c.field))
+        if (TVexlField *f = view->FindField(c.field)) {
             EXPECT_EQ(f->DisplayFormat, QLatin1String(c.format)) << c.field;
+        }
     }
     EXPECT_EQ(view->FindField("DATA")->EditMask, QStringLiteral("99.99.9999"));
     EXPECT_EQ(den->Alignment, Qt::AlignHCenter) << "only the new columns are formatted";

@@ -116,8 +116,9 @@ protected:
     // once a choice has ended the form (the list then lets the view go).
     QString current() const
     {
-        if (form && form->isVisible())
+        if (form && form->isVisible()) {
             EXPECT_EQ(form->BaseGrid()->DataSet(), view.get()) << "an open form lists its view";
+        }
         TVexlDataSet *ds = view.get();
         if (!ds || !ds->Active() || ds->RecNo() < 1)
             return QStringLiteral("<none>");

@@ -527,7 +527,9 @@ TEST_F(TranslationEditorsTest, GenerateLexiconStopsWithoutSavingWhenAStoreIsMiss
 TEST_F(TranslationEditorsTest, GridEditorTranslatesTitlesButtonsAndPickLists)
 {
     auto *grid = new FakeGrid(form);
-    grid->cols = {{"SEL", "", true}, {"AUTONUMBERING", "#"}, {"DENUMIRE", "Denumire"},
+    grid->cols = {{"SEL", "", true, false, {}, {}},
+                  {"AUTONUMBERING", "#", false, false, {}, {}},
+                  {"DENUMIRE", "Denumire", false, false, {}, {}},
                   {"TIP", "Tip", false, true, "Tip doc", "1==Intrare\n2==Iesire"}};
     writeStore("EN", "FrmTest", {{"Grid1.Title.DENUMIRE", 1, "Name"}});
     LocalLexicon = new TVexlLexicon(QString(), "LexiconLocal_EN", true, true);

@@ -140,7 +140,7 @@ protected:
         const bool created = exec(pgText);
         const QString createError = m_error;
         QStringList errors;
-        if (created)
+        if (created) {
             EXPECT_TRUE(exec(QStringLiteral("SELECT p.proname || ': ' || c.message FROM pg_proc p "
                                             "JOIN pg_namespace n ON n.oid = p.pronamespace "
                                             "JOIN pg_language l ON l.oid = p.prolang AND l.lanname = 'plpgsql', "
@@ -149,6 +149,7 @@ protected:
                                  .arg(schema),
                              &errors))
                 << what << ": " << m_error.toStdString();
+        }
         if (f.mode == QLatin1String("routine-reject")) {
             EXPECT_TRUE(!created || !errors.isEmpty()) << what << ": Oracle text by design must be refused:\n" << pgText.toStdString();
             exec(QStringLiteral("ROLLBACK"));

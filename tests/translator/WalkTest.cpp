@@ -270,8 +270,9 @@ TEST(TranslatorWalkTest, EveryUntranslatedConstructIsMarkedAheadOfItsStatementAn
         ASSERT_GE(marker, 0) << what.toStdString();
         EXPECT_TRUE(IsKindMarker(t.FPGOutput[marker]));
         EXPECT_EQ(t.FPGOutput.count(KindMarker(c.kind)), 1) << what.toStdString();
-        if (!c.statementStart.isEmpty())
+        if (!c.statementStart.isEmpty()) {
             EXPECT_TRUE(t.FPGOutput.value(marker + 1).startsWith(c.statementStart)) << what.toStdString();
+        }
     }
 }
 

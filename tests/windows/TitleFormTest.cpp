@@ -308,8 +308,9 @@ TEST(TitleForm, Screenshots)
     form->TitleBar()->SetEditForm(form.get());
     const QImage shot = form->grab().toImage();
     ASSERT_TRUE(shot.save(dir + QStringLiteral("/titled_form.png")));
-    if (form->TitleBar()->IconStyle() == isNone)
+    if (form->TitleBar()->IconStyle() == isNone) {
         EXPECT_GE(TextContrast(shot, form->TitleBar()->TextRect().translated(form->TitleBar()->mapTo(form.get(), QPoint(0, 0)))), 3.0);
+    }
     // Disabled, the form greys its title bar; the greyed caption still reads.
     form->setEnabled(false);
     QApplication::processEvents();
@@ -335,8 +336,9 @@ TEST(TitleForm, Screenshots)
                                                                               grayed ? QStringLiteral("_grayed") : QString())));
             // The caption reads on the bar's own background where no colour of the look fixes it, and a
             // greyed caption (a disabled form's) reads on every style.
-            if ((s.style == isNone && !grayed) || grayed)
+            if ((s.style == isNone && !grayed) || grayed) {
                 EXPECT_GE(TextContrast(img, bar.TextRect()), 3.0) << s.name << (grayed ? " greyed" : "");
+            }
             // The detail style's picture stands whole on the bar: nothing of it on the bottom rows.
             if (s.style == isDetail) {
                 const QImage pic = bar.DetailPicture();

@@ -332,8 +332,9 @@ TEST_F(HookTable, EveryDeclaredHookIsInTheTable)
     for (const THook &h : hookChecks())
         keys << listKey(h);
     for (auto it = leftOpen().begin(); it != leftOpen().end(); ++it)
-        if (!it.key().startsWith(QLatin1String("Set")))
+        if (!it.key().startsWith(QLatin1String("Set"))) {
             EXPECT_TRUE(keys.contains(it.key())) << "a hook left open that is not declared: " << it.key().toStdString();
+        }
 }
 
 TEST_F(HookTable, TheRealStartUpSetsEveryHookButThoseLeftOpen)
