@@ -641,11 +641,9 @@ TEST_F(ObjInspectorModalLoop, TheVisibleRowStoresTheFlagWhileAFilterHidesTheCont
         activate(&i);
         const QRect cell = i.GFilter->visualRect(i.GFilter->model()->index(0, i.Grid->FilterColOfColumn(0)));
         clickThroughWindow(i.GFilter->viewport(), cell.center());
-        // The user types once the cell shows its caret.
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            QWidget *focus = QApplication::focusWidget();
-            return qobject_cast<QLineEdit *>(focus) && i.GFilter->isAncestorOf(focus);
-        }));
+        // The cell shows its caret at once: the user types right after the click.
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_TRUE(qobject_cast<QLineEdit *>(focus) && i.GFilter->isAncestorOf(focus));
         typeThroughWindow(&i, QStringLiteral("btna"));
         keyThroughWindow(&i, Qt::Key_Return);
         ASSERT_EQ(t->RecordCount(), 1) << "the list shows BtnA alone";
