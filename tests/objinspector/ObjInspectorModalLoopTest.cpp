@@ -26,6 +26,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -661,6 +662,46 @@ TEST_F(ObjInspectorModalLoop, TheVisibleRowStoresTheFlagWhileAFilterHidesTheCont
         clickThroughWindow(i.BInvisible);
         EXPECT_FALSE(b->isHidden());
         EXPECT_TRUE(b->Invisible());
+    });
+}
+
+// Delete typed into the filter row's open cell takes a character from the typed text and asks nothing,
+// while an added control is current; typed with the focus on the list's own cell (never typed into),
+// it asks and deletes that control.
+TEST_F(ObjInspectorModalLoop, DeleteTypedIntoAFilterCellEditsItsTextAndDeletesNoControl)
+{
+    auto f = liveForm();
+    f->data.Append();
+    designModally(f.get(), [&](TDesignForm &s, TFrmObjInspector &i) {
+        clickThroughWindow(palette(i, "Label"));
+        clickThroughWindow(&s, EmptyArea);
+        const QPointer<QWidget> added = s.Current();
+        ASSERT_TRUE(added && added != &s);
+        const QString name = added->objectName();
+        roomForEveryRow(s, i);
+        answer = mrYes; // the question's default, given by habit
+        activate(&i);
+        const int cellCol = i.Grid->FilterColOfColumn(0);
+        clickThroughWindow(i.GFilter->viewport(), i.GFilter->visualRect(i.GFilter->model()->index(0, cellCol)).center());
+        QWidget *cell = QApplication::focusWidget();
+        ASSERT_TRUE(qobject_cast<QLineEdit *>(cell) && i.GFilter->isAncestorOf(cell));
+        typeThroughWindow(&i, QStringLiteral("xyz"));
+        keyThroughWindow(&i, Qt::Key_Home);
+        keyThroughWindow(&i, Qt::Key_Delete);
+        EXPECT_EQ(i.GFilter->Cells(cellCol), QStringLiteral("YZ"));
+        EXPECT_EQ(messages, QStringList());
+        EXPECT_TRUE(added);
+        EXPECT_EQ(s.Current(), added.data());
+
+        // The list's own cell of the control (the typed filter is not applied): Delete is the delete command.
+        TVexlDBGridInplaceEdit *own = openCellEditor(i, QStringLiteral("ControlName"), name);
+        ASSERT_NE(own, nullptr);
+        ASSERT_EQ(QApplication::focusWidget(), own);
+        ASSERT_EQ(s.Current(), added.data());
+        keyThroughWindow(&i, Qt::Key_Delete);
+        EXPECT_EQ(messages, QStringList{QStringLiteral("<UNIC DELETEINSPECTOROBJ UNIC>[") + name +
+                                        QStringLiteral("]##Delete control?")});
+        EXPECT_FALSE(added);
     });
 }
 
