@@ -705,6 +705,28 @@ TEST_F(ObjInspectorModalLoop, DeleteTypedIntoAFilterCellEditsItsTextAndDeletesNo
     });
 }
 
+// A double click on the surface is over with its release: the next Ctrl press there starts a band, as
+// every Ctrl press on the surface does.
+TEST_F(ObjInspectorModalLoop, ACtrlPressAfterADoubleClickOnTheSurfaceStartsABand)
+{
+    auto f = liveForm();
+    f->data.Append();
+    designModally(f.get(), [&](TDesignForm &s, TFrmObjInspector &) {
+        // Press, release, double click, release, as the window system sends them.
+        QTest::mouseDClick(s.windowHandle(), Qt::LeftButton, {}, EmptyArea);
+        QApplication::processEvents();
+        ASSERT_EQ(s.Current(), &s);
+        ASSERT_EQ(s.FResizeCursor, nullptr);
+        QTest::mousePress(s.windowHandle(), Qt::LeftButton, Qt::ControlModifier, EmptyArea);
+        QApplication::processEvents();
+        EXPECT_NE(s.FResizeCursor, nullptr);
+        EXPECT_FALSE(DesignSingleSelect);
+        QTest::mouseRelease(s.windowHandle(), Qt::LeftButton, Qt::ControlModifier, OtherEmptyArea);
+        QApplication::processEvents();
+        EXPECT_EQ(s.FResizeCursor, nullptr);
+    });
+}
+
 // A painted panel inside another panel, and one on a tab page: a click selects the panel clicked, never
 // the container it stands in, in single and in multi-select mode. A Ctrl press in multi-select mode
 // starts a band on the clicked panel alone.
