@@ -1002,6 +1002,9 @@ void TDesignForm::mouseMoveEvent(QMouseEvent *e)
 
 void TDesignForm::mouseReleaseEvent(QMouseEvent *e)
 {
+    // A double click ends with this release; its press was handled as a click. The next press is a
+    // click of its own: a Ctrl press then starts a band.
+    FDblClick = false;
     if (FResizeCursor) {
         const QPoint end = e->position().toPoint();
         delete FResizeCursor;

@@ -1171,6 +1171,11 @@ bool TFrmObjInspector::HandleKey(int key, Qt::KeyboardModifiers modifiers)
         return true;
     }
     if (key == Qt::Key_Delete) {
+        // Delete typed into text (a filter cell, an action's cell) takes a character from it, never a
+        // control: the question's Yes is the default, and the Enter that applies a filter answers it.
+        if (auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            edit && !edit->isReadOnly() && isAncestorOf(edit))
+            return false;
         if (m_surface->Current() == m_surface)
             return true;
         // Keys typed into the property grid's editors stay there.

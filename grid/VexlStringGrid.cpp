@@ -281,6 +281,13 @@ void TVexlStringGrid::mousePressEvent(QMouseEvent *event)
     if (event->button() == Qt::RightButton)
         return;
     QTableWidget::mousePressEvent(event);
+    // A click on the cell already current opens its editor at once: the toolkit would wait out the
+    // double-click interval first and drop the keys typed meanwhile.
+    if (event->button() == Qt::LeftButton && state() != QAbstractItemView::EditingState) {
+        const QModelIndex at = indexAt(event->position().toPoint());
+        if (at.isValid() && at == currentIndex())
+            ShowEditor();
+    }
 }
 
 void TVexlStringGrid::contextMenuEvent(QContextMenuEvent *event)

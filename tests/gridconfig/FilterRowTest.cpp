@@ -304,6 +304,37 @@ TEST_F(FilterRowTest, DownGoesToGridAndRightClickOpensEditor)
     form->grab().save(shotDir() + QStringLiteral("/filter_row.png"));
 }
 
+// A click on a filter cell, the one already current or another, opens its editor at once: what the user
+// types right after the click is in the cell, and Enter filters with it.
+TEST_F(FilterRowTest, KeysTypedRightAfterAClickOnACellGoIntoIt)
+{
+    struct Case {
+        const char *name;
+        int current, clicked; // data columns
+    } cases[] = {{"the current cell", 1, 1}, {"another cell", 0, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->CalcelAllFilters();
+        ASSERT_EQ(t.RecordCount(), 6);
+        row->SetCol(grid->FilterColOfColumn(c.current));
+        // The row is left for the grid: its editor closes.
+        form->activateWindow();
+        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, grid->mapTo(form, grid->rect().center()));
+        QApplication::processEvents();
+        ASSERT_FALSE(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+        const QRect cell = row->visualRect(row->model()->index(0, grid->FilterColOfColumn(c.clicked)));
+        const QPoint at = row->viewport()->mapTo(form, cell.center());
+        ASSERT_EQ(form->childAt(at), row->viewport());
+        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, at);
+        for (const char key : {'i', 'o', 'n'})
+            QTest::keyClick(form->windowHandle(), key);
+        QTest::keyClick(form->windowHandle(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(row->Cells(grid->FilterColOfColumn(c.clicked)), QStringLiteral("ION"));
+        EXPECT_EQ(codes(), (QList<qint64>{1, 2, 6000000000LL}));
+    }
+}
+
 TEST_F(FilterRowTest, GridGoneLeavesNoFilterBehind)
 {
     row->SetCells(grid->FilterColOfColumn(1), QStringLiteral("ION"));

@@ -26,6 +26,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -641,11 +642,9 @@ TEST_F(ObjInspectorModalLoop, TheVisibleRowStoresTheFlagWhileAFilterHidesTheCont
         activate(&i);
         const QRect cell = i.GFilter->visualRect(i.GFilter->model()->index(0, i.Grid->FilterColOfColumn(0)));
         clickThroughWindow(i.GFilter->viewport(), cell.center());
-        // The user types once the cell shows its caret.
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            QWidget *focus = QApplication::focusWidget();
-            return qobject_cast<QLineEdit *>(focus) && i.GFilter->isAncestorOf(focus);
-        }));
+        // The cell shows its caret at once: the user types right after the click.
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_TRUE(qobject_cast<QLineEdit *>(focus) && i.GFilter->isAncestorOf(focus));
         typeThroughWindow(&i, QStringLiteral("btna"));
         keyThroughWindow(&i, Qt::Key_Return);
         ASSERT_EQ(t->RecordCount(), 1) << "the list shows BtnA alone";
@@ -663,6 +662,68 @@ TEST_F(ObjInspectorModalLoop, TheVisibleRowStoresTheFlagWhileAFilterHidesTheCont
         clickThroughWindow(i.BInvisible);
         EXPECT_FALSE(b->isHidden());
         EXPECT_TRUE(b->Invisible());
+    });
+}
+
+// Delete typed into the filter row's open cell takes a character from the typed text and asks nothing,
+// while an added control is current; typed with the focus on the list's own cell (never typed into),
+// it asks and deletes that control.
+TEST_F(ObjInspectorModalLoop, DeleteTypedIntoAFilterCellEditsItsTextAndDeletesNoControl)
+{
+    auto f = liveForm();
+    f->data.Append();
+    designModally(f.get(), [&](TDesignForm &s, TFrmObjInspector &i) {
+        clickThroughWindow(palette(i, "Label"));
+        clickThroughWindow(&s, EmptyArea);
+        const QPointer<QWidget> added = s.Current();
+        ASSERT_TRUE(added && added != &s);
+        const QString name = added->objectName();
+        roomForEveryRow(s, i);
+        answer = mrYes; // the question's default, given by habit
+        activate(&i);
+        const int cellCol = i.Grid->FilterColOfColumn(0);
+        clickThroughWindow(i.GFilter->viewport(), i.GFilter->visualRect(i.GFilter->model()->index(0, cellCol)).center());
+        QWidget *cell = QApplication::focusWidget();
+        ASSERT_TRUE(qobject_cast<QLineEdit *>(cell) && i.GFilter->isAncestorOf(cell));
+        typeThroughWindow(&i, QStringLiteral("xyz"));
+        keyThroughWindow(&i, Qt::Key_Home);
+        keyThroughWindow(&i, Qt::Key_Delete);
+        EXPECT_EQ(i.GFilter->Cells(cellCol), QStringLiteral("YZ"));
+        EXPECT_EQ(messages, QStringList());
+        EXPECT_TRUE(added);
+        EXPECT_EQ(s.Current(), added.data());
+
+        // The list's own cell of the control (the typed filter is not applied): Delete is the delete command.
+        TVexlDBGridInplaceEdit *own = openCellEditor(i, QStringLiteral("ControlName"), name);
+        ASSERT_NE(own, nullptr);
+        ASSERT_EQ(QApplication::focusWidget(), own);
+        ASSERT_EQ(s.Current(), added.data());
+        keyThroughWindow(&i, Qt::Key_Delete);
+        EXPECT_EQ(messages, QStringList{QStringLiteral("<UNIC DELETEINSPECTOROBJ UNIC>[") + name +
+                                        QStringLiteral("]##Delete control?")});
+        EXPECT_FALSE(added);
+    });
+}
+
+// A double click on the surface is over with its release: the next Ctrl press there starts a band, as
+// every Ctrl press on the surface does.
+TEST_F(ObjInspectorModalLoop, ACtrlPressAfterADoubleClickOnTheSurfaceStartsABand)
+{
+    auto f = liveForm();
+    f->data.Append();
+    designModally(f.get(), [&](TDesignForm &s, TFrmObjInspector &) {
+        // Press, release, double click, release, as the window system sends them.
+        QTest::mouseDClick(s.windowHandle(), Qt::LeftButton, {}, EmptyArea);
+        QApplication::processEvents();
+        ASSERT_EQ(s.Current(), &s);
+        ASSERT_EQ(s.FResizeCursor, nullptr);
+        QTest::mousePress(s.windowHandle(), Qt::LeftButton, Qt::ControlModifier, EmptyArea);
+        QApplication::processEvents();
+        EXPECT_NE(s.FResizeCursor, nullptr);
+        EXPECT_FALSE(DesignSingleSelect);
+        QTest::mouseRelease(s.windowHandle(), Qt::LeftButton, Qt::ControlModifier, OtherEmptyArea);
+        QApplication::processEvents();
+        EXPECT_EQ(s.FResizeCursor, nullptr);
     });
 }
 
