@@ -3,6 +3,8 @@
 #include "ColorNumbers.h"
 #include "ControlHelpers.h"
 #include "DbUtils.h"
+#include "Globals.h"
+#include "Recorder.h"
 #include "VexlColors.h"
 
 #include <QKeyEvent>
@@ -204,7 +206,18 @@ void TVexlDBSearchGrid::SearchKeyDown(QKeyEvent *event)
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
         FOkToChoose = true;
+    // The keys this grid takes for its search are written for the test script as the grid writes
+    // those it takes itself (the key, then the character typed), so that a replay searches the same.
+    TVexlDataSet *recorded = ScriptRecording ? DataSet() : nullptr;
+    const auto record = [&](QChar typed) {
+        if (!recorded || !recorded->Active() || recorded->ControlsDisabled())
+            return;
+        AppendRecordedQtKey(key, event->modifiers(), KeysBuffer);
+        if (!typed.isNull())
+            AppendRecordedChar(typed, 0, KeysBuffer);
+    };
     if (key == Qt::Key_Left || key == Qt::Key_Right) {
+        record(QChar());
         const QString text = currentText(false);
         if (FSearch.isEmpty()) {
             if (key == Qt::Key_Right && ctrl && !text.isEmpty())
@@ -247,7 +260,9 @@ void TVexlDBSearchGrid::SearchKeyDown(QKeyEvent *event)
     const QString typed = event->text();
     if ((typed.size() == 1 && (typed[0].unicode() >= 32 || typed[0] == QChar(8))) || key == Qt::Key_Backspace) {
         if ((!ctrl && !(event->modifiers() & Qt::AltModifier)) || key == Qt::Key_Backspace) {
-            SearchKeyPress(key == Qt::Key_Backspace ? QChar(8) : typed[0]);
+            const QChar ch = key == Qt::Key_Backspace ? QChar(8) : typed[0];
+            record(ch);
+            SearchKeyPress(ch);
             return;
         }
     }

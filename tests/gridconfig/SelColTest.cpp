@@ -187,6 +187,7 @@ TEST_F(SelColTest, EditsReachTheSelectedColumnsAtOnce)
 // has no item chooses none ("?"), so that the emptied remarks wipe no column's own.
 TEST_F(SelColTest, ArrowKeysChooseAsAClickDoesAndAClickBesideTheItemsChoosesNone)
 {
+    grid->Column(4)->SetObservatii(QStringLiteral("stoc minim"));
     grid->Column(5)->SetObservatii(QStringLiteral("de verificat"));
     auto dlg = open();
     dlg->activateWindow();
@@ -217,6 +218,7 @@ TEST_F(SelColTest, ArrowKeysChooseAsAClickDoesAndAClickBesideTheItemsChoosesNone
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     EXPECT_EQ(dlg->LColoana->text(), QStringLiteral("CANT"));
     EXPECT_EQ(dlg->ObsCol, grid->Column(4));
+    EXPECT_EQ(dlg->MObs->toPlainText(), QStringLiteral("stoc minim"));
 
     // Below the last item: no column; leaving the emptied remarks changes none.
     const QRect last = l->visualItemRect(l->item(l->count() - 1));
@@ -226,7 +228,7 @@ TEST_F(SelColTest, ArrowKeysChooseAsAClickDoesAndAClickBesideTheItemsChoosesNone
     EXPECT_TRUE(dlg->MObs->toPlainText().isEmpty());
     ASSERT_NO_FATAL_FAILURE(clickAt(dlg->MObs->viewport(), dlg->MObs->viewport()->rect().center()));
     ASSERT_NO_FATAL_FAILURE(clickAt(dlg->eTit, dlg->eTit->rect().center()));
-    EXPECT_EQ(grid->Column(4)->Observatii(), QString());
+    EXPECT_EQ(grid->Column(4)->Observatii(), QStringLiteral("stoc minim")) << "the column shown last keeps its remarks";
     EXPECT_EQ(grid->Column(5)->Observatii(), QStringLiteral("de verificat"));
 }
 

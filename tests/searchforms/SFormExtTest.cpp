@@ -1060,3 +1060,50 @@ TEST_F(SFormExtTest, AFormShownInsideAControlIsNarrowedToEndInsideIt)
         view.reset();
     }
 }
+
+// Typed into the list while a test script is recorded, the search keys reach the script before the
+// command clicked next: a replay types them again and finds the same record.
+TEST_F(SFormExtTest, KeysTypedIntoTheListAreWrittenBeforeTheNextCommand)
+{
+    std::unique_ptr<TVexlSFormExt> form(open(rowsOf("CODTASK", {101, 205, 310, 412}), QStringLiteral("DOCREC")));
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->EnableButtons();
+    form->Grid->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), form->Grid);
+    ScriptLines script;
+    RecorderMemo = &script;
+    InstallRecorderHooks();
+    int navigated = 0;
+    NavigatorHandler = [&](TVexlDBDataViewProps *) { ++navigated; };
+    ScriptRecording = true;
+
+    // 4, 1, Left (one character back), 1 again, 2.
+    for (int key : {int(Qt::Key_4), int(Qt::Key_1), int(Qt::Key_Left), int(Qt::Key_1), int(Qt::Key_2)})
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    EXPECT_EQ(form->Grid->SearchText(), QStringLiteral("412"));
+    EXPECT_EQ(view->FieldByName("CODTASK")->AsLargeInt(), 412);
+    EXPECT_EQ(form->Grid->KeysBuffer, QStringLiteral("41[Left]12"));
+
+    ASSERT_TRUE(form->BNav->isVisible() && form->BNav->isEnabled());
+    const QPoint at = form->BNav->mapToGlobal(form->BNav->rect().center());
+    QWidget *under = QApplication::widgetAt(at);
+    ASSERT_EQ(under, form->BNav) << "the button is what the pointer is on";
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFromGlobal(at));
+    EXPECT_EQ(navigated, 1);
+    ASSERT_EQ(script.lines.size(), 2) << script.lines.join('\n').toStdString();
+    EXPECT_TRUE(script.lines[0].endsWith("Grid', '41[Left]12', '');")) << script.lines[0].toStdString();
+    EXPECT_TRUE(script.lines[1].endsWith("BNav', 'Click', 'Navigator');")) << script.lines[1].toStdString();
+    EXPECT_TRUE(form->Grid->KeysBuffer.isEmpty());
+
+    // Not recording: the keys are searched and not kept.
+    ScriptRecording = false;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_2);
+    EXPECT_TRUE(form->Grid->KeysBuffer.isEmpty());
+
+    NavigatorHandler = nullptr;
+    UninstallRecorderHooks();
+    RecorderMemo = nullptr;
+    form->CloseTraced();
+}
