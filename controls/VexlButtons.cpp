@@ -278,7 +278,10 @@ void TVexlPushButtonBase::mouseDoubleClickEvent(QMouseEvent *e)
 
 void TVexlPushButtonBase::keyPressEvent(QKeyEvent *e)
 {
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+    // The keypad's Enter is Enter too: it comes with the keypad modifier.
+    const bool enter = (e->key() == Qt::Key_Return && e->modifiers() == Qt::NoModifier) ||
+                       (e->key() == Qt::Key_Enter && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier);
+    if (enter) {
         e->accept();
         click();
         return;

@@ -451,6 +451,71 @@ TEST_F(InputDialogTest, ThePromptIsRedWhileTheEditHasTheFocus)
     EXPECT_FALSE(InputInt64Dialog(QStringLiteral("Copii"), QStringLiteral("Numar de copii:"), number, 0, 10));
 }
 
+// Both input dialogs answer OK, their default, to Enter typed in the edit (the main key or the
+// keypad's) and to a right press on the prompt; Enter on the focused Cancel answers Cancel.
+TEST_F(InputDialogTest, EnterAndTheRightPressAnswerOkFromTheEdit)
+{
+    SafetyNet();
+    enum Way { TypedEnter, KeypadEnter, RightPress, EnterOnCancel };
+    const struct {
+        bool integer;
+        Way way;
+        bool accepted;
+    } cases[] = {
+        {false, TypedEnter, true},    {false, KeypadEnter, true}, {false, RightPress, true},
+        {false, EnterOnCancel, false}, {true, TypedEnter, true},   {true, KeypadEnter, true},
+        {true, RightPress, true},      {true, EnterOnCancel, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.integer ? "integer" : "text") + " way " + std::to_string(int(c.way)));
+        bool seen = false;
+        WhenModal([&](QWidget *w) {
+            auto *form = qobject_cast<TVexlMessageForm *>(w);
+            ASSERT_TRUE(form);
+            form->activateWindow();
+            ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == form; }, 2000));
+            auto *edit = form->findChild<TVexlActiveEdit *>(QStringLiteral("MsgEdit"));
+            ASSERT_TRUE(edit);
+            ASSERT_TRUE(QTest::qWaitFor([edit] { return QApplication::focusWidget() == edit; }));
+            edit->selectAll();
+            QTest::keyClicks(edit, QStringLiteral("42"));
+            seen = true;
+            if (c.way == TypedEnter) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            } else if (c.way == KeypadEnter) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+            } else if (c.way == EnterOnCancel) {
+                auto *cancel = form->findChild<TVexlNiceButton *>(QStringLiteral("BtnRenunt"));
+                ASSERT_TRUE(cancel);
+                cancel->setFocus();
+                ASSERT_EQ(QApplication::focusWidget(), cancel);
+                QTest::keyClick(cancel, Qt::Key_Return);
+            } else {
+                auto *label = form->findChild<TVexlActiveLabel *>(QStringLiteral("MsgLabel"));
+                const QPoint at = label->mapToGlobal(label->rect().center());
+                QWidget *under = QApplication::widgetAt(at);
+                ASSERT_TRUE(under);
+                QTest::mousePress(under, Qt::RightButton, Qt::NoModifier, under->mapFromGlobal(at));
+                QTest::mouseRelease(under, Qt::RightButton, Qt::NoModifier, under->mapFromGlobal(at));
+            }
+            if (!WaitFor([form] { return !form->isVisible(); }, 2000)) {
+                ADD_FAILURE() << "the dialog is still open";
+                form->done(mrCancel);
+            }
+        });
+        if (c.integer) {
+            qint64 v = 1;
+            EXPECT_EQ(InputInt64Dialog(QStringLiteral("Copii"), QStringLiteral("Numar:"), v, 0, 100), c.accepted);
+            EXPECT_EQ(v, c.accepted ? 42 : 1);
+        } else {
+            QString v = QStringLiteral("vechi");
+            EXPECT_EQ(InputTextDialog(QStringLiteral("Nume"), QStringLiteral("Nume:"), v, false, false), c.accepted);
+            EXPECT_EQ(v, c.accepted ? QStringLiteral("42") : QStringLiteral("vechi"));
+        }
+        EXPECT_TRUE(seen);
+    }
+}
+
 // In touch mode a click on the edit of either dialog opens the program's on-screen keyboard over it
 // (in its password style for a password); its keys type into the edit, and its Enter, as Enter
 // does, confirms the dialog.

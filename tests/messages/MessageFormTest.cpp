@@ -483,22 +483,24 @@ TEST_F(MessageFormTest, ARightPressOnTheCentralMessageCopiesItsTextAndAnswersIt)
     NormalRightClick = true;
 }
 
-// Enter typed into the message, and the Enter a right press posts to it, answer with the button that
-// has the focus, else with the dialog's default answer: the focus on the box leaves the default.
+// Enter typed into the message (the main key or the keypad's), and the Enter a right press posts to
+// it, answer with the button that has the focus, else with the dialog's default answer: the focus on
+// the box leaves the default.
 TEST_F(MessageFormTest, EnterAndTheRightPressAnswerWithTheFocusedButtonElseTheDefault)
 {
     SafetyNet();
-    enum Way { TypedEnter, RightPress };
+    enum Way { TypedEnter, KeypadEnter, RightPress };
     const struct {
         const char *focus; // the control the user put the focus on
         Way way;
         int answer;
     } cases[] = {
         {"CheckNuMaiAfisa", TypedEnter, mrYes}, {"BtnNu", TypedEnter, mrNo},   {"BtnDa", TypedEnter, mrYes},
+        {"CheckNuMaiAfisa", KeypadEnter, mrYes}, {"BtnNu", KeypadEnter, mrNo}, {"BtnDa", KeypadEnter, mrYes},
         {"CheckNuMaiAfisa", RightPress, mrYes}, {"BtnNu", RightPress, mrNo},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.focus) + (c.way == TypedEnter ? " Enter" : " right press"));
+        SCOPED_TRACE(std::string(c.focus) + (c.way == TypedEnter ? " Enter" : c.way == KeypadEnter ? " keypad Enter" : " right press"));
         bool done = false;
         WhenModal([&](QWidget *w) {
             auto *form = qobject_cast<TMessageForm *>(w);
@@ -512,6 +514,8 @@ TEST_F(MessageFormTest, EnterAndTheRightPressAnswerWithTheFocusedButtonElseTheDe
             ASSERT_EQ(focused, target);
             if (c.way == TypedEnter)
                 QTest::keyClick(focused, Qt::Key_Return);
+            else if (c.way == KeypadEnter)
+                QTest::keyClick(focused, Qt::Key_Enter, Qt::KeypadModifier);
             else
                 press(form->MsgLAbel, Qt::RightButton);
             done = true;

@@ -574,7 +574,7 @@ struct InputTextAnswerer {
 };
 
 // Enter typed on an option box or into the memo asks for no text to find: the window has no default
-// button, and a box does not change on Enter.
+// button, and a box does not change on Enter. In the filter memo Enter stays with the memo.
 TEST_F(TraceWindowTest, EnterOnTheOptionsAsksNothing)
 {
     InputTextAnswerer input;
@@ -588,6 +588,14 @@ TEST_F(TraceWindowTest, EnterOnTheOptionsAsksNothing)
         EXPECT_TRUE(typed.opened.isEmpty()) << typed.opened.join(',').toStdString();
         EXPECT_TRUE(w->isVisible());
     }
+    // In the filter memo Enter starts the next line the user types.
+    w->Keep->clear();
+    QTest::keyClicks(w->Keep, QStringLiteral("select"));
+    const TEnterTyped typed = TypeEnterInto(w->Keep);
+    ASSERT_TRUE(typed.focused == w->Keep || w->Keep->isAncestorOf(typed.focused));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("commit"));
+    EXPECT_EQ(w->Keep->toPlainText(), QStringLiteral("select\ncommit"));
+    EXPECT_TRUE(typed.opened.isEmpty()) << typed.opened.join(',').toStdString();
     EXPECT_TRUE(input.asked.isEmpty()) << input.asked.join(',').toStdString();
     w->close();
 }

@@ -636,6 +636,18 @@ TEST(FormEnter, EnterPressesTheFocusedButtonElseTheDefaultElseNone)
     enterOn(plain);
     EXPECT_EQ(pressed.value(plain->text()), 2);
     EXPECT_EQ(pressed.value(nice->text()), 3);
+
+    // The keypad's Enter is the same key: the focused button, else the default.
+    nice->setDefault(false);
+    late->setDefault(true);
+    for (QWidget *w : {static_cast<QWidget *>(plain), static_cast<QWidget *>(nice), static_cast<QWidget *>(edit)}) {
+        w->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), w);
+        QTest::keyClick(w, Qt::Key_Enter, Qt::KeypadModifier);
+    }
+    EXPECT_EQ(pressed.value(plain->text()), 3);
+    EXPECT_EQ(pressed.value(nice->text()), 4);
+    EXPECT_EQ(pressed.value(late->text()), 2);
 }
 
 namespace {
