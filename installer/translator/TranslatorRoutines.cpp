@@ -394,17 +394,21 @@ void TOracleToPostGre::PerformRoutine(const QDomElement &routine, bool isFunctio
         FPGOutput << kBody;
         bodyPos = FPGOutput.size() - 1;
         const QDomElement declarations = child(routine, QStringLiteral("declaration_section"));
+        // The package's first use takes its defaults, before anything reads or sets a variable: a
+        // local's default may read one already, ahead of the body.
+        const bool packageInit = m_packageInit && !FPackageName.isEmpty();
         if (!declarations.isNull()) {
             FPGOutput << kDeclare;
             declarePos = FPGOutput.size() - 1;
+            if (packageInit)
+                FPGOutput << QStringLiteral("vxl_init varchar := ") + FPackageName + QStringLiteral("_VXL_INIT()::varchar;");
             ParcurgeStatements(declarations);
         }
         const QDomElement body = child(routine, QStringLiteral("body_statement_list"));
         if (!body.isNull()) {
             FOraOutput << QStringLiteral("BEGIN");
             FPGOutput << QStringLiteral("begin");
-            // The package's first use takes its defaults, before anything reads or sets a variable.
-            if (m_packageInit && !FPackageName.isEmpty())
+            if (packageInit && declarations.isNull())
                 FPGOutput << QStringLiteral("PERFORM ") + FPackageName + QStringLiteral("_VXL_INIT();");
             // An OUT parameter starts empty in Oracle; here it comes in with the caller's value.
             for (const Param &p : std::as_const(params)) {
