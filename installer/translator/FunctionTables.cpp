@@ -270,7 +270,7 @@ bool TOracleToPostGre::ResolveRoutineName(TStringResult &name, int &pgParams, QS
         if (listed != QLatin1String("-"))
             for (const QString &entry : tr_text::SplitByChar(listed, QLatin1Char(','))) {
                 const QStringList parts = tr_text::SplitByChar(entry, QLatin1Char(':'));
-                params.append({parts.value(0), parts.value(1), parts.value(2) == QLatin1String("D")});
+                params.append({parts.value(0), parts.value(1), parts.value(2) == QLatin1String("D"), QString()});
             }
         m_tableParamsUnknown.remove(key);
         m_tableParams.insert(key, params);

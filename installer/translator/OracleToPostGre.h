@@ -239,6 +239,7 @@ private:
     struct RoutineParam {
         QString name, mode;
         bool hasDefault = false;
+        QString type; // the Oracle type, where the tree tells it
     };
     QVector<RoutineParam> RoutineParameters(const QString &pgName);
     // True when neither the tree nor the function table tells the routine's parameter modes.
@@ -279,6 +280,9 @@ private:
     // Inserts lines right after the routine's DECLARE (adding DECLARE after $BODY$ when missing).
     void InsertAfterDeclare(int bodyPos, int &declarePos, const QStringList &lines);
     QString ArgumentText(const QString &name, int index, const QDomElement &arg, const QString &text) const;
+    // An argument given to a parameter of a translated routine, converted as Oracle converts it to
+    // the parameter's type (the tree's Oracle type; empty when unknown).
+    QString ArgumentOfType(const QString &parameterType, const QDomElement &arg, const QString &pg);
     // A value joined into a text: a number as Oracle writes it, anything else as its own text; NULL as ''.
     QString ConcatenatedText(const QDomElement &operand, const QString &pg);
     // TRUNC, ROUND, ADD_MONTHS and LAST_DAY of a DATE; false when the call is not one of dates.
