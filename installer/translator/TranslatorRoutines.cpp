@@ -125,8 +125,13 @@ QString TOracleToPostGre::VarGlobalaDefaultPG(const QString &name)
     const QHash<QString, QString> types = std::exchange(m_routineTypes, {});
     const MarkState marks = markState();
     TStringResult def;
+    const int row = m_varGlobaleIndex.value(key, -1);
+    const QString type = row >= 0 ? VarGlobaleRows().value(row).TipData : QString();
     try {
         def = TranslateExpression(doc.documentElement());
+        // A text starts from the text Oracle writes for its default (12.50 as 12.5, a DATE as its day).
+        if (!def.PG.isEmpty() && KindOfType(type) == TValueKind::Text)
+            def.PG = OracleTextOf(doc.documentElement(), def.PG);
     } catch (...) {
         m_routineLocals = locals;
         m_routineTypes = types;
@@ -139,9 +144,8 @@ QString TOracleToPostGre::VarGlobalaDefaultPG(const QString &name)
     m_routineTypes = types;
     m_varDefaultBusy.remove(key);
     // A NUMBER(p,s) starts from its default rounded, as any value it holds.
-    const int row = m_varGlobaleIndex.value(key, -1);
     if (!def.PG.isEmpty() && row >= 0) {
-        const QString precision = tr_text::NumberPrecision(VarGlobaleRows().value(row).TipData);
+        const QString precision = tr_text::NumberPrecision(type);
         if (!precision.isEmpty())
             def.PG = QStringLiteral("(") + def.PG + QStringLiteral(")::numeric") + precision;
     }
