@@ -241,6 +241,9 @@ TValueKind TOracleToPostGre::KindOf(const QDomElement &e)
             return K::Date;
         if (u.startsWith(QLatin1String("TIMESTAMP")))
             return K::Timestamp;
+        // INTERVAL '1' DAY: a DATE takes it as it stands, not as a number of days.
+        if (u.startsWith(QLatin1String("INTERVAL")))
+            return K::Other;
         return isNumberLiteral(v) ? K::Number : K::Unknown;
     }
     if (type == QLatin1String("simple_object_name_t")) {

@@ -277,6 +277,8 @@ TEST_F(TranslatorExpressionTest, DateArithmeticOutsideARoutineIsWrittenWhereTheT
     } cases[] = {
         {bin("arithmetic_plus_t", "+", col("SYSDATE"), lit("1")), "((" + now + ")::timestamp + (1)::numeric * interval '1 day')::timestamp(0)", ""},
         {bin("arithmetic_plus_t", "+", lit("0.5"), col("SYSDATE")), "((" + now + ")::timestamp + (0.5)::numeric * interval '1 day')::timestamp(0)", ""},
+        // an interval is added as it stands
+        {bin("arithmetic_minus_t", "-", col("SYSDATE"), lit("INTERVAL '90' MINUTE")), now + " - INTERVAL '90' MINUTE", ""},
         // a column less a DATE must be a DATE: a number of days
         {bin("arithmetic_minus_t", "-", col("A"), col("SYSDATE")), "(extract(epoch from (A)::timestamp - (" + now + ")::timestamp) / 86400)", ""},
         // Oracle takes only a number from a number, and two TIMESTAMPs make an interval there too
