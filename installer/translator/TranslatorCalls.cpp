@@ -139,6 +139,13 @@ QString TOracleToPostGre::ConcatenatedText(const QDomElement &operand, const QSt
         + QStringLiteral(",'')");
 }
 
+QString TOracleToPostGre::CallResultOf(const QString &call) const
+{
+    if (m_inParameterDefault)
+        return QStringLiteral("(") + call + QStringLiteral(").VXL_RESULT");
+    return tr_text::CallResult(call);
+}
+
 QString TOracleToPostGre::ArgumentOfType(const QString &parameterType, const QDomElement &arg, const QString &pg)
 {
     const TValueKind parameter = KindOfType(parameterType);
@@ -362,7 +369,7 @@ TStringResult TOracleToPostGre::TranslateFunctionCall(const QDomElement &callExp
                     MarkUntranslated(QStringLiteral("out_argument"), r.Ora);
                     break;
                 }
-            r.PG = tr_text::CallResult(PadCallArguments(r.PG, argList.size(), ArgumentsToPad(R, pgParams, objType), objType));
+            r.PG = CallResultOf(PadCallArguments(r.PG, argList.size(), ArgumentsToPad(R, pgParams, objType), objType));
         }
     }
 

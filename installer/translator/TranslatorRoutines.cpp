@@ -304,8 +304,10 @@ void TOracleToPostGre::PerformRoutine(const QDomElement &routine, bool isFunctio
             Param x{text(path(p, QStringLiteral("name/full_name"))), text(child(p, QStringLiteral("mode"))),
                     text(path(p, QStringLiteral("datatype/value"))), {}};
             const QDomElement def = child(p, QStringLiteral("default_value"));
-            if (!def.isNull())
+            if (!def.isNull()) {
+                tr_text::FlagOn caller(m_inParameterDefault);
                 x.def = TranslateExpression(def);
+            }
             m_routineLocals.insert(x.name.toUpper());
             m_routineTypes.insert(x.name.toUpper(), x.type);
             params << x;
