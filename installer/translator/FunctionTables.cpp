@@ -270,7 +270,7 @@ bool TOracleToPostGre::ResolveRoutineName(TStringResult &name, int &pgParams, QS
         if (listed != QLatin1String("-"))
             for (const QString &entry : tr_text::SplitByChar(listed, QLatin1Char(','))) {
                 const QStringList parts = tr_text::SplitByChar(entry, QLatin1Char(':'));
-                params.append({parts.value(0), parts.value(1), parts.value(2) == QLatin1String("D")});
+                params.append({parts.value(0), parts.value(1), parts.value(2) == QLatin1String("D"), QString()});
             }
         m_tableParamsUnknown.remove(key);
         m_tableParams.insert(key, params);
@@ -311,17 +311,19 @@ QString TOracleToPostGre::SettingRead(const QString &package, const QString &var
     // set to NULL, or rolled back once it existed: '' underneath, NULL again for every type (Oracle
     // holds no empty text either).
     // Another package's default is known to its own generated getter only: the read goes through it.
-    if (package.compare(FPackageName, Qt::CaseInsensitive) != 0) {
+    // So does a default taken once that a parameter's default reads: the caller takes that ahead of the
+    // routine's body, maybe before the package's first use.
+    const bool own = package.compare(FPackageName, Qt::CaseInsensitive) == 0;
+    if (!own || (m_inParameterDefault && VarGlobalaTakenOnce(variable))) {
         const QList<int> rows = m_functiiVarIndex.values(key(SkemaOraMartor, package, variable));
         for (int row : rows)
             if (intAt(FFunctii, row, fPGParams) == 2 && intAt(FFunctii, row, fExista) == 0) {
                 const QString getter = textAt(FFunctii, row, fPacket) + QLatin1Char('_') + textAt(FFunctii, row, fFunctie);
-                return tr_text::CallResult(getter + QStringLiteral("(NULL,NULL)"));
+                return CallResultOf(getter + QStringLiteral("(NULL,NULL)"));
             }
     }
     QString read = QStringLiteral("current_setting('") + package + QLatin1Char('.') + variable + QStringLiteral("', true)");
     // A default taken once is in the setting already: the routine reading it took it first.
-    const bool own = package.compare(FPackageName, Qt::CaseInsensitive) == 0;
     const QString def = own && !VarGlobalaTakenOnce(variable) ? VarGlobalaDefaultPG(variable) : QString();
     if (!def.isEmpty())
         read = QStringLiteral("coalesce(") + read + QStringLiteral(", ")

@@ -239,6 +239,7 @@ private:
     struct RoutineParam {
         QString name, mode;
         bool hasDefault = false;
+        QString type; // the Oracle type, where the tree tells it
     };
     QVector<RoutineParam> RoutineParameters(const QString &pgName);
     // True when neither the tree nor the function table tells the routine's parameter modes.
@@ -279,6 +280,12 @@ private:
     // Inserts lines right after the routine's DECLARE (adding DECLARE after $BODY$ when missing).
     void InsertAfterDeclare(int bodyPos, int &declarePos, const QStringList &lines);
     QString ArgumentText(const QString &name, int index, const QDomElement &arg, const QString &text) const;
+    // An argument given to a parameter of a translated routine, converted as Oracle converts it to
+    // the parameter's type (the tree's Oracle type; empty when unknown).
+    QString ArgumentOfType(const QString &parameterType, const QDomElement &arg, const QString &pg);
+    // The result of a translated function's call: a sub-select of its VXL_RESULT, or in a parameter's
+    // default, where PostgreSQL takes no sub-select, the call's field.
+    QString CallResultOf(const QString &call) const;
     // A value joined into a text: a number as Oracle writes it, anything else as its own text; NULL as ''.
     QString ConcatenatedText(const QDomElement &operand, const QString &pg);
     // TRUNC, ROUND, ADD_MONTHS and LAST_DAY of a DATE; false when the call is not one of dates.
@@ -354,6 +361,8 @@ private:
     // Support functions the routine or view being written calls; m_inView while a view is written.
     QSet<QString> m_supportUsed;
     bool m_inView = false;
+    // While a routine's parameter defaults are written: the caller takes them, ahead of the routine's body.
+    bool m_inParameterDefault = false;
     // Package variables (upper-cased) whose default is taken once, and whether the package being
     // converted has its P_VXL_INIT.
     QHash<QString, bool> m_varTakenOnce;

@@ -139,6 +139,30 @@ QString TOracleToPostGre::ConcatenatedText(const QDomElement &operand, const QSt
         + QStringLiteral(",'')");
 }
 
+QString TOracleToPostGre::CallResultOf(const QString &call) const
+{
+    if (m_inParameterDefault)
+        return QStringLiteral("(") + call + QStringLiteral(").VXL_RESULT");
+    return tr_text::CallResult(call);
+}
+
+QString TOracleToPostGre::ArgumentOfType(const QString &parameterType, const QDomElement &arg, const QString &pg)
+{
+    const TValueKind parameter = KindOfType(parameterType);
+    const TValueKind value = KindOf(arg);
+    if (value == TValueKind::Null || value == parameter)
+        return pg;
+    // A number or a DATE given to a text is the text Oracle writes for it (5.00 as 5, a DATE as its day).
+    if (parameter == TValueKind::Text)
+        return OracleTextOf(arg, pg);
+    // A text given to a number or a DATE is read as Oracle reads it, a DATE in the session's format.
+    if (value == TValueKind::Text && parameter == TValueKind::Number)
+        return QStringLiteral("(") + pg + QStringLiteral(")::numeric");
+    if (value == TValueKind::Text && parameter == TValueKind::Date)
+        return QStringLiteral("to_timestamp(") + pg + QStringLiteral(", ") + kDateText + QStringLiteral(")::timestamp(0)");
+    return pg;
+}
+
 QString TOracleToPostGre::ArgumentText(const QString &name, int index, const QDomElement &arg, const QString &text) const
 {
     if (name == QLatin1String("PKG_CARNETEDOC_SOLVENUMARDOC") && index == 2)
@@ -303,6 +327,18 @@ TStringResult TOracleToPostGre::TranslateFunctionCall(const QDomElement &callExp
         }
         if (name == QLatin1String("TO_CHAR") && argList.size() == 1)
             r.PG = toCharWithoutFormat(items[0], argList[0], !m_groupByStack.isEmpty() && !m_groupByStack.last().isEmpty(), KindOf(items[0]));
+        if (translated && hasArguments) {
+            // PostgreSQL finds no function for an argument of another type; Oracle converts it.
+            const QVector<RoutineParam> params = RoutineParameters(R);
+            bool converted = false;
+            for (int i = 0; i < params.size() && i < argList.size(); ++i) {
+                const QString a = ArgumentOfType(params[i].type, items[i], argList[i]);
+                converted = converted || a != argList[i];
+                argList[i] = a;
+            }
+            if (converted)
+                r.PG = R + QLatin1Char('(') + argList.join(QStringLiteral(", ")) + QLatin1Char(')');
+        }
         if (!translated && statement && name == QLatin1String("RAISE_APPLICATION_ERROR") && argList.size() >= 2) {
             // The caller sees Oracle's own text, "ORA-20001: message", as its SQLERRM too.
             r.PG = QStringLiteral("RAISE EXCEPTION USING MESSAGE = 'ORA' || (") + argList[0] + QStringLiteral(")::varchar || ': ' || coalesce((")
@@ -333,7 +369,7 @@ TStringResult TOracleToPostGre::TranslateFunctionCall(const QDomElement &callExp
                     MarkUntranslated(QStringLiteral("out_argument"), r.Ora);
                     break;
                 }
-            r.PG = tr_text::CallResult(PadCallArguments(r.PG, argList.size(), ArgumentsToPad(R, pgParams, objType), objType));
+            r.PG = CallResultOf(PadCallArguments(r.PG, argList.size(), ArgumentsToPad(R, pgParams, objType), objType));
         }
     }
 
@@ -424,7 +460,7 @@ void TOracleToPostGre::CollectRoutineParameters(const QDomElement &root)
                 QStringList signature;
                 for (const QDomElement &p : fromChild(child(e, QStringLiteral("parameter_declaration_list")), QStringLiteral("parameter_declaration"))) {
                     params.append({text(path(p, QStringLiteral("name/full_name"))), text(child(p, QStringLiteral("mode"))),
-                                   !child(p, QStringLiteral("default_value")).isNull()});
+                                   !child(p, QStringLiteral("default_value")).isNull(), text(path(p, QStringLiteral("datatype/value")))});
                     const QString mode = params.last().mode.simplified().toUpper();
                     signature << params.last().name.toUpper() + QLatin1Char(':') + (mode.isEmpty() ? QStringLiteral("IN") : mode) + QLatin1Char(':')
                             + tr_text::squeezedType(text(path(p, QStringLiteral("datatype/value"))));

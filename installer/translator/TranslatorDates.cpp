@@ -28,6 +28,7 @@ enum class Shape {
     ShiftRight, // number of days + DATE
     Days,       // DATE - DATE: a number of days
     Helper,     // a kind only the server sees: the support function chooses
+    Unsure,     // a TIMESTAMP less what only the server sees: a DATE or an interval, no function tells
 };
 
 char kindClass(K k)
@@ -74,7 +75,7 @@ Shape arithmeticShape(bool plus, K left, K right, K *result)
     if (l == 'D' && r == 'N')
         return done(Shape::ShiftLeft, K::Date);
     if (l == 'D')
-        return done(Shape::Helper, K::Unknown);
+        return timestamp ? done(Shape::Unsure, K::Unknown) : done(Shape::Helper, K::Unknown);
     // Oracle takes nothing but a DATE from a DATE, and nothing but a number from a number.
     if (r == 'D')
         return l == 'U' && !timestamp ? done(Shape::Days, K::Number) : done(Shape::Plain, K::Other);
@@ -135,6 +136,22 @@ QString truncField(const QString &format)
     return fields.value(format);
 }
 
+// The ISO day of the week (Monday 1) of NEXT_DAY's day name, in English or in Romanian, whole or
+// abbreviated (what follows the abbreviation is not read, as Oracle reads it); 0 for no name.
+int weekDayOfName(const QString &name)
+{
+    static const char *const abbreviations[][7] = {
+        {"MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN"},
+        {"LUN", "MAR", "MIE", "JOI", "VIN", "S\u00c2M", "DUM"},
+        {"LUN", "MAR", "MIE", "JOI", "VIN", "SAM", "DUM"},
+    };
+    for (const auto &language : abbreviations)
+        for (int d = 0; d < 7; ++d)
+            if (name.startsWith(QString::fromUtf8(language[d])))
+                return d + 1;
+    return 0;
+}
+
 struct SupportFunction {
     QString name;
     QString definition;
@@ -164,6 +181,25 @@ const QVector<SupportFunction> &supportFunctions()
                                                      "SELECT date_trunc('day', a)::timestamp(0)")
                                           + sql},
         {QStringLiteral("vxl_trunc"), QStringLiteral("CREATE OR REPLACE FUNCTION vxl_trunc(a numeric) RETURNS numeric AS $vxl$ SELECT trunc(a)") + sql},
+        // A DATE from noon on goes to the next day.
+        {QStringLiteral("vxl_round"), QStringLiteral("CREATE OR REPLACE FUNCTION vxl_round(a timestamp) RETURNS timestamp AS $vxl$ "
+                                                     "SELECT date_trunc('day', a + interval '12 hours')::timestamp(0)")
+                                          + sql},
+        {QStringLiteral("vxl_round"), QStringLiteral("CREATE OR REPLACE FUNCTION vxl_round(a numeric) RETURNS numeric AS $vxl$ SELECT round(a)") + sql},
+        // Oracle: whole months when the days of the month are the same or both are last days, else
+        // the days and the time of day as a part of a month of 31 days.
+        {QStringLiteral("vxl_months_between"),
+         QStringLiteral("CREATE OR REPLACE FUNCTION vxl_months_between(a timestamp, b timestamp) RETURNS numeric AS $vxl$ "
+                        "SELECT (extract(year from a) - extract(year from b)) * 12 + extract(month from a) - extract(month from b) "
+                        "+ CASE WHEN extract(day from a) = extract(day from b) OR (date_trunc('day', a) = date_trunc('month', a) + interval '1 month - 1 day' "
+                        "AND date_trunc('day', b) = date_trunc('month', b) + interval '1 month - 1 day') THEN 0 "
+                        "ELSE (extract(day from a) - extract(day from b) + extract(epoch from (a - date_trunc('day', a)) - (b - date_trunc('day', b))) / 86400) / 31 END")
+             + sql},
+        // The first day after a (a week later when a is that day) that is day d of the ISO week; the time stays.
+        {QStringLiteral("vxl_next_day"),
+         QStringLiteral("CREATE OR REPLACE FUNCTION vxl_next_day(a timestamp, d integer) RETURNS timestamp AS $vxl$ "
+                        "SELECT (a + ((d - extract(isodow from a)::integer + 6) % 7 + 1) * interval '1 day')::timestamp(0)")
+             + sql},
         // Oracle: from the last day of a month to the last day of the other; the time of day stays.
         {QStringLiteral("vxl_add_months"),
          QStringLiteral("CREATE OR REPLACE FUNCTION vxl_add_months(a timestamp, n numeric) RETURNS timestamp AS $vxl$ "
@@ -241,6 +277,9 @@ TValueKind TOracleToPostGre::KindOf(const QDomElement &e)
             return K::Date;
         if (u.startsWith(QLatin1String("TIMESTAMP")))
             return K::Timestamp;
+        // INTERVAL '1' DAY: a DATE takes it as it stands, not as a number of days.
+        if (u.startsWith(QLatin1String("INTERVAL")))
+            return K::Other;
         return isNumberLiteral(v) ? K::Number : K::Unknown;
     }
     if (type == QLatin1String("simple_object_name_t")) {
@@ -248,8 +287,9 @@ TValueKind TOracleToPostGre::KindOf(const QDomElement &e)
         const QString u = name.toUpper();
         if (u == QLatin1String("SYSDATE") || u == QLatin1String("CURRENT_DATE"))
             return K::Date;
+        // A TIMESTAMP: plus or minus a number of days it is a DATE, as in Oracle.
         if (u == QLatin1String("SYSTIMESTAMP") || u == QLatin1String("CURRENT_TIMESTAMP") || u == QLatin1String("LOCALTIMESTAMP"))
-            return K::Other;
+            return K::Timestamp;
         if (u == QLatin1String("ROWNUM") || u == QLatin1String("LEVEL") || u.endsWith(QLatin1String(".NEXTVAL"))
             || u.endsWith(QLatin1String(".CURRVAL")))
             return K::Number;
@@ -380,13 +420,20 @@ TStringResult TOracleToPostGre::GetInfoDinArithmeticOp(const QDomElement &aNode,
     TStringResult out;
     out.Ora = l.Ora + QLatin1Char(' ') + op + QLatin1Char(' ') + r.Ora;
     const QString days = QStringLiteral(" * interval '1 day')::timestamp(0)");
+    // A TIMESTAMP becomes a DATE: its fraction of a second is dropped, as SYSDATE has none.
+    auto asDate = [](K k, const QString &x) {
+        return k == K::Timestamp ? QStringLiteral("date_trunc('second', ") + asTimestamp(x) + QLatin1Char(')') : asTimestamp(x);
+    };
     switch (shape) {
     case Shape::ShiftLeft:
-        out.PG = QLatin1Char('(') + asTimestamp(l.PG) + QLatin1Char(' ') + op + QLatin1Char(' ') + asNumber(r.PG) + days;
+        out.PG = QLatin1Char('(') + asDate(leftKind, l.PG) + QLatin1Char(' ') + op + QLatin1Char(' ') + asNumber(r.PG) + days;
         return out;
     case Shape::ShiftRight:
-        out.PG = QLatin1Char('(') + asTimestamp(r.PG) + QStringLiteral(" + ") + asNumber(l.PG) + days;
+        out.PG = QLatin1Char('(') + asDate(rightKind, r.PG) + QStringLiteral(" + ") + asNumber(l.PG) + days;
         return out;
+    case Shape::Unsure:
+        MarkUntranslated(QStringLiteral("date_arithmetic"), out.Ora);
+        break;
     case Shape::Days:
         out.PG = QStringLiteral("(extract(epoch from ") + asTimestamp(l.PG) + QStringLiteral(" - ") + asTimestamp(r.PG) + QStringLiteral(") / 86400)");
         return out;
@@ -422,15 +469,36 @@ bool TOracleToPostGre::DateFunctionCall(const QString &name, const QVector<QDomE
         pg = helper + QLatin1Char('(') + asTimestamp(pgArgs[0]) + (n == 2 ? QStringLiteral(", ") + asNumber(pgArgs[1]) : QString()) + QLatin1Char(')');
         return true;
     }
+    if (name == QLatin1String("MONTHS_BETWEEN") && n == 2) {
+        if (!UseSupportFunction(QStringLiteral("vxl_months_between"))) {
+            MarkUntranslated(QStringLiteral("date_function"), oraText);
+            return false;
+        }
+        pg = QStringLiteral("vxl_months_between(") + asTimestamp(pgArgs[0]) + QStringLiteral(", ") + asTimestamp(pgArgs[1]) + QLatin1Char(')');
+        return true;
+    }
+    if (name == QLatin1String("NEXT_DAY") && n == 2) {
+        // A day named in the text of a variable is read in the session's date language only the server knows.
+        const int day = weekDayOfName(literalText(args[1]));
+        if (day == 0 || !UseSupportFunction(QStringLiteral("vxl_next_day"))) {
+            MarkUntranslated(QStringLiteral("date_function"), oraText);
+            return false;
+        }
+        pg = QStringLiteral("vxl_next_day(") + asTimestamp(pgArgs[0]) + QStringLiteral(", ") + QString::number(day) + QLatin1Char(')');
+        return true;
+    }
     if ((name != QLatin1String("TRUNC") && name != QLatin1String("ROUND")) || n < 1 || n > 2)
         return false;
     const K first = KindOf(args[0]);
     const bool ofDate = kindClass(first) == 'D' || (first == K::Unknown && n == 2 && KindOf(args[1]) == K::Text);
     if (!ofDate) {
         // A number's or a date's: the support function of the type the server gives it.
-        if (name == QLatin1String("TRUNC") && n == 1 && first == K::Unknown && UseSupportFunction(QStringLiteral("vxl_trunc"))) {
-            pg = QStringLiteral("vxl_trunc(") + pgArgs[0] + QLatin1Char(')');
-            return true;
+        if (n == 1 && first == K::Unknown) {
+            const QString helper = name == QLatin1String("TRUNC") ? QStringLiteral("vxl_trunc") : QStringLiteral("vxl_round");
+            if (UseSupportFunction(helper)) {
+                pg = helper + QLatin1Char('(') + pgArgs[0] + QLatin1Char(')');
+                return true;
+            }
         }
         return false;
     }

@@ -394,7 +394,7 @@ TStringResult TOracleToPostGre::GetInfoColoanaSimpla(const QDomElement &aNode, Q
             r.PG = QStringLiteral("PERFORM ") + PadCallArguments(R, 0, ArgumentsToPad(R, pgParams, objType), objType);
         } else {
             const QString inlineRead = InlineSettingGetter(R);
-            r.PG = !inlineRead.isEmpty() ? inlineRead : tr_text::CallResult(PadCallArguments(R, 0, ArgumentsToPad(R, pgParams, objType), objType));
+            r.PG = !inlineRead.isEmpty() ? inlineRead : CallResultOf(PadCallArguments(R, 0, ArgumentsToPad(R, pgParams, objType), objType));
         }
     } else if (statement) {
         r.PG = QStringLiteral("PERFORM ") + r.PG + QStringLiteral("()");

@@ -125,8 +125,13 @@ QString TOracleToPostGre::VarGlobalaDefaultPG(const QString &name)
     const QHash<QString, QString> types = std::exchange(m_routineTypes, {});
     const MarkState marks = markState();
     TStringResult def;
+    const int row = m_varGlobaleIndex.value(key, -1);
+    const QString type = row >= 0 ? VarGlobaleRows().value(row).TipData : QString();
     try {
         def = TranslateExpression(doc.documentElement());
+        // A text starts from the text Oracle writes for its default (12.50 as 12.5, a DATE as its day).
+        if (!def.PG.isEmpty() && KindOfType(type) == TValueKind::Text)
+            def.PG = OracleTextOf(doc.documentElement(), def.PG);
     } catch (...) {
         m_routineLocals = locals;
         m_routineTypes = types;
@@ -139,9 +144,8 @@ QString TOracleToPostGre::VarGlobalaDefaultPG(const QString &name)
     m_routineTypes = types;
     m_varDefaultBusy.remove(key);
     // A NUMBER(p,s) starts from its default rounded, as any value it holds.
-    const int row = m_varGlobaleIndex.value(key, -1);
     if (!def.PG.isEmpty() && row >= 0) {
-        const QString precision = tr_text::NumberPrecision(VarGlobaleRows().value(row).TipData);
+        const QString precision = tr_text::NumberPrecision(type);
         if (!precision.isEmpty())
             def.PG = QStringLiteral("(") + def.PG + QStringLiteral(")::numeric") + precision;
     }
@@ -300,8 +304,10 @@ void TOracleToPostGre::PerformRoutine(const QDomElement &routine, bool isFunctio
             Param x{text(path(p, QStringLiteral("name/full_name"))), text(child(p, QStringLiteral("mode"))),
                     text(path(p, QStringLiteral("datatype/value"))), {}};
             const QDomElement def = child(p, QStringLiteral("default_value"));
-            if (!def.isNull())
+            if (!def.isNull()) {
+                tr_text::FlagOn caller(m_inParameterDefault);
                 x.def = TranslateExpression(def);
+            }
             m_routineLocals.insert(x.name.toUpper());
             m_routineTypes.insert(x.name.toUpper(), x.type);
             params << x;
@@ -394,17 +400,21 @@ void TOracleToPostGre::PerformRoutine(const QDomElement &routine, bool isFunctio
         FPGOutput << kBody;
         bodyPos = FPGOutput.size() - 1;
         const QDomElement declarations = child(routine, QStringLiteral("declaration_section"));
+        // The package's first use takes its defaults, before anything reads or sets a variable: a
+        // local's default may read one already, ahead of the body.
+        const bool packageInit = m_packageInit && !FPackageName.isEmpty();
         if (!declarations.isNull()) {
             FPGOutput << kDeclare;
             declarePos = FPGOutput.size() - 1;
+            if (packageInit)
+                FPGOutput << QStringLiteral("vxl_init varchar := ") + FPackageName + QStringLiteral("_VXL_INIT()::varchar;");
             ParcurgeStatements(declarations);
         }
         const QDomElement body = child(routine, QStringLiteral("body_statement_list"));
         if (!body.isNull()) {
             FOraOutput << QStringLiteral("BEGIN");
             FPGOutput << QStringLiteral("begin");
-            // The package's first use takes its defaults, before anything reads or sets a variable.
-            if (m_packageInit && !FPackageName.isEmpty())
+            if (packageInit && declarations.isNull())
                 FPGOutput << QStringLiteral("PERFORM ") + FPackageName + QStringLiteral("_VXL_INIT();");
             // An OUT parameter starts empty in Oracle; here it comes in with the caller's value.
             for (const Param &p : std::as_const(params)) {

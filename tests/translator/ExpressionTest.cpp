@@ -277,11 +277,16 @@ TEST_F(TranslatorExpressionTest, DateArithmeticOutsideARoutineIsWrittenWhereTheT
     } cases[] = {
         {bin("arithmetic_plus_t", "+", col("SYSDATE"), lit("1")), "((" + now + ")::timestamp + (1)::numeric * interval '1 day')::timestamp(0)", ""},
         {bin("arithmetic_plus_t", "+", lit("0.5"), col("SYSDATE")), "((" + now + ")::timestamp + (0.5)::numeric * interval '1 day')::timestamp(0)", ""},
+        // an interval is added as it stands
+        {bin("arithmetic_minus_t", "-", col("SYSDATE"), lit("INTERVAL '90' MINUTE")), now + " - INTERVAL '90' MINUTE", ""},
         // a column less a DATE must be a DATE: a number of days
         {bin("arithmetic_minus_t", "-", col("A"), col("SYSDATE")), "(extract(epoch from (A)::timestamp - (" + now + ")::timestamp) / 86400)", ""},
-        // Oracle takes only a number from a number, and two TIMESTAMPs make an interval there too
+        // Oracle takes only a number from a number
         {bin("arithmetic_minus_t", "-", lit("2"), col("A")), "2 - A", ""},
-        {bin("arithmetic_minus_t", "-", col("SYSTIMESTAMP"), col("A")), "clock_timestamp() - A", ""},
+        // a TIMESTAMP and a number of days make a DATE; less a column, a DATE or an interval
+        {bin("arithmetic_plus_t", "+", col("SYSTIMESTAMP"), lit("1")),
+         "(date_trunc('second', (clock_timestamp())::timestamp) + (1)::numeric * interval '1 day')::timestamp(0)", ""},
+        {bin("arithmetic_minus_t", "-", col("SYSTIMESTAMP"), col("A")), "clock_timestamp() - A", "date_arithmetic"},
         {call("TRUNC", {col("SYSDATE"), lit("'q'")}), "date_trunc('quarter', (" + now + ")::timestamp)::timestamp(0)", ""},
         {call("TRUNC", {col("A"), lit("'MM'")}), "date_trunc('month', (A)::timestamp)::timestamp(0)", ""}, // a format in quotes: a date
         {call("ROUND", {col("SYSDATE")}), "date_trunc('day', (" + now + ")::timestamp + interval '12 hours')::timestamp(0)", ""},
@@ -294,6 +299,11 @@ TEST_F(TranslatorExpressionTest, DateArithmeticOutsideARoutineIsWrittenWhereTheT
         {bin("arithmetic_minus_t", "-", col("SYSDATE"), col("A")), now + " - A", "date_arithmetic"},
         {call("ADD_MONTHS", {col("A"), lit("1")}), "", "date_function"},
         {call("LAST_DAY", {col("A")}), "", "date_function"},
+        {call("MONTHS_BETWEEN", {col("A"), col("SYSDATE")}), "", "date_function"},
+        {call("NEXT_DAY", {col("SYSDATE"), lit("'LUNI'")}), "", "date_function"},
+        // a day named by a variable, or by no day's name, is read by the server's date language
+        {call("NEXT_DAY", {col("A"), col("V_ZI")}), "", "date_function"},
+        {call("ROUND", {col("A")}), "ROUND((A)::numeric)", ""},
         {call("TRUNC", {col("A"), lit("'WW'")}), "", "date_format"},
         {call("ROUND", {col("SYSDATE"), lit("'MM'")}), "", "date_format"},
     };

@@ -299,3 +299,39 @@ TEST(TranslatorRoutineTest, AVariableTakingTheConstantGetterBecomesText)
     // an integer rounds what it is given, as in Oracle
     EXPECT_TRUE(pg.contains("V_D NUMERIC(38);"));
 }
+
+TEST(TranslatorRoutineTest, NextDayOfADayNotNamedByALiteralIsSaidEvenInARoutine)
+{
+    // Inside a routine the support function can go with it, but a day held by a variable (or a word
+    // that names no day) is read in the session's date language, which only the server knows.
+    auto nextDay = [](const QString &day) {
+        return "<expression expr_type=\"function_t\"><functionCall_expr><functionCall type=\"unknown_t\"><functionName><full_name>NEXT_DAY"
+               "</full_name></functionName><generic_function><functionArgs>"
+            + obj("SYSDATE") + day + "</functionArgs></generic_function></functionCall></functionCall_expr></expression>";
+    };
+    struct Case {
+        QString day;
+        bool marked;
+        QString call; // the PostgreSQL text when written
+    } cases[] = {
+        {constant("'Marți'"), false, "vxl_next_day((date_trunc('second', clock_timestamp()::timestamp))::timestamp, 2)"},
+        {constant("'THURSDAY'"), false, "vxl_next_day((date_trunc('second', clock_timestamp()::timestamp))::timestamp, 4)"},
+        {constant("'sâm'"), false, "vxl_next_day((date_trunc('second', clock_timestamp()::timestamp))::timestamp, 6)"},
+        {obj("P_ZI"), true, {}},
+        {constant("'MAINE'"), true, {}},
+    };
+    for (const Case &c : cases) {
+        TOracleToPostGre t;
+        const QString routine = function("F", params({param("P_ZI", "IN", "VARCHAR2")})
+                                                  + body(stmt("sst_returnstmt", "<return_statement>" + nextDay(c.day) + "</return_statement>")));
+        const QString pg = walk(t, routine).join('\n');
+        QStringList kinds;
+        for (const TUntranslatedConstruct &u : t.Untranslated)
+            kinds << u.kind;
+        EXPECT_EQ(kinds, c.marked ? QStringList{"date_function"} : QStringList()) << c.day.toStdString();
+        EXPECT_EQ(pg.contains("--<date_function>"), c.marked) << pg.toStdString();
+        if (!c.marked) {
+            EXPECT_TRUE(pg.contains("VXL_Result :=  " + c.call + ";")) << pg.toStdString();
+        }
+    }
+}
