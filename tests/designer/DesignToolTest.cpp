@@ -281,11 +281,11 @@ TEST_F(DesignToolTest, ApplyingEdgeCases)
         QString stored;
         QStringList items;
         QString written; // when not as stored
-    } itemCases[] = {{"A@B", {"A", "B"}},
-                     {"office@@firma.ro@Alt", {"office@firma.ro", "Alt"}},
-                     {"\\\\SRV\\Docs@C:\\0ferte@D:\\", {"\\\\SRV\\Docs", "C:\\0ferte", "D:\\"}},
-                     {"\r\nA\r\n\r\nB", {"A", "", "B"}},
-                     {longItems, longItems.split('@')}};
+    } itemCases[] = {{"A@B", {"A", "B"}, {}},
+                     {"office@@firma.ro@Alt", {"office@firma.ro", "Alt"}, {}},
+                     {"\\\\SRV\\Docs@C:\\0ferte@D:\\", {"\\\\SRV\\Docs", "C:\\0ferte", "D:\\"}, {}},
+                     {"\r\nA\r\n\r\nB", {"A", "", "B"}, {}},
+                     {longItems, longItems.split('@'), {}}};
     for (const ItemsCase &k : itemCases) {
         SCOPED_TRACE(k.stored.toStdString());
         auto *combo = static_cast<TVexlActiveCombo *>(make(dkActiveCombo, false));
