@@ -195,6 +195,8 @@ private:
     // Shared set-up of an added control: parent, place, the "New" mark, the kind, the hooks.
     void setUp(QWidget *c, QWidget *D, int kind, int height, int width, bool mouseHook = true);
     QWidget *finish(QWidget *c);
+    // Whether the combo boxes made now suppress their own list (the designer's drops and mirrors).
+    bool designerDrop() const;
     void nameAndCaption(QWidget *c, int kind, bool setCaption);
     void NewVButton(QWidget *c, QWidget *D, int kind);
     void NewVTouchButton(QWidget *c, QWidget *D, int kind);

@@ -266,6 +266,13 @@ void TDesignTool::nameAndCaption(QWidget *c, int kind, bool setCaption)
     }
 }
 
+bool TDesignTool::designerDrop() const
+{
+    // On the designer's surface a click selects a combo instead of dropping its list; made again by a
+    // saved design on the form itself, the combo is there to be used and drops its list as any other.
+    return !isLoadingFromDisk;
+}
+
 QWidget *TDesignTool::finish(QWidget *c)
 {
     if (DesignFrmAddNewControl)
@@ -532,7 +539,7 @@ QWidget *TDesignTool::NewActiveCombo(QWidget *D)
     setUp(c, D, dkActiveCombo, 21, 100, false);
     if (DesignFormSetObjSelected)
         c->OnClick = [hook = DesignFormSetObjSelected, c] { hook(c); };
-    c->SkipDrop = true;
+    c->SkipDrop = designerDrop();
     nameAndCaption(c, dkActiveCombo, false);
     takeParentColor(c);
     c->clear();
@@ -543,7 +550,7 @@ QWidget *TDesignTool::NewTVexlDBActiveCombo(QWidget *D)
 {
     auto *c = new TVexlDBActiveCombo(GetParentCtrl(D));
     setUp(c, D, dkDBActiveCombo, 21, 100);
-    c->SkipDrop = true;
+    c->SkipDrop = designerDrop();
     nameAndCaption(c, dkDBActiveCombo, false);
     takeParentColor(c);
     c->SetItems({});

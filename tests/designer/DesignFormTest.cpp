@@ -13,7 +13,10 @@
 #include "VexlDBGrid.h"
 #include "VexlSqlConnection.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QTest>
 #include <QDir>
 
 namespace {
@@ -214,6 +217,44 @@ TEST_F(DesignToolForm, AStoredDesignIsAppliedWhenTheFormOpens)
     EXPECT_EQ(f.OrigDesignTbl->Fields(dfLeft)->AsInteger(), 10);
     EXPECT_EQ(f.OrigDesignTbl->Fields(dfColor)->AsInteger(), 0xE0E0E0);
     shoot(&f, "after");
+}
+
+TEST_F(DesignToolForm, AComboBoxAddedByADesignOpensItsListOnTheForm)
+{
+    // Added in the designer, the combo boxes come back when the form opens; a click on one drops its list.
+    const int all = DesignAllFieldsMask;
+    write(ConfigFolder + QStringLiteral("FrmClient_ALFA.fds"), [all](TVexlMemTable &t) {
+        AppendRow(t, 1, dkActiveCombo, "0.01.05", "VXL_Combo", "PMaster", all,
+                  {{dfColor, 0xFFFFFF}, {dfVisible, true}, {dfLeft, 270}, {dfTop, 10}, {dfWidth, 150}, {dfHeight, 21},
+                   {dfItems, "Da@Nu"}});
+        AppendRow(t, 1, dkDBActiveCombo, "0.01.06", "VXL_DBCombo", "PMaster", all,
+                  {{dfColor, 0xFFFFFF}, {dfVisible, true}, {dfLeft, 270}, {dfTop, 50}, {dfWidth, 150}, {dfHeight, 21},
+                   {dfDataSource, "BaseDS"}, {dfDataField, "NUME"}});
+    });
+    FrmClient f;
+    f.show();
+    QApplication::processEvents();
+    f.data.Edit(); // a record being edited: the data-aware combo may change its field
+    for (const char *name : {"VXL_Combo", "VXL_DBCombo"}) {
+        SCOPED_TRACE(name);
+        auto *combo = f.findChild<QComboBox *>(QLatin1String(name));
+        ASSERT_NE(combo, nullptr);
+        EXPECT_EQ(HelpKeywordOf(combo), QStringLiteral("New"));
+        // The data-aware one offers the values the host's dictionary gives its field; this host has none.
+        if (auto *bound = qobject_cast<TVexlDBActiveCombo *>(combo))
+            bound->SetItems({QStringLiteral("Client 1"), QStringLiteral("Client 2")});
+        ASSERT_EQ(combo->count(), 2);
+        // The press on the arrow goes to the widget under the pointer, as the window system delivers it.
+        const QPoint at(combo->width() - 5, combo->height() / 2);
+        QWidget *target = f.childAt(combo->mapTo(&f, at));
+        ASSERT_NE(target, nullptr);
+        const QPoint local = target->mapFrom(&f, combo->mapTo(&f, at));
+        QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, local);
+        QApplication::processEvents();
+        EXPECT_TRUE(combo->view()->isVisible());
+        combo->hidePopup();
+        QApplication::processEvents();
+    }
 }
 
 } // namespace

@@ -30,6 +30,7 @@ TEST_F(DesignSurfaceDrop, EachKindLandsOnItsContainerAndDisarms)
         {dkDBActiveRadioGroup, "PMaster", "TVexlDBActiveRadioGroup", "PMaster"},
         {dkDBActiveCheckBox, "TsUnu", "TVexlDBActiveCheckBox", "TsUnu"},
         {dkDBActiveCombo, "PMaster", "TVexlDBActiveCombo", "PMaster"},
+        {dkActiveCombo, "PMaster", "TVexlActiveCombo", "PMaster"},
         {dkDBGrid, "PMaster", "TVexlDBGrid", "PMaster"},
         {dkTabCtrl32, "PMaster", "TVexlTabSheet", nullptr}, // the first sheet of a new tab control
         {dkTabSheet, "Tabs", "TVexlTabSheet", "Tabs"},
@@ -73,6 +74,9 @@ TEST_F(DesignSurfaceDrop, EachKindLandsOnItsContainerAndDisarms)
             }
             ASSERT_TRUE(s.ControlsTbl->Locate(QStringLiteral("ControlName"), made->objectName()));
             EXPECT_EQ(s.ControlsTbl->FieldByName(QStringLiteral("Custom"))->AsInteger(), 1);
+            // On the surface a click selects a combo: its list stays shut.
+            if (auto *combo = qobject_cast<TVexlActiveCombo *>(made))
+                EXPECT_TRUE(combo->SkipDrop);
         }
     }));
 }

@@ -2,10 +2,16 @@
 // snapshot of the form as built, the extension editor, and the design read back by the live form.
 #include "DesignSurfaceSupport.h"
 
+#include "VexlDBDataConnection.h"
+#include "VexlDBDataView.h"
+#include "VexlDBModule.h"
 #include "VexlEditFormDesign.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <map>
+#include <set>
 
 namespace {
 
@@ -188,6 +194,126 @@ TEST_F(DesignSurfaceSave, AFileThatCannotBeWrittenStopsTheSaveAndIsTold)
         EXPECT_FALSE(s.Modificat);
     }));
     EXPECT_TRUE(QFileInfo(generalFile()).isDir());
+}
+
+// Fields of a kind's row that its handler does not move, though the kind has them.
+bool notConverted(int kind, int field)
+{
+    static const std::map<int, std::set<int>> skipped = {
+        {dkButton, {dfParentColor}},
+        {dkDBTouchButton, {dfDataSource, dfDataField}},
+        {dkDBButton, {dfParentColor, dfDataSource, dfDataField}},
+        {dkTabCtrl32, {dfCaption}},
+        {dkDBGrid, {dfVisible}},
+    };
+    const auto it = skipped.find(kind);
+    return it != skipped.end() && it->second.count(field) > 0;
+}
+
+// A value for every property field, unlike what a fresh control has.
+QVariant designedValue(int kind, int field)
+{
+    switch (field) {
+    case dfCaption: return QStringLiteral("Titlu %1").arg(kind);
+    case dfCaptionVisible: return false;
+    case dfCentered: return true;
+    case dfKind: return 3;
+    case dfTipBulina: return 2;
+    case dfColor: return 0x123456;
+    case dfColorSec: return 0x654321;
+    case dfParentColor: return false;
+    case dfVisible: return true;
+    case dfAlign: return 0;
+    case dfLeft: return 5 + kind;
+    case dfTop: return 3 * kind;
+    case dfWidth: return 90 + kind;
+    case dfHeight: return 25 + kind;
+    case dfDataSource: return QStringLiteral("BaseDS");
+    case dfDataField: return kind == dkDBLookup ? QStringLiteral("ID") : QStringLiteral("NUME"); // a lookup holds a code
+    case dfLookupSource: return QStringLiteral("DcPart");
+    case dfLookupField: return QStringLiteral("CODPART");
+    case dfLookupDisplay: return QStringLiteral("DENUMIRE");
+    case dfTranslateValue: return true;
+    case dfItems: return QStringLiteral("Da@Nu");
+    case dfValues: return kind == dkDBActiveRadioGroup ? QStringLiteral("D@N") : QStringLiteral("7");
+    case dfInvertDSState: return true;
+    default: return {};
+    }
+}
+
+TEST_F(DesignSurfaceSave, AddedControlsOfEveryKindKeepEveryFieldThroughOpeningAndSavingAgain)
+{
+    std::map<int, std::unique_ptr<TVexlDBDataConnection>> connections;
+    GetDataConnectionByNumber = [&connections](int n) -> TVexlDBDataConnection * {
+        auto &c = connections[n];
+        if (!c) {
+            c = std::make_unique<TVexlDBDataConnection>();
+            c->setObjectName(QString::fromLatin1(LookupSourceNames[size_t(qBound(1, n, 15))]));
+        }
+        return c.get();
+    };
+    // Every kind a saved design makes again, on the panel, each with a value in every field it has;
+    // the added tab control holds the added page.
+    std::vector<int> kinds;
+    for (int kind = 1; kind <= dkTabSheet; ++kind)
+        if (IsDesignCreatableKind(kind) || IsDesignContainerKind(kind))
+            kinds.push_back(kind);
+    const auto parentOf = [](int kind) {
+        return kind == dkTabSheet ? QStringLiteral("Adaugat%1").arg(dkTabCtrl32) : QStringLiteral("PMaster");
+    };
+    {
+        TVexlMemTable t;
+        TVexlDBEditForm::MakeTblDesign(t);
+        for (size_t i = 0; i < kinds.size(); ++i) {
+            const int kind = kinds[i];
+            t.Append();
+            t.Fields(dfCustom)->SetValue(1);
+            t.Fields(dfTip)->SetValue(kind);
+            t.Fields(dfTree)->SetValue(kind == dkTabSheet ? QStringLiteral("0.01.%1.00").arg(10 + dkTabCtrl32)
+                                                          : QStringLiteral("0.01.%1").arg(10 + int(i)));
+            t.Fields(dfName)->SetValue(QStringLiteral("Adaugat%1").arg(kind));
+            t.Fields(dfNULL)->SetValue(DesignAllFieldsMask);
+            t.Fields(dfParentName)->SetValue(parentOf(kind));
+            for (int j = DesignFirstProperty; j <= DesignLastProperty; ++j)
+                if (DesignKindHasField(kind, j))
+                    t.Fields(j)->SetValue(designedValue(kind, j));
+            t.Post();
+        }
+        QString why;
+        ASSERT_TRUE(t.SaveToFile(firmFile(), &why)) << why.toStdString();
+    }
+    auto f = liveForm();
+    for (int kind : kinds)
+        EXPECT_NE(f->master->findChild<QWidget *>(QStringLiteral("Adaugat%1").arg(kind)), nullptr) << kind;
+    EXPECT_EQ(messages, QStringList());
+    f->data.Append();
+    EXPECT_TRUE(design(f.get(), [&](TDesignForm &s) { s.BSaveClick(); }));
+    GetDataConnectionByNumber = nullptr;
+
+    TVexlMemTable saved;
+    QString why;
+    ASSERT_TRUE(LoadDesignFile(firmFile(), saved, &why)) << why.toStdString();
+    for (int kind : kinds) {
+        SCOPED_TRACE(QStringLiteral("kind %1").arg(kind).toStdString());
+        if (!saved.Locate(QStringLiteral("Name"), QStringLiteral("Adaugat%1").arg(kind))) {
+            ADD_FAILURE() << "no row";
+            continue;
+        }
+        EXPECT_EQ(saved.Fields(dfCustom)->AsInteger(), 1);
+        EXPECT_EQ(saved.Fields(dfTip)->AsInteger(), kind);
+        EXPECT_EQ(saved.Fields(dfParentName)->AsString(), parentOf(kind));
+        EXPECT_EQ(saved.Fields(dfNULL)->AsInteger(), DesignAllFieldsMask);
+        for (int j = DesignFirstProperty; j <= DesignLastProperty; ++j) {
+            if (!DesignKindHasField(kind, j) || notConverted(kind, j))
+                continue;
+            if (DesignFieldList[size_t(j)].T == TFieldType::Boolean)
+                EXPECT_EQ(saved.Fields(j)->AsBoolean(), designedValue(kind, j).toBool())
+                    << "field " << DesignFieldList[size_t(j)].N;
+            else
+                EXPECT_EQ(saved.Fields(j)->AsString(), designedValue(kind, j).toString())
+                    << "field " << DesignFieldList[size_t(j)].N;
+        }
+    }
 }
 
 } // namespace
