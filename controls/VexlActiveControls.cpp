@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <utility>
 
 namespace VexlActiveHooks {
 AlphaKeysExecuteHook AlphaKeysExecute;
@@ -418,12 +419,21 @@ void TVexlActiveEdit::focusOutEvent(QFocusEvent *event)
     AddWiz();
 }
 
+void TVexlActiveEdit::mousePressEvent(QMouseEvent *event)
+{
+    // A double click reaches the edit as its own event, not as a press: its release clicks no more,
+    // so a double click is one click, as on the forms' own platform.
+    FClickPressed = event->button() == Qt::LeftButton;
+    TVexlDesignable<QLineEdit>::mousePressEvent(event);
+}
+
 void TVexlActiveEdit::mouseReleaseEvent(QMouseEvent *event)
 {
+    const bool pressed = std::exchange(FClickPressed, false);
     if (DesignMouseRelease(event))
         return;
     QLineEdit::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         Click();
 }
 
@@ -994,12 +1004,19 @@ void TVexlActiveMemo::focusOutEvent(QFocusEvent *event)
     AddWiz();
 }
 
+void TVexlActiveMemo::mousePressEvent(QMouseEvent *event)
+{
+    FClickPressed = event->button() == Qt::LeftButton;
+    TVexlDesignable<QPlainTextEdit>::mousePressEvent(event);
+}
+
 void TVexlActiveMemo::mouseReleaseEvent(QMouseEvent *event)
 {
+    const bool pressed = std::exchange(FClickPressed, false);
     if (DesignMouseRelease(event))
         return;
     QPlainTextEdit::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && viewport()->rect().contains(event->position().toPoint()))
+    if (pressed && event->button() == Qt::LeftButton && viewport()->rect().contains(event->position().toPoint()))
         Click();
 }
 

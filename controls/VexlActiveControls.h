@@ -243,10 +243,13 @@ public:
 protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     int FBorderStyle = bsSingle;
+    // A left press started a click; the release after a double click (which presses no more) does not.
+    bool FClickPressed = false;
     QString FEditMask;
     bool FDesigning = false;
 };
@@ -496,10 +499,13 @@ public:
 protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     QString FCaption;
+    // As the edit's: only a release that ends a press clicks.
+    bool FClickPressed = false;
 };
 
 class TVexlActiveCombo : public TVexlDesignable<QComboBox>, public TVexlLabelLink {

@@ -332,6 +332,39 @@ TEST_F(ActiveControlsTest, ADoubleClickIsOneClickOnBoxesAndButtons)
     EXPECT_EQ(glassClicks, 2);
 }
 
+// The edit and the memo click once on a double click too: the double click's release ends no press.
+// The memo takes its presses on its viewport, where the pointer is.
+TEST_F(ActiveControlsTest, ADoubleClickOnAnEditOrAMemoIsOneClick)
+{
+    auto *edit = make<TVexlActiveEdit>("EdDbl");
+    edit->setGeometry(10, 10, 150, 20);
+    edit->setText("Ion Popescu");
+    auto *memo = make<TVexlActiveMemo>("MeDbl");
+    memo->setGeometry(10, 40, 150, 60);
+    memo->setPlainText("Ion Popescu");
+    int editClicks = 0, memoClicks = 0;
+    edit->OnClick = [&] { ++editClicks; };
+    memo->OnClick = [&] { ++memoClicks; };
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+
+    struct Case {
+        QWidget *control;
+        QWidget *under;
+        int *clicks;
+    } cases[] = {{edit, edit, &editClicks}, {memo, memo->viewport(), &memoClicks}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.control->objectName().toStdString());
+        const QPoint at(20, 8);
+        ASSERT_EQ(ClickAt(c.control, at), c.under);
+        EXPECT_EQ(*c.clicks, 1);
+        ASSERT_EQ(DoubleClickAt(c.control, at), c.under);
+        EXPECT_EQ(*c.clicks, 2);
+        ClickAt(c.control, at);
+        EXPECT_EQ(*c.clicks, 3);
+    }
+}
+
 TEST_F(ActiveControlsTest, RadioGroupPassesEnabledToItsButtonsAndFreesThem)
 {
     auto *group = make<TVexlRadioGroup>("RgEn");

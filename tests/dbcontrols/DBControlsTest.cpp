@@ -724,6 +724,33 @@ TEST_F(DBControlsTest, ADoubleClickOnTheCheckBoxWritesItsFieldOnce)
     EXPECT_EQ(changes, 2);
 }
 
+// A double click on the data-aware edit or memo runs its click (and with it the touch keyboard rule)
+// once: the double click's release ends no press.
+TEST_F(DBControlsTest, ADoubleClickOnTheEditOrMemoClicksOnce)
+{
+    auto *edit = make<TVexlDBActiveEdit>("EdNume", "NUME");
+    edit->setGeometry(10, 10, 150, 20);
+    auto *memo = make<TVexlDBActiveMemo>("MeNume", "NUME");
+    memo->setGeometry(10, 40, 150, 60);
+    int editClicks = 0, memoClicks = 0;
+    edit->OnClick = [&] { ++editClicks; };
+    memo->OnClick = [&] { ++memoClicks; };
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+
+    struct Case {
+        QWidget *control;
+        QWidget *under;
+        int *clicks;
+    } cases[] = {{edit, edit, &editClicks}, {memo, memo->viewport(), &memoClicks}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.control->objectName().toStdString());
+        ASSERT_EQ(DoubleClickAt(c.control, QPoint(20, 8)), c.under);
+        EXPECT_EQ(*c.clicks, 1);
+    }
+    EXPECT_EQ(table->FieldByName("NUME")->AsString(), "Ion");
+}
+
 // ---- buttons
 
 TEST_F(DBControlsTest, DataButtonsFollowTheEditState)
