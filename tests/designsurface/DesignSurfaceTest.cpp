@@ -2,6 +2,7 @@
 // the mouse, rubber bands and the popup, the values the inspector hands over, the change message.
 #include "DesignSurfaceSupport.h"
 #include "TestButtonPixels.h"
+#include "TestDoubleClick.h"
 
 #include "DesignAlign.h"
 #include "DesignMarks.h"
@@ -19,6 +20,7 @@
 #include <QMargins>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include "VexlButtons.h"
 #include <QTest>
 
@@ -734,6 +736,40 @@ TEST_F(DesignSurfaceSelection, TheSelectedControlIsResizedByItsBorder)
             drag(edge + QPoint(8, 0), edge + QPoint(28, 0), Qt::ShiftModifier);
             EXPECT_EQ(w->width(), width + 8);
             s.SetSingleSelect(true); // the Shift press went to multiple selection
+        }
+    }));
+}
+
+// A memo, plain or data-aware, is resized by its border as any control, though the pointer is over its
+// text area there: the press, the drag and the release go to the widget under the pointer.
+TEST_F(DesignSurfaceSelection, ASelectedMemoIsResizedByItsBorder)
+{
+    auto f = std::make_unique<FrmDesignProba>();
+    place<TVexlActiveMemo>(f.get(), "MemoObs", {320, 270, 120, 40});
+    place<TVexlDBActiveMemo>(f.get(), "MemoNote", {320, 320, 120, 40});
+    f->show();
+    QApplication::processEvents();
+    f->data.Append();
+    EXPECT_TRUE(design(f.get(), [&](TDesignForm &s) {
+        for (const char *name : {"MemoObs", "MemoNote"}) {
+            SCOPED_TRACE(name);
+            auto *memo = qobject_cast<QPlainTextEdit *>(mirror(s, name));
+            ASSERT_NE(memo, nullptr);
+            const int width = memo->width();
+            // Within the border band (a few pixels in), where the text area is.
+            const QPoint edge(width - 5, memo->height() / 2);
+            ASSERT_EQ(ClickAt(memo, edge), memo->viewport());
+            ASSERT_EQ(s.Selected(), QList<QWidget *>{memo});
+            EXPECT_EQ(memo->width(), width);
+            QWidget *under = SendMouseAt(memo, edge, QEvent::MouseButtonPress);
+            const QPoint to = edge + QPoint(30, 0);
+            QMouseEvent drag(QEvent::MouseMove, under->mapFrom(memo, QPointF(to)), QPointF(memo->mapToGlobal(to)),
+                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(under, &drag);
+            SendMouseAt(memo, to, QEvent::MouseButtonRelease);
+            QApplication::processEvents();
+            EXPECT_EQ(memo->width(), width + 30);
+            EXPECT_EQ(s.Selected(), QList<QWidget *>{memo});
         }
     }));
 }
