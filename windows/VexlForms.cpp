@@ -35,6 +35,7 @@
 #include <QShortcut>
 #include <QWindow>
 #include <cmath>
+#include <utility>
 
 QPointer<QWidget> MainForm;
 QPointer<TVexlTitleForm> CurrentTitleForm;
@@ -48,9 +49,24 @@ class RightClickFilter : public QObject {
 public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // The toolkit gives the focus to the pressed control before any filter sees the press. A right
+        // press that a message form or a list dialog answers leaves the focus where it was: the form
+        // answers with the control that had it, as the window system there lets a right press be.
+        if (event->type() == QEvent::FocusAboutToChange || event->type() == QEvent::FocusIn) {
+            if (static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason &&
+                QGuiApplication::mouseButtons() == Qt::RightButton && watched->isWidgetType()) {
+                if (event->type() == QEvent::FocusAboutToChange)
+                    m_focusBefore = static_cast<QWidget *>(watched);
+                else
+                    m_focusTaken = static_cast<QWidget *>(watched);
+            }
+            return false;
+        }
         if (event->type() != QEvent::MouseButtonPress)
             return false;
         auto *me = static_cast<QMouseEvent *>(event);
+        const QPointer<QWidget> before = std::exchange(m_focusBefore, nullptr);
+        const QPointer<QWidget> taken = std::exchange(m_focusTaken, nullptr);
         auto *w = qobject_cast<QWidget *>(watched);
         if (me->button() != Qt::RightButton || !w || !qobject_cast<TVexlForm *>(w->window()))
             return false;
@@ -65,6 +81,9 @@ public:
         QWidget *active = QApplication::activeWindow();
         if (auto *closer = dynamic_cast<IVexlRightClickCloser *>(active)) {
             if (const int key = closer->RightClickKey()) {
+                if (before && taken && taken == QApplication::focusWidget() && (taken == w || taken->isAncestorOf(w)) &&
+                    before->window() == active && before->isVisible() && before->isEnabled())
+                    before->setFocus(Qt::OtherFocusReason);
                 if (w->window() == active)
                     closer->RightPressOnForm();
                 if (key == Qt::Key_Return) {
@@ -87,6 +106,8 @@ public:
     }
 
 private:
+    QPointer<QWidget> m_focusBefore; // the focus that a right press took away, and where it went
+    QPointer<QWidget> m_focusTaken;
     QPointer<QWidget> m_lastReceiver;
     QPoint m_lastGlobal;
     quint64 m_lastTime = 0;

@@ -487,6 +487,18 @@ public:
                     return true;
             break;
         }
+        case QEvent::ContextMenu: {
+            // The right press that records a control asks its question before the button comes up, so
+            // the control's own menu (an edit's) never opens over the question nor stays after it.
+            auto *ce = static_cast<QContextMenuEvent *>(event);
+            if (ce->reason() == QContextMenuEvent::Mouse)
+                if (TVexlDBEditForm *form = editFormOf(watched);
+                    form && form->VX_RecordMODE && WizardControlAt(form, ce->globalPos())) {
+                    ce->accept();
+                    return true;
+                }
+            break;
+        }
         case QEvent::Show:
             if (auto *form = qobject_cast<TVexlDBEditForm *>(watched))
                 wireStopButtons(form);

@@ -494,13 +494,18 @@ TEST_F(MessageFormTest, EnterAndTheRightPressAnswerWithTheFocusedButtonElseTheDe
         const char *focus; // the control the user put the focus on
         Way way;
         int answer;
+        const char *pressed = nullptr; // where the right press lands (the message when none)
     } cases[] = {
         {"CheckNuMaiAfisa", TypedEnter, mrYes}, {"BtnNu", TypedEnter, mrNo},   {"BtnDa", TypedEnter, mrYes},
         {"CheckNuMaiAfisa", KeypadEnter, mrYes}, {"BtnNu", KeypadEnter, mrNo}, {"BtnDa", KeypadEnter, mrYes},
         {"CheckNuMaiAfisa", RightPress, mrYes}, {"BtnNu", RightPress, mrNo},
+        // A right press on another button answers with the focused one: the press does not move the focus.
+        {"BtnDa", RightPress, mrYes, "BtnNu"},  {"BtnNu", RightPress, mrNo, "BtnDa"},
+        {"CheckNuMaiAfisa", RightPress, mrYes, "BtnNu"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.focus) + (c.way == TypedEnter ? " Enter" : c.way == KeypadEnter ? " keypad Enter" : " right press"));
+        SCOPED_TRACE(std::string(c.focus) + (c.way == TypedEnter ? " Enter" : c.way == KeypadEnter ? " keypad Enter" : " right press") +
+                     (c.pressed ? std::string(" on ") + c.pressed : std::string()));
         bool done = false;
         WhenModal([&](QWidget *w) {
             auto *form = qobject_cast<TMessageForm *>(w);
@@ -516,7 +521,12 @@ TEST_F(MessageFormTest, EnterAndTheRightPressAnswerWithTheFocusedButtonElseTheDe
                 QTest::keyClick(focused, Qt::Key_Return);
             else if (c.way == KeypadEnter)
                 QTest::keyClick(focused, Qt::Key_Enter, Qt::KeypadModifier);
-            else
+            else if (c.pressed) {
+                auto *on = form->findChild<QWidget *>(QLatin1String(c.pressed));
+                ASSERT_TRUE(on && on->isVisible());
+                QTest::mousePress(on, Qt::RightButton, Qt::NoModifier, on->rect().center());
+                QTest::mouseRelease(on, Qt::RightButton, Qt::NoModifier, on->rect().center());
+            } else
                 press(form->MsgLAbel, Qt::RightButton);
             done = true;
         });

@@ -17,6 +17,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -502,4 +504,38 @@ TEST_F(WizardReplayTest, AFormThatGoesDuringPlaybackEndsItSafely)
     auto *raw = form.get();
     EXPECT_TRUE(WizardKeyDown(raw, Qt::Key_F8, Qt::NoModifier));
     EXPECT_FALSE(form);
+}
+
+// F7, then a right click on the price edit as the window system sends it to the form's window (the
+// press brings the control's menu request with it): the edit is recorded and focused, and its edit menu
+// opens neither over the recording question nor after it.
+TEST_F(WizardReplayTest, RightClickInRecordModeOpensNoMenuOfTheRecordedControl)
+{
+    InstallWizardReplay();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    QKeyEvent f7(QEvent::KeyPress, Qt::Key_F7, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(), &f7);
+    ASSERT_TRUE(form->VX_RecordMODE);
+    QStringList menus; // the menus open when the question is asked and once the click is over
+    WizardHooks::ChooseFromList = [&](const WizardHooks::TListRequest &) {
+        if (QWidget *p = QApplication::activePopupWidget())
+            menus << QStringLiteral("at the question: ") + QString::fromLatin1(p->metaObject()->className());
+        return 1;
+    };
+    const QPoint at = form->edit->mapTo(form.get(), QPoint(5, 5));
+    ASSERT_EQ(form->childAt(at), form->edit);
+    QTest::mousePress(form->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+    QTest::mouseRelease(form->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+    QTest::qWait(50);
+    if (QWidget *p = QApplication::activePopupWidget()) {
+        menus << QStringLiteral("after: ") + QString::fromLatin1(p->metaObject()->className());
+        p->close();
+    }
+    EXPECT_TRUE(menus.isEmpty()) << menus.join(QStringLiteral(", ")).toStdString();
+    TAccellObj *accel = FindAccelObj(form.get());
+    ASSERT_TRUE(accel);
+    ASSERT_EQ(accel->AccelColl.size(), 1u);
+    EXPECT_EQ(accel->AccelColl.back()->CtrlName, QStringLiteral("EdPret"));
+    EXPECT_EQ(QApplication::focusWidget(), form->edit);
 }
