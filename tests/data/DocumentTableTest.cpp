@@ -467,6 +467,52 @@ TEST_F(MasterDetailTest, DetailsFollowTheMasterWithTemporaryKeys)
     EXPECT_FALSE(linii.Active());
 }
 
+// On Oracle the session keeps what it wrote until a commit: a master whose own rows fail to apply
+// takes back only those, so the lines its details wrote (and took out of their change logs) stay.
+TEST_F(MasterDetailTest, OnOracleAMasterApplyThatFailsKeepsTheLinesItsDetailsWrote)
+{
+    useServer(TServerKind::Oracle);
+    auto c = connect();
+    describeProcs("FIRMA1.", false);
+    script->AddRows("TMP_FACT", workRows({{7, "antet"}}), false);
+    TableFileData lines;
+    lines.fields = {{"cod", TableFieldType::Integer, 0}, {"codfact", TableFieldType::Integer, 0}};
+    script->AddRows("TMP_LINII", lines, false);
+    TVexlDBMasterTable m; // no key fields: its rows go one by one
+    m.SetConnection(c.get());
+    m.SetTableName("TMP_FACT");
+    m.PackageName = "PKG_FACT";
+    m.MasterRecordSource = [] { return 7; };
+    TVexlDBDetailTable linii;
+    linii.SetMasterTable(&m);
+    linii.KeyFields = "cod";
+    linii.SetTableName("TMP_LINII");
+    m.Open();
+    m.NetEdit();
+    linii.Append();
+    linii.FieldByName("codfact")->SetValue(7);
+    linii.Post();
+    m.FieldByName("den")->SetAsString("schimbat");
+    script->ClearCalls();
+    script->AddError("UPDATE", TDriverError("ORA-02291: integrity constraint violated", QString(), 2291));
+    GuiApplication = true; // the refused row is told through the recorder
+    clearMessages();
+    EXPECT_THROW(m.NetPost(), VexlException);
+    GuiApplication = false;
+    const QStringList sent = seen();
+    const int line = int(sent.indexOf(QRegularExpression("^array: INSERT INTO FIRMA1.TMP_LINII.*")));
+    ASSERT_GE(line, 0) << sent.join('\n').toStdString();
+    EXPECT_FALSE(sent.mid(line).contains("direct: ROLLBACK")) << sent.join('\n').toStdString();
+    EXPECT_TRUE(sent.mid(line).contains("direct: ROLLBACK TO SAVEPOINT VX_SP_1")) << sent.join('\n').toStdString();
+    EXPECT_EQ(linii.ChangeCount(), 0);
+    EXPECT_EQ(messages.size(), 1) << messages.join(" | ").toStdString();
+    EXPECT_EQ(m.NetState(), TVexlDBNetState::dsNetEdit);
+    EXPECT_FALSE(c->InTransaction());
+    m.SkipCancelMess = true;
+    m.NetCancel();
+    m.Close();
+}
+
 TEST_F(MasterDetailTest, MovesShowTheHourglassWhileTheNextDocumentLoads)
 {
     auto c = connect();
