@@ -228,6 +228,33 @@ TEST_F(DocumentTableTest, ASaveWhoseRowTheWorkTableRefusesStaysInEdit)
     GuiApplication = false;
 }
 
+// A work table without key fields finds an edited row by the values it was read with: on Oracle a
+// moment is read to the second, so it is compared to the second, and the save goes on to its POST.
+TEST_F(DocumentTableTest, OnOracleARowWithoutKeysIsFoundByItsMomentToTheSecond)
+{
+    useServer(TServerKind::Oracle);
+    auto c = connect();
+    describeProcs("FIRMA1.", false);
+    TableFileData rows;
+    rows.fields = {{"cod", TableFieldType::Integer, 0}, {"den", TableFieldType::String, 0}, {"moment", TableFieldType::DateTime, 0}};
+    rows.rows = {{1, "a", QDateTime(QDate(2026, 12, 24), QTime(9, 30, 15))}};
+    script->AddRows("TMP_FACT", rows, false);
+    auto t = table(c.get());
+    t->KeyFields.clear(); // row by row
+    t->Open();
+    t->NetEdit();
+    t->FieldByName("den")->SetAsString("b");
+    script->ClearCalls();
+    t->NetPost();
+    const QStringList sent = seen();
+    const QStringList update = sent.filter(QRegularExpression("^execute: UPDATE"));
+    ASSERT_EQ(update.size(), 1) << sent.join('\n').toStdString();
+    EXPECT_EQ(update[0], "execute: UPDATE TMP_FACT SET \"DEN\" = :V1 WHERE \"COD\" = :K0 AND \"DEN\" = :K1 AND CAST(\"MOMENT\" AS DATE) = :K2");
+    EXPECT_GT(sent.indexOf(QRegularExpression("^call: FIRMA1.PKG_FACT.SP_POSTRECORDS.*")), sent.indexOf(update[0]));
+    EXPECT_EQ(t->NetState(), TVexlDBNetState::dsNetBrowse);
+    t->Close();
+}
+
 // Naming the procedures ends with CLEAR made ready: a server without it refuses the open before any
 // document is read, and CLEAR is ready (named, prepared, given its table) when the first one is.
 TEST_F(DocumentTableTest, TheOpenPreparesClearAndFailsWithoutIt)
