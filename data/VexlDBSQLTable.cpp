@@ -228,7 +228,12 @@ int TVexlDBSQLTable::ApplyUpdates(int maxErrors)
                     continue;
                 }
                 p.Add(QStringLiteral("K%1").arg(k), old);
-                w << quote(Fields(k)->FieldName()) + QStringLiteral(" = :K%1").arg(k);
+                // Oracle's client reads and binds a moment to the second: a TIMESTAMP's fraction is
+                // compared at the precision the row was read with, or the row would never be found.
+                const QString column = !pg && Fields(k)->DataType() == TFieldType::DateTime
+                    ? QStringLiteral("CAST(") + quote(Fields(k)->FieldName()) + QStringLiteral(" AS DATE)")
+                    : quote(Fields(k)->FieldName());
+                w << column + QStringLiteral(" = :K%1").arg(k);
             }
             return w.join(QStringLiteral(" AND "));
         };

@@ -866,14 +866,31 @@ void TVexlDBTable::ApplyCachedUpdates()
         // Row by row: every refused row goes to the reconcile handler, which undoes it and says so.
         const QString saved = UpdateTableName;
         UpdateTableName = workName();
+        // Oracle keeps the session's work pending (the details written just before, the earlier
+        // saves): an apply that fails there takes back only its own rows, from a savepoint, never
+        // the whole session's work, whose rows have left the change logs already.
+        TVexlSQLConnection *c = conn();
+        const bool oracleLevel = !pg() && !c->InTransaction();
+        if (oracleLevel)
+            c->StartTransaction(); // nothing is sent: the apply's own transaction becomes a savepoint
+        const auto endOracleLevel = [&] {
+            if (oracleLevel && c->InTransaction())
+                c->Commit(); // as a successful apply commits: what this apply wrote is taken back already
+        };
         try {
             ok = TVexlDBSQLTable::ApplyUpdates(-1) == 0;
         } catch (...) {
             UpdateTableName = saved;
+            try {
+                endOracleLevel();
+            } catch (const VexlException &) {
+                // the apply's own failure is the one to report
+            }
             rollback();
             throw;
         }
         UpdateTableName = saved;
+        endOracleLevel();
     }
     if (!ok) {
         rollback();

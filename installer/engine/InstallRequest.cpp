@@ -109,6 +109,9 @@ void TInstallRequest::Run()
             m_connection->ExecuteDirect(QStringLiteral("ALTER PROFILE DEFAULT LIMIT FAILED_LOGIN_ATTEMPTS UNLIMITED"));
     }
     OpenProgress(nullptr, nullptr, nullptr, QStringLiteral("Creare VADUVIDUR"), false);
+    // A failure after the load succeeded passes on only once the application user's password is
+    // stored: the schema is complete, and the next Start refuses it as configured.
+    std::exception_ptr afterLoad;
     {
         TMartorLoad loader(m_connection, ltInstall, 0);
         // A failed load takes back the user that this Start created for it.
@@ -120,10 +123,15 @@ void TInstallRequest::Run()
                 MessageDialog(ModuleText(Ml6, "mlVaduvidurAFostCreat"), QString(), mtInformation, btn(mbOK), mbOK);
                 if (!PostgresMode) {
                     const QString compile = QStringLiteral("BEGIN DBMS_UTILITY.COMPILE_SCHEMA('VADUVIDUR', FALSE); END;");
-                    m_connection->ExecuteDirect(compile);
-                    TraceLine(compile);
+                    try {
+                        m_connection->ExecuteDirect(compile);
+                        TraceLine(compile);
+                    } catch (const VexlException &) {
+                        afterLoad = std::current_exception();
+                    }
                 }
-                MessageDialog(ModuleText(Ml6, "mlInstalareTerminataCuSucces"), QString(), mtConfirmation, btn(mbOK), mbOK);
+                if (!afterLoad)
+                    MessageDialog(ModuleText(Ml6, "mlInstalareTerminataCuSucces"), QString(), mtConfirmation, btn(mbOK), mbOK);
             }
         }
     }
@@ -154,6 +162,8 @@ void TInstallRequest::Run()
         if (storeFailed && LoadSucceeded)
             MessageDialog(ModuleText(Ml6, "mlParolaGenerataPentruVxlappuserNuAPututFiSalvata"), QString(), mtError, btn(mbOK), mbOK);
     }
+    if (afterLoad)
+        std::rethrow_exception(afterLoad);
 }
 
 bool TInstallRequest::CreateTablespaces(bool bigFile)

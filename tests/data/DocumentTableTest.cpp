@@ -228,6 +228,33 @@ TEST_F(DocumentTableTest, ASaveWhoseRowTheWorkTableRefusesStaysInEdit)
     GuiApplication = false;
 }
 
+// A work table without key fields finds an edited row by the values it was read with: on Oracle a
+// moment is read to the second, so it is compared to the second, and the save goes on to its POST.
+TEST_F(DocumentTableTest, OnOracleARowWithoutKeysIsFoundByItsMomentToTheSecond)
+{
+    useServer(TServerKind::Oracle);
+    auto c = connect();
+    describeProcs("FIRMA1.", false);
+    TableFileData rows;
+    rows.fields = {{"cod", TableFieldType::Integer, 0}, {"den", TableFieldType::String, 0}, {"moment", TableFieldType::DateTime, 0}};
+    rows.rows = {{1, "a", QDateTime(QDate(2026, 12, 24), QTime(9, 30, 15))}};
+    script->AddRows("TMP_FACT", rows, false);
+    auto t = table(c.get());
+    t->KeyFields.clear(); // row by row
+    t->Open();
+    t->NetEdit();
+    t->FieldByName("den")->SetAsString("b");
+    script->ClearCalls();
+    t->NetPost();
+    const QStringList sent = seen();
+    const QStringList update = sent.filter(QRegularExpression("^execute: UPDATE"));
+    ASSERT_EQ(update.size(), 1) << sent.join('\n').toStdString();
+    EXPECT_EQ(update[0], "execute: UPDATE TMP_FACT SET \"DEN\" = :V1 WHERE \"COD\" = :K0 AND \"DEN\" = :K1 AND CAST(\"MOMENT\" AS DATE) = :K2");
+    EXPECT_GT(sent.indexOf(QRegularExpression("^call: FIRMA1.PKG_FACT.SP_POSTRECORDS.*")), sent.indexOf(update[0]));
+    EXPECT_EQ(t->NetState(), TVexlDBNetState::dsNetBrowse);
+    t->Close();
+}
+
 // Naming the procedures ends with CLEAR made ready: a server without it refuses the open before any
 // document is read, and CLEAR is ready (named, prepared, given its table) when the first one is.
 TEST_F(DocumentTableTest, TheOpenPreparesClearAndFailsWithoutIt)
@@ -465,6 +492,52 @@ TEST_F(MasterDetailTest, DetailsFollowTheMasterWithTemporaryKeys)
     TablesInEdit = nullptr;
     m.Close();
     EXPECT_FALSE(linii.Active());
+}
+
+// On Oracle the session keeps what it wrote until a commit: a master whose own rows fail to apply
+// takes back only those, so the lines its details wrote (and took out of their change logs) stay.
+TEST_F(MasterDetailTest, OnOracleAMasterApplyThatFailsKeepsTheLinesItsDetailsWrote)
+{
+    useServer(TServerKind::Oracle);
+    auto c = connect();
+    describeProcs("FIRMA1.", false);
+    script->AddRows("TMP_FACT", workRows({{7, "antet"}}), false);
+    TableFileData lines;
+    lines.fields = {{"cod", TableFieldType::Integer, 0}, {"codfact", TableFieldType::Integer, 0}};
+    script->AddRows("TMP_LINII", lines, false);
+    TVexlDBMasterTable m; // no key fields: its rows go one by one
+    m.SetConnection(c.get());
+    m.SetTableName("TMP_FACT");
+    m.PackageName = "PKG_FACT";
+    m.MasterRecordSource = [] { return 7; };
+    TVexlDBDetailTable linii;
+    linii.SetMasterTable(&m);
+    linii.KeyFields = "cod";
+    linii.SetTableName("TMP_LINII");
+    m.Open();
+    m.NetEdit();
+    linii.Append();
+    linii.FieldByName("codfact")->SetValue(7);
+    linii.Post();
+    m.FieldByName("den")->SetAsString("schimbat");
+    script->ClearCalls();
+    script->AddError("UPDATE", TDriverError("ORA-02291: integrity constraint violated", QString(), 2291));
+    GuiApplication = true; // the refused row is told through the recorder
+    clearMessages();
+    EXPECT_THROW(m.NetPost(), VexlException);
+    GuiApplication = false;
+    const QStringList sent = seen();
+    const int line = int(sent.indexOf(QRegularExpression("^array: INSERT INTO FIRMA1.TMP_LINII.*")));
+    ASSERT_GE(line, 0) << sent.join('\n').toStdString();
+    EXPECT_FALSE(sent.mid(line).contains("direct: ROLLBACK")) << sent.join('\n').toStdString();
+    EXPECT_TRUE(sent.mid(line).contains("direct: ROLLBACK TO SAVEPOINT VX_SP_1")) << sent.join('\n').toStdString();
+    EXPECT_EQ(linii.ChangeCount(), 0);
+    EXPECT_EQ(messages.size(), 1) << messages.join(" | ").toStdString();
+    EXPECT_EQ(m.NetState(), TVexlDBNetState::dsNetEdit);
+    EXPECT_FALSE(c->InTransaction());
+    m.SkipCancelMess = true;
+    m.NetCancel();
+    m.Close();
 }
 
 TEST_F(MasterDetailTest, MovesShowTheHourglassWhileTheNextDocumentLoads)

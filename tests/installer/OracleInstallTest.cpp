@@ -462,6 +462,32 @@ TEST_F(OracleInstallTest, ComplexPasswordsOverAnExistingApplicationUser)
     }
 }
 
+// The schema compile that follows a load that succeeded fails: the generated application password is
+// stored all the same (the schema is complete and the next Start refuses it), then the failure is told.
+TEST_F(OracleInstallTest, ACompileFailureAfterTheLoadStillStoresTheApplicationPassword)
+{
+    script->AddOutValues("DATE_INCARCATE_OK", {{"RESULT", 1}});
+    script->AddError("COMPILE_SCHEMA", TDriverError("ORA-04021: timeout occurred while waiting to lock object", QString(), 4021));
+    TInstallRequest request(connection.get(), &ui);
+    request.Options.ParoleComplexe = true;
+    const QString failure = runFailing(request);
+    EXPECT_TRUE(failure.contains("ORA-04021")) << qPrintable(failure);
+    EXPECT_TRUE(request.LoadSucceeded);
+    EXPECT_TRUE(messages.contains("VADUVIDUR a fost creat!"));
+    EXPECT_FALSE(messages.contains("Instalare terminata cu succes !"));
+    const QStringList got = calls();
+    QString appPassword;
+    for (const QString &c : got)
+        if (c.startsWith("direct: CREATE USER \"VXLAPPUSER\""))
+            appPassword = c.section("IDENTIFIED BY \"", 1).section('"', 0, 0);
+    ASSERT_EQ(appPassword.size(), 15);
+    const QStringList store = got.filter("call: VADUVIDUR.SET_VXL_USERS_ADMIN_PASS");
+    ASSERT_EQ(store.size(), 1) << qPrintable(got.join('\n'));
+    EXPECT_TRUE(store[0].contains("[P_USER=VXLAPPUSER]")) << qPrintable(store[0]);
+    EXPECT_EQ(store[0].section("[P_PASS=", 1).section(']', 0, 0).size(), 2 * 15 + 6) << qPrintable(store[0]);
+    EXPECT_FALSE(trace.all().contains(appPassword));
+}
+
 TEST_F(OracleInstallTest, FailureAtATablespaceStopsBeforeTheUsers)
 {
     script->AddError("CREATE BIGFILE TABLESPACE VXINDX", TDriverError("ORA-01119: error in creating database file", QString(), 1119));
