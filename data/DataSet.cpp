@@ -864,6 +864,16 @@ bool TVexlDataSet::FindNearest(const QString &text)
         else
             hi = mid;
     }
+    // In a descending text order the texts that begin with the key stand just above the first one
+    // not above it: the nearest of them is the record typed for, as the first one at or after the
+    // key is in an ascending order.
+    if (desc && isTextType(t) && lo != m_view.begin()) {
+        const auto begins = [&](int row) {
+            return !m_store->isNull(row, col) && m_store->textAt(row, col).startsWith(text, Qt::CaseInsensitive);
+        };
+        if ((lo == m_view.end() || !begins(*lo)) && begins(*(lo - 1)))
+            --lo;
+    }
     moveTo(lo == m_view.end() ? int(m_view.size()) - 1 : int(lo - m_view.begin()));
     return true;
 }

@@ -349,6 +349,8 @@ TEST(DataSetOrder, NearestTextAgreesWithTheSort)
         {"ro_RO", "Den", "b", 1},        {"ro_RO", "Den", "\u0102", 4}, {"ro_RO", "Den", "s", 7},
         {"ro_RO", "Den", "\u0218", 6},   {"ro_RO", "Den", "zz", 8},     {"C", "Den", "\u0102", 4},
         {"C", "Den", "t", 8},            {"ro_RO", "Den:D", "c", 1},    {"ro_RO", "Real", "3", 4},
+        {"ro_RO", "Den:D", "s", 7},      {"ro_RO", "Den:D", "z", 8},    {"ro_RO", "Den:D", "beta", 1},
+        {"ro_RO", "Den:D", "\u0219", 6},
     };
     for (const auto &c : cases) {
         const LocaleScope locale(QString::fromLatin1(c.locale));

@@ -315,8 +315,8 @@ TEST_F(RecordsEditorTest, TheFlagButtonOfTheOpenedCellTogglesTheFlagAndPostsTheS
     EXPECT_TRUE(f->Modificat);
 }
 
-// Enter typed into the grid, on a flag cell or any other, deletes no step: "&Sterge toate" is no
-// default button of the editor.
+// Enter typed into the grid, on a flag cell or any other, and again into the cell editor it opened,
+// deletes no step: "&Sterge toate" is no default button of the editor.
 TEST_F(RecordsEditorTest, EnterInTheGridDeletesNoStep)
 {
     writeTemplate("Default", {"EdA", "EdB", "EdC"});
@@ -330,6 +330,11 @@ TEST_F(RecordsEditorTest, EnterInTheGridDeletesNoStep)
         const TEnterTyped typed = TypeEnterInto(grid);
         ASSERT_TRUE(typed.focused == grid || grid->isAncestorOf(typed.focused));
         EXPECT_TRUE(typed.opened.isEmpty()) << typed.opened.join(',').toStdString();
+        EXPECT_EQ(f->CD->RecordCount(), 3);
+        EXPECT_TRUE(f->isVisible());
+        // A second Enter, into the cell's editor where the first one opened it.
+        const TEnterTyped again = TypeEnterInto(QApplication::focusWidget());
+        EXPECT_TRUE(again.opened.isEmpty()) << again.opened.join(',').toStdString();
         EXPECT_EQ(f->CD->RecordCount(), 3);
         EXPECT_TRUE(f->isVisible());
     }

@@ -218,6 +218,53 @@ TEST_F(SearchGridTest, TypeAheadFindsNearestPaintsTheTitleAndBeepsOnMismatch)
     EXPECT_EQ(den(), QStringLiteral("prun"));
 }
 
+// Title clicks sort the searched column downwards (and a third leaves it in that order): a name typed
+// into the list is still found, the title slate grey with no beep, and the list keeps the user's order.
+TEST_F(SearchGridTest, TypeAheadFindsTheNameInAListSortedDownwardsByTitleClicks)
+{
+    QApplication::setActiveWindow(grid);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(grid));
+    ASSERT_EQ(grid->SearchedColumn()->FieldName(), QStringLiteral("DEN"));
+    grid->SearchedColumn()->Sortable = true; // as the search forms make their columns
+    auto clickTitle = [&] {
+        const QRect cell = grid->GetCellRect(grid->SearchColumn(), 0);
+        const QPoint global = grid->viewport()->mapToGlobal(cell.center());
+        QWidget *under = QApplication::widgetAt(global);
+        ASSERT_EQ(under, grid->viewport()) << "the title cell is what the pointer is on";
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFromGlobal(global));
+    };
+    ASSERT_NO_FATAL_FAILURE(clickTitle());
+    ASSERT_NO_FATAL_FAILURE(clickTitle());
+    ASSERT_EQ(grid->SearchedColumn()->SortedWay(), 2);
+    const QStringList downwards{"zmeura", "prun", "para", "mar", "abd", "abc def"};
+    ASSERT_EQ(order(t, "DEN"), downwards);
+
+    const struct {
+        bool thirdClick; // the column unsorted, the list in its last order
+        const char *typed, *found;
+        bool match;
+    } cases[] = {
+        {false, "m", "mar", true},    {false, "p", "para", true},  {false, "pr", "prun", true},
+        {false, "z", "zmeura", true}, {false, "abd", "abd", true}, {false, "ab", "abc def", true},
+        {false, "n", "mar", false},   {true, "pa", "para", true},  {true, "abc", "abc def", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        if (c.thirdClick && grid->SearchedColumn()->SortedWay() == 2) {
+            ASSERT_NO_FATAL_FAILURE(clickTitle());
+        }
+        grid->SetSearchText(QString());
+        beeps = 0;
+        ASSERT_EQ(QApplication::focusWidget(), grid);
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(den(), QString::fromLatin1(c.found));
+        EXPECT_EQ(grid->ExactMatch(), c.match) << "the title is red only when no name begins so";
+        EXPECT_EQ(beeps, c.match ? 0 : 1);
+        EXPECT_EQ(order(t, "DEN"), downwards) << "the order the user chose stays";
+    }
+    EXPECT_EQ(grid->SearchedColumn()->SortedWay(), 0);
+}
+
 TEST_F(SearchGridTest, ArrowKeysGrowAndShrinkTheSearchText)
 {
     struct Step {
