@@ -409,9 +409,13 @@ void TEditMemo::DoShow()
 bool TEditMemo::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Memo && PipeLines && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        const auto *ke = static_cast<QKeyEvent *>(event);
+        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+            // Enter alone is refused; Ctrl+Enter still breaks the line, as in a memo that takes no Enter.
+            if (ke->modifiers() & Qt::ControlModifier)
+                Memo->textCursor().insertBlock();
             return true;
+        }
     }
     return TVexlDBEditForm::eventFilter(watched, event);
 }

@@ -242,6 +242,11 @@ TEST_F(DesignDialogsFieldTextTest, PipesAreLineBreaksBothWays)
              QTest::keyClick(m, Qt::Key_Return);
              QTest::keyClicks(m, "c");
          }, true, "a\nb", 2, "a|bc"},
+        {"Ctrl+Enter breaks with pipes", "a|b", true, [&](QPlainTextEdit *m) {
+             end(m);
+             QTest::keyClick(m, Qt::Key_Return, Qt::ControlModifier);
+             QTest::keyClicks(m, "c");
+         }, true, "a\nb", 3, "a|b|c"},
         {"Enter breaks without pipes", "a|b", false, [&](QPlainTextEdit *m) {
              end(m);
              QTest::keyClick(m, Qt::Key_Return);

@@ -665,6 +665,47 @@ TEST_F(ObjInspectorModalLoop, TheVisibleRowStoresTheFlagWhileAFilterHidesTheCont
     });
 }
 
+// The number and text editors of the property grid take Enter typed into their edit as their OK: the
+// value reaches the control, and the dialog is gone.
+TEST_F(ObjInspectorModalLoop, EnterTypedIntoAPropertyEditorConfirmsIt)
+{
+    auto f = liveForm();
+    f->data.Append();
+    designModally(f.get(), [&](TDesignForm &s, TFrmObjInspector &i) {
+        clickThroughWindow(palette(i, "Label"));
+        clickThroughWindow(&s, EmptyArea);
+        QWidget *cur = s.Current();
+        ASSERT_TRUE(cur && cur != &s);
+        struct Case {
+            const char *row, *typed;
+            std::function<bool()> took;
+        };
+        const std::vector<Case> cases = {
+            {"Left", "40", [&] { return cur->x() == 40; }},
+            {"Width", "120", [&] { return cur->width() == 120; }},
+            {"Caption", "Eticheta", [&] { return DesignCaptionOf(cur) == QStringLiteral("Eticheta"); }},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.row);
+            bool open = false;
+            answerNextDialog<TVexlMessageForm>([&, typed = QString::fromLatin1(c.typed)](TVexlMessageForm &form) {
+                auto *edit = form.findChild<QLineEdit *>(QStringLiteral("MsgEdit"));
+                ASSERT_NE(edit, nullptr);
+                edit->selectAll();
+                typeThroughWindow(&form, typed);
+                keyThroughWindow(&form, Qt::Key_Return);
+                open = form.isVisible();
+                if (open)
+                    form.close();
+            });
+            ASSERT_TRUE(clickValue(i, c.row));
+            EXPECT_FALSE(open) << "Enter left the editor open";
+            EXPECT_TRUE(c.took());
+            EXPECT_EQ(i.ObjectInspector->Value(QLatin1String(c.row)).toString(), QLatin1String(c.typed));
+        }
+    });
+}
+
 // Delete typed into the filter row's open cell takes a character from the typed text and asks nothing,
 // while an added control is current; typed with the focus on the list's own cell (never typed into),
 // it asks and deletes that control.
