@@ -252,6 +252,11 @@ void TVexlForm::CMEnter()
 
 TVexlForm::~TVexlForm()
 {
+    // What the form's controls signal while they are taken down (an edit's focus leaving it, a list's
+    // selection emptied) no longer reaches the form: its own parts are already gone.
+    QObject::disconnect(qApp, nullptr, this, nullptr);
+    for (QObject *child : findChildren<QObject *>())
+        QObject::disconnect(child, nullptr, this, nullptr);
     // The rights status labels of the main window no longer speak of this form's options.
     try {
         if (RightsModuleLabel)

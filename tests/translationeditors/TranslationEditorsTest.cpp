@@ -31,6 +31,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+
+#include <vector>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -397,8 +399,11 @@ TEST_F(TranslationEditorsTest, TheNameCellsButtonOpensTheRowsOwnEditorOrTheTrans
             if (under != editor)
                 continue;
             QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFromGlobal(global));
-            EXPECT_EQ(opened, c.module ? QList<QObject *>{c.module} : QList<QObject *>{});
-            EXPECT_EQ(gridsOpened, c.grid ? QList<QObject *>{c.grid} : QList<QObject *>{});
+            // Compared as standard vectors: Qt 6.4 compares two empty pointer lists through a null memcmp.
+            const auto all = [](const QList<QObject *> &l) { return std::vector<QObject *>(l.begin(), l.end()); };
+            const auto only = [](QObject *o) { return o ? std::vector<QObject *>{o} : std::vector<QObject *>{}; };
+            EXPECT_EQ(all(opened), only(c.module));
+            EXPECT_EQ(all(gridsOpened), only(c.grid));
             if (!c.module && !c.grid) {
                 EXPECT_EQ(QApplication::focusWidget(), frm->MemoT);
             }
