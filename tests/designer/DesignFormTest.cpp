@@ -3,21 +3,25 @@
 // relabelled and hidden, the added ones made again under their stored names.
 #include "TestScreenshots.h"
 #include "DesignTestSupport.h"
+#include "TestDoubleClick.h"
 
 #include "DesignerInstall.h"
 #include "DesignToolHooks.h"
 #include "VexlActiveControls.h"
 #include "VexlActiveLabel.h"
 #include "VexlButtons.h"
+#include "VexlDBButtons.h"
 #include "VexlDBControls.h"
 #include "VexlDBGrid.h"
 #include "VexlSqlConnection.h"
+#include "VexlTabCtrl32.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QTest>
 #include <QDir>
+#include <QMenu>
 
 namespace {
 
@@ -255,6 +259,138 @@ TEST_F(DesignToolForm, AComboBoxAddedByADesignOpensItsListOnTheForm)
         combo->hidePopup();
         QApplication::processEvents();
     }
+}
+
+TEST_F(DesignToolForm, AnActionButtonAddedByADesignRunsItsCommandOncePerClick)
+{
+    // Added in the designer with a document command as its action; the form's commands are numbered
+    // from 10000 on.
+    const int all = DesignAllFieldsMask;
+    write(ConfigFolder + QStringLiteral("FrmClient_ALFA.fds"), [all](TVexlMemTable &t) {
+        AppendRow(t, 1, dkDBGlassButton, "0.01.05", "VXL_NButt", "PMaster", all,
+                  {{dfCaption, "Tipareste"}, {dfCaptionVisible, true}, {dfTipBulina, 1}, {dfVisible, true},
+                   {dfLeft, 270}, {dfTop, 10}, {dfWidth, 120}, {dfHeight, 35}, {dfValues, "10005"}});
+    });
+    FrmClient f;
+    QMenu docs;
+    QAction *print = docs.addAction(QStringLiteral("Factura"));
+    SetWidgetTag(print, 5);
+    int runs = 0;
+    QObject::connect(print, &QAction::triggered, print, [&] { ++runs; });
+    f.Design_SetPopupDocs(&docs);
+    f.show();
+    QApplication::processEvents();
+    auto *button = f.findChild<TVexlDBGlassButton *>(QStringLiteral("VXL_NButt"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_EQ(button->ImageIndex, 10005);
+    const QPoint middle(button->width() / 2, button->height() / 2);
+    ASSERT_EQ(WidgetUnderPoint(button, middle), button);
+
+    struct Case {
+        const char *what;
+        std::function<void()> act;
+        int runs;
+    };
+    const Case cases[] = {
+        {"a click", [&] { ClickAt(button, middle); }, 1},
+        {"a double click", [&] { DoubleClickAt(button, middle); }, 1},
+        {"Enter on the button the click focused",
+         [&] {
+             ASSERT_EQ(QApplication::focusWidget(), button);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+         },
+         1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        runs = 0;
+        c.act();
+        QApplication::processEvents();
+        EXPECT_EQ(runs, c.runs);
+    }
+    // While the document is edited its commands wait.
+    f.data.Edit();
+    runs = 0;
+    ClickAt(button, middle);
+    EXPECT_EQ(runs, 0);
+    f.data.Cancel();
+}
+
+TEST_F(DesignToolForm, ControlsAddedByADesignTakeTheUsersClicksAndKeys)
+{
+    // A tab control with two pages (an edit on the second), a radio group, a check box and a memo,
+    // all bound to the form's record, added in the designer and made again when the form opens.
+    const int all = DesignAllFieldsMask;
+    write(ConfigFolder + QStringLiteral("FrmClient_ALFA.fds"), [all](TVexlMemTable &t) {
+        AppendRow(t, 1, dkTabCtrl32, "0.01.05", "VXL_Tab", "PMaster", all,
+                  {{dfColorSec, 0xC0C0C0}, {dfLeft, 10}, {dfTop, 80}, {dfWidth, 300}, {dfHeight, 150}});
+        AppendRow(t, 1, dkTabSheet, "0.01.05.00", "VXL_TabSheet", "VXL_Tab", all, {{dfCaption, "Unu"}});
+        AppendRow(t, 1, dkTabSheet, "0.01.05.01", "VXL_TabSheet1", "VXL_Tab", all, {{dfCaption, "Doi"}});
+        AppendRow(t, 1, dkDBActiveEdit, "0.01.05.01.00", "VXL_DBEdit", "VXL_TabSheet1", all,
+                  {{dfColor, 0xFFFFFF}, {dfVisible, true}, {dfLeft, 10}, {dfTop, 10}, {dfWidth, 140}, {dfHeight, 20},
+                   {dfDataSource, "BaseDS"}, {dfDataField, "NUME"}});
+        AppendRow(t, 1, dkDBActiveRadioGroup, "0.01.06", "VXL_RadioGroup", "PMaster", all,
+                  {{dfColor, 0xFFFFFF}, {dfVisible, true}, {dfLeft, 320}, {dfTop, 80}, {dfWidth, 150}, {dfHeight, 80},
+                   {dfDataSource, "BaseDS"}, {dfDataField, "COD"}, {dfItems, "A@B@C"}});
+        AppendRow(t, 1, dkDBActiveCheckBox, "0.01.07", "VXL_CheckBox", "PMaster", all,
+                  {{dfCaption, "Bifa"}, {dfColor, 0xFFFFFF}, {dfVisible, true}, {dfLeft, 320}, {dfTop, 170},
+                   {dfWidth, 150}, {dfHeight, 18}, {dfDataSource, "BaseDS"}, {dfDataField, "ID"}});
+        AppendRow(t, 1, dkDBActiveMemo, "0.01.08", "VXL_DBMemo", "PMaster", all,
+                  {{dfColor, 0xFFFFFF}, {dfVisible, true}, {dfLeft, 320}, {dfTop, 200}, {dfWidth, 150}, {dfHeight, 60},
+                   {dfDataSource, "BaseDS"}, {dfDataField, "NUME"}});
+    });
+    FrmClient f;
+    f.resize(700, 500);
+    f.master->resize(680, 450);
+    f.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('|')).toStdString();
+
+    // The second tab shows its page and the edit on it.
+    auto *tabs = f.findChild<TVexlTabCtrl32 *>(QStringLiteral("VXL_Tab"));
+    auto *edit = f.findChild<TVexlDBActiveEdit *>(QStringLiteral("VXL_DBEdit"));
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_NE(edit, nullptr);
+    ASSERT_EQ(tabs->PageCount(), 2);
+    EXPECT_EQ(tabs->ActivePageIndex(), 0);
+    EXPECT_FALSE(edit->isVisible());
+    EXPECT_EQ(ClickAt(tabs, tabs->TabRect(1).center()), tabs);
+    QApplication::processEvents();
+    EXPECT_EQ(tabs->ActivePageIndex(), 1);
+    EXPECT_TRUE(edit->isVisible());
+    EXPECT_EQ(edit->text(), QStringLiteral("Client 1"));
+
+    f.data.Edit();
+    // The group's second item writes its value, numbered from 1 as the design gave no values.
+    auto *group = f.findChild<TVexlDBActiveRadioGroup *>(QStringLiteral("VXL_RadioGroup"));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->Values(), QStringList({"1", "2", "3"}));
+    const auto items = group->findChildren<TVexlRadioButton *>();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(ClickAt(items[1], QPoint(5, items[1]->height() / 2)), items[1]);
+    EXPECT_EQ(group->ItemIndex(), 1);
+    EXPECT_EQ(f.data.FieldByName(QStringLiteral("COD"))->AsString(), QStringLiteral("2"));
+
+    // The check box, unchecked on a record whose field holds neither of its values, writes "1".
+    auto *check = f.findChild<TVexlDBActiveCheckBox *>(QStringLiteral("VXL_CheckBox"));
+    ASSERT_NE(check, nullptr);
+    f.data.FieldByName(QStringLiteral("ID"))->SetValue(0);
+    QApplication::processEvents();
+    ASSERT_FALSE(check->isChecked());
+    EXPECT_EQ(ClickAt(check, QPoint(5, check->height() / 2)), check);
+    EXPECT_TRUE(check->isChecked());
+    EXPECT_EQ(f.data.FieldByName(QStringLiteral("ID"))->AsInteger(), 1);
+
+    // Typed into, the memo takes the keys where the click put the caret.
+    auto *memo = f.findChild<TVexlDBActiveMemo *>(QStringLiteral("VXL_DBMemo"));
+    ASSERT_NE(memo, nullptr);
+    EXPECT_FALSE(memo->isReadOnly());
+    ClickAt(memo, QPoint(memo->width() - 10, 10));
+    ASSERT_EQ(QApplication::focusWidget(), memo);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClicks(QApplication::focusWidget(), "xy");
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("Client 1xy"));
+    f.data.Cancel();
 }
 
 } // namespace
