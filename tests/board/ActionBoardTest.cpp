@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -1143,6 +1144,45 @@ TEST_F(ActionBoardInspectorTest, EnterInItsEditsAppliesTheValueAndOpensNoMenu)
         EXPECT_EQ(t->Action(), nullptr);
     }
     EXPECT_EQ(t->Text(), QStringLiteral("Fise"));
+}
+
+// The position edits take digits, Backspace and Enter of the characters; the keys that type nothing
+// move the caret and delete as in any edit, and a paste of letters is ignored.
+TEST_F(ActionBoardInspectorTest, ThePositionEditsTakeDigitsAndStillMoveTheCaret)
+{
+    TVexlGraph *t = addTile(*host->board, QRect(100, 100, 200, 60), QStringLiteral("Unu"));
+    DoubleClickAt(t, QPoint(100, 30));
+    TFrmActiveBrd *f = host->board->Inspector();
+    ASSERT_TRUE(f && f->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    QApplication::setActiveWindow(f);
+    f->eLeft->setFocus();
+    QWidget *edit = QApplication::focusWidget();
+    ASSERT_EQ(edit, f->eLeft);
+    struct Case {
+        std::function<void()> keys;
+        QString text;
+    } cases[] = {
+        {[&] { QTest::keyClicks(edit, QStringLiteral("-2a+5 b0")); }, QStringLiteral("250")},
+        {[&] { QTest::keyClick(edit, Qt::Key_Home); QTest::keyClick(edit, Qt::Key_1); }, QStringLiteral("1250")},
+        {[&] { QTest::keyClick(edit, Qt::Key_Home); QTest::keyClick(edit, Qt::Key_Delete); }, QStringLiteral("250")},
+        {[&] { QTest::keyClick(edit, Qt::Key_End); QTest::keyClick(edit, Qt::Key_Backspace); }, QStringLiteral("25")},
+        {[&] { QTest::keyClick(edit, Qt::Key_Left, Qt::ShiftModifier); QTest::keyClick(edit, Qt::Key_7); },
+         QStringLiteral("27")},
+        {[&] {
+             QApplication::clipboard()->setText(QStringLiteral("abc"));
+             QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+         },
+         QStringLiteral("27")},
+    };
+    f->eLeft->clear();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        c.keys();
+        EXPECT_EQ(f->eLeft->text(), c.text);
+    }
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(t->x(), 27);
 }
 
 // The inspector is a gray window: its free area between the frame and the rows shows gray.
