@@ -498,13 +498,16 @@ bool TFrmActiveBrd::eventFilter(QObject *watched, QEvent *event)
         placeCloseImage();
     if (event->type() == QEvent::KeyPress &&
         (watched == eLeft || watched == eTop || watched == eWidth || watched == eHeight)) {
+        // Of the characters only digits, Backspace and Enter are taken; keys that type nothing (the
+        // arrows, Home, End, Delete, Tab) move and delete as in any edit.
         auto *k = static_cast<QKeyEvent *>(event);
-        const bool digit = k->text().size() == 1 && k->text()[0].isDigit();
-        const bool allowed = digit || k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Return ||
-                             k->key() == Qt::Key_Enter || k->key() == Qt::Key_Left || k->key() == Qt::Key_Right ||
-                             k->key() == Qt::Key_Delete || k->key() == Qt::Key_Tab;
+        const QString t = k->text();
+        const bool typesNothing = t.isEmpty() || k->key() == Qt::Key_Delete || k->key() == Qt::Key_Tab ||
+                                  k->key() == Qt::Key_Backtab || k->key() == Qt::Key_Escape;
+        const bool allowed = typesNothing || (t.size() == 1 && t[0].isDigit()) || k->key() == Qt::Key_Backspace ||
+                             k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
         if (!allowed)
-            return true; // letters and signs are ignored
+            return true; // letters, signs and pasted text are ignored
     }
     return TVexlTitleForm::eventFilter(watched, event);
 }

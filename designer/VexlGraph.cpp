@@ -146,7 +146,7 @@ void TVexlGraph::ResetForReuse()
     FSelectat = false; // the board counts its selection afresh
     FShape = tsRectangle;
     FEnabledColor = 0x0094AD65;
-    FEnabledFontColor = clBlack;
+    FEnabledFontColor = FTextColor = clBlack;
     FTextAlign = Qt::AlignHCenter;
     inResize = Moved = Activ = is3D = false;
     IndexLocal = 1;
@@ -189,6 +189,7 @@ void TVexlGraph::SetStare(TStareVXG value)
     case stEnabled:
     case stSelected:
         SetColor(FEnabledColor);
+        FTextColor = FEnabledFontColor;
         if (FFont.underline() != (value == stSelected)) {
             FFont.setUnderline(value == stSelected);
             TextChanged();
@@ -196,6 +197,7 @@ void TVexlGraph::SetStare(TStareVXG value)
         break;
     case stDisabled:
         SetColor(0x0094AD65);
+        FTextColor = clGray;
         break;
     }
     update();
@@ -300,6 +302,8 @@ void TVexlGraph::SetFont(const QFont &font)
 void TVexlGraph::SetFontColor(TColor color)
 {
     FEnabledFontColor = color;
+    if (FStare != stDisabled)
+        FTextColor = color;
     update();
 }
 
@@ -473,11 +477,11 @@ void TVexlGraph::PaintText(QPainter &p)
     else if (FIsTxtBottom)
         top = H - block.height - 10;
     if (FIsShadow && (FAction || !FCommand.isEmpty())) {
-        const bool darkFont = ContrastTextColor(FEnabledFontColor) == clWhite;
+        const bool darkFont = ContrastTextColor(FTextColor) == clWhite;
         p.setPen(darkFont ? QColor(Qt::lightGray) : QColor(Qt::gray));
         block.layout.draw(&p, QPointF(1, top + 1));
     }
-    p.setPen(ToQColor(FEnabledFontColor));
+    p.setPen(ToQColor(FTextColor));
     block.layout.draw(&p, QPointF(0, top));
 }
 
@@ -611,8 +615,9 @@ void TVexlGraph::mouseReleaseEvent(QMouseEvent *event)
     }
     SetResizeMode(trsNone);
     if (click && !wasDrag) {
-        // A click does nothing in edit mode or on a disabled board.
-        if (FAllowResize || (FABOObj && (!FABOObj->Enabled() || FABOObj->Disabled)))
+        // A click does nothing in edit mode or on a disabled board. A board whose actions are switched
+        // off (Enabled false) still opens a tile's command: the board decides that.
+        if (FAllowResize || (FABOObj && FABOObj->Disabled))
             return;
         emit OnClick(this);
     }

@@ -133,6 +133,8 @@ protected:
     QFont FFont;
     QString FCommand, FText;
     TColor FColor = 0x0094AD65;
+    // The colour the text is drawn in: the enabled font colour, gray while disabled.
+    TColor FTextColor = clBlack;
     TColor FLightColor = 0, FDarkColor = 0, FExtraLightColor = 0, FExtraDarkColor = 0;
     TStareVXG FStare = stEnabled;
     TResizeMode FResizeMode = trsNone;

@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -488,6 +489,41 @@ TEST_F(ActionBoardTest, ADoubleClickRunsATileOnceAndInEditModeOnlyInspects)
     EXPECT_EQ(action->geometry(), QRect(10, 10, 100, 40));
 }
 
+// A board whose actions are switched off runs no action on a click but still opens a tile's command;
+// a disabled board takes no click at all.
+TEST_F(ActionBoardTest, SwitchedOffActionsStillOpenCommandsADisabledBoardNothing)
+{
+    QStringList urls;
+    const TOpenHooks saved = OpenHooks();
+    TOpenHooks hooks = saved;
+    hooks.OpenUrl = [&](const QString &u) { urls << u; return true; };
+    SetOpenHooks(hooks);
+    auto restore = qScopeGuard([&] { SetOpenHooks(saved); });
+    BoardHost h;
+    TVexlGraph *action = addTile(*h.board, QRect(10, 10, 100, 40));
+    action->SetAllowResize(false);
+    action->SetAction(h.wnd->Actions[1]);
+    TVexlGraph *web = addTile(*h.board, QRect(200, 10, 100, 40));
+    web->SetAllowResize(false);
+    web->SetCommand(QStringLiteral("https://exemplu.ro/raport"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(h.wnd.get()));
+    struct Case {
+        bool enabled, disabled;
+        int runs, opens;
+    } cases[] = {{true, false, 1, 1}, {false, false, 0, 1}, {true, true, 0, 0}, {false, true, 0, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.enabled) + " " + std::to_string(c.disabled));
+        h.wnd->Ran.clear();
+        urls.clear();
+        h.board->SetEnabled(c.enabled);
+        h.board->Disabled = c.disabled;
+        ASSERT_EQ(ClickAt(action, QPoint(50, 20)), action);
+        ASSERT_EQ(ClickAt(web, QPoint(50, 20)), web);
+        EXPECT_EQ(h.wnd->Ran.size(), c.runs);
+        EXPECT_EQ(urls.size(), c.opens);
+    }
+}
+
 TEST_F(ActionBoardTest, CommandClicksReachTheOpenHooksWholeAndNotWhileShuttingDown)
 {
     QStringList urls;
@@ -743,6 +779,52 @@ TEST_F(ActionBoardTest, ShapeSheet)
             red += (c.red() > 180 && c.green() < 80) ? 1 : 0;
         }
     EXPECT_GT(red, 20);
+}
+
+// A disabled tile draws its text in gray on the disabled colour; enabled or selected again it takes its
+// own font colour back, and the board keeps that colour all along.
+TEST_F(ActionBoardTest, ADisabledTileWritesItsTextInGray)
+{
+    BoardHost h(mDate, QSize(300, 200));
+    TVexlGraph *t = addTile(*h.board, QRect(10, 10, 200, 60), QStringLiteral("MMMMMM"));
+    t->SetAllowResize(false);
+    QFont f = t->Font();
+    f.setPointSize(20);
+    t->SetFont(f);
+    t->SetFontColor(0x000000FF); // red
+    const auto inkOf = [&](const QColor &ink) {
+        QImage picture(t->size(), QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QPainter p(&picture);
+        t->PaintTo(p);
+        p.end();
+        int n = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                n += ColorDistance(picture.pixelColor(x, y), ink) < 20 ? 1 : 0;
+        return n;
+    };
+    const QColor red(255, 0, 0), gray(128, 128, 128);
+    struct Case {
+        TStareVXG state;
+        bool redText;
+        TColor face;
+    } cases[] = {{stEnabled, true, t->FEnabledColor}, {stDisabled, false, 0x0094AD65}, {stSelected, true, t->FEnabledColor},
+                 {stDisabled, false, 0x0094AD65}, {stEnabled, true, t->FEnabledColor}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.state));
+        t->SetStare(c.state);
+        EXPECT_EQ(t->Color(), c.face);
+        EXPECT_EQ(inkOf(red) > 30, c.redText);
+        EXPECT_EQ(inkOf(gray) > 30, !c.redText);
+        EXPECT_EQ(t->FontColor(), 0x000000FF);
+    }
+    // A colour given while disabled shows once the tile is enabled again.
+    t->SetStare(stDisabled);
+    t->SetFontColor(0x00FF0000); // blue
+    EXPECT_GT(inkOf(gray), 30);
+    t->SetStare(stEnabled);
+    EXPECT_GT(inkOf(QColor(0, 0, 255)), 30);
 }
 
 // ---------------------------------------------------------------- inspector
@@ -1062,6 +1144,67 @@ TEST_F(ActionBoardInspectorTest, EnterInItsEditsAppliesTheValueAndOpensNoMenu)
         EXPECT_EQ(t->Action(), nullptr);
     }
     EXPECT_EQ(t->Text(), QStringLiteral("Fise"));
+}
+
+// The position edits take digits, Backspace and Enter of the characters; the keys that type nothing
+// move the caret and delete as in any edit, and a paste of letters is ignored.
+TEST_F(ActionBoardInspectorTest, ThePositionEditsTakeDigitsAndStillMoveTheCaret)
+{
+    TVexlGraph *t = addTile(*host->board, QRect(100, 100, 200, 60), QStringLiteral("Unu"));
+    DoubleClickAt(t, QPoint(100, 30));
+    TFrmActiveBrd *f = host->board->Inspector();
+    ASSERT_TRUE(f && f->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    QApplication::setActiveWindow(f);
+    f->eLeft->setFocus();
+    QWidget *edit = QApplication::focusWidget();
+    ASSERT_EQ(edit, f->eLeft);
+    struct Case {
+        std::function<void()> keys;
+        QString text;
+    } cases[] = {
+        {[&] { QTest::keyClicks(edit, QStringLiteral("-2a+5 b0")); }, QStringLiteral("250")},
+        {[&] { QTest::keyClick(edit, Qt::Key_Home); QTest::keyClick(edit, Qt::Key_1); }, QStringLiteral("1250")},
+        {[&] { QTest::keyClick(edit, Qt::Key_Home); QTest::keyClick(edit, Qt::Key_Delete); }, QStringLiteral("250")},
+        {[&] { QTest::keyClick(edit, Qt::Key_End); QTest::keyClick(edit, Qt::Key_Backspace); }, QStringLiteral("25")},
+        {[&] { QTest::keyClick(edit, Qt::Key_Left, Qt::ShiftModifier); QTest::keyClick(edit, Qt::Key_7); },
+         QStringLiteral("27")},
+        {[&] {
+             QApplication::clipboard()->setText(QStringLiteral("abc"));
+             QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+         },
+         QStringLiteral("27")},
+    };
+    f->eLeft->clear();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        c.keys();
+        EXPECT_EQ(f->eLeft->text(), c.text);
+    }
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(t->x(), 27);
+}
+
+// The inspector is a gray window: its free area between the frame and the rows shows gray.
+TEST_F(ActionBoardInspectorTest, ItIsAGrayWindow)
+{
+    TVexlGraph *t = addTile(*host->board, QRect(100, 100, 200, 60), QStringLiteral("Unu"));
+    DoubleClickAt(t, QPoint(100, 30));
+    TFrmActiveBrd *f = host->board->Inspector();
+    ASSERT_TRUE(f && f->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    EXPECT_EQ(f->Color(), clGray);
+    const QImage picture = f->grab().toImage();
+    int free = 0;
+    for (int y = f->height() / 3; y < f->height() - TVexlTitleForm::FrameWidth; y += 7) {
+        const QPoint at(TVexlTitleForm::FrameWidth + 2, y);
+        if (f->childAt(at))
+            continue;
+        ++free;
+        EXPECT_LT(ColorDistance(picture.pixelColor(at * picture.devicePixelRatio()), QColor(128, 128, 128)), 10)
+            << "at " << y;
+    }
+    EXPECT_GT(free, 3);
 }
 
 // The inspector has a dialog's border: a drag on its frame leaves its size as it was.

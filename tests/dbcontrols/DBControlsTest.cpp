@@ -380,11 +380,14 @@ TEST_F(DBControlsTest, TouchKeyboardTypesIntoTheField)
     EXPECT_EQ(table->FieldByName("NUME")->AsString(), "Nou");
     TouchInputActive = false;
 
-    // A double click on a date opens the keyboard once, touch input or not.
+    // A double click on a date, as the window system sends it, opens the keyboard once, touch input or not.
     auto *date = make<TVexlDBActiveEdit>("EdData", "DATA");
+    date->setGeometry(10, 40, 150, 20);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     answer = "01.02.2025";
     result = 1;
-    QTest::mouseDClick(date, Qt::LeftButton);
+    ASSERT_EQ(DoubleClickAt(date, QPoint(20, 8)), date);
     EXPECT_EQ(opened, 3);
     EXPECT_FALSE(TouchInputActive);
     EXPECT_EQ(table->FieldByName("DATA")->AsDate(), QDate(2025, 2, 1));
@@ -404,10 +407,19 @@ TEST_F(DBControlsTest, MemoEditsItsFieldAndSendsNotices)
     table->Post();
     EXPECT_EQ(table->FieldByName("NUME")->AsString(), "Ionut");
 
+    // A double click on the memo's text, where the pointer is, asks once and sends the text once; a
+    // click sends nothing.
+    memo->setGeometry(10, 10, 150, 60);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     QTemporaryDir dir;
     NoticeFolder = dir.path() + "/";
-    memo->SendNotice();
+    clearMessages();
+    ASSERT_EQ(ClickAt(memo, QPoint(20, 8)), memo->viewport());
+    EXPECT_TRUE(messages.isEmpty());
+    ASSERT_EQ(DoubleClickAt(memo, QPoint(20, 8)), memo->viewport());
     NoticeFolder.clear();
+    EXPECT_EQ(messages.size(), 1);
     const QStringList files = QDir(dir.path()).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1);
     EXPECT_TRUE(QRegularExpression("^Notice\\d{8}_\\d\\d_\\d\\d_\\d\\d\\.txt$").match(files[0]).hasMatch()) << files[0].toStdString();
