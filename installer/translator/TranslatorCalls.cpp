@@ -155,10 +155,17 @@ QString TOracleToPostGre::ArgumentOfType(const QString &parameterType, const QDo
     // A number or a DATE given to a text is the text Oracle writes for it (5.00 as 5, a DATE as its day).
     if (parameter == TValueKind::Text)
         return OracleTextOf(arg, pg);
-    // A text given to a number or a DATE is read as Oracle reads it, a DATE in the session's format.
-    if (value == TValueKind::Text && parameter == TValueKind::Number)
+    if (value == TValueKind::Text)
+        return TextAs(parameter, pg);
+    return pg;
+}
+
+QString TOracleToPostGre::TextAs(TValueKind kind, const QString &pg)
+{
+    // Read as Oracle reads a text as a number or a DATE, a DATE in the session's format.
+    if (kind == TValueKind::Number)
         return QStringLiteral("(") + pg + QStringLiteral(")::numeric");
-    if (value == TValueKind::Text && parameter == TValueKind::Date)
+    if (kind == TValueKind::Date)
         return QStringLiteral("to_timestamp(") + pg + QStringLiteral(", ") + kDateText + QStringLiteral(")::timestamp(0)");
     return pg;
 }

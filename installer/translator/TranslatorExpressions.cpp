@@ -165,6 +165,11 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieBinara(const QDomElement &aNod
     if (op == QLatin1String("IN") && isTrue(aNode, QStringLiteral("not")))
         op = QStringLiteral("NOT IN");
     const bool concat = op == QLatin1String("||");
+    // Oracle reads a text multiplied or divided as a number; PostgreSQL has no operator for a text.
+    const bool arithmetic = op == QLatin1String("*") || op == QLatin1String("/");
+    auto asNumber = [&](const QDomElement &e, const QString &pg) {
+        return arithmetic && KindOf(e) == TValueKind::Text ? QLatin1Char('(') + pg + QStringLiteral(")::numeric") : pg;
+    };
 
     const QDomElement left = child(aNode, QStringLiteral("first_expr"));
     if (!left.isNull()) {
@@ -185,7 +190,7 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieBinara(const QDomElement &aNod
             // Oracle divides NUMBERs exactly; PostgreSQL would truncate integer by integer (10/3, COUNT(*)/2).
             r.PG += QLatin1Char('(') + l.PG + QStringLiteral(")::numeric");
         else
-            r.PG += l.PG;
+            r.PG += asNumber(left, l.PG);
     }
     const QDomElement right = child(aNode, QStringLiteral("second_expr"));
     if (!right.isNull()) {
@@ -201,7 +206,7 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieBinara(const QDomElement &aNod
         else if (concat && isNullConstant(rr.PG))
             r.PG += QLatin1Char(' ') + op + QStringLiteral(" ''");
         else
-            r.PG += QLatin1Char(' ') + op + QLatin1Char(' ') + rr.PG;
+            r.PG += QLatin1Char(' ') + op + QLatin1Char(' ') + asNumber(right, rr.PG);
     }
     return r;
 }
@@ -214,15 +219,23 @@ TStringResult TOracleToPostGre::GetComparareSimpla(const QDomElement &aNode)
         return r;
     const QString op = attr(cmp, QStringLiteral("type"));
     const MarkState marksBefore = markState();
-    const TStringResult l = TranslateExpression(child(cmp, QStringLiteral("first_expr")));
+    const QDomElement left = child(cmp, QStringLiteral("first_expr"));
+    TStringResult l = TranslateExpression(left);
+    const QDomElement right = child(cmp, QStringLiteral("second_expr"));
+    TStringResult rr = TranslateExpression(right);
+    // A text compared with a number or a DATE is read as one, as Oracle reads it (a DATE in the
+    // session's format); PostgreSQL has no operator for the pair.
+    const TValueKind leftKind = KindOf(left), rightKind = KindOf(right);
+    if (leftKind == TValueKind::Text && (rightKind == TValueKind::Number || rightKind == TValueKind::Date))
+        l.PG = TextAs(rightKind, l.PG);
+    else if (rightKind == TValueKind::Text && (leftKind == TValueKind::Number || leftKind == TValueKind::Date))
+        rr.PG = TextAs(leftKind, rr.PG);
     r.Ora = QLatin1Char(' ') + l.Ora;
     r.PG = QLatin1Char(' ') + l.PG;
     // The constant getter answers text: an integer compared with it is written as text.
     const bool textGetter = tr_text::ReadsConstantGetter(r.PG);
     r.Ora += QLatin1Char(' ') + op;
     r.PG += QLatin1Char(' ') + op;
-    const QDomElement right = child(cmp, QStringLiteral("second_expr"));
-    const TStringResult rr = TranslateExpression(right);
     r.Ora += QLatin1Char(' ') + rr.Ora;
     if (textGetter && attr(right, QStringLiteral("expr_type")) == QLatin1String("simple_constant_t")
         && tr_text::isIntegerLiteral(rr.PG))
