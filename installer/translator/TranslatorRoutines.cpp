@@ -84,6 +84,9 @@ void TOracleToPostGre::PerformVarDecl(const QDomElement &aNode, bool inCreatePac
         // A text starts from the text Oracle writes for its default (5.00 as 5, a DATE as its day).
         if (!def.PG.isEmpty() && KindOfType(type) == TValueKind::Text)
             def.PG = OracleTextOf(defNode, def.PG);
+        // A DATE reads a text default in the session's format, whatever the server's date style.
+        else if (!def.PG.isEmpty() && KindOfType(type) == TValueKind::Date && KindOf(defNode) == TValueKind::Text)
+            def.PG = TextAs(TValueKind::Date, def.PG);
         // A constant needs its declaration too, or every use of it fails.
         FPGOutput << name + kind + tr_text::DeclaredVariableType(type) + (def.PG.isEmpty() ? QString() : QStringLiteral(" := ") + def.PG)
                 + QLatin1Char(';');
@@ -203,8 +206,12 @@ void TOracleToPostGre::PerformAsignment(const QDomElement &aNode)
         return;
     }
     // A text variable takes the text Oracle writes for a number or a DATE.
-    const bool toText = KindOfType(m_routineTypes.value(left.Ora.trimmed().toUpper())) == TValueKind::Text;
-    FPGOutput << left.PG + QStringLiteral(" := ") + (toText ? OracleTextOf(rightNode, right.PG) : right.PG) + QLatin1Char(';');
+    // A DATE variable reads a text in the session's format, whatever the server's date style.
+    const TValueKind leftKind = KindOfType(m_routineTypes.value(left.Ora.trimmed().toUpper()));
+    const QString value = leftKind == TValueKind::Text                                      ? OracleTextOf(rightNode, right.PG)
+                          : leftKind == TValueKind::Date && KindOf(rightNode) == TValueKind::Text ? TextAs(TValueKind::Date, right.PG)
+                                                                                                : right.PG;
+    FPGOutput << left.PG + QStringLiteral(" := ") + value + QLatin1Char(';');
     if (right.PG.startsWith(QLatin1String("(SELECT ")) && tr_text::ReadsConstantGetter(right.PG))
         RetypeDeclaredVariable(left.PG);
 }
