@@ -135,6 +135,9 @@ QString TOracleToPostGre::VarGlobalaDefaultPG(const QString &name)
         // A text starts from the text Oracle writes for its default (12.50 as 12.5, a DATE as its day).
         if (!def.PG.isEmpty() && KindOfType(type) == TValueKind::Text)
             def.PG = OracleTextOf(doc.documentElement(), def.PG);
+        // A DATE reads a text default in the session's format.
+        else if (!def.PG.isEmpty() && KindOfType(type) == TValueKind::Date && KindOf(doc.documentElement()) == TValueKind::Text)
+            def.PG = TextAs(TValueKind::Date, def.PG);
     } catch (...) {
         m_routineLocals = locals;
         m_routineTypes = types;
@@ -189,7 +192,11 @@ void TOracleToPostGre::PerformAsignment(const QDomElement &aNode)
     QString type, package;
     if (FindPackageVariable(left.Ora, type, package)) {
         const QString var = tr_text::replaceFirst(left.PG, package + QLatin1Char('.'), QString());
-        QString value = tr_text::SettingText(KindOfType(type) == TValueKind::Text ? OracleTextOf(rightNode, right.PG) : right.PG, type);
+        const TValueKind kind = KindOfType(type);
+        QString value = tr_text::SettingText(kind == TValueKind::Text                                         ? OracleTextOf(rightNode, right.PG)
+                                             : kind == TValueKind::Date && KindOf(rightNode) == TValueKind::Text ? TextAs(kind, right.PG)
+                                                                                                                 : right.PG,
+                                             type);
         // A VARCHAR2(n) refuses a longer text (VALUE_ERROR), as its setter does: the value passes
         // through a local of that length (a cast would cut it instead).
         const QString length = tr_text::TextLength(type);
