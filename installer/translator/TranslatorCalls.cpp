@@ -283,8 +283,19 @@ TStringResult TOracleToPostGre::TranslateFunctionCall(const QDomElement &callExp
             if (name == QLatin1String("TO_NUMBER") && argList.size() == 1)
                 r.PG = QStringLiteral("(") + argList[0] + QStringLiteral(")::numeric");
             if (name == QLatin1String("DECODE")) {
+                // Oracle compares the value and each searched one as the type of the first searched one:
+                // a text beside a number or a DATE is read as one.
+                QStringList decodeArgs = argList;
+                const TValueKind searched = items.size() > 1 && argList.size() == items.size() ? KindOf(items[1]) : TValueKind::Unknown;
+                if (searched == TValueKind::Number || searched == TValueKind::Date) {
+                    if (KindOf(items[0]) == TValueKind::Text)
+                        decodeArgs[0] = TextAs(searched, decodeArgs[0]);
+                    for (int i = 1; i + 1 < decodeArgs.size(); i += 2)
+                        if (KindOf(items[i]) == TValueKind::Text)
+                            decodeArgs[i] = TextAs(searched, decodeArgs[i]);
+                }
                 if (argList.size() > 2)
-                    r.PG = decodeRewrite(argList);
+                    r.PG = decodeRewrite(decodeArgs);
             } else if (name == QLatin1String("SUBSTR") && (argList.size() == 2 || argList.size() == 3)) {
                 r.PG = oracleSubstr(textArgs);
             } else if ((name == QLatin1String("GREATEST") || name == QLatin1String("LEAST")) && argList.size() >= 2) {
