@@ -558,7 +558,9 @@ QString TOracleToPostGre::CallWritingBackOutValues(const QString &pgName, const 
             continue;
         QString target = name;
         QString type, package;
+        TValueKind targetKind = KindOfType(m_routineTypes.value(name.toUpper()));
         if (!inGetInfoVarGlobale && FindPackageVariable(name, type, package)) {
+            targetKind = KindOfType(type);
             // A package variable takes the value through a local, written back after the call.
             const QString variable = name.section(QLatin1Char('.'), -1);
             target = QStringLiteral("glb_") + variable;
@@ -568,7 +570,17 @@ QString TOracleToPostGre::CallWritingBackOutValues(const QString &pgName, const 
             m_pendingWriteBack.append({target, package, variable});
         }
         // The generated function's columns are its parameters; the alias keeps them apart from the caller's names.
-        columns << QStringLiteral("vxl_out.") + params[i].name;
+        // The variable takes the value as Oracle converts it to the variable's type: a number or a DATE
+        // into a text is Oracle's text of it, a text into a DATE is read in the session's format.
+        QString column = QStringLiteral("vxl_out.") + params[i].name;
+        const TValueKind parameterKind = KindOfType(params[i].type);
+        if (targetKind == TValueKind::Text && parameterKind == TValueKind::Number)
+            column = oracleNumberText(column);
+        else if (targetKind == TValueKind::Text && parameterKind == TValueKind::Date)
+            column = QStringLiteral("to_char((") + column + QStringLiteral(")::timestamp, ") + kDateText + QLatin1Char(')');
+        else if (targetKind == TValueKind::Date && parameterKind == TValueKind::Text)
+            column = TextAs(TValueKind::Date, column);
+        columns << column;
         targets << target;
     }
     if (columns.isEmpty())
