@@ -109,6 +109,48 @@ QString toCharWithoutFormat(const QDomElement &arg, const QString &a, bool group
     return QStringLiteral("(SELECT ") + oracleToCharOf(QStringLiteral("vxl_arg.vxl_value")) + QStringLiteral(" FROM (SELECT ") + a
         + QStringLiteral(") vxl_arg(vxl_value))");
 }
+// Whether a literal DATE format of TO_CHAR or TO_DATE reads what the session's date language and
+// territory decide: the names of months and days (Romanian in the product's Oracle session, English
+// in PostgreSQL's to_char) or D, the day of the week, from Monday there and from Sunday here.
+// A number's format has a D of its own (the decimal character): dayOfWeek tells that one apart.
+bool formatReadsLanguage(const QDomElement &format, bool &dayOfWeek)
+{
+    dayOfWeek = false;
+    if (attr(format, QStringLiteral("expr_type")) != QLatin1String("simple_constant_t"))
+        return false;
+    const QString v = text(path(format, QStringLiteral("constant_expr/literal/value"))).trimmed().toUpper();
+    if (v.size() < 2 || !v.startsWith(QLatin1Char('\'')) || !v.endsWith(QLatin1Char('\'')))
+        return false;
+    const QString f = v.mid(1, v.size() - 2);
+    // Longest first, so that DD, DDD and DY are not read as D.
+    static const QStringList plain = {QStringLiteral("DDD"), QStringLiteral("DD"), QStringLiteral("ID")};
+    static const QStringList language = {QStringLiteral("MONTH"), QStringLiteral("MON"), QStringLiteral("DAY"), QStringLiteral("DY")};
+    for (int i = 0; i < f.size();) {
+        if (f[i] == QLatin1Char('"')) { // quoted text is written as it stands
+            const int end = f.indexOf(QLatin1Char('"'), i + 1);
+            i = end < 0 ? f.size() : end + 1;
+            continue;
+        }
+        auto at = [&](const QString &t) { return QStringView(f).mid(i).startsWith(t); };
+        bool skipped = false;
+        for (const QString &t : plain)
+            if (at(t)) {
+                i += int(t.size());
+                skipped = true;
+                break;
+            }
+        if (skipped)
+            continue;
+        for (const QString &t : language)
+            if (at(t))
+                return true;
+        if (f[i] == QLatin1Char('D'))
+            dayOfWeek = true;
+        ++i;
+    }
+    return false;
+}
+
 // Oracle takes only a variable for an OUT argument: a call without one loses nothing.
 bool hasVariableArgument(const QVector<QDomElement> &args)
 {
@@ -342,6 +384,16 @@ TStringResult TOracleToPostGre::TranslateFunctionCall(const QDomElement &callExp
             QString datePg;
             if (DateFunctionCall(name, items, rawArgs, r.Ora, datePg))
                 r.PG = datePg;
+        }
+        // A DATE's names and day of the week follow the session's language and territory, which
+        // PostgreSQL's to_char and to_timestamp do not read.
+        if (items.size() >= 2 && (name == QLatin1String("TO_DATE") || name == QLatin1String("TO_CHAR"))) {
+            const TValueKind value = KindOf(items[0]);
+            bool dayOfWeek = false;
+            const bool names = formatReadsLanguage(items[1], dayOfWeek);
+            const bool ofDate = name == QLatin1String("TO_DATE") || value == TValueKind::Date || value == TValueKind::Timestamp;
+            if ((names && value != TValueKind::Number) || (dayOfWeek && ofDate))
+                MarkUntranslated(QStringLiteral("date_format"), r.Ora);
         }
         if (name == QLatin1String("TO_CHAR") && argList.size() == 1)
             r.PG = toCharWithoutFormat(items[0], argList[0], !m_groupByStack.isEmpty() && !m_groupByStack.last().isEmpty(), KindOf(items[0]));
