@@ -283,6 +283,8 @@ private:
     // An argument given to a parameter of a translated routine, converted as Oracle converts it to
     // the parameter's type (the tree's Oracle type; empty when unknown).
     QString ArgumentOfType(const QString &parameterType, const QDomElement &arg, const QString &pg);
+    // A text's PostgreSQL text pg read as a number or a DATE, as Oracle converts it.
+    static QString TextAs(TValueKind kind, const QString &pg);
     // The result of a translated function's call: a sub-select of its VXL_RESULT, or in a parameter's
     // default, where PostgreSQL takes no sub-select, the call's field.
     QString CallResultOf(const QString &call) const;

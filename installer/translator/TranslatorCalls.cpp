@@ -109,6 +109,48 @@ QString toCharWithoutFormat(const QDomElement &arg, const QString &a, bool group
     return QStringLiteral("(SELECT ") + oracleToCharOf(QStringLiteral("vxl_arg.vxl_value")) + QStringLiteral(" FROM (SELECT ") + a
         + QStringLiteral(") vxl_arg(vxl_value))");
 }
+// Whether a literal DATE format of TO_CHAR or TO_DATE reads what the session's date language and
+// territory decide: the names of months and days (Romanian in the product's Oracle session, English
+// in PostgreSQL's to_char) or D, the day of the week, from Monday there and from Sunday here.
+// A number's format has a D of its own (the decimal character): dayOfWeek tells that one apart.
+bool formatReadsLanguage(const QDomElement &format, bool &dayOfWeek)
+{
+    dayOfWeek = false;
+    if (attr(format, QStringLiteral("expr_type")) != QLatin1String("simple_constant_t"))
+        return false;
+    const QString v = text(path(format, QStringLiteral("constant_expr/literal/value"))).trimmed().toUpper();
+    if (v.size() < 2 || !v.startsWith(QLatin1Char('\'')) || !v.endsWith(QLatin1Char('\'')))
+        return false;
+    const QString f = v.mid(1, v.size() - 2);
+    // Longest first, so that DD, DDD and DY are not read as D.
+    static const QStringList plain = {QStringLiteral("DDD"), QStringLiteral("DD"), QStringLiteral("ID")};
+    static const QStringList language = {QStringLiteral("MONTH"), QStringLiteral("MON"), QStringLiteral("DAY"), QStringLiteral("DY")};
+    for (int i = 0; i < f.size();) {
+        if (f[i] == QLatin1Char('"')) { // quoted text is written as it stands
+            const int end = f.indexOf(QLatin1Char('"'), i + 1);
+            i = end < 0 ? f.size() : end + 1;
+            continue;
+        }
+        auto at = [&](const QString &t) { return QStringView(f).mid(i).startsWith(t); };
+        bool skipped = false;
+        for (const QString &t : plain)
+            if (at(t)) {
+                i += int(t.size());
+                skipped = true;
+                break;
+            }
+        if (skipped)
+            continue;
+        for (const QString &t : language)
+            if (at(t))
+                return true;
+        if (f[i] == QLatin1Char('D'))
+            dayOfWeek = true;
+        ++i;
+    }
+    return false;
+}
+
 // Oracle takes only a variable for an OUT argument: a call without one loses nothing.
 bool hasVariableArgument(const QVector<QDomElement> &args)
 {
@@ -155,10 +197,17 @@ QString TOracleToPostGre::ArgumentOfType(const QString &parameterType, const QDo
     // A number or a DATE given to a text is the text Oracle writes for it (5.00 as 5, a DATE as its day).
     if (parameter == TValueKind::Text)
         return OracleTextOf(arg, pg);
-    // A text given to a number or a DATE is read as Oracle reads it, a DATE in the session's format.
-    if (value == TValueKind::Text && parameter == TValueKind::Number)
+    if (value == TValueKind::Text)
+        return TextAs(parameter, pg);
+    return pg;
+}
+
+QString TOracleToPostGre::TextAs(TValueKind kind, const QString &pg)
+{
+    // Read as Oracle reads a text as a number or a DATE, a DATE in the session's format.
+    if (kind == TValueKind::Number)
         return QStringLiteral("(") + pg + QStringLiteral(")::numeric");
-    if (value == TValueKind::Text && parameter == TValueKind::Date)
+    if (kind == TValueKind::Date)
         return QStringLiteral("to_timestamp(") + pg + QStringLiteral(", ") + kDateText + QStringLiteral(")::timestamp(0)");
     return pg;
 }
@@ -276,8 +325,19 @@ TStringResult TOracleToPostGre::TranslateFunctionCall(const QDomElement &callExp
             if (name == QLatin1String("TO_NUMBER") && argList.size() == 1)
                 r.PG = QStringLiteral("(") + argList[0] + QStringLiteral(")::numeric");
             if (name == QLatin1String("DECODE")) {
+                // Oracle compares the value and each searched one as the type of the first searched one:
+                // a text beside a number or a DATE is read as one.
+                QStringList decodeArgs = argList;
+                const TValueKind searched = items.size() > 1 && argList.size() == items.size() ? KindOf(items[1]) : TValueKind::Unknown;
+                if (searched == TValueKind::Number || searched == TValueKind::Date) {
+                    if (KindOf(items[0]) == TValueKind::Text)
+                        decodeArgs[0] = TextAs(searched, decodeArgs[0]);
+                    for (int i = 1; i + 1 < decodeArgs.size(); i += 2)
+                        if (KindOf(items[i]) == TValueKind::Text)
+                            decodeArgs[i] = TextAs(searched, decodeArgs[i]);
+                }
                 if (argList.size() > 2)
-                    r.PG = decodeRewrite(argList);
+                    r.PG = decodeRewrite(decodeArgs);
             } else if (name == QLatin1String("SUBSTR") && (argList.size() == 2 || argList.size() == 3)) {
                 r.PG = oracleSubstr(textArgs);
             } else if ((name == QLatin1String("GREATEST") || name == QLatin1String("LEAST")) && argList.size() >= 2) {
@@ -324,6 +384,16 @@ TStringResult TOracleToPostGre::TranslateFunctionCall(const QDomElement &callExp
             QString datePg;
             if (DateFunctionCall(name, items, rawArgs, r.Ora, datePg))
                 r.PG = datePg;
+        }
+        // A DATE's names and day of the week follow the session's language and territory, which
+        // PostgreSQL's to_char and to_timestamp do not read.
+        if (items.size() >= 2 && (name == QLatin1String("TO_DATE") || name == QLatin1String("TO_CHAR"))) {
+            const TValueKind value = KindOf(items[0]);
+            bool dayOfWeek = false;
+            const bool names = formatReadsLanguage(items[1], dayOfWeek);
+            const bool ofDate = name == QLatin1String("TO_DATE") || value == TValueKind::Date || value == TValueKind::Timestamp;
+            if ((names && value != TValueKind::Number) || (dayOfWeek && ofDate))
+                MarkUntranslated(QStringLiteral("date_format"), r.Ora);
         }
         if (name == QLatin1String("TO_CHAR") && argList.size() == 1)
             r.PG = toCharWithoutFormat(items[0], argList[0], !m_groupByStack.isEmpty() && !m_groupByStack.last().isEmpty(), KindOf(items[0]));
@@ -540,7 +610,9 @@ QString TOracleToPostGre::CallWritingBackOutValues(const QString &pgName, const 
             continue;
         QString target = name;
         QString type, package;
+        TValueKind targetKind = KindOfType(m_routineTypes.value(name.toUpper()));
         if (!inGetInfoVarGlobale && FindPackageVariable(name, type, package)) {
+            targetKind = KindOfType(type);
             // A package variable takes the value through a local, written back after the call.
             const QString variable = name.section(QLatin1Char('.'), -1);
             target = QStringLiteral("glb_") + variable;
@@ -550,7 +622,17 @@ QString TOracleToPostGre::CallWritingBackOutValues(const QString &pgName, const 
             m_pendingWriteBack.append({target, package, variable});
         }
         // The generated function's columns are its parameters; the alias keeps them apart from the caller's names.
-        columns << QStringLiteral("vxl_out.") + params[i].name;
+        // The variable takes the value as Oracle converts it to the variable's type: a number or a DATE
+        // into a text is Oracle's text of it, a text into a DATE is read in the session's format.
+        QString column = QStringLiteral("vxl_out.") + params[i].name;
+        const TValueKind parameterKind = KindOfType(params[i].type);
+        if (targetKind == TValueKind::Text && parameterKind == TValueKind::Number)
+            column = oracleNumberText(column);
+        else if (targetKind == TValueKind::Text && parameterKind == TValueKind::Date)
+            column = QStringLiteral("to_char((") + column + QStringLiteral(")::timestamp, ") + kDateText + QLatin1Char(')');
+        else if (targetKind == TValueKind::Date && parameterKind == TValueKind::Text)
+            column = TextAs(TValueKind::Date, column);
+        columns << column;
         targets << target;
     }
     if (columns.isEmpty())

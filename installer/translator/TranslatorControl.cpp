@@ -174,7 +174,11 @@ void TOracleToPostGre::PerformReturnStmt(const QDomElement &aNode)
     const TStringResult r = TranslateExpression(e);
     FOraOutput << QStringLiteral("RETURN ") + r.Ora + QLatin1Char(';');
     // A function of text answers the text Oracle writes for a number or a DATE.
-    const QString value = KindOfType(m_returnType) == TValueKind::Text ? OracleTextOf(e, r.PG) : r.PG;
+    // A function of DATEs reads a text in the session's format.
+    const TValueKind returned = KindOfType(m_returnType);
+    const QString value = returned == TValueKind::Text                                      ? OracleTextOf(e, r.PG)
+                          : returned == TValueKind::Date && KindOf(e) == TValueKind::Text ? TextAs(TValueKind::Date, r.PG)
+                                                                                          : r.PG;
     FPGOutput << QStringLiteral("VXL_Result :=  ") + value + QLatin1Char(';') << QStringLiteral("RETURN;");
 }
 

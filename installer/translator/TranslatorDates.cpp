@@ -84,6 +84,12 @@ Shape arithmeticShape(bool plus, K left, K right, K *result)
     return done(Shape::Helper, K::Unknown);
 }
 
+// Oracle reads a text in arithmetic as a number (TO_NUMBER); PostgreSQL has no operator for a text.
+K arithmeticKind(K k)
+{
+    return k == K::Text ? K::Number : k;
+}
+
 // An argument of a support function, typed so that PostgreSQL picks the overload by the other one.
 QString helperArgument(K k, const QString &x)
 {
@@ -366,8 +372,8 @@ TValueKind TOracleToPostGre::KindOf(const QDomElement &e)
     if (type == QLatin1String("arithmetic_plus_t") || type == QLatin1String("arithmetic_minus_t")) {
         const QDomElement b = child(e, QStringLiteral("binary_expr"));
         K result = K::Unknown;
-        arithmeticShape(type == QLatin1String("arithmetic_plus_t"), KindOf(child(b, QStringLiteral("first_expr"))),
-                        KindOf(child(b, QStringLiteral("second_expr"))), &result);
+        arithmeticShape(type == QLatin1String("arithmetic_plus_t"), arithmeticKind(KindOf(child(b, QStringLiteral("first_expr")))),
+                        arithmeticKind(KindOf(child(b, QStringLiteral("second_expr")))), &result);
         return result;
     }
     if (type == QLatin1String("arithmetic_times_t") || type == QLatin1String("arithmetic_divide_t")
@@ -410,13 +416,18 @@ TStringResult TOracleToPostGre::GetInfoDinArithmeticOp(const QDomElement &aNode,
     QString op = attr(b, QStringLiteral("operator"));
     if (op.isEmpty())
         op = plus ? QStringLiteral("+") : QStringLiteral("-");
-    const K leftKind = KindOf(left), rightKind = KindOf(right);
+    const K leftText = KindOf(left), rightText = KindOf(right);
+    const K leftKind = arithmeticKind(leftText), rightKind = arithmeticKind(rightText);
     const Shape shape = arithmeticShape(plus, leftKind, rightKind, nullptr);
     // As the operator rule reads them: a name on the left of "+" is not the left side of an assignment.
     inAnalizaElementLeft = false;
-    const TStringResult l = TranslateExpression(left, isUpdateSet);
+    TStringResult l = TranslateExpression(left, isUpdateSet);
     inAnalizaElementLeft = false;
-    const TStringResult r = TranslateExpression(right, false);
+    TStringResult r = TranslateExpression(right, false);
+    if (leftText == K::Text)
+        l.PG = asNumber(l.PG);
+    if (rightText == K::Text)
+        r.PG = asNumber(r.PG);
     TStringResult out;
     out.Ora = l.Ora + QLatin1Char(' ') + op + QLatin1Char(' ') + r.Ora;
     const QString days = QStringLiteral(" * interval '1 day')::timestamp(0)");

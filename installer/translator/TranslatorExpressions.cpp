@@ -76,7 +76,20 @@ TStringResult TOracleToPostGre::TranslateExpression(const QDomElement &aNode, bo
                           e3 = child(b, QStringLiteral("third_expr"));
         if (e1.isNull() || e2.isNull() || e3.isNull())
             return {};
-        const TStringResult a = TranslateExpression(e1), c = TranslateExpression(e2), d = TranslateExpression(e3);
+        TStringResult a = TranslateExpression(e1), c = TranslateExpression(e2), d = TranslateExpression(e3);
+        // A text is read as the number or DATE it is compared with, as Oracle reads it.
+        const TValueKind k1 = KindOf(e1), k2 = KindOf(e2), k3 = KindOf(e3);
+        auto comparable = [](TValueKind k) { return k == TValueKind::Number || k == TValueKind::Date; };
+        if (comparable(k1)) {
+            if (k2 == TValueKind::Text)
+                c.PG = TextAs(k1, c.PG);
+            if (k3 == TValueKind::Text)
+                d.PG = TextAs(k1, d.PG);
+        } else if (k1 == TValueKind::Text) {
+            const TValueKind bound = comparable(k2) ? k2 : k3;
+            if (comparable(bound) && (k2 == bound || k2 == TValueKind::Null) && (k3 == bound || k3 == TValueKind::Null))
+                a.PG = TextAs(bound, a.PG);
+        }
         return {a.Ora + QStringLiteral(" BETWEEN ") + c.Ora + QStringLiteral(" AND ") + d.Ora,
                 a.PG + QStringLiteral(" BETWEEN ") + c.PG + QStringLiteral(" AND ") + d.PG};
     }
@@ -165,6 +178,26 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieBinara(const QDomElement &aNod
     if (op == QLatin1String("IN") && isTrue(aNode, QStringLiteral("not")))
         op = QStringLiteral("NOT IN");
     const bool concat = op == QLatin1String("||");
+    // Oracle reads a text multiplied or divided as a number; PostgreSQL has no operator for a text.
+    const bool arithmetic = op == QLatin1String("*") || op == QLatin1String("/");
+    // A text tested against a list of numbers or DATEs is read as one of them, as Oracle reads it.
+    TValueKind inList = TValueKind::Unknown;
+    if (op == QLatin1String("IN") || op == QLatin1String("NOT IN")) {
+        const QDomElement list = child(aNode, QStringLiteral("second_expr"));
+        for (const QDomElement &item : elements(path(list, QStringLiteral("list_expr/expression_list")))) {
+            const TValueKind k = KindOf(item);
+            if (k == TValueKind::Null)
+                continue;
+            if ((k != TValueKind::Number && k != TValueKind::Date) || (inList != TValueKind::Unknown && inList != k)) {
+                inList = TValueKind::Other;
+                break;
+            }
+            inList = k;
+        }
+    }
+    auto asNumber = [&](const QDomElement &e, const QString &pg) {
+        return arithmetic && KindOf(e) == TValueKind::Text ? QLatin1Char('(') + pg + QStringLiteral(")::numeric") : pg;
+    };
 
     const QDomElement left = child(aNode, QStringLiteral("first_expr"));
     if (!left.isNull()) {
@@ -184,8 +217,10 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieBinara(const QDomElement &aNod
         else if (op == QLatin1String("/") && !l.PG.trimmed().endsWith(QLatin1String("::numeric"), Qt::CaseInsensitive))
             // Oracle divides NUMBERs exactly; PostgreSQL would truncate integer by integer (10/3, COUNT(*)/2).
             r.PG += QLatin1Char('(') + l.PG + QStringLiteral(")::numeric");
+        else if ((inList == TValueKind::Number || inList == TValueKind::Date) && KindOf(left) == TValueKind::Text)
+            r.PG += TextAs(inList, l.PG);
         else
-            r.PG += l.PG;
+            r.PG += asNumber(left, l.PG);
     }
     const QDomElement right = child(aNode, QStringLiteral("second_expr"));
     if (!right.isNull()) {
@@ -201,7 +236,7 @@ TStringResult TOracleToPostGre::GetInfoDinExpresieBinara(const QDomElement &aNod
         else if (concat && isNullConstant(rr.PG))
             r.PG += QLatin1Char(' ') + op + QStringLiteral(" ''");
         else
-            r.PG += QLatin1Char(' ') + op + QLatin1Char(' ') + rr.PG;
+            r.PG += QLatin1Char(' ') + op + QLatin1Char(' ') + asNumber(right, rr.PG);
     }
     return r;
 }
@@ -214,15 +249,23 @@ TStringResult TOracleToPostGre::GetComparareSimpla(const QDomElement &aNode)
         return r;
     const QString op = attr(cmp, QStringLiteral("type"));
     const MarkState marksBefore = markState();
-    const TStringResult l = TranslateExpression(child(cmp, QStringLiteral("first_expr")));
+    const QDomElement left = child(cmp, QStringLiteral("first_expr"));
+    TStringResult l = TranslateExpression(left);
+    const QDomElement right = child(cmp, QStringLiteral("second_expr"));
+    TStringResult rr = TranslateExpression(right);
+    // A text compared with a number or a DATE is read as one, as Oracle reads it (a DATE in the
+    // session's format); PostgreSQL has no operator for the pair.
+    const TValueKind leftKind = KindOf(left), rightKind = KindOf(right);
+    if (leftKind == TValueKind::Text && (rightKind == TValueKind::Number || rightKind == TValueKind::Date))
+        l.PG = TextAs(rightKind, l.PG);
+    else if (rightKind == TValueKind::Text && (leftKind == TValueKind::Number || leftKind == TValueKind::Date))
+        rr.PG = TextAs(leftKind, rr.PG);
     r.Ora = QLatin1Char(' ') + l.Ora;
     r.PG = QLatin1Char(' ') + l.PG;
     // The constant getter answers text: an integer compared with it is written as text.
     const bool textGetter = tr_text::ReadsConstantGetter(r.PG);
     r.Ora += QLatin1Char(' ') + op;
     r.PG += QLatin1Char(' ') + op;
-    const QDomElement right = child(cmp, QStringLiteral("second_expr"));
-    const TStringResult rr = TranslateExpression(right);
     r.Ora += QLatin1Char(' ') + rr.Ora;
     if (textGetter && attr(right, QStringLiteral("expr_type")) == QLatin1String("simple_constant_t")
         && tr_text::isIntegerLiteral(rr.PG))

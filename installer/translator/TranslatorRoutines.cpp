@@ -84,6 +84,9 @@ void TOracleToPostGre::PerformVarDecl(const QDomElement &aNode, bool inCreatePac
         // A text starts from the text Oracle writes for its default (5.00 as 5, a DATE as its day).
         if (!def.PG.isEmpty() && KindOfType(type) == TValueKind::Text)
             def.PG = OracleTextOf(defNode, def.PG);
+        // A DATE reads a text default in the session's format, whatever the server's date style.
+        else if (!def.PG.isEmpty() && KindOfType(type) == TValueKind::Date && KindOf(defNode) == TValueKind::Text)
+            def.PG = TextAs(TValueKind::Date, def.PG);
         // A constant needs its declaration too, or every use of it fails.
         FPGOutput << name + kind + tr_text::DeclaredVariableType(type) + (def.PG.isEmpty() ? QString() : QStringLiteral(" := ") + def.PG)
                 + QLatin1Char(';');
@@ -132,6 +135,9 @@ QString TOracleToPostGre::VarGlobalaDefaultPG(const QString &name)
         // A text starts from the text Oracle writes for its default (12.50 as 12.5, a DATE as its day).
         if (!def.PG.isEmpty() && KindOfType(type) == TValueKind::Text)
             def.PG = OracleTextOf(doc.documentElement(), def.PG);
+        // A DATE reads a text default in the session's format.
+        else if (!def.PG.isEmpty() && KindOfType(type) == TValueKind::Date && KindOf(doc.documentElement()) == TValueKind::Text)
+            def.PG = TextAs(TValueKind::Date, def.PG);
     } catch (...) {
         m_routineLocals = locals;
         m_routineTypes = types;
@@ -186,7 +192,11 @@ void TOracleToPostGre::PerformAsignment(const QDomElement &aNode)
     QString type, package;
     if (FindPackageVariable(left.Ora, type, package)) {
         const QString var = tr_text::replaceFirst(left.PG, package + QLatin1Char('.'), QString());
-        QString value = tr_text::SettingText(KindOfType(type) == TValueKind::Text ? OracleTextOf(rightNode, right.PG) : right.PG, type);
+        const TValueKind kind = KindOfType(type);
+        QString value = tr_text::SettingText(kind == TValueKind::Text                                         ? OracleTextOf(rightNode, right.PG)
+                                             : kind == TValueKind::Date && KindOf(rightNode) == TValueKind::Text ? TextAs(kind, right.PG)
+                                                                                                                 : right.PG,
+                                             type);
         // A VARCHAR2(n) refuses a longer text (VALUE_ERROR), as its setter does: the value passes
         // through a local of that length (a cast would cut it instead).
         const QString length = tr_text::TextLength(type);
@@ -203,8 +213,12 @@ void TOracleToPostGre::PerformAsignment(const QDomElement &aNode)
         return;
     }
     // A text variable takes the text Oracle writes for a number or a DATE.
-    const bool toText = KindOfType(m_routineTypes.value(left.Ora.trimmed().toUpper())) == TValueKind::Text;
-    FPGOutput << left.PG + QStringLiteral(" := ") + (toText ? OracleTextOf(rightNode, right.PG) : right.PG) + QLatin1Char(';');
+    // A DATE variable reads a text in the session's format, whatever the server's date style.
+    const TValueKind leftKind = KindOfType(m_routineTypes.value(left.Ora.trimmed().toUpper()));
+    const QString value = leftKind == TValueKind::Text                                      ? OracleTextOf(rightNode, right.PG)
+                          : leftKind == TValueKind::Date && KindOf(rightNode) == TValueKind::Text ? TextAs(TValueKind::Date, right.PG)
+                                                                                                : right.PG;
+    FPGOutput << left.PG + QStringLiteral(" := ") + value + QLatin1Char(';');
     if (right.PG.startsWith(QLatin1String("(SELECT ")) && tr_text::ReadsConstantGetter(right.PG))
         RetypeDeclaredVariable(left.PG);
 }

@@ -321,6 +321,38 @@ TEST_F(TranslatorExpressionTest, DateArithmeticOutsideARoutineIsWrittenWhereTheT
     }
 }
 
+TEST_F(TranslatorExpressionTest, ADateFormatWithNamesOrTheDayOfTheWeekIsSaid)
+{
+    // The product's Oracle session names months and days in Romanian and counts the week from Monday;
+    // PostgreSQL's to_char and to_timestamp name them in English and count D from Sunday.
+    struct Case {
+        X expr;
+        bool marked;
+    } cases[] = {
+        {call("TO_CHAR", {col("SYSDATE"), lit("'DD MONTH YYYY'")}), true},
+        {call("TO_CHAR", {col("SYSDATE"), lit("'fmDay'")}), true},
+        {call("TO_CHAR", {col("A"), lit("'DD-MON-YY'")}), true}, // a column: its type only the server knows
+        {call("TO_CHAR", {col("SYSDATE"), lit("'D'")}), true},
+        {call("TO_DATE", {lit("'05 MARTIE 2026'"), lit("'DD MONTH YYYY'")}), true},
+        {call("TO_CHAR", {col("SYSDATE"), lit("'DD.MM.YYYY HH24:MI:SS'")}), false},
+        {call("TO_CHAR", {col("SYSDATE"), lit("'YYYYMMDD DDD'")}), false},
+        {call("TO_CHAR", {col("SYSDATE"), lit("'DD.MM.YYYY \"Day\"'")}), false}, // quoted text stands as written
+        {call("TO_CHAR", {col("A"), lit("'999D99'")}), false},                   // a number's decimal character
+        {call("TO_CHAR", {lit("12.5"), lit("'FM999MON'")}), false},             // a number is no date
+        {call("TO_DATE", {col("A"), lit("'DD.MM.YYYY'")}), false},
+    };
+    for (const Case &c : cases) {
+        TOracleToPostGre t;
+        t.SkemaOraMartor = "MARTOR";
+        const QString out = WalkToPg(t, selectTree(c.expr));
+        QStringList kinds;
+        for (const TUntranslatedConstruct &u : t.Untranslated)
+            kinds << u.kind;
+        EXPECT_EQ(kinds, c.marked ? QStringList{"date_format"} : QStringList()) << c.expr.inner.toStdString();
+        EXPECT_EQ(out.startsWith("--<date_format>\n"), c.marked) << out.toStdString();
+    }
+}
+
 TEST_F(TranslatorExpressionTest, Conditions)
 {
     struct Case {
