@@ -75,8 +75,9 @@ TEST_F(DesignSurfaceDrop, EachKindLandsOnItsContainerAndDisarms)
             ASSERT_TRUE(s.ControlsTbl->Locate(QStringLiteral("ControlName"), made->objectName()));
             EXPECT_EQ(s.ControlsTbl->FieldByName(QStringLiteral("Custom"))->AsInteger(), 1);
             // On the surface a click selects a combo: its list stays shut.
-            if (auto *combo = qobject_cast<TVexlActiveCombo *>(made))
+            if (auto *combo = qobject_cast<TVexlActiveCombo *>(made)) {
                 EXPECT_TRUE(combo->SkipDrop);
+            }
         }
     }));
 }
