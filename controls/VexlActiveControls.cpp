@@ -1026,6 +1026,9 @@ TVexlActiveCombo::TVexlActiveCombo(QWidget *owner)
     : TVexlDesignable<QComboBox>(owner, QStringLiteral("VXL_Combo")), TVexlLabelLink(this)
 {
     setControlFont(this);
+    // Enter in the text of an editable combo leaves its list as it is: the toolkit would add the
+    // typed text to the items and choose it.
+    setInsertPolicy(QComboBox::NoInsert);
     // Escape in the open list closes it before the combo sees the key.
     view()->installEventFilter(this);
     connect(this, qOverload<int>(&QComboBox::activated), this, [this] { Click(); });

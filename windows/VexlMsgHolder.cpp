@@ -695,6 +695,10 @@ bool TMsgHolder::eventFilter(QObject *watched, QEvent *event)
             MoreTransparent();
             return true;
         }
+        // The date's click came with the first press; its second press is no double click of the
+        // strip around it.
+        if (watched == PDate)
+            return true;
     } else if (event->type() == QEvent::MouseButtonPress && watched == PDate) {
         MoreTransparent();
     }

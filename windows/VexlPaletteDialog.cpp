@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QShowEvent>
@@ -468,6 +469,10 @@ void TESelColor::resizeEvent(QResizeEvent *event)
 bool TESelColor::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == PButt && event->type() == QEvent::MouseButtonDblClick) {
+        // Only the panel's own area: a double click that the values' panel or a label on the panel
+        // leaves untaken comes up here too, and it is theirs.
+        if (PButt->childAt(static_cast<QMouseEvent *>(event)->position().toPoint()))
+            return false;
         WriteDefaultColors();
         return true;
     }

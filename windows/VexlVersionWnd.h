@@ -69,6 +69,8 @@ protected:
 
 private:
     void LayoutParts();
+    // The address took the second press of a double click: its release opens nothing.
+    bool m_urlDoublePress = false;
 };
 
 // The window being shown by ShowVersionWindow, nullptr otherwise.

@@ -2,6 +2,7 @@
 // grids the framework's data grid (registered by the grid library's start-up), its files beside the
 // program, picking, pasting, reset and undo, and the screen colour picker opened by its pick button.
 #include "DataSet.h"
+#include "TestDoubleClick.h"
 #include "TestEnterKey.h"
 #include "GridInstall.h"
 #include "Globals.h"
@@ -29,6 +30,7 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -272,6 +274,45 @@ TEST_F(PaletteTest, DoubleClickOnTheButtonPanelWritesTheDefaultColoursText)
         f->BClose->click();
     });
     EXPECT_EQ(readExeFile("DefaultColors.dat"), text);
+}
+
+// The defaults text is written by a double click on the button panel itself, as the user gives it
+// (press, release, double click, release); one on the small panel of the values or on its labels is
+// theirs and writes nothing.
+TEST_F(PaletteTest, OnlyADoubleClickOnTheButtonPanelItselfWritesTheDefaultColours)
+{
+    writeColors("Colors.dat", numbered(1));
+    enum Where { Panel, Label, Values };
+    const struct {
+        const char *name;
+        Where where;
+        bool writes;
+    } cases[] = {{"the button panel", Panel, true}, {"the label Integer", Label, false}, {"the values' panel", Values, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(exePath("DefaultColors.dat"));
+        runPalette(1, [&](TESelColor *f) {
+            QWidget *target = f->PButt;
+            QPoint at(2, 2);
+            if (c.where == Label) {
+                for (QLabel *l : f->PButt->findChildren<QLabel *>())
+                    if (l->text() == QLatin1String("Integer"))
+                        target = l;
+                ASSERT_NE(target, f->PButt);
+                at = target->rect().center();
+            } else if (c.where == Values) {
+                target = f->findChild<QWidget *>(QStringLiteral("PValori"));
+                ASSERT_TRUE(target);
+                at = QPoint(1, 1);
+                ASSERT_EQ(target->childAt(at), nullptr);
+            }
+            const QPoint inForm = target->mapTo(f, at);
+            ASSERT_EQ(WidgetUnderPoint(f, inForm), target);
+            DoubleClickAt(f, inForm);
+            f->BClose->click();
+        });
+        EXPECT_EQ(QFile::exists(exePath("DefaultColors.dat")), c.writes);
+    }
 }
 
 TEST_F(PaletteTest, PastedLinesParse)

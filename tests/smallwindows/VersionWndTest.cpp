@@ -2,6 +2,7 @@
 // through a stand-in), find and find-next in the text, and the modal call.
 #include "DocValidation.h"
 #include "TestButtonPixels.h"
+#include "TestDoubleClick.h"
 #include "TestEnterKey.h"
 #include "VexlActiveLabel.h"
 #include "VexlTitleBar.h"
@@ -12,6 +13,7 @@
 #include "VexlMainWndActions.h"
 #include "VexlPanels.h"
 #include "VexlVersionWnd.h"
+#include "OpenFiles.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -56,6 +58,32 @@ protected:
     QString answer;
     QStringList fetched;
 };
+
+// A click on the address opens it in the browser once; a double click, as the window system gives
+// it (press, release, double click, release), is that one click too.
+TEST_F(VersionWndTest, TheAddressOpensOncePerClickAndOncePerDoubleClick)
+{
+    QStringList opened;
+    const TOpenHooks saved = OpenHooks();
+    TOpenHooks hooks = saved;
+    hooks.OpenUrl = [&opened](const QString &url) {
+        opened << url;
+        return true;
+    };
+    SetOpenHooks(hooks);
+    w->URL = QStringLiteral("https://exemplu.invalid/noutati");
+    w->show();
+    QApplication::processEvents();
+    const QPoint at = w->LUrl->mapTo(w.get(), w->LUrl->rect().center());
+    ASSERT_EQ(WidgetUnderPoint(w.get(), at), w->LUrl);
+    ClickAt(w.get(), at);
+    EXPECT_EQ(opened.size(), 1);
+    DoubleClickAt(w.get(), at);
+    EXPECT_EQ(opened.size(), 2);
+    ClickAt(w.get(), at);
+    EXPECT_EQ(opened, QStringList(3, QStringLiteral("https://exemplu.invalid/noutati")));
+    SetOpenHooks(saved);
+}
 
 TEST_F(VersionWndTest, HeaderAndStoredVersion)
 {

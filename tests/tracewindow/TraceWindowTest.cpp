@@ -27,6 +27,8 @@
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QClipboard>
+#include "TestDoubleClick.h"
+
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QFile>
@@ -786,6 +788,48 @@ TEST_F(TraceWindowTest, HiddenMemoStillTakesLinesAndTransparencySteps)
         w->SetAlphaBlendValue(s.from);
         s.opaque ? w->MoreOpaque() : w->MoreTransparent();
         EXPECT_EQ(w->AlphaBlendValue(), s.to) << s.from << (s.opaque ? " opaque" : " transparent");
+    }
+}
+
+// The transparency steps as the user takes them: a click on the date or on "Transparent" and a
+// double click on the option strip make the window more transparent by one step, a click on
+// "Opac" more opaque; a double click on the date is its one click.
+TEST_F(TraceWindowTest, ClicksOnTheStripStepTheTransparency)
+{
+    TMsgHolder *w = open();
+    w->show();
+    QApplication::processEvents();
+    const auto spot = [w](QWidget *c) { return c->mapTo(w, c->rect().center()); };
+    // A point of the strip itself, off its children.
+    QPoint strip(-1, -1);
+    for (int y = 0; y < w->PStart->height() && strip.x() < 0; ++y)
+        for (int x = 0; x < w->PStart->width(); ++x)
+            if (w->PStart->childAt(x, y) == nullptr) {
+                strip = w->PStart->mapTo(w, QPoint(x, y));
+                break;
+            }
+    ASSERT_GE(strip.x(), 0);
+    struct Step {
+        const char *name;
+        QPoint at;
+        bool twice;
+        int to;
+    };
+    const Step steps[] = {
+        {"click on the date", spot(w->PDate), false, 150},
+        {"double click on the date", spot(w->PDate), true, 150},
+        {"click on Transparent", spot(w->BPlus), false, 150},
+        {"double click on Transparent", spot(w->BPlus), true, 150},
+        {"double click on the strip", strip, true, 150},
+        {"click on the strip", strip, false, 200},
+        {"click on Opac", spot(w->BMinus), false, 250},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.name);
+        w->SetAlphaBlendValue(200);
+        s.twice ? DoubleClickAt(w, s.at) : ClickAt(w, s.at);
+        QApplication::processEvents();
+        EXPECT_EQ(w->AlphaBlendValue(), s.to == 250 ? 255 : s.to);
     }
 }
 

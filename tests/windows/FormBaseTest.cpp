@@ -2,6 +2,7 @@
 // translation from the store, hatched background, see-through mode, dimming and the right click.
 #include "DataSet.h"
 #include "Globals.h"
+#include "MessageDialog.h"
 #include "RecorderHook.h"
 #include "TestFolders.h"
 #include "TextModules.h"
@@ -648,6 +649,61 @@ TEST(FormEnter, EnterPressesTheFocusedButtonElseTheDefaultElseNone)
     EXPECT_EQ(pressed.value(plain->text()), 3);
     EXPECT_EQ(pressed.value(nice->text()), 4);
     EXPECT_EQ(pressed.value(late->text()), 2);
+}
+
+// Enter typed into the text of an editable framework combo, plain or data-aware, keeps the combo's
+// list as it was (no typed text becomes a new line of it) and goes on to the form's default button.
+TEST(FormEnter, EnterInAnEditableComboKeepsItsListAndReachesTheDefault)
+{
+    struct Case {
+        const char *name;
+        bool dataAware;
+    };
+    for (const Case &c : {Case{"plain", false}, Case{"data-aware", true}}) {
+        SCOPED_TRACE(c.name);
+        TVexlForm form;
+        form.resize(400, 200);
+        TVexlMemTable table(&form);
+        table.FieldDefs = {{"ORAS", TFieldType::String, 40}};
+        table.CreateDataSet();
+        table.Append();
+        table.Post();
+        TVexlDataSource source(&form);
+        source.SetDataSet(&table);
+        TVexlActiveCombo *combo = nullptr;
+        if (c.dataAware) {
+            auto *db = new TVexlDBActiveCombo(&form);
+            db->SetDataSource(&source);
+            db->SetDataField(QStringLiteral("ORAS"));
+            combo = db;
+        } else {
+            combo = new TVexlActiveCombo(&form);
+            combo->setEditable(true);
+        }
+        combo->addItems({QStringLiteral("Arad"), QStringLiteral("Brasov")});
+        combo->setGeometry(10, 60, 150, 22);
+        auto *ok = new TVexlNiceButton(&form, mkOK);
+        ok->setGeometry(200, 10, 120, 30);
+        ok->SetModalResult(mrNone);
+        ok->setDefault(true);
+        int pressed = 0;
+        QObject::connect(ok, &QAbstractButton::clicked, &form, [&pressed] { ++pressed; });
+        form.show();
+        QApplication::setActiveWindow(&form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_TRUE(combo->isEditable());
+        combo->setFocus();
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused == combo || combo->isAncestorOf(focused));
+        combo->lineEdit()->selectAll();
+        QTest::keyClicks(focused, "Cluj");
+        ASSERT_EQ(combo->currentText(), QStringLiteral("Cluj"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(combo->count(), 2);
+        EXPECT_EQ(combo->findText(QStringLiteral("Cluj")), -1);
+        EXPECT_EQ(combo->currentText(), QStringLiteral("Cluj"));
+        EXPECT_EQ(pressed, 1);
+    }
 }
 
 namespace {
