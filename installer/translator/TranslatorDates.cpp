@@ -165,33 +165,73 @@ struct SupportFunction {
 
 // Each one line, so that an output holding it already is told by the line. Two DATEs give a number
 // of days, a DATE and a number a DATE (to the second, as Oracle keeps it), two numbers a number.
+// PostgreSQL picks the overload by the types it sees, and among numbers it prefers double precision:
+// every pair of exact types has its own overload, so that an integer stays exact, and a double
+// precision or a real is added as its own "+" adds it. A timestamptz is read as a DATE is.
+QVector<SupportFunction> dateAndNumberFunctions()
+{
+    static const QString immutable = QStringLiteral(" $vxl$ LANGUAGE sql IMMUTABLE;");
+    // A timestamptz's local time depends on the session's time zone.
+    static const QString stable = QStringLiteral(" $vxl$ LANGUAGE sql STABLE;");
+    const QStringList exact = {QStringLiteral("numeric"), QStringLiteral("integer"), QStringLiteral("bigint"), QStringLiteral("smallint")};
+    const QStringList times = {QStringLiteral("timestamp"), QStringLiteral("timestamptz")};
+    const QStringList days = {QStringLiteral("numeric"), QStringLiteral("double precision")};
+    auto define = [](const QString &name, const QString &params, const QString &result, const QString &body, bool zoned) {
+        return SupportFunction{name, QStringLiteral("CREATE OR REPLACE FUNCTION ") + name + QLatin1Char('(') + params + QStringLiteral(") RETURNS ")
+                                         + result + QStringLiteral(" AS $vxl$ SELECT ") + body + (zoned ? stable : immutable)};
+    };
+    auto local = [](const QString &time) {
+        return time == QLatin1String("timestamp") ? QStringLiteral("a") : QStringLiteral("a::timestamp");
+    };
+    QVector<SupportFunction> all;
+    for (const QString &op : {QStringLiteral("+"), QStringLiteral("-")}) {
+        const QString name = op == QLatin1String("+") ? QStringLiteral("vxl_add") : QStringLiteral("vxl_sub");
+        for (const QString &time : times)
+            for (const QString &n : days) {
+                const bool zoned = time == QLatin1String("timestamptz");
+                const QString shifted = QLatin1Char('(') + local(time) + QLatin1Char(' ') + op + QStringLiteral(" n * interval '1 day')::timestamp(0)");
+                all << define(name, QStringLiteral("a ") + time + QStringLiteral(", n ") + n, QStringLiteral("timestamp"), shifted, zoned);
+                if (op == QLatin1String("+"))
+                    all << define(name, QStringLiteral("n ") + n + QStringLiteral(", a ") + time, QStringLiteral("timestamp"), shifted, zoned);
+            }
+        if (op == QLatin1String("-"))
+            for (const QString &time : times)
+                all << define(name, QStringLiteral("a ") + time + QStringLiteral(", b ") + time, QStringLiteral("numeric"),
+                              time == QLatin1String("timestamp") ? QStringLiteral("extract(epoch from a - b) / 86400")
+                                                                 : QStringLiteral("extract(epoch from a::timestamp - b::timestamp) / 86400"),
+                              time == QLatin1String("timestamptz"));
+        for (const QString &x : exact)
+            for (const QString &y : exact)
+                all << define(name, QStringLiteral("a ") + x + QStringLiteral(", b ") + y, QStringLiteral("numeric"),
+                              (x == y && x == QLatin1String("numeric") ? QStringLiteral("a ") : QStringLiteral("a::numeric ")) + op + QStringLiteral(" b"),
+                              false);
+        // A real goes to these too (PostgreSQL widens it), and an integer with a double precision.
+        for (const QString &pair : {QStringLiteral("a double precision, b numeric"), QStringLiteral("a numeric, b double precision"),
+                                    QStringLiteral("a double precision, b double precision")})
+            all << define(name, pair, QStringLiteral("double precision"), QStringLiteral("a ") + op + QStringLiteral(" b"), false);
+    }
+    for (const QString &name : {QStringLiteral("vxl_trunc"), QStringLiteral("vxl_round")}) {
+        const bool trunc = name == QLatin1String("vxl_trunc");
+        for (const QString &time : times)
+            // A DATE from noon on rounds to the next day.
+            all << define(name, QStringLiteral("a ") + time, QStringLiteral("timestamp"),
+                          QStringLiteral("date_trunc('day', ") + local(time) + (trunc ? QString() : QStringLiteral(" + interval '12 hours'"))
+                              + QStringLiteral(")::timestamp(0)"),
+                          time == QLatin1String("timestamptz"));
+        const QString f = trunc ? QStringLiteral("trunc") : QStringLiteral("round");
+        all << define(name, QStringLiteral("a numeric"), QStringLiteral("numeric"), f + QStringLiteral("(a)"), false);
+        for (const QString &whole : exact.mid(1))
+            all << define(name, QStringLiteral("a ") + whole, QStringLiteral("numeric"), QStringLiteral("a::numeric"), false);
+        for (const QString &binary : {QStringLiteral("double precision"), QStringLiteral("real")})
+            all << define(name, QStringLiteral("a ") + binary, QStringLiteral("double precision"), f + QStringLiteral("(a)"), false);
+    }
+    return all;
+}
+
 const QVector<SupportFunction> &supportFunctions()
 {
     static const QString sql = QStringLiteral(" $vxl$ LANGUAGE sql IMMUTABLE;");
-    static const QVector<SupportFunction> all = {
-        {QStringLiteral("vxl_add"), QStringLiteral("CREATE OR REPLACE FUNCTION vxl_add(a timestamp, n numeric) RETURNS timestamp AS $vxl$ "
-                                                   "SELECT (a + n * interval '1 day')::timestamp(0)")
-                                        + sql},
-        {QStringLiteral("vxl_add"), QStringLiteral("CREATE OR REPLACE FUNCTION vxl_add(n numeric, a timestamp) RETURNS timestamp AS $vxl$ "
-                                                   "SELECT (a + n * interval '1 day')::timestamp(0)")
-                                        + sql},
-        {QStringLiteral("vxl_add"), QStringLiteral("CREATE OR REPLACE FUNCTION vxl_add(a numeric, b numeric) RETURNS numeric AS $vxl$ SELECT a + b") + sql},
-        {QStringLiteral("vxl_sub"), QStringLiteral("CREATE OR REPLACE FUNCTION vxl_sub(a timestamp, n numeric) RETURNS timestamp AS $vxl$ "
-                                                   "SELECT (a - n * interval '1 day')::timestamp(0)")
-                                        + sql},
-        {QStringLiteral("vxl_sub"), QStringLiteral("CREATE OR REPLACE FUNCTION vxl_sub(a timestamp, b timestamp) RETURNS numeric AS $vxl$ "
-                                                   "SELECT extract(epoch from a - b) / 86400")
-                                        + sql},
-        {QStringLiteral("vxl_sub"), QStringLiteral("CREATE OR REPLACE FUNCTION vxl_sub(a numeric, b numeric) RETURNS numeric AS $vxl$ SELECT a - b") + sql},
-        {QStringLiteral("vxl_trunc"), QStringLiteral("CREATE OR REPLACE FUNCTION vxl_trunc(a timestamp) RETURNS timestamp AS $vxl$ "
-                                                     "SELECT date_trunc('day', a)::timestamp(0)")
-                                          + sql},
-        {QStringLiteral("vxl_trunc"), QStringLiteral("CREATE OR REPLACE FUNCTION vxl_trunc(a numeric) RETURNS numeric AS $vxl$ SELECT trunc(a)") + sql},
-        // A DATE from noon on goes to the next day.
-        {QStringLiteral("vxl_round"), QStringLiteral("CREATE OR REPLACE FUNCTION vxl_round(a timestamp) RETURNS timestamp AS $vxl$ "
-                                                     "SELECT date_trunc('day', a + interval '12 hours')::timestamp(0)")
-                                          + sql},
-        {QStringLiteral("vxl_round"), QStringLiteral("CREATE OR REPLACE FUNCTION vxl_round(a numeric) RETURNS numeric AS $vxl$ SELECT round(a)") + sql},
+    static const QVector<SupportFunction> all = dateAndNumberFunctions() + QVector<SupportFunction>{
         // Oracle: whole months when the days of the month are the same or both are last days, else
         // the days and the time of day as a part of a month of 31 days.
         {QStringLiteral("vxl_months_between"),

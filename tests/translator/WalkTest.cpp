@@ -454,7 +454,8 @@ TEST(TranslatorWalkTest, SupportFunctionsGoOnceAheadOfTheFirstRoutineCallingThem
     for (const QString &line : lines)
         if (line.startsWith(QLatin1String("CREATE OR REPLACE FUNCTION vxl_")))
             definitions << line;
-    EXPECT_EQ(definitions.size(), 8) << pg.toStdString(); // vxl_add, vxl_sub (three each), vxl_add_months, vxl_last_day
+    // vxl_add (27 overloads: DATE and days, pairs of exact numbers, double precision), vxl_sub (25), vxl_add_months, vxl_last_day
+    EXPECT_EQ(definitions.size(), 54) << pg.toStdString();
     EXPECT_EQ(QSet<QString>(definitions.begin(), definitions.end()).size(), definitions.size());
     for (const char *helper : {"vxl_add(", "vxl_sub(", "vxl_add_months(", "vxl_last_day("}) {
         int defined = -1, routine = -1, called = -1;
