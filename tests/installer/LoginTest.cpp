@@ -300,8 +300,11 @@ TEST_F(LoginTest, ARefusedLoginEndsTheProgramWithItsOwnExitCode)
         auto *login = qobject_cast<TFrmLoginInstall *>(QApplication::activeModalWidget());
         if (!login || typed)
             return;
-        typed = true;
         login->oPassw->setFocus();
+        // A loaded machine may activate the dialog a tick later: the keys wait for the focus.
+        if (QApplication::focusWidget() != login->oPassw)
+            return;
+        typed = true;
         QTest::keyClicks(QApplication::focusWidget(), "wrong-Pass1");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
@@ -341,7 +344,7 @@ TEST_F(LoginTest, EscapeInThePasswordDialogOfStartStopsTheInstall)
     driver.setInterval(20);
     QObject::connect(&driver, &QTimer::timeout, [&] {
         auto *dialog = qobject_cast<TFrmPasswConfirm *>(QApplication::activeModalWidget());
-        if (!dialog || asked)
+        if (!dialog || asked || !QApplication::focusWidget() || QApplication::focusWidget()->window() != dialog)
             return;
         asked = true;
         // Enter with a confirmation that differs is refused and the dialog stays; Escape then cancels.

@@ -119,7 +119,9 @@ protected:
         QTimer driver;
         driver.setInterval(20);
         QObject::connect(&driver, &QTimer::timeout, [&] {
-            if (typed || !qobject_cast<TFrmPasswConfirm *>(QApplication::activeModalWidget()))
+            auto *dialog = qobject_cast<TFrmPasswConfirm *>(QApplication::activeModalWidget());
+            // A loaded machine may activate the dialog a tick later: the keys wait for the focus.
+            if (typed || !dialog || !QApplication::focusWidget() || QApplication::focusWidget()->window() != dialog)
                 return;
             typed = true;
             QTest::keyClicks(QApplication::focusWidget(), "Adm1n#Pass@99");
