@@ -9,6 +9,7 @@
 #include "ServerInfo.h"
 #include "TestFolders.h"
 #include "TestMessages.h"
+#include "TestStuckModal.h"
 #include "TestTrace.h"
 #include "TextModules.h"
 #include "VexlButtons.h"
@@ -306,13 +307,7 @@ TEST_F(LoginTest, ARefusedLoginEndsTheProgramWithItsOwnExitCode)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
     driver.start();
-    QTimer stuck;
-    stuck.setSingleShot(true);
-    QObject::connect(&stuck, &QTimer::timeout, [] {
-        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-            dialog->done(mrAbort); // the test fails instead of hanging
-    });
-    stuck.start(10000);
+    TStuckModalAbort stuck; // the test fails instead of hanging
     const int code = InstallerMainBlock();
     driver.stop();
     stuck.stop();
