@@ -16,6 +16,7 @@
 #include "ViewOptions.h"
 #include "Trace.h"
 #include "VexlSqlConnection.h"
+#include "TestRecordingDriver.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -47,9 +48,7 @@ protected:
         CreateTextModules();
         GuiApplication = true;
         script = std::make_shared<TRecordingScript>();
-        saved = TVexlSQLConnection::DriverFactory();
-        auto s = script;
-        TVexlSQLConnection::SetDriverFactory([s](TServerKind k) { return std::make_shared<TRecordingDriver>(k, s); });
+        saved = UseRecordingDriver(script);
         RecordMessages();
     }
     void TearDown() override

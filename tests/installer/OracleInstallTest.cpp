@@ -9,7 +9,7 @@
 #include "TestFolders.h"
 #include "TestMessages.h"
 #include "TestInstallRun.h"
-#include "TestRecordedProcs.h"
+#include "TestRecordingDriver.h"
 #include "TextModules.h"
 #include "TestTrace.h"
 #include "Trace.h"
@@ -72,9 +72,7 @@ protected:
         PostgresMode = false;
         SetTraceSink(&trace);
         script = std::make_shared<TRecordingScript>();
-        saved = TVexlSQLConnection::DriverFactory();
-        auto s = script;
-        TVexlSQLConnection::SetDriverFactory([s](TServerKind k) { return std::make_shared<TRecordingDriver>(k, s); });
+        saved = UseRecordingDriver(script);
         connection = std::make_unique<TVexlSQLConnection>();
         connection->DriverName = "Ora";
         connection->SkipCreateTemps = true;

@@ -10,7 +10,7 @@
 #include "RecordingDriver.h"
 #include "TestFolders.h"
 #include "TestMessages.h"
-#include "TestRecordedProcs.h"
+#include "TestRecordingDriver.h"
 #include "TestStuckModal.h"
 #include "TextModules.h"
 #include "Trace.h"
@@ -52,9 +52,7 @@ protected:
         GuiApplication = true;
         PostgresMode = false;
         script = std::make_shared<TRecordingScript>();
-        saved = TVexlSQLConnection::DriverFactory();
-        auto s = script;
-        TVexlSQLConnection::SetDriverFactory([s](TServerKind k) { return std::make_shared<TRecordingDriver>(k, s); });
+        saved = UseRecordingDriver(script);
         ASSERT_TRUE(QFile::copy(QStringLiteral(VX_PACKAGE_DIR "/OraService.zip"), exePath("Service.zip")));
         writeExeFile("Defaults.Ini", "[INSTALLER]\r\nDefaultAppUserPassword=App#Pass12\r\n");
         SetFileDialogHook([this](const FileDialogSetup &) { return exePath("Service.zip"); });

@@ -1,11 +1,23 @@
 #pragma once
-// What a test hands the recording driver for the server's side: a procedure's description and a
-// one-value answer.
+// The recording driver in a test: every new connection on it, and what the test hands it for the
+// server's side (a procedure's description, a one-value answer).
 #include "Driver.h"
+#include "RecordingDriver.h"
 #include "TableFile.h"
+#include "VexlSqlConnection.h"
 
 #include <QStringList>
 #include <QVariant>
+
+#include <memory>
+
+// From now on every new connection runs on a recording driver of the script; gives the factory it replaces.
+inline TDriverFactory UseRecordingDriver(const std::shared_ptr<TRecordingScript> &script)
+{
+    TDriverFactory saved = TVexlSQLConnection::DriverFactory();
+    TVexlSQLConnection::SetDriverFactory([script](TServerKind k) { return std::make_shared<TRecordingDriver>(k, script); });
+    return saved;
+}
 
 // A procedure as the server describes it: its input parameters in order, and a result first for a function.
 inline TProcDescription RecordedProc(const QString &name, const QStringList &inputs, bool result = false)
