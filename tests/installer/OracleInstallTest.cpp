@@ -5,6 +5,7 @@
 #include "InstallRequest.h"
 #include "MartorLoad.h"
 #include "MessageDialog.h"
+#include "OracleInstallAnswers.h"
 #include "RecordingDriver.h"
 #include "TestFolders.h"
 #include "TestMessages.h"
@@ -82,13 +83,9 @@ protected:
         SetFileDialogHook([this](const FileDialogSetup &) { return exePath("Service.zip"); });
         answerBy = AnswerYesWhenOffered;
         RecordMessages();
-        script->AddRows("dbms_utility.port_string", OneValueRows(1), false);
-        script->AddRows("DBA_DATA_FILES", OneValueRows(QStringLiteral("/u01/oradata/VX/")), false);
+        AnswerAsOracleForAnInstall(*script);
         script->AddRows("UPPER(TABLESPACE_NAME)='VXDATA'", OneValueRows(QStringLiteral("VXDATA")), false);
         script->AddRows("SELECT DN.NAME", names({"FIRME", "LUNI", "../../outside"}), false);
-        script->AddProc(RecordedProc("VADUVIDUR.INCARCARE_STRUCT.INCARCA_XML", {"P_NAME", "P_XML"}));
-        script->AddProc(RecordedProc("VADUVIDUR.INCARCARE_STRUCT.DATE_INCARCATE_OK", {}, true));
-        script->AddProc(RecordedProc("VADUVIDUR.SET_VXL_USERS_ADMIN_PASS", {"P_USER", "P_PASS"}));
         script->ClearCalls();
     }
     void TearDown() override

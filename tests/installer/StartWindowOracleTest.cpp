@@ -6,6 +6,7 @@
 #include "FrmPasswConfirm.h"
 #include "Globals.h"
 #include "MessageDialog.h"
+#include "OracleInstallAnswers.h"
 #include "PasswordTools.h"
 #include "RecordingDriver.h"
 #include "TestFolders.h"
@@ -62,11 +63,7 @@ protected:
         window->showMaximized(); // as the program shows it
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         InstallConnection->SetConnected(true); // as the login leaves it
-        script->AddRows("dbms_utility.port_string", OneValueRows(1), false);
-        script->AddRows("DBA_DATA_FILES", OneValueRows(QStringLiteral("/u01/oradata/VX/")), false);
-        script->AddProc(RecordedProc("VADUVIDUR.INCARCARE_STRUCT.INCARCA_XML", {"P_NAME", "P_XML"}));
-        script->AddProc(RecordedProc("VADUVIDUR.INCARCARE_STRUCT.DATE_INCARCATE_OK", {}, true));
-        script->AddProc(RecordedProc("VADUVIDUR.SET_VXL_USERS_ADMIN_PASS", {"P_USER", "P_PASS"}));
+        AnswerAsOracleForAnInstall(*script);
     }
     void TearDown() override
     {
