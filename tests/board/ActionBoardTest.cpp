@@ -37,7 +37,20 @@ inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdS
 
 namespace {
 
-class ActionBoardTest : public BoardFixture {};
+class ActionBoardTest : public BoardFixture {
+protected:
+    // Two fixed-size tiles side by side: the first runs the board's second action, the second opens a web address.
+    static std::pair<TVexlGraph *, TVexlGraph *> actionAndWebTiles(BoardHost &h)
+    {
+        TVexlGraph *action = addTile(*h.board, QRect(10, 10, 100, 40));
+        action->SetAllowResize(false);
+        action->SetAction(h.wnd->Actions[1]);
+        TVexlGraph *web = addTile(*h.board, QRect(200, 10, 100, 40));
+        web->SetAllowResize(false);
+        web->SetCommand(QStringLiteral("https://exemplu.ro/raport"));
+        return {action, web};
+    }
+};
 
 // Presses, moves and releases the left button on a tile, in the owner's coordinates.
 void Drag(TVexlGraph *tile, QPoint from, QList<QPoint> path, Qt::KeyboardModifiers mods = Qt::NoModifier)
@@ -53,6 +66,21 @@ void Drag(TVexlGraph *tile, QPoint from, QList<QPoint> path, Qt::KeyboardModifie
     const QPoint last = path.isEmpty() ? from : path.last();
     QTest::mouseRelease(tile, Qt::LeftButton, mods, tile->mapFrom(owner, last));
 }
+
+// The addresses that clicks open, taken in place of the browser while it lives.
+struct UrlsOpened {
+    QStringList urls;
+    const TOpenHooks saved = OpenHooks();
+    UrlsOpened()
+    {
+        TOpenHooks hooks = saved;
+        hooks.OpenUrl = [this](const QString &u) { urls << u; return true; };
+        SetOpenHooks(hooks);
+    }
+    ~UrlsOpened() { SetOpenHooks(saved); }
+    UrlsOpened(const UrlsOpened &) = delete;
+    UrlsOpened &operator=(const UrlsOpened &) = delete;
+};
 
 // ---------------------------------------------------------------- storage
 
@@ -451,19 +479,10 @@ TEST_F(ActionBoardTest, ActionsByNumberOnListWindowsAndByNameElsewhere)
 // action, or the address it opens. In edit mode it opens the inspector on the tile and runs nothing.
 TEST_F(ActionBoardTest, ADoubleClickRunsATileOnceAndInEditModeOnlyInspects)
 {
-    QStringList urls;
-    const TOpenHooks saved = OpenHooks();
-    TOpenHooks hooks = saved;
-    hooks.OpenUrl = [&](const QString &u) { urls << u; return true; };
-    SetOpenHooks(hooks);
-    auto restore = qScopeGuard([&] { SetOpenHooks(saved); });
+    UrlsOpened opened;
+    QStringList &urls = opened.urls;
     BoardHost h;
-    TVexlGraph *action = addTile(*h.board, QRect(10, 10, 100, 40));
-    action->SetAllowResize(false);
-    action->SetAction(h.wnd->Actions[1]);
-    TVexlGraph *web = addTile(*h.board, QRect(200, 10, 100, 40));
-    web->SetAllowResize(false);
-    web->SetCommand(QStringLiteral("https://exemplu.ro/raport"));
+    const auto [action, web] = actionAndWebTiles(h);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(h.wnd.get()));
 
     ASSERT_EQ(DoubleClickAt(action, QPoint(50, 20)), action);
@@ -493,19 +512,10 @@ TEST_F(ActionBoardTest, ADoubleClickRunsATileOnceAndInEditModeOnlyInspects)
 // a disabled board takes no click at all.
 TEST_F(ActionBoardTest, SwitchedOffActionsStillOpenCommandsADisabledBoardNothing)
 {
-    QStringList urls;
-    const TOpenHooks saved = OpenHooks();
-    TOpenHooks hooks = saved;
-    hooks.OpenUrl = [&](const QString &u) { urls << u; return true; };
-    SetOpenHooks(hooks);
-    auto restore = qScopeGuard([&] { SetOpenHooks(saved); });
+    UrlsOpened opened;
+    QStringList &urls = opened.urls;
     BoardHost h;
-    TVexlGraph *action = addTile(*h.board, QRect(10, 10, 100, 40));
-    action->SetAllowResize(false);
-    action->SetAction(h.wnd->Actions[1]);
-    TVexlGraph *web = addTile(*h.board, QRect(200, 10, 100, 40));
-    web->SetAllowResize(false);
-    web->SetCommand(QStringLiteral("https://exemplu.ro/raport"));
+    const auto [action, web] = actionAndWebTiles(h);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(h.wnd.get()));
     struct Case {
         bool enabled, disabled;
@@ -850,6 +860,13 @@ protected:
         host->board->RunInspector();
         return host->board->Inspector();
     }
+    // The inspector that a double click on the tile opens, once it shows; null when none does.
+    TFrmActiveBrd *inspectedByDoubleClick(TVexlGraph *t)
+    {
+        DoubleClickAt(t, QPoint(100, 30));
+        TFrmActiveBrd *f = host->board->Inspector();
+        return f && f->isVisible() && QTest::qWaitForWindowExposed(f) ? f : nullptr;
+    }
     std::unique_ptr<BoardHost> host;
 };
 
@@ -1110,10 +1127,8 @@ TEST_F(ActionBoardTest, TheCursorFollowsTheBandUnderThePointerBetweenPresses)
 TEST_F(ActionBoardInspectorTest, EnterInItsEditsAppliesTheValueAndOpensNoMenu)
 {
     TVexlGraph *t = addTile(*host->board, QRect(100, 100, 200, 60), QStringLiteral("Unu"));
-    DoubleClickAt(t, QPoint(100, 30));
-    TFrmActiveBrd *f = host->board->Inspector();
-    ASSERT_TRUE(f && f->isVisible());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    TFrmActiveBrd *f = inspectedByDoubleClick(t);
+    ASSERT_TRUE(f);
     QApplication::setActiveWindow(f);
     int menus = 0;
     QObject::connect(host->board->Popup.data(), &QMenu::aboutToShow, f, [&] { ++menus; });
@@ -1151,10 +1166,8 @@ TEST_F(ActionBoardInspectorTest, EnterInItsEditsAppliesTheValueAndOpensNoMenu)
 TEST_F(ActionBoardInspectorTest, ThePositionEditsTakeDigitsAndStillMoveTheCaret)
 {
     TVexlGraph *t = addTile(*host->board, QRect(100, 100, 200, 60), QStringLiteral("Unu"));
-    DoubleClickAt(t, QPoint(100, 30));
-    TFrmActiveBrd *f = host->board->Inspector();
-    ASSERT_TRUE(f && f->isVisible());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    TFrmActiveBrd *f = inspectedByDoubleClick(t);
+    ASSERT_TRUE(f);
     QApplication::setActiveWindow(f);
     f->eLeft->setFocus();
     QWidget *edit = QApplication::focusWidget();
@@ -1189,10 +1202,8 @@ TEST_F(ActionBoardInspectorTest, ThePositionEditsTakeDigitsAndStillMoveTheCaret)
 TEST_F(ActionBoardInspectorTest, ItIsAGrayWindow)
 {
     TVexlGraph *t = addTile(*host->board, QRect(100, 100, 200, 60), QStringLiteral("Unu"));
-    DoubleClickAt(t, QPoint(100, 30));
-    TFrmActiveBrd *f = host->board->Inspector();
-    ASSERT_TRUE(f && f->isVisible());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    TFrmActiveBrd *f = inspectedByDoubleClick(t);
+    ASSERT_TRUE(f);
     EXPECT_EQ(f->Color(), clGray);
     const QImage picture = f->grab().toImage();
     int free = 0;

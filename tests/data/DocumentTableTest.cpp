@@ -53,6 +53,22 @@ protected:
         t->MasterRecordSource = [this] { return master; };
         return t;
     }
+    // The document table on a work table of these rows, its procedures described as the server names them, opened.
+    std::unique_ptr<TVexlDBTable> opened(TVexlSQLConnection *c, bool pg, const QVector<QVariantList> &rows)
+    {
+        describeProcs("FIRMA1.", pg);
+        script->AddRows("TMP_FACT", workRows(rows), false);
+        auto t = table(c);
+        t->Open();
+        return t;
+    }
+    // A master table set on the same document as table() is.
+    static void onTheDocument(TVexlDBMasterTable &m, TVexlSQLConnection *c)
+    {
+        m.SetConnection(c);
+        m.SetTableName("TMP_FACT");
+        m.PackageName = "PKG_FACT";
+    }
     // The calls other than descriptions, as "kind: text".
     QStringList seen() const
     {
@@ -160,10 +176,7 @@ TEST_F(DocumentTableTest, AppendEditPostAndCancel)
 TEST_F(DocumentTableTest, FailuresKeepTheDocumentInItsState)
 {
     auto c = connect();
-    describeProcs("FIRMA1.", true);
-    script->AddRows("TMP_FACT", workRows({{1, "a"}}), false);
-    auto t = table(c.get());
-    t->Open();
+    auto t = opened(c.get(), true, {{1, "a"}});
     t->NetEdit();
     t->FieldByName("den")->SetAsString("b");
     script->AddError("SP_POSTRECORDS", TDriverError("ERROR:  stoc insuficient", "P0001"));
@@ -260,10 +273,7 @@ TEST_F(DocumentTableTest, OnOracleARowWithoutKeysIsFoundByItsMomentToTheSecond)
 TEST_F(DocumentTableTest, TheOpenPreparesClearAndFailsWithoutIt)
 {
     auto c = connect();
-    describeProcs("FIRMA1.", true);
-    script->AddRows("TMP_FACT", workRows({{1, "a"}}), false);
-    auto t = table(c.get());
-    t->Open();
+    auto t = opened(c.get(), true, {{1, "a"}});
     QStringList all;
     for (const TRecordedCall &call : script->Calls())
         all << call.Kind + ": " + call.Sql;
@@ -286,10 +296,7 @@ TEST_F(DocumentTableTest, TheOpenPreparesClearAndFailsWithoutIt)
 TEST_F(DocumentTableTest, CachedRowsGoInBatchesDeletesFirst)
 {
     auto c = connect();
-    describeProcs("FIRMA1.", true);
-    script->AddRows("TMP_FACT", workRows({{1, "a"}, {2, "b"}}), false);
-    auto t = table(c.get());
-    t->Open();
+    auto t = opened(c.get(), true, {{1, "a"}, {2, "b"}});
     t->NetEdit();
     t->First();
     t->Delete();
@@ -338,10 +345,7 @@ TEST_F(DocumentTableTest, AnOracleApplyThatFailsPartWayLeavesOnlyWhatItDidNotWri
 {
     useServer(TServerKind::Oracle);
     auto c = connect();
-    describeProcs("FIRMA1.", false);
-    script->AddRows("TMP_FACT", workRows({{1, "a"}, {2, "b"}}), false);
-    auto t = table(c.get());
-    t->Open();
+    auto t = opened(c.get(), false, {{1, "a"}, {2, "b"}});
     t->NetEdit();
     t->First();
     t->Delete();
@@ -427,9 +431,7 @@ TEST_F(MasterDetailTest, DetailsFollowTheMasterWithTemporaryKeys)
     script->AddRows("TMP_LINII", lines, false);
     script->AddRows("TMP_TAXE", lines, false);
     TVexlDBMasterTable m;
-    m.SetConnection(c.get());
-    m.SetTableName("TMP_FACT");
-    m.PackageName = "PKG_FACT";
+    onTheDocument(m, c.get());
     m.KeyFields = "cod";
     m.MasterRecordSource = [] { return 7; };
     QStringList tablesInEdit;
@@ -506,9 +508,7 @@ TEST_F(MasterDetailTest, OnOracleAMasterApplyThatFailsKeepsTheLinesItsDetailsWro
     lines.fields = {{"cod", TableFieldType::Integer, 0}, {"codfact", TableFieldType::Integer, 0}};
     script->AddRows("TMP_LINII", lines, false);
     TVexlDBMasterTable m; // no key fields: its rows go one by one
-    m.SetConnection(c.get());
-    m.SetTableName("TMP_FACT");
-    m.PackageName = "PKG_FACT";
+    onTheDocument(m, c.get());
     m.MasterRecordSource = [] { return 7; };
     TVexlDBDetailTable linii;
     linii.SetMasterTable(&m);
@@ -546,9 +546,7 @@ TEST_F(MasterDetailTest, MovesShowTheHourglassWhileTheNextDocumentLoads)
     describeProcs("FIRMA1.", true);
     script->AddRows("TMP_FACT", workRows({{7, "antet"}}), false);
     TVexlDBMasterTable m;
-    m.SetConnection(c.get());
-    m.SetTableName("TMP_FACT");
-    m.PackageName = "PKG_FACT";
+    onTheDocument(m, c.get());
     int shape = -1;
     m.MasterRecordSource = [&shape] {
         shape = QGuiApplication::overrideCursor() ? int(QGuiApplication::overrideCursor()->shape()) : -1;
@@ -579,9 +577,7 @@ TEST_F(MasterDetailTest, ADetailThatLostItsPlaceIsTracedAndTheNextOneIsStillRead
     script->AddRows("TMP_LINII", lines, false);
     script->AddRows("TMP_TAXE", lines, false);
     TVexlDBMasterTable m;
-    m.SetConnection(c.get());
-    m.SetTableName("TMP_FACT");
-    m.PackageName = "PKG_FACT";
+    onTheDocument(m, c.get());
     m.MasterRecordSource = [] { return 7; };
     TVexlDBDetailTable linii, taxe;
     linii.setObjectName("Linii");

@@ -430,6 +430,18 @@ TEST_F(DesignSurfaceMirrors, EachMirrorTakesItsOwnControlsDesign)
 
 using DesignSurfaceSelection = DesignSurfaceFixture;
 
+// The test form with a plain and a data-aware memo beside its controls, shown, its data in insert.
+std::unique_ptr<FrmDesignProba> shownWithMemos()
+{
+    auto f = std::make_unique<FrmDesignProba>();
+    place<TVexlActiveMemo>(f.get(), "MemoObs", {320, 270, 120, 40});
+    place<TVexlDBActiveMemo>(f.get(), "MemoNote", {320, 320, 120, 40});
+    f->show();
+    QApplication::processEvents();
+    f->data.Append();
+    return f;
+}
+
 TEST_F(DesignSurfaceSelection, SingleAndMultiRules)
 {
     auto f = liveForm();
@@ -688,12 +700,7 @@ TEST_F(DesignSurfaceSelection, SelectedButtonsShowTheirGrips)
 // under the pointer, as the window system sends them (a memo's viewport covers the whole memo).
 TEST_F(DesignSurfaceSelection, TheSelectedControlIsResizedByItsBorder)
 {
-    auto f = std::make_unique<FrmDesignProba>();
-    place<TVexlActiveMemo>(f.get(), "MemoObs", {320, 270, 120, 40});
-    place<TVexlDBActiveMemo>(f.get(), "MemoNote", {320, 320, 120, 40});
-    f->show();
-    QApplication::processEvents();
-    f->data.Append();
+    auto f = shownWithMemos();
     EXPECT_TRUE(design(f.get(), [&](TDesignForm &s) {
         int sincron = 0;
         s.OnSincronInspect = [&] { ++sincron; };
@@ -744,12 +751,7 @@ TEST_F(DesignSurfaceSelection, TheSelectedControlIsResizedByItsBorder)
 // text area there: the press, the drag and the release go to the widget under the pointer.
 TEST_F(DesignSurfaceSelection, ASelectedMemoIsResizedByItsBorder)
 {
-    auto f = std::make_unique<FrmDesignProba>();
-    place<TVexlActiveMemo>(f.get(), "MemoObs", {320, 270, 120, 40});
-    place<TVexlDBActiveMemo>(f.get(), "MemoNote", {320, 320, 120, 40});
-    f->show();
-    QApplication::processEvents();
-    f->data.Append();
+    auto f = shownWithMemos();
     EXPECT_TRUE(design(f.get(), [&](TDesignForm &s) {
         for (const char *name : {"MemoObs", "MemoNote"}) {
             SCOPED_TRACE(name);

@@ -9,12 +9,14 @@
 #include "ServerInfo.h"
 #include "TestFolders.h"
 #include "TestMessages.h"
+#include "TestStuckModal.h"
 #include "TestTrace.h"
 #include "TextModules.h"
 #include "VexlButtons.h"
 #include "ViewOptions.h"
 #include "Trace.h"
 #include "VexlSqlConnection.h"
+#include "TestRecordingDriver.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -46,9 +48,7 @@ protected:
         CreateTextModules();
         GuiApplication = true;
         script = std::make_shared<TRecordingScript>();
-        saved = TVexlSQLConnection::DriverFactory();
-        auto s = script;
-        TVexlSQLConnection::SetDriverFactory([s](TServerKind k) { return std::make_shared<TRecordingDriver>(k, s); });
+        saved = UseRecordingDriver(script);
         RecordMessages();
     }
     void TearDown() override
@@ -309,13 +309,7 @@ TEST_F(LoginTest, ARefusedLoginEndsTheProgramWithItsOwnExitCode)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
     driver.start();
-    QTimer stuck;
-    stuck.setSingleShot(true);
-    QObject::connect(&stuck, &QTimer::timeout, [] {
-        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-            dialog->done(mrAbort); // the test fails instead of hanging
-    });
-    stuck.start(10000);
+    TStuckModalAbort stuck; // the test fails instead of hanging
     const int code = InstallerMainBlock();
     driver.stop();
     stuck.stop();

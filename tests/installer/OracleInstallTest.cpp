@@ -5,9 +5,12 @@
 #include "InstallRequest.h"
 #include "MartorLoad.h"
 #include "MessageDialog.h"
+#include "OracleInstallAnswers.h"
 #include "RecordingDriver.h"
 #include "TestFolders.h"
 #include "TestMessages.h"
+#include "TestInstallRun.h"
+#include "TestRecordingDriver.h"
 #include "TextModules.h"
 #include "TestTrace.h"
 #include "Trace.h"
@@ -35,14 +38,6 @@ struct ScriptedUi : IInstallerUi {
     void SetMainWindowEnabled(bool) override {}
 };
 
-TableFileData oneValue(const QVariant &value)
-{
-    TableFileData t;
-    t.fields = {{"V", value.typeId() == QMetaType::Int ? TableFieldType::Integer : TableFieldType::String, 100}};
-    t.rows.append({value});
-    return t;
-}
-
 TableFileData names(const QStringList &values)
 {
     TableFileData t;
@@ -66,16 +61,6 @@ struct ProgressRecorder : IProgressSink {
     bool IsOpen() const override { return true; }
 };
 
-TProcDescription proc(const QString &name, const QStringList &inputs, bool result = false)
-{
-    TProcDescription d;
-    d.QualifiedName = name;
-    if (result)
-        d.Params.Add("RESULT", {}, TParamType::ptResult);
-    for (const QString &i : inputs)
-        d.Params.Add(i);
-    return d;
-}
 } // namespace
 
 class OracleInstallTest : public ProgramFolderTest, protected MessageRecorder {
@@ -88,9 +73,7 @@ protected:
         PostgresMode = false;
         SetTraceSink(&trace);
         script = std::make_shared<TRecordingScript>();
-        saved = TVexlSQLConnection::DriverFactory();
-        auto s = script;
-        TVexlSQLConnection::SetDriverFactory([s](TServerKind k) { return std::make_shared<TRecordingDriver>(k, s); });
+        saved = UseRecordingDriver(script);
         connection = std::make_unique<TVexlSQLConnection>();
         connection->DriverName = "Ora";
         connection->SkipCreateTemps = true;
@@ -100,13 +83,9 @@ protected:
         SetFileDialogHook([this](const FileDialogSetup &) { return exePath("Service.zip"); });
         answerBy = AnswerYesWhenOffered;
         RecordMessages();
-        script->AddRows("dbms_utility.port_string", oneValue(1), false);
-        script->AddRows("DBA_DATA_FILES", oneValue(QStringLiteral("/u01/oradata/VX/")), false);
-        script->AddRows("UPPER(TABLESPACE_NAME)='VXDATA'", oneValue(QStringLiteral("VXDATA")), false);
+        AnswerAsOracleForAnInstall(*script);
+        script->AddRows("UPPER(TABLESPACE_NAME)='VXDATA'", OneValueRows(QStringLiteral("VXDATA")), false);
         script->AddRows("SELECT DN.NAME", names({"FIRME", "LUNI", "../../outside"}), false);
-        script->AddProc(proc("VADUVIDUR.INCARCARE_STRUCT.INCARCA_XML", {"P_NAME", "P_XML"}));
-        script->AddProc(proc("VADUVIDUR.INCARCARE_STRUCT.DATE_INCARCATE_OK", {}, true));
-        script->AddProc(proc("VADUVIDUR.SET_VXL_USERS_ADMIN_PASS", {"P_USER", "P_PASS"}));
         script->ClearCalls();
     }
     void TearDown() override
@@ -142,7 +121,7 @@ protected:
 TEST_F(OracleInstallTest, GoldenSequence)
 {
     script->AddOutValues("DATE_INCARCATE_OK", {{"RESULT", 1}});
-    script->AddRows("USERNAME='VXLAPPUSER'", oneValue(QStringLiteral("VXLAPPUSER"))); // exists already
+    script->AddRows("USERNAME='VXLAPPUSER'", OneValueRows(QStringLiteral("VXLAPPUSER"))); // exists already
     TInstallRequest request(connection.get(), &ui);
     request.Run();
     EXPECT_TRUE(request.LoadSucceeded);
@@ -224,11 +203,11 @@ TEST_P(OracleLargeObjectTest, PayloadsGoAsLargeObjectsOfTheFilesBytes)
     ASSERT_TRUE(WriteZip(exePath("Service.zip"), entries));
     const QByteArray hash = entries.value("hash_date.xml").content;
 
-    TProcDescription load = proc("VADUVIDUR.INCARCARE_STRUCT.INCARCA_XML", {"P_NAME", "P_XML"});
+    TProcDescription load = RecordedProc("VADUVIDUR.INCARCARE_STRUCT.INCARCA_XML", {"P_NAME", "P_XML"});
     load.Params[1].DataType = GetParam();
     script->AddProc(load);
     script->AddOutValues("DATE_INCARCATE_OK", {{"RESULT", 1}});
-    script->AddRows("USERNAME='VXLAPPUSER'", oneValue(QStringLiteral("VXLAPPUSER")));
+    script->AddRows("USERNAME='VXLAPPUSER'", OneValueRows(QStringLiteral("VXLAPPUSER")));
     TInstallRequest request(connection.get(), &ui);
     request.Run();
     EXPECT_TRUE(request.LoadSucceeded);
@@ -299,17 +278,6 @@ TEST_F(OracleInstallTest, OptionsAndComplexPasswords)
     EXPECT_FALSE(trace.lines.join('\n').contains(appPassword));
 }
 
-// Runs "Start" and gives the text of the failure that left it, empty when none did.
-QString runFailing(TInstallRequest &request)
-{
-    try {
-        request.Run();
-    } catch (const VexlException &e) {
-        return e.message().isEmpty() ? QStringLiteral("?") : e.message();
-    }
-    return {};
-}
-
 TableFileData objectRows(const QVector<QPair<QString, QString>> &objects)
 {
     TableFileData t;
@@ -347,7 +315,7 @@ TEST_F(OracleInstallTest, FailedLoadIsTakenBackAndTheNextStartCompletes)
         clearMessages();
         c.prepare();
         TInstallRequest first(connection.get(), &ui);
-        EXPECT_EQ(runFailing(first).toStdString(), c.failure.toStdString()) << c.what;
+        EXPECT_EQ(RunFailing(first).toStdString(), c.failure.toStdString()) << c.what;
         EXPECT_EQ(textsOf(mtError), c.error.isEmpty() ? QStringList() : QStringList{c.error}) << c.what << ": " << qPrintable(messages.join(" | "));
         EXPECT_FALSE(first.LoadSucceeded) << c.what;
         EXPECT_FALSE(messages.contains("VADUVIDUR a fost creat!")) << c.what;
@@ -366,10 +334,10 @@ TEST_F(OracleInstallTest, FailedLoadIsTakenBackAndTheNextStartCompletes)
         script->ClearCalls();
         clearMessages();
         if (!c.dropped)
-            script->AddRows("FROM ALL_VIEWS", oneValue(1));
+            script->AddRows("FROM ALL_VIEWS", OneValueRows(1));
         script->AddOutValues("DATE_INCARCATE_OK", {{"RESULT", 1}});
         TInstallRequest next(connection.get(), &ui);
-        EXPECT_EQ(runFailing(next).toStdString(), "") << c.what;
+        EXPECT_EQ(RunFailing(next).toStdString(), "") << c.what;
         EXPECT_TRUE(next.LoadSucceeded) << c.what;
         EXPECT_TRUE(textsOf(mtError).isEmpty()) << c.what << ": " << qPrintable(textsOf(mtError).join(" | "));
         EXPECT_TRUE(messages.contains("Instalare terminata cu succes !")) << c.what;
@@ -392,7 +360,7 @@ TEST_F(OracleInstallTest, FailedLoadIsTakenBackAndTheNextStartCompletes)
 // dropped: only what the failed load made in it is, and what could not be dropped is named.
 TEST_F(OracleInstallTest, FailedLoadInAUserMadeElsewhereTakesBackOnlyWhatItMade)
 {
-    script->AddRows("USERNAME='VADUVIDUR'", oneValue(QStringLiteral("VADUVIDUR")));
+    script->AddRows("USERNAME='VADUVIDUR'", OneValueRows(QStringLiteral("VADUVIDUR")));
     script->AddRows("FROM ALL_OBJECTS", objectRows({{"PROCEDURE", "VECHE"}}));
     script->AddRows("FROM ALL_OBJECTS", objectRows({{"PROCEDURE", "VECHE"}, {"PACKAGE", "INCARCARE_STRUCT"}, {"PACKAGE BODY", "INCARCARE_STRUCT"},
                                                     {"TABLE", "FIRME"}, {"TABLE", "DATE_HASH"}, {"LOB", "SYS_LOB0000071234C00002$$"},
@@ -401,7 +369,7 @@ TEST_F(OracleInstallTest, FailedLoadInAUserMadeElsewhereTakesBackOnlyWhatItMade)
     script->AddError("DROP TABLE VADUVIDUR.\"DATE_HASH\"", TDriverError("ORA-00054: resource busy and acquire with NOWAIT specified", QString(), 54));
     script->AddOutValues("DATE_INCARCATE_OK", {{"RESULT", 0}});
     TInstallRequest request(connection.get(), &ui);
-    EXPECT_EQ(runFailing(request).toStdString(), "");
+    EXPECT_EQ(RunFailing(request).toStdString(), "");
     EXPECT_FALSE(request.LoadSucceeded);
     EXPECT_EQ(textsOf(mtError), QStringList({"Datele nu au fost incarcate complet: instalarea nu s-a terminat.\n"
                                               "Din aceasta incarcare au ramas pe server: VADUVIDUR.DATE_HASH, VADUVIDUR.T_X\"Y."}))
@@ -429,7 +397,7 @@ TEST_F(OracleInstallTest, ComplexPasswordsOverAnExistingApplicationUser)
     for (const bool complex : {true, false}) {
         script->ClearCalls();
         trace.lines.clear();
-        script->AddRows("USERNAME='VXLAPPUSER'", oneValue(QStringLiteral("VXLAPPUSER")));
+        script->AddRows("USERNAME='VXLAPPUSER'", OneValueRows(QStringLiteral("VXLAPPUSER")));
         script->AddOutValues("DATE_INCARCATE_OK", {{"RESULT", 1}});
         TInstallRequest request(connection.get(), &ui);
         request.Options.ParoleComplexe = complex;
@@ -470,7 +438,7 @@ TEST_F(OracleInstallTest, ACompileFailureAfterTheLoadStillStoresTheApplicationPa
     script->AddError("COMPILE_SCHEMA", TDriverError("ORA-04021: timeout occurred while waiting to lock object", QString(), 4021));
     TInstallRequest request(connection.get(), &ui);
     request.Options.ParoleComplexe = true;
-    const QString failure = runFailing(request);
+    const QString failure = RunFailing(request);
     EXPECT_TRUE(failure.contains("ORA-04021")) << qPrintable(failure);
     EXPECT_TRUE(request.LoadSucceeded);
     EXPECT_TRUE(messages.contains("VADUVIDUR a fost creat!"));
@@ -502,7 +470,7 @@ TEST_F(OracleInstallTest, FailureAtATablespaceStopsBeforeTheUsers)
 TEST_F(OracleInstallTest, ExistingAdministratorTakesTheNewPassword)
 {
     script->AddOutValues("DATE_INCARCATE_OK", {{"RESULT", 1}});
-    script->AddRows("USERNAME='VADUVIDUR'", oneValue(QStringLiteral("VADUVIDUR")));
+    script->AddRows("USERNAME='VADUVIDUR'", OneValueRows(QStringLiteral("VADUVIDUR")));
     TInstallRequest request(connection.get(), &ui);
     request.Run();
     EXPECT_TRUE(request.LoadSucceeded);
@@ -539,7 +507,7 @@ TEST_F(OracleInstallTest, DefaultAppPasswordWithADoubleQuoteIsRefused)
         clearMessages();
         ui.asked = 0;
         if (exists)
-            script->AddRows("USERNAME='VXLAPPUSER'", oneValue(QStringLiteral("VXLAPPUSER")));
+            script->AddRows("USERNAME='VXLAPPUSER'", OneValueRows(QStringLiteral("VXLAPPUSER")));
         TInstallRequest request(connection.get(), &ui);
         request.Run();
         EXPECT_EQ(textsOf(mtError), QStringList({"Parola implicita a utilizatorului VXLAPPUSER (Defaults.Ini, sectiunea [INSTALLER], cheia "
@@ -560,8 +528,8 @@ TEST_F(OracleInstallTest, ReferenceLoadCallsTheRoutinesOfItsSchema)
         row.fields.append({f, QByteArray(f) == "SKEMA" || QByteArray(f) == "OBS" ? TableFieldType::String : TableFieldType::Integer, 100});
     row.rows.append({7, 0, 0, QString(), QString(), 0, 0});
     script->AddRows("FROM VADUVIDUR.STRUCT", row);
-    script->AddProc(proc("SRC$VXADM.INCARCARE_STRUCT.INCARCA_XML", {"P_NAME", "P_XML"}));
-    script->AddProc(proc("SRC$VXADM.INCARCARE_STRUCT.DATE_INCARCATE_OK", {}, true));
+    script->AddProc(RecordedProc("SRC$VXADM.INCARCARE_STRUCT.INCARCA_XML", {"P_NAME", "P_XML"}));
+    script->AddProc(RecordedProc("SRC$VXADM.INCARCARE_STRUCT.DATE_INCARCATE_OK", {}, true));
     script->AddOutValues("DATE_INCARCATE_OK", {{"RESULT", 1}});
     connection->Admin = "SYSTEM";
     ProgressRecorder progress;
@@ -594,8 +562,8 @@ TEST_F(OracleInstallTest, ReferenceLoadCallsTheRoutinesOfItsSchema)
 // messages are the firm and the kind, kept through the steps.
 TEST_F(OracleInstallTest, LightCheckLoadsTheObjectsOfMatchingSchemas)
 {
-    script->AddRows("SELECT VERSION FROM FIRMA1.VERSION", oneValue(2));
-    script->AddRows("SELECT VERSION FROM FIRMA2.VERSION", oneValue(1));
+    script->AddRows("SELECT VERSION FROM FIRMA1.VERSION", OneValueRows(2));
+    script->AddRows("SELECT VERSION FROM FIRMA2.VERSION", OneValueRows(1));
     TMartorLoad loader(connection.get(), ltVerLight, 0);
     loader.m_StructDir = exePath("VX_VERSTRUCT") + "/";
     loader.m_VerComp = 2;

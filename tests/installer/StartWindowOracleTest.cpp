@@ -6,10 +6,13 @@
 #include "FrmPasswConfirm.h"
 #include "Globals.h"
 #include "MessageDialog.h"
+#include "OracleInstallAnswers.h"
 #include "PasswordTools.h"
 #include "RecordingDriver.h"
 #include "TestFolders.h"
 #include "TestMessages.h"
+#include "TestRecordingDriver.h"
+#include "TestStuckModal.h"
 #include "TextModules.h"
 #include "Trace.h"
 #include "VexlSqlConnection.h"
@@ -25,14 +28,6 @@
 #include <functional>
 
 namespace {
-TableFileData oneValue(const QVariant &value)
-{
-    TableFileData t;
-    t.fields = {{"V", value.typeId() == QMetaType::Int ? TableFieldType::Integer : TableFieldType::String, 100}};
-    t.rows.append({value});
-    return t;
-}
-
 // The text that a stored scramble stands for, as hex (each of its six rounds undone).
 QString unscrambled(QString r)
 {
@@ -47,16 +42,6 @@ QString unscrambled(QString r)
     return r;
 }
 
-TProcDescription proc(const QString &name, const QStringList &inputs, bool result = false)
-{
-    TProcDescription d;
-    d.QualifiedName = name;
-    if (result)
-        d.Params.Add("RESULT", {}, TParamType::ptResult);
-    for (const QString &i : inputs)
-        d.Params.Add(i);
-    return d;
-}
 } // namespace
 
 class StartWindowOracleTest : public ProgramFolderTest, protected MessageRecorder {
@@ -68,9 +53,7 @@ protected:
         GuiApplication = true;
         PostgresMode = false;
         script = std::make_shared<TRecordingScript>();
-        saved = TVexlSQLConnection::DriverFactory();
-        auto s = script;
-        TVexlSQLConnection::SetDriverFactory([s](TServerKind k) { return std::make_shared<TRecordingDriver>(k, s); });
+        saved = UseRecordingDriver(script);
         ASSERT_TRUE(QFile::copy(QStringLiteral(VX_PACKAGE_DIR "/OraService.zip"), exePath("Service.zip")));
         writeExeFile("Defaults.Ini", "[INSTALLER]\r\nDefaultAppUserPassword=App#Pass12\r\n");
         SetFileDialogHook([this](const FileDialogSetup &) { return exePath("Service.zip"); });
@@ -80,11 +63,7 @@ protected:
         window->showMaximized(); // as the program shows it
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         InstallConnection->SetConnected(true); // as the login leaves it
-        script->AddRows("dbms_utility.port_string", oneValue(1), false);
-        script->AddRows("DBA_DATA_FILES", oneValue(QStringLiteral("/u01/oradata/VX/")), false);
-        script->AddProc(proc("VADUVIDUR.INCARCARE_STRUCT.INCARCA_XML", {"P_NAME", "P_XML"}));
-        script->AddProc(proc("VADUVIDUR.INCARCARE_STRUCT.DATE_INCARCATE_OK", {}, true));
-        script->AddProc(proc("VADUVIDUR.SET_VXL_USERS_ADMIN_PASS", {"P_USER", "P_PASS"}));
+        AnswerAsOracleForAnInstall(*script);
     }
     void TearDown() override
     {
@@ -130,13 +109,7 @@ protected:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         });
         driver.start();
-        QTimer stuck;
-        stuck.setSingleShot(true);
-        QObject::connect(&stuck, &QTimer::timeout, [] {
-            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-                dialog->done(mrAbort); // the test fails instead of hanging
-        });
-        stuck.start(10000);
+        TStuckModalAbort stuck; // the test fails instead of hanging
         QTest::mouseClick(window->oBtnInstall, Qt::LeftButton, Qt::NoModifier, window->oBtnInstall->rect().center());
         driver.stop();
         stuck.stop();
@@ -224,7 +197,7 @@ TEST_F(StartWindowOracleTest, AnApplicationUserLeftByAnEarlierStartTakesThePassw
         if (window->chkParoleComplexe->isChecked() != c.complex)
             clickBox(window->chkParoleComplexe);
         ASSERT_EQ(window->chkParoleComplexe->isChecked(), c.complex) << c.what;
-        script->AddRows("USERNAME='VXLAPPUSER'", oneValue(QStringLiteral("VXLAPPUSER")));
+        script->AddRows("USERNAME='VXLAPPUSER'", OneValueRows(QStringLiteral("VXLAPPUSER")));
         script->AddOutValues("DATE_INCARCATE_OK", {{"RESULT", c.loads ? 1 : 0}});
         if (c.storeFails)
             script->AddError("SET_VXL_USERS_ADMIN_PASS", TDriverError("ORA-06550: PLS-00201: identifier must be declared", QString(), 6550));

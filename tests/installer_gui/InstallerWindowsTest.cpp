@@ -12,6 +12,7 @@
 #include "TestFolders.h"
 #include "TestPixels.h"
 #include "TestServer.h"
+#include "TestStuckModal.h"
 #include "Trace.h"
 #include "VexlMsgHolder.h"
 #include "VexlProgress.h"
@@ -404,13 +405,7 @@ TEST_F(InstallerWindowsTest, AWrongLoginPasswordEndsTheProgram)
         });
     });
     driver.start();
-    QTimer stuck;
-    stuck.setSingleShot(true);
-    QObject::connect(&stuck, &QTimer::timeout, [] {
-        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-            dialog->done(mrAbort);
-    });
-    stuck.start(60000);
+    TStuckModalAbort stuck(60000); // the test fails instead of hanging
     const int code = InstallerMainBlock();
     driver.stop();
     stuck.stop();

@@ -6,6 +6,7 @@
 #include "MartorLoad.h"
 #include "MessageDialog.h"
 #include "TestFolders.h"
+#include "TestInstallRun.h"
 #include "TestMessages.h"
 #include "TextModules.h"
 #include "TestServer.h"
@@ -94,16 +95,6 @@ protected:
     {
         QFile::remove(exePath("PGService.zip"));
         ASSERT_TRUE(QFile::copy(QStringLiteral(VX_PACKAGE_DIR "/%1.zip").arg(QLatin1String(name)), exePath("PGService.zip"))) << name;
-    }
-    // Runs "Start" and gives the text of the failure that left it, empty when none did.
-    QString runFailing(TInstallRequest &request)
-    {
-        try {
-            request.Run();
-        } catch (const VexlException &e) {
-            return e.message().isEmpty() ? QStringLiteral("?") : e.message();
-        }
-        return {};
     }
     QString schemaCount() { return scalar("select count(*) from pg_namespace where nspname = 'vaduvidur'"); }
     QString scalar(const QString &sql)
@@ -401,7 +392,7 @@ TEST_F(InstallPgTest, FailedLoadLeavesNoSchemaAndTheNextStartCompletes)
         clearMessages();
         trace.lines.clear();
         c.write();
-        const QString failure = runFailing(request);
+        const QString failure = RunFailing(request);
         if (c.failure.isEmpty()) {
             EXPECT_TRUE(failure.isEmpty()) << c.what << ": " << qPrintable(failure);
         } else {
@@ -423,7 +414,7 @@ TEST_F(InstallPgTest, FailedLoadLeavesNoSchemaAndTheNextStartCompletes)
     install->ExecuteDirect("CREATE SCHEMA vaduvidur; CREATE SEQUENCE vaduvidur.kept;", true);
     usePackage("PGService");
     trace.lines.clear();
-    EXPECT_FALSE(runFailing(request).isEmpty());
+    EXPECT_FALSE(RunFailing(request).isEmpty());
     EXPECT_EQ(scalar("select count(*) from pg_class c join pg_namespace n on n.oid = c.relnamespace where n.nspname = 'vaduvidur' and c.relname = 'kept'"), "1");
     EXPECT_FALSE(trace.all().contains("DROP SCHEMA"));
     install->ExecuteDirect("DROP SCHEMA vaduvidur CASCADE;", true);
@@ -477,7 +468,7 @@ TEST_F(InstallPgTest, FailedLoadNamesWhatItLeftOutsideItsSchema)
         QMap<QString, ZipEntrySpec> entries = good;
         c.change(entries);
         ASSERT_TRUE(WriteZip(exePath("PGService.zip"), entries)) << c.what;
-        const QString failure = runFailing(request);
+        const QString failure = RunFailing(request);
         QString told;
         if (c.failure.isEmpty()) {
             EXPECT_TRUE(failure.isEmpty()) << c.what << ": " << qPrintable(failure);
@@ -511,7 +502,7 @@ TEST_F(InstallPgTest, LoaderRoutinesThatCommitInstall)
 {
     usePackage("PGCommitLoad");
     TInstallRequest request(install.get(), &ui);
-    const QString failure = runFailing(request);
+    const QString failure = RunFailing(request);
     EXPECT_TRUE(failure.isEmpty()) << qPrintable(failure);
     EXPECT_TRUE(textsOf(mtError).isEmpty()) << qPrintable(textsOf(mtError).join("\n"));
     ASSERT_TRUE(request.LoadSucceeded) << qPrintable(trace.all().right(1500));
@@ -557,7 +548,7 @@ TEST_F(InstallPgTest, ConnectionKilledMidLoadThenAGoodRun)
     });
     killer.start();
     TInstallRequest request(install.get(), &ui);
-    const QString failure = runFailing(request);
+    const QString failure = RunFailing(request);
     killer.stop();
     ASSERT_TRUE(killed) << "the load never reached its pause: " << qPrintable(failure);
     EXPECT_TRUE(failure.isEmpty()) << qPrintable(failure);
@@ -588,7 +579,7 @@ TEST_F(InstallPgTest, MissingDataFileFailsWithTheServersMessage)
     ASSERT_EQ(entries.remove("Date/firme.xml"), 1);
     ASSERT_TRUE(WriteZip(exePath("PGService.zip"), entries));
     TInstallRequest request(install.get(), &ui);
-    const QString failure = runFailing(request);
+    const QString failure = RunFailing(request);
     EXPECT_TRUE(failure.contains("Date incarcate incomplet: Tabela firme: 0 randuri incarcate, 2 asteptate")) << qPrintable(failure);
     EXPECT_FALSE(request.LoadSucceeded);
     EXPECT_FALSE(messages.contains("Instalare terminata cu succes !"));

@@ -12,6 +12,7 @@
 #include "VexlDBControls.h"
 #include "VexlDBGrid.h"
 #include "VexlDBSQLTable.h"
+#include "TestRecordingDriver.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -26,9 +27,7 @@ protected:
     {
         ObjInspectorFixture::SetUp();
         CreateImageLibrary(); // the pictures of the page's buttons
-        savedFactory = TVexlSQLConnection::DriverFactory();
-        auto s = script;
-        TVexlSQLConnection::SetDriverFactory([s](TServerKind k) { return std::make_shared<TRecordingDriver>(k, s); });
+        savedFactory = UseRecordingDriver(script);
         server = std::make_unique<TVexlSQLConnection>();
         server->Params.SetValue(QStringLiteral("DataBase"), QStringLiteral("vx"));
         server->Params.SetValue(QStringLiteral("User_Name"), QStringLiteral("admin"));

@@ -162,13 +162,18 @@ protected:
     }
     void TearDown() override { SetProgramFolder(QString()); }
 
-    QString pg(const QString &tree)
+    // The tree as PostgreSQL gets it; `marked` takes the kinds of what the walk left untranslated.
+    QString pg(const QString &tree, QStringList *marked = nullptr)
     {
         TOracleToPostGre t;
         t.SkemaOraMartor = "MARTOR";
-        return WalkToPg(t, tree);
+        const QString out = WalkToPg(t, tree);
+        if (marked)
+            for (const TUntranslatedConstruct &u : t.Untranslated)
+                *marked << u.kind;
+        return out;
     }
-    QString pgOf(const X &e) { return pg(selectTree(e)); }
+    QString pgOf(const X &e, QStringList *marked = nullptr) { return pg(selectTree(e), marked); }
 
     QTemporaryDir m_dir;
 };
@@ -308,12 +313,8 @@ TEST_F(TranslatorExpressionTest, DateArithmeticOutsideARoutineIsWrittenWhereTheT
         {call("ROUND", {col("SYSDATE"), lit("'MM'")}), "", "date_format"},
     };
     for (const Case &c : cases) {
-        TOracleToPostGre t;
-        t.SkemaOraMartor = "MARTOR";
-        const QString out = WalkToPg(t, selectTree(c.expr));
         QStringList kinds;
-        for (const TUntranslatedConstruct &u : t.Untranslated)
-            kinds << u.kind;
+        const QString out = pgOf(c.expr, &kinds);
         EXPECT_EQ(kinds, c.marked.isEmpty() ? QStringList() : QStringList{c.marked}) << c.expr.inner.toStdString();
         if (!c.pg.isEmpty()) {
             EXPECT_EQ(out, (c.marked.isEmpty() ? QString() : "--<" + c.marked + ">\n") + "SELECT " + c.pg + "\nFROM T;") << c.expr.inner.toStdString();
@@ -342,12 +343,8 @@ TEST_F(TranslatorExpressionTest, ADateFormatWithNamesOrTheDayOfTheWeekIsSaid)
         {call("TO_DATE", {col("A"), lit("'DD.MM.YYYY'")}), false},
     };
     for (const Case &c : cases) {
-        TOracleToPostGre t;
-        t.SkemaOraMartor = "MARTOR";
-        const QString out = WalkToPg(t, selectTree(c.expr));
         QStringList kinds;
-        for (const TUntranslatedConstruct &u : t.Untranslated)
-            kinds << u.kind;
+        const QString out = pgOf(c.expr, &kinds);
         EXPECT_EQ(kinds, c.marked ? QStringList{"date_format"} : QStringList()) << c.expr.inner.toStdString();
         EXPECT_EQ(out.startsWith("--<date_format>\n"), c.marked) << out.toStdString();
     }
