@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
+#include <utility>
 
 QString DbaUserName;
 QString DbaPassword;
@@ -131,13 +132,17 @@ void TFrmLoginInstall::keyPressEvent(QKeyEvent *event)
 
 bool TFrmLoginInstall::eventFilter(QObject *watched, QEvent *event)
 {
+    // A double click on the link is one click: the release of its second press opens nothing more.
+    if (watched == Link && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
+        m_linkDoublePress = event->type() == QEvent::MouseButtonDblClick;
     if (event->type() == QEvent::MouseButtonRelease) {
         if (watched == oCancel) {
             done(mrCancel);
             return true;
         }
         if (watched == Link) {
-            LinkClick();
+            if (!std::exchange(m_linkDoublePress, false))
+                LinkClick();
             return true;
         }
     }

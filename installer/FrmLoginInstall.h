@@ -46,4 +46,6 @@ protected:
 private:
     TVexlSQLConnection *m_connection;
     std::function<void()> m_afterConnect;
+    // The link took the second press of a double click: its release opens nothing more.
+    bool m_linkDoublePress = false;
 };

@@ -7,6 +7,8 @@
 #include "MessageDialog.h"
 #include "RecordingDriver.h"
 #include "ServerInfo.h"
+#include "OpenFiles.h"
+#include "TestDoubleClick.h"
 #include "TestFolders.h"
 #include "TestMessages.h"
 #include "TestStuckModal.h"
@@ -121,6 +123,38 @@ TEST_F(LoginTest, EmptyFieldsKeepTheDialogOpen)
     EXPECT_EQ(messages, QStringList({"Introdu utilizator !!!", "Introdu parola !!!"}));
     EXPECT_TRUE(login.isVisible());
     EXPECT_TRUE(script->Calls().isEmpty()); // no connection attempt
+}
+
+// The link to the product's site opens it once per click, and once for a double click as the window
+// system sends it (press, release, double click, release).
+TEST_F(LoginTest, TheLinkOpensTheSiteOncePerClickAndOncePerDoubleClick)
+{
+    PostgresMode = true;
+    PgServerKey = "SERVER_ADDR";
+    PgHost = "db.local";
+    PgPort = "5432";
+    QStringList opened;
+    const TOpenHooks saved = OpenHooks();
+    TOpenHooks hooks = saved;
+    hooks.OpenUrl = [&opened](const QString &url) {
+        opened << url;
+        return true;
+    };
+    SetOpenHooks(hooks);
+    TVexlSQLConnection c;
+    TFrmLoginInstall login(nullptr, &c, {});
+    login.show();
+    QApplication::processEvents();
+    const QPoint at = login.Link->mapTo(&login, login.Link->rect().center());
+    ASSERT_EQ(WidgetUnderPoint(&login, at), login.Link);
+    ClickAt(&login, at);
+    EXPECT_EQ(opened.size(), 1);
+    DoubleClickAt(&login, at);
+    EXPECT_EQ(opened.size(), 2);
+    ClickAt(&login, at);
+    EXPECT_EQ(opened.size(), 3);
+    EXPECT_EQ(opened.value(0), opened.value(2));
+    SetOpenHooks(saved);
 }
 
 TEST_F(LoginTest, RefusedLoginEndsWithCancelAndTheServerText)
