@@ -1,3 +1,4 @@
+#include "TestOpenedUrls.h"
 #include "TestScreenshots.h"
 #include "BoardTestSupport.h"
 #include "TestDoubleClick.h"
@@ -66,21 +67,6 @@ void Drag(TVexlGraph *tile, QPoint from, QList<QPoint> path, Qt::KeyboardModifie
     const QPoint last = path.isEmpty() ? from : path.last();
     QTest::mouseRelease(tile, Qt::LeftButton, mods, tile->mapFrom(owner, last));
 }
-
-// The addresses that clicks open, taken in place of the browser while it lives.
-struct UrlsOpened {
-    QStringList urls;
-    const TOpenHooks saved = OpenHooks();
-    UrlsOpened()
-    {
-        TOpenHooks hooks = saved;
-        hooks.OpenUrl = [this](const QString &u) { urls << u; return true; };
-        SetOpenHooks(hooks);
-    }
-    ~UrlsOpened() { SetOpenHooks(saved); }
-    UrlsOpened(const UrlsOpened &) = delete;
-    UrlsOpened &operator=(const UrlsOpened &) = delete;
-};
 
 // ---------------------------------------------------------------- storage
 

@@ -7,10 +7,10 @@
 #include "MessageDialog.h"
 #include "RecordingDriver.h"
 #include "ServerInfo.h"
-#include "OpenFiles.h"
 #include "TestDoubleClick.h"
 #include "TestFolders.h"
 #include "TestMessages.h"
+#include "TestOpenedUrls.h"
 #include "TestStuckModal.h"
 #include "TestTrace.h"
 #include "TextModules.h"
@@ -133,14 +133,8 @@ TEST_F(LoginTest, TheLinkOpensTheSiteOncePerClickAndOncePerDoubleClick)
     PgServerKey = "SERVER_ADDR";
     PgHost = "db.local";
     PgPort = "5432";
-    QStringList opened;
-    const TOpenHooks saved = OpenHooks();
-    TOpenHooks hooks = saved;
-    hooks.OpenUrl = [&opened](const QString &url) {
-        opened << url;
-        return true;
-    };
-    SetOpenHooks(hooks);
+    UrlsOpened sites;
+    const QStringList &opened = sites.urls;
     TVexlSQLConnection c;
     TFrmLoginInstall login(nullptr, &c, {});
     login.show();
@@ -154,7 +148,6 @@ TEST_F(LoginTest, TheLinkOpensTheSiteOncePerClickAndOncePerDoubleClick)
     ClickAt(&login, at);
     EXPECT_EQ(opened.size(), 3);
     EXPECT_EQ(opened.value(0), opened.value(2));
-    SetOpenHooks(saved);
 }
 
 TEST_F(LoginTest, RefusedLoginEndsWithCancelAndTheServerText)

@@ -1,5 +1,6 @@
 // The version window: header and stored version, the message, the portal notification (fetched
 // through a stand-in), find and find-next in the text, and the modal call.
+#include "TestOpenedUrls.h"
 #include "DocValidation.h"
 #include "TestButtonPixels.h"
 #include "TestDoubleClick.h"
@@ -63,14 +64,8 @@ protected:
 // it (press, release, double click, release), is that one click too.
 TEST_F(VersionWndTest, TheAddressOpensOncePerClickAndOncePerDoubleClick)
 {
-    QStringList opened;
-    const TOpenHooks saved = OpenHooks();
-    TOpenHooks hooks = saved;
-    hooks.OpenUrl = [&opened](const QString &url) {
-        opened << url;
-        return true;
-    };
-    SetOpenHooks(hooks);
+    UrlsOpened sites;
+    const QStringList &opened = sites.urls;
     w->URL = QStringLiteral("https://exemplu.invalid/noutati");
     w->show();
     QApplication::processEvents();
@@ -82,7 +77,6 @@ TEST_F(VersionWndTest, TheAddressOpensOncePerClickAndOncePerDoubleClick)
     EXPECT_EQ(opened.size(), 2);
     ClickAt(w.get(), at);
     EXPECT_EQ(opened, QStringList(3, QStringLiteral("https://exemplu.invalid/noutati")));
-    SetOpenHooks(saved);
 }
 
 TEST_F(VersionWndTest, HeaderAndStoredVersion)
