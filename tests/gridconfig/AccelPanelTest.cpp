@@ -2,6 +2,7 @@
 // written per step type with the panel's colour, the ways out of the window (back, close, Enter, Esc,
 // double click, F8 and "Stop"), the window size, the fade-in values, the lookup's come-back handler,
 // and the control back in its place after every step, also after a failure.
+#include "TestScreenshots.h"
 #include "DataSet.h"
 #include "FormTemplates.h"
 #include "Globals.h"
@@ -411,6 +412,7 @@ TEST_F(AccelPanelTest, WindowSizeFollowsTheControl)
     for (const Case &c : cases)
         EXPECT_EQ(TVexlAccelPanelFrm::PanelSizeFor(c.control), c.window) << c.control.width() << "x" << c.control.height();
 
+    ScreenshotLibrary library; // glyphs and faces as the program shows them
     TRecordObj step = stepFor(form->wide, recEdit, QString(), false, true);
     QPoint at;
     EXPECT_EQ(play(step, [&](TVexlAccelPanelFrm *p) {

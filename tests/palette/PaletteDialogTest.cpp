@@ -195,7 +195,12 @@ TEST_F(PaletteTest, ClosingKeepsThePreviousFileAndWritesBothTables)
     t[3][4] = 0;
     writeColors("Colors.dat", t);
     const QByteArray before = readExeFile("Colors.dat");
-    runPalette(100, [](TESelColor *f) { f->BClose->click(); });
+    runPalette(100, [](TESelColor *f) {
+        // Closed by a press and release where the button stands.
+        const QPoint at = f->BClose->mapTo(f, f->BClose->rect().center());
+        ASSERT_EQ(WidgetUnderPoint(f, at), f->BClose);
+        ClickAt(f, at);
+    });
     EXPECT_EQ(readExeFile("Colors.dat$$"), before);
     TPaletteTable saved{};
     int rows = 0;
@@ -309,7 +314,7 @@ TEST_F(PaletteTest, OnlyADoubleClickOnTheButtonPanelItselfWritesTheDefaultColour
             const QPoint inForm = target->mapTo(f, at);
             ASSERT_EQ(WidgetUnderPoint(f, inForm), target);
             DoubleClickAt(f, inForm);
-            f->BClose->click();
+            ClickAt(f, f->BClose->mapTo(f, f->BClose->rect().center()));
         });
         EXPECT_EQ(QFile::exists(exePath("DefaultColors.dat")), c.writes);
     }
