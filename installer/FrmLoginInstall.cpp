@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
-#include <utility>
 
 QString DbaUserName;
 QString DbaPassword;
@@ -133,15 +132,14 @@ void TFrmLoginInstall::keyPressEvent(QKeyEvent *event)
 bool TFrmLoginInstall::eventFilter(QObject *watched, QEvent *event)
 {
     // A double click on the link is one click: the release of its second press opens nothing more.
-    if (watched == Link && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
-        m_linkDoublePress = event->type() == QEvent::MouseButtonDblClick;
+    const bool linkClick = watched == Link && m_linkClick.Ends(event);
     if (event->type() == QEvent::MouseButtonRelease) {
         if (watched == oCancel) {
             done(mrCancel);
             return true;
         }
         if (watched == Link) {
-            if (!std::exchange(m_linkDoublePress, false))
+            if (linkClick)
                 LinkClick();
             return true;
         }

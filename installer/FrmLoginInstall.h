@@ -1,5 +1,6 @@
 #pragma once
 // The administrator's login: account and password for the server of DBParams.ini.
+#include "ControlHelpers.h"
 #include "VexlForms.h"
 
 #include <functional>
@@ -46,6 +47,6 @@ protected:
 private:
     TVexlSQLConnection *m_connection;
     std::function<void()> m_afterConnect;
-    // The link took the second press of a double click: its release opens nothing more.
-    bool m_linkDoublePress = false;
+    // The link opens once per click, also for a double click.
+    TReleaseClick m_linkClick;
 };

@@ -16,8 +16,6 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
-#include <utility>
-
 QString NotificationPortalUrl;
 const QString NotificationPagePath = QStringLiteral("/status_efactura.html");
 std::function<QString(const QString &url)> NotificationFetch;
@@ -243,15 +241,14 @@ void TVexlViewFrm::LUrlClick()
 
 bool TVexlViewFrm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == LUrl && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
-        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-        // The release after a double click ends the click that came before: it opens nothing more.
-        m_urlDoublePress = event->type() == QEvent::MouseButtonDblClick;
-    if (watched == LUrl && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        if (!std::exchange(m_urlDoublePress, false))
-            LUrlClick();
-        return true;
+    if (watched == LUrl) {
+        // A double click on the address is one click: the release of its second press opens nothing more.
+        const bool click = m_urlClick.Ends(event);
+        if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            if (click)
+                LUrlClick();
+            return true;
+        }
     }
     return TVexlDBEditForm::eventFilter(watched, event);
 }

@@ -3,6 +3,7 @@
 // a header with the product edition and version, a blinking headline, a clickable web address and, on
 // request, a notification fetched from the product portal. ShowVersionWindow creates, fills, shows
 // and frees it.
+#include "ControlHelpers.h"
 #include "VexlEditForm.h"
 
 #include <QPointer>
@@ -69,8 +70,8 @@ protected:
 
 private:
     void LayoutParts();
-    // The address took the second press of a double click: its release opens nothing.
-    bool m_urlDoublePress = false;
+    // The address opens once per click, also for a double click.
+    TReleaseClick m_urlClick;
 };
 
 // The window being shown by ShowVersionWindow, nullptr otherwise.

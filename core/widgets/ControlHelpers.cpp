@@ -4,6 +4,7 @@
 #include "Globals.h"
 #include "VexlException.h"
 
+#include <utility>
 #include <QAbstractButton>
 #include <QAction>
 #include <QMenu>
@@ -241,6 +242,20 @@ void DrawCellText(QPainter &painter, const QRect &rect, int dx, int dy, const QS
     painter.drawPixmap(rect.topLeft(), *cellBitmap, QRect(0, 0, rect.width(), rect.height()));
     if (own)
         ReleaseCellBitmap();
+}
+
+bool TReleaseClick::Ends(const QEvent *event)
+{
+    const auto type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseButtonRelease)
+        return false;
+    if (static_cast<const QMouseEvent *>(event)->button() != Qt::LeftButton)
+        return false;
+    if (type != QEvent::MouseButtonRelease) {
+        m_doublePress = type == QEvent::MouseButtonDblClick;
+        return false;
+    }
+    return !std::exchange(m_doublePress, false);
 }
 
 bool DoubleClickEndsTheClick(QMouseEvent *event)

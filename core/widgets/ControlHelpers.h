@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVector>
 
+class QEvent;
 class QAbstractButton;
 class QMenu;
 class QMouseEvent;
@@ -31,6 +32,17 @@ int ResizeHitTest(const QWidget *control, const QPoint &screenPoint);
 // as the end of the click that came before, and only report it. True when it is such a double click
 // (the event is then taken): the button does not press again.
 bool DoubleClickEndsTheClick(QMouseEvent *event);
+
+// The click of a label or panel that acts on the release of a left press. The release that follows a
+// double click ends the click before it: it acts no more.
+class TReleaseClick {
+public:
+    // True for the left release that ends a click; it follows the presses it is shown.
+    bool Ends(const QEvent *event);
+
+private:
+    bool m_doublePress = false;
+};
 
 // Puts "Tag - " in front of every leaf action whose "Tag" property is not 0, recursively.
 void NumberMenuCaptions(QMenu *menu);
